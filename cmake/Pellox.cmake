@@ -1,0 +1,29 @@
+# pellox_library(<name> SOURCES ... [DEPS ...])
+#   A static library for one source folder; headers are included as "folder/File.h" from src/.
+function(pellox_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${A_DEPS})
+endfunction()
+
+# pellox_test(<name> SOURCES ... [DEPS ...] [FIXTURES ...] [ENV ...])
+#   One GoogleTest binary per test folder, registered with CTest as one test.
+function(pellox_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;FIXTURES;ENV" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  add_test(NAME ${name} COMMAND ${name})
+  set(env
+    "PELLOX_BUNDLE=${PELLOX_BUNDLE_DIR}"
+    "PELLOX_SOURCE=${PROJECT_SOURCE_DIR}"
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+    "QT_QPA_PLATFORM=offscreen"
+    ${A_ENV})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900)
+  if(A_FIXTURES)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${A_FIXTURES}")
+  endif()
+endfunction()
