@@ -14,6 +14,7 @@ function(pellox_test name)
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  add_dependencies(${name} pellox_bundle)
   add_test(NAME ${name} COMMAND ${name})
   set(env
     "PELLOX_BUNDLE=${PELLOX_BUNDLE_DIR}"

@@ -1,0 +1,33 @@
+// The configuration manager: values of the "PelloxConfig" file and the paths derived
+// from the resource folder, kept for the life of the process.
+#pragma once
+
+#include <cstdint>
+
+// Reads the configuration file; 0 when it was read and its last entry was accepted,
+// -1 otherwise. The folders of the data (EDB) path are created afterwards either way.
+int UPF_Config_Load(const char* filePath, const char* resPath);
+
+const char* UPF_Config_GetResPath();   // resource path with "/"
+const char* UPF_Config_GetResPath2();  // speech resource and recorded prompts
+const char* UPF_Config_GetEDBPath();   // resource path + "/../Documents/EDB/"
+const char* UPF_Config_GetRRPServerIP();
+const char* UPF_Config_GetPSPServerIP();
+const char* UPF_Config_GetPPPServerIP();
+int32_t UPF_Config_GetRRPServerPort();
+int32_t UPF_Config_GetPSPServerPort();
+int32_t UPF_Config_GetPPPServerPort();
+const char* UPF_Config_GetRegisterURL();
+const char* UPF_Config_GetAppStoreURL();
+const char* UPF_Config_GetUserLandRegistIP();
+const char* UPF_Config_GetUserLandRegistHttpsIP();
+
+// Keys that replace keys built into the original program (never kept in code).
+const char* UPF_Config_GetChannelKey();  // $CHANNELKEY: AES-128 key of the socket channel handshake
+const char* UPF_Config_GetServiceKey();  // $SERVICEKEY: the 32-hex-digit service key of requests
+const char* UPF_Config_GetAppKey();      // $APPKEY: the usage-statistics application key
+// $CAFILE: an extra CA certificate file that HTTPS peers may be verified with (besides the system store).
+const char* UPF_Config_GetCAFile();
+
+// Clears every value (tests load several files into one process).
+void UPF_Config_Reset();
