@@ -1,0 +1,58 @@
+// The SQLite wrapper of the engine: one object per database file, holding one
+// connection. Every value that comes from outside goes into a statement as a bound
+// parameter ("?" in the SQL text); the plain forms are for fixed SQL only.
+#pragma once
+
+#include <optional>
+
+#include "engine/db/DBArrange.h"
+
+struct sqlite3;
+
+class DataBaseTemplate {
+public:
+    DataBaseTemplate() = default;
+    ~DataBaseTemplate();
+    DataBaseTemplate(const DataBaseTemplate&) = delete;
+    DataBaseTemplate& operator=(const DataBaseTemplate&) = delete;
+
+    // Drops (closes) any connection held.
+    void initDB();
+    // 0 when a connection is held afterwards (also when one was held before), else
+    // SQLite's result code; a failed open keeps no connection, so it can be retried.
+    int open_DB(const char* path);
+    // Adopts an open connection; this object closes it when released.
+    void open_DBBySqllite(sqlite3* connection);
+    sqlite3* g_handle_db() const { return db_; }
+    void setG_handle_db(sqlite3* connection) { open_DBBySqllite(connection); }
+
+    // 0 on success; -1 without text or connection, or on an SQL error. The plain form
+    // may run several statements; the bound form runs exactly one.
+    int execSql(const char* sql);
+    int execSql(const char* sql, const DBParams& params);
+
+    int begin_transaction();
+    int commit_transaction();
+    int rollback_rollback();
+
+    // The first column of the last row, as an integer; 0 when there is none or on an error.
+    int getDataCountBySql(const char* sql);
+    int getDataCountBySql(const char* sql, const DBParams& params);
+
+    // The rows, each with one cell per result column; an empty list when nothing
+    // matched; none without text or connection, or on an SQL error.
+    std::optional<DBRows> getDataBySql(const char* sql);
+    std::optional<DBRows> getDataBySql(const char* sql, const DBParams& params);
+
+    // Inserts one row of cells (every value bound); false when it failed.
+    bool insertDataByArrangeData_tableName(const DBRow& cells, const char* table);
+    // Inserts every row, also after one failed; false when any failed.
+    bool insertDataByData_tableName(const DBRows& rows, const char* table);
+    // Creates a table whose columns are the cells (types 1 to 4). 0 when it was created
+    // or already exists; -1 for a cell of another type, without connection, or on any
+    // other SQL error.
+    int createTableByRow_tableName(const DBRow& cells, const char* table);
+
+private:
+    sqlite3* db_ = nullptr;
+};

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "edbfixture/TempFolder.h"
+#include "engine/config/Config.h"
+#include "engine/settings/EDBManger.h"
+#include "engine/settings/EDBSettingSlot.h"
+
+namespace {
+
+namespace Slot = EDBSettingSlot;
+
+// Counts rows straight from the file, past the store's own reading.
+int rowsIn(const std::string& file, const char* sql) {
+    DataBaseTemplate db;
+    if (db.open_DB(file.c_str()) != 0) return -1;
+    return db.getDataCountBySql(sql);
+}
+
+TEST(EDBManger, AFreshFolderGetsEveryDefaultRowOnceAndReopeningAddsNone) {
+    edbfixture::TempFolder dir;
+    const std::string file = dir.file("setting");
+    for (int run = 0; run < 2; ++run) {
+        EDBManger store(file);
+        ASSERT_NE(store.m_edb_handle(), nullptr);
+        for (int slot = 0; slot < Slot::Int::Count; ++slot) EXPECT_EQ(store.edb_db_get_single_val(slot), 0);
+        for (int slot = 0; slot < Slot::Float::Count; ++slot) EXPECT_EQ(store.edb_db_get_single_val_float(slot), 0.0);
+        for (int slot = 0; slot < Slot::Str::Count; ++slot) EXPECT_EQ(store.edb_db_get_single_val_str(slot), "1");
+    }
+    EXPECT_EQ(rowsIn(file, "select count(*) from eyeecheckruned;"), 23);
+    EXPECT_EQ(rowsIn(file, "select count(distinct position) from eyeecheckruned where isruned = 0;"), 23);
+    EXPECT_EQ(rowsIn(file, "select count(*) from signal_val_float;"), 6);
+    EXPECT_EQ(rowsIn(file, "select count(*) from signal_val_str;"), 3);
+}
+
+TEST(EDBManger, ValuesSurviveReopeningAndMissingRowsAreAddedBack) {
+    edbfixture::TempFolder dir;
+    const std::string file = dir.file("setting");
+    {
+        EDBManger store(file);
+        ASSERT_EQ(store.edb_db_set_single_val_type(98, Slot::Int::FirstLaunchDone), 0);
+        ASSERT_TRUE(store.edb_db_set_single_val_float_type(1.5e12, Slot::Float::RunStartTime));
+        ASSERT_EQ(store.edb_db_set_single_str_val_type("1072721447 367566336", Slot::Str::LastMatchedPosition), 0);
+    }
+    {
+        // A row lost from the file comes back with its default at the next start.
+        DataBaseTemplate raw;
+        ASSERT_EQ(raw.open_DB(file.c_str()), 0);
+        ASSERT_EQ(raw.execSql("delete from eyeecheckruned where position = 22;"), 0);
+    }
+    EDBManger store(file);
+    EXPECT_EQ(store.edb_db_get_single_val(Slot::Int::FirstLaunchDone), 98);
+    EXPECT_EQ(store.edb_db_get_single_val_float(Slot::Float::RunStartTime), 1.5e12);
+    EXPECT_EQ(store.edb_db_get_single_val_str(Slot::Str::LastMatchedPosition), "1072721447 367566336");
+    EXPECT_EQ(rowsIn(file, "select count(*) from eyeecheckruned where position = 22;"), 1);
+}
+
+// Each kind's getter and setter, in range and out of it; a slot without a row reads
+// as "no row" and a write to it succeeds without creating one.
+TEST(EDBManger, EachKindReadsWritesAndHandlesSlotsWithoutRows) {
+    edbfixture::TempFolder dir;
+    EDBManger store(dir.file("setting"));
+    struct Case {
+        const char* what;
+        int slot;
+        bool hasRow;
+    };
+    const Case intCases[] = {{"first", 0, true}, {"last", 22, true}, {"past the end", 23, false},
+                             {"far past", 30, false}, {"negative", -1, false}};
+    for (const Case& c : intCases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(store.edb_db_set_single_val_type(-12345, c.slot), 0);
+        EXPECT_EQ(store.edb_db_get_single_val(c.slot), c.hasRow ? -12345 : 0);
+    }
+    const Case floatCases[] = {{"first", 0, true}, {"last", 5, true}, {"past the end", 6, false},
+                               {"negative", -3, false}};
+    for (const Case& c : floatCases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(store.edb_db_set_single_val_float_type(0.1, c.slot));
+        EXPECT_EQ(store.edb_db_get_single_val_float(c.slot), c.hasRow ? 0.1 : 0.0);
+    }
+    const Case strCases[] = {{"first", 0, true}, {"last", 2, true}, {"past the end", 3, false},
+                             {"negative", -1, false}};
+    for (const Case& c : strCases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(store.edb_db_set_single_str_val_type("广告 42", c.slot), 0);
+        if (c.hasRow) {
+            EXPECT_EQ(store.edb_db_get_single_val_str(c.slot), "广告 42");
+        } else {
+            EXPECT_FALSE(store.edb_db_get_single_val_str(c.slot).has_value());
+        }
+    }
+    // An empty text reads as none.
+    EXPECT_EQ(store.edb_db_set_single_str_val_type("", Slot::Str::StartupAdId), 0);
+    EXPECT_FALSE(store.edb_db_get_single_val_str(Slot::Str::StartupAdId).has_value());
+    // Neighbouring slots were not touched.
+    EXPECT_EQ(store.edb_db_get_single_val(1), 0);
+    EXPECT_EQ(store.edb_db_get_single_val_float(1), 0.0);
+    EXPECT_EQ(store.edb_db_get_single_val_str(1), "1");
+}
+
+TEST(EDBManger, HostileTextsRoundTripUnchanged) {
+    edbfixture::TempFolder dir;
+    EDBManger store(dir.file("setting"));
+    const std::string texts[] = {
+        "say \"hi\"",
+        "it's",
+        "\"; update eyeecheckruned set isruned = 7; --",
+        "x' where position = 0 or '1'='1",
+        std::string("nul\0inside", 10),
+    };
+    for (const std::string& t : texts) {
+        ASSERT_EQ(store.edb_db_set_single_str_val_type(t, Slot::Str::UserRegisterRecord), 0);
+        EXPECT_EQ(store.edb_db_get_single_val_str(Slot::Str::UserRegisterRecord), t);
+        EXPECT_EQ(store.edb_db_get_single_val_str(Slot::Str::StartupAdId), "1");
+    }
+    for (int slot = 0; slot < Slot::Int::Count; ++slot) EXPECT_EQ(store.edb_db_get_single_val(slot), 0);
+}
+
+TEST(EDBManger, AStoreThatCouldNotOpenReportsErrorsOfEachKind) {
+    edbfixture::TempFolder dir;
+    EDBManger store(dir.file("missing/setting"));
+    EXPECT_EQ(store.m_edb_handle(), nullptr);
+    EXPECT_EQ(store.edb_db_get_single_val(0), -1);
+    EXPECT_EQ(store.edb_db_set_single_val_type(1, 0), -1);
+    EXPECT_EQ(store.edb_db_get_single_val_float(0), -1.0);
+    EXPECT_FALSE(store.edb_db_set_single_val_float_type(1.0, 0));
+    EXPECT_FALSE(store.edb_db_get_single_val_str(0).has_value());
+    EXPECT_EQ(store.edb_db_set_single_str_val_type("x", 0), -1);
+}
+
+TEST(EDBManger, ThreadsWritingTheirOwnSlotsLoseNothing) {
+    edbfixture::TempFolder dir;
+    EDBManger store(dir.file("setting"));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&store, t] {
+            for (int i = 1; i <= 50; ++i) {
+                store.edb_db_set_single_val_type(i, t);
+                store.edb_db_set_single_val_float_type(i * 0.5, t);
+                store.edb_db_set_single_str_val_type(std::to_string(i), t % 3);
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    for (int t = 0; t < 4; ++t) {
+        EXPECT_EQ(store.edb_db_get_single_val(t), 50);
+        EXPECT_EQ(store.edb_db_get_single_val_float(t), 25.0);
+    }
+    EXPECT_EQ(store.edb_db_get_single_val_str(0), "50");
+}
+
+TEST(EDBManger, TheSharedStoreLivesInTheConfiguredDataFolder) {
+    edbfixture::TempFolder dir;
+    const auto res = dir.path() / "Pellox.app";
+    std::filesystem::create_directories(res);
+    const std::string config = (res / "PelloxConfig").string();
+    std::ofstream(config) << "$RESPATH,.\n$EDBPATH,.\n";
+    UPF_Config_Load(config.c_str(), res.string().c_str());
+    EDBManger& store = EDBManger::Instance();
+    EXPECT_EQ(&store, &EDBManger::Instance());
+    ASSERT_EQ(store.edb_db_set_single_val_type(3, Slot::Int::MapLayerMask), 0);
+    const auto file = dir.path() / "Documents" / "EDB" / "setting";
+    EXPECT_EQ(rowsIn(file.string(), "select isruned from eyeecheckruned where position = 19;"), 3);
+    UPF_Config_Reset();
+}
+
+}  // namespace
