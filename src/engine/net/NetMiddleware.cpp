@@ -1,0 +1,149 @@
+#include "engine/net/NetMiddleware.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/config/Config.h"
+#include "engine/net/NetReply.h"
+#include "engine/net/NetState.h"
+#include "engine/os/UPF.h"
+
+namespace pellox::net {
+namespace {
+
+void shutdown(NetState& st) {
+    NetContext* context = st.context.get();
+    if (!context) return;
+    context->stop();
+    st.keepAliveRunning = 0;
+    std::vector<std::thread> threads;
+    {
+        std::lock_guard<std::mutex> g(st.threadLock);
+        threads.swap(st.listeners);
+        if (st.keepAlive.joinable()) threads.push_back(std::move(st.keepAlive));
+    }
+    for (auto& t : threads) t.join();
+    st.context.reset();
+    st.disabled = 1;
+    st.subscribed = 0;
+    st.pushSessionId = 0;
+}
+
+void createChannel(NetContext& context, NetChannel channel, const char* scheme, const char* host,
+                   int32_t port) {
+    char address[256];
+    snprintf(address, sizeof address, "%s://%s:%d", scheme, host ? host : "", port);
+    context.createSessions(channel, address);
+}
+
+bool validPayload(int length, const void* bytes) {
+    return length >= 0 && (length == 0 || bytes != nullptr);
+}
+
+}  // namespace
+
+NetState::~NetState() {
+    shutdown(*this);
+}
+
+NetState& netState() {
+    static NetState state;
+    return state;
+}
+
+}  // namespace pellox::net
+
+using namespace pellox::net;
+
+void Net_Init() {
+    NetState& st = netState();
+    shutdown(st);
+    auto context = std::make_unique<NetContext>();
+    createChannel(*context, kChannelRRP, "rrp", UPF_Config_GetRRPServerIP(), UPF_Config_GetRRPServerPort());
+    createChannel(*context, kChannelPSP, "psp", UPF_Config_GetPSPServerIP(), UPF_Config_GetPSPServerPort());
+    createChannel(*context, kChannelPPP, "ppp", UPF_Config_GetPPPServerIP(), UPF_Config_GetPPPServerPort());
+    st.disabled = 1;
+    Net_SetSendBytes(0);
+    Net_SetRecvBytes(0);
+    st.context = std::move(context);
+}
+
+int Net_SetEventCallback(Net_EventCallback callback, void* arg) {
+    NetState& st = netState();
+    st.callbackArg = arg;
+    st.callback = callback;
+    return 0;
+}
+
+int Net_Enable() {
+    netState().disabled = 0;
+    return 0;
+}
+
+int Net_RRPRequest(int length, const void* bytes, Net_Consumer consumer, void* user, uint32_t timeoutMs) {
+    NetState& st = netState();
+    NetContext* context = st.context.get();
+    if (!context || st.disabled || !consumer || !validPayload(length, bytes)) return -1;
+    int id = context->acquire(kChannelRRP);
+    if (id == 0) return -1;
+    NetSession* session = context->session(kChannelRRP, id);
+    if (!session) {
+        context->release(id, kChannelRRP, 1);
+        return -1;
+    }
+
+    ReplyDecoder decoder(consumer, user);
+    PieceSink sink = [&decoder](const uint8_t* p, size_t n, bool last) { return decoder.piece(p, n, last); };
+    int r = context->sendMessage(kChannelRRP, *session, bytes, static_cast<size_t>(length), false);
+    if (r == 0) {
+        r = context->receiveReply(*session, sink, timeoutMs);
+        // One repeat on a fresh connection, but only while the consumer holds nothing of
+        // the failed reply: a second reply must never be appended to part of a first.
+        if (r == -1 && decoder.delivered() == 0) {
+            UPF_DebugLog("[Net] RRP reply failed, repeating on a new connection\n");
+            decoder.reset();
+            r = context->sendMessage(kChannelRRP, *session, bytes, static_cast<size_t>(length), true);
+            if (r == 0) r = context->receiveReply(*session, sink, timeoutMs);
+        }
+    }
+    context->release(id, kChannelRRP, 1);
+    return r == 0 ? 0 : -1;
+}
+
+int Net_PPPSend(int length, const void* bytes) {
+    NetState& st = netState();
+    NetContext* context = st.context.get();
+    if (!context || st.disabled || !validPayload(length, bytes)) return -1;
+    int id = context->acquire(kChannelPPP);
+    if (id == 0) return -1;
+    NetSession* session = context->session(kChannelPPP, id);
+    if (!session) {
+        context->release(id, kChannelPPP, 1);
+        return -1;
+    }
+    int r = context->sendMessage(kChannelPPP, *session, bytes, static_cast<size_t>(length), false);
+    // Every send connects anew.
+    session->socket.close();
+    session->clearKey();
+    context->setIdle(kChannelPPP, *session);
+    context->release(id, kChannelPPP, 1);
+    return r;
+}
+
+int Net_Listen(const char* deviceId, const char* serviceKey, const char* version) {
+    NetState& st = netState();
+    NetContext* context = st.context.get();
+    if (!context) return -1;
+    PushIds ids{};
+    snprintf(ids.deviceId, sizeof ids.deviceId, "%s", deviceId ? deviceId : "");
+    snprintf(ids.serviceKey, sizeof ids.serviceKey, "%s", serviceKey ? serviceKey : "");
+    snprintf(ids.version, sizeof ids.version, "%s", version ? version : "");
+    std::lock_guard<std::mutex> g(st.threadLock);
+    if (context->stopping()) return -1;
+    st.listeners.emplace_back(runListen, context, ids);
+    return 0;
+}
+
+void Net_Shutdown() {
+    shutdown(netState());
+}

@@ -1,0 +1,42 @@
+// Process-wide state of the middleware, shared by its request and push parts.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/net/NetMiddleware.h"
+#include "engine/net/NetSession.h"
+
+namespace pellox::net {
+
+struct NetState {
+    ~NetState();
+
+    std::unique_ptr<NetContext> context;
+    std::atomic<int> disabled{1};
+    std::atomic<Net_EventCallback> callback{nullptr};
+    std::atomic<void*> callbackArg{nullptr};
+    std::atomic<int> subscribed{0};
+    std::atomic<int> keepAliveRunning{0};
+    std::atomic<int> pushSessionId{0};  // the PSP session the keep-alive writes on
+
+    std::mutex threadLock;
+    std::vector<std::thread> listeners;
+    std::thread keepAlive;
+};
+
+NetState& netState();
+
+// The push thread's body and the keep-alive starter (NetListen.cpp).
+struct PushIds {
+    char deviceId[64];
+    char serviceKey[64];
+    char version[32];
+};
+void runListen(NetContext* context, PushIds ids);
+void dispatchPush(const uint8_t* message, size_t length);
+
+}  // namespace pellox::net

@@ -1,0 +1,87 @@
+#include "engine/net/UINetDeal.h"
+
+#include <climits>
+#include <cstring>
+
+#include "engine/config/Config.h"
+#include "engine/net/NetMiddleware.h"
+#include "platform/foundation/HttpClient.h"
+
+namespace {
+
+constexpr long kHttpTimeoutMs = 15000;
+
+bool httpCall(const char* method, const char* url, const std::string* body, const char* contentType,
+              long timeoutMs, std::string* returnData) {
+    if (!url) return false;
+    HttpRequest request;
+    request.method = method;
+    request.url = url;
+    request.body = body;
+    request.timeoutMs = timeoutMs;
+    if (contentType) request.headers.emplace_back("Content-Type", contentType);
+    const char* caFile = UPF_Config_GetCAFile();
+    if (caFile) request.extraCAFile = caFile;
+    HttpResponse response = HttpClient::send(request);
+    if (!response.received) return false;
+    if (returnData) *returnData = std::move(response.body);
+    return response.status >= 200 && response.status <= 299;
+}
+
+}  // namespace
+
+UINetDeal* UINetDeal::Instance() {
+    static UINetDeal instance;
+    return &instance;
+}
+
+int UINetDeal::getNetData_chunkStruct_outTime(const char* request, ChunkStruct* chunk, int timeoutSeconds) {
+    if (!request || !chunk) return -1;
+    size_t length = strlen(request);
+    if (length > static_cast<size_t>(INT_MAX)) return -1;
+    uint32_t timeoutMs = timeoutSeconds > 0 ? static_cast<uint32_t>(timeoutSeconds) * 1000u : 0;
+    int r = Net_RRPRequest(static_cast<int>(length), request, ChunkStruct_Append, chunk, timeoutMs);
+    if (r == 0 && !ChunkStruct_EnsureBlock(chunk)) r = -1;
+    if (r != 0) {
+        chunk->clear();
+        return -1;
+    }
+    return 0;
+}
+
+bool UINetDeal::postNetData(const char* text) {
+    return text && Net_PPPSend(static_cast<int>(strlen(text)), text) == 0;
+}
+
+bool UINetDeal::sendRequest_body_returnData(const char* url, const std::string* body,
+                                            std::string* returnData) {
+    return httpCall("GET", url, body, nullptr, kHttpTimeoutMs, returnData);
+}
+
+bool UINetDeal::sendRequestByPost_body_returnData(const char* url, const std::string* body,
+                                                  std::string* returnData) {
+    return httpCall("POST", url, body, nullptr, kHttpTimeoutMs, returnData);
+}
+
+bool UINetDeal::sendRequestByPostJson_body_returnData(const char* url, const std::string* body,
+                                                      std::string* returnData) {
+    return httpCall("POST", url, body, "bin/raw", kHttpTimeoutMs, returnData);
+}
+
+bool UINetDeal::sendRequestByURL_body_returnData(const char* url, const std::string* body,
+                                                 std::string* returnData) {
+    return httpCall("GET", url, body, nullptr, HttpRequest::kDefaultTimeoutMs, returnData);
+}
+
+int UINetDeal::getSendFlow() {
+    return Net_GetSendBytes();
+}
+
+int UINetDeal::getRecFlow() {
+    return Net_GetRecvBytes();
+}
+
+void UINetDeal::initNetFlow() {
+    Net_SetSendBytes(0);
+    Net_SetRecvBytes(0);
+}

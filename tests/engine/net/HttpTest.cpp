@@ -1,0 +1,93 @@
+// The HTTP operations against the reference server's HTTP and HTTPS endpoints.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "NetTestSupport.h"
+#include "engine/config/Config.h"
+#include "engine/net/UINetDeal.h"
+
+namespace {
+
+using nlohmann::json;
+
+class HttpTest : public nettest::ChannelTest {
+  protected:
+    std::string echo(const std::string& endpoint, const std::string& query = "") {
+        return server_.url(endpoint, "/echo" + query);
+    }
+};
+
+TEST_F(HttpTest, MethodsBodiesAndContentTypes) {
+    UINetDeal* deal = UINetDeal::Instance();
+    const std::string body = "{\"name\":\"\xE5\x8C\x97\xE4\xBA\xAC\"}";
+    struct Case {
+        const char* name;
+        bool (UINetDeal::*call)(const char*, const std::string*, std::string*);
+        const std::string* body;
+        const char* method;
+        const char* contentType;  // nullptr: any
+    };
+    const Case cases[] = {
+        {"GET", &UINetDeal::sendRequest_body_returnData, nullptr, "GET", ""},
+        {"GET with body", &UINetDeal::sendRequest_body_returnData, &body, "GET", nullptr},
+        {"GET by URL", &UINetDeal::sendRequestByURL_body_returnData, nullptr, "GET", ""},
+        {"POST", &UINetDeal::sendRequestByPost_body_returnData, &body, "POST", nullptr},
+        {"POST JSON", &UINetDeal::sendRequestByPostJson_body_returnData, &body, "POST", "bin/raw"},
+    };
+    for (const auto& c : cases) {
+        for (const char* endpoint : {"http", "https"}) {
+            std::string reply;
+            ASSERT_TRUE((deal->*c.call)(echo(endpoint).c_str(), c.body, &reply)) << c.name << " " << endpoint;
+            json seen = json::parse(reply, nullptr, false);
+            ASSERT_TRUE(seen.is_object()) << reply;
+            EXPECT_EQ(c.method, seen.value("method", "")) << c.name;
+            EXPECT_EQ(c.body ? *c.body : "", seen.value("body", "")) << c.name;
+            if (c.contentType) {
+                EXPECT_EQ(c.contentType, seen.value("content_type", "?")) << c.name;
+            }
+        }
+    }
+}
+
+TEST_F(HttpTest, StatusOutsideSuccessGivesNoButKeepsTheReply) {
+    std::string reply;
+    EXPECT_FALSE(UINetDeal::Instance()->sendRequest_body_returnData(echo("http", "?status=404").c_str(),
+                                                                    nullptr, &reply));
+    EXPECT_NE(std::string::npos, reply.find("\"method\": \"GET\""));
+}
+
+TEST_F(HttpTest, UnverifiedPeersAndDeadEndsGiveNoReply) {
+    const std::string untouched = "untouched";
+    struct Case {
+        const char* name;
+        std::string url;
+        bool withCA;
+    };
+    const Case cases[] = {
+        {"certificate of no trusted CA", echo("https_rogue"), true},
+        {"test CA not configured", echo("https"), false},
+        {"nothing listens", "http://127.0.0.1:1/echo", true},
+        {"not an HTTP address", "file:///etc/passwd", true},
+    };
+    for (const auto& c : cases) {
+        if (!c.withCA) {
+            // The same client configuration without its $CAFILE line.
+            UPF_Config_Reset();
+            std::string res = server_.folder() + "/res";
+            std::string path = server_.folder() + "/PelloxConfig.noca";
+            FILE* out = fopen(path.c_str(), "w");
+            ASSERT_NE(nullptr, out);
+            fprintf(out, "$RESPATH,.\n$EDBPATH,.\n");
+            fclose(out);
+            ASSERT_EQ(0, UPF_Config_Load(path.c_str(), res.c_str()));
+        }
+        std::string reply = untouched;
+        EXPECT_FALSE(UINetDeal::Instance()->sendRequest_body_returnData(c.url.c_str(), nullptr, &reply))
+            << c.name;
+        EXPECT_EQ(untouched, reply) << c.name;
+    }
+}
+
+}  // namespace

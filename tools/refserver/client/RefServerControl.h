@@ -1,0 +1,39 @@
+// Test-side access to a running reference server: its ports, the client configuration
+// that points at it, and its control interface (faults, pushes, what it received).
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+class RefServerControl {
+  public:
+    // The server that a fixture started in `folder` (see fixture.py).
+    explicit RefServerControl(std::string folder);
+    // The folder from $PELLOX_REFSERVER_DIR.
+    static RefServerControl fromEnvironment();
+
+    bool ready() const { return ready_; }
+    const std::string& folder() const { return folder_; }
+    std::string clientConfig() const { return folder_ + "/PelloxConfig"; }
+    // Port of "rrp", "psp", "ppp", "http", "https", "https_rogue" or "control"; 0 if unknown.
+    int port(const std::string& name) const;
+    std::string url(const std::string& endpoint, const std::string& path) const;
+
+    // One command, one answer; {"ok": false, "error": ...} when the server cannot be reached.
+    nlohmann::json command(const nlohmann::json& cmd) const;
+
+    bool clear() const;
+    bool fault(nlohmann::json plan, const std::string& channel = "rrp") const;
+    bool hold(bool on, const std::string& channel = "rrp") const;
+    int push(const std::string& code) const;
+    nlohmann::json received(const std::string& channel) const;
+    // Waits on the server side, at most timeoutMs, until `field` of the channel (a
+    // counter, or "messages", optionally those containing a text) reaches atLeast.
+    bool waitFor(const std::string& channel, const std::string& field, int atLeast, int timeoutMs = 5000,
+                 const std::string& contains = "") const;
+
+  private:
+    std::string folder_;
+    nlohmann::json ports_;
+    bool ready_ = false;
+};

@@ -1,0 +1,1 @@
+"""Core of the local reference server: socket channel, HTTP endpoint, control."""

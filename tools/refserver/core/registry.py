@@ -1,0 +1,134 @@
+"""Registries of socket-channel services (by 8-digit code) and HTTP routes.
+
+A service module in services/ registers itself:
+
+    from core.registry import service, Reply
+
+    @service("10080001")
+    def region_codes(request):
+        return Reply(body=..., compress="gzip")
+
+and an HTTP route the same way with @route("POST", r"/account/login").
+"""
+
+import gzip
+import importlib
+import pkgutil
+import re
+import urllib.parse
+import zlib
+
+_services = {}
+_routes = []
+
+
+class Reply:
+    """A reply of the request channel: body bytes, a 3-digit status, and the
+    compression of the body on the wire ("none", "gzip" or "zlib")."""
+
+    def __init__(self, body=b"", status=200, compress="none"):
+        self.body = body if isinstance(body, bytes) else str(body).encode("utf-8")
+        self.status = status
+        self.compress = compress
+
+    def wire(self):
+        if self.compress == "gzip":
+            body, flag = gzip.compress(self.body, mtime=0), b"Y"
+        elif self.compress == "zlib":
+            body, flag = zlib.compress(self.body), b"y"
+        else:
+            body, flag = self.body, b"N"
+        header = b"%08d%03d" % (len(body) % 100000000, self.status % 1000) + flag
+        return header + body
+
+
+class Request:
+    """One service-request text: the code and what follows it."""
+
+    def __init__(self, text, context):
+        self.text = text
+        self.code = text[:8]
+        self.rest = text[8:]
+        self.context = context
+        head, sep, tail = self.rest.partition("?")
+        self.path = [p for p in head.split("/") if p] if (sep or "/" in head) else []
+        self.query = _parse_query(tail if sep else head)
+
+    def service_key_ok(self):
+        key = self.context.service_key
+        return self.query.get("key") == key or (self.path and self.path[0] == key) or self.rest.startswith(key)
+
+
+def _parse_query(text):
+    values = {}
+    for pair in text.split("&"):
+        if "=" in pair:
+            name, _, value = pair.partition("=")
+            values[name] = urllib.parse.unquote_plus(value)
+    return values
+
+
+class HttpRequest:
+    def __init__(self, method, path, query, headers, body, context, match):
+        self.method = method
+        self.path = path
+        self.query = query
+        self.headers = headers
+        self.body = body
+        self.context = context
+        self.match = match
+
+
+class HttpReply:
+    def __init__(self, body=b"", status=200, content_type="application/json"):
+        self.body = body if isinstance(body, bytes) else str(body).encode("utf-8")
+        self.status = status
+        self.content_type = content_type
+
+
+def service(code):
+    if not re.fullmatch(r"\d{8}", code):
+        raise ValueError("service codes are 8 decimal digits: %r" % code)
+
+    def register(fn):
+        if code in _services:
+            raise ValueError("service %s registered twice" % code)
+        _services[code] = fn
+        return fn
+    return register
+
+
+def route(methods, pattern):
+    methods = {methods} if isinstance(methods, str) else set(methods)
+    compiled = re.compile(pattern)
+
+    def register(fn):
+        _routes.append((methods, compiled, fn))
+        return fn
+    return register
+
+
+def dispatch_service(request):
+    fn = _services.get(request.code)
+    if fn is None:
+        return Reply(status=404)
+    return fn(request)
+
+
+def dispatch_route(method, path):
+    for methods, pattern, fn in _routes:
+        m = pattern.fullmatch(path)
+        if m and ("*" in methods or method in methods):
+            return fn, m
+    return None, None
+
+
+def load_services(folder):
+    """Imports every module of the services folder once."""
+    for info in pkgutil.iter_modules([folder]):
+        importlib.import_module("services." + info.name)
+
+
+def service_codes():
+    return sorted(_services)
+

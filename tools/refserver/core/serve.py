@@ -1,0 +1,78 @@
+"""What each channel does with its messages once the handshake is made."""
+
+import threading
+
+from core import registry
+
+
+class Context:
+    """What services may read: configuration values and the dataset folder."""
+
+    def __init__(self, config, data_dir):
+        self.config = config
+        self.service_key = config.get("$SERVICEKEY", "")
+        self.data_dir = data_dir
+
+
+def make_rrp(context):
+    def serve(conn):
+        server = conn.server
+        for text in conn.messages():
+            server.journal.add_message(server.name, text)
+            server.journal.count(server.name, "held")
+            server.faults.wait_while_held(server.name, conn.alive)
+            server.journal.count(server.name, "held", -1)
+            if not conn.alive():
+                return
+            reply = registry.dispatch_service(registry.Request(text, context))
+            if not conn.send_frame(reply.wire()):
+                return
+    return serve
+
+
+class PushHub:
+    """PSP connections that subscribed; pushes go to every one of them."""
+
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.subscribed = []
+
+    def add(self, conn):
+        with self.lock:
+            if conn not in self.subscribed:
+                self.subscribed.append(conn)
+
+    def push(self, code):
+        with self.lock:
+            self.subscribed = [c for c in self.subscribed if not c.closed]
+            targets = list(self.subscribed)
+        sent = 0
+        for conn in targets:
+            try:
+                if conn.send_frame(code.encode("latin-1")):
+                    sent += 1
+            except OSError:
+                conn.close()
+        return sent
+
+
+def make_psp(hub):
+    def serve(conn):
+        server = conn.server
+        for text in conn.messages():
+            # Join the hub first: a test that saw the subscription may push at once.
+            if text.startswith("SUBSCRIBE:"):
+                hub.add(conn)
+            server.journal.add_message(server.name, text)
+            if text == "^":
+                # The client ignores what comes back; an answer shows that it does.
+                conn.send_frame(b"^")
+    return serve
+
+
+def make_ppp():
+    def serve(conn):
+        server = conn.server
+        for text in conn.messages():
+            server.journal.add_message(server.name, text)
+    return serve

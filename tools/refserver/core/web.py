@@ -1,0 +1,58 @@
+"""The HTTP and HTTPS endpoint; paths are served by the routes of the registry."""
+
+import http.server
+import ssl
+import threading
+import urllib.parse
+
+from core import registry
+
+
+def make_handler(context, journal, name):
+    class Handler(http.server.BaseHTTPRequestHandler):
+        protocol_version = "HTTP/1.1"
+
+        def log_message(self, fmt, *args):
+            pass
+
+        def _serve(self):
+            length = int(self.headers.get("Content-Length") or 0)
+            body = self.rfile.read(length) if length > 0 else b""
+            url = urllib.parse.urlsplit(self.path)
+            query = dict(urllib.parse.parse_qsl(url.query, keep_blank_values=True))
+            journal.add_message(name, "%s %s" % (self.command, self.path))
+            fn, match = registry.dispatch_route(self.command, url.path)
+            if fn is None:
+                reply = registry.HttpReply(b"not found", status=404, content_type="text/plain")
+            else:
+                reply = fn(registry.HttpRequest(self.command, url.path, query, dict(self.headers.items()),
+                                                body, context, match))
+            self.send_response(reply.status)
+            self.send_header("Content-Type", reply.content_type)
+            self.send_header("Content-Length", str(len(reply.body)))
+            self.end_headers()
+            self.wfile.write(reply.body)
+
+        do_GET = do_POST = do_PUT = do_DELETE = _serve
+
+    return Handler
+
+
+class WebServer:
+    def __init__(self, name, port, context, journal, cert=None, key=None):
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), make_handler(context, journal, name))
+        self.httpd.daemon_threads = True
+        if cert:
+            tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            tls.load_cert_chain(cert, key)
+            # The TLS handshake runs on the request thread, so a stalled client cannot block accepting.
+            self.httpd.socket = tls.wrap_socket(self.httpd.socket, server_side=True, do_handshake_on_connect=False)
+        self.port = self.httpd.server_address[1]
+        self.thread = threading.Thread(target=self.httpd.serve_forever, name=name, daemon=True)
+
+    def start(self):
+        self.thread.start()
+
+    def stop(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()

@@ -1,0 +1,127 @@
+#!/usr/bin/python3
+"""Starts and stops one reference server for a group of tests.
+
+  fixture.py start --dir DIR   makes keys, a test CA with certificates, the
+                               server's configuration, starts the server on free
+                               ports and writes DIR/PelloxConfig for the client
+  fixture.py stop --dir DIR    stops the server that `start` left in DIR
+
+DIR then holds: ports.json (the ports and the server's pid), PelloxConfig (the
+client's configuration, pointing at the server), ca.pem (the test CA), server.log.
+"""
+
+import argparse
+import json
+import os
+import secrets
+import signal
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+START_BOUND_S = 20.0
+STOP_BOUND_S = 5.0
+
+
+def openssl(*args, cwd):
+    subprocess.run(["openssl", *args], cwd=cwd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def make_certificates(d):
+    """A test CA, a server certificate it signs for 127.0.0.1, and a rogue one it does not."""
+    ec = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"]
+    openssl("req", "-x509", *ec, "-keyout", "ca.key", "-out", "ca.pem", "-days", "2",
+            "-subj", "/CN=Pellox Test CA", cwd=d)
+    openssl("req", *ec, "-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1", cwd=d)
+    with open(os.path.join(d, "server.ext"), "w") as f:
+        f.write("subjectAltName=IP:127.0.0.1,DNS:localhost\n")
+    openssl("x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
+            "-out", "server.pem", "-days", "2", "-extfile", "server.ext", cwd=d)
+    openssl("req", "-x509", *ec, "-keyout", "rogue.key", "-out", "rogue.pem", "-days", "2",
+            "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", cwd=d)
+
+
+def write_config(path, entries):
+    with open(path, "w") as f:
+        for key, value in entries:
+            f.write("%s,%s\n" % (key, value))
+
+
+def alive(pid):
+    """Running, that is: the server is not our child, so it stays a zombie until
+    whoever adopted it reaps it."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            state = f.read().rsplit(")", 1)[1].split()[0]
+    except (OSError, IndexError):
+        return False
+    return state not in ("Z", "X")
+
+
+def start(d):
+    os.makedirs(d, exist_ok=True)
+    ports_file = os.path.join(d, "ports.json")
+    if os.path.exists(ports_file):
+        stop(d)
+    make_certificates(d)
+    keys = [("$CHANNELKEY", secrets.token_hex(16)), ("$SERVICEKEY", secrets.token_hex(16))]
+    write_config(os.path.join(d, "server.cfg"), keys)
+    log = open(os.path.join(d, "server.log"), "w")
+    proc = subprocess.Popen(
+        [sys.executable, os.path.join(HERE, "refserver.py"), "--config", os.path.join(d, "server.cfg"),
+         "--tls-cert", os.path.join(d, "server.pem"), "--tls-key", os.path.join(d, "server.key"),
+         "--rogue-cert", os.path.join(d, "rogue.pem"), "--rogue-key", os.path.join(d, "rogue.key"),
+         "--ports-file", ports_file],
+        stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+    deadline = time.monotonic() + START_BOUND_S
+    while not os.path.exists(ports_file):
+        if proc.poll() is not None or time.monotonic() > deadline:
+            proc.kill()
+            sys.exit("refserver did not start; see " + os.path.join(d, "server.log"))
+        time.sleep(0.05)
+    with open(ports_file) as f:
+        ports = json.load(f)
+    host = "127.0.0.1"
+    write_config(os.path.join(d, "PelloxConfig"), [
+        ("$RESPATH", "."), ("$EDBPATH", "."),
+        ("$CONNECTRRPSERVERIP", host), ("$CONNECTRRPSERVERPORT", ports["rrp"]),
+        ("$CONNECTPSPSERVERIP", host), ("$CONNECTPSPSERVERPORT", ports["psp"]),
+        ("$CONNECTPPPSERVERIP", host), ("$CONNECTPPPSERVERPORT", ports["ppp"]),
+        ("$SERVERBASEURL", "http://%s:%d/" % (host, ports["http"])),
+        ("$USERLANDREGISTIP", "http://%s:%d/" % (host, ports["http"])),
+        ("$USERLANDREGISTHTTPSIP", "https://%s:%d/" % (host, ports["https"])),
+        ("$REGISTERURL", "http://%s:%d/register" % (host, ports["http"])),
+        ("$APPSTOREURL", "http://%s:%d/appstore" % (host, ports["http"])),
+        *keys,
+        ("$CAFILE", os.path.join(d, "ca.pem")),
+    ])
+
+
+def stop(d):
+    ports_file = os.path.join(d, "ports.json")
+    try:
+        with open(ports_file) as f:
+            pid = int(json.load(f)["pid"])
+    except (OSError, ValueError, KeyError):
+        return
+    if alive(pid):
+        os.kill(pid, signal.SIGTERM)
+        deadline = time.monotonic() + STOP_BOUND_S
+        while alive(pid) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        if alive(pid):
+            os.kill(pid, signal.SIGKILL)
+    os.remove(ports_file)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("action", choices=["start", "stop"])
+    ap.add_argument("--dir", required=True)
+    args = ap.parse_args()
+    (start if args.action == "start" else stop)(os.path.abspath(args.dir))
+
+
+if __name__ == "__main__":
+    main()

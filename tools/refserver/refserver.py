@@ -1,0 +1,86 @@
+#!/usr/bin/python3
+"""Local reference server: the socket channel (request, push and send channels)
+and an HTTP and HTTPS endpoint, on 127.0.0.1 only.
+
+Every port given as 0 is picked free; the ports in use are printed as one JSON
+line and, with --ports-file, written to that file once everything listens.
+"""
+
+import argparse
+import json
+import os
+import signal
+import sys
+import threading
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+from core import config, registry  # noqa: E402
+from core.channel import ChannelServer  # noqa: E402
+from core.control import ControlServer  # noqa: E402
+from core.faults import Faults  # noqa: E402
+from core.journal import Journal  # noqa: E402
+from core.serve import Context, PushHub, make_ppp, make_psp, make_rrp  # noqa: E402
+from core.web import WebServer  # noqa: E402
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--config", required=True, help="configuration file with $CHANNELKEY and $SERVICEKEY")
+    ap.add_argument("--data", default="", help="dataset folder that services read")
+    for name in ("rrp", "psp", "ppp", "http", "https", "https-rogue", "control"):
+        ap.add_argument("--" + name, type=int, default=0, help="port of the %s endpoint (0: free)" % name)
+    ap.add_argument("--tls-cert", help="certificate chain of the HTTPS endpoint")
+    ap.add_argument("--tls-key", help="private key of the HTTPS endpoint")
+    ap.add_argument("--rogue-cert", help="certificate of a second HTTPS endpoint that no test CA signed")
+    ap.add_argument("--rogue-key")
+    ap.add_argument("--ports-file", help="where to write the ports once listening")
+    args = ap.parse_args()
+
+    values = config.load(args.config)
+    channel_key = config.channel_key(values)
+    registry.load_services(os.path.join(HERE, "services"))
+
+    journal, faults, hub = Journal(), Faults(), PushHub()
+    context = Context(values, args.data)
+    channels = {
+        "rrp": ChannelServer("rrp", args.rrp, channel_key, journal, faults, make_rrp(context)),
+        "psp": ChannelServer("psp", args.psp, channel_key, journal, faults, make_psp(hub)),
+        "ppp": ChannelServer("ppp", args.ppp, channel_key, journal, faults, make_ppp()),
+    }
+    webs = {"http": WebServer("http", args.http, context, journal)}
+    if args.tls_cert:
+        webs["https"] = WebServer("https", args.https, context, journal, args.tls_cert, args.tls_key)
+    if args.rogue_cert:
+        webs["https_rogue"] = WebServer("https_rogue", args.https_rogue, context, journal,
+                                        args.rogue_cert, args.rogue_key)
+    control = ControlServer(args.control, journal, faults, channels, hub)
+
+    for part in list(channels.values()) + list(webs.values()) + [control]:
+        part.start()
+
+    ports = {name: s.port for name, s in channels.items()}
+    ports.update({name: s.port for name, s in webs.items()})
+    ports["control"] = control.port
+    ports["pid"] = os.getpid()
+    line = json.dumps(ports)
+    if args.ports_file:
+        tmp = args.ports_file + ".tmp"
+        with open(tmp, "w") as f:
+            f.write(line + "\n")
+        os.replace(tmp, args.ports_file)
+    print(line, flush=True)
+
+    done = threading.Event()
+    signal.signal(signal.SIGTERM, lambda *_: done.set())
+    signal.signal(signal.SIGINT, lambda *_: done.set())
+    done.wait()
+    # Closing the listeners is enough: every other thread is a daemon and ends with us.
+    control.stop()
+    for part in channels.values():
+        part.stop()
+
+
+if __name__ == "__main__":
+    main()
