@@ -12,8 +12,6 @@
 
 namespace edb {
 
-namespace {
-
 UPF_Mutex edbsem() {
     static UPF_Mutex mutex = [] {
         UPF_Mutex m = nullptr;
@@ -22,6 +20,9 @@ UPF_Mutex edbsem() {
     }();
     return mutex;
 }
+
+namespace {
+
 
 struct Listener {
     EDB_ChangeFn fn = nullptr;
@@ -40,8 +41,6 @@ State& state() {
     return s;
 }
 
-Lock::Lock() : m_(edbsem()) { UPF_Mutex_Lock(m_); }
-Lock::~Lock() { UPF_Mutex_Unlock(m_); }
 
 Transaction::Transaction(DataBaseTemplate& db) : db_(db) { ok_ = db_.execSql("savepoint edb;") == 0; }
 

@@ -25,15 +25,9 @@ State& state();
 
 // Holds "edbsem", a recursive mutex made once for the life of the process, so that a
 // call racing EDB_Close never meets a deleted lock.
-class Lock {
-public:
-    Lock();
-    ~Lock();
-    Lock(const Lock&) = delete;
-    Lock& operator=(const Lock&) = delete;
-
-private:
-    UPF_Mutex m_;
+UPF_Mutex edbsem();
+struct Lock : UPF_ScopedLock {
+    Lock() : UPF_ScopedLock(edbsem()) {}
 };
 
 // A nestable transaction (savepoint): rolled back unless committed.

@@ -41,10 +41,8 @@ Pool pool;
 const char* const kTaskNames[kWorkers] = {"thptask1", "thptask2"};
 const char* const kFlagNames[kWorkers] = {"thpevent1", "thpevent2"};
 
-class Locked {
-public:
-    Locked() { UPF_Mutex_Lock(pool.mutex); }
-    ~Locked() { UPF_Mutex_Unlock(pool.mutex); }
+struct Locked : UPF_ScopedLock {
+    Locked() : UPF_ScopedLock(pool.mutex) {}
 };
 
 bool tryQueue(Ring& ring, THP_JobFunc job, void* arg) {

@@ -56,6 +56,18 @@ int UPF_Mutex_Lock(UPF_Mutex mutex);
 int UPF_Mutex_Unlock(UPF_Mutex mutex);
 int UPF_Mutex_Delete(UPF_Mutex mutex, const char* name);
 
+// Holds an OS-layer mutex for a scope.
+class UPF_ScopedLock {
+public:
+    explicit UPF_ScopedLock(UPF_Mutex mutex) : mutex_(mutex) { UPF_Mutex_Lock(mutex_); }
+    ~UPF_ScopedLock() { UPF_Mutex_Unlock(mutex_); }
+    UPF_ScopedLock(const UPF_ScopedLock&) = delete;
+    UPF_ScopedLock& operator=(const UPF_ScopedLock&) = delete;
+
+private:
+    UPF_Mutex mutex_;
+};
+
 struct UPF_LocalTime {
     uint16_t year;
     uint8_t month;      // 1-12

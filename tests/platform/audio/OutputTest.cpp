@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AlsaOutput.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/audio/Wav.h"
+#include "platform/audio/WavFolderOutput.h"
+
+namespace fs = std::filesystem;
+using namespace pellox::audio;
+
+namespace {
+
+class TempFolder {
+  public:
+    TempFolder() {
+        char pattern[] = "/tmp/pellox-audio-test-XXXXXX";
+        path_ = mkdtemp(pattern);
+    }
+    ~TempFolder() { fs::remove_all(path_); }
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+std::vector<uint8_t> readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(WavFolderOutput, WritesEachStreamAsTheNextWavFileKeepingOldOnes) {
+    TempFolder tmp;
+    std::string folder = tmp.path() + "/nested/out";
+    fs::create_directories(folder);
+    std::ofstream(folder + "/prompt-000001.wav") << "earlier run";
+    WavFolderOutput output(folder);
+
+    std::vector<uint8_t> pcm{1, 0, 2, 0, 3, 0, 4, 0};
+    for (int i = 0; i < 2; ++i) {
+        auto stream = output.open(kPromptFormat);
+        ASSERT_TRUE(stream);
+        EXPECT_TRUE(stream->write(pcm.data(), 4));
+        EXPECT_TRUE(stream->write(pcm.data() + 4, 4));
+        EXPECT_TRUE(stream->finish());
+    }
+    auto kept = readFile(folder + "/prompt-000001.wav");
+    EXPECT_EQ("earlier run", std::string(kept.begin(), kept.end()));
+    for (const char* name : {"prompt-000002.wav", "prompt-000003.wav"}) {
+        auto bytes = readFile(folder + "/" + name);
+        WavInfo info;
+        ASSERT_TRUE(parseWav(bytes.data(), bytes.size(), info)) << name;
+        EXPECT_EQ(kPromptFormat, info.format);
+        EXPECT_EQ(pcm, std::vector<uint8_t>(bytes.begin() + long(info.dataOffset), bytes.end()));
+    }
+}
+
+TEST(WavFolderOutput, CreatesItsFolderAndRefusesOneItCannotMake) {
+    TempFolder tmp;
+    WavFolderOutput fresh(tmp.path() + "/a/b");
+    auto stream = fresh.open(kPromptFormat);
+    ASSERT_TRUE(stream);
+    EXPECT_TRUE(stream->finish());
+    EXPECT_TRUE(fs::exists(tmp.path() + "/a/b/prompt-000001.wav"));
+
+    std::ofstream(tmp.path() + "/file") << "x";
+    WavFolderOutput blocked(tmp.path() + "/file/sub");
+    EXPECT_FALSE(blocked.open(kPromptFormat));
+}
+
+TEST(DefaultOutput, TheSettingSendsPromptsToItsFolder) {
+    TempFolder tmp;
+    setenv(kAudioFolderEnv, tmp.path().c_str(), 1);
+    auto output = openDefaultOutput();
+    unsetenv(kAudioFolderEnv);
+    auto* folder = dynamic_cast<WavFolderOutput*>(output.get());
+    ASSERT_NE(nullptr, folder);
+    EXPECT_EQ(tmp.path(), folder->folder());
+
+    setCurrentOutput(output);
+    EXPECT_EQ(output, currentOutput());
+    setCurrentOutput(nullptr);
+}
+
+TEST(DefaultOutput, WithoutTheSettingASoundCardOrElseTheDefaultFolder) {
+    unsetenv(kAudioFolderEnv);
+    auto output = openDefaultOutput();
+    ASSERT_TRUE(output);
+    if (!AlsaOutput::probe("default")) {
+        auto* folder = dynamic_cast<WavFolderOutput*>(output.get());
+        ASSERT_NE(nullptr, folder);
+        EXPECT_EQ(defaultAudioFolder(), folder->folder());
+    }
+}
+
+TEST(AlsaOutput, PlaysThroughADeviceAndRefusesAnUnknownOne) {
+    EXPECT_FALSE(AlsaOutput::probe("pellox_no_such_device"));
+    // ALSA's null device takes samples without a sound card.
+    auto output = AlsaOutput::probe("null");
+    ASSERT_TRUE(output);
+    auto stream = output->open(kPromptFormat);
+    ASSERT_TRUE(stream);
+    std::vector<uint8_t> silence(3200);
+    EXPECT_TRUE(stream->write(silence.data(), silence.size()));
+    EXPECT_TRUE(stream->finish());
+    EXPECT_FALSE(output->open(PcmFormat{1, 16000, 24}));
+}
+
+}  // namespace
