@@ -1,7 +1,6 @@
 #include "platform/graphics/GraphicsContext.h"
 
-#include <QPainterPath>
-#include <QTransform>
+#include "platform/graphics/GraphicsContextImpl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,64 +9,68 @@
 
 namespace pellox::gfx {
 
-struct GraphicsContext::Impl {
-    QPainterPath path;
-    QTransform ctm;
-    std::vector<QTransform> saved;
-    bool hasCurrentPoint = false;
+// The current point in today's user space; false when the transform cannot be inverted.
+bool GraphicsContext::Impl::currentInUser(QPointF* out) const {
+    bool invertible = false;
+    const QTransform inverse = state.ctm.inverted(&invertible);
+    if (!invertible)
+        return false;
+    *out = inverse.map(path.currentPosition());
+    return true;
+}
 
-    QPointF toDevice(double x, double y) const { return ctm.map(QPointF(x, y)); }
-    // The current point in today's user space; false when the transform cannot be inverted.
-    bool currentInUser(QPointF* out) const {
-        bool invertible = false;
-        const QTransform inverse = ctm.inverted(&invertible);
-        if (!invertible)
-            return false;
-        *out = inverse.map(path.currentPosition());
-        return true;
+void GraphicsContext::Impl::lineTo(double x, double y) {
+    if (!hasCurrentPoint) {
+        path.moveTo(toDevice(x, y));
+        hasCurrentPoint = true;
+    } else {
+        path.lineTo(toDevice(x, y));
     }
-    void lineTo(double x, double y) {
-        if (!hasCurrentPoint) {
-            path.moveTo(toDevice(x, y));
-            hasCurrentPoint = true;
-        } else {
-            path.lineTo(toDevice(x, y));
-        }
+}
+
+// Circular arc around (cx, cy) from angle a0 sweeping `sweep` radians, as cubic pieces
+// of at most a quarter turn, mapped to the device (an affine map keeps them exact).
+void GraphicsContext::Impl::arc(double cx, double cy, double r, double a0, double sweep) {
+    const int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (std::numbers::pi / 2))));
+    const double step = sweep / pieces;
+    const double k = 4.0 / 3.0 * std::tan(step / 4.0);
+    double a = a0;
+    for (int i = 0; i < pieces; ++i) {
+        const double b = a + step;
+        const double x0 = cx + r * std::cos(a), y0 = cy + r * std::sin(a);
+        const double x3 = cx + r * std::cos(b), y3 = cy + r * std::sin(b);
+        const QPointF c1 = toDevice(x0 - k * r * std::sin(a), y0 + k * r * std::cos(a));
+        const QPointF c2 = toDevice(x3 + k * r * std::sin(b), y3 - k * r * std::cos(b));
+        path.cubicTo(c1, c2, toDevice(x3, y3));
+        a = b;
     }
-    // Circular arc around (cx, cy) from angle a0 sweeping `sweep` radians, as cubic pieces
-    // of at most a quarter turn, mapped to the device (an affine map keeps them exact).
-    void arc(double cx, double cy, double r, double a0, double sweep) {
-        const int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (std::numbers::pi / 2))));
-        const double step = sweep / pieces;
-        const double k = 4.0 / 3.0 * std::tan(step / 4.0);
-        double a = a0;
-        for (int i = 0; i < pieces; ++i) {
-            const double b = a + step;
-            const double x0 = cx + r * std::cos(a), y0 = cy + r * std::sin(a);
-            const double x3 = cx + r * std::cos(b), y3 = cy + r * std::sin(b);
-            const QPointF c1 = toDevice(x0 - k * r * std::sin(a), y0 + k * r * std::cos(a));
-            const QPointF c2 = toDevice(x3 + k * r * std::sin(b), y3 - k * r * std::cos(b));
-            path.cubicTo(c1, c2, toDevice(x3, y3));
-            a = b;
-        }
-    }
-};
+}
 
 GraphicsContext::GraphicsContext() : impl_(std::make_unique<Impl>()) {}
 GraphicsContext::~GraphicsContext() = default;
 
-void GraphicsContext::saveGState() { impl_->saved.push_back(impl_->ctm); }
+void GraphicsContext::saveGState() { impl_->saved.push_back(impl_->state); }
 
 void GraphicsContext::restoreGState() {
     if (impl_->saved.empty())
         return;
-    impl_->ctm = impl_->saved.back();
+    impl_->state = impl_->saved.back();
     impl_->saved.pop_back();
 }
 
-void GraphicsContext::translateCTM(double tx, double ty) { impl_->ctm = QTransform::fromTranslate(tx, ty) * impl_->ctm; }
+void GraphicsContext::translateCTM(double tx, double ty) { impl_->state.ctm = QTransform::fromTranslate(tx, ty) * impl_->state.ctm; }
 
-void GraphicsContext::scaleCTM(double sx, double sy) { impl_->ctm = QTransform::fromScale(sx, sy) * impl_->ctm; }
+void GraphicsContext::scaleCTM(double sx, double sy) { impl_->state.ctm = QTransform::fromScale(sx, sy) * impl_->state.ctm; }
+
+void GraphicsContext::rotateCTM(double radians) {
+    QTransform r;
+    r.rotateRadians(radians);
+    impl_->state.ctm = r * impl_->state.ctm;
+}
+
+void GraphicsContext::setFillColor(const Color& color) { impl_->state.fill = color; }
+void GraphicsContext::setStrokeColor(const Color& color) { impl_->state.stroke = color; }
+void GraphicsContext::setLineWidth(double width) { impl_->state.lineWidth = width; }
 
 void GraphicsContext::beginPath() {
     impl_->path = QPainterPath();

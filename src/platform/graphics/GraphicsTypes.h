@@ -1,5 +1,7 @@
-// Plain geometry of the drawing layer, in points.
+// Plain geometry and colour of the drawing layer, in points.
 #pragma once
+
+#include <cstdint>
 
 namespace pellox::gfx {
 
@@ -23,6 +25,29 @@ struct Rect {
     double minY() const { return size.height < 0 ? origin.y + size.height : origin.y; }
     double maxX() const { return size.width < 0 ? origin.x : origin.x + size.width; }
     double maxY() const { return size.height < 0 ? origin.y : origin.y + size.height; }
+};
+
+// Straight (not premultiplied) colour, each channel 0 to 1.
+struct Color {
+    float r = 0.0f;
+    float g = 0.0f;
+    float b = 0.0f;
+    float a = 0.0f;
+
+    // From 0xRRGGBB.
+    static Color rgb(uint32_t rrggbb, float alpha = 1.0f) {
+        return {static_cast<float>((rrggbb >> 16) & 0xFF) / 255.0f, static_cast<float>((rrggbb >> 8) & 0xFF) / 255.0f,
+                static_cast<float>(rrggbb & 0xFF) / 255.0f, alpha};
+    }
+};
+
+// One stored pixel as its four bytes: premultiplied red, green, blue, alpha.
+struct Pixel {
+    uint8_t r = 0;
+    uint8_t g = 0;
+    uint8_t b = 0;
+    uint8_t a = 0;
+    bool operator==(const Pixel&) const = default;
 };
 
 }  // namespace pellox::gfx

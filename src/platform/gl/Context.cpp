@@ -1,0 +1,230 @@
+#include "platform/gl/Context.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+#include <cstring>
+#include <mutex>
+#include <sstream>
+
+#include "platform/gl/GLES2.h"
+
+namespace pellox::gl {
+namespace {
+
+constexpr const char* kRequiredExtensions[] = {"GL_OES_element_index_uint", "GL_OES_rgb8_rgba8"};
+
+bool hasToken(std::string_view list, std::string_view token) {
+    size_t pos = 0;
+    while ((pos = list.find(token, pos)) != std::string_view::npos) {
+        const bool startOk = pos == 0 || list[pos - 1] == ' ';
+        const size_t end = pos + token.size();
+        if (startOk && (end == list.size() || list[end] == ' ')) return true;
+        pos = end;
+    }
+    return false;
+}
+
+std::string eglErrorText(const char* what) {
+    std::ostringstream s;
+    s << what << " (EGL error 0x" << std::hex << eglGetError() << ")";
+    return s.str();
+}
+
+// One display for the process, opened on first use and kept: contexts come and go on it.
+struct HeadlessDisplay {
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLConfig config = nullptr;
+    bool surfaceless = false;  // contexts can be current without any surface
+    std::string error;
+};
+
+HeadlessDisplay openDisplay() {
+    HeadlessDisplay d;
+    const char* client = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (client && hasToken(client, "EGL_MESA_platform_surfaceless")) {
+        auto getPlatformDisplay =
+            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        if (getPlatformDisplay) {
+            EGLDisplay dpy = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+            if (dpy != EGL_NO_DISPLAY && eglInitialize(dpy, nullptr, nullptr)) d.display = dpy;
+        }
+    }
+    if (d.display == EGL_NO_DISPLAY) {
+        EGLDisplay dpy = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+        if (dpy == EGL_NO_DISPLAY || !eglInitialize(dpy, nullptr, nullptr)) {
+            d.error = eglErrorText("no EGL display: neither the surfaceless platform nor a default display");
+            return d;
+        }
+        d.display = dpy;
+    }
+    const EGLint attributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+                                 EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_NONE};
+    EGLint count = 0;
+    if (!eglChooseConfig(d.display, attributes, &d.config, 1, &count) || count < 1) {
+        d.error = eglErrorText("no EGL configuration for OpenGL ES 2.0 with RGBA8");
+        d.display = EGL_NO_DISPLAY;
+        return d;
+    }
+    const char* ext = eglQueryString(d.display, EGL_EXTENSIONS);
+    d.surfaceless = ext && hasToken(ext, "EGL_KHR_surfaceless_context");
+    return d;
+}
+
+const HeadlessDisplay& headlessDisplay() {
+    static const HeadlessDisplay d = openDisplay();
+    return d;
+}
+
+thread_local Context* t_current = nullptr;
+
+// Restores whatever was current on the thread when it goes out of scope.
+class CurrentGuard {
+public:
+    CurrentGuard()
+        : display_(eglGetCurrentDisplay()), draw_(eglGetCurrentSurface(EGL_DRAW)),
+          read_(eglGetCurrentSurface(EGL_READ)), context_(eglGetCurrentContext()), current_(t_current) {}
+    ~CurrentGuard() {
+        if (display_ != EGL_NO_DISPLAY) {
+            eglMakeCurrent(display_, draw_, read_, context_);
+        } else {
+            eglMakeCurrent(headlessDisplay().display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        }
+        t_current = current_;
+    }
+
+private:
+    EGLDisplay display_;
+    EGLSurface draw_, read_;
+    EGLContext context_;
+    Context* current_;
+};
+
+GLint integer(GLenum name) {
+    GLint v = 0;
+    glGetIntegerv(name, &v);
+    return v;
+}
+
+}  // namespace
+
+struct Context::Handles {
+    EGLContext context = EGL_NO_CONTEXT;
+    EGLSurface surface = EGL_NO_SURFACE;  // a 1 × 1 pbuffer where surfaceless is missing
+};
+
+Context::Context() : handles_(std::make_unique<Handles>()) {}
+
+std::unique_ptr<Context> Context::create(std::string* error) {
+    auto fail = [&](std::string why) -> std::unique_ptr<Context> {
+        if (error) *error = std::move(why);
+        return nullptr;
+    };
+    const HeadlessDisplay& d = headlessDisplay();
+    if (d.display == EGL_NO_DISPLAY) return fail(d.error);
+    if (!eglBindAPI(EGL_OPENGL_ES_API)) return fail(eglErrorText("OpenGL ES is not available through EGL"));
+
+    std::unique_ptr<Context> c(new Context());
+    const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    c->handles_->context = eglCreateContext(d.display, d.config, EGL_NO_CONTEXT, contextAttributes);
+    if (c->handles_->context == EGL_NO_CONTEXT) return fail(eglErrorText("cannot create an OpenGL ES 2.0 context"));
+    if (!d.surfaceless) {
+        const EGLint pbuffer[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
+        c->handles_->surface = eglCreatePbufferSurface(d.display, d.config, pbuffer);
+        if (c->handles_->surface == EGL_NO_SURFACE) return fail(eglErrorText("cannot create a pbuffer surface"));
+    }
+
+    CurrentGuard keep;
+    if (!setCurrentContext(c.get())) return fail(eglErrorText("cannot make the new context current"));
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    c->renderer_ = renderer ? renderer : "";
+    const std::vector<std::string> missing = missingRequiredExtensions(extensions ? extensions : "");
+    if (!missing.empty()) {
+        std::string why = "OpenGL ES (" + c->renderer_ + ") lacks";
+        for (const std::string& m : missing) why += " " + m;
+        return fail(why);
+    }
+    return c;
+}
+
+Context::~Context() {
+    const HeadlessDisplay& d = headlessDisplay();
+    if (t_current == this) setCurrentContext(nullptr);
+    if (handles_->context != EGL_NO_CONTEXT) eglDestroyContext(d.display, handles_->context);
+    if (handles_->surface != EGL_NO_SURFACE) eglDestroySurface(d.display, handles_->surface);
+}
+
+bool Context::setCurrentContext(Context* context) {
+    const HeadlessDisplay& d = headlessDisplay();
+    if (d.display == EGL_NO_DISPLAY) return context == nullptr;
+    const bool ok = context ? eglMakeCurrent(d.display, context->handles_->surface, context->handles_->surface,
+                                             context->handles_->context)
+                            : eglMakeCurrent(d.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (ok) t_current = context;
+    return ok;
+}
+
+Context* Context::currentContext() { return t_current; }
+
+bool Context::isSurfaceless() const { return handles_->surface == EGL_NO_SURFACE; }
+
+std::vector<std::string> Context::missingRequiredExtensions(std::string_view extensions) {
+    std::vector<std::string> missing;
+    for (const char* e : kRequiredExtensions)
+        if (!hasToken(extensions, e)) missing.emplace_back(e);
+    return missing;
+}
+
+bool Context::renderbufferStorage_fromDrawable(unsigned target, const std::shared_ptr<DrawingLayer>& layer) {
+    if (t_current != this || target != GL_RENDERBUFFER || !layer) return false;
+    const GLint name = integer(GL_RENDERBUFFER_BINDING);
+    const int w = layer->drawableWidth(), h = layer->drawableHeight();
+    const GLint maxSize = integer(GL_MAX_RENDERBUFFER_SIZE);
+    if (name == 0 || w <= 0 || h <= 0 || w > maxSize || h > maxSize) return false;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, w, h);
+    if (glGetError() != GL_NO_ERROR) return false;
+    layers_[static_cast<unsigned>(name)] = layer;
+    return true;
+}
+
+bool Context::presentRenderbuffer(unsigned target) {
+    if (t_current != this || target != GL_RENDERBUFFER) return false;
+    const GLint name = integer(GL_RENDERBUFFER_BINDING);
+    const auto it = layers_.find(static_cast<unsigned>(name));
+    if (name == 0 || it == layers_.end()) return false;
+    const std::shared_ptr<DrawingLayer> layer = it->second.lock();
+    if (!layer) {
+        layers_.erase(it);
+        return false;
+    }
+    GLint type = 0, attached = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &type);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
+                                          &attached);
+    if (type != GL_RENDERBUFFER || attached != name ||
+        glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        return false;
+    GLint w = 0, h = 0;
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &w);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &h);
+    if (w <= 0 || h <= 0) return false;
+
+    const size_t row = static_cast<size_t>(w) * 4;
+    std::vector<uint8_t> gl(row * static_cast<size_t>(h));
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, gl.data());
+    // GL's first row is the bottom one; pictures start at the top.
+    std::vector<uint8_t> pixels(gl.size());
+    for (GLint y = 0; y < h; ++y)
+        std::memcpy(&pixels[static_cast<size_t>(y) * row], &gl[static_cast<size_t>(h - 1 - y) * row], row);
+    if (layer->isOpaque())
+        for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    layer->presentFrame(gfx::Image::fromPremultiplied(w, h, std::move(pixels)));
+    return true;
+}
+
+}  // namespace pellox::gl

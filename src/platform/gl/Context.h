@@ -1,0 +1,52 @@
+// An OpenGL ES 2.0 context on the headless display (EGL on Mesa, surfaceless, or a small
+// pbuffer where that is missing). Its drawable is a render buffer whose storage comes from
+// a drawing layer; presenting reads the frame back into the layer as a picture.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/gl/DrawingLayer.h"
+
+namespace pellox::gl {
+
+class Context {
+public:
+    // A new context, not current; nullptr with the reason in *error when no display,
+    // configuration or context can be had, or the GL lacks a required extension.
+    static std::unique_ptr<Context> create(std::string* error = nullptr);
+    ~Context();
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    // Makes the context current on the calling thread (nullptr: none). False on failure.
+    static bool setCurrentContext(Context* context);
+    static Context* currentContext();
+
+    // With this context current and a render buffer bound to target (GL_RENDERBUFFER):
+    // gives it RGBA8 storage of the layer's drawable size and ties it to the layer.
+    // False (storage unchanged) when the size is empty or too big, or nothing is bound.
+    bool renderbufferStorage_fromDrawable(unsigned target, const std::shared_ptr<DrawingLayer>& layer);
+    // Reads the bound frame buffer, whose colour attachment must be the render buffer bound
+    // to target, back into that render buffer's layer. False when they do not match.
+    bool presentRenderbuffer(unsigned target);
+
+    const std::string& renderer() const { return renderer_; }
+    bool isSurfaceless() const;
+
+    // The extensions the map needs that the list (GL_EXTENSIONS) lacks.
+    static std::vector<std::string> missingRequiredExtensions(std::string_view extensions);
+
+    struct Handles;
+
+private:
+    Context();
+    std::unique_ptr<Handles> handles_;
+    std::string renderer_;
+    std::map<unsigned, std::weak_ptr<DrawingLayer>> layers_;  // render buffer name -> layer
+};
+
+}  // namespace pellox::gl

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/gl/Context.h"
+#include "platform/gl/GLES2.h"
+
+namespace {
+
+using namespace pellox;
+using gl::Context;
+using gl::DrawingLayer;
+
+struct GLFixture : ::testing::Test {
+    std::unique_ptr<Context> context;
+    void SetUp() override {
+        std::string error;
+        context = Context::create(&error);
+        ASSERT_NE(context, nullptr) << error;
+        ASSERT_TRUE(Context::setCurrentContext(context.get()));
+    }
+    void TearDown() override { Context::setCurrentContext(nullptr); }
+};
+
+// A frame buffer whose colour render buffer takes its storage from the layer.
+struct Drawable {
+    GLuint framebuffer = 0, renderbuffer = 0;
+    Drawable() {
+        glGenFramebuffers(1, &framebuffer);
+        glGenRenderbuffers(1, &renderbuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    }
+    void attach() { glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer); }
+    ~Drawable() {
+        glDeleteRenderbuffers(1, &renderbuffer);
+        glDeleteFramebuffers(1, &framebuffer);
+    }
+};
+
+TEST_F(GLFixture, FourTimesBackingIsDrawnAndReadBackTopFirst) {
+    EXPECT_TRUE(context->isSurfaceless());
+    EXPECT_EQ(Context::currentContext(), context.get());
+    auto layer = std::make_shared<DrawingLayer>();
+    layer->setFrame(gfx::Rect(0, 20, 320, 480));
+    layer->setOpaque(true);
+    int handled = 0;
+    layer->setPresentHandler([&](const gfx::Image& frame) { handled += frame.pixelWidth() == 1280; });
+
+    // Storage taken while the bounds are four times the frame, then the bounds go back.
+    const gfx::Rect former = layer->bounds();
+    layer->setBounds(gfx::Rect(0, 0, former.size.width * 4, former.size.height * 4));
+    Drawable d;
+    ASSERT_TRUE(context->renderbufferStorage_fromDrawable(GL_RENDERBUFFER, layer));
+    d.attach();
+    layer->setBounds(former);
+    EXPECT_DOUBLE_EQ(layer->frame().origin.y, 20);
+    GLint w = 0, h = 0;
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &w);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &h);
+    ASSERT_EQ(w, 1280);
+    ASSERT_EQ(h, 1920);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+
+    // Half-transparent grey everywhere, red over GL's upper half (y from the bottom).
+    glViewport(0, 0, w, h);
+    glClearColor(0.5f, 0.5f, 0.5f, 0.5f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, h / 2, w, h / 2);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    ASSERT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER));
+
+    const gfx::Image& frame = layer->contents();
+    ASSERT_EQ(frame.pixelWidth(), 1280);
+    ASSERT_EQ(frame.pixelHeight(), 1920);
+    EXPECT_EQ(frame.pixelAt(10, 10), (gfx::Pixel{255, 0, 0, 255}));  // the picture's top
+    const gfx::Pixel grey = frame.pixelAt(10, 1900);
+    EXPECT_NEAR(grey.r, 128, 1);
+    EXPECT_EQ(grey.a, 255);  // an opaque layer shows full alpha
+    EXPECT_EQ(layer->presentCount(), 1u);
+    EXPECT_EQ(handled, 1);
+}
+
+TEST_F(GLFixture, PresentNeedsTheLayersOwnAttachedRenderBuffer) {
+    auto layer = std::make_shared<DrawingLayer>();
+    Drawable d;
+    // Nothing to take storage from: an empty layer, a size past the GL's limit.
+    EXPECT_FALSE(context->renderbufferStorage_fromDrawable(GL_RENDERBUFFER, layer));
+    layer->setFrame(gfx::Rect(0, 0, 100000, 10));
+    EXPECT_FALSE(context->renderbufferStorage_fromDrawable(GL_RENDERBUFFER, layer));
+    EXPECT_FALSE(context->renderbufferStorage_fromDrawable(GL_TEXTURE_2D, layer));
+    EXPECT_FALSE(context->presentRenderbuffer(GL_RENDERBUFFER));  // no layer tied to it
+
+    layer->setFrame(gfx::Rect(0, 0, 8, 8));
+    layer->setContentsScale(2);
+    ASSERT_TRUE(context->renderbufferStorage_fromDrawable(GL_RENDERBUFFER, layer));
+    EXPECT_FALSE(context->presentRenderbuffer(GL_RENDERBUFFER));  // not attached yet
+    d.attach();
+    EXPECT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER));
+    EXPECT_EQ(layer->contents().pixelWidth(), 16);
+
+    // A layer that is gone is no target; nor is another context's work.
+    Context::setCurrentContext(nullptr);
+    EXPECT_FALSE(context->presentRenderbuffer(GL_RENDERBUFFER));
+    ASSERT_TRUE(Context::setCurrentContext(context.get()));
+    layer.reset();
+    EXPECT_FALSE(context->presentRenderbuffer(GL_RENDERBUFFER));
+}
+
+TEST(GLContextTest, MissingExtensionsAreNamed) {
+    EXPECT_TRUE(Context::missingRequiredExtensions("GL_OES_rgb8_rgba8 GL_X GL_OES_element_index_uint").empty());
+    const auto missing = Context::missingRequiredExtensions("GL_OES_rgb8_rgba8_more GL_OES_element_index_uint");
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(missing[0], "GL_OES_rgb8_rgba8");
+    EXPECT_EQ(Context::missingRequiredExtensions("").size(), 2u);
+}
+
+}  // namespace
