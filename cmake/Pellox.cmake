@@ -28,3 +28,14 @@ function(pellox_test name)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${A_FIXTURES}")
   endif()
 endfunction()
+
+# pellox_add_subfolders(): adds every subfolder of the current source folder that has a
+# CMakeLists.txt (resources, tools, bench and test support grow one folder at a time).
+function(pellox_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(dir IN LISTS children)
+    if(EXISTS ${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
