@@ -8,11 +8,13 @@ namespace pellox::gfx {
 struct Point {
     double x = 0.0;
     double y = 0.0;
+    bool operator==(const Point&) const = default;
 };
 
 struct Size {
     double width = 0.0;
     double height = 0.0;
+    bool operator==(const Size&) const = default;
 };
 
 struct Rect {
@@ -25,6 +27,7 @@ struct Rect {
     double minY() const { return size.height < 0 ? origin.y + size.height : origin.y; }
     double maxX() const { return size.width < 0 ? origin.x : origin.x + size.width; }
     double maxY() const { return size.height < 0 ? origin.y : origin.y + size.height; }
+    bool operator==(const Rect&) const = default;
 };
 
 // Straight (not premultiplied) colour, each channel 0 to 1.
@@ -33,6 +36,7 @@ struct Color {
     float g = 0.0f;
     float b = 0.0f;
     float a = 0.0f;
+    bool operator==(const Color&) const = default;
 
     // From 0xRRGGBB.
     static Color rgb(uint32_t rrggbb, float alpha = 1.0f) {

@@ -1,0 +1,120 @@
+#include "platform/foundation/RunLoop.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace pellox::foundation {
+namespace {
+
+// Static initialisation runs on the thread that starts the process.
+const std::thread::id kMainThreadId = std::this_thread::get_id();
+
+struct MainQueue {
+    std::mutex lock;
+    std::deque<std::function<void()>> items;
+};
+
+MainQueue& queue() {
+    static MainQueue* q = new MainQueue;  // lives until exit: workers may post late
+    return *q;
+}
+
+bool runOne() {
+    std::function<void()> work;
+    {
+        std::lock_guard<std::mutex> g(queue().lock);
+        if (queue().items.empty()) return false;
+        work = std::move(queue().items.front());
+        queue().items.pop_front();
+    }
+    if (work) work();
+    return true;
+}
+
+}  // namespace
+
+bool isMainThread() { return std::this_thread::get_id() == kMainThreadId; }
+
+void performOnMainThread(std::function<void()> work) {
+    {
+        std::lock_guard<std::mutex> g(queue().lock);
+        queue().items.push_back(std::move(work));
+    }
+    // One wake-up per item; an item already run by settleMainQueue leaves a no-op wake-up.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(app, [] { runOne(); }, Qt::QueuedConnection);
+    }
+}
+
+bool performOnMainThreadAndWait(std::function<void()> work) {
+    if (isMainThread()) {
+        work();
+        return true;
+    }
+    if (!QCoreApplication::instance()) return false;
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    performOnMainThread([&] {
+        work();
+        std::lock_guard<std::mutex> g(m);
+        done = true;
+        cv.notify_one();
+    });
+    std::unique_lock<std::mutex> g(m);
+    cv.wait(g, [&] { return done; });
+    return true;
+}
+
+int settleMainQueue(int maxRounds) {
+    if (!isMainThread()) return pendingMainQueue();
+    for (int round = 0; round < maxRounds; ++round) {
+        if (QCoreApplication::instance()) QCoreApplication::sendPostedEvents();
+        if (!runOne()) {
+            if (QCoreApplication::instance()) QCoreApplication::processEvents();
+            if (pendingMainQueue() == 0) break;
+        }
+    }
+    return pendingMainQueue();
+}
+
+bool waitOnMainUntil(const std::function<bool()>& condition, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() >= timeoutMs) return condition();
+        settleMainQueue();
+        if (condition()) return true;
+        if (QCoreApplication* app = QCoreApplication::instance()) {
+            // Block until an event arrives, a wake-up at most 5 ms away bounding the wait.
+            QTimer::singleShot(5, app, [] {});
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        } else {
+            QThread::msleep(1);  // no event loop to wait on: poll the queue
+        }
+    }
+    return true;
+}
+
+int pendingMainQueue() {
+    std::lock_guard<std::mutex> g(queue().lock);
+    return static_cast<int>(queue().items.size());
+}
+
+int runMainLoop() {
+    if (!QCoreApplication::instance()) return -1;
+    return QCoreApplication::exec();
+}
+
+void quitMainLoop() {
+    if (QCoreApplication::instance()) QCoreApplication::quit();
+}
+
+}  // namespace pellox::foundation

@@ -1,0 +1,33 @@
+// The main thread and its queue: work handed over from any thread runs there in the
+// order it was queued, between the event loop's own events.
+#pragma once
+
+#include <functional>
+
+namespace pellox::foundation {
+
+// True on the thread that started the process (the one the event loop runs on).
+bool isMainThread();
+
+// Queues the work for the main thread and returns at once, also when called there.
+void performOnMainThread(std::function<void()> work);
+
+// Runs the work on the main thread and waits for it; runs it inline when called there.
+// Returns false (the work not run) when no event loop exists to run it.
+bool performOnMainThreadAndWait(std::function<void()> work);
+
+// Main thread only: runs queued work and pending events until the queue stays empty,
+// for at most maxRounds items. Returns the number of items still queued.
+int settleMainQueue(int maxRounds = 10000);
+
+// Main thread only: processes events until the condition holds or timeoutMs passes.
+bool waitOnMainUntil(const std::function<bool()>& condition, int timeoutMs);
+
+// Number of queued items not yet run.
+int pendingMainQueue();
+
+// Runs the event loop until quitMainLoop(); the application must exist.
+int runMainLoop();
+void quitMainLoop();
+
+}  // namespace pellox::foundation

@@ -1,0 +1,101 @@
+#include "platform/ui/Application.h"
+
+#include <QApplication>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+namespace pellox::ui {
+namespace {
+
+bool gTall = false;
+
+void post(const char* name) { foundation::NotificationCenter::defaultCenter().post(name); }
+
+}  // namespace
+
+Rect Screen::bounds() { return Rect(0, 0, 320, gTall ? 568 : 480); }
+Size Screen::currentModeSize() { return {640, gTall ? 1136.0 : 960.0}; }
+bool Screen::isTall() { return gTall; }
+void Screen::setTall(bool tall) { gTall = tall; }
+
+Rect Screen::applicationFrame() {
+    const Rect s = bounds();
+    const double bar = 20.0;
+    switch (Application::shared().statusBarOrientation()) {
+        case 2: return Rect(0, 0, s.size.width, s.size.height - bar);
+        case 3: return Rect(0, 0, s.size.width - bar, s.size.height);
+        case 4: return Rect(bar, 0, s.size.width - bar, s.size.height);
+        default: return Rect(0, bar, s.size.width, s.size.height - bar);
+    }
+}
+
+Application& Application::shared() {
+    static Application* app = new Application;
+    return *app;
+}
+
+void Application::setDeviceOrientation(int orientation) {
+    if (keyWindow_) keyWindow_->rotateToInterfaceOrientation(orientation);
+}
+
+void Application::enterBackground() {
+    if (state_ == ApplicationState::Background) return;
+    state_ = ApplicationState::Inactive;
+    if (delegate_) delegate_->applicationWillResignActive();
+    post(kApplicationWillResignActiveNotification);
+    state_ = ApplicationState::Background;
+    if (delegate_) delegate_->applicationDidEnterBackground();
+    post(kApplicationDidEnterBackgroundNotification);
+}
+
+void Application::enterForeground() {
+    if (state_ != ApplicationState::Background) return;
+    state_ = ApplicationState::Inactive;
+    if (delegate_) delegate_->applicationWillEnterForeground();
+    post(kApplicationWillEnterForegroundNotification);
+    state_ = ApplicationState::Active;
+    if (delegate_) delegate_->applicationDidBecomeActive();
+    post(kApplicationDidBecomeActiveNotification);
+}
+
+void Application::receiveMemoryWarning() {
+    post(kApplicationDidReceiveMemoryWarningNotification);
+    ViewController::receiveMemoryWarningAll();
+}
+
+void Application::ensureQtApplication() {
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "pellox";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);  // lives for the process, like the phone's application
+    }
+    installFonts();
+}
+
+int Application::run(int argc, char** argv, std::unique_ptr<ApplicationDelegate> delegate) {
+    QApplication qapp(argc, argv);
+    installFonts();
+    Application& app = shared();
+    app.delegate_ = delegate.get();
+    if (delegate && !delegate->application_didFinishLaunchingWithOptions()) return 1;
+    if (app.keyWindow_) app.keyWindow_->attachToDisplay();
+    const int rc = foundation::runMainLoop();
+    if (delegate) delegate->applicationWillTerminate();
+    app.delegate_ = nullptr;
+    delegate.reset();  // its windows go while Qt is still there
+    return rc;
+}
+
+void Application::resetForTests() {
+    state_ = ApplicationState::Active;
+    orientation_ = 1;
+    keyWindow_ = nullptr;
+    delegate_ = nullptr;
+}
+
+}  // namespace pellox::ui

@@ -1,0 +1,116 @@
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QTextOption>
+
+#include <cmath>
+
+#include "platform/ui/QtBridge.h"
+
+namespace pellox::ui {
+namespace {
+
+QPen pen(const Color& c, double w) {
+    QPen p(toQt(c));
+    p.setWidthF(w);
+    return p;
+}
+
+}  // namespace
+
+void Canvas::fillRect(const Rect& r, const Color& c) { impl_->painter->fillRect(toQt(r), toQt(c)); }
+
+void Canvas::strokeRect(const Rect& r, const Color& c, double w) {
+    QPainter& p = *impl_->painter;
+    p.save();
+    p.setPen(pen(c, w));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(toQt(r).adjusted(w / 2, w / 2, -w / 2, -w / 2));
+    p.restore();
+}
+
+void Canvas::fillEllipse(const Rect& r, const Color& c) {
+    QPainter& p = *impl_->painter;
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(toQt(c));
+    p.drawEllipse(toQt(r));
+    p.restore();
+}
+
+void Canvas::strokeEllipse(const Rect& r, const Color& c, double w) {
+    QPainter& p = *impl_->painter;
+    p.save();
+    p.setPen(pen(c, w));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(toQt(r));
+    p.restore();
+}
+
+void Canvas::drawLine(const Point& a, const Point& b, const Color& c, double w) {
+    QPainter& p = *impl_->painter;
+    p.save();
+    p.setPen(pen(c, w));
+    p.drawLine(toQt(a), toQt(b));
+    p.restore();
+}
+
+void Canvas::drawPolyline(const std::vector<Point>& points, const Color& c, double w) {
+    QPolygonF poly;
+    for (const Point& pt : points) poly << toQt(pt);
+    QPainter& p = *impl_->painter;
+    p.save();
+    p.setPen(pen(c, w));
+    p.drawPolyline(poly);
+    p.restore();
+}
+
+void Canvas::fillPolygon(const std::vector<Point>& points, const Color& c) {
+    QPolygonF poly;
+    for (const Point& pt : points) poly << toQt(pt);
+    QPainter& p = *impl_->painter;
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(toQt(c));
+    p.drawPolygon(poly);
+    p.restore();
+}
+
+void Canvas::drawImage(const Image& image, const Rect& r) { paintImage(*impl_->painter, image, toQt(r)); }
+
+void Canvas::drawText(const std::string& text, const Rect& r, const Font& font, const Color& c,
+                      TextAlignment alignment, int numberOfLines) {
+    if (text.empty() || r.size.width <= 0 || r.size.height <= 0) return;
+    QPainter& p = *impl_->painter;
+    p.save();
+    const QFont f = toQt(font);
+    p.setFont(f);
+    p.setPen(toQt(c));
+    const QRectF qr = toQt(r);
+    Qt::Alignment h = alignment == TextAlignment::Center  ? Qt::AlignHCenter
+                      : alignment == TextAlignment::Right ? Qt::AlignRight
+                                                          : Qt::AlignLeft;
+    QString s = QString::fromStdString(text);
+    QFontMetricsF m(f);
+    if (numberOfLines == 1) {
+        s = m.elidedText(s.simplified(), Qt::ElideRight, qr.width());
+        p.drawText(qr, int(h | Qt::AlignVCenter), s);
+    } else {
+        QRectF box = qr;
+        if (numberOfLines > 1) box.setHeight(std::min(qr.height(), numberOfLines * m.height()));
+        const QRectF need = m.boundingRect(box, int(h | Qt::TextWordWrap | Qt::TextWrapAnywhere), s);
+        box.moveTop(qr.top() + std::max(0.0, (qr.height() - std::min(need.height(), box.height())) / 2));
+        p.setClipRect(box, Qt::IntersectClip);
+        p.drawText(box, int(h | Qt::AlignTop | Qt::TextWordWrap | Qt::TextWrapAnywhere), s);
+    }
+    p.restore();
+}
+
+void Canvas::save() { impl_->painter->save(); }
+void Canvas::restore() { impl_->painter->restore(); }
+void Canvas::translate(double dx, double dy) { impl_->painter->translate(dx, dy); }
+void Canvas::rotate(double radians) { impl_->painter->rotate(radians * 180.0 / M_PI); }
+void Canvas::scale(double sx, double sy) { impl_->painter->scale(sx, sy); }
+void Canvas::multiplyAlpha(double a) { impl_->painter->setOpacity(impl_->painter->opacity() * a); }
+void Canvas::clipToRect(const Rect& r) { impl_->painter->setClipRect(toQt(r), Qt::IntersectClip); }
+
+}  // namespace pellox::ui

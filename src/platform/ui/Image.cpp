@@ -1,0 +1,78 @@
+#include <QFileInfo>
+
+#include <cstring>
+
+#include <map>
+#include <vector>
+
+#include "platform/foundation/Paths.h"
+#include "platform/ui/QtBridge.h"
+
+namespace pellox::ui {
+
+Image imageNamed(const std::string& name) {
+    // Read once per process, as the phone does for pictures by name.
+    static std::map<std::string, Image> cache;
+    const std::string key = foundation::bundlePath() + "\n" + name;
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    const QFileInfo info(QString::fromStdString(name));
+    const std::string suffix = info.suffix().isEmpty() ? "" : "." + info.suffix().toStdString();
+    const std::string base = name.substr(0, name.size() - suffix.size());
+    Image img;
+    if (std::string p = foundation::pathForResource(base + "@2x" + suffix); !p.empty()) img = Image::fromFile(p);
+    if (img.isNull()) {
+        if (std::string p = foundation::pathForResource(name); !p.empty()) img = Image::fromFile(p);
+    }
+    if (!img.isNull()) cache[key] = img;  // a missing picture may still arrive later
+    return img;
+}
+
+Color colorAt(const Image& image, int px, int py) {
+    const gfx::Pixel p = image.pixelAt(px, py);
+    if (p.a == 0) return clearColor();
+    const float a = p.a / 255.0f;
+    return {p.r / 255.0f / a, p.g / 255.0f / a, p.b / 255.0f / a, a};
+}
+
+QImage wrapImage(const Image& image) {
+    if (image.isNull()) return QImage();
+    return QImage(image.pixels(), image.pixelWidth(), image.pixelHeight(),
+                  static_cast<qsizetype>(image.pixelWidth()) * 4, QImage::Format_RGBA8888_Premultiplied);
+}
+
+Image imageFromQt(const QImage& picture, double scale) {
+    const QImage rgba = picture.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    std::vector<uint8_t> pixels(static_cast<size_t>(rgba.width()) * rgba.height() * 4);
+    for (int y = 0; y < rgba.height(); ++y) {
+        std::memcpy(pixels.data() + static_cast<size_t>(y) * rgba.width() * 4, rgba.constScanLine(y),
+                    static_cast<size_t>(rgba.width()) * 4);
+    }
+    return Image::fromPremultiplied(rgba.width(), rgba.height(), std::move(pixels), scale);
+}
+
+void paintImage(QPainter& p, const Image& image, const QRectF& r) {
+    if (image.isNull() || r.width() <= 0 || r.height() <= 0) return;
+    const QImage img = wrapImage(image);
+    const double s = image.scale();
+    const int L = image.leftCapWidth(), T = image.topCapHeight();
+    if (L == 0 && T == 0) {
+        p.drawImage(r, img, QRectF(0, 0, img.width(), img.height()));
+        return;
+    }
+    // Nine slices: a zero cap on an axis stretches the whole image along that axis.
+    const double W = img.width() / s, H = img.height() / s;
+    const double xs[] = {0, double(L), L ? L + 1.0 : W, W};
+    const double ys[] = {0, double(T), T ? T + 1.0 : H, H};
+    const double right = L ? W - L - 1 : 0, bottom = T ? H - T - 1 : 0;
+    const double dx[] = {r.left(), r.left() + L, L ? r.right() - right : r.right(), r.right()};
+    const double dy[] = {r.top(), r.top() + T, T ? r.bottom() - bottom : r.bottom(), r.bottom()};
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            const QRectF src(xs[i] * s, ys[j] * s, (xs[i + 1] - xs[i]) * s, (ys[j + 1] - ys[j]) * s);
+            const QRectF dst(dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]);
+            if (src.width() > 0 && src.height() > 0 && dst.width() > 0 && dst.height() > 0) p.drawImage(dst, img, src);
+        }
+    }
+}
+
+}  // namespace pellox::ui

@@ -1,0 +1,20 @@
+// Pictures of the interface are the drawing layer's images; the interface adds bundle
+// pictures by name.
+#pragma once
+
+#include <string>
+
+#include "platform/graphics/Image.h"
+#include "platform/ui/Geometry.h"
+
+namespace pellox::ui {
+
+using gfx::Image;
+
+// A bundle picture by name ("bleb.png"), the "@2x" variant preferred; null when missing.
+Image imageNamed(const std::string& name);
+
+// The colour (straight alpha) of one pixel of an image; transparent outside it.
+Color colorAt(const Image& image, int px, int py);
+
+}  // namespace pellox::ui

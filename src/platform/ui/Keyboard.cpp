@@ -1,0 +1,95 @@
+#include "platform/ui/Keyboard.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/WindowImpl.h"
+
+namespace pellox::ui {
+namespace {
+
+// Where the keyboard starts (or ends) out of sight: beyond the interface's bottom edge.
+Rect offscreen(const Rect& f, int orientation) {
+    switch (orientation) {
+        case 2: return Rect(f.origin.x, -f.size.height, f.size.width, f.size.height);
+        case 3: return Rect(-f.size.width, f.origin.y, f.size.width, f.size.height);
+        case 4: return Rect(f.origin.x + f.size.width, f.origin.y, f.size.width, f.size.height);
+        default: return Rect(f.origin.x, f.origin.y + f.size.height, f.size.width, f.size.height);
+    }
+}
+
+Rect inWindow(const Window& w) {
+    const Size s = w.bounds().size;
+    const double k = isLandscape(w.interfaceOrientation()) ? kKeyboardHeightLandscape : kKeyboardHeightPortrait;
+    return Rect(0, s.height - k, s.width, k);
+}
+
+void post(const char* name, const Rect& begin, const Rect& end) {
+    foundation::UserInfo info;
+    info[kKeyboardFrameBeginUserInfoKey] = begin;
+    info[kKeyboardFrameEndUserInfoKey] = end;
+    info[kKeyboardAnimationDurationUserInfoKey] = kKeyboardAnimationMs / 1000.0;
+    foundation::NotificationCenter::defaultCenter().post(name, {}, std::move(info));
+}
+
+class KeyboardView : public View {
+public:
+    using View::View;
+    std::string className() const override { return "Keyboard"; }
+};
+
+}  // namespace
+
+bool Keyboard::isVisible(const Window& window) {
+    auto& kv = const_cast<Window&>(window).impl().keyboardView;
+    return kv && !kv->isHidden();
+}
+
+Rect Keyboard::frameForOrientation(int o) {
+    const Rect s = Screen::bounds();
+    const double W = s.size.width, H = s.size.height;
+    switch (o) {
+        case 2: return Rect(0, 0, W, kKeyboardHeightPortrait);
+        case 3: return Rect(0, 0, kKeyboardHeightLandscape, H);
+        case 4: return Rect(W - kKeyboardHeightLandscape, 0, kKeyboardHeightLandscape, H);
+        default: return Rect(0, H - kKeyboardHeightPortrait, W, kKeyboardHeightPortrait);
+    }
+}
+
+void Keyboard::show(Window& w) {
+    auto& kv = w.impl().keyboardView;
+    if (kv && !kv->isHidden()) return;
+    if (!kv) {
+        kv = std::make_shared<KeyboardView>(inWindow(w));
+        kv->setBackgroundColor(Color::rgb(0xD1D4D9));
+        w.addSubview(kv);
+    }
+    const int o = w.interfaceOrientation();
+    const Rect end = frameForOrientation(o);
+    post(kKeyboardWillShowNotification, offscreen(end, o), end);
+    const Rect target = inWindow(w);
+    kv->setFrame(Rect(target.origin.x, w.bounds().size.height, target.size.width, target.size.height));
+    kv->setHidden(false);
+    std::weak_ptr<View> weak = kv;
+    View::animateWithDuration(
+        kKeyboardAnimationMs / 1000.0, [&] { kv->setFrame(target); },
+        [weak, end, o](bool) {
+            if (auto v = weak.lock(); v && !v->isHidden()) post(kKeyboardDidShowNotification, offscreen(end, o), end);
+        });
+}
+
+void Keyboard::hide(Window& w) {
+    auto kv = w.impl().keyboardView;
+    if (!kv || kv->isHidden()) return;
+    const int o = w.interfaceOrientation();
+    const Rect begin = frameForOrientation(o);
+    post(kKeyboardWillHideNotification, begin, offscreen(begin, o));
+    // The keyboard leaves at once: nothing waits for it to slide away.
+    kv->setHidden(true);
+    post(kKeyboardDidHideNotification, begin, offscreen(begin, o));
+}
+
+void Keyboard::relayout(Window& w) {
+    if (auto& kv = w.impl().keyboardView) kv->setFrame(inWindow(w));
+}
+
+}  // namespace pellox::ui

@@ -1,0 +1,35 @@
+// The on-screen keyboard stand-in: it slides up when a view becomes first responder and
+// down when none is left, posting will-show and will-hide (then did-show and did-hide)
+// with its frame in upright screen coordinates, as the phone does in every orientation.
+#pragma once
+
+#include "platform/ui/Geometry.h"
+
+namespace pellox::ui {
+
+class Window;
+
+inline constexpr const char* kKeyboardWillShowNotification = "UIKeyboardWillShowNotification";
+inline constexpr const char* kKeyboardDidShowNotification = "UIKeyboardDidShowNotification";
+inline constexpr const char* kKeyboardWillHideNotification = "UIKeyboardWillHideNotification";
+inline constexpr const char* kKeyboardDidHideNotification = "UIKeyboardDidHideNotification";
+// User-info keys: Rect values, and the duration in seconds as a double.
+inline constexpr const char* kKeyboardFrameBeginUserInfoKey = "UIKeyboardFrameBeginUserInfoKey";
+inline constexpr const char* kKeyboardFrameEndUserInfoKey = "UIKeyboardFrameEndUserInfoKey";
+inline constexpr const char* kKeyboardAnimationDurationUserInfoKey = "UIKeyboardAnimationDurationUserInfoKey";
+
+inline constexpr double kKeyboardHeightPortrait = 216.0;
+inline constexpr double kKeyboardHeightLandscape = 162.0;
+
+struct Keyboard {
+    static bool isVisible(const Window& window);
+    // The keyboard's frame in upright screen coordinates for an orientation.
+    static Rect frameForOrientation(int orientation);
+
+    // Internal to the layer.
+    static void show(Window& window);
+    static void hide(Window& window);
+    static void relayout(Window& window);
+};
+
+}  // namespace pellox::ui

@@ -1,0 +1,39 @@
+#include "platform/ui/Label.h"
+
+namespace pellox::ui {
+
+Label::Label(const Rect& frame) : View(frame) { setUserInteractionEnabled(false); }
+
+void Label::setText(const std::string& text) {
+    text_ = text;
+    setNeedsDisplay();
+}
+void Label::setFont(const Font& font) {
+    font_ = font;
+    setNeedsDisplay();
+}
+void Label::setTextColor(const Color& color) {
+    color_ = color;
+    setNeedsDisplay();
+}
+void Label::setTextAlignment(TextAlignment a) {
+    alignment_ = a;
+    setNeedsDisplay();
+}
+void Label::setNumberOfLines(int lines) {
+    lines_ = lines < 0 ? 0 : lines;
+    setNeedsDisplay();
+}
+
+Size Label::sizeThatFits(const Size& size) const {
+    if (lines_ == 1 || size.width <= 0) return font_.sizeOfText(text_);
+    Size s = font_.sizeOfText(text_, size.width);
+    if (lines_ > 1) s.height = std::min(s.height, lines_ * font_.lineHeight());
+    return s;
+}
+
+void Label::drawContent(Canvas& canvas) {
+    canvas.drawText(text_, bounds(), font_, color_, alignment_, lines_);
+}
+
+}  // namespace pellox::ui

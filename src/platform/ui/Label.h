@@ -1,0 +1,41 @@
+// A label: text in one font and colour, centred vertically in its bounds.
+#pragma once
+
+#include <string>
+
+#include "platform/ui/View.h"
+
+namespace pellox::ui {
+
+class Label : public View {
+public:
+    explicit Label(const Rect& frame = {});
+
+    const std::string& textValue() const { return text_; }
+    void setText(const std::string& text);
+    const Font& font() const { return font_; }
+    void setFont(const Font& font);
+    Color textColor() const { return color_; }
+    void setTextColor(const Color& color);
+    TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(TextAlignment alignment);
+    // 1: one line cut with an ellipsis; 0: as many lines as needed; n: at most n.
+    int numberOfLines() const { return lines_; }
+    void setNumberOfLines(int lines);
+
+    Size sizeThatFits(const Size& size) const override;
+    std::string className() const override { return "Label"; }
+    std::string text() const override { return text_; }
+
+protected:
+    void drawContent(Canvas& canvas) override;
+
+private:
+    std::string text_;
+    Font font_ = Font::systemFont(17);
+    Color color_ = blackColor();
+    TextAlignment alignment_ = TextAlignment::Left;
+    int lines_ = 1;
+};
+
+}  // namespace pellox::ui

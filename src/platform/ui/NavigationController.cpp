@@ -1,0 +1,166 @@
+#include "platform/ui/NavigationController.h"
+
+#include <algorithm>
+#include <set>
+
+#include "platform/ui/Window.h"
+
+namespace pellox::ui {
+
+NavigationController::NavigationController(std::shared_ptr<ViewController> root) {
+    if (root) changeStack({std::move(root)}, false, Direction::Forward);
+}
+
+NavigationController::~NavigationController() {
+    for (auto& c : stack_) c->setParent(nullptr, nullptr);
+    for (auto& c : releasing_) c->setParent(nullptr, nullptr);
+}
+
+void NavigationController::loadView() {
+    ViewController::loadView();
+    view()->setBackgroundColor(blackColor());
+    view()->setClipsToBounds(true);
+    if (ViewController* top = topViewController()) {
+        auto v = top->viewShared();
+        v->setFrame(view()->bounds());
+        v->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
+        view()->addSubview(v);
+    }
+}
+
+bool NavigationController::pushViewController_animated(std::shared_ptr<ViewController> c, bool animated) {
+    if (!c) return false;
+    Stack next = stack_;
+    next.push_back(std::move(c));
+    return changeStack(std::move(next), animated, Direction::Forward);
+}
+
+std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(bool animated) {
+    if (stack_.size() < 2) return nullptr;
+    auto top = stack_.back();
+    Stack next(stack_.begin(), stack_.end() - 1);
+    changeStack(std::move(next), animated, Direction::Back);
+    return top;
+}
+
+NavigationController::Stack NavigationController::popToViewController_animated(const ViewController* c, bool animated) {
+    auto it = std::find_if(stack_.begin(), stack_.end(), [c](const auto& x) { return x.get() == c; });
+    if (it == stack_.end() || it + 1 == stack_.end()) return {};
+    Stack popped(it + 1, stack_.end());
+    changeStack(Stack(stack_.begin(), it + 1), animated, Direction::Back);
+    return popped;
+}
+
+NavigationController::Stack NavigationController::popToRootViewControllerAnimated(bool animated) {
+    if (stack_.empty()) return {};
+    return popToViewController_animated(stack_.front().get(), animated);
+}
+
+bool NavigationController::setViewControllers_animated(Stack next, bool animated) {
+    if (next.empty()) return false;
+    const bool forward = std::find(stack_.begin(), stack_.end(), next.back()) == stack_.end();
+    return changeStack(std::move(next), animated, forward ? Direction::Forward : Direction::Back);
+}
+
+bool NavigationController::changeStack(Stack next, bool animated, Direction direction) {
+    std::set<ViewController*> seen;
+    for (auto& c : next) {
+        if (!c || !seen.insert(c.get()).second) return false;
+        if (c->navigationController() && c->navigationController() != this) return false;  // on another stack
+    }
+    if (transitioning_) finishTransition();  // a change during a transition completes it first
+
+    auto keepSelf = weak_from_this().lock();
+    std::shared_ptr<ViewController> oldTop = stack_.empty() ? nullptr : stack_.back();
+    std::shared_ptr<ViewController> newTop = next.back();
+    Stack removed;
+    for (auto& c : stack_) {
+        if (std::find(next.begin(), next.end(), c) == next.end()) removed.push_back(c);
+    }
+    for (auto& c : next) c->setParent(this, this);
+    stack_ = std::move(next);
+
+    const bool hasTransition = hasPending_;
+    const ViewTransition transition = pendingTransition_;
+    hasPending_ = false;
+
+    if (oldTop == newTop) {
+        for (auto& c : removed) c->setParent(nullptr, nullptr);
+        return true;  // the top stays: nobody appears or disappears
+    }
+    const bool onScreen = isAppearing() && isViewLoaded();
+    if (!isViewLoaded()) {
+        for (auto& c : removed) c->setParent(nullptr, nullptr);
+        return true;  // the view, when it loads, shows the new top
+    }
+
+    View* container = view();
+    auto newView = newTop->viewShared();  // loads the new top's view first
+    if (onScreen) {
+        if (oldTop) oldTop->beginAppearanceTransition(false, animated);
+        newTop->beginAppearanceTransition(true, animated);
+    }
+    // The container's content changes now; what it showed is kept for the transition.
+    const bool animate = animated || hasTransition;
+    if (animate) {
+        ViewTransition t = transition;
+        if (!hasTransition) {
+            t.type = ViewTransition::Type::Push;
+            t.direction = direction == Direction::Forward ? ViewTransition::Direction::FromRight
+                                                          : ViewTransition::Direction::FromLeft;
+            t.duration = kNavigationTransitionMs / 1000.0;
+        }
+        container->addTransition(t);
+    }
+    newView->setFrame(container->bounds());
+    newView->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
+    container->addSubview(newView);
+    if (oldTop && oldTop->isViewLoaded() && oldTop->view()->superview() == container) {
+        oldTop->view()->removeFromSuperview();
+    }
+    releasing_.insert(releasing_.end(), removed.begin(), removed.end());
+    leaving_ = onScreen ? oldTop.get() : nullptr;
+    arriving_ = onScreen ? newTop.get() : nullptr;
+    if (animated && onScreen) {
+        // The platform's own animated change: the hooks end with the slide, touches wait.
+        transitioning_ = true;
+        const uint64_t serial = ++transitionSerial_;
+        if (Window* w = container->window()) {
+            w->beginIgnoringInteraction();
+            blockedWindow_ = w->weak_from_this();
+        }
+        std::weak_ptr<ViewController> weak = weak_from_this();
+        const double seconds = hasTransition ? transition.duration : kNavigationTransitionMs / 1000.0;
+        whenDoneTimer_ = foundation::Timer::scheduledTimer(seconds, false, [weak, serial] {
+            auto self = std::static_pointer_cast<NavigationController>(weak.lock());
+            if (self && self->transitioning_ && self->transitionSerial_ == serial) self->finishTransition();
+        });
+    } else {
+        finishTransition();
+    }
+    return true;
+}
+
+void NavigationController::finishTransition() {
+    auto keepSelf = weak_from_this().lock();
+    const bool wasAnimated = transitioning_;
+    transitioning_ = false;
+    whenDoneTimer_.invalidate();
+    if (wasAnimated) {
+        if (auto w = blockedWindow_.lock()) static_cast<Window*>(w.get())->endIgnoringInteraction();
+        blockedWindow_.reset();
+    }
+    ViewController* leaving = leaving_;
+    ViewController* arriving = arriving_;
+    leaving_ = arriving_ = nullptr;
+    // The old top may be among those released: it stays alive until after its hooks.
+    Stack releasing = std::move(releasing_);
+    releasing_.clear();
+    if (leaving) leaving->endAppearanceTransition();
+    if (arriving) arriving->endAppearanceTransition();
+    for (auto& c : releasing) {
+        if (std::find(stack_.begin(), stack_.end(), c) == stack_.end()) c->setParent(nullptr, nullptr);
+    }
+}
+
+}  // namespace pellox::ui

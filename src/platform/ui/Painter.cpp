@@ -1,0 +1,145 @@
+#include "platform/ui/Painter.h"
+
+#include <cmath>
+
+#include "platform/foundation/UiClock.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/QtBridge.h"
+
+namespace pellox::ui {
+namespace {
+
+using Type = ViewTransition::Type;
+using Dir = ViewTransition::Direction;
+
+// Offset of content that enters (or leaves, for -1) from the direction, at progress t.
+QPointF slide(Dir d, double w, double h, double amount) {
+    switch (d) {
+        case Dir::FromRight: return {w * amount, 0};
+        case Dir::FromLeft: return {-w * amount, 0};
+        case Dir::FromTop: return {0, -h * amount};
+        case Dir::FromBottom: return {0, h * amount};
+    }
+    return {};
+}
+
+void paintTransition(QPainter& p, View& v, const View::AnimState::Transition& tr) {
+    const int64_t now = foundation::UiClock::shared().nowMs();
+    const double raw = tr.durationMs > 0 ? double(now - tr.start) / double(tr.durationMs) : 1.0;
+    const double t = Animator::ease(tr.style.curve, std::clamp(raw, 0.0, 1.0));
+    const double w = v.bounds().size.width, h = v.bounds().size.height;
+    const QRectF box(0, 0, w, h);
+    // One side of the transition: the captured picture (old) or the live content.
+    auto draw = [&](bool old, QPointF offset, double opacity, double scaleX) {
+        p.save();
+        p.translate(offset);
+        if (scaleX != 1.0) {
+            p.translate(w / 2, 0);
+            p.scale(scaleX, 1);
+            p.translate(-w / 2, 0);
+        }
+        p.setOpacity(p.opacity() * opacity);
+        if (old) paintImage(p, tr.before, box);
+        else Painter::paintContents(p, v);
+        p.restore();
+    };
+    auto drawOld = [&](QPointF offset, double opacity, double scaleX) { draw(true, offset, opacity, scaleX); };
+    auto drawNew = [&](QPointF offset, double opacity, double scaleX) { draw(false, offset, opacity, scaleX); };
+    p.save();
+    p.setClipRect(box, Qt::IntersectClip);
+    switch (tr.style.type) {
+        case Type::Fade:
+            drawOld({}, 1 - t, 1);
+            drawNew({}, t, 1);
+            break;
+        case Type::Push:
+            drawOld(slide(tr.style.direction, w, h, -t), 1, 1);
+            drawNew(slide(tr.style.direction, w, h, 1 - t), 1, 1);
+            break;
+        case Type::MoveIn:
+            drawOld({}, 1, 1);
+            drawNew(slide(tr.style.direction, w, h, 1 - t), 1, 1);
+            break;
+        case Type::Reveal:
+            drawNew({}, 1, 1);
+            drawOld(slide(tr.style.direction, w, h, -t), 1, 1);
+            break;
+        case Type::FlipFromLeft:
+        case Type::FlipFromRight:
+            if (t < 0.5) drawOld({}, 1, std::max(0.0, 1 - 2 * t));
+            else drawNew({}, 1, std::max(0.0, 2 * t - 1));
+            break;
+        case Type::CurlUp:
+            drawNew({}, 1, 1);
+            drawOld({0, -h * t}, 1, 1);
+            break;
+        case Type::CurlDown:
+            drawOld({}, 1, 1);
+            drawNew({0, -h * (1 - t)}, 1, 1);
+            break;
+    }
+    p.restore();
+}
+
+}  // namespace
+
+void Painter::paintTree(QPainter& p, View& v) {
+    if (v.isHidden()) return;
+    const double alpha = v.presentationAlpha();
+    if (alpha <= 0.001) return;
+    const Rect f = v.presentationFrame();
+    p.save();
+    p.translate(f.origin.x, f.origin.y);
+    const double rot = v.presentationRotation(), sc = v.presentationScale();
+    if (rot != 0.0 || sc != 1.0) {
+        p.translate(f.size.width / 2, f.size.height / 2);
+        p.rotate(rot * 180.0 / M_PI);
+        p.scale(sc, sc);
+        p.translate(-f.size.width / 2, -f.size.height / 2);
+    }
+    p.setOpacity(p.opacity() * alpha);
+    if (v.anim_ && v.anim_->transition) {
+        paintTransition(p, v, *v.anim_->transition);
+    } else {
+        paintContents(p, v);
+    }
+    p.restore();
+}
+
+void Painter::paintContents(QPainter& p, View& v) {
+    const Rect b = v.bounds();
+    const QRectF box(0, 0, b.size.width, b.size.height);
+    p.save();
+    if (v.clipsToBounds()) p.setClipRect(box, Qt::IntersectClip);
+    if (!isClear(v.backgroundColor())) p.fillRect(box, toQt(v.backgroundColor()));
+    {
+        Canvas::Impl impl{&p};
+        Canvas canvas(&impl);
+        p.save();
+        v.drawContent(canvas);
+        p.restore();
+    }
+    p.translate(-b.origin.x, -b.origin.y);
+    const auto subs = v.subviews();  // drawing must not see the list change
+    for (const auto& s : subs) paintTree(p, *s);
+    p.restore();
+}
+
+Image Painter::snapshot(View& v, double scale, bool onBlack) {
+    const Rect b = v.bounds();
+    const int w = std::max(1, int(std::lround(b.size.width * scale)));
+    const int h = std::max(1, int(std::lround(b.size.height * scale)));
+    QImage picture(w, h, QImage::Format_RGBA8888_Premultiplied);
+    picture.fill(onBlack ? Qt::black : Qt::transparent);
+    {
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.scale(scale, scale);
+        paintContents(p, v);
+    }
+    return imageFromQt(picture, scale);
+}
+
+}  // namespace pellox::ui

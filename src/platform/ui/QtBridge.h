@@ -1,0 +1,34 @@
+// Internal to the interface layer: its types seen as Qt types. Never included by users
+// of the layer, which stay free of Qt headers.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QRectF>
+
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Image.h"
+
+namespace pellox::ui {
+
+struct Canvas::Impl {
+    QPainter* painter;
+};
+
+inline QRectF toQt(const Rect& r) { return QRectF(r.origin.x, r.origin.y, r.size.width, r.size.height); }
+inline QPointF toQt(const Point& p) { return QPointF(p.x, p.y); }
+inline QColor toQt(const Color& c) { return QColor::fromRgbF(c.r, c.g, c.b, c.a); }
+QFont toQt(const Font& f);
+
+// Draws a (possibly stretchable) image into r on the painter.
+void paintImage(QPainter& p, const Image& image, const QRectF& r);
+// A read-only Qt view of an image's pixels, valid while the image lives.
+QImage wrapImage(const Image& image);
+// A copy of a Qt picture as an image of the given scale.
+Image imageFromQt(const QImage& picture, double scale);
+
+}  // namespace pellox::ui

@@ -1,0 +1,272 @@
+// Touch routing of the window: hit testing, the gesture arena (failure requirements,
+// simultaneous recognition, cancelling the touches of views) and delivery to views.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/foundation/UiClock.h"
+#include "platform/ui/WindowImpl.h"
+
+namespace pellox::ui {
+namespace {
+
+using GR = GestureRecognizer;
+
+bool ongoing(GestureState s) { return s == GestureState::Began || s == GestureState::Changed; }
+bool terminal(GestureState s) {
+    return s == GestureState::Ended || s == GestureState::Cancelled || s == GestureState::Failed;
+}
+
+}  // namespace
+
+// --- arena -----------------------------------------------------------------------------
+
+namespace {
+
+bool simultaneous(GR& a, GR& b) {
+    if (a.delegate() && a.delegate()->gestureRecognizer_shouldRecognizeSimultaneouslyWithGestureRecognizer(a, b)) return true;
+    return b.delegate() && b.delegate()->gestureRecognizer_shouldRecognizeSimultaneouslyWithGestureRecognizer(b, a);
+}
+
+std::shared_ptr<View> keepAlive(View* v) { return v ? v->weak_from_this().lock() : nullptr; }
+
+bool engaged(Window& w, const GR* g) {
+    const auto& a = w.impl().active;
+    return std::any_of(a.begin(), a.end(), [g](const std::shared_ptr<GR>& x) { return x.get() == g; });
+}
+
+}  // namespace
+
+void GR::Access::engage(Window& w, GR& g, const Touch& t) {
+    auto& active = w.impl().active;
+    if (!engaged(w, &g)) active.push_back(g.shared_from_this());
+    g.arena_ = &w;
+    g.touches_.push_back(t);
+}
+
+void GR::Access::resolvePending(Window& w) {
+    for (auto& o : std::vector(w.impl().active)) {
+        if (o->pending_ == GestureState::Possible || terminal(o->state_)) continue;
+        const GestureState want = o->pending_;
+        o->pending_ = GestureState::Possible;
+        request(*o, want);
+    }
+}
+
+void GR::Access::request(GR& g, GestureState s) {
+    Window* w = g.arena_;
+    if (terminal(g.state_) || !w) return;
+    auto keep = g.shared_from_this();  // actions may drop the view and its recognisers
+    auto fire = [&](GestureState to) {
+        g.state_ = to;
+        for (auto& a : std::vector(g.actions_)) a(g);
+    };
+    auto fail = [&] {
+        g.pending_ = GestureState::Possible;
+        g.state_ = ongoing(g.state_) ? GestureState::Cancelled : GestureState::Failed;
+        if (g.state_ == GestureState::Cancelled) fire(GestureState::Cancelled);
+        resolvePending(*w);  // recognisers that waited for this one to fail may go now
+        if (!w->impl().dispatching) sweep(*w);
+    };
+    if (s == GestureState::Failed) return fail();
+    if (s == GestureState::Cancelled) return ongoing(g.state_) ? fire(GestureState::Cancelled) : fail();
+    if (s == GestureState::Changed) {
+        if (ongoing(g.state_)) fire(GestureState::Changed);
+        return;
+    }
+    if (ongoing(g.state_)) {  // Began again is ignored; Ended finishes
+        if (s == GestureState::Ended) fire(GestureState::Ended);
+        return;
+    }
+    // From Possible to Began or recognised (Ended).
+    if (!g.enabled_ || !g.view_ || (g.delegate_ && !g.delegate_->gestureRecognizerShouldBegin(g))) return fail();
+    for (auto& weak : g.requiredToFail_) {
+        auto r = weak.lock();
+        if (!r || !engaged(*w, r.get()) || r->state_ == GestureState::Failed) continue;
+        if (r->state_ == GestureState::Possible) {
+            g.pending_ = s;  // decided once the other one fails or succeeds
+            return;
+        }
+        return fail();  // the other one recognised
+    }
+    for (auto& o : w->impl().active) {
+        if (o.get() != &g && ongoing(o->state_) && !simultaneous(g, *o)) return fail();
+    }
+    g.pending_ = GestureState::Possible;
+    // Others still deciding lose, unless both may run together.
+    for (auto& o : std::vector(w->impl().active)) {
+        if (o.get() == &g || o->state_ != GestureState::Possible) continue;
+        const bool waitsForMe = std::any_of(o->requiredToFail_.begin(), o->requiredToFail_.end(),
+                                            [&](const std::weak_ptr<GR>& x) { return x.lock().get() == &g; });
+        if (waitsForMe || !simultaneous(g, *o)) {
+            o->pending_ = GestureState::Possible;
+            o->state_ = GestureState::Failed;
+        }
+    }
+    if (g.cancelsTouches_) {
+        // The views lose the touches that this gesture took.
+        std::vector<std::pair<std::shared_ptr<View>, Touch>> cancelled;
+        for (const Touch& t : g.touches_) {
+            auto it = w->impl().touches.find(t.finger);
+            if (it == w->impl().touches.end() || it->second.viewCancelled || !it->second.touch.view) continue;
+            it->second.viewCancelled = true;
+            Touch c = it->second.touch;
+            c.phase = TouchPhase::Cancelled;
+            if (auto v = keepAlive(c.view)) cancelled.emplace_back(std::move(v), c);
+        }
+        TouchEvent ev;
+        ev.timestampMs = foundation::UiClock::shared().nowMs();
+        for (auto& [view, touch] : cancelled) view->touchesCancelled(TouchSet{touch}, ev);
+    }
+    fire(s);
+    resolvePending(*w);  // those that waited for this one fail now
+    if (!w->impl().dispatching) sweep(*w);
+}
+
+void GR::Access::deliver(Window& w, GR& g) {
+    // This event's changes to the gesture's touches.
+    TouchSet began, moved, ended, cancelled;
+    for (Touch& t : g.touches_) {
+        auto it = w.impl().touches.find(t.finger);
+        if (it == w.impl().touches.end() || !it->second.changed) continue;
+        t = it->second.touch;
+        switch (t.phase) {
+            case TouchPhase::Began: began.push_back(t); break;
+            case TouchPhase::Moved: moved.push_back(t); break;
+            case TouchPhase::Ended: ended.push_back(t); break;
+            case TouchPhase::Cancelled: cancelled.push_back(t); break;
+            case TouchPhase::Stationary: break;
+        }
+    }
+    auto live = [&] { return !terminal(g.state_) && g.pending_ == GestureState::Possible; };
+    if (!began.empty() && live()) g.touchesBegan(began);
+    if (!moved.empty() && live()) g.touchesMoved(moved);
+    if (!ended.empty() && live()) g.touchesEnded(ended);
+    if (!cancelled.empty() && live()) g.touchesCancelled(cancelled);
+    if (!ended.empty() || !cancelled.empty()) {
+        g.lastPoints_.clear();
+        for (const Touch& t : g.touches_) g.lastPoints_.push_back(t.windowLocation);
+        g.lastCentroid_ = g.centroid();
+        std::erase_if(g.touches_, [](const Touch& t) {
+            return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled;
+        });
+    }
+}
+
+void GR::Access::sweep(Window& w) {
+    auto& active = w.impl().active;
+    for (auto it = active.begin(); it != active.end();) {
+        GR& g = **it;
+        const bool idle = g.touches_.empty() && g.pending_ == GestureState::Possible &&
+                          (terminal(g.state_) || (g.state_ == GestureState::Possible && !g.isWaiting()));
+        if (idle || !g.view_) {
+            g.reset();
+            g.state_ = GestureState::Possible;
+            g.pending_ = GestureState::Possible;
+            g.touches_.clear();
+            g.arena_ = nullptr;
+            it = active.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void GR::Access::viewLeaving(Window& w, View* v) {
+    for (auto& [finger, rec] : w.impl().touches) {
+        if (rec.touch.view == v) rec.touch.view = nullptr;
+    }
+}
+
+// --- window ----------------------------------------------------------------------------
+
+void Window::sendTouches(const std::vector<TouchInput>& inputs) {
+    layoutPending();
+    Impl& d = *impl_;
+    auto keepWindow = weak_from_this().lock();
+    const int64_t now = foundation::UiClock::shared().nowMs();
+    for (auto& [f, rec] : d.touches) rec.changed = false;
+
+    std::vector<std::shared_ptr<GestureRecognizer>> newlyEngaged;
+    for (const TouchInput& in : inputs) {
+        auto it = d.touches.find(in.finger);
+        if (in.phase == TouchPhase::Began) {
+            if (it != d.touches.end()) continue;  // this finger is already down
+            TouchRecord rec;
+            Touch& t = rec.touch;
+            t.finger = in.finger;
+            t.phase = TouchPhase::Began;
+            t.windowLocation = t.previousWindowLocation = in.location;
+            t.timestampMs = now;
+            t.window = this;
+            const bool again = now - d.lastTapEndMs <= kTapIntervalMs &&
+                               std::hypot(in.location.x - d.lastTapPoint.x, in.location.y - d.lastTapPoint.y) <= 2 * kTapSlop;
+            t.tapCount = again ? d.lastTapCount + 1 : 1;
+            t.view = hitTest(in.location);
+            rec.changed = true;
+            d.touches[in.finger] = rec;
+            for (View* v = t.view; v; v = v->superview()) {
+                for (auto& g : v->gestureRecognizers()) {
+                    if (!g->isEnabled()) continue;
+                    if (g->delegate() && !g->delegate()->gestureRecognizer_shouldReceiveTouch(*g, t)) continue;
+                    GestureRecognizer::Access::engage(*this, *g, t);
+                }
+            }
+        } else {
+            if (it == d.touches.end()) continue;  // never began
+            Touch& t = it->second.touch;
+            t.previousWindowLocation = t.windowLocation;
+            t.windowLocation = in.location;
+            t.phase = in.phase == TouchPhase::Stationary ? TouchPhase::Moved : in.phase;
+            t.timestampMs = now;
+            it->second.changed = true;
+        }
+    }
+
+    d.dispatching = true;
+    for (auto& g : std::vector(d.active)) GestureRecognizer::Access::deliver(*this, *g);
+
+    // Views get what no recogniser took from them, grouped by view and phase.
+    TouchEvent ev;
+    ev.timestampMs = now;
+    for (auto& [f, rec] : d.touches) ev.allTouches.push_back(rec.touch);
+    for (TouchPhase phase : {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended, TouchPhase::Cancelled}) {
+        std::vector<std::pair<View*, TouchSet>> groups;
+        for (auto& [f, rec] : d.touches) {
+            if (!rec.changed || rec.viewCancelled || !rec.touch.view || rec.touch.phase != phase) continue;
+            auto g = std::find_if(groups.begin(), groups.end(), [&](auto& x) { return x.first == rec.touch.view; });
+            if (g == groups.end()) groups.push_back({rec.touch.view, TouchSet{rec.touch}});
+            else g->second.push_back(rec.touch);
+        }
+        for (auto& [view, set] : groups) {
+            // A view may go away in an earlier handler of this event.
+            const bool stillThere = std::any_of(d.touches.begin(), d.touches.end(),
+                                                [&](auto& x) { return x.second.touch.view == view; });
+            if (!stillThere) continue;
+            auto keep = keepAlive(view);
+            switch (phase) {
+                case TouchPhase::Began: view->touchesBegan(set, ev); break;
+                case TouchPhase::Moved: view->touchesMoved(set, ev); break;
+                case TouchPhase::Ended: view->touchesEnded(set, ev); break;
+                default: view->touchesCancelled(set, ev); break;
+            }
+        }
+    }
+
+    for (auto it = d.touches.begin(); it != d.touches.end();) {
+        const Touch& t = it->second.touch;
+        if (it->second.changed && (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled)) {
+            if (t.phase == TouchPhase::Ended) {
+                d.lastTapEndMs = now;
+                d.lastTapPoint = t.windowLocation;
+                d.lastTapCount = t.tapCount;
+            }
+            it = d.touches.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    d.dispatching = false;
+    GestureRecognizer::Access::sweep(*this);
+}
+
+}  // namespace pellox::ui

@@ -1,0 +1,239 @@
+#include "platform/ui/Window.h"
+
+#include <QPainter>
+#include <QWidget>
+
+#include <cstdio>
+#include <functional>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Painter.h"
+#include "platform/ui/QtBridge.h"
+#include "platform/ui/WindowImpl.h"
+
+namespace pellox::ui {
+namespace {
+
+Size interfaceSize(int orientation) {
+    const Rect s = Screen::bounds();
+    return isLandscape(orientation) ? Size{s.size.height, s.size.width} : s.size;
+}
+
+class StatusBarView : public View {
+public:
+    using View::View;
+    std::string className() const override { return "StatusBar"; }
+};
+
+// Holds the alerts and sheets; lays them out whenever the window's size changes.
+class PanelLayerView : public View {
+public:
+    using View::View;
+    std::string className() const override { return "PanelLayer"; }
+    void layoutSubviews() override {
+        for (auto& s : subviews()) {
+            if (auto* panel = dynamic_cast<ModalPanel*>(s.get())) panel->placeInWindow(bounds());
+        }
+    }
+};
+
+std::string fmt(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+void dump(View& v, int depth, std::string& out) {
+    const Rect f = v.frame();
+    std::string line(static_cast<size_t>(depth) * 2, ' ');
+    line += v.className();
+    if (!v.name().empty()) line += " name=" + v.name();
+    if (v.tag() != 0) line += " tag=" + std::to_string(v.tag());
+    line += " frame=(" + fmt(f.origin.x) + "," + fmt(f.origin.y) + "," + fmt(f.size.width) + "," + fmt(f.size.height) + ")";
+    if (v.isHidden()) line += " hidden";
+    if (v.alpha() < 1.0) line += " alpha=" + fmt(v.alpha());
+    if (!v.isUserInteractionEnabled()) line += " noninteractive";
+    if (const std::string t = v.text(); !t.empty()) line += " text=\"" + t + "\"";
+    out += line + "\n";
+    for (auto& s : v.subviews()) dump(*s, depth + 1, out);
+}
+
+}  // namespace
+
+Window::Window() : View(Rect(0, 0, 0, 0)), impl_(std::make_unique<Impl>()) {
+    window_ = this;
+    impl_->orientation = Application::shared().statusBarOrientation();
+    const Size s = interfaceSize(impl_->orientation);
+    setFrame(Rect(0, 0, s.width, s.height));
+    setBackgroundColor(blackColor());
+    impl_->statusBar = std::make_shared<StatusBarView>(Rect(0, 0, s.width, kStatusBarHeight));
+    impl_->statusBar->setBackgroundColor(blackColor());
+    impl_->statusBar->setAutoresizingMask(kFlexibleWidth);
+    impl_->statusBar->setUserInteractionEnabled(false);
+    addSubview(impl_->statusBar);
+    impl_->panelLayer = std::make_shared<PanelLayerView>(Rect(0, 0, s.width, s.height));
+    impl_->panelLayer->setBackgroundColor(Color{0, 0, 0, 0.4f});
+    impl_->panelLayer->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
+    impl_->panelLayer->setHidden(true);
+    addSubview(impl_->panelLayer);
+}
+
+Window::~Window() {
+    if (impl_->root && impl_->visible) {
+        impl_->root->beginAppearanceTransition(false, false);
+        impl_->root->endAppearanceTransition();
+    }
+    if (Application::shared().keyWindow_ == this) Application::shared().keyWindow_ = nullptr;
+    impl_->host.reset();
+    // Views still held elsewhere leave this window before it goes.
+    auto subs = subviews_;
+    for (auto& s : subs) s->removeFromSuperview();
+}
+
+void Window::didAddSubview(View* sub) {
+    // The status bar, the panels and the keyboard stay above what screens add.
+    for (auto* top : {impl_->statusBar.get(), impl_->panelLayer.get(), impl_->keyboardView.get()}) {
+        if (top && top != sub) bringSubviewToFront(top);
+    }
+}
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
+    auto old = impl_->root;
+    if (old == controller) return;
+    if (old && impl_->visible) old->beginAppearanceTransition(false, false);
+    impl_->root = controller;
+    if (controller) {
+        if (impl_->visible) controller->beginAppearanceTransition(true, false);
+        auto v = controller->viewShared();
+        v->setFrame(applicationFrame());
+        v->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
+        insertSubview_atIndex(v, 0);
+    }
+    if (old) {
+        if (old->isViewLoaded() && old->view()->superview() == this) old->view()->removeFromSuperview();
+        if (impl_->visible) old->endAppearanceTransition();
+    }
+    if (controller && impl_->visible) controller->endAppearanceTransition();
+}
+
+ViewController* Window::rootViewController() const { return impl_->root.get(); }
+
+void Window::makeKeyAndVisible() {
+    Application::shared().keyWindow_ = this;
+    if (impl_->visible) return;
+    impl_->visible = true;
+    if (impl_->root) {
+        impl_->root->beginAppearanceTransition(true, false);
+        impl_->root->endAppearanceTransition();
+    }
+}
+
+bool Window::isKeyWindow() const { return Application::shared().keyWindow_ == this; }
+bool Window::isVisible() const { return impl_->visible; }
+
+Rect Window::applicationFrame() const {
+    const Size s = bounds().size;
+    return Rect(0, kStatusBarHeight, s.width, s.height - kStatusBarHeight);
+}
+
+int Window::interfaceOrientation() const { return impl_->orientation; }
+
+bool Window::rotateToInterfaceOrientation(int o) {
+    if (o < 1 || o > 4) return false;  // face up and down leave the interface as it is
+    if (o == impl_->orientation) return true;
+    ViewController* root = impl_->root.get();
+    if (!root || !root->shouldAutorotate() || (root->supportedInterfaceOrientations() & (1 << o)) == 0) return false;
+    const int from = impl_->orientation;
+    root->forwardWillRotate(o, 0.3);
+    impl_->orientation = o;
+    if (isKeyWindow()) Application::shared().orientation_ = o;
+    applyOrientation();
+    root->forwardDidRotate(from);
+    return true;
+}
+
+void Window::applyOrientation() {
+    const Size s = interfaceSize(impl_->orientation);
+    setFrame(Rect(0, 0, s.width, s.height));
+    Keyboard::relayout(*this);
+    layoutPending();
+}
+
+View* Window::hitTest(const Point& p) {
+    if (impl_->ignoring > 0) return nullptr;
+    return View::hitTest(p);
+}
+
+void Window::beginIgnoringInteraction() { ++impl_->ignoring; }
+void Window::endIgnoringInteraction() {
+    if (impl_->ignoring > 0) --impl_->ignoring;
+}
+bool Window::isIgnoringInteraction() const { return impl_->ignoring > 0; }
+
+View* Window::firstResponder() const { return impl_->firstResponder; }
+
+void Window::setFirstResponder(View* v) {
+    View* old = impl_->firstResponder;
+    if (old == v) return;
+    impl_->firstResponder = v;
+    if (v && !old) Keyboard::show(*this);
+    if (!v && old) Keyboard::hide(*this);
+}
+
+void Window::viewLeaving(View* v) {
+    GestureRecognizer::Access::viewLeaving(*this, v);
+    if (impl_->firstResponder && impl_->firstResponder->isDescendantOfView(v)) setFirstResponder(nullptr);
+}
+
+void Window::requestLayout() {
+    if (impl_->layoutPosted) return;
+    std::weak_ptr<View> weak = weak_from_this();
+    if (weak.expired()) return;  // not shared: layout runs before painting and touches
+    impl_->layoutPosted = true;
+    foundation::performOnMainThread([weak] {
+        if (auto w = weak.lock()) static_cast<Window*>(w.get())->layoutPending();
+    });
+}
+
+void Window::layoutPending() {
+    impl_->layoutPosted = false;
+    // Layout may ask for more layout; a few rounds settle any sane tree.
+    for (int round = 0; round < 8; ++round) {
+        layoutTree();
+        bool again = false;
+        std::function<void(View&)> check = [&](View& v) {
+            again = again || v.needsLayout_;
+            for (auto& s : v.subviews_) check(*s);
+        };
+        check(*this);
+        if (!again) break;
+    }
+}
+
+void Window::requestDisplay() {
+    if (impl_->host) impl_->host->update();
+}
+
+Image Window::snapshot() {
+    layoutPending();
+    return Painter::snapshot(*this, Screen::scale(), true);
+}
+
+std::string Window::dumpViewTree() {
+    layoutPending();
+    std::string out;
+    dump(*this, 0, out);
+    return out;
+}
+
+std::vector<ModalPanel*> Window::visiblePanels() const {
+    std::vector<ModalPanel*> out;
+    for (auto& p : impl_->panels) {
+        if (p->isVisible()) out.push_back(p.get());
+    }
+    return out;
+}
+
+}  // namespace pellox::ui

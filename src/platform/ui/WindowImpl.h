@@ -1,0 +1,54 @@
+// Internal to the interface layer: the window's state and the gesture arena.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ModalPanel.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+class QWidget;
+
+namespace pellox::ui {
+
+struct TouchRecord {
+    Touch touch;
+    bool viewCancelled = false;  // a recogniser took the touch from its view
+    bool changed = false;        // part of the event being dispatched
+};
+
+struct Window::Impl {
+    std::shared_ptr<ViewController> root;
+    bool visible = false;
+    int orientation = 1;
+    bool layoutPosted = false;
+    int ignoring = 0;
+    View* firstResponder = nullptr;
+    std::shared_ptr<View> statusBar;
+    std::shared_ptr<View> panelLayer;
+    std::shared_ptr<View> keyboardView;
+    std::vector<std::shared_ptr<ModalPanel>> panels;
+
+    std::map<int, TouchRecord> touches;
+    std::vector<std::shared_ptr<GestureRecognizer>> active;
+    bool dispatching = false;
+    int64_t lastTapEndMs = -1000000;
+    Point lastTapPoint;
+    int lastTapCount = 0;
+
+    std::unique_ptr<QWidget> host;
+};
+
+struct GestureRecognizer::Access {
+    static void engage(Window& w, GestureRecognizer& g, const Touch& t);
+    static void deliver(Window& w, GestureRecognizer& g);
+    static void request(GestureRecognizer& g, GestureState s);
+    static void resolvePending(Window& w);
+    static void sweep(Window& w);
+    static void viewLeaving(Window& w, View* v);
+};
+
+}  // namespace pellox::ui

@@ -1,0 +1,283 @@
+#include "ui/UiHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UiClock.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/PlatformServices.h"
+
+namespace pellox::test {
+namespace {
+
+using ui::Point;
+using ui::TouchPhase;
+using Input = ui::Window::TouchInput;
+
+ui::View* findIn(ui::View& v, const std::function<bool(ui::View&)>& match, bool visibleOnly) {
+    if (visibleOnly && (v.isHidden() || v.alpha() <= 0.0)) return nullptr;
+    if (match(v)) return &v;
+    for (auto& s : v.subviews()) {
+        if (ui::View* found = findIn(*s, match, visibleOnly)) return found;
+    }
+    return nullptr;
+}
+
+Point lerp(const Point& a, const Point& b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+
+}  // namespace
+
+UiHarness::UiHarness() : UiHarness(Options{}) {}
+
+UiHarness::UiHarness(Options options) {
+    if (!std::getenv("XDG_RUNTIME_DIR")) {
+        // Qt wants a private runtime folder; tests have none of their own.
+        static const std::string dir = [] {
+            std::string d = std::filesystem::temp_directory_path().string() + "/pellox-xdg-" + std::to_string(::getuid());
+            std::filesystem::create_directories(d);
+            std::filesystem::permissions(d, std::filesystem::perms::owner_all);
+            return d;
+        }();
+        ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 0);
+    }
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);  // headless unless told otherwise
+    ui::Application::ensureQtApplication();
+    if (!ui::installFonts()) ADD_FAILURE() << "the pinned CJK font could not be loaded";
+    auto& clock = foundation::UiClock::shared();
+    clock.setManual(true);
+    clock.reset();
+    ui::Application::shared().resetForTests();
+    ui::Screen::setTall(options.tall);
+    ui::PlatformServices::shared().reset();
+    window_ = std::make_shared<ui::Window>();
+}
+
+UiHarness::~UiHarness() {
+    window_->setRootViewController(nullptr);
+    settle();
+    window_.reset();
+    settle();
+    foundation::UiClock::shared().reset();
+    ui::Application::shared().resetForTests();
+    ui::Screen::setTall(false);
+}
+
+void UiHarness::start(std::shared_ptr<ui::ViewController> root) {
+    window_->setRootViewController(std::move(root));
+    window_->makeKeyAndVisible();
+    settle();
+}
+
+void UiHarness::settle() {
+    foundation::settleMainQueue();
+    if (window_) window_->layoutPending();
+}
+
+void UiHarness::advance(int64_t ms) {
+    foundation::UiClock::shared().advance(ms);
+    settle();
+}
+
+bool UiHarness::waitUntil(const std::function<bool()>& condition, int timeoutMs) {
+    const bool ok = foundation::waitOnMainUntil(condition, timeoutMs);
+    settle();
+    return ok;
+}
+
+void UiHarness::send(std::vector<Input> inputs) {
+    window_->sendTouches(inputs);
+    settle();
+}
+
+void UiHarness::tap(const Point& p) {
+    const int f = nextFinger_++;
+    send({{f, TouchPhase::Began, p}});
+    send({{f, TouchPhase::Ended, p}});
+}
+
+bool UiHarness::tap(const ui::View& v) {
+    window_->layoutPending();
+    const Point c = centerOf(v);
+    ui::View* hit = window_->hitTest(c);
+    tap(c);
+    return hit && hit->isDescendantOfView(&v);
+}
+
+void UiHarness::doubleTap(const Point& p) {
+    tap(p);
+    advance(100);
+    tap(p);
+}
+
+void UiHarness::twoFingerTap(const Point& c, double spread) {
+    const int a = nextFinger_++, b = nextFinger_++;
+    const Point pa{c.x - spread / 2, c.y}, pb{c.x + spread / 2, c.y};
+    send({{a, TouchPhase::Began, pa}, {b, TouchPhase::Began, pb}});
+    send({{a, TouchPhase::Ended, pa}, {b, TouchPhase::Ended, pb}});
+}
+
+void UiHarness::longPress(const Point& p, int64_t holdMs) {
+    const int f = nextFinger_++;
+    send({{f, TouchPhase::Began, p}});
+    advance(holdMs);
+    send({{f, TouchPhase::Ended, p}});
+}
+
+void UiHarness::swipe(const Point& from, const Point& to, int64_t durationMs, int steps, int fingers) {
+    steps = std::max(1, steps);
+    std::vector<int> ids;
+    for (int i = 0; i < fingers; ++i) ids.push_back(nextFinger_++);
+    auto at = [&](const Point& p, TouchPhase phase) {
+        std::vector<Input> in;
+        for (int i = 0; i < fingers; ++i) in.push_back({ids[static_cast<size_t>(i)], phase, {p.x + 30.0 * i, p.y}});
+        send(in);
+    };
+    at(from, TouchPhase::Began);
+    for (int s = 1; s <= steps; ++s) {
+        advance(durationMs / steps);
+        at(lerp(from, to, double(s) / steps), TouchPhase::Moved);
+    }
+    at(to, TouchPhase::Ended);
+}
+
+void UiHarness::pinch(const Point& c, double d0, double d1, int64_t durationMs, int steps) {
+    steps = std::max(1, steps);
+    const int a = nextFinger_++, b = nextFinger_++;
+    auto at = [&](double d, TouchPhase phase) {
+        send({{a, phase, {c.x - d / 2, c.y}}, {b, phase, {c.x + d / 2, c.y}}});
+    };
+    at(d0, TouchPhase::Began);
+    for (int s = 1; s <= steps; ++s) {
+        advance(durationMs / steps);
+        at(d0 + (d1 - d0) * s / steps, TouchPhase::Moved);
+    }
+    at(d1, TouchPhase::Ended);
+}
+
+void UiHarness::rotate(const Point& c, double radians, double distance, int64_t durationMs, int steps) {
+    steps = std::max(1, steps);
+    const int a = nextFinger_++, b = nextFinger_++;
+    auto at = [&](double angle, TouchPhase phase) {
+        const double dx = std::cos(angle) * distance / 2, dy = std::sin(angle) * distance / 2;
+        send({{a, phase, {c.x - dx, c.y - dy}}, {b, phase, {c.x + dx, c.y + dy}}});
+    };
+    at(0, TouchPhase::Began);
+    for (int s = 1; s <= steps; ++s) {
+        advance(durationMs / steps);
+        at(radians * s / steps, TouchPhase::Moved);
+    }
+    at(radians, TouchPhase::Ended);
+}
+
+Point UiHarness::centerOf(const ui::View& v) const {
+    const ui::Rect b = v.bounds();
+    return v.convertPoint_toView({b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2}, nullptr);
+}
+
+bool UiHarness::type(const std::string& text) {
+    ui::View* fr = window_->firstResponder();
+    if (!fr) return false;
+    // One key press per character (UTF-8 sequence).
+    for (size_t i = 0; i < text.size();) {
+        size_t n = 1;
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0xF0) n = 4;
+        else if (c >= 0xE0) n = 3;
+        else if (c >= 0xC0) n = 2;
+        n = std::min(n, text.size() - i);
+        if (ui::View* target = window_->firstResponder()) target->insertText(text.substr(i, n));
+        i += n;
+        settle();
+    }
+    return true;
+}
+
+bool UiHarness::pressReturn() {
+    ui::View* fr = window_->firstResponder();
+    if (!fr) return false;
+    fr->insertText("\n");
+    settle();
+    return true;
+}
+
+bool UiHarness::deleteBackward() {
+    ui::View* fr = window_->firstResponder();
+    if (!fr) return false;
+    fr->deleteBackward();
+    settle();
+    return true;
+}
+
+ui::ModalPanel* UiHarness::topPanel() {
+    auto panels = window_->visiblePanels();
+    return panels.empty() ? nullptr : panels.back();
+}
+
+bool UiHarness::answer(int index) {
+    ui::ModalPanel* panel = topPanel();
+    if (!panel) return false;
+    const auto buttons = panel->buttons();
+    if (index < 0 || index >= static_cast<int>(buttons.size())) return false;
+    window_->layoutPending();
+    const bool hit = tap(*buttons[static_cast<size_t>(index)]);
+    advance(ui::kPanelFadeMs);
+    return hit;
+}
+
+bool UiHarness::rotateDevice(int orientation) {
+    ui::Application::shared().setDeviceOrientation(orientation);
+    settle();
+    return window_->interfaceOrientation() == orientation;
+}
+
+void UiHarness::enterBackground() {
+    ui::Application::shared().enterBackground();
+    settle();
+}
+
+void UiHarness::enterForeground() {
+    ui::Application::shared().enterForeground();
+    settle();
+}
+
+ui::View* UiHarness::findByName(const std::string& name) {
+    window_->layoutPending();
+    return findIn(*window_, [&](ui::View& v) { return v.name() == name; }, false);
+}
+
+ui::View* UiHarness::findByTag(int tag) {
+    window_->layoutPending();
+    return findIn(*window_, [&](ui::View& v) { return v.tag() == tag; }, false);
+}
+
+ui::View* UiHarness::findByText(const std::string& text) {
+    window_->layoutPending();
+    return findIn(*window_, [&](ui::View& v) { return v.text() == text; }, true);
+}
+
+std::string UiHarness::dump() { return window_->dumpViewTree(); }
+
+ui::Image UiHarness::screenshot() { return window_->snapshot(); }
+
+ui::Color UiHarness::pixel(const Point& p) {
+    const double s = ui::Screen::scale();
+    return ui::colorAt(screenshot(), int(std::floor(p.x * s)), int(std::floor(p.y * s)));
+}
+
+bool UiHarness::saveScreenshot(const std::string& path) { return screenshot().writePng(path); }
+
+bool UiHarness::near(const ui::Color& a, const ui::Color& b, float tol) {
+    return std::fabs(a.r - b.r) <= tol && std::fabs(a.g - b.g) <= tol && std::fabs(a.b - b.b) <= tol &&
+           std::fabs(a.a - b.a) <= tol;
+}
+
+}  // namespace pellox::test
