@@ -1,0 +1,86 @@
+#include "app/AppStartup.h"
+
+#include <string>
+
+#include "app/EngineEvents.h"
+#include "app/PhoneIF.h"
+#include "app/ScreenSize.h"
+#include "engine/config/Config.h"
+#include "engine/edb/EDB.h"
+#include "engine/icon/IconMgr.h"
+#include "engine/net/NetMiddleware.h"
+#include "engine/os/THP.h"
+#include "engine/os/UPF.h"
+#include "engine/sound/SoundManager.h"
+#include "platform/foundation/Paths.h"
+#include "screens/framework/UILib_UIDef.h"
+
+void App_LoadConfig(const char* resPath) {
+    const std::string res = resPath ? resPath : "";
+    // Built whole: a long bundle path is never cut to another file's name.
+    const std::string file = res + "/PelloxConfig";
+    UPF_Config_Load(file.c_str(), res.c_str());
+}
+
+void App_InitPlatform(int32_t width, int32_t height) {
+    PhoneIF::GetInstance()->Init();
+    const std::string resPath = pellox::foundation::bundlePath();
+    Screen_SetSize(width, height);
+    App_LoadConfig(resPath.c_str());
+}
+
+int App_StartEngine(int32_t /*width*/, int32_t /*height*/) {
+    App_PreInit();
+    // A reserved step of the chain: nothing runs here.
+    App_InitModules();
+    App_RegisterEventCallbacks();
+    App_StartModules();
+    return 0;
+}
+
+void App_PreInit() {
+    App_InitLayoutTable();
+    UPF_InitRegistries();
+}
+
+void App_InitModules() {
+    Net_Init();
+    SM_Init();
+    SM_Enable(1);
+    THP_Init();
+    IconMgr_Init();
+}
+
+void App_RegisterEventCallbacks() {
+    EDB_SetListener(EngfireEventCallback, nullptr);
+    Net_SetEventCallback(EngfireEventCallback, nullptr);
+}
+
+void App_StartModules() {
+    Net_Enable();
+    EDB_Start();
+    THP_Start();
+    IconMgr_Create();
+    SM_StartTask();
+}
+
+void App_InitLayoutTable() {
+    int32_t* t = UILib_UIDef::getLayoutTable();
+    const int32_t w = t[0];
+    const int32_t h = t[1];
+    const int32_t halfW = w / 2;
+    t[2] = w + 240;
+    t[3] = h + 240;
+    for (int i : {4, 8, 10, 21, 26}) t[i] = w;
+    for (int i : {5, 7, 9, 11, 18, 22, 24}) t[i] = h;
+    for (int i : {6, 14, 15, 23, 25}) t[i] = halfW;
+    t[12] = halfW + 240;
+    t[13] = h + 240;
+    t[16] = halfW + 1;
+    t[17] = t[19] = 2 * w;
+    t[20] = 2 * h;
+    t[27] = 3 * halfW;
+    t[28] = 4 * halfW;
+}
+
+void App_EnterBackground() {}

@@ -1,0 +1,22 @@
+// The start-up chain: the phone platform, the configuration, and the engine modules
+// initialised and started in a fixed order. Nothing here reports failure upward: a
+// module that could not start shows up later as that module's failures.
+#pragma once
+
+#include <cstdint>
+
+// Loads "PelloxConfig" from the resource folder.
+void App_LoadConfig(const char* resPath);
+// Phone services, screen size in pixels, configuration from the bundle.
+void App_InitPlatform(int32_t width, int32_t height);
+// The engine bring-up; returns 0. The size is not used further.
+int App_StartEngine(int32_t width, int32_t height);
+
+void App_PreInit();
+void App_InitModules();
+void App_RegisterEventCallbacks();
+void App_StartModules();
+// Derives the layout table of the UI state from its base width and height.
+void App_InitLayoutTable();
+// Called last on the way into the background.
+void App_EnterBackground();

@@ -1,0 +1,170 @@
+// The first demo: brings the engine up against a running reference server, receives a
+// pushed message as an engine event and speaks one prompt into a WAV file. Each step is
+// printed in plain words; the exit code is 0 only when every step worked.
+//
+//   pellox_demo --bundle BUILD/Pellox.app --server SERVER_DIR --out OUT_DIR
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "RefServerControl.h"
+#include "app/AppStartup.h"
+#include "app/EngineEvents.h"
+#include "app/PhoneIF.h"
+#include "engine/config/Config.h"
+#include "engine/icon/IconMgr.h"
+#include "engine/net/NetMiddleware.h"
+#include "engine/os/THP.h"
+#include "engine/sound/SoundManager.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kScreenWidth = 640;  // pixels of the 320 x 480 point screen at scale 2
+constexpr int kScreenHeight = 960;
+constexpr int kWaitMs = 30000;
+
+int failures = 0;
+
+void say(const std::string& text) {
+    std::printf("%s\n", text.c_str());
+    std::fflush(stdout);
+}
+
+bool step(const std::string& what, bool ok, const std::string& detail = "") {
+    say(std::string(ok ? "  ok    " : "  FAIL  ") + what + (detail.empty() ? "" : ": " + detail));
+    if (!ok) ++failures;
+    return ok;
+}
+
+std::string argument(int argc, char** argv, const char* name) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string(argv[i]) == name) return argv[i + 1];
+    }
+    return {};
+}
+
+// The WAV files written into the folder so far, in the order of their numbered names.
+std::vector<fs::path> wavFiles(const fs::path& folder) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+        if (e.path().extension() == ".wav") out.push_back(e.path());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string bundle = argument(argc, argv, "--bundle");
+    const std::string serverDir = argument(argc, argv, "--server");
+    const fs::path out = argument(argc, argv, "--out");
+    if (bundle.empty() || serverDir.empty() || out.empty()) {
+        std::fprintf(stderr, "usage: %s --bundle BUILD/Pellox.app --server SERVER_DIR --out OUT_DIR\n",
+                     argv[0]);
+        return 2;
+    }
+
+    RefServerControl server(serverDir);
+    if (!step("Reference server found", server.ready(),
+              "socket channel on 127.0.0.1 ports " + std::to_string(server.port("rrp")) + " (requests), " +
+                  std::to_string(server.port("psp")) + " (pushes)")) {
+        return 1;
+    }
+
+    // The app's own copy of the bundle, with a configuration that points at the server.
+    const fs::path appBundle = out / "Pellox.app";
+    const fs::path audio = out / "audio";
+    std::error_code ec;
+    fs::remove_all(appBundle, ec);
+    fs::copy(bundle, appBundle, fs::copy_options::recursive, ec);
+    if (!ec)
+        fs::copy_file(server.clientConfig(), appBundle / "PelloxConfig", fs::copy_options::overwrite_existing,
+                      ec);
+    if (!step("Bundle copied and configured for the server", !ec, ec ? ec.message() : appBundle.string()))
+        return 1;
+    setenv("PELLOX_AUDIO_DIR", audio.c_str(), 1);
+    pellox::foundation::setBundlePath(appBundle.string());
+
+    std::vector<uint16_t> events;  // main thread only
+    App_SetEventSink([&events](uint16_t id) {
+        pellox::foundation::performOnMainThread([&events, id] {
+            say("        event " + std::to_string(id) + " arrived on the main thread");
+            events.push_back(id);
+        });
+    });
+
+    say("Bringing the platform up");
+    App_InitPlatform(kScreenWidth, kScreenHeight);
+    step("Phone services, screen size and configuration", UPF_Config_GetRRPServerPort() == server.port("rrp"),
+         "configuration read from " + appBundle.string() + "/PelloxConfig");
+    pellox::foundation::settleMainQueue();
+    say(std::string("        network: ") +
+        (PhoneIF::GetInstance()->IsConnect() ? "an interface is up" : "no interface up"));
+
+    say("Starting the engine");
+    App_StartEngine(kScreenWidth, kScreenHeight);
+    uint32_t media = 0;
+    IconMgr_GetMediaID(&media);
+    step("Icon file loaded", media == ICON_MEDIA_FILE);
+
+    bool jobRan = false;
+    THP_PostJob(
+        [](void* arg) {
+            pellox::foundation::performOnMainThread([arg] { *static_cast<bool*>(arg) = true; });
+        },
+        &jobRan, 0, 0);
+    step("Job pool ran a job", pellox::foundation::waitOnMainUntil([&] { return jobRan; }, kWaitMs));
+
+    say("Subscribing to server pushes");
+    Net_Listen("demo-device", UPF_Config_GetServiceKey(), "98");
+    step("Subscribed", server.waitFor("psp", "messages", 2, kWaitMs, "SUBSCRIBE:"));
+
+    say("Asking the server to push a new message (code 10100001)");
+    step("Server pushed it", server.push("10100001") == 1);
+    const bool arrived = pellox::foundation::waitOnMainUntil(
+        [&] {
+            for (uint16_t id : events) {
+                if (id == EVENT_ID_SERVER_PUSH_MSG) return true;
+            }
+            return false;
+        },
+        kWaitMs);
+    step("The push arrived as event 0x4010 (new push message)", arrived);
+
+    say("Speaking a prompt");
+    tagSM_SoundData_t prompt{};
+    SM_MakeSoundText(prompt.acText, "欢迎使用导航,前方路口右转", 0);
+    const size_t before = wavFiles(audio).size();
+    const bool queued = SM_PlaySound(&prompt) == 0;
+    step("Prompt queued", queued);
+    const bool spoken =
+        queued && pellox::foundation::waitOnMainUntil(
+                      [&] { return SM_IsPlaying() == 0 && wavFiles(audio).size() > before; }, kWaitMs);
+    std::string file;
+    if (spoken) {
+        const fs::path wav = wavFiles(audio).back();
+        file = wav.string() + " (" + std::to_string(fs::file_size(wav, ec)) + " bytes)";
+    }
+    step("Prompt spoken into a WAV file", spoken, file);
+
+    Net_Shutdown();
+    SM_Uninit();
+    THP_Stop();
+    IconMgr_Destroy();
+    App_SetEventSink(nullptr);
+    pellox::foundation::settleMainQueue();
+
+    say(failures == 0 ? "Demo finished: every step worked."
+                      : "Demo failed: " + std::to_string(failures) + " step(s).");
+    return failures == 0 ? 0 : 1;
+}

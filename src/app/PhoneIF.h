@@ -1,0 +1,66 @@
+// What the application needs of the phone itself: the keep-screen-lit flag, text
+// messages, calls, the SIM carrier, store and web pages, and the phone-call watcher
+// that silences prompts during a call. Main thread, except the call handler.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/phone/CallCenter.h"
+
+namespace pellox::ui {
+class ViewController;
+}
+
+struct tagPhoneProprietorInfo {
+    std::string strCarrierName;
+    std::string strCountryCode;
+    std::string strOperatorName;
+};
+
+class PhoneIF {
+  public:
+    static PhoneIF* GetInstance();
+
+    void Init();
+    void UnInit() {}
+
+    // The screen stays lit exactly while the flag is 1.
+    void SetScreenSaveFlag(int flag);
+    int ScreenSaveFlag() const { return m_bUseScreenSaveFlag; }
+    bool IsConnect() const;
+
+    bool canSendMessage() const;
+    // Shows the composer with the body over the screen, or the alert that says why not.
+    void sendMessage_Cell(const std::string& body, pellox::ui::ViewController* cell);
+    void alertWithTitle_msg(const std::string& title, const std::string& message);
+    void messageComposeViewController_didFinishWithResult(int result);
+
+    // Offers a call to the number; only dialable characters are kept.
+    void callTelephoneNum(const std::string& number);
+    bool getProprietorInfo(tagPhoneProprietorInfo* info) const;
+    // The carrier description's bracketed values: name, country code, network code, ...
+    static bool parseCarrierDescription(const std::string& description, tagPhoneProprietorInfo* info);
+
+    // Opens the store page at the address (taken as it is).
+    void openAppstoreUpdataApp(const std::string& address);
+    // Opens http and https addresses only.
+    void openWebSiteURL(const std::string& address);
+    void openAppstoreAppraise();
+
+    // Installs the call-state handler, which raises 20495 while a call is dialled,
+    // comes in or is connected, and 20494 when it ends.
+    void phoneCalling();
+    pellox::phone::CallCenter* m_center() const { return m_center_.get(); }
+    void setM_center(std::unique_ptr<pellox::phone::CallCenter> center) { m_center_ = std::move(center); }
+
+    PhoneIF();
+    ~PhoneIF();
+    PhoneIF(const PhoneIF&) = delete;
+    PhoneIF& operator=(const PhoneIF&) = delete;
+
+  private:
+    int m_bUseScreenSaveFlag = 0;
+    std::weak_ptr<pellox::ui::ViewController> m_cell;
+    std::unique_ptr<pellox::phone::CallCenter> m_center_;
+};

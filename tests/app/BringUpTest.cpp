@@ -1,0 +1,147 @@
+// The engine bring-up against the reference server.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+#include "RefServerControl.h"
+#include "app/AppStartup.h"
+#include "app/EngineEvents.h"
+#include "app/PhoneIF.h"
+#include "app/ScreenSize.h"
+#include "edbfixture/TempFolder.h"
+#include "engine/config/Config.h"
+#include "engine/edb/EDB.h"
+#include "engine/icon/IconMgr.h"
+#include "engine/net/NetMiddleware.h"
+#include "engine/os/THP.h"
+#include "engine/sound/SoundManager.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/phone/Device.h"
+#include "screens/framework/UILib_UIDef.h"
+#include "support/wait/WaitFor.h"
+
+namespace fs = std::filesystem;
+using pellox::test::waitFor;
+
+namespace {
+
+TEST(LayoutTable, DerivedEntriesFollowTheBaseWidthAndHeight) {
+    int32_t* t = UILib_UIDef::getLayoutTable();
+    EXPECT_EQ(t[0], 480);
+    EXPECT_EQ(t[1], 272);
+    struct Case {
+        int32_t w, h;
+        std::vector<int32_t> expected;
+    };
+    const Case cases[] = {
+        {480, 272, {480, 272, 720, 512, 480, 272, 240, 272, 480, 272, 480, 272, 480, 512, 240,
+                    240, 241, 960, 272, 960, 544, 480, 272, 240, 272, 240, 480, 720, 960}},
+        // Halves round down.
+        {481, 273, {481, 273, 721, 513, 481, 273, 240, 273, 481, 273, 481, 273, 480, 513, 240,
+                    240, 241, 962, 273, 962, 546, 481, 273, 240, 273, 240, 481, 720, 960}},
+    };
+    for (const Case& c : cases) {
+        t[0] = c.w;
+        t[1] = c.h;
+        App_InitLayoutTable();
+        EXPECT_EQ(std::vector<int32_t>(t, t + UILib_UIDef::kLayoutTableEntries), c.expected) << c.w;
+    }
+    t[0] = 480;
+    t[1] = 272;
+    App_InitLayoutTable();
+}
+
+class BringUp : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.ready());
+        ASSERT_TRUE(server_.clear());
+        bundle_ = tmp_.path() / "Pellox.app";
+        fs::copy(std::getenv("PELLOX_BUNDLE"), bundle_, fs::copy_options::recursive);
+        fs::copy_file(server_.clientConfig(), bundle_ / "PelloxConfig", fs::copy_options::overwrite_existing);
+        audio_ = tmp_.path() / "audio";
+        setenv("PELLOX_AUDIO_DIR", audio_.c_str(), 1);
+        pellox::foundation::setBundlePath(bundle_.string());
+        pellox::phone::resetDevice();
+        UPF_Config_Reset();
+        App_SetEventSink([this](uint16_t id) {
+            std::lock_guard lock(mutex_);
+            events_.push_back(id);
+        });
+    }
+    void TearDown() override {
+        Net_Shutdown();
+        SM_Uninit();
+        THP_Stop();
+        IconMgr_Destroy();
+        EDB_SetListener(nullptr, nullptr);
+        App_SetEventSink(nullptr);
+        pellox::foundation::settleMainQueue();
+        pellox::foundation::setBundlePath("");
+        UPF_Config_Reset();
+    }
+    bool sawEvent(uint16_t id) {
+        std::lock_guard lock(mutex_);
+        for (uint16_t e : events_) {
+            if (e == id) return true;
+        }
+        return false;
+    }
+
+    RefServerControl server_ = RefServerControl::fromEnvironment();
+    edbfixture::TempFolder tmp_;
+    fs::path bundle_;
+    fs::path audio_;
+    std::mutex mutex_;
+    std::vector<uint16_t> events_;
+};
+
+std::atomic<int> jobsRun{0};
+void countJob(void* arg) {
+    static_cast<std::atomic<int>*>(arg)->fetch_add(1);
+}
+
+TEST_F(BringUp, PlatformThenEngineLeaveEveryModuleWorking) {
+    App_InitPlatform(640, 960);
+    EXPECT_EQ(Screen_GetWidth(), 640);
+    EXPECT_EQ(Screen_GetHeight(), 960);
+    EXPECT_EQ(PhoneIF::GetInstance()->ScreenSaveFlag(), 1);
+    // The configuration came from the bundle and points at the server.
+    EXPECT_EQ(UPF_Config_GetRRPServerPort(), server_.port("rrp"));
+    EXPECT_EQ(std::string(UPF_Config_GetResPath()), bundle_.string() + "/");
+
+    ASSERT_EQ(App_StartEngine(640, 960), 0);
+
+    // The job pool runs a job.
+    ASSERT_EQ(THP_PostJob(countJob, &jobsRun, 0, 0), 0);
+    EXPECT_TRUE(waitFor([] { return jobsRun.load() == 1; }));
+
+    // The icon manager answers with the bundle's icon file.
+    uint32_t media = 0;
+    IconMgr_GetMediaID(&media);
+    EXPECT_EQ(media, ICON_MEDIA_FILE);
+    int32_t user = -1;
+    ASSERT_EQ(IconMgr_CreateUserID(&user), ICON_OK);
+    IconRecord_t icon;
+    EXPECT_EQ(IconMgr_GetPoiIconRGBA(user, media, 0xC0100004, &icon), ICON_OK);
+
+    // A prompt is queued and spoken on the sound task.
+    tagSM_SoundData_t prompt{};
+    ASSERT_EQ(SM_MakeSoundText(prompt.acText, "前方路口右转", 0), 0);
+    ASSERT_EQ(SM_PlaySound(&prompt), 0);
+    EXPECT_TRUE(waitFor([] { return SM_IsPlaying() == 0; }, std::chrono::seconds(30)));
+    EXPECT_TRUE(fs::exists(audio_) && !fs::is_empty(audio_)) << "no prompt written to " << audio_;
+
+    // A pushed message reaches the registered sink as its event.
+    ASSERT_EQ(Net_Listen("demo-device", UPF_Config_GetServiceKey(), "98"), 0);
+    ASSERT_TRUE(server_.waitFor("psp", "messages", 2, 5000, "SUBSCRIBE:"));
+    ASSERT_EQ(server_.push("10100001"), 1);
+    EXPECT_TRUE(waitFor([this] { return sawEvent(EVENT_ID_SERVER_PUSH_MSG); }));
+}
+
+}  // namespace
