@@ -1,0 +1,20 @@
+// The label occupancy grid: one process-wide grid of 1400 x 1400 cells against which
+// labels are laid out. Rectangles are in view pixels relative to the view centre, y
+// upward; cells outside the grid are ignored. Main thread only.
+#pragma once
+
+#include <vector>
+
+#include "map/grid/RectF.h"
+
+inline constexpr int kLabelGridSize = 1400;
+
+// The view's pixel size; the renderer sets it whenever its drawable changes size.
+void LabelGrid_SetViewRect(float x, float y, float width, float height);
+void LabelGrid_Clear();
+void LabelGrid_Mark(const std::vector<RectF>& rects);
+// 0 when the rectangles may be placed: at least one corner lies near the view and none
+// of their cells is taken. -1 otherwise, and for an empty list.
+int LabelGrid_Test(const std::vector<RectF>& rects);
+// Whether one cell is taken (tests and diagnostics); false outside the grid.
+bool LabelGrid_IsTaken(int column, int row);
