@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "LabelQuads.h"
 #include "platform/gl/Context.h"
 #include "platform/gl/GLES2.h"
 #include "platform/gl/Shader.h"
@@ -51,8 +51,8 @@ public:
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer_);
         glViewport(0, 0, 1280, 1920);
         if (!buildProgram()) return;
-        buildAtlas();
-        buildQuads(quads);
+        texture_ = LabelQuads::uploadAtlas();
+        quads_ = std::make_unique<LabelQuads>(quads, kLon, kLat);
         // Mesa compiles its paths on first use: keep that out of the measured frames.
         for (int i = 0; i < 4; ++i) {
             draw();
@@ -80,10 +80,11 @@ public:
         glEnableVertexAttribArray(position_);
         glEnableVertexAttribArray(offset_);
         glEnableVertexAttribArray(texcoord_);
-        glVertexAttribPointer(position_, 3, GL_FLOAT, GL_FALSE, 0, positions_.data());
-        glVertexAttribPointer(offset_, 3, GL_FLOAT, GL_FALSE, 0, offsets_.data());
-        glVertexAttribPointer(texcoord_, 2, GL_FLOAT, GL_FALSE, 0, texcoords_.data());
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_SHORT, indices_.data());
+        glVertexAttribPointer(position_, 3, GL_FLOAT, GL_FALSE, 0, quads_->positions.data());
+        glVertexAttribPointer(offset_, 3, GL_FLOAT, GL_FALSE, 0, quads_->offsets.data());
+        glVertexAttribPointer(texcoord_, 2, GL_FLOAT, GL_FALSE, 0, quads_->texcoords.data());
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads_->indices.size()), GL_UNSIGNED_SHORT,
+                       quads_->indices.data());
         glDisableVertexAttribArray(position_);
         glDisableVertexAttribArray(offset_);
         glDisableVertexAttribArray(texcoord_);
@@ -94,8 +95,7 @@ private:
     static constexpr int32_t kLon = 1072721447, kLat = 367777468;
     GLuint framebuffer_ = 0, renderbuffer_ = 0, program_ = 0, texture_ = 0;
     GLint position_ = -1, offset_ = -1, texcoord_ = -1;
-    std::vector<float> positions_, offsets_, texcoords_;
-    std::vector<GLushort> indices_;
+    std::unique_ptr<LabelQuads> quads_;
 
     bool buildProgram() {
         const gl::ShaderBuild vs = gl::compileShader(GL_VERTEX_SHADER, shaderSource("PointVertex"));
@@ -132,35 +132,6 @@ private:
         offset_ = glGetAttribLocation(program_, "Offset");
         texcoord_ = glGetAttribLocation(program_, "SourceColor");
         return true;
-    }
-
-    // A 512 × 512 RGBA4444 atlas of 64 × 32 label-like cells, as the point layers upload.
-    void buildAtlas() {
-        std::vector<uint16_t> texels(512 * 512);
-        for (int y = 0; y < 512; ++y)
-            for (int x = 0; x < 512; ++x) texels[y * 512 + x] = ((x / 4 + y / 4) % 2) ? 0x333F : 0xFFF8;
-        glGenTextures(1, &texture_);
-        glBindTexture(GL_TEXTURE_2D, texture_);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 512, 512, 0, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, texels.data());
-    }
-
-    void buildQuads(int quads) {
-        std::mt19937 rng(7);
-        std::uniform_int_distribution<int> x(-320 * 4, 320 * 4), y(-480 * 4, 480 * 4), cell(0, 127);
-        for (int q = 0; q < quads; ++q) {
-            const float lon = static_cast<float>(kLon + x(rng)), lat = static_cast<float>(kLat + y(rng));
-            const int c = cell(rng);
-            const float u = (c % 8) / 8.0f, v = (c / 8) / 16.0f;
-            for (int k = 0; k < 4; ++k) positions_.insert(positions_.end(), {lon, lat, 0});
-            offsets_.insert(offsets_.end(), {-32, 16, 0, 32, 16, 0, -32, -16, 0, 32, -16, 0});
-            texcoords_.insert(texcoords_.end(), {u, v, u + 0.125f, v, u, v + 0.0625f, u + 0.125f, v + 0.0625f});
-            const auto b = static_cast<GLushort>(q * 4);
-            indices_.insert(indices_.end(), {b, static_cast<GLushort>(b + 1), static_cast<GLushort>(b + 2),
-                                             static_cast<GLushort>(b + 1), static_cast<GLushort>(b + 2),
-                                             static_cast<GLushort>(b + 3)});
-        }
     }
 };
 

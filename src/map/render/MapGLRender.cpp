@@ -1,0 +1,243 @@
+#include "map/render/MapGLRender.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+
+#include "engine/os/Tuning.h"
+#include "engine/os/UPF.h"
+#include "map/grid/LabelGrid.h"
+#include "map/grid/MapScreen.h"
+#include "map/render/MainLoopTickSource.h"
+#include "map/shader/ProgramShaders.h"
+#include "map/style/DrawParaInterface.h"
+#include "platform/gl/GLES2.h"
+#include "platform/graphics/Font.h"
+
+using namespace pellox;
+
+namespace {
+
+// At most one frame per period; ticks that come sooner are skipped.
+constexpr tuning::Wait kFramePeriod{"render.framePeriod", 35};
+// Frames in a row with nothing moving after which the loop idles.
+constexpr int kIdleAfterFrames = 3;
+// The colour buffer is this many times the layer's size in each direction.
+constexpr double kSuperSample = 4.0;
+// Until a map control says otherwise, the scale being drawn is its first one.
+constexpr double kFirstDrawMapScale = 200.0;
+constexpr double kFarZoomScale = 200000.0;
+
+}  // namespace
+
+MapGLRender& MapGLRender::Initance() {
+    static MapGLRender* renderer = new MapGLRender();  // lives for the process, like its display link
+    return *renderer;
+}
+
+MapGLRender::MapGLRender() : MapGLRender(MainLoopTickSource::shared()) {}
+
+MapGLRender::MapGLRender(gl::TickSource& ticks) : ticks_(ticks) {}
+
+MapGLRender::~MapGLRender() {
+    displayLink.reset();
+    releaseGL();
+}
+
+bool MapGLRender::fail(const char* what, const std::string& why) {
+    error_ = why.empty() ? what : std::string(what) + ": " + why;
+    UPF_ConsoleLog("%s\n", error_.c_str());
+    releaseGL();
+    ready_ = false;
+    return false;
+}
+
+bool MapGLRender::makeCurrent() {
+    if (!_context) return false;
+    if (gl::Context::currentContext() == _context.get()) return true;
+    return gl::Context::setCurrentContext(_context.get());
+}
+
+void MapGLRender::releaseGL() {
+    if (!_context) return;
+    if (makeCurrent()) {
+        for (ShaderDrawPar* par : {&polylineDrawPar, &polygonDrawPar, &pointDrawPar, &lineTextureDrawPar})
+            if (par->programID) glDeleteProgram(par->programID);
+        if (_colorRenderBuffer) glDeleteRenderbuffers(1, &_colorRenderBuffer);
+        if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
+    }
+    polylineDrawPar = polygonDrawPar = pointDrawPar = lineTextureDrawPar = ShaderDrawPar{};
+    _colorRenderBuffer = framebuffer = 0;
+    backingWidth = backingHeight = 0;
+    _context.reset();
+}
+
+bool MapGLRender::setLayer(const std::shared_ptr<gl::DrawingLayer>& layer) {
+    if (!layer) return fail("No drawing layer for the map", "");
+    _eaglLayer = layer;
+    IsSetUpDisplayLink = false;
+    if (!GLInit()) return false;
+    framesize = {0.0f, 0.0f};  // a new projection whatever the size
+    setParamsForTeleprojectHandle();
+    render(nullptr);
+    return true;
+}
+
+bool MapGLRender::GLInit() {
+    const std::shared_ptr<gl::DrawingLayer> layer = _eaglLayer.lock();
+    if (!layer) return fail("No drawing layer for the map", "");
+    ready_ = false;
+    releaseGL();
+    layer->setOpaque(true);
+
+    std::string why;
+    _context = gl::Context::create(&why);
+    if (!_context) return fail("Failed to initialize OpenGLES 2.0 context", why);
+    if (!gl::Context::setCurrentContext(_context.get())) return fail("Failed to set current OpenGL context", "");
+    // Label text is measured and drawn off the main thread later: the fonts come up here.
+    gfx::startText();
+
+    const gfx::Rect former = layer->bounds();
+    layer->setBounds(gfx::Rect(former.origin.x, former.origin.y, former.size.width * kSuperSample,
+                               former.size.height * kSuperSample));
+    glGenFramebuffers(1, &framebuffer);
+    glGenRenderbuffers(1, &_colorRenderBuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, _colorRenderBuffer);
+    const bool stored = _context->renderbufferStorage_fromDrawable(GL_RENDERBUFFER, layer);
+    const int wantedWidth = layer->drawableWidth(), wantedHeight = layer->drawableHeight();
+    if (stored) {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _colorRenderBuffer);
+        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &backingWidth);
+        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &backingHeight);
+    }
+    const bool linked = stored && compileShaders();
+    if (linked) setupDisplayLink();
+    layer->setBounds(former);
+    if (!stored) {
+        return fail("No colour render buffer for the map's layer",
+                    std::to_string(wantedWidth) + " x " + std::to_string(wantedHeight) + " pixels");
+    }
+    if (!linked) return fail("Failed to build the map's shader programs", error_);
+    glViewport(0, 0, backingWidth, backingHeight);
+    ready_ = true;
+    error_.clear();
+    return true;
+}
+
+bool MapGLRender::compileShaders() {
+    struct Program {
+        ShaderDrawPar* par;
+        ShaderDrawPar (*make)(std::string*);
+    };
+    const Program programs[] = {{&polylineDrawPar, &PolylineProgramShader::compileShaders},
+                                {&polygonDrawPar, &PolygonProgramShader::compileShaders},
+                                {&pointDrawPar, &PointProgramShader::compileShaders},
+                                {&lineTextureDrawPar, &LineTextureProgramShader::compileShaders}};
+    for (const Program& p : programs) {
+        std::string log;
+        *p.par = p.make(&log);
+        if (p.par->programID == 0) {
+            error_ = log;
+            return false;
+        }
+        p.par->indexBuffer = indexBuffer;
+    }
+    return true;
+}
+
+void MapGLRender::setupDisplayLink() {
+    if (!displayLink) displayLink = std::make_unique<gl::DisplayLink>([this](gl::DisplayLink& link) { render(&link); });
+    if (!IsSetUpDisplayLink.exchange(true)) displayLink->addToRunLoop(ticks_);
+    requestDraw();
+}
+
+void MapGLRender::requestDraw() {
+    std::lock_guard<std::mutex> guard(stateLock_);
+    ++wakeCount_;
+    iBusyCnt = 0;
+    IsBusy = false;
+}
+
+void MapGLRender::fireDrawMapEvent() {
+    requestDraw();
+}
+
+void MapGLRender::DrawMapInterFace() {
+    fireDrawMapEvent();
+}
+
+void MapGLRender::setBackRunViewState(bool background) {
+    bIsBackRunState = background;
+    fireDrawMapEvent();
+}
+
+void MapGLRender::setParamsForTeleprojectHandle() {
+    const std::shared_ptr<gl::DrawingLayer> layer = _eaglLayer.lock();
+    if (!layer || !ready_) return;
+    const double scale = MapScreen_Get().scale;
+    const std::array<float, 2> size{static_cast<float>(layer->frame().size.width * scale),
+                                    static_cast<float>(layer->frame().size.height * scale)};
+    if (size != framesize) {
+        framesize = size;
+        const float w = size[0], h = size[1];
+        const glm::mat4 ortho = glm::ortho(-w / 2, w / 2, -h / 2, h / 2, -1.0f, 1.0f);
+        std::copy_n(glm::value_ptr(ortho), 16, _projection.begin());
+        LabelGrid_SetViewRect(-w / 2, -h / 2, w, h);
+    }
+    for (const ShaderDrawPar* par : {&polylineDrawPar, &polygonDrawPar, &pointDrawPar, &lineTextureDrawPar}) {
+        glUseProgram(par->programID);
+        glUniformMatrix4fv(par->projectionHandle, 1, GL_FALSE, _projection.data());
+    }
+}
+
+void MapGLRender::clearInStyleColour() {
+    const int mode = hooks_.getMapDrawMode ? hooks_.getMapDrawMode() : DrawParaInterface::getMapViewDrawMode();
+    const double scale = hooks_.getDrawMapScale ? hooks_.getDrawMapScale() : kFirstDrawMapScale;
+    const bool night = mode == 1, far = scale >= kFarZoomScale;
+    if (night) {
+        far ? glClearColor(0.1882f, 0.3059f, 0.3843f, 1.0f) : glClearColor(0.1569f, 0.2039f, 0.2510f, 1.0f);
+    } else {
+        far ? glClearColor(0.6f, 0.7059f, 0.8039f, 1.0f) : glClearColor(0.9412f, 0.9412f, 0.9412f, 1.0f);
+    }
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void MapGLRender::render(gl::DisplayLink* sender) {
+    if (!ready_ || !makeCurrent()) return;
+    // GL names are deleted only here, on the drawing thread, also in the background.
+    if (hooks_.textureIndexCnt && hooks_.deleteTextures && hooks_.textureIndexCnt() > 0) hooks_.deleteTextures();
+    if (bIsBackRunState) return;
+    if (IsBusy) return;
+    const int64_t now = ticks_.nowMs();
+    if (sender && drewFrame_ && now - lastFrameStartMs_ < static_cast<int64_t>(tuning::ms(kFramePeriod))) return;
+    const std::shared_ptr<gl::DrawingLayer> layer = _eaglLayer.lock();
+    if (!layer) return;
+    uint64_t wakesBefore = 0;
+    {
+        std::lock_guard<std::mutex> guard(stateLock_);
+        wakesBefore = wakeCount_;
+    }
+    drewFrame_ = true;
+    lastFrameStartMs_ = now;
+
+    setParamsForTeleprojectHandle();
+    if (hooks_.updateCursor) hooks_.updateCursor();
+    if (hooks_.setDrawparmMapCenHandle) hooks_.setDrawparmMapCenHandle();
+    clearInStyleColour();
+    if (hooks_.drawScreen)
+        hooks_.drawScreen(framesize[0], framesize[1], polylineDrawPar, polygonDrawPar, pointDrawPar, lineTextureDrawPar);
+    glBindRenderbuffer(GL_RENDERBUFFER, _colorRenderBuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    _context->presentRenderbuffer(GL_RENDERBUFFER);
+
+    const bool moving = hooks_.getDrawViewState && hooks_.getDrawViewState();
+    std::lock_guard<std::mutex> guard(stateLock_);
+    if (moving) {
+        iBusyCnt = 0;
+    } else if (wakeCount_ == wakesBefore && ++iBusyCnt >= kIdleAfterFrames) {
+        // A wake-up during this frame asked for frames after it: it is not counted.
+        IsBusy = true;
+    }
+}
