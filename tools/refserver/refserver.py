@@ -43,7 +43,7 @@ def main():
     registry.load_services(os.path.join(HERE, "services"))
 
     journal, faults, hub = Journal(), Faults(), PushHub()
-    context = Context(values, args.data)
+    context = Context(values, args.data, faults)
     channels = {
         "rrp": ChannelServer("rrp", args.rrp, channel_key, journal, faults, make_rrp(context)),
         "psp": ChannelServer("psp", args.psp, channel_key, journal, faults, make_psp(hub)),

@@ -126,8 +126,9 @@ class Connection:
                 return
             yield message.decode("latin-1")
 
-    def send_frame(self, payload):
-        plan = self.server.faults.take(self.server.name, "frame")
+    def send_frame(self, payload, shape=None):
+        """Writes one frame; a plan set by a test comes before the sender's own shape."""
+        plan = self.server.faults.take(self.server.name, "frame") or shape
         return self.write(payload + self.key, plan)
 
 

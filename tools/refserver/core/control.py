@@ -4,6 +4,8 @@ Commands ("cmd"):
   ping                                   -> {"ok": true}
   clear                                  forget faults and what was received
   fault   channel, split, gap_ms, close_at, stall_at, stall_ms, target, count
+  service code, ..., count               options for the next `count` requests of one
+                                         service (what they mean is the service's own)
   refuse  channel, count                 reset the next `count` connections (-1: all)
   hold    channel, on                    leave requests unanswered until released
   close_idle channel                     close connections that wait for a request
@@ -69,6 +71,9 @@ class ControlServer:
             return {"ok": True}
         if name == "fault":
             self.faults.set_plan(channel, cmd)
+            return {"ok": True}
+        if name == "service":
+            self.faults.set_service(str(cmd["code"]), cmd)
             return {"ok": True}
         if name == "refuse":
             self.faults.set_refuse(channel, cmd.get("count", 1))

@@ -26,9 +26,11 @@ class Faults:
         self._refuse = {}
         self._hold = {}
         self._hold_cond = threading.Condition(self._lock)
+        self._service = {}
 
     def clear(self):
         with self._lock:
+            self._service.clear()
             self._plans.clear()
             self._refuse.clear()
             self._hold.clear()
@@ -49,6 +51,23 @@ class Faults:
                 if plan.count == 0:
                     del self._plans[channel]
             return plan
+
+    def set_service(self, code, options):
+        """Options that the service of `code` reads for its next `count` requests."""
+        with self._lock:
+            self._service[code] = dict(options, count=int(options.get("count", 1)))
+
+    def take_service(self, code):
+        """The options for this request of the service, or None."""
+        with self._lock:
+            options = self._service.get(code)
+            if options is None:
+                return None
+            if options["count"] > 0:
+                options["count"] -= 1
+                if options["count"] == 0:
+                    del self._service[code]
+            return dict(options)
 
     def set_refuse(self, channel, count):
         with self._lock:

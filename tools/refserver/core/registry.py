@@ -18,18 +18,37 @@ import re
 import urllib.parse
 import zlib
 
+from core.faults import FaultPlan
+
+HEADER_LEN = 12  # length, status and compression flag before the body
+
 _services = {}
 _routes = []
 
 
 class Reply:
     """A reply of the request channel: body bytes, a 3-digit status, and the
-    compression of the body on the wire ("none", "gzip" or "zlib")."""
+    compression of the body on the wire ("none", "gzip" or "zlib").
 
-    def __init__(self, body=b"", status=200, compress="none"):
+    `write`, when given, shapes how the frame goes out, with the options of a fault
+    plan (split, gap_ms, close_at, stall_at, stall_ms) whose offsets count into the
+    body (not negative); a plan set through the control interface still comes first."""
+
+    def __init__(self, body=b"", status=200, compress="none", write=None):
         self.body = body if isinstance(body, bytes) else str(body).encode("utf-8")
         self.status = status
         self.compress = compress
+        self.write = write
+
+    def write_plan(self):
+        if not self.write:
+            return None
+        shifted = dict(self.write)
+        for name in ("close_at", "stall_at"):
+            if shifted.get(name) is not None:
+                shifted[name] = HEADER_LEN + int(shifted[name])
+        shifted["split"] = [HEADER_LEN + int(o) for o in shifted.get("split", [])]
+        return FaultPlan(shifted)
 
     def wire(self):
         if self.compress == "gzip":

@@ -6,12 +6,14 @@ from core import registry
 
 
 class Context:
-    """What services may read: configuration values and the dataset folder."""
+    """What services may read: configuration values, the dataset folder, and the
+    faults that tests set for a service (Faults.take_service)."""
 
-    def __init__(self, config, data_dir):
+    def __init__(self, config, data_dir, faults=None):
         self.config = config
         self.service_key = config.get("$SERVICEKEY", "")
         self.data_dir = data_dir
+        self.faults = faults
 
 
 def make_rrp(context):
@@ -25,7 +27,7 @@ def make_rrp(context):
             if not conn.alive():
                 return
             reply = registry.dispatch_service(registry.Request(text, context))
-            if not conn.send_frame(reply.wire()):
+            if not conn.send_frame(reply.wire(), reply.write_plan()):
                 return
     return serve
 

@@ -1,0 +1,64 @@
+#include "map/data/BMKMapDataMng.h"
+
+#include "map/block/MapViewDataParse.h"
+#include "map/data/MapViewDataParseControl.h"
+#include "map/data/MemoryDataPool.h"
+#include "map/data/NetDataControl.h"
+#include "map/data/SqliteDataPool.h"
+
+BMKMapDataMng::Blocks BMKMapDataMng::get(const std::vector<BlockID>& ids, int type) {
+    Blocks found;
+    found.reserve(ids.size());
+    for (const BlockID& id : ids) {
+        if (auto data = memory_.getDataByBlockID_Type(id, type))
+            found.push_back(std::move(data));
+        else
+            parse_.addReqParseBlockID_Type(id, type);
+    }
+    return found;
+}
+
+BMKMapDataMng::Blocks BMKMapDataMng::getData(const std::vector<BlockID>& ids) {
+    return get(ids, MemoryDataPool::kViewData);
+}
+
+BMKMapDataMng::Blocks BMKMapDataMng::getTextData(const std::vector<BlockID>& ids) {
+    return get(ids, MemoryDataPool::kTextData);
+}
+
+std::shared_ptr<MapViewDataParse> BMKMapDataMng::getDataByBlockID_Type(const BlockID& id, int type) {
+    auto data = memory_.getDataByBlockID_Type(id, type);
+    if (!data) parse_.addReqParseBlockID_Type(id, type);
+    return data;
+}
+
+bool BMKMapDataMng::isExitByBlockID(const BlockID& id) {
+    return getDataByBlockID_Type(id, MemoryDataPool::kViewData) != nullptr;
+}
+
+void BMKMapDataMng::reqPrefetchDatas(const std::vector<BlockID>& ids) {
+    for (const BlockID& id : ids) isExitByBlockID(id);
+}
+
+void BMKMapDataMng::clearTextureMemData() {
+    memory_.deleteTextureMemoryData();
+}
+
+void BMKMapDataMng::clearMemData() {
+    memory_.deleteMemoryData();
+}
+
+void BMKMapDataMng::clearViewData() {
+    memory_.deleteMemoryData();
+    stores_.clear_db_cache();
+    // The map block prefetch is told to start over here once it exists.
+}
+
+void BMKMapDataMng::removeAllPrefetchTask() {
+    parse_.removeAllPrefetchTask();
+    download_.removeAllPrefetchTask();
+}
+
+void BMKMapDataMng::setIsNotUserAppData() {
+    stores_.setIsNotUserAppData();
+}

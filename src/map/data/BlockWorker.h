@@ -1,0 +1,36 @@
+// A worker thread of the block supply: it waits on its named event flag and runs its
+// pass whenever the work bit is set, until the quit bit (or its owner going away) ends
+// it. The owner declares it last, so that the thread is joined before anything it uses.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
+
+class NSEvent;
+
+class BlockWorker {
+  public:
+    static constexpr uint32_t kWorkBit = 0x1;
+    static constexpr uint32_t kQuitBit = 0x10000000;
+
+    BlockWorker(const char* eventName, std::function<void()> pass);
+    ~BlockWorker();  // stops and joins the thread
+    BlockWorker(const BlockWorker&) = delete;
+    BlockWorker& operator=(const BlockWorker&) = delete;
+
+    void start();
+    void sendEvent(uint32_t bits);
+    // Set once the owner goes: passes stop between two requests.
+    bool stopping() const { return stopping_; }
+
+  private:
+    void mainTask();
+
+    std::function<void()> pass_;
+    std::unique_ptr<NSEvent> m_event;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};

@@ -1,0 +1,53 @@
+// Where the block supply meets the parts of the map engine above it: the map control
+// tells which view is on screen and the point layers make text data from view data.
+// Each registers its function here once; until one has, the supply sees no view
+// (centre 0, 0) and makes no text data. Redraw requests go to the renderer unless a
+// function of its own is put in its place (tests count them). The functions are called
+// from the parse and download threads.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "map/grid/BlockID.h"
+
+class MapViewDataParse;
+
+// The map control's centre (1/2560 arc-second) and map scale, and the size in pixels of
+// the area it searches blocks for (0: the screen's; larger while a turned map must still
+// cover the screen).
+struct MapDataView {
+    int32_t lon = 0;
+    int32_t lat = 0;
+    int32_t mapScale = 200;
+    int32_t widthPx = 0;
+    int32_t heightPx = 0;
+};
+
+using MapData_ViewSource = MapDataView (*)();
+using MapData_Redraw = void (*)();
+// The second pass over a block's view data: its point layers, or null.
+using MapData_PointPass = std::shared_ptr<MapViewDataParse> (*)(const MapViewDataParse& viewData);
+
+void MapData_SetViewSource(MapData_ViewSource source);
+// nullptr: the renderer's own redraw request again.
+void MapData_SetRedraw(MapData_Redraw redraw);
+void MapData_SetPointPass(MapData_PointPass pass);
+
+MapDataView MapData_CurrentView();
+void MapData_FireRedraw();
+std::shared_ptr<MapViewDataParse> MapData_MakePointData(const MapViewDataParse& viewData);
+
+// The blocks covering the current view at the size the map control searches (the
+// screen's, MapScreen_Get, unless the view gives its own), to judge whether a queued
+// request is still wanted.
+class MapDataViewCover {
+  public:
+    static MapDataViewCover current();
+    // Column and row only, as the queues compare them.
+    bool covers(const BlockID& id) const;
+
+  private:
+    std::vector<BlockID> blocks_;
+};

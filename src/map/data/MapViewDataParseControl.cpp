@@ -1,0 +1,130 @@
+#include "map/data/MapViewDataParseControl.h"
+
+#include <algorithm>
+
+#include "engine/net/ChunkStruct.h"
+#include "map/block/MapViewDataParse.h"
+#include "map/data/BlockRequestQueue.h"
+#include "map/data/MapDataHooks.h"
+#include "map/data/MemoryDataPool.h"
+#include "map/data/NetDataControl.h"
+#include "map/data/SqliteDataPool.h"
+
+using blockqueue::holds;
+using blockqueue::kPrefetch;
+
+MapViewDataParseControl::MapViewDataParseControl(SqliteDataPool& stores, MemoryDataPool& memory,
+                                                 NetDataControl& download, bool startThread)
+    : stores_(stores),
+      memory_(memory),
+      download_(download),
+      worker_("ParseDataCondition", [this] {
+          parseData();
+          parsePointData();
+      }) {
+    if (startThread) worker_.start();
+}
+
+void MapViewDataParseControl::addReqParseBlockID_Type(const BlockID& id, int type) {
+    if (type != MemoryDataPool::kViewData && type != MemoryDataPool::kTextData) return;
+    {
+        std::lock_guard<std::mutex> guard(m_ParseDataLock);
+        if (BlockIDParseing && BlockIDParseing->isEqual(id)) return;
+        // A text request waits for the block's view data; it is asked again by a later frame.
+        const bool waiting = holds(m_ParseArray, id) ||
+                             (type == MemoryDataPool::kTextData && holds(m_ParsePointDataArray, id));
+        if (!waiting) {
+            if (type == MemoryDataPool::kTextData)
+                m_ParsePointDataArray.push_back(id);
+            else
+                blockqueue::add(m_ParseArray, id);
+        }
+    }
+    sendEvent(BlockWorker::kWorkBit);
+}
+
+void MapViewDataParseControl::removeAllPrefetchTask() {
+    std::lock_guard<std::mutex> guard(m_ParseDataLock);
+    blockqueue::removePrefetches(m_ParseArray);
+}
+
+void MapViewDataParseControl::sendEvent(uint32_t bits) {
+    worker_.sendEvent(bits);
+}
+
+std::vector<BlockID> MapViewDataParseControl::queued(int type) {
+    std::lock_guard<std::mutex> guard(m_ParseDataLock);
+    const auto& queue = type == MemoryDataPool::kTextData ? m_ParsePointDataArray : m_ParseArray;
+    return {queue.begin(), queue.end()};
+}
+
+std::optional<BlockID> MapViewDataParseControl::parsing() {
+    std::lock_guard<std::mutex> guard(m_ParseDataLock);
+    return BlockIDParseing;
+}
+
+bool MapViewDataParseControl::takeFirst(std::deque<BlockID>& queue, BlockID* out) {
+    if (queue.empty()) return false;
+    *out = queue.front();
+    std::erase_if(queue, [&](const BlockID& q) { return q.isEqual(*out); });
+    BlockIDParseing = *out;
+    return true;
+}
+
+// Cleared at once also when a request is discarded, so that the block can be asked
+// for again as soon as it is back in view.
+void MapViewDataParseControl::doneParsing() {
+    std::lock_guard<std::mutex> guard(m_ParseDataLock);
+    BlockIDParseing.reset();
+}
+
+void MapViewDataParseControl::parseData() {
+    while (!worker_.stopping()) {
+        BlockID id;
+        {
+            std::lock_guard<std::mutex> guard(m_ParseDataLock);
+            if (!takeFirst(m_ParseArray, &id)) return;
+        }
+        const bool prefetch = id.iDataType() == kPrefetch;
+        if (!prefetch && !MapDataViewCover::current().covers(id)) {
+            doneParsing();
+            continue;
+        }
+        ChunkStruct record;
+        if (stores_.getDataByInputData_OutPutData(id, &record) != 0) {
+            download_.addReqDownloadBlockID(id);
+            doneParsing();
+            continue;
+        }
+        // A prefetch only needs the block stored.
+        if (record.data && !prefetch) {
+            auto parsed = std::make_shared<MapViewDataParse>();
+            // A broken record keeps what was read before the fault.
+            parsed->parseBlockData_data(id, reinterpret_cast<const uint8_t*>(record.data),
+                                        static_cast<size_t>(record.length));
+            record.clear();
+            memory_.saveDataToMemory_Type(std::move(parsed), MemoryDataPool::kViewData);
+            MapData_FireRedraw();
+        }
+        doneParsing();
+    }
+}
+
+void MapViewDataParseControl::parsePointData() {
+    while (!worker_.stopping()) {
+        BlockID id;
+        {
+            std::lock_guard<std::mutex> guard(m_ParseDataLock);
+            if (!m_ParseArray.empty() || !takeFirst(m_ParsePointDataArray, &id)) return;
+        }
+        if (MapDataViewCover::current().covers(id)) {
+            if (const auto view = memory_.getDataByBlockID_Type(id, MemoryDataPool::kViewData)) {
+                if (auto text = MapData_MakePointData(*view)) {
+                    memory_.saveDataToMemory_Type(std::move(text), MemoryDataPool::kTextData);
+                    MapData_FireRedraw();
+                }
+            }
+        }
+        doneParsing();
+    }
+}

@@ -1,0 +1,118 @@
+#include "map/data/NetDataControl.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/net/ChunkStruct.h"
+#include "engine/net/ServiceCodes.h"
+#include "engine/net/UINetDeal.h"
+#include "engine/os/UPF.h"
+#include "map/data/BlockReply.h"
+#include "map/data/BlockRequestQueue.h"
+#include "map/data/MapDataHooks.h"
+#include "map/data/SqliteDataPool.h"
+
+using blockqueue::kPrefetch;
+
+namespace {
+constexpr int32_t kStored = 4;
+}  // namespace
+
+NetDataControl::NetDataControl(SqliteDataPool& store, bool startThread)
+    : store_(store), worker_("netDataEvent", [this] { downloadDataFromService(); }) {
+    if (startThread) worker_.start();
+}
+
+void NetDataControl::addReqDownloadBlockID(const BlockID& id) {
+    {
+        std::lock_guard<std::mutex> guard(m_NetDataLock);
+        if (!blockqueue::holds(m_ReqBlockIDArray, id)) blockqueue::add(m_ReqBlockIDArray, id);
+    }
+    sendEvent(BlockWorker::kWorkBit);
+}
+
+void NetDataControl::removeAllPrefetchTask() {
+    std::lock_guard<std::mutex> guard(m_NetDataLock);
+    blockqueue::removePrefetches(m_ReqBlockIDArray);
+}
+
+void NetDataControl::sendEvent(uint32_t bits) {
+    worker_.sendEvent(bits);
+}
+
+std::vector<BlockID> NetDataControl::queued() {
+    std::lock_guard<std::mutex> guard(m_NetDataLock);
+    return {m_ReqBlockIDArray.begin(), m_ReqBlockIDArray.end()};
+}
+
+std::vector<BlockID> NetDataControl::nextBatch() {
+    const MapDataViewCover cover = MapDataViewCover::current();
+    std::vector<BlockID> batch;
+    std::lock_guard<std::mutex> guard(m_NetDataLock);
+    size_t looked = 0;
+    for (auto it = m_ReqBlockIDArray.begin(); it != m_ReqBlockIDArray.end() && looked < kBatchLimit; ++looked) {
+        if (it->iDataType() == kPrefetch || cover.covers(*it)) {
+            batch.push_back(*it);
+            ++it;
+        } else {
+            it = m_ReqBlockIDArray.erase(it);
+        }
+    }
+    return batch;
+}
+
+void NetDataControl::removeBatch(const std::vector<BlockID>& batch) {
+    std::lock_guard<std::mutex> guard(m_NetDataLock);
+    std::erase_if(m_ReqBlockIDArray, [&](const BlockID& q) {
+        return std::any_of(batch.begin(), batch.end(), [&](const BlockID& b) { return b.isEqual(q); });
+    });
+}
+
+void NetDataControl::downloadDataFromService() {
+    while (!worker_.stopping()) {
+        std::vector<BlockID> batch = nextBatch();
+        if (batch.empty()) return;
+        downData(batch);
+        removeBatch(batch);
+    }
+}
+
+std::string NetDataControl::make_map_url(const std::vector<BlockID>& batch) {
+    std::string url;
+    char item[64];
+    for (const BlockID& b : batch) {
+        if (url.empty()) {
+            snprintf(item, sizeof item, "%sblk=%d.%d.%d.%d", pellox::net::kServiceMapBlocks, b.iDataType(),
+                     b.iLevel(), b.iNo_x(), b.iNo_y());
+        } else {
+            snprintf(item, sizeof item, ",%d.%d.%d.%d", b.iDataType(), b.iLevel(), b.iNo_x(), b.iNo_y());
+        }
+        url += item;
+    }
+    return url;
+}
+
+int NetDataControl::downData(std::vector<BlockID>& batch) {
+    if (batch.empty()) return -1;
+    const std::string url = make_map_url(batch);
+    BlockReplyTarget target{&batch, &store_};
+    ChunkCallback progress{BlockReply_OnPiece, &target};
+    ChunkStruct reply;
+    reply.callback = &progress;
+    // One transaction over the whole request: blocks stored before a failure stay.
+    store_.begin_transaction();
+    const uint32_t timeoutMs = pellox::tuning::ms(pellox::map::kBlockDownloadTimeout);
+    const int rc = UINetDeal::Instance()->getNetData_chunkStruct_outTime(
+        url.c_str(), &reply, static_cast<int>((timeoutMs + 999) / 1000));
+    if (rc == -1) {
+        // Failed prefetches also go to the diagnostics overlay of map matching, once that exists.
+        for (const BlockID& b : batch) {
+            if (b.iDataType() == kPrefetch && b.iReqStatus != kStored)
+                UPF_DebugLog("[Map] prefetch of block %d.%d.%d failed\n", b.iNo_x(), b.iNo_y(), b.iLevel());
+        }
+    } else {
+        BlockReply_Split(reinterpret_cast<const uint8_t*>(reply.data), static_cast<size_t>(reply.length), target);
+    }
+    store_.commit_transaction();
+    return rc;
+}

@@ -1,0 +1,168 @@
+#include "map/data/SqliteDataPool.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/db/DataBaseTemplate.h"
+#include "engine/os/UPF.h"
+#include "map/block/MapViewDataParse.h"
+
+namespace {
+
+constexpr const char* kSelectPayload = "select value from tmap where key=?;";
+constexpr int kBusyTimeoutMs = 2000;
+
+struct Statement {
+    sqlite3_stmt* s = nullptr;
+    ~Statement() { sqlite3_finalize(s); }
+};
+
+// A new record in out: the header bytes (may be none), then the data.
+bool fillChunk(ChunkStruct* out, const uint8_t* header, size_t headerSize, const void* data, size_t size) {
+    const size_t total = headerSize + size;
+    if (total >= static_cast<size_t>(INT_MAX)) return false;
+    auto* block = static_cast<char*>(std::malloc(total + 1));
+    if (!block) return false;
+    if (headerSize) memcpy(block, header, headerSize);
+    if (size) memcpy(block + headerSize, data, size);
+    block[total] = '\0';
+    out->clear();
+    out->data = block;
+    out->length = static_cast<int>(total);
+    out->capacity = static_cast<int>(total + 1);
+    return true;
+}
+
+}  // namespace
+
+SqliteDataPool::SqliteDataPool(const std::string& readOnlyStorePath, const std::string& blockCachePath) {
+    std::error_code ignored;
+    if (!readOnlyStorePath.empty() && std::filesystem::is_regular_file(readOnlyStorePath, ignored)) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(readOnlyStorePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            m_packData = std::make_unique<DataBaseTemplate>();
+            m_packData->open_DBBySqllite(db);
+        } else {
+            UPF_DebugLog(" open db error:%s\n", sqlite3_errmsg(db));
+            sqlite3_close(db);
+        }
+    }
+    if (blockCachePath.empty()) return;
+    if (sqlite3_open(blockCachePath.c_str(), &m_TeleData_handle) != SQLITE_OK) {
+        UPF_DebugLog(" open db error:%s\n", sqlite3_errmsg(m_TeleData_handle));
+        sqlite3_close(m_TeleData_handle);
+        m_TeleData_handle = nullptr;
+        return;
+    }
+    // Another connection reading the file (a diagnostics tool) only delays a commit.
+    sqlite3_busy_timeout(m_TeleData_handle, kBusyTimeoutMs);
+    // Fails harmlessly when the table exists.
+    execSql("create table tmap(key TEXT PRIMARY KEY, value blob);");
+}
+
+SqliteDataPool::~SqliteDataPool() {
+    sqlite3_close(m_TeleData_handle);
+}
+
+std::string SqliteDataPool::makeCacheKey(const BlockID& id) {
+    std::string key = std::to_string(id.iNo_x()) + "." + std::to_string(id.iNo_y()) + ".";
+    if (id.iLevel() != 0) key.push_back(static_cast<char>(id.iLevel()));
+    return key;
+}
+
+int SqliteDataPool::getDataByInputData_OutPutData(const BlockID& id, ChunkStruct* out) {
+    if (!out) return -1;
+    if (m_packData && isUserAppData.load() && readReadOnlyStore(id, out) == 0) return 0;
+    return readBlockCache(id, out);
+}
+
+int SqliteDataPool::readReadOnlyStore(const BlockID& id, ChunkStruct* out) {
+    char key[40];
+    snprintf(key, sizeof key, "%d.%d.%d", id.iNo_x(), id.iNo_y(), id.iLevel());
+    const auto rows = m_packData->getDataBySql(kSelectPayload, DBParams{DBValue(key)});
+    if (!rows || rows->empty() || rows->front().empty()) return -1;
+    out->clear();
+    const DBValue::Bytes* payload = rows->front().front().data.bytes();
+    if (!payload) return 0;  // found, without data
+    // The store keeps payloads only; the record gets a header with the level and the
+    // word count in this machine's byte order, which is all that is read of it.
+    uint8_t header[kBlockHeaderSize] = {};
+    header[2] = static_cast<uint8_t>(id.iLevel());
+    const uint16_t words = static_cast<uint16_t>(payload->size() / 2);
+    memcpy(header + 11, &words, sizeof words);
+    fillChunk(out, header, sizeof header, payload->data(), payload->size());
+    return 0;
+}
+
+int SqliteDataPool::readBlockCache(const BlockID& id, ChunkStruct* out) {
+    const std::string key = makeCacheKey(id);
+    std::lock_guard<std::mutex> guard(m_sqliteLock);
+    if (!m_TeleData_handle) return -1;
+    Statement stmt;
+    if (sqlite3_prepare_v2(m_TeleData_handle, kSelectPayload, -1, &stmt.s, nullptr) != SQLITE_OK ||
+        sqlite3_bind_text(stmt.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT) != SQLITE_OK) {
+        UPF_DebugLog(" exec sql error:%s\n", sqlite3_errmsg(m_TeleData_handle));
+        return -1;
+    }
+    if (sqlite3_step(stmt.s) != SQLITE_ROW) return -1;
+    out->clear();
+    const void* value = sqlite3_column_blob(stmt.s, 0);
+    const int size = sqlite3_column_bytes(stmt.s, 0);
+    if (value && size > 0) fillChunk(out, nullptr, 0, value, static_cast<size_t>(size));
+    return 0;
+}
+
+int SqliteDataPool::insert_data_by_para_data(const BlockID& id, const uint8_t* record, size_t length) {
+    if (!record || length == 0 || length > static_cast<size_t>(INT_MAX)) return -1;
+    const std::string key = makeCacheKey(id);
+    std::lock_guard<std::mutex> guard(m_sqliteLock);
+    if (!m_TeleData_handle) return -1;
+    Statement stmt;
+    int rc = sqlite3_prepare_v2(m_TeleData_handle, "insert into tmap(key, value) values(?, ?);", -1, &stmt.s,
+                                nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_bind_text(stmt.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_blob(stmt.s, 2, record, static_cast<int>(length), SQLITE_STATIC);
+    if (rc != SQLITE_OK) {
+        UPF_DebugLog(" exec sql error:%s\n", sqlite3_errmsg(m_TeleData_handle));
+        return rc;
+    }
+    // A key already present fails the step and keeps its record.
+    sqlite3_step(stmt.s);
+    return 0;
+}
+
+int SqliteDataPool::clear_db_cache() {
+    return execSql("delete from tmap;");
+}
+
+int SqliteDataPool::execSql(const char* sql) {
+    if (!sql) return -1;
+    std::lock_guard<std::mutex> guard(m_sqliteLock);
+    if (!m_TeleData_handle) return -1;
+    char* error = nullptr;
+    if (sqlite3_exec(m_TeleData_handle, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        UPF_DebugLog(" exec sql error:%s\n", error ? error : "");
+        sqlite3_free(error);
+        return -1;
+    }
+    return 0;
+}
+
+int SqliteDataPool::begin_transaction() {
+    return execSql("begin transaction;");
+}
+int SqliteDataPool::commit_transaction() {
+    return execSql("commit transaction;");
+}
+int SqliteDataPool::rollback_rollback() {
+    return execSql("rollback transaction;");
+}
+
+void SqliteDataPool::setIsNotUserAppData() {
+    isUserAppData.store(0);
+}

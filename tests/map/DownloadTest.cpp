@@ -1,0 +1,135 @@
+// The download: request texts, batches of at most ten, and replies from the reference
+// server cut, malformed, repeated or stalled.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SupplyTestEnv.h"
+#include "engine/os/Tuning.h"
+#include "map/data/MemoryDataPool.h"
+#include "map/data/NetDataControl.h"
+#include "map/data/SqliteDataPool.h"
+
+namespace {
+
+using supplytest::kCentreLat;
+using supplytest::kCentreLon;
+
+std::vector<std::string> keys(const std::vector<BlockID>& ids) {
+    std::vector<std::string> out;
+    for (const BlockID& id : ids) out.push_back(MemoryDataPool::makeKeyByBlockID(id));
+    return out;
+}
+
+TEST(NetDataControl, RequestTextNamesEachBlockByTypeLevelColumnAndRow) {
+    EXPECT_EQ("10010002blk=0.3.1234.5678,0.3.1235.5678",
+              NetDataControl::make_map_url({BlockID(3, 1234, 5678), BlockID(3, 1235, 5678)}));
+    EXPECT_EQ("10010002blk=2.7.-1.0", NetDataControl::make_map_url({BlockID(7, -1, 0, 2)}));
+    EXPECT_EQ("", NetDataControl::make_map_url({}));
+}
+
+class DownloadTest : public supplytest::SupplyFixture {
+  protected:
+    SqliteDataPool& stores() {
+        if (!stores_) stores_ = std::make_unique<SqliteDataPool>(std::string(), folder_.file("cache"));
+        return *stores_;
+    }
+    std::unique_ptr<SqliteDataPool> stores_;
+};
+
+TEST_F(DownloadTest, BatchesTakeTheTenNewestAndDropWhatLeftTheView) {
+    supplytest::setView(kCentreLon, kCentreLat, 200, 1600, 2400);
+    const auto view = supplytest::viewBlocks();
+    ASSERT_GE(view.size(), 12u);
+    NetDataControl download(stores(), false);
+    for (int i = 0; i < 12; ++i) download.addReqDownloadBlockID(view[i]);
+    download.addReqDownloadBlockID(view[3]);  // queued already
+    const auto queued = download.queued();
+    ASSERT_EQ(12u, queued.size());
+    EXPECT_TRUE(queued.front().isEqual(view[11]));
+    EXPECT_EQ(keys({queued.begin(), queued.begin() + 10}), keys(download.nextBatch()));
+
+    // Of ten requests four left the view: a batch of six, the four dropped; a prefetch
+    // stays wanted wherever it is and waits behind the view requests.
+    NetDataControl moved(stores(), false);
+    BlockID far = view[0];
+    far.setINo_x(far.iNo_x() + 60);
+    far.setIDataType(2);
+    moved.addReqDownloadBlockID(far);
+    for (int i = 0; i < 10; ++i) {
+        BlockID id = view[i];
+        if (i % 3 == 0) id.setINo_x(id.iNo_x() - 60);  // four of them
+        moved.addReqDownloadBlockID(id);
+    }
+    const auto batch = moved.nextBatch();
+    EXPECT_EQ(6u, batch.size());
+    EXPECT_EQ(7u, moved.queued().size());
+    EXPECT_TRUE(moved.queued().back().isEqual(far));
+    moved.removeAllPrefetchTask();
+    EXPECT_EQ(6u, moved.queued().size());
+}
+
+TEST_F(DownloadTest, StoresWhatArrivedWholeFromFaultyReplies) {
+    // Four blocks near the centre with data enough to cut or stall inside.
+    std::vector<BlockID> blocks;
+    for (const BlockID& id : supplytest::viewBlocks()) {
+        const auto payload = supplytest::cityPayload(id);
+        if (payload && payload->size() >= 64 && blocks.size() < 4) blocks.push_back(id);
+    }
+    ASSERT_EQ(4u, blocks.size());
+    std::vector<std::string> items;
+    for (const BlockID& id : blocks)
+        items.push_back("0." + std::to_string(id.iLevel()) + "." + std::to_string(id.iNo_x()) + "." +
+                        std::to_string(id.iNo_y()));
+
+    struct Case {
+        const char* name;
+        nlohmann::json fault;
+        int result;
+        size_t stored;  // the first blocks of the batch
+    };
+    const std::vector<Case> cases = {
+        {"whole", nullptr, 0, 4},
+        {"cut in the third payload", {{"fault", "cut"}, {"entry", 2}}, -1, 2},
+        {"bad type byte", {{"fault", "badtype"}, {"entry", 1}}, 0, 1},
+        {"duplicate", {{"fault", "duplicate"}, {"entry", 1}}, 0, 4},
+        {"stalled past the time-out", {{"fault", "slow"}, {"entry", 2}, {"stall_ms", 2500}}, -1, 2},
+    };
+    pellox::tuning::override("map.download.timeout", 300);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(server_.clear());
+        stores().clear_db_cache();
+        if (!c.fault.is_null()) {
+            nlohmann::json command = c.fault;
+            command["cmd"] = "service";
+            command["code"] = "10010002";
+            ASSERT_TRUE(server_.command(command).value("ok", false));
+        }
+        NetDataControl download(stores(), false);
+        std::vector<BlockID> batch = blocks;
+        EXPECT_EQ(c.result, download.downData(batch));
+        EXPECT_EQ(std::vector<std::vector<std::string>>{items}, blockRequests());
+
+        const auto rows = supplytest::readCache(folder_.path() / "cache");
+        ASSERT_EQ(c.stored, rows.size());
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            EXPECT_EQ(i < c.stored ? 4 : 0, batch[i].iReqStatus) << i;
+            if (i >= c.stored) continue;
+            const std::string key = SqliteDataPool::makeCacheKey(blocks[i]);
+            const auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.key == key; });
+            ASSERT_NE(rows.end(), row) << i;
+            const auto payload = *supplytest::cityPayload(blocks[i]);
+            ASSERT_EQ(14 + payload.size(), row->value.size());
+            EXPECT_EQ(0x01, row->value[0]);
+            EXPECT_EQ('0', row->value[1]);
+            EXPECT_EQ(blocks[i].iLevel(), row->value[2]);
+            EXPECT_TRUE(std::equal(payload.begin(), payload.end(), row->value.begin() + 14));
+        }
+    }
+}
+
+}  // namespace
