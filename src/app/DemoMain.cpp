@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "RefServerControl.h"
+#include "app/DemoSteps.h"
 #include "app/AppStartup.h"
 #include "app/EngineEvents.h"
 #include "app/PhoneIF.h"
@@ -27,29 +28,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using demo::argument;
+using demo::say;
+using demo::step;
+
 constexpr int kScreenWidth = 640;  // pixels of the 320 x 480 point screen at scale 2
 constexpr int kScreenHeight = 960;
 constexpr int kWaitMs = 30000;
-
-int failures = 0;
-
-void say(const std::string& text) {
-    std::printf("%s\n", text.c_str());
-    std::fflush(stdout);
-}
-
-bool step(const std::string& what, bool ok, const std::string& detail = "") {
-    say(std::string(ok ? "  ok    " : "  FAIL  ") + what + (detail.empty() ? "" : ": " + detail));
-    if (!ok) ++failures;
-    return ok;
-}
-
-std::string argument(int argc, char** argv, const char* name) {
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::string(argv[i]) == name) return argv[i + 1];
-    }
-    return {};
-}
 
 // The WAV files written into the folder so far, in the order of their numbered names.
 std::vector<fs::path> wavFiles(const fs::path& folder) {
@@ -164,7 +149,7 @@ int main(int argc, char** argv) {
     App_SetEventSink(nullptr);
     pellox::foundation::settleMainQueue();
 
-    say(failures == 0 ? "Demo finished: every step worked."
-                      : "Demo failed: " + std::to_string(failures) + " step(s).");
-    return failures == 0 ? 0 : 1;
+    say(demo::failures() == 0 ? "Demo finished: every step worked."
+                      : "Demo failed: " + std::to_string(demo::failures()) + " step(s).");
+    return demo::failures() == 0 ? 0 : 1;
 }

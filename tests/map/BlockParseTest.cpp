@@ -114,9 +114,10 @@ void expectPolygons(const PolygonGraphicData& got, const json& shapes, const Blo
         const auto ys = shape["y"].get<std::vector<int>>();
         for (size_t k = 0; k + 1 < xs.size(); ++k, v += 3) {
             ASSERT_LT(v + 2, got.pfVertexData.size()) << where;
-            // Back to steps, within the rounding of a float position (half of 64 or 32 units).
-            EXPECT_NEAR(xs[k], (got.pfVertexData[v] - west) * 255.0 / w, 33 * 255.0 / w) << where;
-            EXPECT_NEAR(ys[k], (got.pfVertexData[v + 1] - south) * 255.0 / h, 17 * 255.0 / h) << where;
+            // Back to steps: positions are kept from the block's corner, exact as floats.
+            EXPECT_NEAR(xs[k], (got.iOriginLon + double(got.pfVertexData[v]) - west) * 255.0 / w, 1e-3) << where;
+            EXPECT_NEAR(ys[k], (got.iOriginLat + double(got.pfVertexData[v + 1]) - south) * 255.0 / h, 1e-3)
+                << where;
         }
     }
     EXPECT_EQ(v, got.pfVertexData.size()) << where;

@@ -124,8 +124,11 @@ TEST(PolygonLayer, FansFromTheFirstVertex) {
     // Step 255 is the block's east and north edge (division by 255).
     const double east = kGridOriginLon + 1541.0 * kBlockWidth[2];
     const double north = 959.0 * kBlockHeight[2];
-    EXPECT_FLOAT_EQ(static_cast<float>(east), layer.pfVertexData[6]);
-    EXPECT_FLOAT_EQ(static_cast<float>(north), layer.pfVertexData[7]);
+    // Positions are kept from the block's south-west corner.
+    EXPECT_EQ(kGridOriginLon + 1540 * kBlockWidth[2], layer.iOriginLon);
+    EXPECT_EQ(958 * kBlockHeight[2], layer.iOriginLat);
+    EXPECT_DOUBLE_EQ(east, layer.iOriginLon + double(layer.pfVertexData[6]));
+    EXPECT_DOUBLE_EQ(north, layer.iOriginLat + double(layer.pfVertexData[7]));
     EXPECT_EQ(0.0f, layer.pfVertexData[8]);
 }
 

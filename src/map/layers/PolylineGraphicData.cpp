@@ -54,6 +54,9 @@ void PolylineGraphicData::analysis(ShapePoints lines) {
         start += count;
     }
 
+    const GeoLocation corner = blockCorner(blockid);
+    iOriginLon = corner.longitude;
+    iOriginLat = corner.latitude;
     if (DrawParaInterface::bPolylineIsSolid(iLayerCode)) {
         makeSolid();
     } else {
@@ -70,8 +73,8 @@ void PolylineGraphicData::makeSolid() {
     float* v = pfVertexData.data();
     float* o = pfOffsetData.data();
     for (size_t i = 0; i < points; ++i) {
-        const float lon = static_cast<float>(stepToLon(origin, pPointx[i]));
-        const float lat = static_cast<float>(stepToLat(origin, pPointy[i]));
+        const float lon = static_cast<float>(stepSpanLon(origin, pPointx[i]));
+        const float lat = static_cast<float>(stepSpanLat(origin, pPointy[i]));
         v[0] = lon, v[1] = lat, v[2] = 0.0f, v[3] = lon, v[4] = lat, v[5] = 0.0f;
         o[0] = -pOffsetX[i], o[1] = -pOffsetY[i], o[2] = 0.0f;
         o[3] = pOffsetX[i], o[4] = pOffsetY[i], o[5] = 0.0f;
@@ -120,10 +123,10 @@ void PolylineGraphicData::makePatterned() {
     for (int32_t n : arLinePointCnt) {
         double s = 0.0;  // running length of the line in texture widths
         for (size_t k = start; k + 1 < start + static_cast<size_t>(n); ++k) {
-            const double lon0 = stepToLon(origin, pPointx[k]);
-            const double lat0 = stepToLat(origin, pPointy[k]);
-            const double lon1 = stepToLon(origin, pPointx[k + 1]);
-            const double lat1 = stepToLat(origin, pPointy[k + 1]);
+            const double lon0 = stepSpanLon(origin, pPointx[k]);
+            const double lat0 = stepSpanLat(origin, pPointy[k]);
+            const double lon1 = stepSpanLon(origin, pPointx[k + 1]);
+            const double lat1 = stepSpanLat(origin, pPointy[k + 1]);
             const float p0[2] = {static_cast<float>(lon0), static_cast<float>(lat0)};
             const float p1[2] = {static_cast<float>(lon1), static_cast<float>(lat1)};
             const float* corners[4] = {p0, p0, p1, p1};

@@ -10,6 +10,7 @@
 #include "map/block/GraphicData.h"
 #include "map/block/MapBlockRecords.h"
 #include "map/grid/BlockID.h"
+#include "map/shader/ShaderDrawPar.h"
 
 class PolylineGraphicData : public GraphicData {
   public:
@@ -22,7 +23,11 @@ class PolylineGraphicData : public GraphicData {
     std::vector<int16_t> pPointy;
     std::vector<float> pOffsetX;  // unit direction of each point
     std::vector<float> pOffsetY;
-    std::vector<float> pfVertexData;  // 3 per vertex: longitude, latitude, 0
+    // The block's south-west corner (of the first member for a merged layer); vertex
+    // positions are map units from it, so that they stay exact as floats.
+    int32_t iOriginLon = 0;
+    int32_t iOriginLat = 0;
+    std::vector<float> pfVertexData;  // 3 per vertex: longitude, latitude (from the origin), 0
     std::vector<float> pfOffsetData;  // 3 per vertex: direction x, y, 0
     // 32-bit: a layer is never cut off at 65,536 vertices.
     std::vector<uint32_t> psVertexIndex;
@@ -39,6 +44,13 @@ class PolylineGraphicData : public GraphicData {
     // record with fewer adds nothing. The solid or patterned form comes from the layer
     // code's style, so iLayerCode and blockid are set first.
     void analysis(ShapePoints lines);
+
+    // Draws the layer with the given line width in pixels, with the line program (solid
+    // kinds) or the line-texture program (patterned kinds) in use and the position and
+    // offset attributes enabled. Main thread.
+    void draw_roadWidth(const MapDrawPar& par, float width);
+    // The patterned form: the kind's line texture repeated along the line.
+    void drawLineTexture(const MapDrawPar& par, float width);
 
   private:
     void makeSolid();

@@ -1,0 +1,215 @@
+// The map demo: renders the sample city through the whole road (reference server,
+// download, block cache, parse, GL frame) by day and by night at three scales into
+// map-day.png and map-night.png, and with --window opens the phone-sized window with the
+// live map where a display exists. Each step is printed in plain words; the exit code
+// is 0 only when every step worked.
+//
+//   pellox_map_demo --bundle BUILD/Pellox.app --server SERVER_DIR --out OUT_DIR [--window]
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RefServerControl.h"
+#include "app/DemoSteps.h"
+#include "app/AppStartup.h"
+#include "engine/net/NetMiddleware.h"
+#include "map/control/BMKMapControl.h"
+#include "map/data/BMKMapDataMng.h"
+#include "map/grid/MapScreen.h"
+#include "map/mapview/BMKMapView.h"
+#include "map/render/MapGLRender.h"
+#include "map/style/DrawParaInterface.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+namespace fs = std::filesystem;
+using namespace pellox;
+
+namespace {
+
+using demo::argument;
+using demo::flag;
+using demo::say;
+using demo::step;
+
+constexpr int kWidth = 640;  // pixels of the 320 x 480 point screen at scale 2
+constexpr int kHeight = 960;
+constexpr int kLoadMs = 60000;
+constexpr int32_t kScales[] = {200, 1000, 5000};
+
+// The super-sampled frame (two of its pixels to one screen pixel each way) into its
+// place on the strip, averaged down to screen pixels.
+void copyFrame(const gfx::Image& frame, std::vector<uint8_t>* strip, int stripWidth, int left) {
+    const int w = frame.pixelWidth(), h = frame.pixelHeight();
+    const uint8_t* src = frame.pixels();
+    if (!src) return;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx) {
+                        const int sx = std::min(w - 1, (x * w / kWidth) + dx), sy = std::min(h - 1, (y * h / kHeight) + dy);
+                        sum += src[(static_cast<size_t>(sy) * w + sx) * 4 + c];
+                    }
+                (*strip)[(static_cast<size_t>(y) * stripWidth + left + x) * 4 + c] = static_cast<uint8_t>(sum / 4);
+            }
+        }
+    }
+}
+
+int mapRequests(const RefServerControl& server) {
+    int count = 0;
+    const auto received = server.received("rrp");
+    for (const auto& message : received.value("messages", nlohmann::json::array()))
+        if (message.get<std::string>().rfind("10010002", 0) == 0) ++count;
+    return count;
+}
+
+// The live map with a few buttons of the demo's own: zoom in and out, day and night.
+void showWindow(BMKMapControl& control, const std::shared_ptr<BMKMapView>& map) {
+    auto window = std::make_shared<ui::Window>();
+    auto root = std::make_shared<ui::ViewController>();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    ui::View* screen = root->view();
+    map->setFrame(screen->bounds());
+    screen->addSubview(map);
+    struct Action {
+        const char* title;
+        std::function<void()> run;
+    };
+    const Action actions[] = {
+        {"放大", [&control] { control.zoomIn(); }},
+        {"缩小", [&control] { control.zoomOut(); }},
+        {"昼/夜",
+         [&control] {
+             DrawParaInterface::setMapViewDrawMode(control.getMapDrawMode() == 0 ? 1 : 0);
+             control.clearMemoryCache();
+             control.requestDraw();
+         }},
+    };
+    double x = 10;
+    for (const Action& a : actions) {
+        auto button = std::make_shared<ui::Button>(ui::Rect(x, screen->bounds().size.height - 50, 64, 36));
+        button->setTitle_forState(a.title, 0);
+        button->setTitleColor_forState(ui::Color{0.1f, 0.1f, 0.1f, 1}, 0);
+        button->setBackgroundColor(ui::Color{1, 1, 1, 0.85f});
+        button->addTarget(ui::ControlEvent::TouchUpInside, a.run);
+        screen->addSubview(button);
+        x += 74;
+    }
+    window->attachToDisplay();
+    say("        the window is open: drag to pan, double-click to zoom in, hold for a long press;");
+    say("        close it to end the demo");
+    foundation::runMainLoop();
+    map->removeFromSuperview();
+    window->setRootViewController(nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string bundle = argument(argc, argv, "--bundle");
+    const std::string serverDir = argument(argc, argv, "--server");
+    const fs::path out = argument(argc, argv, "--out");
+    const bool wantWindow = flag(argc, argv, "--window");
+    if (bundle.empty() || serverDir.empty() || out.empty()) {
+        std::fprintf(stderr, "usage: %s --bundle BUILD/Pellox.app --server SERVER_DIR --out OUT_DIR [--window]\n",
+                     argv[0]);
+        return 2;
+    }
+    const char* display = std::getenv("DISPLAY");
+    const bool canShow = wantWindow && display && *display;
+    if (!canShow) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+    RefServerControl server(serverDir);
+    if (!step("Reference server found", server.ready(),
+              "map blocks from 127.0.0.1 port " + std::to_string(server.port("rrp")))) {
+        return 1;
+    }
+    // The app's own bundle without the packaged map store, and a fresh data folder: every
+    // block comes from the server.
+    const fs::path appRoot = out / "map-demo";
+    const fs::path appBundle = appRoot / "Pellox.app";
+    std::error_code ec;
+    fs::remove_all(appRoot, ec);
+    fs::create_directories(appRoot, ec);
+    fs::copy(bundle, appBundle, fs::copy_options::recursive, ec);
+    if (!ec) fs::remove(appBundle / "mapview", ec);
+    if (!ec)
+        fs::copy_file(server.clientConfig(), appBundle / "PelloxConfig", fs::copy_options::overwrite_existing, ec);
+    if (!step("Bundle copied without its map store and configured for the server", !ec,
+              ec ? ec.message() : appBundle.string()))
+        return 1;
+    foundation::setBundlePath(appBundle.string());
+
+    ui::Application::ensureQtApplication();
+    App_InitPlatform(kWidth, kHeight);
+    MapScreen_Set(MapScreenInfo{kWidth, kHeight, 2.0f});
+    Net_Init();
+    Net_Enable();
+
+    BMKMapControl& control = BMKMapControl::Instance();
+    MapGLRender& renderer = MapGLRender::Initance();
+    auto map = std::make_shared<BMKMapView>(ui::Rect(0, 0, kWidth / 2, kHeight / 2));
+    if (!step("Map view, renderer and map control set up", map->initWithCoder(renderer, control),
+              renderer.lastError()))
+        return 1;
+    const GeoLocation centre(kMapFirstLongitude, kMapFirstLatitude);
+
+    const int stripWidth = kWidth * static_cast<int>(std::size(kScales));
+    for (const int mode : {0, 1}) {
+        const char* name = mode == 0 ? "day" : "night";
+        say(std::string("Drawing the sample city by ") + name);
+        DrawParaInterface::setMapViewDrawMode(mode);
+        control.clearMemoryCache();
+        std::vector<uint8_t> strip(static_cast<size_t>(stripWidth) * kHeight * 4, 0);
+        for (size_t i = 0; i < std::size(kScales); ++i) {
+            control.setCenterCoordinate_MapScale_mapAzimuth_animated(centre, kScales[i], -1, false);
+            const bool loaded = foundation::waitOnMainUntil(
+                [&] {
+                    renderer.fireDrawMapEvent();
+                    renderer.render(nullptr);
+                    return !control.getScreenBlockID().empty() &&
+                           control.getBlockDatas().size() == control.getScreenBlockID().size();
+                },
+                kLoadMs);
+            step("Scale " + std::to_string(kScales[i]) + ": every block on screen drawn", loaded,
+                 std::to_string(control.getBlockDatas().size()) + " of " +
+                     std::to_string(control.getScreenBlockID().size()) + " blocks");
+            copyFrame(map->drawingLayer()->contents(), &strip, stripWidth, kWidth * static_cast<int>(i));
+        }
+        const fs::path picture = out / (std::string("map-") + name + ".png");
+        const gfx::Image image = gfx::Image::fromPremultiplied(stripWidth, kHeight, std::move(strip));
+        step("Picture written", image.writePng(picture.string()),
+             picture.string() + " (scales 200, 1000 and 5000, side by side)");
+    }
+    const int requests = mapRequests(server);
+    step("The blocks came from the server", requests > 0,
+         std::to_string(requests) + " map-block requests (service 10010002), kept in the block cache");
+
+    if (wantWindow && !canShow) {
+        say("No display here (DISPLAY is not set): the live map window is not opened.");
+    } else if (canShow) {
+        DrawParaInterface::setMapViewDrawMode(0);
+        control.clearMemoryCache();
+        control.setCenterCoordinate_MapScale_mapAzimuth_animated(centre, kScales[1], -1, false);
+        showWindow(control, map);
+    }
+
+    Net_Shutdown();
+    BMKMapDataMng::Release();
+    foundation::settleMainQueue();
+    say(demo::failures() == 0 ? "Map demo finished: every step worked."
+                      : "Map demo failed: " + std::to_string(demo::failures()) + " step(s).");
+    return demo::failures() == 0 ? 0 : 1;
+}

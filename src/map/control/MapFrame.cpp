@@ -1,0 +1,145 @@
+// One frame of the map, in its fixed order, and when the labels are laid out again.
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/geo/Geodesy.h"
+#include "map/control/BMKMapControl.h"
+#include "map/data/BMKMapDataMng.h"
+#include "map/data/TextureDataPool.h"
+#include "map/grid/ViewLibrary.h"
+#include "map/shader/ProgramShaderBase.h"
+#include "platform/gl/GLES2.h"
+
+int BMKMapControl::DrawScreen_polylinePar_polygonPar_pointPar_lineTexture(float width, float height,
+                                                                          ShaderDrawPar line, ShaderDrawPar area,
+                                                                          ShaderDrawPar point,
+                                                                          ShaderDrawPar lineTexture) {
+    // 1. The block search covers the screen also when heading up turns the map.
+    const pellox::gfx::Size search = blockSearchSize(width, height);
+    // The block supply judges its queued requests by the same area.
+    publishedWidth = static_cast<int32_t>(search.width);
+    publishedHeight = static_cast<int32_t>(search.height);
+    // 2. GL names queued by other threads go on the drawing thread only.
+    TextureDataPool* textures = TextureDataPool::Instance();
+    if (textures->getTextureIndexCnt() > 0) textures->deleteData();
+    // 3. One step of a running fling.
+    if (const std::optional<BMKGeoCoor> next = scroll_.getScrollCenterPoint()) {
+        const GeoLocation centre(static_cast<int32_t>(next->ulLongitude), static_cast<int32_t>(next->ulLatitude));
+        setMapCenterPoint(centre);
+        DestMapCenterPoint = centre;
+    }
+    // 4. The whole frame uses one view.
+    const MapViewDrawPar view = getMapViewDrawPar();
+    // 5. The blocks on screen.
+    const std::vector<BlockID> blocks =
+        ViewLibrary::GetAllBlockByCenPoint_Scale_ScreenSize_Rect(
+            MapCenterPoint.longitude, MapCenterPoint.latitude, iMapScale, static_cast<int32_t>(search.width),
+            static_cast<int32_t>(search.height), &rect)
+            .value_or(std::vector<BlockID>{});
+    // 6. View data, fetched only when the loaded ones are not exactly these blocks.
+    bool viewDataChanged = false;
+    if (!isBlockDataExistAll_type(blocks, 0) || IsClearData) {
+        screenBlockID = blocks;
+        MapBlocks found = BMKMapDataMng::Instance()->getData(screenBlockID);
+        if (isBlockDataChange_type(found, 0)) {
+            blockDatas = std::move(found);
+            makeDisplayDatas();
+            viewDataChanged = true;
+        }
+    }
+
+    MapDrawPar par{view, point};
+    // The program in use, with the view's uniforms, for the next group of layers.
+    auto use = [&](const ShaderDrawPar& program) {
+        glUseProgram(program.programID);
+        ProgramShaderBase::setShaderDrawPar_drawPar(program, view);
+        par.shaderPar = program;
+    };
+    // 7. Placeholder tiles over the blocks still missing.
+    use(point);
+    drawBackground(par);
+    // 8. Areas.
+    use(area);
+    drawPolygon(par);
+    // 9. Lines, borders before faces.
+    use(line);
+    drawPolyline_polylinePar_lineTexture(par, line, lineTexture);
+    // 10. Route and line overlays; while zooming they draw from earlier geometry.
+    if (hooks_.drawLineOverlay) {
+        const bool zooming = view.iMapScale != iDestZoomScale || iStartZoomFlag != kZoomIdle;
+        hooks_.drawLineOverlay(zooming, point, line, view);
+    }
+    // 11. Text data of the same blocks.
+    bool textFetched = false;
+    bool textChanged = false;
+    if (!isBlockDataExistAll_type(blocks, 1) || IsClearData) {
+        textFetched = true;
+        MapBlocks found = BMKMapDataMng::Instance()->getTextData(screenBlockID);
+        if (isBlockDataChange_type(found, 1)) {
+            blockPointDatas = std::move(found);
+            textChanged = true;
+        }
+    }
+    // 12. Labels laid out again when the view or the data asked for it.
+    if (layoutScale_ == 0) layoutScale_ = iMapScale;
+    const bool dataChanged = textFetched ? textChanged : viewDataChanged;
+    const bool needed = isNeedTypeset();
+    if (needed || IsClearData || dataChanged) layOutLabels(view);
+    // 13.
+    if (mainView) mainView->RGUpdataMapCenter(MapCenterPoint);
+    // 14.
+    if (IsClearData) IsClearData = false;
+    // 15. Labels and icons, stretched with the zoom since their layout.
+    use(point);
+    glUniform1f(point.lineWidthHandle, static_cast<float>(layoutScale_ / fDrawMapScale));
+    drawPoint(par);
+    glUniform1f(point.lineWidthHandle, 1.0f);
+    // 16. to 20. Cursor data, single lines, bubble overlays, the cursor, diagnostics.
+    if (hooks_.updateCursorDrawData) hooks_.updateCursorDrawData();
+    if (hooks_.drawSingleLineOverlay) {
+        glUseProgram(line.programID);
+        hooks_.drawSingleLineOverlay(line);
+    }
+    if (hooks_.drawOverlay) {
+        glUseProgram(point.programID);
+        MapDrawPar overlay{view, point};
+        hooks_.drawOverlay(overlay, point);
+    }
+    if (hooks_.drawCursor) hooks_.drawCursor(point, line, iMapViewState);
+    if (hooks_.drawDebugInfo) {
+        glUseProgram(line.programID);
+        hooks_.drawDebugInfo(line, MapCenterPoint, iMapScale, static_cast<float>(search.width),
+                             static_cast<float>(search.height));
+    }
+    // 21. The bubble follows or hides while the map moves.
+    if (hooks_.bubbleFollowMove) hooks_.bubbleFollowMove(isCentreMoving());
+    // 22.
+    dealUpdataCenterActor();
+    return 0;
+}
+
+void BMKMapControl::layOutLabels(const MapViewDrawPar& view) {
+    stLastTypeSetViewPar.iMapScale = iMapScale;
+    stLastTypeSetViewPar.dAngle = dRotateAngle;
+    stLastTypeSetViewPar.fZoomRate = view.fZoomRate;
+    stLastTypeSetViewPar.stGeoLocation = MapCenterPoint;
+    layoutScale_ = iMapScale;
+    const MapPointLayers previous = pointDatas;
+    makeDisplayPointDatas();
+    if (hooks_.typeSetLabels) hooks_.typeSetLabels(pointDatas, previous, view);
+    ++typeSetCount_;
+}
+
+bool BMKMapControl::isNeedTypeset() {
+    // Radians compared by their whole part: only a turn of 6 radians or more fires here.
+    if (std::abs(static_cast<int>(stLastTypeSetViewPar.dAngle - dRotateAngle)) > 5) return true;
+    if (bIsAnimated) {
+        if (isCentreMoving() || !scroll_.bIsFinishScroll() || fDrawMapScale != iDestZoomScale) return false;
+        bIsAnimated = false;  // one layout at the end of each animation
+        return true;
+    }
+    if (iMapViewState & kMapViewDragging) return false;
+    uint32_t metres = 0;
+    if (CalcDistanceMeters(&metres, stLastTypeSetViewPar.stGeoLocation, MapCenterPoint) != 0) return true;
+    return metres > static_cast<uint32_t>(iMapScale);
+}
