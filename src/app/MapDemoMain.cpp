@@ -16,7 +16,10 @@
 #include "app/DemoSteps.h"
 #include "app/AppStartup.h"
 #include "engine/net/NetMiddleware.h"
+#include "engine/icon/IconMgr.h"
 #include "map/control/BMKMapControl.h"
+#include "map/labels/MapLabelHooks.h"
+#include "platform/graphics/Font.h"
 #include "map/data/BMKMapDataMng.h"
 #include "map/grid/MapScreen.h"
 #include "map/mapview/BMKMapView.h"
@@ -164,6 +167,11 @@ int main(int argc, char** argv) {
     if (!step("Map view, renderer and map control set up", map->initWithCoder(renderer, control),
               renderer.lastError()))
         return 1;
+    // Labels: icons from the bundle's icon file, text in the map font.
+    IconMgr_Init();
+    IconMgr_Create();
+    gfx::startText();
+    MapLabels_Attach(control.hooks());
     const GeoLocation centre(kMapFirstLongitude, kMapFirstLatitude);
 
     const int stripWidth = kWidth * static_cast<int>(std::size(kScales));
@@ -180,7 +188,8 @@ int main(int argc, char** argv) {
                     renderer.fireDrawMapEvent();
                     renderer.render(nullptr);
                     return !control.getScreenBlockID().empty() &&
-                           control.getBlockDatas().size() == control.getScreenBlockID().size();
+                           control.getBlockDatas().size() == control.getScreenBlockID().size() &&
+                           control.getBlockPointDatas().size() == control.getScreenBlockID().size();
                 },
                 kLoadMs);
             step("Scale " + std::to_string(kScales[i]) + ": every block on screen drawn", loaded,

@@ -274,7 +274,9 @@ TEST_F(MapControlTest, AMoveTakesAQuarterOfTheWayPerFrameAndEndsOnTheTarget) {
         control.setDrawparmMapCenHandle();
         const GeoLocation after = control.getMapCenterPoint();
         const double step = std::hypot(after.longitude - before.longitude, after.latitude - before.latitude);
-        if (left / 4 >= 2 * lonPerPixel(200)) EXPECT_NEAR(left / 4, step, 2.0);
+        if (left / 4 >= 2 * lonPerPixel(200)) {
+            EXPECT_NEAR(left / 4, step, 2.0);
+        }
         ++frames;
     }
     EXPECT_EQ(target, control.getMapCenterPoint());

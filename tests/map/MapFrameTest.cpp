@@ -306,7 +306,9 @@ TEST_F(MapFrameTest, AFlingIsTakenOnePositionPerFrameWhileTheLoopKeepsDrawing) {
                   control_->getMapCenterPoint());
         EXPECT_EQ(control_->getMapCenterPoint(), control_->getDestMapCenterPoint());
         // Still moving after every frame but the one that takes the last position.
-        if (i + 1 < queued.size()) EXPECT_EQ(0, renderer_->busyCount());
+        if (i + 1 < queued.size()) {
+            EXPECT_EQ(0, renderer_->busyCount());
+        }
     }
     EXPECT_TRUE(scroll.bIsFinishScroll());
     EXPECT_FALSE(control_->getDrawViewState());
@@ -346,7 +348,9 @@ TEST_F(MapFrameTest, LabelsAreLaidOutOnlyWhenTheViewHasMovedFarEnoughOrAZoomEnde
     while (control_->getDrawViewState() && frames < 40) {
         drawFrame();
         ++frames;
-        if (control_->getDrawViewState()) EXPECT_EQ(beforeZoom, control_->typeSetCount());
+        if (control_->getDrawViewState()) {
+            EXPECT_EQ(beforeZoom, control_->typeSetCount());
+        }
     }
     ASSERT_FALSE(control_->getDrawViewState());
     drawFrame();

@@ -62,6 +62,10 @@ POI_KINDS = [
 SIGN_KINDS = [0xBF80, 0xBF81, 0xBF82, 0xBF83, 0xBF84, 0xBF85, 0xBF86, 0xBF87, 0xBF88]
 SIGN_COLOURS = [(0, 122, 61), (0, 122, 61), (0, 84, 166), (0, 84, 166), (230, 180, 0),
                 (230, 180, 0), (255, 255, 255), (90, 90, 90), (200, 40, 40)]
+# The frames of road-number labels (national, provincial, county and township roads): the
+# map asks for them under the label kinds themselves. White text stands on each.
+ROAD_NUMBER_KINDS = [0xC600, 0xC680, 0xC700, 0xC780]
+ROAD_NUMBER_COLOURS = [(200, 40, 40), (0, 122, 61), (0, 84, 166), (90, 90, 90)]
 BUS_STATION = 0x4300
 FALLBACK_KIND = 0xD080  # what the map shows for a code the file lacks
 
@@ -301,7 +305,7 @@ def build_entries():
         day.append((kind, EAGER, poi_icon(colour, text, False)))
         # Night pictures are read only when night mode or a search first needs them.
         night.append((kind, LATER, poi_icon(colour, text, True)))
-    for kind, colour in zip(SIGN_KINDS, SIGN_COLOURS):
+    for kind, colour in list(zip(SIGN_KINDS, SIGN_COLOURS)) + list(zip(ROAD_NUMBER_KINDS, ROAD_NUMBER_COLOURS)):
         day.append((kind, EAGER, sign_icon(colour)))
         # Signs look the same at night; those entries are aliases read on first use.
         night.append((kind, ALIAS, (CAT_POI_DAY << 16) | kind))

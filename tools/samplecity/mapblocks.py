@@ -233,7 +233,7 @@ def emit_level(world, level, pieces_of_area):
             continue
         minor = poi["category"] in ("parking", "bus_stop")
         mask = mc.FIRST_TWO_STEPS if minor else mc.ALL_STEPS
-        position = (poi["id"] * 7) % 4
+        position = (poi["id"] * 7) % 5  # every place of the text by the icon, below it included
         _mark(blocks, poi["kind"], tuple(poi["pos"]), mask, mask, position, [poi["name"]])
     if level <= 1:
         for compound in world["compounds"]:
@@ -243,7 +243,11 @@ def emit_level(world, level, pieces_of_area):
             continue
         kind = area["kind"]
         centre = _centroid([tuple(p) for p in area["polygon"]])
-        if kind == "water" and area["name"] != "青龙河" and level <= 3:
+        if area["name"] in mc.FORCED_NAMES:
+            if level <= mc.FORCED_NAME_MAX_LEVEL:
+                kind = mc.KIND_GREEN_NAME if level <= mc.FORCED_NAME_CLOSE_LEVEL else mc.KIND_CITY
+                _label(blocks, kind, centre, mc.ALL_STEPS, area["name"])
+        elif kind == "water" and area["name"] != "青龙河" and level <= 3:
             _label(blocks, mc.KIND_WATER_NAME, centre, mc.ALL_STEPS, area["name"])
         elif kind in ("green", "island") and level <= (3 if area["major"] else 1):
             _label(blocks, mc.KIND_GREEN_NAME, centre, mc.ALL_STEPS, area["name"])

@@ -624,7 +624,15 @@ class WorldBuilder:
         self.make_pois()
         self.make_bus_lines()
         self.make_cameras()
+        self.make_islets()
         return self.model()
+
+    def make_islets(self):
+        """Two islets in the lake east of the centre whose names the map always shows at its
+        far scales. Fixed shapes, and made last, so nothing else of the city changes."""
+        for name, cx, cy, r in (("钓鱼岛", 2760.0, 90.0, 45.0), ("赤尾屿", 2960.0, -80.0, 35.0)):
+            outline = [(cx + r * math.cos(k * math.pi / 4), cy + r * math.sin(k * math.pi / 4)) for k in range(8)]
+            self.areas.append({"kind": "island", "name": name, "polygon": outline, "major": False})
 
     def model(self):
         def pos(p):

@@ -2,6 +2,7 @@
 
 #include "map/control/BMKMapControl.h"
 #include "map/grid/MapScreen.h"
+#include "map/labels/MapLabelHooks.h"
 #include "map/render/MapGLRender.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Canvas.h"
@@ -44,6 +45,7 @@ bool BMKMapView::initWithCoder(MapGLRender& renderer, BMKMapControl& control) {
     m_mapGestureEffect = false;
     // Every presented frame is painted by this view.
     layer_->setPresentHandler([this](const gfx::Image&) { setNeedsDisplay(); });
+    MapLabels_Attach(control.hooks());
     control.setRenderer(&renderer);
     control.setView(this);
     // The renderer draws its first frame at once, with the control attached.

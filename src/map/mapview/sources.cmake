@@ -2,4 +2,4 @@
 # recognisers and fling.
 pellox_library(pellox_map_mapview
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/BMKMapView.cpp
-  DEPS pellox_map_control pellox_map_render pellox_platform_ui pellox_platform_gl)
+  DEPS pellox_map_control pellox_map_labels pellox_map_render pellox_platform_ui pellox_platform_gl)

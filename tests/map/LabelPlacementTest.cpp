@@ -1,0 +1,192 @@
+// Label placement on the screen's occupancy grid: touching labels collide, shown labels
+// and then lower kinds win, the two island names always show at their scales, labels off
+// the screen hide, and the zoom-step masks decide what takes part at all.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "LabelsTestEnv.h"
+#include "map/grid/LabelGrid.h"
+
+namespace {
+
+using labeltest::textItem;
+using labeltest::viewAt;
+
+struct Label {
+    const char* name;
+    uint32_t kind;
+    RectF rect;  // pixels from the view centre
+    bool shownBefore;
+    bool shows;
+};
+
+struct Case {
+    const char* what;
+    int32_t mapScale;
+    std::vector<Label> labels;
+};
+
+class LabelPlacementTest : public ::testing::Test {
+  protected:
+    void SetUp() override { LabelGrid_SetViewRect(-320, -480, 640, 960); }
+};
+
+TEST_F(LabelPlacementTest, WhichLabelsShow) {
+    const Case cases[] = {
+        {"touching rectangles collide, a gap of two pixels does not",
+         200,
+         {{"甲", 0x100, {0, 0, 20, 10}, false, true},
+          {"乙", 0x200, {20, 0, 40, 10}, false, false},
+          {"丙", 0x200, {0, 12, 20, 22}, false, true}}},
+        {"a lower kind wins among new labels, whatever the order",
+         200,
+         {{"甲", 0x300, {0, 0, 40, 10}, false, false}, {"乙", 0x100, {10, 5, 50, 15}, false, true}}},
+        {"a label shown before beats a new one of a lower kind",
+         200,
+         {{"新", 0x100, {0, 0, 40, 10}, false, false}, {"旧", 0x900, {10, 5, 50, 15}, true, true}}},
+        {"the island names show at 200000 where others stand",
+         200000,
+         {{"北平市", 0x100, {-30, -10, 30, 10}, true, true},
+          {"钓鱼岛", 0xBF83, {-20, -10, 40, 10}, false, true},
+          {"赤尾屿", 0xBF83, {-10, -5, 50, 15}, false, true},
+          {"蓬莱岛", 0xBF83, {-10, -5, 50, 15}, false, false}}},
+        {"at 1000000 they compete like any other label",
+         1000000,
+         {{"北平市", 0x100, {-30, -10, 30, 10}, false, true}, {"钓鱼岛", 0xBF83, {-20, -10, 40, 10}, false, false}}},
+        {"labels wholly off the screen hide; one partly on it shows",
+         200,
+         {{"东", 0x100, {371, 0, 400, 10}, false, false},
+          {"北", 0x100, {0, 531, 20, 560}, false, false},
+          {"边", 0x100, {300, 0, 400, 10}, false, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto layer = std::make_shared<PointGraphicData>(BlockID(1, 100, 200));
+        auto before = std::make_shared<PointGraphicData>(BlockID(1, 100, 200));
+        for (const Label& l : c.labels) {
+            layer->arTxtData.push_back(textItem(l.name, l.kind, l.rect));
+            if (l.shownBefore) {
+                auto shown = textItem(l.name, l.kind, l.rect);
+                shown->bIsDispText = true;
+                before->arTxtData.push_back(shown);
+            }
+        }
+        PointGraphicData::typeSet_drawPointDatas_WithViewPar({layer}, {before}, viewAt(c.mapScale));
+        for (size_t i = 0; i < c.labels.size(); ++i) {
+            SCOPED_TRACE(c.labels[i].name);
+            EXPECT_EQ(layer->arTxtData[i]->bIsDispText, c.labels[i].shows);
+            if (c.labels[i].shownBefore) {
+                EXPECT_TRUE(layer->arTxtData[i]->bIsDrawedText);
+            }
+        }
+    }
+}
+
+TEST_F(LabelPlacementTest, ShownBeforeCountsOnlyInTheSameBlockAndNeverForRoadNames) {
+    auto layer = std::make_shared<PointGraphicData>(BlockID(1, 100, 200));
+    auto sameName = textItem("同名", 0x900, {0, 0, 40, 10});
+    layer->arTxtData.push_back(sameName);
+    auto road = textItem("长街", 0xE101, {0, 0, 40, 10});
+    road->bIsAlongRoadTxt = true;
+    auto roads = std::make_shared<PointGraphicData>(BlockID(1, 100, 200));
+    roads->arTxtData.push_back(road);
+
+    std::vector<TypeSetRect> claims = {TypeSetRect{0x900, layer->blockid, sameName, {}, false},
+                                       TypeSetRect{0xE101, roads->blockid, road, {}, false}};
+    // Shown before, but in another block of the same numbers on another level.
+    auto elsewhere = std::make_shared<PointGraphicData>(BlockID(2, 100, 200));
+    auto shown = textItem("同名", 0x900, {0, 0, 40, 10});
+    shown->bIsDispText = true;
+    elsewhere->arTxtData.push_back(shown);
+    auto roadBefore = std::make_shared<PointGraphicData>(BlockID(1, 100, 200));
+    auto shownRoad = textItem("长街", 0xE101, {0, 0, 40, 10});
+    shownRoad->bIsAlongRoadTxt = true;
+    shownRoad->bIsDispText = true;
+    roadBefore->arTxtData.push_back(shownRoad);
+    PointGraphicData::seekDrawedPoint_drawPointDatas(claims, {elsewhere, roadBefore});
+    EXPECT_FALSE(claims[0].bIsDrawed);
+    EXPECT_FALSE(claims[1].bIsDrawed);
+
+    // Only the first layer of the block is searched.
+    auto first = std::make_shared<PointGraphicData>(BlockID(1, 100, 200));
+    first->arTxtData.push_back(textItem("别的", 0x900, {0, 0, 1, 1}));
+    first->arTxtData.back()->bIsDispText = true;
+    auto second = std::make_shared<PointGraphicData>(BlockID(1, 100, 200));
+    second->arTxtData.push_back(shown);
+    PointGraphicData::seekDrawedPoint_drawPointDatas(claims, {first, second});
+    EXPECT_FALSE(claims[0].bIsDrawed);
+    PointGraphicData::seekDrawedPoint_drawPointDatas(claims, {second, first});
+    EXPECT_TRUE(claims[0].bIsDrawed);
+}
+
+TEST_F(LabelPlacementTest, ZoomMasksDecideWhatTakesPartAndAnIconAloneClaimsOnlyItself) {
+    // Scale 200 is zoom step 1 of its level (bit 0x40), 100 step 0 (bit 0x80).
+    auto mark = std::make_shared<TxtGraphicData>();
+    mark->sKind = 0x1100;
+    mark->bIconScale = 0xC0;
+    mark->bTxtScale = 0x80;
+    auto icon = std::make_shared<SubTxtData>();
+    icon->txtType = kSubTxtIcon;
+    icon->sPointX = labeltest::kLon;
+    icon->sPointY = labeltest::kLat;
+    icon->offsetRect = {-10, -10, 10, 10};
+    auto text = std::make_shared<SubTxtData>(*icon);
+    text->txtType = kSubTxtPlain;
+    text->strText = "饭庄";
+    text->offsetRect = {10, -5, 50, 5};
+    mark->arSubTxts = {icon, text};
+    mark->strFullTxt = "饭庄";
+
+    auto layer = std::make_shared<PointGraphicData>(BlockID(1, 100, 200));
+    layer->arTxtData = {mark, textItem("右边", 0x2000, {20, -5, 60, 5})};
+    PointGraphicData::typeSet_drawPointDatas_WithViewPar({layer}, {}, viewAt(200));
+    EXPECT_TRUE(mark->bIsDispIcon);
+    EXPECT_FALSE(mark->bIsDispText);  // not at this step
+    EXPECT_TRUE(layer->arTxtData[1]->bIsDispText);  // where the text would have stood
+
+    PointGraphicData::typeSet_drawPointDatas_WithViewPar({layer}, {}, viewAt(100));
+    EXPECT_TRUE(mark->bIsDispIcon);
+    EXPECT_TRUE(mark->bIsDispText);  // a lower kind, so the neighbour goes
+    EXPECT_FALSE(layer->arTxtData[1]->bIsDispText);
+
+    // No step beyond the third has bits: nothing shows.
+    for (int step : {-1, 3}) {
+        EXPECT_FALSE(PointGraphicData::isPoiInScale_scale(*mark, step));
+        EXPECT_FALSE(PointGraphicData::isTxtInScale_scale(*mark, step));
+    }
+}
+
+TEST(LabelRectTest, RelationsAndBounds) {
+    struct Case {
+        RectF a, b;
+        int relation;
+    };
+    const Case cases[] = {
+        {{0, 0, 10, 10}, {0, 0, 10, 10}, 0},
+        {{0, 0, 10, 10}, {10, 0, 20, 10}, 4},  // touching counts as apart
+        {{0, 0, 10, 10}, {0, 11, 10, 20}, 4},
+        {{2, 2, 8, 8}, {0, 0, 10, 10}, 1},
+        {{0, 0, 10, 10}, {2, 2, 8, 8}, 2},
+        {{0, 0, 10, 10}, {5, 5, 15, 15}, 3},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TypeSetRect::relation_rectB(c.a, c.b), c.relation);
+
+    const RectF bounds = TypeSetRect::calcOutLineRect({{1.7f, -2.5f}, {-3.9f, 4.2f}, {0, 0}});
+    EXPECT_EQ(bounds.left, -3);
+    EXPECT_EQ(bounds.bottom, -2);
+    EXPECT_EQ(bounds.right, 1);
+    EXPECT_EQ(bounds.top, 4);
+    RectF r{-3.5f, 1.5f, 7.9f, 9.99f};
+    EXPECT_EQ(RectF_centerPointInRect(r).fX, 2);
+    EXPECT_EQ(RectF_centerPointInRect(r).fY, 5);
+    EXPECT_TRUE(TypeSetRect::pointInRect_point(&r, {7.9f, 1.5f}));
+    EXPECT_FALSE(TypeSetRect::pointInRect_point(&r, {8.0f, 5}));
+    EXPECT_FALSE(TypeSetRect::pointInRect_point(nullptr, {0, 0}));
+    RectF_intRect(r);
+    EXPECT_EQ(r.left, -3);
+    EXPECT_EQ(r.top, 9);
+}
+
+}  // namespace
