@@ -120,8 +120,10 @@ std::string_view entryAt(std::string_view text, size_t pos) {
 // An entry too long for the original's fixed buffer is refused instead of overrunning it.
 int parseChecked(std::string_view entry, const std::string& resPath) {
     if (entry.size() > kMaxEntry) {
-        UPF_ConsoleLog("[Config] entry longer than %zu characters refused: %.20s...\n", kMaxEntry,
-                       std::string(entry).c_str());
+        // Only the key is shown: the value may be a key of the channel or the services.
+        std::string_view key = entry.substr(0, std::min(entry.find(','), size_t{32}));
+        UPF_ConsoleLog("[Config] entry of %.*s longer than %zu characters refused\n", static_cast<int>(key.size()),
+                       key.data(), kMaxEntry);
         return 0;
     }
     return parseEntry(entry, resPath);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 
 #include "engine/net/NetReply.h"
 #include "engine/net/NetState.h"
@@ -38,8 +39,12 @@ void startKeepAlive(NetContext* context) {
     NetState& st = netState();
     std::lock_guard<std::mutex> g(st.threadLock);
     if (st.keepAliveRunning || context->stopping()) return;
-    st.keepAliveRunning = 1;
-    st.keepAlive = std::thread(runKeepAlive, context);
+    try {
+        st.keepAlive = std::thread(runKeepAlive, context);
+        st.keepAliveRunning = 1;
+    } catch (const std::system_error&) {
+        // No keep-alive this time; the next subscription tries again.
+    }
 }
 
 }  // namespace

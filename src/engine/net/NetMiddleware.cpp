@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 
 #include "engine/config/Config.h"
 #include "engine/net/NetReply.h"
@@ -140,7 +141,11 @@ int Net_Listen(const char* deviceId, const char* serviceKey, const char* version
     snprintf(ids.version, sizeof ids.version, "%s", version ? version : "");
     std::lock_guard<std::mutex> g(st.threadLock);
     if (context->stopping()) return -1;
-    st.listeners.emplace_back(runListen, context, ids);
+    try {
+        st.listeners.emplace_back(runListen, context, ids);
+    } catch (const std::system_error&) {
+        return -1;  // no thread to listen on
+    }
     return 0;
 }
 

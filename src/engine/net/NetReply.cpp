@@ -70,7 +70,8 @@ int ReplyDecoder::piece(const uint8_t* data, size_t n, bool last) {
         if (!parseReplyHeader(header_, headerFill_, &parsed_)) return -1;
         if (parsed_.compressed) {
             input_ = std::make_unique<CNetInputStream>();
-            gzip_ = std::make_unique<GzipInputStream>(input_.get(), GzipInputStream::AUTO);
+            // The buffer size is stated: the inflate loop relies on chunks of exactly this size.
+            gzip_ = std::make_unique<GzipInputStream>(input_.get(), GzipInputStream::AUTO, kInflateChunk);
         }
     }
     int r = n > 0 ? body(data, n) : 0;

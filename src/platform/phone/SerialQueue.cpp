@@ -1,5 +1,7 @@
 #include "platform/phone/SerialQueue.h"
 
+#include <system_error>
+
 namespace pellox::phone {
 
 SerialQueue::~SerialQueue() {
@@ -15,7 +17,11 @@ void SerialQueue::async(std::function<void()> work) {
     std::lock_guard lock(mutex_);
     items_.push_back(std::move(work));
     if (!thread_.joinable()) {
-        thread_ = std::thread([this] { run(); });
+        try {
+            thread_ = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            return;  // the work stays queued; the next call starts the thread
+        }
     }
     cv_.notify_one();
 }

@@ -64,6 +64,9 @@ TEST_F(RequestChannelTest, RepliesSurviveSplitsAroundHeaderAndKey) {
 }
 
 TEST_F(RequestChannelTest, IdleConnectionClosedByServerReconnectsOnce) {
+    // Connections left by earlier tests go first, so only this test's one is counted.
+    server_.command({{"cmd", "close_idle"}, {"channel", "rrp"}});
+    server_.command({{"cmd", "clear"}});
     expectReply("99000002first", "99000002first", "first");
     ASSERT_EQ(1, server_.command({{"cmd", "close_idle"}, {"channel", "rrp"}}).value("closed", 0));
     expectReply("99000002second", "99000002second", "after the close");
