@@ -71,11 +71,13 @@ void copyAll() {
     }
 }
 
+// As the parse thread does: a shared block per record, parsed, then given up, as the pool
+// gives up its oldest block for each one it takes in.
 void parseAll() {
     for (const Record& r : cityCentre()) {
-        MapViewDataParse block;
-        block.parseBlockData_data(r.id, r.bytes.data(), r.bytes.size());
-        benchmark::DoNotOptimize(block.elementDataArray.data());
+        auto block = std::make_shared<MapViewDataParse>();
+        block->parseBlockData_data(r.id, r.bytes.data(), r.bytes.size());
+        benchmark::DoNotOptimize(block->elementDataArray.data());
     }
 }
 

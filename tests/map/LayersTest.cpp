@@ -111,6 +111,40 @@ TEST(Triangularization, DirectionsPointRightAndAlongBisectors) {
     }
 }
 
+TEST(Triangularization, WholeLineDirectionsEqualThePointByPointOnesBitForBit) {
+    const struct {
+        const char* what;
+        Points line;
+    } cases[] = {
+        {"coincident points", {{5, 5}, {5, 5}, {5, 5}, {9, 9}}},
+        {"a straight run", {{0, 10}, {40, 10}, {90, 10}, {255, 10}}},
+        {"doubling back", {{10, 10}, {60, 40}, {10, 10}, {60, 40}}},
+        {"horizontal then vertical", {{0, 0}, {30, 0}, {30, 30}, {30, 60}, {0, 60}}},
+        {"two points", {{7, 3}, {3, 7}}},
+        {"one point", {{1, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int16_t> xs, ys;
+        for (const auto& [x, y] : c.line) {
+            xs.push_back(static_cast<int16_t>(x));
+            ys.push_back(static_cast<int16_t>(y));
+        }
+        const size_t n = xs.size();
+        std::vector<float> outX(n), outY(n);
+        Triangularization::getLineOffsets(xs.data(), ys.data(), n, outX.data(), outY.data());
+        for (size_t i = 0; i < n; ++i) {
+            GeoPoint one;
+            Triangularization::getOffset_rslt(i, xs.data(), ys.data(), n, 0.0f, i == 0 ? 0 : (i + 1 == n ? 2 : 1), &one);
+            // Bit for bit, so the sign of a zero counts too.
+            EXPECT_EQ(std::signbit(one.fX), std::signbit(outX[i])) << i;
+            EXPECT_EQ(std::signbit(one.fY), std::signbit(outY[i])) << i;
+            EXPECT_EQ(one.fX, outX[i]) << i;
+            EXPECT_EQ(one.fY, outY[i]) << i;
+        }
+    }
+}
+
 TEST(PolygonLayer, FansFromTheFirstVertex) {
     PolygonGraphicData layer;
     layer.blockid = BlockID(2, 1540, 958);

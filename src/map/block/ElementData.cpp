@@ -1,5 +1,7 @@
 #include "map/block/ElementData.h"
 
+#include <algorithm>
+
 #include "map/layers/PolygonGraphicData.h"
 #include "map/layers/PolylineGraphicData.h"
 
@@ -23,100 +25,124 @@ void addPoint(EntryShapes* shapes, PointData&& point, const BlockCursor& cursor)
     shapes->points.push_back(std::move(point));
 }
 
-// Sizes the entry's point arrays once: the polygon or polyline records at its start are
-// counted without being read (on a copy of the cursor).
-void reservePoints(BlockCursor cursor, int32_t shapeCount, EntryShapes* shapes) {
-    size_t records = 0;
-    size_t points = 0;
-    const uint32_t type = cursor.u8();
-    ShapePoints* target = type == kTypePolylines ? &shapes->polylines : &shapes->polygons;
-    if (type == kTypePolylines) {
-        for (int32_t k = 0; k < shapeCount && cursor.ok(); ++k, ++records) {
-            const uint32_t n = cursor.u8();
-            cursor.skip(1 + 2 * n);
-            points += n;
-        }
-    } else {
-        for (uint32_t t = type; t == kTypePolygon && cursor.ok() && shapeCount-- > 0;
-             t = cursor.u8(), ++records) {
-            const uint32_t n = cursor.u8();
-            cursor.skip(2 * n);
-            points += n;
+// The parse's working storage, kept on its thread from block to block: a block allocates
+// only what its layers keep, never what is just read through.
+struct Scratch {
+    std::vector<ElementDataRec> table;
+    EntryShapes shapes;
+};
+
+Scratch& scratch() {
+    thread_local Scratch s;
+    return s;
+}
+
+// The shortest point record: an along-line text with no points.
+constexpr size_t kMinPointRecord = 9;
+
+void readElementTable(BlockCursor& cursor, std::vector<ElementDataRec>* table) {
+    table->clear();
+    const uint32_t count = cursor.u8();
+    if (!cursor.need(5 * count)) return;
+    table->resize(count);
+    for (ElementDataRec& rec : *table) {
+        rec.iLayerCode = static_cast<int32_t>(cursor.u8());
+        rec.iOffset = static_cast<int32_t>(cursor.words());
+        rec.iShapeCnt = static_cast<int32_t>(cursor.u16());
+    }
+    if (count % 2 == 0) cursor.skip(1);
+    cursor.skip(2);
+    if (!cursor.ok()) table->clear();
+}
+
+// Reads an entry's shapes into shapes, whose lists are empty on entry (their room is kept).
+void readShapes(BlockCursor& cursor, const ElementDataRec& rec, const TxtData& pool, EntryShapes* shapes) {
+    shapes->first = EntryShapes::Kind::None;
+    for (int32_t i = 0; i < rec.iShapeCnt && cursor.ok(); ++i) {
+        const uint32_t type = cursor.u8();
+        if (!cursor.ok()) break;
+        switch (type) {
+            case kTypePolygon: {
+                // The polygons that follow in a row are read at once.
+                const uint32_t read = PolygonData::parsePolygonRun(
+                    cursor, static_cast<uint32_t>(rec.iShapeCnt - i), &shapes->polygons);
+                if (read > 0) {
+                    noteKind(shapes, EntryShapes::Kind::Polygon);
+                    i += static_cast<int32_t>(read) - 1;
+                }
+                break;
+            }
+            case kTypePolylines:
+                // One type byte for the whole entry: all its shapes are polylines.
+                PolylineData::parsePolylines(cursor, static_cast<uint32_t>(rec.iShapeCnt), &shapes->polylines);
+                if (cursor.ok() && rec.iShapeCnt > 0) noteKind(shapes, EntryShapes::Kind::Polyline);
+                return;
+            case kTypeLabel:
+            case kTypeLabelLines:
+            case kTypeAlongLine:
+            case kTypeMark:
+                if (shapes->points.empty()) {
+                    const size_t room = cursor.remaining() / kMinPointRecord + 1;
+                    shapes->points.reserve(std::min(static_cast<size_t>(rec.iShapeCnt - i), room));
+                }
+                if (type == kTypeLabel) {
+                    addPoint(shapes, PointData::parseTxt1(cursor, pool), cursor);
+                } else if (type == kTypeLabelLines) {
+                    addPoint(shapes, PointData::parseTxt5(cursor, pool), cursor);
+                } else if (type == kTypeAlongLine) {
+                    addPoint(shapes, PointData::parseTxt6(cursor, pool), cursor);
+                } else {
+                    addPoint(shapes, PointData::parseMark4(cursor, pool), cursor);
+                }
+                break;
+            default:
+                break;  // the type byte alone is consumed
         }
     }
-    target->counts.reserve(records);
-    target->x.reserve(points);
-    target->y.reserve(points);
+}
+
+void clearShapes(EntryShapes* shapes) {
+    shapes->first = EntryShapes::Kind::None;
+    for (ShapePoints* list : {&shapes->polygons, &shapes->polylines}) {
+        list->counts.clear();
+        list->x.clear();
+        list->y.clear();
+    }
+    shapes->points.clear();
 }
 
 }  // namespace
 
 std::vector<ElementDataRec> ElementData::parseElementDataTable(BlockCursor& cursor) {
     std::vector<ElementDataRec> table;
-    const uint32_t count = cursor.u8();
-    if (!cursor.need(5 * count)) return table;
-    table.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        ElementDataRec rec;
-        rec.iLayerCode = static_cast<int32_t>(cursor.u8());
-        rec.iOffset = static_cast<int32_t>(cursor.words());
-        rec.iShapeCnt = static_cast<int32_t>(cursor.u16());
-        table.push_back(rec);
-    }
-    if (count % 2 == 0) cursor.skip(1);
-    cursor.skip(2);
-    if (!cursor.ok()) table.clear();
+    readElementTable(cursor, &table);
     return table;
 }
 
 EntryShapes ElementData::parseShapeData_elementRec_txtdata(BlockCursor& cursor, const ElementDataRec& rec,
                                                            const TxtData& pool) {
     EntryShapes shapes;
-    reservePoints(cursor, rec.iShapeCnt, &shapes);
-    for (int32_t i = 0; i < rec.iShapeCnt && cursor.ok(); ++i) {
-        const uint32_t type = cursor.u8();
-        if (!cursor.ok()) break;
-        switch (type) {
-            case kTypePolygon:
-                PolygonData::parsePolygonData1(cursor, &shapes.polygons);
-                if (cursor.ok()) noteKind(&shapes, EntryShapes::Kind::Polygon);
-                break;
-            case kTypePolylines:
-                // One type byte for the whole entry: all its shapes are polylines.
-                for (int32_t k = 0; k < rec.iShapeCnt && cursor.ok(); ++k) {
-                    PolylineData::parsePolylineData(cursor, &shapes.polylines);
-                }
-                if (cursor.ok() && rec.iShapeCnt > 0) noteKind(&shapes, EntryShapes::Kind::Polyline);
-                return shapes;
-            case kTypeLabel:
-                addPoint(&shapes, PointData::parseTxt1(cursor, pool), cursor);
-                break;
-            case kTypeLabelLines:
-                addPoint(&shapes, PointData::parseTxt5(cursor, pool), cursor);
-                break;
-            case kTypeAlongLine:
-                addPoint(&shapes, PointData::parseTxt6(cursor, pool), cursor);
-                break;
-            case kTypeMark:
-                addPoint(&shapes, PointData::parseMark4(cursor, pool), cursor);
-                break;
-            default:
-                break;  // the type byte alone is consumed
-        }
-    }
+    readShapes(cursor, rec, pool, &shapes);
     return shapes;
 }
 
 bool ElementData::parseElementData_txtdata_BlockID(BlockCursor& cursor, const TxtData& pool,
                                                    const BlockID& id) {
-    const std::vector<ElementDataRec> table = parseElementDataTable(cursor);
+    Scratch& work = scratch();
+    readElementTable(cursor, &work.table);
     if (!cursor.ok()) return false;
-    for (const ElementDataRec& rec : table) {
+    for (size_t e = 0; e < work.table.size(); ++e) {
+        const ElementDataRec& rec = work.table[e];
         const size_t start = cursor.pos();
-        EntryShapes shapes = parseShapeData_elementRec_txtdata(cursor, rec, pool);
+        clearShapes(&work.shapes);
+        readShapes(cursor, rec, pool, &work.shapes);
         if ((cursor.pos() - start) % 2 != 0) cursor.skip(1);
         if (!cursor.ok()) return false;
-        analysisShape_BlockID_layerCode(shapes, id, rec.iLayerCode);
+        // Room for the drawable layers of this and the remaining entries, made once.
+        const bool drawable = work.shapes.first == EntryShapes::Kind::Polyline ||
+                              work.shapes.first == EntryShapes::Kind::Polygon;
+        if (drawable && elementDataArray.capacity() == 0) elementDataArray.reserve(work.table.size() - e);
+        analysisShape_BlockID_layerCode(work.shapes, id, rec.iLayerCode);
     }
     return true;
 }

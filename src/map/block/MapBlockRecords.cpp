@@ -57,27 +57,46 @@ bool mayHoldFullWidth(std::string_view s) {
     return s.find('\xE3') != std::string_view::npos || s.find('\xEF') != std::string_view::npos;
 }
 
-bool isUtf8(std::string_view s) {
+// Checks that s is UTF-8 and tells whether it holds a character that folding changes
+// (U+3000 or U+FF01..U+FF5E). ASCII is passed over without decoding.
+bool scanUtf8(std::string_view s, bool* fullWidth) {
+    *fullWidth = false;
     size_t i = 0;
     uint32_t cp;
     while (i < s.size()) {
+        if (static_cast<uint8_t>(s[i]) < 0x80) {
+            ++i;
+            continue;
+        }
         if (!nextCodePoint(s, &i, &cp)) return false;
+        if (cp == 0x3000 || (cp >= 0xFF01 && cp <= 0xFF5E)) *fullWidth = true;
     }
     return true;
 }
 
+// The bytes of a text at a word offset from the pool start; false when they do not lie
+// wholly inside the pool.
+bool poolBytes(const TxtData& pool, uint32_t offsetWords, uint32_t length, std::string_view* out) {
+    const uint64_t start = static_cast<uint64_t>(offsetWords) * 2;
+    if (start + length > static_cast<uint64_t>(pool.iTxtSize) || (length > 0 && !pool.pcTxtData)) return false;
+    *out = length == 0 ? std::string_view()
+                       : std::string_view(reinterpret_cast<const char*>(pool.pcTxtData + start), length);
+    return true;
+}
+
 // The text of one record: offset in words and length in bytes; a text outside the pool
-// fails the cursor.
+// fails the cursor, one that is not UTF-8 reads as empty.
 std::string readText(BlockCursor& cursor, const TxtData& pool, uint32_t offsetWords, uint32_t length,
                      bool fold) {
-    std::string text;
-    if (!cursor.ok()) return text;
-    if (!pool.text(offsetWords, length, &text)) {
+    std::string_view bytes;
+    if (!cursor.ok()) return {};
+    if (!poolBytes(pool, offsetWords, length, &bytes)) {
         cursor.fail();
-        return text;
+        return {};
     }
-    if (fold && mayHoldFullWidth(text)) text = PointData::SBCToDBCCase(text);
-    return text;
+    bool fullWidth = false;
+    if (!scanUtf8(bytes, &fullWidth)) return {};
+    return fold && fullWidth ? PointData::SBCToDBCCase(bytes) : std::string(bytes);
 }
 
 // The text lines of a several-line label or a mark: per line a word offset, a byte length
@@ -130,41 +149,90 @@ TxtData TxtData::parseTxtData(BlockCursor& cursor) {
 }
 
 bool TxtData::text(uint32_t offsetWords, uint32_t length, std::string* out) const {
-    const uint64_t start = static_cast<uint64_t>(offsetWords) * 2;
-    if (start + length > static_cast<uint64_t>(iTxtSize) || (length > 0 && !pcTxtData)) return false;
+    std::string_view bytes;
+    if (!poolBytes(*this, offsetWords, length, &bytes)) return false;
+    bool fullWidth = false;
     out->clear();
-    if (length == 0) return true;
-    std::string_view bytes(reinterpret_cast<const char*>(pcTxtData + start), length);
-    if (isUtf8(bytes)) out->assign(bytes);
+    if (scanUtf8(bytes, &fullWidth)) out->assign(bytes);
     return true;
 }
 
 namespace {
 
-// Appends count points of (x, y) bytes; nothing when the record runs past the block.
-void readPoints(BlockCursor& cursor, uint32_t count, ShapePoints* out) {
-    if (!cursor.need(2 * count)) return;
-    out->counts.push_back(static_cast<int32_t>(count));
-    const size_t start = out->x.size();
-    out->x.resize(start + count);
-    out->y.resize(start + count);
-    for (uint32_t i = 0; i < count; ++i) {
-        out->x[start + i] = static_cast<int16_t>(cursor.u8());
-        out->y[start + i] = static_cast<int16_t>(cursor.u8());
+// Reads up to maxRecords point records in a row into out in two passes: the first checks
+// and counts them, the second copies their points into arrays sized once. Polygon records
+// are a count and the pairs, each after the first behind its type byte; polyline records
+// have a byte not read after the count.
+uint32_t readRecords(BlockCursor& cursor, uint32_t maxRecords, bool polygons, ShapePoints* out) {
+    constexpr uint8_t kTypePolygon = 1;
+    const uint8_t* data = cursor.data();
+    const size_t head = polygons ? 1 : 2;
+    BlockCursor scan = cursor;
+    uint32_t records = 0;
+    size_t points = 0;
+    size_t end = cursor.pos();  // past the last complete record
+    bool cut = false;
+    while (records < maxRecords) {
+        if (records > 0 && polygons) {
+            if (scan.remaining() == 0 || data[scan.pos()] != kTypePolygon) break;
+            scan.skip(1);
+        }
+        if (!scan.need(head)) {
+            cut = true;
+            break;
+        }
+        const uint32_t n = data[scan.pos()];
+        scan.skip(head);
+        if (!scan.need(2 * size_t{n})) {
+            cut = true;
+            break;
+        }
+        scan.skip(2 * size_t{n});
+        ++records;
+        points += n;
+        end = scan.pos();
     }
+
+    const size_t firstRecord = out->counts.size();
+    const size_t firstPoint = out->x.size();
+    out->counts.resize(firstRecord + records);
+    out->x.resize(firstPoint + points);
+    out->y.resize(firstPoint + points);
+    int32_t* counts = out->counts.data() + firstRecord;
+    int16_t* x = out->x.data() + firstPoint;
+    int16_t* y = out->y.data() + firstPoint;
+    size_t at = cursor.pos();
+    for (uint32_t r = 0; r < records; ++r) {
+        if (r > 0 && polygons) ++at;  // the type byte
+        const uint32_t n = data[at];
+        at += head;
+        counts[r] = static_cast<int32_t>(n);
+        for (uint32_t k = 0; k < n; ++k, at += 2) {
+            *x++ = data[at];
+            *y++ = data[at + 1];
+        }
+    }
+    cursor.skip(end - cursor.pos());
+    if (cut) cursor.fail();
+    return records;
 }
 
 }  // namespace
 
 void PolygonData::parsePolygonData1(BlockCursor& cursor, ShapePoints* polygons) {
-    const uint32_t count = cursor.u8();
-    readPoints(cursor, count, polygons);
+    readRecords(cursor, 1, true, polygons);
+}
+
+uint32_t PolygonData::parsePolygonRun(BlockCursor& cursor, uint32_t maxRecords, ShapePoints* polygons) {
+    return readRecords(cursor, maxRecords, true, polygons);
 }
 
 void PolylineData::parsePolylineData(BlockCursor& cursor, ShapePoints* lines) {
-    const uint32_t count = cursor.u8();
-    cursor.skip(1);
-    readPoints(cursor, count, lines);
+    readRecords(cursor, 1, false, lines);
+}
+
+void PolylineData::parsePolylines(BlockCursor& cursor, uint32_t count, ShapePoints* lines) {
+    readRecords(cursor, count, false, lines);
 }
 
 PointData PointData::parseTxt1(BlockCursor& cursor, const TxtData& pool) {

@@ -48,11 +48,18 @@ struct ShapePoints {
 // A polygon record (the last point repeats the first): its reader appends it to the entry's list.
 struct PolygonData {
     static void parsePolygonData1(BlockCursor& cursor, ShapePoints* polygons);
+    // Up to maxRecords polygon records in a row, each after the first behind its own type
+    // byte; stops before a type byte of another kind. The records read, of which all are
+    // appended; one cut short fails the cursor, the complete ones before it still appended.
+    static uint32_t parsePolygonRun(BlockCursor& cursor, uint32_t maxRecords, ShapePoints* polygons);
 };
 
 // A polyline record: its reader appends it to the entry's list.
 struct PolylineData {
     static void parsePolylineData(BlockCursor& cursor, ShapePoints* lines);
+    // count polyline records in a row (an entry's lines after its one type byte), read as
+    // parsePolylineData reads each.
+    static void parsePolylines(BlockCursor& cursor, uint32_t count, ShapePoints* lines);
 };
 
 // One point record: a label, a several-line label, a text along a line or a mark.

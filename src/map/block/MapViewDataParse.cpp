@@ -11,7 +11,7 @@ bool MapViewDataParse::parseBlockData_data(const BlockID& id, const uint8_t* rec
     const std::vector<LayerData> layers = LayerData::parseLayerData(cursor);
     const TxtData pool = TxtData::parseTxtData(cursor);
     if (!cursor.ok()) return false;
-    elementDataArray.reserve(layers.size() < 64 ? 64 : layers.size());
+    elementDataArray.reserve(layers.size());
     for (const LayerData& layer : layers) {
         ElementData element(layer.bDispLevel);
         const bool whole = element.parseElementData_txtdata_BlockID(cursor, pool, pcBlockId);

@@ -39,10 +39,10 @@ inline GeoLocation blockCorner(const BlockID& id) {
 }
 
 // Steps from the block's south-west corner in map units.
-inline double stepSpanLon(const BlockOrigin& o, double x) {
+inline constexpr double stepSpanLon(const BlockOrigin& o, double x) {
     return o.width * x / kBlockSteps;
 }
-inline double stepSpanLat(const BlockOrigin& o, double y) {
+inline constexpr double stepSpanLat(const BlockOrigin& o, double y) {
     return o.height * y / kBlockSteps;
 }
 
@@ -53,5 +53,45 @@ inline double stepToLon(const BlockOrigin& o, double x) {
 inline double stepToLat(const BlockOrigin& o, double y) {
     return o.south + o.height * y / kBlockSteps;
 }
+
+// The same spans for every step of a data level, worked out once at compile time: a
+// block's vertices look them up instead of dividing, with the very same values.
+struct StepSpanTable {
+    double lon[kLevelCount][kBlockSteps + 1];
+    double lat[kLevelCount][kBlockSteps + 1];
+};
+inline constexpr StepSpanTable kStepSpans = [] {
+    StepSpanTable t{};
+    for (int level = 0; level < kLevelCount; ++level) {
+        const BlockOrigin o{0.0, 0.0, double(kBlockWidth[level]), double(kBlockHeight[level])};
+        for (int s = 0; s <= kBlockSteps; ++s) {
+            t.lon[level][s] = stepSpanLon(o, s);
+            t.lat[level][s] = stepSpanLat(o, s);
+        }
+    }
+    return t;
+}();
+
+// Block steps to map units from the block's corner; steps outside 0-255 (a caller's own
+// points) and levels outside the grid take the formula.
+class StepSpans {
+  public:
+    explicit StepSpans(const BlockID& id)
+        : m_origin(blockOrigin(id)),
+          m_lon(isDataLevel(id.iLevel()) ? kStepSpans.lon[id.iLevel()] : nullptr),
+          m_lat(isDataLevel(id.iLevel()) ? kStepSpans.lat[id.iLevel()] : nullptr) {}
+
+    double lon(int16_t x) const {
+        return m_lon && static_cast<uint16_t>(x) <= kBlockSteps ? m_lon[x] : stepSpanLon(m_origin, x);
+    }
+    double lat(int16_t y) const {
+        return m_lat && static_cast<uint16_t>(y) <= kBlockSteps ? m_lat[y] : stepSpanLat(m_origin, y);
+    }
+
+  private:
+    BlockOrigin m_origin;
+    const double* m_lon;
+    const double* m_lat;
+};
 
 }  // namespace pellox::map

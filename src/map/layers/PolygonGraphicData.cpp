@@ -14,7 +14,7 @@ void PolygonGraphicData::analysis(const ShapePoints& polygons) {
     pfVertexData.resize(vertices * 3);
     psVertexIndex.resize(indices);
 
-    const BlockOrigin origin = blockOrigin(blockid);
+    const StepSpans spans(blockid);
     const GeoLocation corner = blockCorner(blockid);
     iOriginLon = corner.longitude;
     iOriginLat = corner.latitude;
@@ -25,8 +25,8 @@ void PolygonGraphicData::analysis(const ShapePoints& polygons) {
     for (int32_t count : polygons.counts) {
         const size_t m = static_cast<size_t>(count);
         for (size_t k = 0; k + 1 < m; ++k) {
-            *v++ = static_cast<float>(stepSpanLon(origin, polygons.x[start + k]));
-            *v++ = static_cast<float>(stepSpanLat(origin, polygons.y[start + k]));
+            *v++ = static_cast<float>(spans.lon(polygons.x[start + k]));
+            *v++ = static_cast<float>(spans.lat(polygons.y[start + k]));
             *v++ = 0.0f;
         }
         for (uint32_t k = 1; k + 2 < m; ++k) {

@@ -44,13 +44,8 @@ void PolylineGraphicData::analysis(ShapePoints lines) {
     size_t start = 0;
     for (int32_t n : arLinePointCnt) {
         const size_t count = static_cast<size_t>(n);
-        for (size_t k = 0; k < count; ++k) {
-            const int mode = k == 0 ? 0 : (k + 1 == count ? 2 : 1);
-            GeoPoint d;
-            Triangularization::getOffset_rslt(k, &pPointx[start], &pPointy[start], count, 0.0f, mode, &d);
-            pOffsetX[start + k] = d.fX;
-            pOffsetY[start + k] = d.fY;
-        }
+        Triangularization::getLineOffsets(&pPointx[start], &pPointy[start], count, &pOffsetX[start],
+                                          &pOffsetY[start]);
         start += count;
     }
 
@@ -67,14 +62,14 @@ void PolylineGraphicData::analysis(ShapePoints lines) {
 
 void PolylineGraphicData::makeSolid() {
     const size_t points = pPointx.size();
-    const BlockOrigin origin = blockOrigin(blockid);
+    const StepSpans spans(blockid);
     pfVertexData.resize(points * 6);
     pfOffsetData.resize(points * 6);
     float* v = pfVertexData.data();
     float* o = pfOffsetData.data();
     for (size_t i = 0; i < points; ++i) {
-        const float lon = static_cast<float>(stepSpanLon(origin, pPointx[i]));
-        const float lat = static_cast<float>(stepSpanLat(origin, pPointy[i]));
+        const float lon = static_cast<float>(spans.lon(pPointx[i]));
+        const float lat = static_cast<float>(spans.lat(pPointy[i]));
         v[0] = lon, v[1] = lat, v[2] = 0.0f, v[3] = lon, v[4] = lat, v[5] = 0.0f;
         o[0] = -pOffsetX[i], o[1] = -pOffsetY[i], o[2] = 0.0f;
         o[3] = pOffsetX[i], o[4] = pOffsetY[i], o[5] = 0.0f;
@@ -98,7 +93,7 @@ void PolylineGraphicData::makeSolid() {
 
 void PolylineGraphicData::makePatterned() {
     const size_t segments = pPointx.size() - arLinePointCnt.size();
-    const BlockOrigin origin = blockOrigin(blockid);
+    const StepSpans spans(blockid);
 
     // Texture coordinates advance by pixel length at the block level's reference scale.
     const int level = blockid.iLevel();
@@ -123,10 +118,10 @@ void PolylineGraphicData::makePatterned() {
     for (int32_t n : arLinePointCnt) {
         double s = 0.0;  // running length of the line in texture widths
         for (size_t k = start; k + 1 < start + static_cast<size_t>(n); ++k) {
-            const double lon0 = stepSpanLon(origin, pPointx[k]);
-            const double lat0 = stepSpanLat(origin, pPointy[k]);
-            const double lon1 = stepSpanLon(origin, pPointx[k + 1]);
-            const double lat1 = stepSpanLat(origin, pPointy[k + 1]);
+            const double lon0 = spans.lon(pPointx[k]);
+            const double lat0 = spans.lat(pPointy[k]);
+            const double lon1 = spans.lon(pPointx[k + 1]);
+            const double lat1 = spans.lat(pPointy[k + 1]);
             const float p0[2] = {static_cast<float>(lon0), static_cast<float>(lat0)};
             const float p1[2] = {static_cast<float>(lon1), static_cast<float>(lat1)};
             const float* corners[4] = {p0, p0, p1, p1};

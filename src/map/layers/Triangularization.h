@@ -19,4 +19,8 @@ class Triangularization {
     // direction or a neighbour is missing. The width is not used.
     static void getOffset_rslt(size_t i, const int16_t* xs, const int16_t* ys, size_t count, float width,
                                int mode, GeoPoint* out);
+    // The directions of all count points of one line at once into outX and outY (count
+    // floats each), as getOffset_rslt gives them point by point: the first point mode 0,
+    // the last mode 2, the others mode 1.
+    static void getLineOffsets(const int16_t* xs, const int16_t* ys, size_t count, float* outX, float* outY);
 };
