@@ -1,6 +1,7 @@
-// The download: request texts, batches of at most ten, and replies from the reference
-// server cut, malformed, repeated or stalled.
+// The download: request texts, batches of at most ten, replies from the reference
+// server cut, malformed, repeated or stalled, and a cache another connection holds.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <memory>
@@ -130,6 +131,40 @@ TEST_F(DownloadTest, StoresWhatArrivedWholeFromFaultyReplies) {
             EXPECT_TRUE(std::equal(payload.begin(), payload.end(), row->value.begin() + 14));
         }
     }
+}
+
+TEST_F(DownloadTest, ABatchWhoseCommitAReaderHoldsUpIsDroppedAndTheCacheGoesOn) {
+    std::vector<BlockID> blocks;
+    for (const BlockID& id : supplytest::viewBlocks()) {
+        if (supplytest::cityPayload(id) && blocks.size() < 4) blocks.push_back(id);
+    }
+    ASSERT_EQ(4u, blocks.size());
+    pellox::tuning::override("map.cache.busy", 100);
+    NetDataControl download(stores(), false);
+
+    // A reader inside a transaction of its own (a diagnostics tool) keeps the commit from
+    // getting through.
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open((folder_.path() / "cache").c_str(), &reader));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(reader, "begin; select count(*) from tmap;", nullptr, nullptr, nullptr));
+    std::vector<BlockID> held(blocks.begin(), blocks.begin() + 2);
+    EXPECT_EQ(0, download.downData(held));
+    for (const BlockID& id : held) EXPECT_EQ(0, id.iReqStatus);
+    // Left open, the transaction would keep every later begin from succeeding.
+    EXPECT_EQ(0, stores().begin_transaction());
+    EXPECT_EQ(0, stores().commit_transaction());
+    sqlite3_exec(reader, "commit;", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+    EXPECT_TRUE(supplytest::readCache(folder_.path() / "cache").empty());
+
+    // The next batch is stored and committed by itself.
+    std::vector<BlockID> next(blocks.begin() + 2, blocks.end());
+    EXPECT_EQ(0, download.downData(next));
+    std::vector<std::string> stored;
+    for (const auto& row : supplytest::readCache(folder_.path() / "cache")) stored.push_back(row.key);
+    std::vector<std::string> wanted{SqliteDataPool::makeCacheKey(next[0]), SqliteDataPool::makeCacheKey(next[1])};
+    std::sort(wanted.begin(), wanted.end());
+    EXPECT_EQ(wanted, stored);
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include "MapTestEnv.h"
 #include "engine/config/Config.h"
 #include "engine/icon/IconMgr.h"
-#include "map/data/TextureDataPool.h"
 #include "map/labels/MapLabelHooks.h"
 #include "map/labels/PointGraphicData.h"
 #include "platform/graphics/Font.h"
@@ -35,9 +34,6 @@ class LabelFrameTest : public controltest::MapFrameFixture {
     void TearDown() override {
         controltest::MapFrameFixture::TearDown();
         IconMgr_Destroy();
-        // The labels' textures were handed in as their layers went, after this test's GL
-        // context: their names mean nothing in the next test's context.
-        TextureDataPool::Instance()->deleteData();
     }
 
     // Draws until the view and text data of every block on screen are in.

@@ -5,9 +5,12 @@
 
 #include <cmath>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "LabelsTestEnv.h"
 #include "map/block/MapViewDataParse.h"
+#include "map/data/TextureDataPool.h"
 #include "map/grid/ViewLibrary.h"
 #include "map/labels/PointAtlas.h"
 #include "map/labels/PointPass.h"
@@ -268,22 +271,27 @@ class PointLayerFrameTest : public labeltest::LabelsSuite {
     PointGraphicData* drawn_ = nullptr;
 };
 
-TEST_F(PointLayerFrameTest, AnIconStandsUprightOnTheFrameAndHidesWithItsItem) {
-    // The start pin, 30 x 40: a round head above a pointed foot, on the view centre.
-    PointGraphicData pins;
+// The start pin, 30 x 40: a round head above a pointed foot, on the view centre.
+std::shared_ptr<TxtGraphicData> startPin() {
     auto pin = std::make_shared<TxtGraphicData>();
     pin->sKind = 0xC0100000;
     pin->bIsOverlay = 1;
     pin->bIconScale = 0xE0;
     pin->bIsDispIcon = true;
-    const pellox::gfx::Image picture = PointGraphicData::getIconUIImage(*pin);
-    ASSERT_EQ(picture.pixelWidth(), 30);
-    ASSERT_EQ(picture.pixelHeight(), 40);
     pin->stIconSize = {30, 40};
     auto part = std::make_shared<SubTxtData>();
     part->sPointX = kLon;
     part->sPointY = kLat;
     pin->arSubTxts.push_back(part);
+    return pin;
+}
+
+TEST_F(PointLayerFrameTest, AnIconStandsUprightOnTheFrameAndHidesWithItsItem) {
+    PointGraphicData pins;
+    auto pin = startPin();
+    const pellox::gfx::Image picture = PointGraphicData::getIconUIImage(*pin);
+    ASSERT_EQ(picture.pixelWidth(), 30);
+    ASSERT_EQ(picture.pixelHeight(), 40);
     pins.arTxtData.push_back(pin);
     pins.analysis();
     draw(pins);
@@ -297,6 +305,41 @@ TEST_F(PointLayerFrameTest, AnIconStandsUprightOnTheFrameAndHidesWithItsItem) {
     draw(pins);
     EXPECT_EQ(span(12), 0);
     EXPECT_EQ(span(-15), 0);
+}
+
+TEST_F(PointLayerFrameTest, ALayerDroppedOnAnotherThreadGivesBackOnlyItsOwnContextsAtlas) {
+    // As the parse thread drops an evicted block's layer, perhaps after the map's view was
+    // set up again: Mesa numbers names from 1 in each context, so the layer's old atlas
+    // number names some of the new context's textures.
+    TextureDataPool* pool = TextureDataPool::Instance();
+    for (const bool newContext : {false, true}) {
+        SCOPED_TRACE(newContext ? "after a new context" : "in the context it drew in");
+        auto pins = std::make_unique<PointGraphicData>();
+        pins->arTxtData.push_back(startPin());
+        pins->analysis();
+        draw(*pins);
+        drawn_ = nullptr;  // the layer is the parse thread's from here on
+        const GLuint atlas = pins->textureIndex;
+        ASSERT_NE(0u, atlas);
+        ASSERT_LT(atlas, 64u);
+        if (newContext) {
+            ASSERT_TRUE(renderer_.setLayer(layer_)) << renderer_.lastError();
+        }
+        pool->deleteData();  // what earlier layers left
+        std::vector<GLuint> live(atlas + 1);
+        glGenTextures(static_cast<GLsizei>(live.size()), live.data());
+        for (GLuint name : live) glBindTexture(GL_TEXTURE_2D, name);
+        glBindTexture(GL_TEXTURE_2D, 0);
+
+        std::thread([&] { pins.reset(); }).join();
+        EXPECT_EQ(1u, pool->getTextureIndexCnt());
+        pool->deleteData();
+        for (GLuint name : live) EXPECT_TRUE(glIsTexture(name)) << name;
+        if (!newContext) {
+            EXPECT_FALSE(glIsTexture(atlas));
+        }
+        glDeleteTextures(static_cast<GLsizei>(live.size()), live.data());
+    }
 }
 
 TEST_F(PointLayerFrameTest, RoadNamesKeepTheirQuadsUntilTheMapTurnsOrTheLabelsAreLaidOut) {

@@ -13,6 +13,7 @@
 #include "map/block/MapViewDataParse.h"
 #include "map/data/BMKMapDataMng.h"
 #include "map/data/MapDataHooks.h"
+#include "map/data/MapViewDataParseControl.h"
 #include "map/data/MemoryDataPool.h"
 #include "map/data/NetDataControl.h"
 #include "map/data/SqliteDataPool.h"
@@ -131,6 +132,18 @@ TEST_F(SupplyTest, TheReadOnlyStoreServesWithoutNetworkUntilItIsSetAside) {
     manager->clearViewData();
     EXPECT_TRUE(supplytest::readCache(cacheFile()).empty());
     ASSERT_TRUE(loadAll(view));
+}
+
+TEST_F(SupplyTest, AnotherDownloadAndParseGoingLeaveTheProcessThreadsAtWork) {
+    // Thread-less ones, made and dropped while the process's threads wait: the quit bits
+    // their going sends are for nobody else.
+    BMKMapDataMng::Instance();
+    {
+        MemoryDataPool memory;
+        NetDataControl download(*SqliteDataPool::Instance(), false);
+        MapViewDataParseControl parse(*SqliteDataPool::Instance(), memory, download, false);
+    }
+    EXPECT_TRUE(loadAll(supplytest::viewBlocks()));
 }
 
 TEST_F(SupplyTest, PrefetchesStoreBlocksWithoutKeepingThemAndCanBeWithdrawn) {

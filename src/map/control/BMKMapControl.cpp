@@ -10,7 +10,6 @@
 #include "map/data/TextureDataPool.h"
 #include "map/grid/MapScreen.h"
 #include "map/grid/ViewLibrary.h"
-#include "map/layers/LayerDraw.h"
 #include "map/render/MapGLRender.h"
 #include "map/shader/LineTextureMng.h"
 #include "map/style/ConfigurationDrawPara.h"
@@ -96,8 +95,6 @@ void BMKMapControl::setRenderer(MapGLRender* renderer) {
     if (!renderer) return;
     MapData_SetViewSource(supplyView);
     MapData_SetRedraw(supplyRedraw);
-    // What was made in another renderer's context is no use in this one.
-    MapLayer_NewGLContext();
 
     MapRenderHooks& h = renderer->hooks();
     h.textureIndexCnt = [] { return static_cast<int>(TextureDataPool::Instance()->getTextureIndexCnt()); };

@@ -49,9 +49,9 @@ bool MapPlaceholderTile::hasPicture() {
 
 bool MapPlaceholderTile::draw(const MapDrawPar& par, const BlockID& block) {
     if (!load()) return false;
-    if (textureName_ == 0 || textureContext_ != MapLayer_GLContextCount()) {
+    if (textureName_ == 0 || textureContext_ != MapLayer_GLContextGeneration()) {
         textureName_ = MapLayer_UploadTexture4444(texels_.data(), kSize, kSize, false);
-        textureContext_ = MapLayer_GLContextCount();
+        textureContext_ = MapLayer_GLContextGeneration();
     }
     BlockInf corner;
     corner.x = block.iNo_x();

@@ -1,9 +1,20 @@
 #include "map/data/BlockWorker.h"
 
-#include "engine/os/NSEvent.h"
+#include <cstdio>
+#include <system_error>
 
-BlockWorker::BlockWorker(const char* eventName, std::function<void()> pass)
+#include "engine/os/NSEvent.h"
+#include "engine/os/UPF.h"
+
+BlockWorker::BlockWorker(const std::string& eventName, std::function<void()> pass)
     : pass_(std::move(pass)), m_event(NSEvent::initWithName(eventName)) {}
+
+std::string BlockWorker::ownEventName() {
+    static std::atomic<uint32_t> made{0};
+    char name[16];
+    snprintf(name, sizeof name, "mapwork%08x", ++made);
+    return name;
+}
 
 BlockWorker::~BlockWorker() {
     stopping_ = true;
@@ -12,7 +23,12 @@ BlockWorker::~BlockWorker() {
 }
 
 void BlockWorker::start() {
-    if (!thread_.joinable()) thread_ = std::thread([this] { mainTask(); });
+    if (thread_.joinable()) return;
+    try {
+        thread_ = std::thread([this] { mainTask(); });
+    } catch (const std::system_error&) {
+        UPF_ConsoleLog("[Map] cannot start a block worker thread\n");  // the next start tries again
+    }
 }
 
 void BlockWorker::sendEvent(uint32_t bits) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 class NSEvent;
@@ -16,10 +17,15 @@ class BlockWorker {
     static constexpr uint32_t kWorkBit = 0x1;
     static constexpr uint32_t kQuitBit = 0x10000000;
 
-    BlockWorker(const char* eventName, std::function<void()> pass);
+    // Named flags are shared by name, so only one worker of the process may wait on a
+    // given name: the process's own workers use theirs, every other one takes ownEventName().
+    BlockWorker(const std::string& eventName, std::function<void()> pass);
     ~BlockWorker();  // stops and joins the thread
     BlockWorker(const BlockWorker&) = delete;
     BlockWorker& operator=(const BlockWorker&) = delete;
+
+    // A flag name no other worker of the process has, within the OS layer's 15 characters.
+    static std::string ownEventName();
 
     void start();
     void sendEvent(uint32_t bits);

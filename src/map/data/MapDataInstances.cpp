@@ -68,7 +68,7 @@ NetDataControl* NetDataControl::Instance() {
     Instances& all = instances();
     std::lock_guard<std::recursive_mutex> guard(all.lock);
     if (!all.download) {
-        all.download = std::make_unique<NetDataControl>(*SqliteDataPool::Instance(), true);
+        all.download.reset(new NetDataControl(*SqliteDataPool::Instance(), true, "netDataEvent"));
         stopThreadsAtExit();
     }
     return all.download.get();
@@ -78,8 +78,8 @@ MapViewDataParseControl* MapViewDataParseControl::Instance() {
     Instances& all = instances();
     std::lock_guard<std::recursive_mutex> guard(all.lock);
     if (!all.parse) {
-        all.parse = std::make_unique<MapViewDataParseControl>(*SqliteDataPool::Instance(), *MemoryDataPool::Instance(),
-                                                              *NetDataControl::Instance(), true);
+        all.parse.reset(new MapViewDataParseControl(*SqliteDataPool::Instance(), *MemoryDataPool::Instance(),
+                                                    *NetDataControl::Instance(), true, "ParseDataCondition"));
         stopThreadsAtExit();
     }
     return all.parse.get();

@@ -15,10 +15,15 @@ using blockqueue::kPrefetch;
 
 MapViewDataParseControl::MapViewDataParseControl(SqliteDataPool& stores, MemoryDataPool& memory,
                                                  NetDataControl& download, bool startThread)
+    : MapViewDataParseControl(stores, memory, download, startThread, BlockWorker::ownEventName()) {}
+
+MapViewDataParseControl::MapViewDataParseControl(SqliteDataPool& stores, MemoryDataPool& memory,
+                                                 NetDataControl& download, bool startThread,
+                                                 const std::string& eventName)
     : stores_(stores),
       memory_(memory),
       download_(download),
-      worker_("ParseDataCondition", [this] {
+      worker_(eventName, [this] {
           parseData();
           parsePointData();
       }) {

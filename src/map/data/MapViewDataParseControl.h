@@ -8,6 +8,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "map/data/BlockWorker.h"
@@ -23,6 +24,7 @@ class MapViewDataParseControl {
     static MapViewDataParseControl* Instance();
 
     // The thread runs only when asked for (tests drive the loops themselves otherwise).
+    // Its event flag is its own, apart from the process's.
     MapViewDataParseControl(SqliteDataPool& stores, MemoryDataPool& memory, NetDataControl& download,
                             bool startThread);
     MapViewDataParseControl(const MapViewDataParseControl&) = delete;
@@ -43,6 +45,9 @@ class MapViewDataParseControl {
     std::optional<BlockID> parsing();
 
   private:
+    // The process's parse thread waits on "ParseDataCondition".
+    MapViewDataParseControl(SqliteDataPool& stores, MemoryDataPool& memory, NetDataControl& download,
+                            bool startThread, const std::string& eventName);
     // Takes the first request of the queue (and drops its equals) as the one being served.
     bool takeFirst(std::deque<BlockID>& queue, BlockID* out);
     void doneParsing();

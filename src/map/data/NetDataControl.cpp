@@ -19,7 +19,10 @@ constexpr int32_t kStored = 4;
 }  // namespace
 
 NetDataControl::NetDataControl(SqliteDataPool& store, bool startThread)
-    : store_(store), worker_("netDataEvent", [this] { downloadDataFromService(); }) {
+    : NetDataControl(store, startThread, BlockWorker::ownEventName()) {}
+
+NetDataControl::NetDataControl(SqliteDataPool& store, bool startThread, const std::string& eventName)
+    : store_(store), worker_(eventName, [this] { downloadDataFromService(); }) {
     if (startThread) worker_.start();
 }
 
@@ -100,19 +103,28 @@ int NetDataControl::downData(std::vector<BlockID>& batch) {
     ChunkStruct reply;
     reply.callback = &progress;
     // One transaction over the whole request: blocks stored before a failure stay.
-    store_.begin_transaction();
+    const bool inTransaction = store_.begin_transaction() == 0;
     const uint32_t timeoutMs = pellox::tuning::ms(pellox::map::kBlockDownloadTimeout);
     const int rc = UINetDeal::Instance()->getNetData_chunkStruct_outTime(
         url.c_str(), &reply, static_cast<int>((timeoutMs + 999) / 1000));
+    if (rc != -1)
+        BlockReply_Split(reinterpret_cast<const uint8_t*>(reply.data), static_cast<size_t>(reply.length), target);
+    if (inTransaction && store_.commit_transaction() != 0) {
+        // Left open, it would keep the cache locked and carry every later batch, all lost
+        // at exit unless a later commit got through. These blocks are asked for again
+        // when a view wants them.
+        UPF_ConsoleLog("[Map] block cache commit failed: %zu downloaded blocks dropped\n", batch.size());
+        store_.rollback_rollback();
+        for (BlockID& b : batch) {
+            if (b.iReqStatus == kStored) b.iReqStatus = 0;
+        }
+    }
     if (rc == -1) {
         // Failed prefetches also go to the diagnostics overlay of map matching, once that exists.
         for (const BlockID& b : batch) {
             if (b.iDataType() == kPrefetch && b.iReqStatus != kStored)
                 UPF_DebugLog("[Map] prefetch of block %d.%d.%d failed\n", b.iNo_x(), b.iNo_y(), b.iLevel());
         }
-    } else {
-        BlockReply_Split(reinterpret_cast<const uint8_t*>(reply.data), static_cast<size_t>(reply.length), target);
     }
-    store_.commit_transaction();
     return rc;
 }

@@ -28,7 +28,7 @@ class NetDataControl {
     static NetDataControl* Instance();
 
     // Stores into `store`; the thread runs only when asked for (tests drive the passes
-    // themselves otherwise).
+    // themselves otherwise). Its event flag is its own, apart from the process's.
     NetDataControl(SqliteDataPool& store, bool startThread);
     NetDataControl(const NetDataControl&) = delete;
     NetDataControl& operator=(const NetDataControl&) = delete;
@@ -51,6 +51,8 @@ class NetDataControl {
     std::vector<BlockID> queued();
 
   private:
+    // The process's download waits on "netDataEvent".
+    NetDataControl(SqliteDataPool& store, bool startThread, const std::string& eventName);
     void removeBatch(const std::vector<BlockID>& batch);
 
     SqliteDataPool& store_;

@@ -8,13 +8,15 @@
 #include <filesystem>
 
 #include "engine/db/DataBaseTemplate.h"
+#include "engine/os/Tuning.h"
 #include "engine/os/UPF.h"
 #include "map/block/MapViewDataParse.h"
 
 namespace {
 
 constexpr const char* kSelectPayload = "select value from tmap where key=?;";
-constexpr int kBusyTimeoutMs = 2000;
+// How long a write waits for another connection to let go of the cache.
+constexpr pellox::tuning::Wait kBusyTimeout{"map.cache.busy", 2000};
 
 struct Statement {
     sqlite3_stmt* s = nullptr;
@@ -59,7 +61,7 @@ SqliteDataPool::SqliteDataPool(const std::string& readOnlyStorePath, const std::
         return;
     }
     // Another connection reading the file (a diagnostics tool) only delays a commit.
-    sqlite3_busy_timeout(m_TeleData_handle, kBusyTimeoutMs);
+    sqlite3_busy_timeout(m_TeleData_handle, static_cast<int>(pellox::tuning::ms(kBusyTimeout)));
     // Fails harmlessly when the table exists.
     execSql("create table tmap(key TEXT PRIMARY KEY, value blob);");
 }

@@ -1,5 +1,6 @@
 #include "map/data/TextureDataPool.h"
 
+#include "map/layers/LayerDraw.h"
 #include "platform/gl/GLES2.h"
 
 TextureDataPool* TextureDataPool::Instance() {
@@ -7,16 +8,18 @@ TextureDataPool* TextureDataPool::Instance() {
     return &instance;
 }
 
-void TextureDataPool::saveData(uint32_t textureName) {
+void TextureDataPool::saveData(uint64_t contextGeneration, uint32_t textureName) {
     if (textureName == 0) return;
     std::lock_guard<std::mutex> guard(m_poolLock);
-    m_textureIndexDataPool.push_back(textureName);
+    m_textureIndexDataPool.push_back({contextGeneration, textureName});
 }
 
 void TextureDataPool::deleteData() {
+    const uint64_t current = MapLayer_GLContextGeneration();
     std::lock_guard<std::mutex> guard(m_poolLock);
-    for (const uint32_t name : m_textureIndexDataPool) {
-        const GLuint texture = name;
+    for (const Waiting& waiting : m_textureIndexDataPool) {
+        if (current == 0 || waiting.contextGeneration != current) continue;
+        const GLuint texture = waiting.name;
         glDeleteTextures(1, &texture);
     }
     m_textureIndexDataPool.clear();

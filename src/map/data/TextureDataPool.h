@@ -1,6 +1,7 @@
 // GL texture names waiting to be deleted. Any thread may hand a name in (a point layer
-// gives its texture here when it goes); only the drawing thread deletes them, since GL
-// names belong to the context current there.
+// gives its texture here when it goes, also on the parse thread); only the drawing thread
+// deletes them. A name is kept with the generation of the context that made it, since
+// the same number may name a live texture of a later context.
 #pragma once
 
 #include <cstddef>
@@ -12,14 +13,19 @@ class TextureDataPool {
   public:
     static TextureDataPool* Instance();
 
-    // Ignores 0.
-    void saveData(uint32_t textureName);
-    // Deletes every waiting texture, oldest first. Drawing thread only, with the map's
-    // GL context current.
+    // A texture made in the context of that generation. Ignores the name 0.
+    void saveData(uint64_t contextGeneration, uint32_t textureName);
+    // Deletes every waiting texture of the context the map draws in, oldest first, and
+    // drops the others: their context is gone, or is not current to delete them in.
+    // Drawing thread only, with the map's GL context current.
     void deleteData();
     size_t getTextureIndexCnt();
 
   private:
+    struct Waiting {
+        uint64_t contextGeneration;
+        uint32_t name;
+    };
     std::mutex m_poolLock;
-    std::vector<uint32_t> m_textureIndexDataPool;
+    std::vector<Waiting> m_textureIndexDataPool;
 };

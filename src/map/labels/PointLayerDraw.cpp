@@ -29,7 +29,7 @@ void PointGraphicData::makeAlongRoadOffsets(const MapViewDrawPar& view) {
 }
 
 bool PointGraphicData::bindTexture() {
-    if (textureIndex != 0 && (bIsUseCacheTexture || textureContext_ == MapLayer_GLContextCount())) {
+    if (textureIndex != 0 && (bIsUseCacheTexture || textureContext_ == MapLayer_GLContextGeneration())) {
         glBindTexture(GL_TEXTURE_2D, textureIndex);
         return true;
     }
@@ -43,15 +43,16 @@ bool PointGraphicData::bindTexture() {
     }
     if (textureData.size() < static_cast<size_t>(iWidth) * iHeight || iWidth <= 0 || iHeight <= 0) return false;
     textureIndex = MapLayer_UploadTexture4444(textureData.data(), iWidth, iHeight, true);
-    textureContext_ = MapLayer_GLContextCount();
+    textureContext_ = MapLayer_GLContextGeneration();
     textureData.clear();
     textureData.shrink_to_fit();
     return true;
 }
 
+// Also on the parse thread, when it drops a block: the pool learns the texture's own
+// context, not the one current somewhere else at this moment.
 void PointGraphicData::releaseTexture() {
-    if (textureIndex != 0 && !bIsUseCacheTexture && textureContext_ == MapLayer_GLContextCount())
-        TextureDataPool::Instance()->saveData(textureIndex);
+    if (textureIndex != 0 && !bIsUseCacheTexture) TextureDataPool::Instance()->saveData(textureContext_, textureIndex);
     textureIndex = 0;
 }
 

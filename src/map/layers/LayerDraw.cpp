@@ -1,6 +1,7 @@
 #include "map/layers/LayerDraw.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <unordered_map>
 
@@ -12,7 +13,8 @@
 
 namespace {
 
-uint64_t g_contextCount = 1;
+std::atomic<uint64_t> g_madeContexts{0};
+std::atomic<uint64_t> g_drawingContext{0};
 
 // The line textures live for the process and are shared by every line layer of their
 // kind; each is uploaded once per GL context.
@@ -39,10 +41,11 @@ void setColour(const ShaderDrawPar& shader, uint32_t rgb) {
 // the texture record: a later context (the map's view set up again) uploads them anew.
 GLuint lineTextureName(TextureData* texture) {
     Upload& upload = uploads()[texture];
-    if (upload.context == g_contextCount && upload.name != 0) return upload.name;
+    const uint64_t context = MapLayer_GLContextGeneration();
+    if (upload.context == context && upload.name != 0) return upload.name;
     if (texture->textureData.empty() || texture->iWidth <= 0 || texture->iHeight <= 0) return 0;
     const GLuint name = MapLayer_UploadTexture4444(texture->textureData.data(), texture->iWidth, texture->iHeight, true);
-    upload = {g_contextCount, name};
+    upload = {context, name};
     texture->textureIndex = name;
     return name;
 }
@@ -59,12 +62,18 @@ void MapLayer_LoadAbsoluteCentre(const MapDrawPar& par) {
     MapLayer_LoadCentre(par, GeoLocation());
 }
 
-void MapLayer_NewGLContext() {
-    ++g_contextCount;
+uint64_t MapLayer_NewGLContext() {
+    const uint64_t generation = ++g_madeContexts;
+    MapLayer_UseGLContext(generation);
+    return generation;
 }
 
-uint64_t MapLayer_GLContextCount() {
-    return g_contextCount;
+void MapLayer_UseGLContext(uint64_t generation) {
+    g_drawingContext.store(generation);
+}
+
+uint64_t MapLayer_GLContextGeneration() {
+    return g_drawingContext.load();
 }
 
 uint32_t MapLayer_UploadTexture4444(const uint16_t* texels, int width, int height, bool repeat) {

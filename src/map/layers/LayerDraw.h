@@ -14,11 +14,16 @@ void MapLayer_LoadCentre(const MapDrawPar& par, const GeoLocation& origin);
 // Back to absolute positions (origin 0, 0), for whatever draws with the program next.
 void MapLayer_LoadAbsoluteCentre(const MapDrawPar& par);
 
-// A new GL context is current for the map: every GL name made before belongs to the old
-// one, and what is drawn from now on makes its own again. Main thread.
-void MapLayer_NewGLContext();
-// Counts the contexts the map has drawn in; a name made under another count is stale.
-uint64_t MapLayer_GLContextCount();
+// Every GL context the map makes gets a generation of its own, never 0, and a GL name is
+// good only in the context of its generation: Mesa numbers names from 1 in each context,
+// so a stale name may well name a live texture of another.
+// A new context was made and is current on the drawing thread: its generation.
+uint64_t MapLayer_NewGLContext();
+// The drawing thread draws in the context of this generation from now on.
+void MapLayer_UseGLContext(uint64_t generation);
+// The generation of the context the map draws in (0 before the first). Any thread, but
+// only the drawing thread may rely on it staying so.
+uint64_t MapLayer_GLContextGeneration();
 
 // A new texture of 16-bit 4-4-4-4 texels (rows in upload order), linear filters, wrap
 // mode repeat or clamp to edge; left bound. Its name, or 0 without texels.

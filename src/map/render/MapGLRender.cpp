@@ -9,6 +9,7 @@
 #include "engine/os/UPF.h"
 #include "map/grid/LabelGrid.h"
 #include "map/grid/MapScreen.h"
+#include "map/layers/LayerDraw.h"
 #include "map/render/MainLoopTickSource.h"
 #include "map/shader/ProgramShaders.h"
 #include "map/style/DrawParaInterface.h"
@@ -95,6 +96,8 @@ bool MapGLRender::GLInit() {
     _context = gl::Context::create(&why);
     if (!_context) return fail("Failed to initialize OpenGLES 2.0 context", why);
     if (!gl::Context::setCurrentContext(_context.get())) return fail("Failed to set current OpenGL context", "");
+    // Names handed in from now on are told apart from those of the context just gone.
+    contextGeneration_ = MapLayer_NewGLContext();
     // Label text is measured and drawn off the main thread later: the fonts come up here.
     gfx::startText();
 
@@ -206,6 +209,8 @@ void MapGLRender::clearInStyleColour() {
 
 void MapGLRender::render(gl::DisplayLink* sender) {
     if (!ready_ || !makeCurrent()) return;
+    // Another renderer may have drawn in its own context since this one's last frame.
+    MapLayer_UseGLContext(contextGeneration_);
     // GL names are deleted only here, on the drawing thread, also in the background.
     if (hooks_.textureIndexCnt && hooks_.deleteTextures && hooks_.textureIndexCnt() > 0) hooks_.deleteTextures();
     if (bIsBackRunState) return;

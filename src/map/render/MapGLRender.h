@@ -69,6 +69,8 @@ class MapGLRender {
     const ShaderDrawPar& polylineDrawParameters() const { return polylineDrawPar; }
     const ShaderDrawPar& polygonDrawParameters() const { return polygonDrawPar; }
     const ShaderDrawPar& lineTextureDrawParameters() const { return lineTextureDrawPar; }
+    // The generation of the context GLInit made last (0 before it).
+    uint64_t contextGeneration() const { return contextGeneration_; }
 
   private:
     bool fail(const char* what, const std::string& why);
@@ -78,6 +80,7 @@ class MapGLRender {
 
     std::weak_ptr<pellox::gl::DrawingLayer> _eaglLayer;
     std::unique_ptr<pellox::gl::Context> _context;
+    uint64_t contextGeneration_ = 0;
     uint32_t _colorRenderBuffer = 0;
     std::array<float, 2> framesize{0.0f, 0.0f};
     uint32_t framebuffer = 0;
