@@ -11,6 +11,8 @@
 
 #include "map/block/MapViewDataParse.h"
 #include "map/grid/ViewLibrary.h"
+#include "map/layers/PolygonGraphicData.h"
+#include "map/layers/PolylineGraphicData.h"
 #include "mapres/MapResources.h"
 
 namespace {
@@ -81,6 +83,36 @@ void parseAll() {
     }
 }
 
+template <typename T>
+size_t bytesOf(const std::vector<T>& v) {
+    return v.size() * sizeof(T);
+}
+
+// Bytes of drawable data the parse writes for the set: every parse has to write at least
+// these, so copy speed divided by (output / input) bounds what parsing can reach.
+size_t outputBytes() {
+    size_t total = 0;
+    for (const Record& r : cityCentre()) {
+        MapViewDataParse block;
+        block.parseBlockData_data(r.id, r.bytes.data(), r.bytes.size());
+        for (const ElementData& layer : block.elementDataArray) {
+            for (const auto& g : layer.elementDataArray) {
+                if (g->kind() == GraphicData::Kind::Polyline) {
+                    const auto* line = static_cast<const PolylineGraphicData*>(g.get());
+                    total += bytesOf(line->arLinePointCnt) + bytesOf(line->pPointx) + bytesOf(line->pPointy) +
+                             bytesOf(line->pOffsetX) + bytesOf(line->pOffsetY) + bytesOf(line->pfVertexData) +
+                             bytesOf(line->pfOffsetData) + bytesOf(line->psVertexIndex) +
+                             bytesOf(line->pfTextureData);
+                } else if (g->kind() == GraphicData::Kind::Polygon) {
+                    const auto* area = static_cast<const PolygonGraphicData*>(g.get());
+                    total += bytesOf(area->pfVertexData) + bytesOf(area->psVertexIndex);
+                }
+            }
+        }
+    }
+    return total;
+}
+
 double bytesPerSecond(void (*work)()) {
     using clock = std::chrono::steady_clock;
     size_t rounds = 0;
@@ -107,6 +139,7 @@ void BM_ParseCityCentreLevel3(benchmark::State& state) {
     state.counters["blocks"] = static_cast<double>(cityCentre().size());
     state.counters["bytes"] = static_cast<double>(totalBytes());
     state.counters["vs_copy"] = bytesPerSecond(parseAll) / bytesPerSecond(copyAll);
+    state.counters["out_per_in"] = static_cast<double>(outputBytes()) / static_cast<double>(totalBytes());
 }
 BENCHMARK(BM_ParseCityCentreLevel3);
 
