@@ -242,6 +242,16 @@ TEST_F(MapControlTest, APinchFollowsTheFingersStopsAtTheTableEndsAndSettlesOnASt
     control.freeZoom(0.5f);
     EXPECT_EQ(1000000.0, control.getFDrawMapScale());
     control.endfreeZoom(0.5);
+    // One step from an end, a very wide pinch stops at the end (never a drawn scale below 1).
+    atScale(25);
+    control.freeZoom(30.0f);
+    EXPECT_EQ(10.0, control.getFDrawMapScale());
+    control.endfreeZoom(30.0);
+    EXPECT_EQ(10, control.getIDestZoomScale());
+    atScale(500000);
+    control.freeZoom(0.01f);
+    EXPECT_EQ(1000000.0, control.getFDrawMapScale());
+    control.endfreeZoom(0.01);
 
     // A pinch that ended above the largest step settles on it, and then nothing moves.
     atScale(1000000);

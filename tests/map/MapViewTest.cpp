@@ -38,6 +38,7 @@ class MapViewTest : public controltest::MapFrameFixture {
   protected:
     void SetUp() override {
         MapFrameFixture::SetUp();
+        if (HasFatalFailure()) return;
         addReadOnlyStore();
         harness_.emplace();
         control_ = std::make_unique<BMKMapControl>();
@@ -53,7 +54,7 @@ class MapViewTest : public controltest::MapFrameFixture {
         harness_->settle();
     }
     void TearDown() override {
-        view_->removeFromSuperview();
+        if (view_) view_->removeFromSuperview();
         harness_.reset();
         view_.reset();
         root_.reset();
@@ -68,6 +69,12 @@ class MapViewTest : public controltest::MapFrameFixture {
     PanelRecorder panel_;
     GestureRecorder gestures_;
 };
+
+TEST_F(MapViewTest, TheDrawingBufferIsFourTimesTheViewInPoints) {
+    // Twice the screen's pixels in each direction at screen scale 2, not four times.
+    EXPECT_EQ(4 * 160, renderer_->getBackingWidth());
+    EXPECT_EQ(4 * 240, renderer_->getBackingHeight());
+}
 
 TEST_F(MapViewTest, APanDragsTheMapUnderTheFingerAndEndsInAFling) {
     control_->hooks().cursorPosition = [&] { return control_->getMapCenterPoint(); };
@@ -166,6 +173,26 @@ TEST_F(MapViewTest, TapsAndLongPressesFindTheMapUnderTheFingerInHeadingUpFollowM
     EXPECT_EQ(BMKMapView::kNone, view_->gestureStatus());
     harness_->pinch(middle(), 100, 40, 160, 4);
     EXPECT_GT(control_->getIDestZoomScale(), 200);
+
+    // A pinch during a long press zooms by its own fingers, not by the last pinch's scale
+    // (2.5 above): inside the dead zone it changes nothing.
+    harness_->settle();
+    control_->DrawMapByUFO_state_animated(200, kMapAzimuthNorthUp, false);
+    using pellox::ui::TouchPhase;
+    auto& window = harness_->window();
+    window.sendTouches({{91, TouchPhase::Began, {30, 200}}});
+    harness_->advance(pellox::ui::kLongPressMinimumMs + 50);
+    ASSERT_EQ(BMKMapView::kLongPress, view_->gestureStatus());
+    // A second finger joins the pressing one and the two spread by 9 %.
+    window.sendTouches({{92, TouchPhase::Began, {130, 200}}});
+    for (int i = 1; i <= 3; ++i) {
+        harness_->advance(20);
+        window.sendTouches({{92, TouchPhase::Moved, {130.0 + 3 * i, 200}}});
+    }
+    harness_->advance(20);
+    window.sendTouches({{91, TouchPhase::Ended, {30, 200}}, {92, TouchPhase::Ended, {139, 200}}});
+    EXPECT_EQ(200, control_->getIDestZoomScale());
+    EXPECT_EQ(200.0, control_->getFDrawMapScale());
 }
 
 TEST_F(MapViewTest, ThePanelHearsNothingWhileTheViewIsOutOfTheWindow) {

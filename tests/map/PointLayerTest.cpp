@@ -98,6 +98,29 @@ class PointLayerTest : public labeltest::LabelsSuite {
     }
 };
 
+TEST_F(PointLayerTest, AnAlongLineRecordWithOnePointIsAnOrdinaryLabel) {
+    // First in its list it would otherwise lead the road-name layer, and every name in it
+    // would be drawn as a plain label at its road's middle.
+    MapViewDataParse view;
+    view.pcBlockId = BlockID(0, kBlockX, kBlockY);
+    ElementData layer(2);
+    PointData stub = record(0xE101, {50}, {60}, {"短街"});
+    stub.iShapFlag = 26;
+    layer.elementPointDataArray.push_back({stub, record(0xE101, {0, 255}, {100, 100}, {"迎宾大街"})});
+    view.elementDataArray.push_back(std::move(layer));
+    const auto text = MapViewDataParse_parsePointGraphicData(view);
+    ASSERT_EQ(text->elementDataArray.size(), 1u);
+    ASSERT_EQ(text->elementDataArray[0].elementDataArray.size(), 2u);
+    const PointGraphicData& roads = layerOf(*text, 0);
+    const PointGraphicData& others = layerOf(*text, 1);
+    EXPECT_TRUE(roads.isAlongRoadLayer());
+    ASSERT_EQ(roads.arTxtData.size(), 1u);
+    EXPECT_EQ(roads.arTxtData[0]->strFullTxt, "迎宾大街");
+    ASSERT_EQ(others.arTxtData.size(), 1u);
+    EXPECT_EQ(others.arTxtData[0]->strFullTxt, "短街");
+    EXPECT_FALSE(others.isAlongRoadLayer());
+}
+
 TEST_F(PointLayerTest, TheSecondPassPutsRoadNamesInALayerOfTheirOwnFirst) {
     const auto text = secondPass();
     ASSERT_EQ(text->elementDataArray.size(), 1u);

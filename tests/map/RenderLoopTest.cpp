@@ -133,6 +133,24 @@ TEST_F(RenderLoopTest, ARedrawRequestDrawsThreePacedFramesThenIdles) {
     EXPECT_TRUE(renderer->isBusy());
 }
 
+TEST_F(RenderLoopTest, AWakeDuringAFrameAsksForThreeFramesAfterIt) {
+    // The wake lands while the third frame draws, the one that would have idled the loop:
+    // that frame is not counted as unchanged, and three more follow it.
+    auto draw = renderer->hooks().drawScreen;
+    renderer->hooks().drawScreen = [this, draw](float w, float h, const ShaderDrawPar& a, const ShaderDrawPar& b,
+                                                const ShaderDrawPar& c, const ShaderDrawPar& d) {
+        if (frameTimes.size() == 2) {
+            std::thread worker([this] { renderer->fireDrawMapEvent(); });
+            worker.join();
+        }
+        return draw(w, h, a, b, c, d);
+    };
+    ASSERT_TRUE(renderer->setLayer(layer)) << renderer->lastError();
+    advance(1000);
+    EXPECT_EQ(frames(), 6u);
+    EXPECT_TRUE(renderer->isBusy());
+}
+
 TEST_F(RenderLoopTest, WhileTheMapMovesEveryPacedTickDraws) {
     int movingFrames = 10;
     renderer->hooks().getDrawViewState = [&] { return movingFrames-- > 0; };

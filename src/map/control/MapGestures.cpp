@@ -73,7 +73,14 @@ void BMKMapControl::freeZoom(float scale) {
     // Fingers closing (scale below 1) zoom out to larger steps.
     if (neighbour(iMapScale, scale < 1.0f) == -1) return;
     if (!(scale > 0.0f)) return;
+    // A wide pinch stops at the table's ends: below the smallest step the drawn scale
+    // truncates to 0 and every conversion divides by zero units per pixel.
+    int32_t smallest = 0, largest = 0;
+    DrawParaInterface::getMinMapScale(&smallest);
+    DrawParaInterface::getMaxMapScale(&largest);
     fDrawMapScale = iStartZoomScale / scale;
+    if (smallest > 0 && fDrawMapScale < smallest) fDrawMapScale = static_cast<float>(smallest);
+    if (largest > 0 && fDrawMapScale > largest) fDrawMapScale = static_cast<float>(largest);
     iDestZoomScale = truncToInt32(fDrawMapScale);
     requestDraw();
 }

@@ -23,8 +23,9 @@ bool endedOrCancelled(GestureState s) {
 }  // namespace
 
 BMKMapView::BMKMapView(const ui::Rect& frame) : ui::View(frame) {
+    // The layer keeps contents scale 1, as a GL layer does: the renderer's four-times bounds
+    // already draw at twice the screen's pixels, and the screen scale on top would double it.
     layer_->setFrame(ui::Rect(0, 0, frame.size.width, frame.size.height));
-    layer_->setContentsScale(MapScreen_Get().scale);
 }
 
 BMKMapView::~BMKMapView() {
@@ -182,13 +183,14 @@ void BMKMapView::onPinch(ui::PinchGestureRecognizer& recognizer) {
         if (_gesture_delegate) _gesture_delegate->mapView_dragEnd(*this, _gesture_last_pos);
         _gesture_status = kNone;
     }
+    // The scale is taken whatever gesture is in progress: a pinch that starts during a long
+    // press would otherwise zoom by the last pinch's final scale.
+    _gesture_last_scale = recognizer.scale();
     if (_gesture_status == kNone && recognizer.state() == GestureState::Began) {
-        _gesture_last_scale = recognizer.scale();
         _gesture_status = kPinch;
         if (_gesture_delegate) _gesture_delegate->mapView_pinchBegan(*this, _gesture_last_scale);
     }
     if (_gesture_status == kPinch) {
-        _gesture_last_scale = recognizer.scale();
         if (!ended) {
             if (_gesture_delegate) _gesture_delegate->mapView_pinchScale(*this, _gesture_last_scale);
         } else {
