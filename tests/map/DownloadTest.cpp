@@ -73,6 +73,27 @@ TEST_F(DownloadTest, BatchesTakeTheTenNewestAndDropWhatLeftTheView) {
     EXPECT_EQ(6u, moved.queued().size());
 }
 
+// The parse thread hands a block over after reading the stores without it. If the batch
+// that stored it left the queue in the meantime, the block is not fetched a second time:
+// a view request asks for a redraw instead, whose frame finds the block in the cache.
+TEST_F(DownloadTest, ABlockStoredSinceTheParseThreadLookedIsNotFetchedAgain) {
+    const auto view = supplytest::viewBlocks();
+    ASSERT_GE(view.size(), 3u);
+    BlockID prefetch = view[1];
+    prefetch.setIDataType(2);
+    const std::vector<uint8_t> record(14, 0x01);
+    ASSERT_EQ(0, stores().insert_data_by_para_data(view[0], record.data(), record.size()));
+    ASSERT_EQ(0, stores().insert_data_by_para_data(prefetch, record.data(), record.size()));
+    NetDataControl download(stores(), false);
+    const int redraws = supplytest::redrawCount();
+    download.addReqDownloadBlockID(view[0]);
+    download.addReqDownloadBlockID(prefetch);
+    EXPECT_TRUE(download.queued().empty());
+    EXPECT_EQ(redraws + 1, supplytest::redrawCount());
+    download.addReqDownloadBlockID(view[2]);
+    EXPECT_EQ(keys({view[2]}), keys(download.queued()));
+}
+
 TEST_F(DownloadTest, StoresWhatArrivedWholeFromFaultyReplies) {
     // Four blocks near the centre with data enough to cut or stall inside.
     std::vector<BlockID> blocks;

@@ -2,6 +2,10 @@
 // table and the label occupancy grid.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "SupplyTestEnv.h"
+#include "map/data/MemoryDataPool.h"
 #include "map/grid/BlockGrid.h"
 #include "map/grid/DataBuffer.h"
 #include "map/grid/LabelGrid.h"
@@ -155,6 +159,50 @@ TEST(BlockGrid, ViewCoversAtMostTwentyBlocksAtEveryStep) {
         EXPECT_EQ(kGridOriginLon + (last.iNo_x() + 1) * static_cast<int64_t>(kBlockWidth[level]),
                   rect.LocationB.longitude);
         EXPECT_TRUE(rect.isInRect_(kCentreLon, kCentreLat));
+    }
+}
+
+// The grid searches a square of the view's longer side; a turned map (follow mode with
+// heading up) searches the screen plus a third each way. Where that square spans the most
+// blocks, the phone's view still fits the 20 blocks the label pool holds by itself, and
+// both sizes fit the view pool; the label pool keeps room for what more a turned map
+// covers (up to 24 blocks at levels 4 and 5).
+TEST(BlockGrid, SearchAreasAtTheirMostCrowdedCentreFitThePools) {
+    struct Search {
+        const char* name;
+        int32_t width, height;
+        size_t pool;
+    };
+    const Search searches[] = {
+        {"phone view", 640, 960, MemoryDataPool::kTextLimit},
+        {"turned map", static_cast<int32_t>(640 + 640 / 3.0), static_cast<int32_t>(960 + 960 / 3.0),
+         MemoryDataPool::kViewLimit},
+    };
+    auto count = [](int64_t lon, int64_t lat, int32_t scale, const Search& s) {
+        return ViewLibrary::GetAllBlockByCenPoint_Scale_ScreenSize_Rect(static_cast<int32_t>(lon),
+                                                                        static_cast<int32_t>(lat), scale, s.width,
+                                                                        s.height, nullptr)
+            .value_or(std::vector<BlockID>{})
+            .size();
+    };
+    for (const Search& search : searches) {
+        for (int32_t scale : kMapScaleSteps) {
+            SCOPED_TRACE(std::string(search.name) + " at scale " + std::to_string(scale));
+            const GeoLocation crowded = supplytest::crowdedCentre(scale, search.width, search.height);
+            const size_t most = count(crowded.longitude, crowded.latitude, scale, search);
+            EXPECT_LE(most, search.pool);
+            // Columns follow the longitude alone and rows the latitude: no centre a part of
+            // a block away in either direction spans more.
+            const int level = DrawParaInterface::getTeleLevelByMapScale(scale);
+            for (int i = 1; i < 16; ++i) {
+                EXPECT_LE(count(crowded.longitude + int64_t{kBlockWidth[level]} * i / 16, crowded.latitude, scale,
+                                search),
+                          most);
+                EXPECT_LE(count(crowded.longitude, crowded.latitude + int64_t{kBlockHeight[level]} * i / 16, scale,
+                                search),
+                          most);
+            }
+        }
     }
 }
 

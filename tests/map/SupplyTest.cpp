@@ -36,6 +36,13 @@ bool loadAll(const std::vector<BlockID>& ids) {
                                  20s);
 }
 
+// The parse thread reads the cache on the download's connection, inside its transaction:
+// a block is in memory before its batch is committed for other connections to see. A
+// batch leaves the queue after its commit, so an empty queue has nothing left open.
+bool downloadIdle() {
+    return pellox::test::waitFor([] { return NetDataControl::Instance()->queued().empty(); }, 20s);
+}
+
 class SupplyTest : public supplytest::SupplyFixture {};
 
 TEST_F(SupplyTest, ColdStartFetchesEachBlockOnceInBatchesOfAtMostTen) {
@@ -49,6 +56,9 @@ TEST_F(SupplyTest, ColdStartFetchesEachBlockOnceInBatchesOfAtMostTen) {
     ASSERT_GT(view.size(), 10u);
 
     ASSERT_TRUE(loadAll(view));
+    ASSERT_TRUE(downloadIdle());
+    // Once each: a miss handed over just after its block's batch left the queue finds the
+    // block in the cache.
     std::map<std::string, int> asked;
     for (const auto& request : blockRequests()) {
         EXPECT_LE(request.size(), 10u);
@@ -129,6 +139,7 @@ TEST_F(SupplyTest, TheReadOnlyStoreServesWithoutNetworkUntilItIsSetAside) {
     EXPECT_EQ(view.size(), asked);
 
     // Emptied, the cache is asked again.
+    ASSERT_TRUE(downloadIdle());
     manager->clearViewData();
     EXPECT_TRUE(supplytest::readCache(cacheFile()).empty());
     ASSERT_TRUE(loadAll(view));
@@ -191,22 +202,34 @@ TEST_F(SupplyTest, ConcurrentRequestsAndEvictionStayConsistent) {
             views.push_back(supplytest::viewBlocks());
         }
     }
-    std::atomic<bool> stop{false};
+    // What comes back is the blocks asked for, in the order asked, misses left out.
+    std::atomic<int> wrong{0};
+    auto check = [&](const BMKMapDataMng::Blocks& found, const std::vector<BlockID>& ids) {
+        size_t next = 0;
+        for (const auto& block : found) {
+            while (next < ids.size() && !(block && block->pcBlockId.isEqual(ids[next]))) ++next;
+            if (next == ids.size()) {
+                ++wrong;
+                return;
+            }
+            ++next;
+        }
+    };
     std::vector<std::thread> threads;
     for (int t = 0; t < 3; ++t) {
         threads.emplace_back([&, t] {
             BMKMapDataMng* manager = BMKMapDataMng::Instance();
-            for (int i = 0; i < 300 && !stop; ++i) {
+            for (int i = 0; i < 300; ++i) {
                 const auto& ids = views[(i + t) % views.size()];
-                for (const auto& block : manager->getData(ids)) ASSERT_NE(nullptr, block);
-                manager->getTextData(ids);
+                check(manager->getData(ids), ids);
+                check(manager->getTextData(ids), ids);
                 manager->isExitByBlockID(ids[i % ids.size()]);
                 if (i % 50 == 49) manager->clearTextureMemData();
             }
         });
     }
     threads.emplace_back([&] {
-        for (int i = 0; i < 300 && !stop; ++i) {
+        for (int i = 0; i < 300; ++i) {
             const auto& [lon, lat] = centres[i % centres.size()];
             supplytest::setView(lon, lat, 200, 1280, 1920);
             if (i % 100 == 99) BMKMapDataMng::Instance()->clearMemData();
@@ -214,6 +237,20 @@ TEST_F(SupplyTest, ConcurrentRequestsAndEvictionStayConsistent) {
         }
     });
     for (auto& thread : threads) thread.join();
+    EXPECT_EQ(0, wrong.load());
+
+    // Nothing was lost on the way: every view loads whole, its labels as well.
+    BMKMapDataMng* manager = BMKMapDataMng::Instance();
+    for (size_t v = 0; v < views.size(); ++v) {
+        SCOPED_TRACE(v);
+        supplytest::setView(centres[v].first, centres[v].second, 200, 1280, 1920);
+        EXPECT_TRUE(loadAll(views[v]));
+        EXPECT_TRUE(pellox::test::waitFor(
+            [&] { return manager->getTextData(views[v]).size() == views[v].size(); }, 20s));
+        check(manager->getData(views[v]), views[v]);
+        check(manager->getTextData(views[v]), views[v]);
+    }
+    EXPECT_EQ(0, wrong.load());
     EXPECT_LE(MemoryDataPool::Instance()->count(MemoryDataPool::kViewData), MemoryDataPool::kViewLimit);
     EXPECT_LE(MemoryDataPool::Instance()->count(MemoryDataPool::kTextData), MemoryDataPool::kTextLimit);
     EXPECT_TRUE(blockRequests().empty());

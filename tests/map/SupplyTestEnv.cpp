@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <mutex>
@@ -14,8 +15,10 @@
 #include "engine/os/Tuning.h"
 #include "map/data/BMKMapDataMng.h"
 #include "map/data/MapDataHooks.h"
+#include "map/grid/BlockGrid.h"
 #include "map/grid/MapScreen.h"
 #include "map/grid/ViewLibrary.h"
+#include "map/style/DrawParaInterface.h"
 
 namespace fs = std::filesystem;
 
@@ -25,6 +28,8 @@ namespace {
 std::atomic<int32_t> g_lon{kCentreLon};
 std::atomic<int32_t> g_lat{kCentreLat};
 std::atomic<int32_t> g_scale{200};
+std::atomic<int32_t> g_searchWidth{0};
+std::atomic<int32_t> g_searchHeight{0};
 std::atomic<int> g_redraws{0};
 
 std::mutex g_actionLock;
@@ -37,7 +42,7 @@ MapDataView currentView() {
         action = std::exchange(g_onViewQuery, nullptr);
     }
     if (action) action();
-    return MapDataView{g_lon.load(), g_lat.load(), g_scale.load()};
+    return MapDataView{g_lon.load(), g_lat.load(), g_scale.load(), g_searchWidth.load(), g_searchHeight.load()};
 }
 void countRedraw() {
     ++g_redraws;
@@ -59,11 +64,33 @@ void setView(int32_t lon, int32_t lat, int32_t mapScale, int32_t widthPx, int32_
     MapScreen_Set(MapScreenInfo{widthPx, heightPx, 2.0f});
 }
 
+void setSearchSize(int32_t widthPx, int32_t heightPx) {
+    g_searchWidth = widthPx;
+    g_searchHeight = heightPx;
+}
+
 std::vector<BlockID> viewBlocks() {
     const MapScreenInfo screen = MapScreen_Get();
-    return ViewLibrary::GetAllBlockByCenPoint_Scale_ScreenSize_Rect(g_lon, g_lat, g_scale, screen.widthPx,
-                                                                    screen.heightPx, nullptr)
+    const int32_t width = g_searchWidth > 0 ? g_searchWidth.load() : screen.widthPx;
+    const int32_t height = g_searchHeight > 0 ? g_searchHeight.load() : screen.heightPx;
+    return ViewLibrary::GetAllBlockByCenPoint_Scale_ScreenSize_Rect(g_lon, g_lat, g_scale, width, height, nullptr)
         .value_or(std::vector<BlockID>{});
+}
+
+GeoLocation crowdedCentre(int32_t mapScale, int32_t widthPx, int32_t heightPx) {
+    const int level = DrawParaInterface::getTeleLevelByMapScale(mapScale);
+    float lonPerPixel = 0.0f, latPerPixel = 0.0f;
+    DrawParaInterface::getLonAndLatPerPiexl_lon_lat(mapScale, &lonPerPixel, &latPerPixel);
+    // Half the side of the square, as the grid works it out: the longer side, in
+    // longitude units both ways.
+    const int64_t half = static_cast<int64_t>(std::max(widthPx, heightPx) * 0.5 * lonPerPixel);
+    // The north-east corner of the city's block: numbers truncate toward zero, so the
+    // row south of the equator (the column west of the origin) is not one block further.
+    BlockInf block;
+    ViewLibrary::MakeBlockInfoByPont_lvl_BlockInf(kCentreLon, kCentreLat, level, &block);
+    const int64_t west = pellox::map::kGridOriginLon + int64_t{block.x + 1} * pellox::map::blockWidth(level);
+    const int64_t south = int64_t{block.y + 1} * pellox::map::blockHeight(level);
+    return GeoLocation(static_cast<int32_t>(west - 1 + half), static_cast<int32_t>(south - 1 + half));
 }
 
 int redrawCount() {
@@ -77,6 +104,7 @@ void onNextViewQuery(std::function<void()> action) {
 
 SupplyHooks::SupplyHooks() {
     setView(kCentreLon, kCentreLat, 200);
+    setSearchSize(0, 0);
     g_redraws = 0;
     MapData_SetViewSource(currentView);
     MapData_SetRedraw(countRedraw);
@@ -87,6 +115,7 @@ SupplyHooks::~SupplyHooks() {
     MapData_SetRedraw(nullptr);
     MapData_SetPointPass(nullptr);
     onNextViewQuery(nullptr);
+    setSearchSize(0, 0);
     MapScreen_Set(MapScreenInfo{640, 960, 2.0f});
 }
 

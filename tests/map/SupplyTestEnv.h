@@ -14,6 +14,7 @@
 
 #include "RefServerControl.h"
 #include "edbfixture/TempFolder.h"
+#include "engine/geo/GeoLocation.h"
 #include "map/grid/BlockID.h"
 
 namespace supplytest {
@@ -23,8 +24,15 @@ inline constexpr int32_t kCentreLat = 367777468;
 
 // The view the supply judges its requests by, at the map screen size in pixels.
 void setView(int32_t lon, int32_t lat, int32_t mapScale, int32_t widthPx = 640, int32_t heightPx = 960);
-// The blocks covering that view.
+// The size the map control searches blocks for in place of the screen's (a turned map
+// searches a larger area); 0, 0: the screen's again.
+void setSearchSize(int32_t widthPx, int32_t heightPx);
+// The blocks covering that view at the size searched.
 std::vector<BlockID> viewBlocks();
+// A centre near the city's at which the square the grid searches for a view of that
+// size has its south-west corner one unit short of a block corner: there it spans the
+// most blocks.
+GeoLocation crowdedCentre(int32_t mapScale, int32_t widthPx, int32_t heightPx);
 int redrawCount();
 // Runs once, on the supply's thread, the next time the supply asks for the view.
 void onNextViewQuery(std::function<void()> action);

@@ -49,8 +49,10 @@ void BMKMapDataMng::clearMemData() {
 }
 
 void BMKMapDataMng::clearViewData() {
-    memory_.deleteMemoryData();
+    // The cache first: a block the parse thread reads before it is emptied was begun
+    // before the pools' clear, and is dropped rather than stored.
     stores_.clear_db_cache();
+    memory_.deleteMemoryData();
     // The map block prefetch is told to start over here once it exists.
 }
 

@@ -16,23 +16,57 @@ std::string BlockWorker::ownEventName() {
     return name;
 }
 
+namespace {
+
+std::atomic<int> g_failStarts{0};
+
+bool takeFailedStart() {
+    int left = g_failStarts.load();
+    while (left > 0 && !g_failStarts.compare_exchange_weak(left, left - 1)) {
+    }
+    return left > 0;
+}
+
+}  // namespace
+
+void BlockWorker::failThreadStartsForTest(int count) {
+    g_failStarts.store(count);
+}
+
 BlockWorker::~BlockWorker() {
-    stopping_ = true;
+    {
+        std::lock_guard<std::mutex> guard(startLock_);
+        stopping_ = true;
+    }
     sendEvent(kQuitBit);
     if (thread_.joinable()) thread_.join();
 }
 
 void BlockWorker::start() {
-    if (thread_.joinable()) return;
+    std::lock_guard<std::mutex> guard(startLock_);
+    wanted_ = true;
+    startLocked();
+}
+
+void BlockWorker::startLocked() {
+    if (running_ || stopping_) return;
     try {
-        thread_ = std::thread([this] { mainTask(); });
+        if (!takeFailedStart()) {
+            thread_ = std::thread([this] { mainTask(); });
+            running_ = true;
+            return;
+        }
     } catch (const std::system_error&) {
-        UPF_ConsoleLog("[Map] cannot start a block worker thread\n");  // the next start tries again
     }
+    UPF_ConsoleLog("[Map] cannot start a block worker thread\n");  // the next event tries again
 }
 
 void BlockWorker::sendEvent(uint32_t bits) {
+    // Bits set before the thread starts wait for it in the flag.
     m_event->EventSetOption_SetEvent(UPF_SET_OR, bits);
+    if (running_) return;
+    std::lock_guard<std::mutex> guard(startLock_);
+    if (wanted_) startLocked();
 }
 
 void BlockWorker::mainTask() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -27,16 +28,25 @@ class BlockWorker {
     // A flag name no other worker of the process has, within the OS layer's 15 characters.
     static std::string ownEventName();
 
+    // Starts the thread; one the system cannot give now is tried again by every sendEvent.
     void start();
     void sendEvent(uint32_t bits);
     // Set once the owner goes: passes stop between two requests.
     bool stopping() const { return stopping_; }
 
+    // Tests: the next `count` thread starts of the process fail as if the system had no
+    // thread to give.
+    static void failThreadStartsForTest(int count);
+
   private:
     void mainTask();
+    void startLocked();
 
     std::function<void()> pass_;
     std::unique_ptr<NSEvent> m_event;
     std::atomic<bool> stopping_{false};
+    std::mutex startLock_;  // guards thread_ and wanted_ while starting
+    bool wanted_ = false;   // start() was called; an event never starts a thread-less worker
+    std::atomic<bool> running_{false};
     std::thread thread_;
 };

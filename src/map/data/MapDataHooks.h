@@ -6,6 +6,7 @@
 // from the parse and download threads.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -47,6 +48,7 @@ class MapDataViewCover {
     static MapDataViewCover current();
     // Column and row only, as the queues compare them.
     bool covers(const BlockID& id) const;
+    size_t count() const { return blocks_.size(); }
 
   private:
     std::vector<BlockID> blocks_;

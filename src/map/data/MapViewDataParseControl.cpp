@@ -90,15 +90,22 @@ void MapViewDataParseControl::parseData() {
             std::lock_guard<std::mutex> guard(m_ParseDataLock);
             if (!takeFirst(m_ParseArray, &id)) return;
         }
+        // A clear from here on makes what is read below out of date.
+        const uint64_t generation = memory_.generation(MemoryDataPool::kViewData);
         const bool prefetch = id.iDataType() == kPrefetch;
-        if (!prefetch && !MapDataViewCover::current().covers(id)) {
-            doneParsing();
-            continue;
+        MapDataViewCover cover;
+        if (!prefetch) {
+            cover = MapDataViewCover::current();
+            if (!cover.covers(id)) {
+                doneParsing();
+                continue;
+            }
         }
         ChunkStruct record;
         if (stores_.getDataByInputData_OutPutData(id, &record) != 0) {
-            download_.addReqDownloadBlockID(id);
+            // Done first: a redraw the download asks for may ask for the block again.
             doneParsing();
+            download_.addReqDownloadBlockID(id);
             continue;
         }
         // A prefetch only needs the block stored.
@@ -108,8 +115,11 @@ void MapViewDataParseControl::parseData() {
             parsed->parseBlockData_data(id, reinterpret_cast<const uint8_t*>(record.data),
                                         static_cast<size_t>(record.length));
             record.clear();
-            memory_.saveDataToMemory_Type(std::move(parsed), MemoryDataPool::kViewData);
+            memory_.saveBuiltData(std::move(parsed), MemoryDataPool::kViewData, generation, cover.count());
+            doneParsing();
+            // Stored or dropped, the next frame finds it or asks for it again.
             MapData_FireRedraw();
+            continue;
         }
         doneParsing();
     }
@@ -122,14 +132,19 @@ void MapViewDataParseControl::parsePointData() {
             std::lock_guard<std::mutex> guard(m_ParseDataLock);
             if (!m_ParseArray.empty() || !takeFirst(m_ParsePointDataArray, &id)) return;
         }
-        if (MapDataViewCover::current().covers(id)) {
-            if (const auto view = memory_.getDataByBlockID_Type(id, MemoryDataPool::kViewData)) {
-                if (auto text = MapData_MakePointData(*view)) {
-                    memory_.saveDataToMemory_Type(std::move(text), MemoryDataPool::kTextData);
-                    MapData_FireRedraw();
-                }
-            }
+        // Text data take the style of the moment they are built (day or night colours
+        // and icons); a clear from here on makes them out of date.
+        const uint64_t generation = memory_.generation(MemoryDataPool::kTextData);
+        const MapDataViewCover cover = MapDataViewCover::current();
+        std::shared_ptr<MapViewDataParse> text;
+        if (cover.covers(id)) {
+            if (const auto view = memory_.getDataByBlockID_Type(id, MemoryDataPool::kViewData))
+                text = MapData_MakePointData(*view);
         }
+        const bool built = text != nullptr;
+        if (built) memory_.saveBuiltData(std::move(text), MemoryDataPool::kTextData, generation, cover.count());
         doneParsing();
+        // Stored or dropped, the next frame finds it or asks for it again.
+        if (built) MapData_FireRedraw();
     }
 }

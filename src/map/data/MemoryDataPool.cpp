@@ -37,20 +37,42 @@ std::shared_ptr<MapViewDataParse> MemoryDataPool::getDataByBlockID_Type(const Bl
 
 bool MemoryDataPool::saveDataToMemory_Type(std::shared_ptr<MapViewDataParse> data, int type) {
     if (!data) return false;
-    const std::string key = makeKeyByBlockID(data->pcBlockId);
     // Dropped objects die after the lock is released: a point layer hands its texture to
     // the texture list when it goes.
     std::vector<std::shared_ptr<MapViewDataParse>> dropped;
-    std::shared_ptr<MapViewDataParse> replaced;
     std::lock_guard<std::mutex> guard(m_memDataPoolLock);
     Pool* p = pool(type);
     if (!p) return false;
-    if (p->keys.size() >= p->limit) removeDataNums_Type(1, *p, &dropped);
-    p->keys.push_back(key);
-    std::shared_ptr<MapViewDataParse>& slot = p->data[key];
-    replaced = std::move(slot);
-    slot = std::move(data);
+    store(*p, std::move(data), p->limit, &dropped);
     return true;
+}
+
+bool MemoryDataPool::saveBuiltData(std::shared_ptr<MapViewDataParse> data, int type, uint64_t generation,
+                                   size_t onScreen) {
+    if (!data) return false;
+    std::vector<std::shared_ptr<MapViewDataParse>> dropped;
+    std::lock_guard<std::mutex> guard(m_memDataPoolLock);
+    Pool* p = pool(type);
+    if (!p || p->generation != generation) return false;
+    store(*p, std::move(data), std::max(p->limit, onScreen), &dropped);
+    return true;
+}
+
+uint64_t MemoryDataPool::generation(int type) {
+    std::lock_guard<std::mutex> guard(m_memDataPoolLock);
+    const Pool* p = pool(type);
+    return p ? p->generation : 0;
+}
+
+void MemoryDataPool::store(Pool& p, std::shared_ptr<MapViewDataParse> data, size_t limit,
+                           std::vector<std::shared_ptr<MapViewDataParse>>* dropped) {
+    const std::string key = makeKeyByBlockID(data->pcBlockId);
+    // Down to one below the limit: a pool that held more for a larger view shrinks back.
+    if (p.keys.size() >= limit) removeDataNums_Type(p.keys.size() - limit + 1, p, dropped);
+    p.keys.push_back(key);
+    std::shared_ptr<MapViewDataParse>& slot = p.data[key];
+    dropped->push_back(std::move(slot));
+    slot = std::move(data);
 }
 
 void MemoryDataPool::removeDataNums_Type(size_t count, Pool& p,
@@ -72,6 +94,7 @@ void MemoryDataPool::clearPool(Pool& p, std::vector<std::shared_ptr<MapViewDataP
     for (auto& entry : p.data) dropped->push_back(std::move(entry.second));
     p.data.clear();
     p.keys.clear();
+    ++p.generation;
 }
 
 void MemoryDataPool::deleteMemoryData() {

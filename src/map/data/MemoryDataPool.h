@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -34,6 +35,16 @@ class MemoryDataPool {
     // Keyed by the block's pcBlockId; a full pool drops its least recently used entry
     // first. False only for a null block or an unknown type.
     bool saveDataToMemory_Type(std::shared_ptr<MapViewDataParse> data, int type);
+    // The same for a block the parse thread built from what it read at `generation`
+    // (generation(type) before it began). Nothing is stored, and false comes back, when
+    // the pool of that type was cleared since: the block may show the style or the
+    // data the clear was for. The pool keeps room for `onScreen` blocks, the blocks the
+    // view covers, however many that is: with less it would evict blocks on screen and
+    // build them again in an endless loop (a turned map searches a larger area).
+    bool saveBuiltData(std::shared_ptr<MapViewDataParse> data, int type, uint64_t generation, size_t onScreen);
+    // Counts the clears of a pool; 0 for an unknown type.
+    uint64_t generation(int type);
+    // Both pools; deleteTextureMemoryData: the text pool only.
     void deleteMemoryData();
     void deleteTextureMemoryData();
 
@@ -46,13 +57,17 @@ class MemoryDataPool {
         size_t limit;
         std::unordered_map<std::string, std::shared_ptr<MapViewDataParse>> data;
         std::vector<std::string> keys;  // least recently used first; a key saved twice is listed twice
+        uint64_t generation = 0;        // clears so far
     };
     Pool* pool(int type);
     // Moves the count least recently used objects into *dropped; the lock is held.
     void removeDataNums_Type(size_t count, Pool& pool, std::vector<std::shared_ptr<MapViewDataParse>>* dropped);
     static void clearPool(Pool& pool, std::vector<std::shared_ptr<MapViewDataParse>>* dropped);
+    // Stores with the lock held, into *dropped what it evicts or replaces.
+    void store(Pool& pool, std::shared_ptr<MapViewDataParse> data, size_t limit,
+               std::vector<std::shared_ptr<MapViewDataParse>>* dropped);
 
     std::mutex m_memDataPoolLock;
-    Pool m_dataPool{kViewLimit, {}, {}};
-    Pool m_dataTexturePool{kTextLimit, {}, {}};
+    Pool m_dataPool{kViewLimit, {}, {}, 0};
+    Pool m_dataTexturePool{kTextLimit, {}, {}, 0};
 };

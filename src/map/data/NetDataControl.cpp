@@ -27,10 +27,17 @@ NetDataControl::NetDataControl(SqliteDataPool& store, bool startThread, const st
 }
 
 void NetDataControl::addReqDownloadBlockID(const BlockID& id) {
+    bool stored = false;
     {
         std::lock_guard<std::mutex> guard(m_NetDataLock);
-        if (!blockqueue::holds(m_ReqBlockIDArray, id)) blockqueue::add(m_ReqBlockIDArray, id);
+        // A batch leaves the queue only after storing its blocks: a block neither queued
+        // nor in the cache here is not on its way.
+        if (!blockqueue::holds(m_ReqBlockIDArray, id)) {
+            stored = store_.isInBlockCache(id);
+            if (!stored) blockqueue::add(m_ReqBlockIDArray, id);
+        }
     }
+    if (stored && id.iDataType() != kPrefetch) MapData_FireRedraw();
     sendEvent(BlockWorker::kWorkBit);
 }
 

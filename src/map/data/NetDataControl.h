@@ -33,8 +33,11 @@ class NetDataControl {
     NetDataControl(const NetDataControl&) = delete;
     NetDataControl& operator=(const NetDataControl&) = delete;
 
-    // Queues a block unless an equal one is queued: prefetches at the back, others at the
-    // front. Wakes the thread either way.
+    // Queues a block unless an equal one is queued or the cache holds it: prefetches at
+    // the back, others at the front. Wakes the thread either way. A block is handed over
+    // after the stores were read without it; a batch that stored it in between has left
+    // the queue, so the cache is asked again under the queue's lock, and a view request
+    // found there asks for a redraw instead, which asks for the block again.
     void addReqDownloadBlockID(const BlockID& id);
     void removeAllPrefetchTask();
     void sendEvent(uint32_t bits);

@@ -82,6 +82,11 @@ int SqliteDataPool::getDataByInputData_OutPutData(const BlockID& id, ChunkStruct
     return readBlockCache(id, out);
 }
 
+bool SqliteDataPool::isInBlockCache(const BlockID& id) {
+    ChunkStruct record;
+    return readBlockCache(id, &record) == 0;
+}
+
 int SqliteDataPool::readReadOnlyStore(const BlockID& id, ChunkStruct* out) {
     char key[40];
     snprintf(key, sizeof key, "%d.%d.%d", id.iNo_x(), id.iNo_y(), id.iLevel());

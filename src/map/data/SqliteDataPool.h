@@ -34,6 +34,8 @@ class SqliteDataPool {
     // (no data when the stored value is null); -1 when neither has it. The read-only
     // store is asked first while it is consulted, then the cache.
     int getDataByInputData_OutPutData(const BlockID& id, ChunkStruct* out);
+    // Whether the block cache holds the block (the read-only store is not asked).
+    bool isInBlockCache(const BlockID& id);
     // 0, or SQLite's code when preparing or binding failed, or -1 without a cache or a
     // record. A key already present keeps its old record.
     int insert_data_by_para_data(const BlockID& id, const uint8_t* record, size_t length);

@@ -3,9 +3,11 @@
 #include "map/layers/LayerDraw.h"
 #include "platform/gl/GLES2.h"
 
+// Never destroyed: text data dropped at exit, when the block supply is released after
+// the statics made later than it are gone, still hand their textures in.
 TextureDataPool* TextureDataPool::Instance() {
-    static TextureDataPool instance;
-    return &instance;
+    static TextureDataPool* instance = new TextureDataPool;
+    return instance;
 }
 
 void TextureDataPool::saveData(uint64_t contextGeneration, uint32_t textureName) {
