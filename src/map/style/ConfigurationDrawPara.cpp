@@ -34,8 +34,9 @@ ConfigurationDrawPara& ConfigurationDrawPara::instance() {
         ConfigurationDrawPara tables;
         Loaded() { tables.LoadDrawParam(UPF_Config_GetResPath(), MapScreen_Get().scale); }
     };
-    static Loaded loaded;
-    return loaded.tables;
+    // Never destroyed: the parse thread may still read the tables while exit runs.
+    static Loaded* loaded = new Loaded;
+    return loaded->tables;
 }
 
 void ConfigurationDrawPara::LoadDrawParam(const std::string& folder, float screenScale) {

@@ -41,7 +41,8 @@ const char* ScreenScale_FileFor(int64_t pixels) {
 }
 
 const std::vector<ScreenScaleRec>& ScreenScale_Table() {
-    static const std::vector<ScreenScaleRec> table = [] {
+    // Never destroyed: the parse thread may still read the table while exit runs.
+    static const std::vector<ScreenScaleRec>* table = new std::vector<ScreenScaleRec>([] {
         const MapScreenInfo screen = MapScreen_Get();
         const char* file = ScreenScale_FileFor(static_cast<int64_t>(screen.widthPx) * screen.heightPx);
         std::string text;
@@ -50,8 +51,8 @@ const std::vector<ScreenScaleRec>& ScreenScale_Table() {
             return std::vector<ScreenScaleRec>();
         }
         return ScreenScale_Parse(text);
-    }();
-    return table;
+    }());
+    return *table;
 }
 
 int32_t ScreenScale_MinScaleOfLevel(const std::vector<ScreenScaleRec>& table, int level) {
