@@ -23,8 +23,8 @@ struct ConfigManager {
 };
 
 ConfigManager& manager() {
-    static ConfigManager m;
-    return m;
+    static ConfigManager* m = new ConfigManager;  // engine tasks may still read it during exit
+    return *m;
 }
 
 // Cuts at every separator and drops empty pieces; a text with no separator gives none.

@@ -39,12 +39,15 @@ void startKeepAlive(NetContext* context) {
     NetState& st = netState();
     std::lock_guard<std::mutex> g(st.threadLock);
     if (st.keepAliveRunning || context->stopping()) return;
+    // Running before the thread starts: it loops only while the flag is set.
+    st.keepAliveRunning = 1;
     try {
         st.keepAlive = std::thread(runKeepAlive, context);
-        st.keepAliveRunning = 1;
     } catch (const std::system_error&) {
-        // No keep-alive this time; the next subscription tries again.
+        st.keepAliveRunning = 0;  // no keep-alive this time; the next subscription tries again
+        return;
     }
+    if (auto hook = st.keepAliveStarted.load()) hook();
 }
 
 }  // namespace

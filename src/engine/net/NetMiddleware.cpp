@@ -123,10 +123,10 @@ int Net_PPPSend(int length, const void* bytes) {
         return -1;
     }
     int r = context->sendMessage(kChannelPPP, *session, bytes, static_cast<size_t>(length), false);
-    // Every send connects anew.
+    // Every send connects anew. The session stays with its pool slot, as RRP's does: set
+    // idle in the table, it would be handed to a second slot and shared by two sends.
     session->socket.close();
     session->clearKey();
-    context->setIdle(kChannelPPP, *session);
     context->release(id, kChannelPPP, 1);
     return r;
 }

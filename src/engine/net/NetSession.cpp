@@ -83,11 +83,6 @@ NetSession* NetContext::session(NetChannel channel, int sessionId) {
     return nullptr;
 }
 
-void NetContext::setIdle(NetChannel channel, NetSession& session) {
-    std::lock_guard<std::mutex> g(tables_[channel].lock);
-    session.state = kSessionIdle;
-}
-
 int NetContext::acquire(NetChannel channel) {
     NetPool& pool = pools_[channel];
     NetChannelTable& table = tables_[channel];

@@ -76,8 +76,6 @@ class NetContext {
     // Sets the state of the pool slot that holds the session: 0, or -1 when none does.
     int release(int sessionId, NetChannel channel, int newState);
     NetSession* session(NetChannel channel, int sessionId);
-    // Sets the session back to idle in its channel's table.
-    void setIdle(NetChannel channel, NetSession& session);
 
     // Connects when needed (or when forced), makes the handshake and sends the framed
     // payload; RRP and PPP repeat once on a fresh connection when the send fails.

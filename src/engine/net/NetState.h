@@ -22,6 +22,8 @@ struct NetState {
     std::atomic<int> subscribed{0};
     std::atomic<int> keepAliveRunning{0};
     std::atomic<int> pushSessionId{0};  // the PSP session the keep-alive writes on
+    // Test-only: called on the listen thread right after it started the keep-alive thread.
+    std::atomic<void (*)()> keepAliveStarted{nullptr};
 
     std::mutex threadLock;
     std::vector<std::thread> listeners;

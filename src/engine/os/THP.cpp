@@ -1,5 +1,7 @@
 #include "engine/os/THP.h"
 
+#include <atomic>
+
 #include "engine/os/Tuning.h"
 #include "engine/os/UPF.h"
 
@@ -38,6 +40,7 @@ struct Pool {
 };
 
 Pool pool;
+std::atomic<void (*)()> queueHook{nullptr};
 const char* const kTaskNames[kWorkers] = {"thptask1", "thptask2"};
 const char* const kFlagNames[kWorkers] = {"thpevent1", "thpevent2"};
 
@@ -127,35 +130,34 @@ int THP_Start() {
 }
 
 int THP_PostJob(THP_JobFunc job, void* arg, uint32_t eventBits, int priority) {
+    // One lock hold from the idle search to the ring insert: workers that finish draining
+    // meanwhile would otherwise go idle and leave the job waiting in a ring.
     Worker* idle = nullptr;
     {
         Locked g;
         for (Worker& w : pool.workers) {
             if (w.idle) {
                 w.idle = false;
+                w.job = job;
+                w.arg = arg;
                 idle = &w;
                 break;
             }
         }
-        if (idle) {
-            idle->job = job;
-            idle->arg = arg;
+        if (!idle) {
+            if (auto hook = queueHook.load()) hook();
+            if (!job || priority < 0 || priority > 2) return -1;
+            for (Ring& ring : pool.rings)
+                for (RingEntry& e : ring.entries)
+                    if (e.inUse && e.job == job && e.arg == arg) return 0;
+            for (int p = priority; p < kPriorities; ++p)
+                if (tryQueue(pool.rings[p], job, arg)) return 0;
+            return -1;
         }
     }
-    if (idle) {
-        // Bits the worker does not wait for would leave the job unrun: always wake it.
-        UPF_Flag_Set(UPF_SET_OR, nullptr, idle->flag, (eventBits & kWorkerBits & ~kQuitBit) | THP_WAKE_BIT);
-        return 0;
-    }
-    if (!job || priority < 0 || priority > 2) return -1;
-
-    Locked g;
-    for (Ring& ring : pool.rings)
-        for (RingEntry& e : ring.entries)
-            if (e.inUse && e.job == job && e.arg == arg) return 0;
-    for (int p = priority; p < kPriorities; ++p)
-        if (tryQueue(pool.rings[p], job, arg)) return 0;
-    return -1;
+    // Bits the worker does not wait for would leave the job unrun: always wake it.
+    UPF_Flag_Set(UPF_SET_OR, nullptr, idle->flag, (eventBits & kWorkerBits & ~kQuitBit) | THP_WAKE_BIT);
+    return 0;
 }
 
 int THP_Stop() {
@@ -170,3 +172,5 @@ int THP_Stop() {
     pool = Pool{};
     return 0;
 }
+
+void THP_SetQueueHook(void (*hook)()) { queueHook = hook; }

@@ -16,3 +16,7 @@ int THP_PostJob(THP_JobFunc job, void* arg, uint32_t eventBits, int priority);
 // Sets both workers' quit bits and waits for them to end; the pool can be initialised
 // again afterwards. The running system never stops the pool; tests and shutdown do.
 int THP_Stop();
+
+// Test-only: called by a post that found both workers busy, just before it queues the
+// job, with the pool's lock held. Null (the default) calls nothing.
+void THP_SetQueueHook(void (*hook)());

@@ -8,13 +8,14 @@
 namespace pellox::tuning {
 namespace {
 
+// Both live until the process ends: tasks still running at exit read their waits.
 std::mutex& lock() {
-    static std::mutex m;
-    return m;
+    static std::mutex* m = new std::mutex;
+    return *m;
 }
 std::map<std::string, uint32_t>& overrides() {
-    static std::map<std::string, uint32_t> table;
-    return table;
+    static auto* table = new std::map<std::string, uint32_t>;
+    return *table;
 }
 // Production never overrides, so the common path does not take the lock.
 std::atomic<bool> anyOverride{false};

@@ -28,6 +28,7 @@ struct Flag {
     std::vector<Waiter*> waiters;  // in the order they began to wait
     bool deleted = false;
     int owners = 1;  // creators sharing the name; the last delete frees the flag
+    int wakeups = 0;  // waiters a set has woken, counted as the set chooses them
 };
 
 bool conditionHolds(uint32_t word, uint32_t mode, uint32_t wanted) {
@@ -37,9 +38,10 @@ bool conditionHolds(uint32_t word, uint32_t mode, uint32_t wanted) {
 
 class FlagRegistry {
 public:
+    // Lives until the process ends: tasks still running at exit keep using their flags.
     static FlagRegistry& instance() {
-        static FlagRegistry registry;
-        return registry;
+        static FlagRegistry* registry = new FlagRegistry;
+        return *registry;
     }
 
     std::shared_ptr<Flag> find(UPF_Handle handle) {
@@ -116,6 +118,13 @@ int pellox::upf::waiterCount(UPF_Handle handle) {
     return static_cast<int>(flag->waiters.size());
 }
 
+int pellox::upf::wakeCount(UPF_Handle handle) {
+    auto flag = FlagRegistry::instance().find(handle);
+    if (!flag) return -1;
+    std::lock_guard<std::mutex> g(flag->lock);
+    return flag->wakeups;
+}
+
 int UPF_Flag_Create(UPF_Handle* handle, const char* name) {
     if (!name) return UPF_ERR;
     if (!FlagRegistry::instance().createOrShare(name))
@@ -169,6 +178,7 @@ int UPF_Flag_Set(int operation, uint32_t* oldBits, UPF_Handle handle, uint32_t b
     for (Waiter* w : flag->waiters) {
         if (!conditionHolds(test, w->mode, w->wanted)) continue;
         w->signalled = true;
+        ++flag->wakeups;
         any = true;
         if (w->mode & UPF_WAIT_CONSUME) test &= ~w->wanted;
     }

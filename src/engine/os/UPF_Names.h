@@ -17,6 +17,9 @@ inline void copyName(char (&out)[UPF_NAME_LEN + 1], const char* name) {
 void initFlagRegistry();
 // Threads waiting on a flag now (tests use it to know a waiter is blocked).
 int waiterCount(UPF_Handle flag);
+// How many waiters the flag's sets have woken since it was created, final when the set
+// returns (tests use it to see that a change woke no one by mistake); -1 for no such flag.
+int wakeCount(UPF_Handle flag);
 void initTaskRegistry();
 
 }  // namespace pellox::upf

@@ -17,9 +17,10 @@ struct Task {
 
 class TaskRegistry {
 public:
+    // Lives until the process ends: exit must not destroy threads that still run.
     static TaskRegistry& instance() {
-        static TaskRegistry registry;
-        return registry;
+        static TaskRegistry* registry = new TaskRegistry;
+        return *registry;
     }
 
     int create(UPF_Handle* handle, const char* name, UPF_TaskEntry entry) {

@@ -39,14 +39,15 @@ struct SM_Manager {
     std::unique_ptr<SMiOSAudioPlayer> player;
 };
 
-// Callers run under the shared lock; SM_Init and SM_Uninit take it alone.
+// Callers run under the shared lock; SM_Init and SM_Uninit take it alone. Both live
+// until the process ends: exit must not destroy the manager the sound task still uses.
 std::shared_mutex& lifeLock() {
-    static std::shared_mutex m;
-    return m;
+    static auto* m = new std::shared_mutex;
+    return *m;
 }
 std::unique_ptr<SM_Manager>& manager() {
-    static std::unique_ptr<SM_Manager> instance;
-    return instance;
+    static auto* instance = new std::unique_ptr<SM_Manager>;
+    return *instance;
 }
 // The flag the end function sets; read without the life lock, since the player's thread
 // that calls it is joined while that lock is held.

@@ -76,8 +76,14 @@ std::unique_ptr<AudioStream> AlsaOutput::open(const PcmFormat& format) {
         sampleFormat = SND_PCM_FORMAT_U8;
     else
         return nullptr;
+    // A card held by another program fails the open at once (the prompt ends and the
+    // queue moves on) instead of blocking until it is free; writes then block as usual.
     snd_pcm_t* pcm = nullptr;
-    if (snd_pcm_open(&pcm, device_.c_str(), SND_PCM_STREAM_PLAYBACK, 0) < 0) return nullptr;
+    if (snd_pcm_open(&pcm, device_.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return nullptr;
+    if (snd_pcm_nonblock(pcm, 0) < 0) {
+        snd_pcm_close(pcm);
+        return nullptr;
+    }
     if (snd_pcm_set_params(pcm, sampleFormat, SND_PCM_ACCESS_RW_INTERLEAVED, format.channels,
                            format.sampleRate, 1, kLatencyUs) < 0) {
         snd_pcm_close(pcm);

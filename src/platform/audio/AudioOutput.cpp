@@ -9,13 +9,14 @@
 namespace pellox::audio {
 namespace {
 
+// Both live until the process ends: a prompt may start playing during exit.
 std::mutex& outputLock() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 std::shared_ptr<AudioOutput>& installed() {
-    static std::shared_ptr<AudioOutput> output;
-    return output;
+    static auto* output = new std::shared_ptr<AudioOutput>;
+    return *output;
 }
 
 }  // namespace

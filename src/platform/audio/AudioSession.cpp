@@ -3,8 +3,8 @@
 namespace pellox::audio {
 
 AudioSession& AudioSession::sharedInstance() {
-    static AudioSession session;
-    return session;
+    static AudioSession* session = new AudioSession;  // players may still run during exit
+    return *session;
 }
 
 int AudioSession::setCategory(AudioCategory category) {
@@ -22,8 +22,8 @@ int AudioSession::setActive(bool active, bool) {
 }
 
 MusicPlayer& MusicPlayer::systemMusicPlayer() {
-    static MusicPlayer player;
-    return player;
+    static MusicPlayer* player = new MusicPlayer;  // players may still run during exit
+    return *player;
 }
 
 void MusicPlayer::setPlaybackStateObserver(std::function<void()> observer) {

@@ -42,8 +42,8 @@ int loadedRate() {
 }
 
 std::string& currentVoice() {
-    static std::string name;
-    return name;
+    static auto* name = new std::string;  // the sound task may still speak while exit runs
+    return *name;
 }
 
 // Caller holds the lock.

@@ -9,6 +9,7 @@
 
 #include "NetTestSupport.h"
 #include "engine/net/NetMiddleware.h"
+#include "engine/net/NetState.h"
 #include "engine/os/Tuning.h"
 
 namespace {
@@ -43,6 +44,7 @@ class PushChannelTest : public nettest::ChannelTest {
     void TearDown() override {
         ChannelTest::TearDown();
         events = nullptr;
+        pellox::net::netState().keepAliveStarted = nullptr;
     }
     // Both subscription texts, `times` times over.
     bool subscribed(int times) {
@@ -79,8 +81,17 @@ TEST_F(PushChannelTest, SilenceLeadsToResubscriptionAfterBackoff) {
     EXPECT_GE(server_.received("psp").value("handshakes", 0), 2);
 }
 
+// Holds the listen thread just after it started the keep-alive thread, until the first
+// "^" arrives (bounded): a keep-alive thread that ends at once never sends it.
+const RefServerControl* keepAliveServer = nullptr;
+void awaitFirstKeepAlive() {
+    keepAliveServer->waitFor("psp", "messages", 1, 2000, "^");
+}
+
 TEST_F(PushChannelTest, KeepAliveGoesOutWhileSubscribed) {
     pellox::tuning::override("net.psp.keepalive", 50);
+    keepAliveServer = &server_;
+    pellox::net::netState().keepAliveStarted = awaitFirstKeepAlive;
     ASSERT_EQ(0, Net_Listen("device42", "servicekey", "98"));
     ASSERT_TRUE(subscribed(1));
     EXPECT_TRUE(server_.waitFor("psp", "messages", 2, 5000, "^"));
@@ -98,6 +109,14 @@ TEST_F(PushChannelTest, OversizedPushDropsTheConnection) {
     ASSERT_TRUE(server_.waitFor("psp", "handshakes", 2));
     std::lock_guard<std::mutex> g(events_.lock);
     EXPECT_TRUE(events_.seen.empty());
+}
+
+TEST_F(PushChannelTest, ServerClearForgetsEarlierSubscribers) {
+    // A test's clear must leave no subscriber of before for the next test's pushes to count.
+    ASSERT_EQ(0, Net_Listen("device42", "servicekey", "98"));
+    ASSERT_TRUE(subscribed(1));
+    ASSERT_TRUE(server_.clear());
+    EXPECT_EQ(0, server_.push("10100001"));
 }
 
 TEST_F(PushChannelTest, ListenBeforeEnableSubscribesNothing) {

@@ -4,12 +4,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <future>
 #include <string>
 
 #include "NetTestSupport.h"
 #include "engine/net/NetMiddleware.h"
 #include "engine/net/NetSocket.h"
+#include "engine/net/NetState.h"
 #include "engine/net/UINetDeal.h"
 #include "engine/os/Tuning.h"
 
@@ -185,11 +187,42 @@ TEST_F(RequestChannelTest, TrafficCountersCountFramesAndHandshakes) {
 
 TEST_F(RequestChannelTest, OneWaySendsConnectAnewEachTime) {
     EXPECT_TRUE(UINetDeal::Instance()->postNetData("first send"));
+    // Two connections: the server may take in the second before it has read the first.
+    ASSERT_TRUE(server_.waitFor("ppp", "messages", 1));
     EXPECT_EQ(0, Net_PPPSend(11, "second send"));
     ASSERT_TRUE(server_.waitFor("ppp", "messages", 2));
     json seen = server_.received("ppp");
     EXPECT_EQ((std::vector<std::string>{"first send", "second send"}), seen["messages"]);
     EXPECT_EQ(2, seen.value("handshakes", 0));
+}
+
+TEST_F(RequestChannelTest, ConcurrentOneWaySendsUseTheirOwnSessions) {
+    using namespace pellox::net;
+    ASSERT_EQ(0, Net_PPPSend(5, "first"));
+    // The two sends that may now run at once must not be given one session (one socket
+    // and one key for two writers).
+    NetContext* context = netState().context.get();
+    ASSERT_NE(nullptr, context);
+    int a = context->acquire(kChannelPPP);
+    int b = context->acquire(kChannelPPP);
+    ASSERT_TRUE(a != 0 && b != 0);
+    ASSERT_NE(a, b);
+    context->release(a, kChannelPPP, 1);
+    context->release(b, kChannelPPP, 1);
+
+    // Two sends under way at once, their handshakes held back: both arrive, each on its
+    // own connection.
+    ASSERT_TRUE(server_.fault({{"target", "handshake"}, {"stall_ms", 300}, {"count", 2}}, "ppp"));
+    auto one = std::async(std::launch::async, [] { return Net_PPPSend(3, "one"); });
+    auto two = std::async(std::launch::async, [] { return Net_PPPSend(3, "two"); });
+    EXPECT_EQ(0, one.get());
+    EXPECT_EQ(0, two.get());
+    ASSERT_TRUE(server_.waitFor("ppp", "messages", 3));
+    json seen = server_.received("ppp");
+    auto messages = seen["messages"].get<std::vector<std::string>>();
+    std::sort(messages.begin(), messages.end());
+    EXPECT_EQ((std::vector<std::string>{"first", "one", "two"}), messages);
+    EXPECT_EQ(3, seen.value("handshakes", 0));
 }
 
 TEST(NetSocketTest, UnusableAddressesFailWithoutConnecting) {

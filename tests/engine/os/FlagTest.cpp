@@ -13,6 +13,7 @@
 namespace {
 
 using pellox::test::waitFor;
+using pellox::upf::wakeCount;
 using pellox::upf::waiterCount;
 
 class FlagTest : public ::testing::Test {
@@ -117,15 +118,19 @@ TEST_F(FlagTest, OneChangeWakesOneConsumer) {
     EXPECT_EQ(a.get().first, 0);
     EXPECT_EQ(b.get().first, 0);
     EXPECT_EQ(word(), 0u);
+    // One wake-up per change: the other consumer woken by the first would count a third.
+    EXPECT_EQ(wakeCount(flag_), 2);
 }
 
-TEST_F(FlagTest, SettingBitsThatAreSetWakesNobody) {
+TEST_F(FlagTest, OnlyAChangeThatMeetsTheWaitWakesTheWaiter) {
     UPF_Flag_Set(UPF_SET_ASSIGN, nullptr, flag_, 0x1);
-    auto f = waitAsync(0, 0x3, 0);  // needs 0x2 as well
-    UPF_Flag_Set(UPF_SET_OR, nullptr, flag_, 0x1);
-    EXPECT_EQ(waiterCount(flag_), 1);
+    auto f = waitAsync(0, 0x3, 0);                  // needs 0x2 as well
+    UPF_Flag_Set(UPF_SET_OR, nullptr, flag_, 0x1);  // the word does not change
+    UPF_Flag_Set(UPF_SET_OR, nullptr, flag_, 0x4);  // it changes, still without 0x2
+    EXPECT_EQ(wakeCount(flag_), 0);
     UPF_Flag_Set(UPF_SET_OR, nullptr, flag_, 0x2);
     EXPECT_EQ(f.get().first, 0);
+    EXPECT_EQ(wakeCount(flag_), 1);
 }
 
 TEST_F(FlagTest, DeletingAFlagReleasesItsWaiters) {

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/os/THP.h"
+#include "engine/os/UPF.h"
+#include "engine/os/UPF_Names.h"
 #include "support/wait/WaitFor.h"
 
 namespace {
@@ -96,9 +99,44 @@ TEST_F(JobPoolTest, PostsWhileWorkersFinishAllRunPromptly) {
     }
 }
 
+// Runs inside a post that found both workers busy, before it queues its job: the blockers
+// end, and the workers get a bounded chance to finish draining and wait on their flags.
+void releaseBlockersBeforeQueueing() {
+    released = true;
+    UPF_Handle first = 0, second = 0;
+    UPF_Flag_Open(&first, "thpevent1");
+    UPF_Flag_Open(&second, "thpevent2");
+    waitFor([&] { return pellox::upf::waiterCount(first) == 1 && pellox::upf::waiterCount(second) == 1; },
+            std::chrono::milliseconds(300));
+}
+
+TEST_F(JobPoolTest, JobQueuedAsBothWorkersFinishStillRuns) {
+    occupyBothWorkers();
+    THP_SetQueueHook(releaseBlockersBeforeQueueing);
+    EXPECT_EQ(THP_PostJob(record, arg(1), THP_WAKE_BIT, 0), 0);
+    THP_SetQueueHook(nullptr);
+    // Well under worker 0's 4-minute drain period.
+    EXPECT_TRUE(waitFor([] { return done == 1; }, std::chrono::seconds(5)));
+}
+
 TEST_F(JobPoolTest, AnyEventBitsWakeTheWorker) {
     ASSERT_EQ(THP_PostJob(record, arg(7), 0x40, 1), 0);
     EXPECT_TRUE(waitFor([] { return done == 1; }));
+}
+
+// The running system never stops the pool: leaving the process with both workers alive
+// (one of them busy) must end it normally, not abort.
+TEST(JobPoolExit, ProcessExitsNormallyWhileWorkersRun) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            THP_Init();
+            THP_Start();
+            THP_PostJob(blocker, arg(-1), THP_WAKE_BIT, 0);
+            waitFor([] { return blockersRunning == 1; });
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -185,6 +186,22 @@ TEST_F(SoundManagerTest, RequestsThatCannotBeQueuedAreRefused) {
     EXPECT_EQ((std::vector<int>{6}), promptsOf(output->ended()));
     EXPECT_EQ(0, SM_Init());  // already there: nothing changes
     EXPECT_EQ(0, SM_StartTask());
+}
+
+// The app never stops the sound task: leaving the process while prompts play must end it
+// normally (exit code 0), not abort or touch a manager that exit has destroyed.
+TEST_F(SoundManagerTest, ProcessExitsNormallyWhilePromptsPlay) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            play("*01");
+            play("*02");
+            waitFor([&] { return output->opened() >= 1; });
+            std::error_code ec;
+            fs::remove_all(folder.root(), ec);  // exit runs no destructor of this child's folder
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(SoundManagerLife, WithoutAManagerEverythingIsRefused) {

@@ -191,10 +191,11 @@ class ChannelServer:
             except OSError:
                 return
             if self.faults.take_refuse(self.name):
+                # Counted first: the client may report its failure as soon as the reset lands.
+                self.journal.count(self.name, "refused")
                 # Reset at once: the client sees its connection fail.
                 sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
                 sock.close()
-                self.journal.count(self.name, "refused")
                 continue
             conn = Connection(self, sock, addr)
             with self.lock:

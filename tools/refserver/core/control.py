@@ -2,7 +2,8 @@
 
 Commands ("cmd"):
   ping                                   -> {"ok": true}
-  clear                                  forget faults and what was received
+  clear                                  forget faults, what was received and the
+                                         push subscribers (closing their connections)
   fault   channel, split, gap_ms, close_at, stall_at, stall_ms, target, count
   service code, ..., count               options for the next `count` requests of one
                                          service (what they mean is the service's own)
@@ -68,6 +69,7 @@ class ControlServer:
         if name == "clear":
             self.faults.clear()
             self.journal.clear()
+            self.hub.clear()
             return {"ok": True}
         if name == "fault":
             self.faults.set_plan(channel, cmd)

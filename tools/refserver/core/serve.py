@@ -44,6 +44,14 @@ class PushHub:
             if conn not in self.subscribed:
                 self.subscribed.append(conn)
 
+    def clear(self):
+        """Forgets every subscriber and closes its connection, so that a connection of
+        an earlier test is never counted by a later push."""
+        with self.lock:
+            stale, self.subscribed = self.subscribed, []
+        for conn in stale:
+            conn.close()
+
     def push(self, code):
         with self.lock:
             self.subscribed = [c for c in self.subscribed if not c.closed]
