@@ -15,6 +15,12 @@ function(pellox_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   add_dependencies(${name} pellox_bundle)
+  # Test code compiles at -O0 under the sanitizers: half the compile time, and what the
+  # cases exercise is the libraries, built with optimisation.
+  if(PELLOX_SANITIZE)
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   add_test(NAME ${name} COMMAND ${name})
   set(env
     "PELLOX_BUNDLE=${PELLOX_BUNDLE_DIR}"
