@@ -85,6 +85,15 @@ void PointGraphicData::makeTexture() {
             }
         }
     }
+    finishAtlas();
+}
+
+pellox::gfx::GraphicsContext* PointGraphicData::atlasContext() {
+    return canvas_ ? canvas_->context.get() : nullptr;
+}
+
+void PointGraphicData::finishAtlas() {
+    if (!canvas_) return;
     textureData = ViewLibrary::coverRGB8888ToRGB4444_width_height(canvas_->rgba.data(), iWidth, iHeight);
     iTextureSize = static_cast<int32_t>(textureData.size() * 2);
     canvas_.reset();

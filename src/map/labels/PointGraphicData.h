@@ -22,6 +22,9 @@
 #include "platform/graphics/Image.h"
 
 struct AtlasCanvas;
+namespace pellox::gfx {
+class GraphicsContext;
+}
 
 // The point layers of a frame, as the map control lists them.
 using PointLayerList = std::vector<std::shared_ptr<GraphicData>>;
@@ -71,6 +74,9 @@ class PointGraphicData : public GraphicData {
     // The atlas, its data and the index list belong to a shared overlay atlas: the layer
     // neither rebuilds its indices nor frees them or the texture data.
     bool bIsUseCacheTexture = false;
+    // With bIsUseCacheTexture: the shared atlas's RGBA4444 pixels, from which the layer
+    // makes a texture of its own in each GL context; they stay with the atlas.
+    std::shared_ptr<const std::vector<uint16_t>> sharedTextureData;
 
     // Builds the layer from a block's point records (block steps to map units at the
     // layer's block); records without points are skipped.
@@ -101,6 +107,12 @@ class PointGraphicData : public GraphicData {
     void calcTextureSize();
     void makeTextureBaseInfo();
     void makeTexture();
+    // Between makeTextureBaseInfo and finishAtlas: the atlas bitmap's drawing context
+    // (y down from the first row), for atlases whose parts are drawn by their owner; null
+    // when there is no bitmap.
+    pellox::gfx::GraphicsContext* atlasContext();
+    // The drawn bitmap to RGBA4444 texture data; the bitmap and its context are freed.
+    void finishAtlas();
     void makeVertexData();
     void makeOffsetData();
     void makeVertexIndex();

@@ -1,5 +1,6 @@
 // Drawing a point layer: the shown parts in one call, with the road names' quads made for
 // the view, and the atlas uploaded on first use in each GL context.
+#include <algorithm>
 #include <cmath>
 
 #include "map/data/TextureDataPool.h"
@@ -29,14 +30,22 @@ void PointGraphicData::makeAlongRoadOffsets(const MapViewDrawPar& view) {
 }
 
 bool PointGraphicData::bindTexture() {
-    if (textureIndex != 0 && (bIsUseCacheTexture || textureContext_ == MapLayer_GLContextGeneration())) {
+    if (textureIndex != 0 && textureContext_ == MapLayer_GLContextGeneration()) {
         glBindTexture(GL_TEXTURE_2D, textureIndex);
         return true;
     }
-    if (bIsUseCacheTexture) return false;
-    // A texture of a context that is gone: its name means nothing here, and the pixels
-    // were freed with the upload, so the atlas is drawn again.
+    // A texture of a context that is gone: its name means nothing here.
     textureIndex = 0;
+    if (bIsUseCacheTexture) {
+        // The shared atlas keeps its pixels for every layer and context that needs them.
+        const std::vector<uint16_t>* shared = sharedTextureData.get();
+        if (!shared || iWidth <= 0 || iHeight <= 0 || shared->size() < static_cast<size_t>(iWidth) * iHeight)
+            return false;
+        textureIndex = MapLayer_UploadTexture4444(shared->data(), iWidth, iHeight, true);
+        textureContext_ = MapLayer_GLContextGeneration();
+        return textureIndex != 0;
+    }
+    // The pixels were freed with the upload, so the atlas is drawn again.
     if (textureData.empty()) {
         makeTextureBaseInfo();
         makeTexture();
@@ -52,14 +61,16 @@ bool PointGraphicData::bindTexture() {
 // Also on the parse thread, when it drops a block: the pool learns the texture's own
 // context, not the one current somewhere else at this moment.
 void PointGraphicData::releaseTexture() {
-    if (textureIndex != 0 && !bIsUseCacheTexture) TextureDataPool::Instance()->saveData(textureContext_, textureIndex);
+    if (textureIndex != 0) TextureDataPool::Instance()->saveData(textureContext_, textureIndex);
     textureIndex = 0;
 }
 
 void PointGraphicData::draw_sfactor_dfactor(MapDrawPar& par, uint32_t sfactor, uint32_t dfactor) {
     makeVertexIndex();
     const size_t vertices = static_cast<size_t>(iVertexCnt);
-    if (psVertexIndex.empty() || pfVertexData.size() < vertices * 3 || pfTextureData.size() < vertices * 2) {
+    // A shared atlas's index list may hold room for more parts than it draws.
+    const size_t indices = std::min(psVertexIndex.size(), static_cast<size_t>(std::max(iVertexIndexCnt, 0)));
+    if (indices == 0 || pfVertexData.size() < vertices * 3 || pfTextureData.size() < vertices * 2) {
         freeVertexIndexMemory();
         return;
     }
@@ -81,7 +92,7 @@ void PointGraphicData::draw_sfactor_dfactor(MapDrawPar& par, uint32_t sfactor, u
     glVertexAttribPointer(shader.positionhandle, 3, GL_FLOAT, GL_FALSE, 0, pfVertexData.data());
     glVertexAttribPointer(shader.offsetHandle, 3, GL_FLOAT, GL_FALSE, 0, pfOffsetData.data());
     glVertexAttribPointer(shader.textureHandle, 2, GL_FLOAT, GL_FALSE, 0, pfTextureData.data());
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(psVertexIndex.size()), GL_UNSIGNED_SHORT, psVertexIndex.data());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices), GL_UNSIGNED_SHORT, psVertexIndex.data());
     freeVertexIndexMemory();
     for (int32_t handle : {shader.positionhandle, shader.offsetHandle, shader.textureHandle})
         glDisableVertexAttribArray(handle);

@@ -82,10 +82,12 @@ void Triangularization::getOffset_rslt(size_t i, const int16_t* xs, const int16_
     *out = {static_cast<float>(w.x), static_cast<float>(w.y)};
 }
 
+namespace {
+
 // Each segment's unit vector is worked out once and serves both its ends. Reversed, its
 // components are 0 - c: exactly what the reversed segment gives, zeros keeping their sign.
-void Triangularization::getLineOffsets(const int16_t* xs, const int16_t* ys, size_t count, float* outX,
-                                       float* outY) {
+template <typename T>
+void lineOffsets(const T* xs, const T* ys, size_t count, float* outX, float* outY) {
     if (count < 2) {
         if (count == 1) outX[0] = outY[0] = 0.0f;
         return;
@@ -114,4 +116,15 @@ void Triangularization::getLineOffsets(const int16_t* xs, const int16_t* ys, siz
     } else {
         outX[count - 1] = outY[count - 1] = 0.0f;
     }
+}
+
+}  // namespace
+
+void Triangularization::getLineOffsets(const int16_t* xs, const int16_t* ys, size_t count, float* outX,
+                                       float* outY) {
+    lineOffsets(xs, ys, count, outX, outY);
+}
+
+void Triangularization::getLineOffsets(const double* xs, const double* ys, size_t count, float* outX, float* outY) {
+    lineOffsets(xs, ys, count, outX, outY);
 }

@@ -23,4 +23,6 @@ class Triangularization {
     // floats each), as getOffset_rslt gives them point by point: the first point mode 0,
     // the last mode 2, the others mode 1.
     static void getLineOffsets(const int16_t* xs, const int16_t* ys, size_t count, float* outX, float* outY);
+    // The same for points of any plane (overlay lines, in pixel-proportional units).
+    static void getLineOffsets(const double* xs, const double* ys, size_t count, float* outX, float* outY);
 };
