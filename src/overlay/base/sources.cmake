@@ -1,0 +1,5 @@
+# Overlay base: the bubble overlay record, its bubble item and the shared popup delegate.
+list(APPEND overlay_sources
+  ${CMAKE_CURRENT_LIST_DIR}/BMKOverlayBase.cpp ${CMAKE_CURRENT_LIST_DIR}/BMKPoiOverlay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BMKOverlayDelegate.cpp)
+list(APPEND overlay_deps pellox_map pellox_map_labels pellox_map_view pellox_platform_graphics)

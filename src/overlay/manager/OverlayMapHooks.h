@@ -1,0 +1,10 @@
+// Puts the overlay manager into a map: its three draw passes into the map control's frame,
+// its hit tests behind the control's taps, and the control's scale as the one bubble
+// items take their fonts at.
+#pragma once
+
+class BMKMapControl;
+
+// The control must outlive the attachment (or be detached first).
+void OverlayMng_Attach(BMKMapControl& control);
+void OverlayMng_Detach(BMKMapControl& control);
