@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "RefServerControl.h"
+#include "app/DemoOverlays.h"
 #include "app/DemoSteps.h"
 #include "app/AppStartup.h"
 #include "engine/net/NetMiddleware.h"
 #include "engine/icon/IconMgr.h"
 #include "map/control/BMKMapControl.h"
 #include "map/labels/MapLabelHooks.h"
+#include "overlay/manager/OverlayMapHooks.h"
 #include "platform/graphics/Font.h"
 #include "map/data/BMKMapDataMng.h"
 #include "map/grid/MapScreen.h"
@@ -173,6 +175,9 @@ int main(int argc, char** argv) {
     gfx::startText();
     MapLabels_Attach(control.hooks());
     const GeoLocation centre(kMapFirstLongitude, kMapFirstLatitude);
+    // Overlays over the map: bubble icons of two keys and a measuring line.
+    OverlayMng_Attach(control);
+    step("Overlays filed over the map", true, DemoOverlays_Add(centre));
 
     const int stripWidth = kWidth * static_cast<int>(std::size(kScales));
     for (const int mode : {0, 1}) {

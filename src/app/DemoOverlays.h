@@ -1,0 +1,11 @@
+// The map demo's overlays: favourite marks and the route destination as bubble icons of
+// two keys (the destination drawn over a mark it overlaps), and a distance-measuring line
+// with its nodes, round a centre. Main thread, with the overlay manager attached.
+#pragma once
+
+#include <string>
+
+#include "engine/geo/GeoLocation.h"
+
+// Files the groups; a line of what was filed.
+std::string DemoOverlays_Add(const GeoLocation& centre);
