@@ -10,15 +10,12 @@
 #include <vector>
 
 #include "ControlTestEnv.h"
-#include "MapTestEnv.h"
 #include "OverlayTestEnv.h"
-#include "engine/config/Config.h"
 #include "engine/icon/IconMgr.h"
 #include "overlay/line/BMKLineOverlay.h"
 #include "overlay/manager/BMKOverlayType.h"
 #include "overlay/manager/OverlayMapHooks.h"
 #include "overlay/texture/BMKOverlayTextureMng.h"
-#include "platform/graphics/Font.h"
 
 namespace fs = std::filesystem;
 
@@ -37,10 +34,7 @@ class OverlayFrameTest : public controltest::MapFrameFixture {
   protected:
     void SetUp() override {
         controltest::MapFrameFixture::SetUp();
-        fs::copy_file(maptest::bundleDir() / "EMG_1082424.DAT", fs::path(UPF_Config_GetResPath()) / "EMG_1082424.DAT",
-                      fs::copy_options::overwrite_existing);
-        ASSERT_EQ(IconMgr_Create(), 0);
-        ASSERT_TRUE(pellox::gfx::startText());
+        loadIconsAndFont();
         resetOverlays();
     }
     void TearDown() override {

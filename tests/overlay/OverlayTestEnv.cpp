@@ -23,12 +23,15 @@ void resetOverlays() {
     manager.setMapScaleSource(nullptr);
 }
 
-void OverlaySuite::SetUpTestSuite() {
-    const fs::path resources = UPF_Config_GetResPath();
-    fs::copy_file(maptest::bundleDir() / "EMG_1082424.DAT", resources / "EMG_1082424.DAT",
+void loadIconsAndFont() {
+    fs::copy_file(maptest::bundleDir() / "EMG_1082424.DAT", fs::path(UPF_Config_GetResPath()) / "EMG_1082424.DAT",
                   fs::copy_options::overwrite_existing);
     ASSERT_EQ(IconMgr_Create(), 0);
     ASSERT_TRUE(pellox::gfx::startText());
+}
+
+void OverlaySuite::SetUpTestSuite() {
+    loadIconsAndFont();
 }
 
 void OverlaySuite::TearDownTestSuite() {

@@ -26,6 +26,8 @@ inline constexpr uint32_t kStarPin = 0xC010000A;
 
 // Empties every group of the manager, its popup, delegate and scale source.
 void resetOverlays();
+// The bundle's icon file into the configured resource folder, loaded, and the map font.
+void loadIconsAndFont();
 
 // Icons and font for the suite; an empty manager before and after every case.
 class OverlaySuite : public ::testing::Test {

@@ -19,6 +19,15 @@ const List* find(const std::map<int32_t, List>& groups, int32_t key) {
     return found == groups.end() ? nullptr : &found->second;
 }
 
+// Appends to the key's group, creating it; null entries are left out.
+template <typename List>
+void append(std::map<int32_t, List>& groups, int32_t key, const List& items) {
+    List& group = groups[key];
+    for (const auto& item : items) {
+        if (item) group.push_back(item);
+    }
+}
+
 }  // namespace
 
 BMKOverlayMng& BMKOverlayMng::Instance() {
@@ -33,10 +42,7 @@ BMKOverlayMng::~BMKOverlayMng() = default;
 
 void BMKOverlayMng::addBubbleData_datas(int32_t key, const OverlayList& overlays) {
     Overlay_CheckMainThread("addBubbleData_datas");
-    OverlayList& group = poiOverlayDatas_[key];
-    for (const auto& overlay : overlays) {
-        if (overlay) group.push_back(overlay);
-    }
+    append(poiOverlayDatas_, key, overlays);
 }
 
 const OverlayList* BMKOverlayMng::getBubbleOverlayData(int32_t key) const {
@@ -89,10 +95,7 @@ void BMKOverlayMng::deleteLastOverlay(int32_t key) {
 
 void BMKOverlayMng::addGraphicLineData_datas(int32_t key, const LineOverlayList& lines) {
     Overlay_CheckMainThread("addGraphicLineData_datas");
-    LineOverlayList& group = graphicLineData_[key];
-    for (const auto& line : lines) {
-        if (line) group.push_back(line);
-    }
+    append(graphicLineData_, key, lines);
 }
 
 const LineOverlayList* BMKOverlayMng::getLineGraphicData(int32_t key) const {
@@ -107,10 +110,7 @@ void BMKOverlayMng::removeLineDataByType(int32_t key) {
 
 void BMKOverlayMng::addGraphicSigleLineData_datas(int32_t key, const SingleLineList& lines) {
     Overlay_CheckMainThread("addGraphicSigleLineData_datas");
-    SingleLineList& group = graphicSigleLineData_[key];
-    for (const auto& line : lines) {
-        if (line) group.push_back(line);
-    }
+    append(graphicSigleLineData_, key, lines);
 }
 
 const SingleLineList* BMKOverlayMng::getSigleLineGraphicData(int32_t key) const {
