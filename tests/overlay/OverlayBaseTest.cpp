@@ -26,19 +26,19 @@ TEST_F(OverlayBaseTest, ANewOverlayShowsAtEveryScaleAndAnchorsItsBubbleWithCode4
 }
 
 TEST_F(OverlayBaseTest, ACopyHasItsOwnTextsAndPositionAndSharesTheDelegate) {
-    auto original = overlayAt(kStarPin, "天安门", 5, 6);
-    original->setAddrName("东城区");
-    original->setTelNum("010-1234");
-    original->setStrLeftIcon("button_bleb_left.png");
-    original->setStrRightIcon("button_bleb_right.png");
-    original->setPopupDelegate(&BMKOverlayDelegate::Instance());
-    original->setIOverlayDispScale(50000);
-    original->setOverlayBubbleType(3);
-    original->setDist(1200);
+    auto source = overlayAt(kStarPin, "天安门", 5, 6);
+    source->setAddrName("东城区");
+    source->setTelNum("010-1234");
+    source->setStrLeftIcon("button_bleb_left.png");
+    source->setStrRightIcon("button_bleb_right.png");
+    source->setPopupDelegate(&BMKOverlayDelegate::Instance());
+    source->setIOverlayDispScale(50000);
+    source->setOverlayBubbleType(3);
+    source->setDist(1200);
 
-    const std::shared_ptr<BMKOverlayBase> copy = original->copyWithZone();
+    const std::shared_ptr<BMKOverlayBase> copy = source->copyWithZone();
     ASSERT_NE(copy, nullptr);
-    EXPECT_NE(copy, original);
+    EXPECT_NE(copy, source);
     EXPECT_EQ(copy->strTitle(), "天安门");
     EXPECT_EQ(copy->addrName(), "东城区");
     EXPECT_EQ(copy->telNum(), "010-1234");
@@ -50,11 +50,11 @@ TEST_F(OverlayBaseTest, ACopyHasItsOwnTextsAndPositionAndSharesTheDelegate) {
     EXPECT_EQ(copy->overlayBubbleType(), 3);
     EXPECT_EQ(copy->dist(), 1200u);
 
-    // Dragging the copy leaves the original where it was.
+    // Dragging the copy leaves the source where it was.
     copy->setCoor(GeoLocation(kLon + 500, kLat));
     copy->setStrTitle("新位置");
-    EXPECT_EQ(original->coor(), GeoLocation(kLon + 5, kLat + 6));
-    EXPECT_EQ(original->strTitle(), "天安门");
+    EXPECT_EQ(source->coor(), GeoLocation(kLon + 5, kLat + 6));
+    EXPECT_EQ(source->strTitle(), "天安门");
 }
 
 TEST_F(OverlayBaseTest, TheBubbleItemCarriesIconTitleAndButtons) {
