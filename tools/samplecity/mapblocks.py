@@ -199,8 +199,9 @@ def _centroid(points):
 
 
 ROAD_NAME_KIND = {0: mc.KIND_ROAD_NAME_MAJOR, 1: mc.KIND_ROAD_NAME_MAJOR, 2: mc.KIND_ROAD_NAME_ARTERIAL,
-                  3: mc.KIND_ROAD_NAME_MINOR, 4: mc.KIND_ROAD_NAME_MINOR, 7: mc.KIND_ROAD_NAME_MINOR}
-ROAD_NAME_MAX_LEVEL = {0: 3, 1: 3, 2: 2, 3: 1, 4: 0, 7: 0}
+                  3: mc.KIND_ROAD_NAME_MINOR, 4: mc.KIND_ROAD_NAME_MINOR, 6: mc.KIND_ROAD_NAME_MINOR,
+                  7: mc.KIND_ROAD_NAME_MINOR}
+ROAD_NAME_MAX_LEVEL = {0: 3, 1: 3, 2: 2, 3: 1, 4: 0, 6: 0, 7: 0}
 
 
 def emit_level(world, level, pieces_of_area):

@@ -48,9 +48,9 @@ LINE_HIGHWAY = 0x3C
 
 # Road classes (as the road network numbers them) to their line layer.
 ROAD_LINE = {0: LINE_HIGHWAY, 1: LINE_EXPRESSWAY, 2: LINE_ARTERIAL, 3: LINE_SECONDARY,
-             4: LINE_LOCAL, 7: LINE_ALLEY}
+             4: LINE_LOCAL, 6: LINE_LOCAL, 7: LINE_ALLEY}
 # The highest data level on which each road class is drawn.
-ROAD_MAX_LEVEL = {0: 6, 1: 5, 2: 4, 3: 3, 4: 1, 7: 0}
+ROAD_MAX_LEVEL = {0: 6, 1: 5, 2: 4, 3: 3, 4: 1, 6: 1, 7: 0}
 TUNNEL_MAX_LEVEL = 2  # above it a tunnel is drawn as its road
 
 # Label kinds (a lower kind wins among labels). Marks use the point-of-interest kinds of

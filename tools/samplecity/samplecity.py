@@ -5,7 +5,13 @@
   samplecity.py map --out DIR                 reads DIR/world.json; writes the map store
                                               DIR/mapview and, for tests, DIR/corpus/*.blk
                                               (stored records) with DIR/expect/*.json
-  samplecity.py all --out DIR [--seed N]      both
+  samplecity.py roadnet --out DIR             reads DIR/world.json; writes the road-network
+                                              blocks DIR/roadnet, their index DIR/roadnet.json
+                                              and DIR/roadnet_corpus/*.body
+  samplecity.py traces --out DIR              reads DIR/world.json and DIR/roadnet.json;
+                                              writes GPS traces DIR/traces/*.nmea with
+                                              their truth (*.truth.jsonl)
+  samplecity.py all --out DIR [--seed N]      all of them
 """
 
 import argparse
@@ -19,6 +25,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import blockcodec  # noqa: E402
 import mapblocks  # noqa: E402
 import mapview  # noqa: E402
+import roadnet  # noqa: E402
+import traces  # noqa: E402
 import world  # noqa: E402
 
 DEFAULT_SEED = 20130901
@@ -84,9 +92,22 @@ def make_map(out):
                     blockcodec.expected_model(level, x, y, blocks[(level, x, y)]))
 
 
+def _read_json(path):
+    with open(path, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def make_roadnet(out):
+    roadnet.write(out, _read_json(os.path.join(out, "world.json")))
+
+
+def make_traces(out):
+    traces.write(out, _read_json(os.path.join(out, "world.json")), _read_json(os.path.join(out, "roadnet.json")))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("step", choices=["world", "map", "all"])
+    parser.add_argument("step", choices=["world", "map", "roadnet", "traces", "all"])
     parser.add_argument("--out", required=True)
     parser.add_argument("--seed", type=int, default=DEFAULT_SEED)
     args = parser.parse_args()
@@ -95,6 +116,10 @@ def main():
         make_world(args.out, args.seed)
     if args.step in ("map", "all"):
         make_map(args.out)
+    if args.step in ("roadnet", "all"):
+        make_roadnet(args.out)
+    if args.step in ("traces", "all"):
+        make_traces(args.out)
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@ import heapq
 import math
 import random
 
+import features
 import geo
 from mapcodes import CATEGORIES, CATEGORY_TOPS
 from names import POI_NAMES, NamePool
@@ -21,8 +22,8 @@ RINGS = [(2400.0, 300.0, "内环路"), (5000.0, 600.0, "外环路")]
 GRID_LINES = sorted(ARTERIALS + SECONDARIES + [-5000.0, -2400.0, 2400.0, 5000.0])
 
 # Road classes: speed in km/h and form of way.
-SPEED = {0: 100, 1: 80, 2: 60, 3: 50, 4: 40, 7: 20}
-FOW = {0: 1, 1: 1, 2: 2, 3: 3, 4: 3, 7: 3}
+SPEED = {0: 100, 1: 80, 2: 60, 3: 50, 4: 40, 6: 30, 7: 20}
+FOW = {0: 1, 1: 1, 2: 2, 3: 3, 4: 3, 6: 6, 7: 3}
 
 CONSTRUCT_BRIDGE = 1
 CONSTRUCT_TUNNEL = 2
@@ -246,6 +247,7 @@ class WorldBuilder:
             self._road(name, 2, _wavy(y, -ROAD_END, ROAD_END, 300.0, 25.0, k + 3, False))
             if y == 0:
                 self.tunnel_road = len(self.roads) - 1
+                self.tunnel_roads = {self.tunnel_road}
         for k, x in enumerate(SECONDARIES):
             self._road(self.names.word() + "路", 3, _wavy(x, -ROAD_END, ROAD_END, 400.0, 12.0, k, True))
         for k, y in enumerate(SECONDARIES):
@@ -262,12 +264,12 @@ class WorldBuilder:
             my = (y0 + y1) / 2 + rng.uniform(-60, 60)
             if inner or rng.random() < 0.7:
                 pts = [(mx, y0 - OVERSHOOT), (mx + rng.uniform(-20, 20), my), (mx, y1 + OVERSHOOT)]
-                if not self._crosses_lake(pts):
+                if not self._crosses_lake(pts) and not features.reserved(pts):
                     self._road(self.names.word() + "胡同" if inner else self.names.word() + "巷", 4, pts,
                                oneway=1 if rng.random() < 0.2 else 0)
             if inner or rng.random() < 0.6:
                 pts = [(x0 - OVERSHOOT, my), (mx, my + rng.uniform(-20, 20)), (x1 + OVERSHOOT, my)]
-                if not self._crosses_lake(pts):
+                if not self._crosses_lake(pts) and not features.reserved(pts):
                     self._road(self.names.word() + "里", 4, pts, oneway=1 if rng.random() < 0.2 else 0)
             if max(abs(x0), abs(x1)) <= 1500 and max(abs(y0), abs(y1)) <= 1500:
                 for q, direction in ((0.25, 1), (0.75, -1)):
@@ -275,10 +277,19 @@ class WorldBuilder:
                     pts = [(x0 - OVERSHOOT, ay), (x1 + OVERSHOOT, ay)]
                     if direction < 0:
                         pts.reverse()
-                    if not self._crosses_lake(pts):
+                    if not self._crosses_lake(pts) and not features.reserved(pts):
                         self._road(self.names.word() + "条", 7, pts, oneway=1)
+        features.add_features(self)
 
     # ---- the road network -----------------------------------------------------------
+    def _joinable(self, ra, rb):
+        """Whether two crossing roads meet in a junction: a road that names the roads
+        it joins meets only those; otherwise by class."""
+        a, b = self.roads[ra], self.roads[rb]
+        if "joins" in a or "joins" in b:
+            return rb in a.get("joins", ()) or ra in b.get("joins", ())
+        return self._connects(a["class"], b["class"])
+
     @staticmethod
     def _connects(ca, cb):
         lo, hi = min(ca, cb), max(ca, cb)
@@ -317,7 +328,7 @@ class WorldBuilder:
                     if r2 <= r:
                         continue
                     other = self.roads[r2]
-                    if not self._connects(road["class"], other["class"]):
+                    if not self._joinable(r, r2):
                         continue
                     q = other["points"]
                     hit = geo.segment_intersection(pts[k], pts[k + 1], q[k2], q[k2 + 1])
@@ -327,6 +338,12 @@ class WorldBuilder:
                     n = node_for(p)
                     road["splits"].append((road["cum"][k] + hit[0] * geo.dist(pts[k], pts[k + 1]), n))
                     other["splits"].append((other["cum"][k2] + hit[1] * geo.dist(q[k2], q[k2 + 1]), n))
+
+        for road in self.roads:
+            for s, kind in road.get("extra_nodes", ()):
+                n = node_for(geo.point_at(road["points"], s)[0])
+                self.nodes[n]["kind"] = kind
+                road["splits"].append((s, n))
 
         for r, road in enumerate(self.roads):
             self._trim(road)
@@ -383,7 +400,7 @@ class WorldBuilder:
         pts = road["points"]
         cuts = []
         areas = [(self.river, CONSTRUCT_BRIDGE)]
-        if r == self.tunnel_road:
+        if r in self.tunnel_roads:
             areas.append((self.tunnel_lake, CONSTRUCT_TUNNEL))
         for poly, _ in areas:
             for k in range(len(pts) - 1):
@@ -609,7 +626,7 @@ class WorldBuilder:
                 p, seg = geo.point_at(pts, s)
                 a, b = pts[seg], pts[seg + 1]
                 heading = geo.bearing(a, b) if forward else geo.bearing(b, a)
-                self.cameras.append({"pos": p, "link": k, "type": kind, "speed": SPEED[road["class"]],
+                self.cameras.append({"pos": p, "link": k, "type": kind, "speed": _speed(road),
                                      "heading": round(heading, 1)})
 
     # ---- output ---------------------------------------------------------------------
@@ -643,15 +660,15 @@ class WorldBuilder:
 
         roads = []
         for r, road in enumerate(self.roads):
-            roads.append({"id": r + 1, "name": road["name"], "class": road["class"], "fow": FOW[road["class"]],
-                          "speed": SPEED[road["class"]], "oneway": road["oneway"], "number": road["number"],
+            roads.append({"id": r + 1, "name": road["name"], "class": road["class"], "fow": _fow(road),
+                          "speed": _speed(road), "oneway": road["oneway"], "number": road["number"],
                           "links": [k + 1 for k in road["links"]]})
         links = []
         for k, link in enumerate(self.links):
             road = self.roads[link["road"]]
             links.append({"id": k + 1, "road": link["road"] + 1, "from": link["from"] + 1, "to": link["to"] + 1,
                           "points": poly(link["points"]), "length": round(link["length"], 1),
-                          "class": road["class"], "fow": FOW[road["class"]], "speed": SPEED[road["class"]],
+                          "class": road["class"], "fow": _fow(road), "speed": _speed(road),
                           "oneway": road["oneway"], "construct": link["construct"], "name": road["name"]})
         categories = []
         for top, (code, name) in sorted(CATEGORY_TOPS.items()):
@@ -663,7 +680,8 @@ class WorldBuilder:
             "centre": [geo.CENTRE_LON, geo.CENTRE_LAT],
             "city": {"code": CITY_CODE, "name": CITY_NAME},
             "units_per_metre": [geo.LON_UNITS_PER_METRE, geo.LAT_UNITS_PER_METRE],
-            "nodes": [{"id": n + 1, "pos": pos(node["pos"])} for n, node in enumerate(self.nodes)],
+            "nodes": [dict({"id": n + 1, "pos": pos(node["pos"])}, **({"kind": node["kind"]} if "kind" in node else {}))
+                      for n, node in enumerate(self.nodes)],
             "roads": roads,
             "links": links,
             "intersections": [{"node": n + 1, "name": j["name"], "roads": [r + 1 for r in j["roads"]]}
@@ -683,6 +701,14 @@ class WorldBuilder:
                          "speed": c["speed"], "heading": c["heading"]} for i, c in enumerate(self.cameras)],
             "categories": categories,
         }
+
+
+def _fow(road):
+    return road.get("fow", FOW[road["class"]])
+
+
+def _speed(road):
+    return road.get("speed", SPEED[road["class"]])
 
 
 def _point_segment_distance(p, a, b):

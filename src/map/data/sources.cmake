@@ -5,7 +5,7 @@ find_package(SQLite3 REQUIRED)
 pellox_library(pellox_map_data
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/BMKMapDataMng.cpp ${CMAKE_CURRENT_LIST_DIR}/BlockReply.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/BlockWorker.cpp ${CMAKE_CURRENT_LIST_DIR}/MapDataHooks.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MapDataHooks.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MapDataInstances.cpp ${CMAKE_CURRENT_LIST_DIR}/MapViewDataParseControl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MemoryDataPool.cpp ${CMAKE_CURRENT_LIST_DIR}/NetDataControl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SqliteDataPool.cpp ${CMAKE_CURRENT_LIST_DIR}/TextureDataPool.cpp

@@ -1,4 +1,4 @@
-#include "map/data/BlockWorker.h"
+#include "engine/os/EventWorker.h"
 
 #include <cstdio>
 #include <system_error>
@@ -6,13 +6,13 @@
 #include "engine/os/NSEvent.h"
 #include "engine/os/UPF.h"
 
-BlockWorker::BlockWorker(const std::string& eventName, std::function<void()> pass)
+EventWorker::EventWorker(const std::string& eventName, std::function<void()> pass)
     : pass_(std::move(pass)), m_event(NSEvent::initWithName(eventName)) {}
 
-std::string BlockWorker::ownEventName() {
+std::string EventWorker::ownEventName(const char* prefix) {
     static std::atomic<uint32_t> made{0};
     char name[16];
-    snprintf(name, sizeof name, "mapwork%08x", ++made);
+    snprintf(name, sizeof name, "%.7s%08x", prefix, ++made);
     return name;
 }
 
@@ -29,11 +29,11 @@ bool takeFailedStart() {
 
 }  // namespace
 
-void BlockWorker::failThreadStartsForTest(int count) {
+void EventWorker::failThreadStartsForTest(int count) {
     g_failStarts.store(count);
 }
 
-BlockWorker::~BlockWorker() {
+EventWorker::~EventWorker() {
     {
         std::lock_guard<std::mutex> guard(startLock_);
         stopping_ = true;
@@ -42,13 +42,13 @@ BlockWorker::~BlockWorker() {
     if (thread_.joinable()) thread_.join();
 }
 
-void BlockWorker::start() {
+void EventWorker::start() {
     std::lock_guard<std::mutex> guard(startLock_);
     wanted_ = true;
     startLocked();
 }
 
-void BlockWorker::startLocked() {
+void EventWorker::startLocked() {
     if (running_ || stopping_) return;
     try {
         if (!takeFailedStart()) {
@@ -58,10 +58,11 @@ void BlockWorker::startLocked() {
         }
     } catch (const std::system_error&) {
     }
-    UPF_ConsoleLog("[Map] cannot start a block worker thread\n");  // the next event tries again
+    // The next event tries again.
+    UPF_ConsoleLog("cannot start the worker thread of %s\n", m_event->EventName().c_str());
 }
 
-void BlockWorker::sendEvent(uint32_t bits) {
+void EventWorker::sendEvent(uint32_t bits) {
     // Bits set before the thread starts wait for it in the flag.
     m_event->EventSetOption_SetEvent(UPF_SET_OR, bits);
     if (running_) return;
@@ -69,7 +70,7 @@ void BlockWorker::sendEvent(uint32_t bits) {
     if (wanted_) startLocked();
 }
 
-void BlockWorker::mainTask() {
+void EventWorker::mainTask() {
     for (;;) {
         uint32_t bits = 0;
         const int rc = m_event->EventWaitOption_RetEvent_EventMask_OutTime(

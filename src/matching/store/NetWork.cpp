@@ -1,0 +1,175 @@
+#include "matching/store/NetWork.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/net/ChunkStruct.h"
+#include "engine/net/ServiceCodes.h"
+#include "engine/net/UINetDeal.h"
+#include "engine/os/UPF.h"
+#include "matching/network/makeBlockData.h"
+#include "matching/records/LocationInt.h"
+#include "matching/store/MemoryData.h"
+#include "matching/store/SqlitePool.h"
+
+namespace {
+
+// Cached values shorter than this are the placeholder of a block without roads.
+constexpr size_t kMinCachedBody = 2;
+
+bool queueHolds(const std::deque<BlockDataID>& queue, const BlockDataID& id) {
+    return std::any_of(queue.begin(), queue.end(), [&](const BlockDataID& q) { return q.isEqual(id); });
+}
+
+}  // namespace
+
+NetWork::NetWork(MemoryData& pool, SqlitePool& cache, bool startThread)
+    : NetWork(pool, cache, startThread, EventWorker::ownEventName("mmnet")) {}
+
+NetWork::NetWork(MemoryData& pool, SqlitePool& cache, bool startThread, const std::string& eventName)
+    : pool_(pool), cache_(cache), worker_(eventName, [this] { downloadDataFromService(); }) {
+    if (startThread) worker_.start();
+}
+
+std::vector<BlockDataID> NetWork::calcBlockIDs(const LocationInt& position) {
+    const BlockDataID at = makeBlockData::getBlockIDbyGeoPoint_lat(position.longitude, position.latitude);
+    const int32_t x = at.m_iIndexX, y = at.m_iIndexY;
+    return {BlockDataID(x, y),         BlockDataID(x - 1, y + 1), BlockDataID(x - 1, y),
+            BlockDataID(x - 1, y - 1), BlockDataID(x, y - 1),     BlockDataID(x + 1, y - 1),
+            BlockDataID(x + 1, y),     BlockDataID(x + 1, y + 1), BlockDataID(x, y + 1)};
+}
+
+std::vector<BlockDataID> NetWork::calcNoReadBlockIds(const std::vector<BlockDataID>& ids) {
+    return pool_.calcNoReadBlockIds(ids);
+}
+
+bool NetWork::loadCached(const BlockDataID& id, const std::vector<uint8_t>& body) {
+    std::shared_ptr<BlockDataID> entry = parseData_blockID(body.data(), body.size(), id);
+    if (!entry) {
+        UPF_DebugLog("[MM] cached block %d.%d does not parse; it is fetched again\n", id.m_iIndexX, id.m_iIndexY);
+        cache_.delete_data_by_key(id);
+        return false;
+    }
+    pool_.saveDataToMemory(std::move(entry));
+    return true;
+}
+
+void NetWork::make(const LocationInt& position) {
+    for (const BlockDataID& id : pool_.calcNoReadBlockIds(calcBlockIDs(position))) {
+        std::vector<uint8_t> body;
+        if (cache_.getDataByInputData_OutPutData(id, &body) == 0) {
+            // A shorter value marks a block without roads: nothing to load, nothing to fetch.
+            if (body.size() >= kMinCachedBody && !loadCached(id, body)) addReqDownloadBlockID(id);
+        } else {
+            addReqDownloadBlockID(id);
+        }
+    }
+}
+
+int NetWork::getDataFormSql(const BlockDataID& id) {
+    std::vector<uint8_t> body;
+    if (cache_.getDataByInputData_OutPutData(id, &body) == 0 && body.size() > kPrefetchMinCached &&
+        loadCached(id, body))
+        return 1;
+    addReqDownloadBlockID(id);
+    return 0;
+}
+
+void NetWork::reqPrefetchData(const std::vector<BlockDataID>& ids) {
+    for (const BlockDataID& id : ids) {
+        std::vector<uint8_t> body;
+        if (cache_.getDataByInputData_OutPutData(id, &body) == -1) addReqDownloadBlockID(id);
+    }
+}
+
+void NetWork::addReqDownloadBlockID(const BlockDataID& id) {
+    {
+        std::lock_guard<std::mutex> guard(m_NetDataLock);
+        if (!queueHolds(m_ReqBlockIDArray, id)) {
+            BlockDataID request(id.m_iIndexX, id.m_iIndexY, id.iDataType);
+            if (id.iDataType == BlockDataID::kPrefetch)
+                m_ReqBlockIDArray.push_back(request);
+            else
+                m_ReqBlockIDArray.push_front(request);
+        }
+    }
+    sendEvent(kWorkBit);
+}
+
+void NetWork::removeAllPrefetchTask() {
+    std::lock_guard<std::mutex> guard(m_NetDataLock);
+    std::erase_if(m_ReqBlockIDArray, [](const BlockDataID& q) { return q.iDataType == BlockDataID::kPrefetch; });
+}
+
+void NetWork::clearMMData() {
+    {
+        std::lock_guard<std::mutex> guard(m_NetDataLock);
+        m_ReqBlockIDArray.clear();
+    }
+    pool_.deleteMemoryData();
+    cache_.clear_db_cache();
+}
+
+void NetWork::sendEvent(uint32_t bits) {
+    worker_.sendEvent(bits);
+}
+
+std::vector<BlockDataID> NetWork::queued() {
+    std::lock_guard<std::mutex> guard(m_NetDataLock);
+    return {m_ReqBlockIDArray.begin(), m_ReqBlockIDArray.end()};
+}
+
+std::vector<BlockDataID> NetWork::nextBatch() {
+    std::lock_guard<std::mutex> guard(m_NetDataLock);
+    const size_t n = std::min(kBatchLimit, m_ReqBlockIDArray.size());
+    return {m_ReqBlockIDArray.begin(), m_ReqBlockIDArray.begin() + static_cast<std::ptrdiff_t>(n)};
+}
+
+void NetWork::removeBatch(const std::vector<BlockDataID>& batch) {
+    std::lock_guard<std::mutex> guard(m_NetDataLock);
+    std::erase_if(m_ReqBlockIDArray, [&](const BlockDataID& q) {
+        return std::any_of(batch.begin(), batch.end(), [&](const BlockDataID& b) { return b.isEqual(q); });
+    });
+}
+
+void NetWork::downloadDataFromService() {
+    while (!worker_.stopping()) {
+        std::vector<BlockDataID> batch = nextBatch();
+        if (batch.empty()) return;
+        downData(batch);
+        // Delivered or not: a block still missing is asked for by the next fix near it.
+        removeBatch(batch);
+    }
+}
+
+std::string NetWork::make_mapmatch_url(const std::vector<BlockDataID>& ids) {
+    std::string url = pellox::net::kServiceRoadNetBlocks;
+    url += "blk=";
+    char item[32];
+    for (size_t i = 0; i < ids.size(); ++i) {
+        snprintf(item, sizeof item, i == 0 ? "%d.%d" : ",%d.%d", ids[i].m_iIndexX, ids[i].m_iIndexY);
+        url += item;
+    }
+    return url;
+}
+
+int NetWork::downData(std::vector<BlockDataID>& batch) {
+    if (batch.empty()) return -1;
+    const std::string url = make_mapmatch_url(batch);
+    ChunkStruct reply;
+    const uint32_t timeoutMs = pellox::tuning::ms(pellox::matching::kRoadNetDownloadTimeout);
+    const int rc = UINetDeal::Instance()->getNetData_chunkStruct_outTime(url.c_str(), &reply,
+                                                                         static_cast<int>((timeoutMs + 999) / 1000));
+    if (rc == -1) {
+        for (const BlockDataID& b : batch) {
+            if (b.iDataType == BlockDataID::kPrefetch && b.iReqStatus != BlockDataID::kDelivered) {
+                // The debug overlays of the matching diagnostics show it as a failed
+                // prefetch block (type 2) once they exist.
+                UPF_DebugLog("[MM] prefetch of road-network block %d.%d failed\n", b.m_iIndexX, b.m_iIndexY);
+            }
+        }
+        return -1;
+    }
+    dealPartdata_data(reinterpret_cast<const uint8_t*>(reply.data), static_cast<size_t>(reply.length), batch);
+    return rc;
+}

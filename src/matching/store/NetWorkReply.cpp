@@ -1,0 +1,114 @@
+// The reply of the road-network block service: an entry count (signed byte), then per
+// block a spare byte, column and row (u32), the entry length with its 11 header bytes
+// (u16) and the body, all big-endian. Every entry is checked against the reply before it
+// is read, and every body is parsed before it is cached: a malformed one is refused, so
+// that neither the cache nor the pool takes it.
+#include <algorithm>
+
+#include "engine/os/UPF.h"
+#include "matching/network/Block.h"
+#include "matching/network/makeBlockData.h"
+#include "matching/store/MemoryData.h"
+#include "matching/store/NetWork.h"
+#include "matching/store/SqlitePool.h"
+
+namespace {
+
+constexpr size_t kEntryHeader = 11;
+constexpr size_t kMinEntry = 9;  // the reply must hold this much per counted entry
+
+uint32_t be32(const uint8_t* p) {
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+}  // namespace
+
+std::shared_ptr<BlockDataID> NetWork::parseData_blockID(const uint8_t* body, size_t size, const BlockDataID& id) {
+    auto entry = std::make_shared<BlockDataID>(id.m_iIndexX, id.m_iIndexY);
+    entry->m_iSize = static_cast<int32_t>(size);
+    if (size == 0) {
+        entry->m_data = std::make_shared<BlockData>();  // a block without roads
+        return entry;
+    }
+    Block block;
+    block.initWithBlockID(*entry);
+    if (!body || !block.parse(body, size)) return nullptr;
+    entry->m_data = makeBlockData::fromBlock_blockID(block, *entry);
+    return entry;
+}
+
+bool NetWork::storeEntry(BlockDataID& id, const uint8_t* body, size_t size) {
+    std::shared_ptr<BlockDataID> parsed = parseData_blockID(body, size, id);
+    if (!parsed) {
+        UPF_DebugLog("[MM] road-network block %d.%d refused: malformed body of %zu bytes\n", id.m_iIndexX,
+                     id.m_iIndexY, size);
+        return false;
+    }
+    const uint8_t placeholder = SqlitePool::kEmptyBlock;
+    const uint8_t* stored = size ? body : &placeholder;
+    const size_t storedSize = size ? size : 1;
+    cache_.insert_data_by_para_data(id, stored, storedSize);
+    if (id.iDataType == BlockDataID::kPrefetch) {
+        // The debug overlays show it as a prefetched block (type 2) once they exist.
+    } else {
+        pool_.saveDataToMemory(std::move(parsed));
+        // The debug overlays show it as a block for matching (type 4) once they exist.
+    }
+    if (NetWorkDelegate* listener = dele()) listener->downLoadSuccess_data(id, stored, storedSize);
+    id.iReqStatus = BlockDataID::kDelivered;
+    return true;
+}
+
+void NetWork::dealPartdata_data(const uint8_t* reply, size_t length, std::vector<BlockDataID>& batch) {
+    if (!reply || length == 0) return;
+    const bool inTransaction = cache_.begin_transaction() == 0;
+    const int count = static_cast<int8_t>(reply[0]);
+    // A count the reply cannot hold, or an entry running past its end, makes the rest of
+    // the reply unreadable: what was read stays, but no block is marked as without roads.
+    bool wellFormed = count == 0;
+    bool anyRead = false;
+    bool lastEmpty = false;
+    if (count >= 1 && length >= kMinEntry * static_cast<size_t>(count) + 1) {
+        wellFormed = true;
+        size_t at = 1;
+        for (int i = 0; i < count; ++i) {
+            if (length - at < kEntryHeader) {
+                wellFormed = false;
+                break;
+            }
+            const uint8_t* head = reply + at;
+            const auto x = static_cast<int32_t>(be32(head + 1));
+            const auto y = static_cast<int32_t>(be32(head + 5));
+            const size_t entryLength = size_t{head[9]} << 8 | head[10];
+            if (entryLength < kEntryHeader || entryLength > length - at) {
+                wellFormed = false;
+                break;
+            }
+            const size_t size = entryLength - kEntryHeader;
+            anyRead = true;
+            lastEmpty = size == 0;
+            const auto it = std::find_if(batch.begin(), batch.end(),
+                                         [&](const BlockDataID& b) { return b.m_iIndexX == x && b.m_iIndexY == y; });
+            // An entry for a block not asked for, or delivered already, is passed over.
+            if (it != batch.end() && it->iReqStatus != BlockDataID::kDelivered) {
+                it->m_iSize = static_cast<int32_t>(size);
+                storeEntry(*it, head + kEntryHeader, size);
+            }
+            at += entryLength;
+        }
+    }
+    if (wellFormed) {
+        // Blocks before the first one delivered are without roads when the reply said so.
+        const uint8_t placeholder = SqlitePool::kEmptyBlock;
+        for (const BlockDataID& id : batch) {
+            if (id.iReqStatus == BlockDataID::kDelivered) break;
+            if (lastEmpty || !anyRead) cache_.insert_data_by_para_data(id, &placeholder, 1);
+        }
+    }
+    if (inTransaction && cache_.commit_transaction() != 0) {
+        // Left open, the transaction would hold every later write; these blocks are asked
+        // for again by the next fix near them.
+        cache_.rollback_rollback();
+        UPF_ConsoleLog("[MM] road-network cache commit failed\n");
+    }
+}

@@ -1,0 +1,108 @@
+"""Road-network blocks ("10010001") from the sample city's road-network store.
+
+A request names its blocks as "blk=" and "column.row" items joined by commas. The reply
+is the entry count (one signed byte) and then one entry per block: a spare byte, column
+and row (unsigned big-endian 32-bit), the entry length in bytes with these 11 header
+bytes (big-endian 16-bit), and the block body. A block the store lacks, or one without
+roads, goes out with an empty body.
+
+The store is "roadnet" in the dataset folder (--data), or else in $PELLOX_SAMPLECITY.
+
+Faults for tests, set with the control command "service" (code "10010001") for the
+next `count` requests; `entry` counts the reply's entries from 0:
+  {"fault": "drop"}                        the connection closes without a reply
+  {"fault": "delay", "delay_ms": n}        the reply waits n ms before it goes out
+  {"fault": "omit", "entry": i}            entry i is left out of the reply
+  {"fault": "cut", "entry": i}             the connection closes inside entry i
+  {"fault": "body", "entry": i, "hex": h}  entry i carries the bytes h as its body
+"""
+
+import os
+import sqlite3
+import struct
+import threading
+
+from core.registry import HEADER_LEN, Reply, service
+
+CODE = "10010001"
+MAX_BLOCKS = 127  # the count is one signed byte
+HEADER = 11
+
+_lock = threading.Lock()
+_stores = {}
+
+
+def _store(context):
+    folder = context.data_dir or os.environ.get("PELLOX_SAMPLECITY", "")
+    path = os.path.join(folder, "roadnet")
+    with _lock:
+        blocks = _stores.get(path)
+        if blocks is None and os.path.isfile(path):
+            db = sqlite3.connect("file:%s?mode=ro" % path, uri=True)
+            try:
+                blocks = {}
+                for key, value in db.execute("select key, value from tmap;"):
+                    x, y = (int(p) for p in key.split("."))
+                    blocks[(x, y)] = bytes(value or b"")
+            finally:
+                db.close()
+            _stores[path] = blocks
+        return blocks
+
+
+def parse_blocks(text):
+    """[(column, row)] from "x.y,...", or None when anything is off."""
+    items = text.split(",") if text else []
+    if not 1 <= len(items) <= MAX_BLOCKS:
+        return None
+    out = []
+    for item in items:
+        parts = item.split(".")
+        if len(parts) != 2 or not all(p.isdigit() for p in parts):
+            return None
+        x, y = (int(p) for p in parts)
+        if x > 0xFFFFFFFF or y > 0xFFFFFFFF:
+            return None
+        out.append((x, y))
+    return out
+
+
+def build_reply(entries):
+    """entries: [(x, y, body)] -> (reply bytes, offset of each entry)."""
+    out = bytearray(struct.pack(">b", len(entries)))
+    offsets = []
+    for x, y, body in entries:
+        if HEADER + len(body) > 0xFFFF:
+            raise ValueError("block %d.%d is too large for one entry" % (x, y))
+        offsets.append(len(out))
+        out += struct.pack(">BIIH", 0, x, y, HEADER + len(body)) + body
+    return bytes(out), offsets
+
+
+@service(CODE)
+def road_network(request):
+    wanted = parse_blocks(request.query.get("blk", "")) if request.rest.startswith("blk=") else None
+    if wanted is None:
+        return Reply(status=400)
+    store = _store(request.context)
+    if store is None:
+        return Reply(status=503)
+    entries = [(x, y, store.get((x, y), b"")) for x, y in wanted]
+    faults = request.context.faults
+    fault = faults.take_service(CODE) if faults else None
+    kind = fault.get("fault") if fault else None
+    i = int(fault.get("entry", 0)) if fault else -1
+    if kind == "omit" and 0 <= i < len(entries):
+        del entries[i]
+    elif kind == "body" and 0 <= i < len(entries):
+        entries[i] = entries[i][:2] + (bytes.fromhex(fault.get("hex", "")),)
+    body, offsets = build_reply(entries)
+    write = {"split": offsets, "gap_ms": 0}
+    # Offsets count into the body; -HEADER_LEN is the first byte of the frame.
+    if kind == "drop":
+        write["close_at"] = -HEADER_LEN
+    elif kind == "delay":
+        write.update(stall_at=-HEADER_LEN, stall_ms=int(fault.get("delay_ms", 1000)))
+    elif kind == "cut" and 0 <= i < len(offsets):
+        write["close_at"] = offsets[i] + max(1, (HEADER + len(entries[i][2])) // 2)
+    return Reply(body=body, write=write)
