@@ -55,12 +55,12 @@ TEST(CacheWithoutFile, ReadsFindNothingAndWritesFail) {
 
 TEST_F(Cache, AFixQueuesItsMissingNeighboursLastFirst) {
     const LocationInt at = storetest::middleOf(100, 200);
-    EXPECT_EQ((std::vector<std::string>{"100.200", "99.201", "99.200", "99.199", "100.199", "101.199", "101.200",
-                                        "101.201", "100.201"}),
+    EXPECT_EQ((std::vector<std::string>{"100.200", "99.201", "99.200", "99.199", "100.199", "101.199",
+                                        "101.200", "101.201", "100.201"}),
               idTexts(NetWork::calcBlockIDs(at)));
     net_->make(at);
-    EXPECT_EQ((std::vector<std::string>{"100.201", "101.201", "101.200", "101.199", "100.199", "99.199", "99.200",
-                                        "99.201", "100.200"}),
+    EXPECT_EQ((std::vector<std::string>{"100.201", "101.201", "101.200", "101.199", "100.199", "99.199",
+                                        "99.200", "99.201", "100.200"}),
               idTexts(net_->queued()));
     // Asked again before the thread ran: nothing is queued twice.
     net_->make(at);
@@ -75,7 +75,8 @@ TEST_F(Cache, PrefetchesWaitBehindWhatMatchingNeeds) {
     EXPECT_EQ((std::vector<std::string>{"3.3", "1.1", "2.2"}), idTexts(net_->queued()));
     const uint8_t byte = 7;
     cache_->insert_data_by_para_data(BlockDataID(5, 5), &byte, 1);
-    net_->reqPrefetchData({BlockDataID(4, 4, BlockDataID::kPrefetch), BlockDataID(5, 5, BlockDataID::kPrefetch)});
+    net_->reqPrefetchData(
+        {BlockDataID(4, 4, BlockDataID::kPrefetch), BlockDataID(5, 5, BlockDataID::kPrefetch)});
     EXPECT_EQ((std::vector<std::string>{"3.3", "1.1", "2.2", "4.4"}), idTexts(net_->queued()));
     net_->removeAllPrefetchTask();
     EXPECT_EQ((std::vector<std::string>{"3.3", "1.1"}), idTexts(net_->queued()));

@@ -34,7 +34,8 @@ class CityNetwork : public ::testing::Test {
         std::vector<std::shared_ptr<Road>> roads;
         for (const auto& b : (*index_)["blocks"]) {
             auto block = pool_->getBlockID_y(b["x"], b["y"]);
-            if (block) roads.insert(roads.end(), block->m_data->m_roads.begin(), block->m_data->m_roads.end());
+            if (block)
+                roads.insert(roads.end(), block->m_data->m_roads.begin(), block->m_data->m_roads.end());
         }
         return roads;
     }
@@ -77,7 +78,8 @@ TEST_F(CityNetwork, ARoadEndingOnABorderContinuesIntoTheNeighbour) {
     for (const auto& p : (*index_)["pieces"]) byLink[p["link"].get<int>()].push_back(p);
     int crossings = 0, southward = 0;
     for (auto& [link, pieces] : byLink) {
-        std::sort(pieces.begin(), pieces.end(), [](const auto& a, const auto& b) { return a["seq"] < b["seq"]; });
+        std::sort(pieces.begin(), pieces.end(),
+                  [](const auto& a, const auto& b) { return a["seq"] < b["seq"]; });
         for (size_t i = 0; i + 1 < pieces.size(); ++i) {
             const auto here = road(pieces[i]["x"], pieces[i]["y"], pieces[i]["index"]);
             const auto next = road(pieces[i + 1]["x"], pieces[i + 1]["y"], pieces[i + 1]["index"]);
@@ -127,11 +129,13 @@ TEST_F(CityNetwork, OneWayRoadsAreOfferedOnlyInTheirDirection) {
     for (const auto& r : allRoads()) {
         if (r->getDTF() != Road::kOneWay || r->m_startNode->isEqual(*r->m_endNode)) continue;
         ++oneWay;
-        for (const auto& [node, offered] : {std::pair{r->m_startNode, true}, std::pair{r->m_endNode, false}}) {
+        for (const auto& [node, offered] :
+             {std::pair{r->m_startNode, true}, std::pair{r->m_endNode, false}}) {
             for (const auto& q : node->getRoads(*pool_)) {
                 if (q->isEqual(*r)) continue;
                 const bool atEnd = q->m_endNode->isEqual(*node);
-                EXPECT_EQ(offered, contains(q->getOutRoads(atEnd, *pool_), *r)) << r->m_iRoadID << " " << q->m_iRoadID;
+                EXPECT_EQ(offered, contains(q->getOutRoads(atEnd, *pool_), *r))
+                    << r->m_iRoadID << " " << q->m_iRoadID;
             }
         }
     }

@@ -1,6 +1,5 @@
 // The downloader against the reference server's road-network service.
 #include <gtest/gtest.h>
-
 #include <spawn.h>
 #include <sys/wait.h>
 

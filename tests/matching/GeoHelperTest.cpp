@@ -63,9 +63,9 @@ TEST(GEOHelper, FootOfThePerpendicular) {
         int flag;
     };
     const Case cases[] = {
-        {{0, 0}, {10, 0}, {4, 3}, {4, 0}, 1},     // horizontal segment
-        {{0, 0}, {0, 10}, {3, 4}, {0, 4}, 1},     // vertical segment
-        {{0, 0}, {10, 10}, {0, 10}, {5, 5}, 1},   // diagonal
+        {{0, 0}, {10, 0}, {4, 3}, {4, 0}, 1},       // horizontal segment
+        {{0, 0}, {0, 10}, {3, 4}, {0, 4}, 1},       // vertical segment
+        {{0, 0}, {10, 10}, {0, 10}, {5, 5}, 1},     // diagonal
         {{0, 0}, {10, 10}, {20, 22}, {10, 10}, 0},  // beyond B
         {{0, 0}, {10, 10}, {-5, -3}, {0, 0}, 0},    // before A
         {{10, 10}, {0, 0}, {20, 22}, {10, 10}, 0},  // beyond A of a reversed segment

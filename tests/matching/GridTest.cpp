@@ -43,8 +43,8 @@ TEST(RoadNetGrid, UnitCoordinatesAndBack) {
 }
 
 TEST(RoadNetGrid, BlocksOfARectangleColumnsOuter) {
-    const GeoRect rect = GeoRect::getRectLeft_Top_Right_Bottom(1071936000 + 10, 367824000 + 10, 1072008000 + 10,
-                                                               367776000 + 10);
+    const GeoRect rect = GeoRect::getRectLeft_Top_Right_Bottom(1071936000 + 10, 367824000 + 10,
+                                                               1072008000 + 10, 367776000 + 10);
     const std::vector<BlockDataID> ids = makeBlockData::getBlockIDsByGeoRect(rect);
     ASSERT_EQ(4u, ids.size());
     EXPECT_EQ(12328, ids[0].m_iIndexX);
@@ -54,7 +54,8 @@ TEST(RoadNetGrid, BlocksOfARectangleColumnsOuter) {
     EXPECT_EQ(12329, ids[2].m_iIndexX);
     EXPECT_EQ(7662, ids[2].m_iIndexY);
     // An inverted rectangle has no columns.
-    const GeoRect inverted = GeoRect::getRectLeft_Top_Right_Bottom(1072008000, 367824000, 1071936000, 367776000);
+    const GeoRect inverted =
+        GeoRect::getRectLeft_Top_Right_Bottom(1072008000, 367824000, 1071936000, 367776000);
     EXPECT_TRUE(makeBlockData::getBlockIDsByGeoRect(inverted).empty());
 }
 

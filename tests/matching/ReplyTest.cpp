@@ -23,7 +23,8 @@ std::vector<uint8_t> body(int roads = 1) {
 class Listener : public NetWorkDelegate {
   public:
     void downLoadSuccess_data(const BlockDataID& id, const uint8_t* data, size_t length) override {
-        delivered.push_back(storetest::idText(id) + ":" + std::to_string(length) + ":" + std::to_string(data[0]));
+        delivered.push_back(storetest::idText(id) + ":" + std::to_string(length) + ":" +
+                            std::to_string(data[0]));
     }
     std::vector<std::string> delivered;
 };

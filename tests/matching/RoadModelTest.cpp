@@ -75,9 +75,11 @@ TEST(RoadModel, Attributes) {
         {BodyBuilder::attr(2, true), BodyBuilder::nrc(2), 2, 2, 0, 0, Road::kOneWay, 1},
         {BodyBuilder::attr(3, false, 1), BodyBuilder::nrc(4), 3, 4, 1, 0, Road::kBothWays, 0},
         {BodyBuilder::attr(10, true, 2), BodyBuilder::nrc(1), 10, 1, 2, 1, Road::kOneWay, 0},
-        {BodyBuilder::attr(31, false, 3) | (1u << 23), BodyBuilder::nrc(15), 31, 15, 3, 1, Road::kBothWays, 0},
+        {BodyBuilder::attr(31, false, 3) | (1u << 23), BodyBuilder::nrc(15), 31, 15, 3, 1, Road::kBothWays,
+         0},
         // Bits the model does not read change nothing.
-        {BodyBuilder::attr(6) | 0x803FFFFFu, static_cast<uint8_t>(0x0F | BodyBuilder::nrc(6)), 6, 6, 0, 0, Road::kBothWays, 0},
+        {BodyBuilder::attr(6) | 0x803FFFFFu, static_cast<uint8_t>(0x0F | BodyBuilder::nrc(6)), 6, 6, 0, 0,
+         Road::kBothWays, 0},
     };
     for (const Case& c : cases) {
         const auto road = oneRoad({{0, 0}, {1, 1}}, c.attr, c.attr2);

@@ -31,7 +31,8 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> readCache(const fs::pa
         while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
             const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
             const auto* value = static_cast<const uint8_t*>(sqlite3_column_blob(stmt, 1));
-            rows.emplace_back(key ? key : "", std::vector<uint8_t>(value, value + sqlite3_column_bytes(stmt, 1)));
+            rows.emplace_back(key ? key : "",
+                              std::vector<uint8_t>(value, value + sqlite3_column_bytes(stmt, 1)));
         }
         sqlite3_finalize(stmt);
     }
@@ -112,7 +113,8 @@ bool DownloadFixture::service(const nlohmann::json& fault) const {
 bool DownloadFixture::downloadUntilIdle(size_t requests) {
     // The pass runs here, on the test's thread: the queue is empty when it returns.
     net_->downloadDataFromService();
-    return net_->queued().empty() && pellox::test::waitFor([&] { return blockRequests().size() >= requests; });
+    return net_->queued().empty() &&
+           pellox::test::waitFor([&] { return blockRequests().size() >= requests; });
 }
 
 }  // namespace storetest

@@ -3,10 +3,9 @@
 // whose roads are roads of the network at the true position.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -95,8 +94,8 @@ TEST(SampleCityTraces, FixesComeBackToTheTruthWithinTheirNoise) {
                                   static_cast<int32_t>(std::lround(fixes[i].lat * 3600 * 2560)));
             GeoLocation mapped;
             LocationEncode(&wgs, &mapped);
-            const double error =
-                GEOHelper::calcDistanceOnEarth(mapped.longitude, mapped.latitude, truth[i]["lon"], truth[i]["lat"]);
+            const double error = GEOHelper::calcDistanceOnEarth(mapped.longitude, mapped.latitude,
+                                                                truth[i]["lon"], truth[i]["lat"]);
             EXPECT_LT(error, 6 * sigma + 2) << name << " fix " << i;
             squares += error * error;
             ++valid;

@@ -81,10 +81,12 @@ bool Block::parseNodeRec(BlockedDataParser& in, NodeRec& rec) {
                                    static_cast<int16_t>(blockIndexY + kNeighbourDy[code])});
     }
     in.skip(size_t{rec.m_dummyLinkCount} * kLinkEntrySize + size_t{rec.m_ruleCount} * kRuleSize);
-    offset += kNodeRecHead + kLinkEntrySize * (rec.m_linkCount + rec.m_dummyLinkCount) + kRuleSize * rec.m_ruleCount;
+    offset += kNodeRecHead + kLinkEntrySize * (rec.m_linkCount + rec.m_dummyLinkCount) +
+              kRuleSize * rec.m_ruleCount;
     if (node.m_bEdgeFlag) {
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const EdgeNode& a, const EdgeNode& b) { return EdgeNode::compare_second(a, b) < 0; });
+        std::stable_sort(entries.begin(), entries.end(), [](const EdgeNode& a, const EdgeNode& b) {
+            return EdgeNode::compare_second(a, b) < 0;
+        });
     }
     for (const EdgeNode& e : entries) {
         node.m_roadIndex.push_back(e.m_sRoadIndex);
@@ -121,8 +123,8 @@ bool Block::parse(const uint8_t* body, size_t size) {
     const uint16_t nodeCount = in.readUnsignedShort();
     in.readByte();
     // The counts alone must fit the body before anything is made for them.
-    if (in.overran() ||
-        size < kHeadSize + size_t{linkCount} * kLinkRecSize + size_t{nodeCount} * kNodeRecHead + size_t{linkCount} * 2)
+    if (in.overran() || size < kHeadSize + size_t{linkCount} * kLinkRecSize +
+                                   size_t{nodeCount} * kNodeRecHead + size_t{linkCount} * 2)
         return refuse();
     offset = kFirstLinkOffset;
 

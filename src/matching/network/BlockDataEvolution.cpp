@@ -7,7 +7,8 @@
 #include "matching/network/TypeDef.h"
 #include "matching/network/makeBlockData.h"
 
-std::vector<std::shared_ptr<Road>> BlockDataEvolution::makeRoads_blockID(Block& block, const BlockDataID& id) {
+std::vector<std::shared_ptr<Road>> BlockDataEvolution::makeRoads_blockID(Block& block,
+                                                                         const BlockDataID& id) {
     const double metresPerUnit = typeDef::MetresPerUnit();
     std::vector<std::shared_ptr<Road>> roads;
     roads.reserve(block.links.size());

@@ -19,8 +19,8 @@ class BlockData {
 
 class BlockDataID {
   public:
-    static constexpr int32_t kMatching = 0;  // iDataType: a block that matching needs now
-    static constexpr int32_t kPrefetch = 2;  // iDataType: a prefetch request
+    static constexpr int32_t kMatching = 0;   // iDataType: a block that matching needs now
+    static constexpr int32_t kPrefetch = 2;   // iDataType: a prefetch request
     static constexpr int32_t kDelivered = 4;  // iReqStatus: the current reply delivered it
 
     BlockDataID() = default;

@@ -29,7 +29,8 @@ uint16_t BlockedDataParser::readUnsignedShort() {
 
 int32_t BlockedDataParser::readInt() {
     const uint8_t* p = take(4);
-    return p ? static_cast<int32_t>(uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]) : 0;
+    return p ? static_cast<int32_t>(uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3])
+             : 0;
 }
 
 uint8_t BlockedDataParser::readByte() {

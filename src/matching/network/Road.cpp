@@ -99,14 +99,15 @@ std::shared_ptr<Road> Road::getDummyRoad_outRoad(bool endFlag, const std::shared
     if (!m_blockIDData.isEqual(next->m_blockIDData)) {
         const GeoLocation at = makeBlockData::getGeoPoint_lat_blockID(
             GeoPoint{static_cast<float>(lx), static_cast<float>(ly)}, m_blockIDData);
-        const GeoPoint unit = makeBlockData::getUnitPoint_lat_blockID(at.longitude, at.latitude, next->m_blockIDData);
+        const GeoPoint unit =
+            makeBlockData::getUnitPoint_lat_blockID(at.longitude, at.latitude, next->m_blockIDData);
         lx = static_cast<int>(unit.fX + 0.5);
         ly = static_cast<int>(unit.fY + 0.5);
     }
     if (lx == ex && ly == ey) return nullptr;
     auto dummy = std::make_shared<Road>();
-    makeDummyRoad_outRoadDir_startUnitPoint_endUnitPoint_starNode_endNode_dummyRoad(next, direction, lx, ly, ex, ey,
-                                                                                  leavingNode, entryNode, *dummy);
+    makeDummyRoad_outRoadDir_startUnitPoint_endUnitPoint_starNode_endNode_dummyRoad(
+        next, direction, lx, ly, ex, ey, leavingNode, entryNode, *dummy);
     return dummy;
 }
 
@@ -142,7 +143,9 @@ int Road::iDummyCross(bool endFlag, MemoryData& pool) const {
 bool Road::isEqual(const Road& other) const {
     if (m_bIsDummyFlag != other.m_bIsDummyFlag) return false;
     if (!m_bIsDummyFlag) return m_iRoadID == other.m_iRoadID;
-    const auto firstTwo = [](const std::vector<int16_t>& v, size_t i) { return i < v.size() ? v[i] : int16_t{-1}; };
+    const auto firstTwo = [](const std::vector<int16_t>& v, size_t i) {
+        return i < v.size() ? v[i] : int16_t{-1};
+    };
     return m_iRoadID == other.m_iRoadID && m_iLength == other.m_iLength &&
            firstTwo(m_angles, 0) == firstTwo(other.m_angles, 0) &&
            firstTwo(m_pointxs, 0) == firstTwo(other.m_pointxs, 0) &&

@@ -17,17 +17,17 @@ class Node;
 
 class Road {
   public:
-    static constexpr int kBothWays = 1;   // getDTF
-    static constexpr int kOneWay = 3;     // getDTF: from the start node to the end node
+    static constexpr int kBothWays = 1;  // getDTF
+    static constexpr int kOneWay = 3;    // getDTF: from the start node to the end node
 
     Road();
 
-    int getFow() const;             // form of way; 4 for a connector
-    int getNRC() const;             // road class, 0 the highest; 6 for a connector
-    int getConstructType() const;   // 0, or 1-3; 0 for a connector
+    int getFow() const;            // form of way; 4 for a connector
+    int getNRC() const;            // road class, 0 the highest; 6 for a connector
+    int getConstructType() const;  // 0, or 1-3; 0 for a connector
     int isTunnel() const;
-    int getDTF() const;             // kBothWays or kOneWay
-    int isBodyRoad() const;         // form of way 1 or 2
+    int getDTF() const;                    // kBothWays or kOneWay
+    int isBodyRoad() const;                // form of way 1 or 2
     int getRoadWith() const { return 0; }  // the model holds no width
 
     // The roads one may drive into at one end (endFlag set: the end node, the road driven

@@ -33,13 +33,15 @@ GeoPoint makeBlockData::getUnitPoint_lat_blockID(int32_t longitude, int32_t lati
 }
 
 GeoLocation makeBlockData::getGeoPoint_lat_blockID(const GeoPoint& unit, const BlockDataID& id) {
-    return GeoLocation(static_cast<int32_t>(unit.fX * static_cast<double>(kBlockWidth) / 255.0 + getLeft(id)),
-                       static_cast<int32_t>(unit.fY * static_cast<double>(kBlockHeight) / kModelHeight + getBottom(id)));
+    return GeoLocation(
+        static_cast<int32_t>(unit.fX * static_cast<double>(kBlockWidth) / 255.0 + getLeft(id)),
+        static_cast<int32_t>(unit.fY * static_cast<double>(kBlockHeight) / kModelHeight + getBottom(id)));
 }
 
 std::vector<BlockDataID> makeBlockData::getBlockIDsByGeoRect(const GeoRect& rect) {
     const auto column = [](int32_t lon) {
-        return static_cast<int32_t>(std::floor(static_cast<float>(int64_t{lon} - kGridOriginLon) / static_cast<float>(kBlockWidth)));
+        return static_cast<int32_t>(
+            std::floor(static_cast<float>(int64_t{lon} - kGridOriginLon) / static_cast<float>(kBlockWidth)));
     };
     const auto row = [](int32_t lat) {
         return static_cast<int32_t>(std::floor(static_cast<float>(lat) / static_cast<float>(kBlockHeight)));

@@ -69,7 +69,8 @@ double GEOHelper::calcTwoPointDistance(const GeoPoint& p1, const GeoPoint& p2) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
-TwoTuple<GeoPoint> GEOHelper::point_to_line_apeakPoint(const GeoPoint& a, const GeoPoint& b, const GeoPoint& p) {
+TwoTuple<GeoPoint> GEOHelper::point_to_line_apeakPoint(const GeoPoint& a, const GeoPoint& b,
+                                                       const GeoPoint& p) {
     TwoTuple<GeoPoint> out;
     if (a.fX == b.fX) {
         if (a.fY == b.fY) return {a, 0};

@@ -31,5 +31,6 @@ class GEOHelper {
     static double calcTwoPointDistance(const GeoPoint& p1, const GeoPoint& p2);
     // Foot of the perpendicular from p on the segment a-b, clamped to the segment; the
     // flag is 1 when the foot lies within the segment's extent.
-    static TwoTuple<GeoPoint> point_to_line_apeakPoint(const GeoPoint& a, const GeoPoint& b, const GeoPoint& p);
+    static TwoTuple<GeoPoint> point_to_line_apeakPoint(const GeoPoint& a, const GeoPoint& b,
+                                                       const GeoPoint& p);
 };

@@ -20,13 +20,13 @@ struct LocationInt {
     int16_t accuracy = 0;   // for a GPS fix the platform's vertical accuracy, truncated
     int16_t haccuracy = 0;  // horizontal accuracy, truncated
     float speed = 0.0f;
-    double time = 0.0;          // seconds since 1970
-    int32_t distance = 0;       // metres from the previous matched fix
-    int32_t timeInterval = 0;   // milliseconds since the previous matched fix
-    uint8_t decrypted = 0;      // 1 once the offset transform was applied
-    int32_t frequency = 0;      // positions per second of the source
+    double time = 0.0;         // seconds since 1970
+    int32_t distance = 0;      // metres from the previous matched fix
+    int32_t timeInterval = 0;  // milliseconds since the previous matched fix
+    uint8_t decrypted = 0;     // 1 once the offset transform was applied
+    int32_t frequency = 0;     // positions per second of the source
     float altitude = 0.0f;
-    int32_t provider = 0;       // PositionProvider
+    int32_t provider = 0;  // PositionProvider
 };
 
 struct LocationOut : LocationInt {

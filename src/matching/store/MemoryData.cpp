@@ -4,6 +4,12 @@
 
 #include "matching/network/makeBlockData.h"
 
+MemoryData* MemoryData::Instance() {
+    // Never destroyed: the matching threads may still read it while the process exits.
+    static MemoryData* pool = new MemoryData();
+    return pool;
+}
+
 MemoryData::MemoryData() = default;
 
 std::string MemoryData::makeKeyByXY_y(int32_t column, int32_t row) {

@@ -7,10 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <map>
 #include <vector>
 
 #include "engine/geo/GeoRect.h"
@@ -57,6 +57,7 @@ class MemoryData {
     double now() const;
 
     std::mutex m_memDataPoolLock;
-    std::map<std::string, std::shared_ptr<BlockDataID>> m_dataPool;  // ordered: searches see blocks in one order
+    std::map<std::string, std::shared_ptr<BlockDataID>>
+        m_dataPool;  // ordered: searches see blocks in one order
     std::function<double()> clock_;
 };

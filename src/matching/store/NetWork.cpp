@@ -46,7 +46,8 @@ std::vector<BlockDataID> NetWork::calcNoReadBlockIds(const std::vector<BlockData
 bool NetWork::loadCached(const BlockDataID& id, const std::vector<uint8_t>& body) {
     std::shared_ptr<BlockDataID> entry = parseData_blockID(body.data(), body.size(), id);
     if (!entry) {
-        UPF_DebugLog("[MM] cached block %d.%d does not parse; it is fetched again\n", id.m_iIndexX, id.m_iIndexY);
+        UPF_DebugLog("[MM] cached block %d.%d does not parse; it is fetched again\n", id.m_iIndexX,
+                     id.m_iIndexY);
         cache_.delete_data_by_key(id);
         return false;
     }
@@ -98,7 +99,8 @@ void NetWork::addReqDownloadBlockID(const BlockDataID& id) {
 
 void NetWork::removeAllPrefetchTask() {
     std::lock_guard<std::mutex> guard(m_NetDataLock);
-    std::erase_if(m_ReqBlockIDArray, [](const BlockDataID& q) { return q.iDataType == BlockDataID::kPrefetch; });
+    std::erase_if(m_ReqBlockIDArray,
+                  [](const BlockDataID& q) { return q.iDataType == BlockDataID::kPrefetch; });
 }
 
 void NetWork::clearMMData() {
@@ -158,8 +160,8 @@ int NetWork::downData(std::vector<BlockDataID>& batch) {
     const std::string url = make_mapmatch_url(batch);
     ChunkStruct reply;
     const uint32_t timeoutMs = pellox::tuning::ms(pellox::matching::kRoadNetDownloadTimeout);
-    const int rc = UINetDeal::Instance()->getNetData_chunkStruct_outTime(url.c_str(), &reply,
-                                                                         static_cast<int>((timeoutMs + 999) / 1000));
+    const int rc = UINetDeal::Instance()->getNetData_chunkStruct_outTime(
+        url.c_str(), &reply, static_cast<int>((timeoutMs + 999) / 1000));
     if (rc == -1) {
         for (const BlockDataID& b : batch) {
             if (b.iDataType == BlockDataID::kPrefetch && b.iReqStatus != BlockDataID::kDelivered) {

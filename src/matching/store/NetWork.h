@@ -73,7 +73,8 @@ class NetWork {
     static std::vector<BlockDataID> calcBlockIDs(const LocationInt& position);
     std::vector<BlockDataID> calcNoReadBlockIds(const std::vector<BlockDataID>& ids);
     // A pool entry of the block with its parsed body; none for a malformed body.
-    static std::shared_ptr<BlockDataID> parseData_blockID(const uint8_t* body, size_t size, const BlockDataID& id);
+    static std::shared_ptr<BlockDataID> parseData_blockID(const uint8_t* body, size_t size,
+                                                          const BlockDataID& id);
     // "10010001blk=x.y,x.y,...".
     static std::string make_mapmatch_url(const std::vector<BlockDataID>& ids);
 

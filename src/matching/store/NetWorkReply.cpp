@@ -23,7 +23,8 @@ uint32_t be32(const uint8_t* p) {
 
 }  // namespace
 
-std::shared_ptr<BlockDataID> NetWork::parseData_blockID(const uint8_t* body, size_t size, const BlockDataID& id) {
+std::shared_ptr<BlockDataID> NetWork::parseData_blockID(const uint8_t* body, size_t size,
+                                                        const BlockDataID& id) {
     auto entry = std::make_shared<BlockDataID>(id.m_iIndexX, id.m_iIndexY);
     entry->m_iSize = static_cast<int32_t>(size);
     if (size == 0) {
@@ -87,8 +88,9 @@ void NetWork::dealPartdata_data(const uint8_t* reply, size_t length, std::vector
             const size_t size = entryLength - kEntryHeader;
             anyRead = true;
             lastEmpty = size == 0;
-            const auto it = std::find_if(batch.begin(), batch.end(),
-                                         [&](const BlockDataID& b) { return b.m_iIndexX == x && b.m_iIndexY == y; });
+            const auto it = std::find_if(batch.begin(), batch.end(), [&](const BlockDataID& b) {
+                return b.m_iIndexX == x && b.m_iIndexY == y;
+            });
             // An entry for a block not asked for, or delivered already, is passed over.
             if (it != batch.end() && it->iReqStatus != BlockDataID::kDelivered) {
                 it->m_iSize = static_cast<int32_t>(size);

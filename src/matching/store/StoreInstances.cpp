@@ -31,18 +31,14 @@ void stopThreadAtExit() {
 
 }  // namespace
 
-MemoryData* MemoryData::Instance() {
-    static MemoryData* pool = new MemoryData();
-    return pool;
-}
-
 SqlitePool* SqlitePool::Instance() {
     Instances& all = instances();
     std::lock_guard<std::recursive_mutex> guard(all.lock);
     if (!all.cache) {
         // Nothing without a configured folder: no cache in the working folder.
         const char* folder = UPF_Config_GetEDBPath();
-        all.cache = std::make_unique<SqlitePool>(folder && *folder ? std::string(folder) + kFileName : std::string());
+        all.cache =
+            std::make_unique<SqlitePool>(folder && *folder ? std::string(folder) + kFileName : std::string());
     }
     return all.cache.get();
 }
@@ -51,7 +47,8 @@ NetWork* NetWork::Instance() {
     Instances& all = instances();
     std::lock_guard<std::recursive_mutex> guard(all.lock);
     if (!all.download) {
-        all.download.reset(new NetWork(*MemoryData::Instance(), *SqlitePool::Instance(), true, "MMnetDataEvent"));
+        all.download.reset(
+            new NetWork(*MemoryData::Instance(), *SqlitePool::Instance(), true, "MMnetDataEvent"));
         stopThreadAtExit();
     }
     return all.download.get();

@@ -47,8 +47,9 @@ std::vector<CityBlock> cityBlocks() {
         sqlite3_finalize(stmt);
     }
     sqlite3_close(db);
-    std::sort(blocks.begin(), blocks.end(),
-              [](const CityBlock& a, const CityBlock& b) { return std::pair(a.x, a.y) < std::pair(b.x, b.y); });
+    std::sort(blocks.begin(), blocks.end(), [](const CityBlock& a, const CityBlock& b) {
+        return std::pair(a.x, a.y) < std::pair(b.x, b.y);
+    });
     return blocks;
 }
 
@@ -57,7 +58,8 @@ int loadCity(MemoryData& pool, const GeoRect& rect) {
     int loaded = 0;
     for (const CityBlock& block : cityBlocks()) {
         if (!makeBlockData::getRect(BlockDataID(block.x, block.y)).rectInRect(rect)) continue;
-        auto entry = NetWork::parseData_blockID(block.body.data(), block.body.size(), BlockDataID(block.x, block.y));
+        auto entry =
+            NetWork::parseData_blockID(block.body.data(), block.body.size(), BlockDataID(block.x, block.y));
         if (!entry) return -1;
         entry->m_dateUseTime = kStoppedClock;
         pool.saveDataToMemory(std::move(entry));

@@ -3,10 +3,9 @@
 // would, and the index of which world link became which road.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "engine/geo/GeoRect.h"
