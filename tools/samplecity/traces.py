@@ -18,13 +18,13 @@ Each trace NAME is written as
                       heading, whether in a tunnel, and the fix written (WGS-84 degrees)
 and traces/index.json lists the traces with their parameters."""
 
-import heapq
 import json
 import math
 import os
 import random
 
 import geo
+import world
 
 START_TIME = 1378022400  # 2013-09-01 08:00:00 UTC
 ACCEL = 2.0
@@ -129,25 +129,18 @@ class Network:
                    (self.nodes[n]["pos"][1] - lat) ** 2 / geo.LAT_UNITS_PER_METRE ** 2)
 
     def shortest(self, start, goal):
-        best, back, heap = {start: 0.0}, {}, [(0.0, start)]
-        while heap:
-            d, n = heapq.heappop(heap)
-            if n == goal:
-                break
-            if d > best.get(n, 1e18):
-                continue
-            for link, direction, m in self.out.get(n, ()):
-                nd = d + self.links[link]["length"]
-                if nd < best.get(m, 1e18):
-                    best[m], back[m] = nd, (n, link, direction)
-                    heapq.heappush(heap, (nd, m))
-        if goal != start and goal not in back:
+        """[(link, direction)] of the shortest path, one-way links only forward."""
+        graph = {n: [(self.links[k]["length"], m, k) for k, _, m in out] for n, out in self.out.items()}
+        steps, at = [], start
+        # The city's one path search, as the bus lines use it.
+        for k in world._dijkstra(graph, start, goal):
+            link = self.links[k]
+            direction = 1 if link["from"] == at else -1
+            at = link["to"] if direction > 0 else link["from"]
+            steps.append((k, direction))
+        if at != goal:
             raise ValueError("no path from node %d to node %d" % (start, goal))
-        steps, n = [], goal
-        while n != start:
-            n, link, direction = back[n]
-            steps.append((link, direction))
-        return list(reversed(steps))
+        return steps
 
     def road_links(self, name):
         if name == "@service":

@@ -19,37 +19,23 @@ next `count` requests; `entry` counts the reply's entries from 0:
   {"fault": "slow", "entry": i, "stall_ms": n} the reply stalls inside payload i
 """
 
-import os
-import sqlite3
 import struct
-import threading
 
+from core.datasets import block_store
 from core.registry import Reply, service
 
 CODE = "10010002"
 MAX_BLOCKS = 127  # the count is one signed byte
 LEVELS = 8
 
-_lock = threading.Lock()
-_stores = {}
+
+def _level_key(key):
+    x, y, level = (int(p) for p in key.split("."))
+    return level, x, y
 
 
 def _store(context):
-    folder = context.data_dir or os.environ.get("PELLOX_SAMPLECITY", "")
-    path = os.path.join(folder, "mapview")
-    with _lock:
-        blocks = _stores.get(path)
-        if blocks is None and os.path.isfile(path):
-            db = sqlite3.connect("file:%s?mode=ro" % path, uri=True)
-            try:
-                blocks = {}
-                for key, value in db.execute("select key, value from tmap;"):
-                    x, y, level = (int(p) for p in key.split("."))
-                    blocks[(level, x, y)] = bytes(value or b"")
-            finally:
-                db.close()
-            _stores[path] = blocks
-        return blocks
+    return block_store(context, "mapview", _level_key)
 
 
 def parse_blocks(text):

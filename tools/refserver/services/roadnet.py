@@ -17,37 +17,18 @@ next `count` requests; `entry` counts the reply's entries from 0:
   {"fault": "body", "entry": i, "hex": h}  entry i carries the bytes h as its body
 """
 
-import os
-import sqlite3
 import struct
-import threading
 
+from core.datasets import block_store
 from core.registry import HEADER_LEN, Reply, service
 
 CODE = "10010001"
 MAX_BLOCKS = 127  # the count is one signed byte
 HEADER = 11
 
-_lock = threading.Lock()
-_stores = {}
-
 
 def _store(context):
-    folder = context.data_dir or os.environ.get("PELLOX_SAMPLECITY", "")
-    path = os.path.join(folder, "roadnet")
-    with _lock:
-        blocks = _stores.get(path)
-        if blocks is None and os.path.isfile(path):
-            db = sqlite3.connect("file:%s?mode=ro" % path, uri=True)
-            try:
-                blocks = {}
-                for key, value in db.execute("select key, value from tmap;"):
-                    x, y = (int(p) for p in key.split("."))
-                    blocks[(x, y)] = bytes(value or b"")
-            finally:
-                db.close()
-            _stores[path] = blocks
-        return blocks
+    return block_store(context, "roadnet", lambda key: tuple(int(p) for p in key.split(".")))
 
 
 def parse_blocks(text):

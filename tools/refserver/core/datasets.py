@@ -1,0 +1,27 @@
+"""Block stores of the dataset: SQLite files with one table tmap of key and value, read
+once per file and kept for the life of the server."""
+
+import os
+import sqlite3
+import threading
+
+_lock = threading.Lock()
+_stores = {}
+
+
+def block_store(context, name, key_of):
+    """{key_of(text key): value bytes} of the store `name` in the dataset folder (--data,
+    or else $PELLOX_SAMPLECITY), or None when there is no such file."""
+    folder = context.data_dir or os.environ.get("PELLOX_SAMPLECITY", "")
+    path = os.path.join(folder, name)
+    with _lock:
+        blocks = _stores.get(path)
+        if blocks is None and os.path.isfile(path):
+            db = sqlite3.connect("file:%s?mode=ro" % path, uri=True)
+            try:
+                rows = db.execute("select key, value from tmap;")
+                blocks = {key_of(key): bytes(value or b"") for key, value in rows}
+            finally:
+                db.close()
+            _stores[path] = blocks
+        return blocks
