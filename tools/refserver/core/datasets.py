@@ -25,3 +25,18 @@ def block_store(context, name, key_of):
                 db.close()
             _stores[path] = blocks
         return blocks
+
+
+def block_list(text, fields, most):
+    """[tuple of `fields` ints] from "a.b,a.b,..." (at least one, at most `most` items,
+    each of unsigned decimal numbers), or None when anything is off."""
+    items = text.split(",") if text else []
+    if not 1 <= len(items) <= most:
+        return None
+    out = []
+    for item in items:
+        parts = item.split(".")
+        if len(parts) != fields or not all(p.isdigit() for p in parts):
+            return None
+        out.append(tuple(int(p) for p in parts))
+    return out

@@ -21,7 +21,7 @@ next `count` requests; `entry` counts the reply's entries from 0:
 
 import struct
 
-from core.datasets import block_store
+from core.datasets import block_list, block_store
 from core.registry import Reply, service
 
 CODE = "10010002"
@@ -40,19 +40,13 @@ def _store(context):
 
 def parse_blocks(text):
     """[(type, level, x, y)] from "t.l.x.y,...", or None when anything is off."""
-    items = text.split(",") if text else []
-    if not 1 <= len(items) <= MAX_BLOCKS:
+    items = block_list(text, 4, MAX_BLOCKS)
+    if items is None:
         return None
-    out = []
-    for item in items:
-        parts = item.split(".")
-        if len(parts) != 4 or not all(p.isdigit() for p in parts):
-            return None
-        kind, level, x, y = (int(p) for p in parts)
+    for kind, level, x, y in items:
         if kind not in (0, 2) or level >= LEVELS or x > 0xFFFFFFFF or y > 0xFFFFFFFF:
             return None
-        out.append((kind, level, x, y))
-    return out
+    return items
 
 
 def build_reply(entries):

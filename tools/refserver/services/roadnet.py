@@ -19,7 +19,7 @@ next `count` requests; `entry` counts the reply's entries from 0:
 
 import struct
 
-from core.datasets import block_store
+from core.datasets import block_list, block_store
 from core.registry import HEADER_LEN, Reply, service
 
 CODE = "10010001"
@@ -33,19 +33,10 @@ def _store(context):
 
 def parse_blocks(text):
     """[(column, row)] from "x.y,...", or None when anything is off."""
-    items = text.split(",") if text else []
-    if not 1 <= len(items) <= MAX_BLOCKS:
+    items = block_list(text, 2, MAX_BLOCKS)
+    if items is None or any(x > 0xFFFFFFFF or y > 0xFFFFFFFF for x, y in items):
         return None
-    out = []
-    for item in items:
-        parts = item.split(".")
-        if len(parts) != 2 or not all(p.isdigit() for p in parts):
-            return None
-        x, y = (int(p) for p in parts)
-        if x > 0xFFFFFFFF or y > 0xFFFFFFFF:
-            return None
-        out.append((x, y))
-    return out
+    return items
 
 
 def build_reply(entries):
