@@ -55,6 +55,20 @@ std::vector<BlockDataID> makeBlockData::getBlockIDsByGeoRect(const GeoRect& rect
     return ids;
 }
 
+const uint8_t* makeBlockData::parseHead_blockID(const uint8_t* entry, size_t available, BlockDataID& id) {
+    constexpr size_t kHeader = 11;
+    if (!entry || available < kHeader) return nullptr;
+    const auto be32 = [](const uint8_t* p) {
+        return static_cast<int32_t>(uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]);
+    };
+    const size_t length = size_t{entry[9]} << 8 | entry[10];
+    if (length < kHeader || length > available) return nullptr;
+    id.m_iIndexX = be32(entry + 1);
+    id.m_iIndexY = be32(entry + 5);
+    id.m_iSize = static_cast<int32_t>(length - kHeader);
+    return entry + kHeader;
+}
+
 std::shared_ptr<BlockData> makeBlockData::fromBlock_blockID(Block& block, const BlockDataID& id) {
     auto data = std::make_shared<BlockData>();
     data->m_roads = BlockDataEvolution::makeRoads_blockID(block, id);

@@ -4,6 +4,7 @@
 // x runs 0-255 from the left edge and y 0-215.73 (255 x 0.846) from the bottom edge.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -36,6 +37,11 @@ class makeBlockData {
     static GeoLocation getGeoPoint_lat_blockID(const GeoPoint& unit, const BlockDataID& id);
     // Every block the rectangle touches: columns outer, rows ascending inner.
     static std::vector<BlockDataID> getBlockIDsByGeoRect(const GeoRect& rect);
+    // Reads a reply entry's header (a spare byte, column and row as u32, the entry length
+    // with these 11 bytes as u16, big-endian) into the id's column, row and m_iSize (the
+    // body size); the body's start, or null when the header or the body runs past the
+    // `available` bytes or the length is below 11.
+    static const uint8_t* parseHead_blockID(const uint8_t* entry, size_t available, BlockDataID& id);
     // The model of a parsed block.
     static std::shared_ptr<BlockData> fromBlock_blockID(Block& block, const BlockDataID& id);
 };

@@ -17,10 +17,6 @@ namespace {
 constexpr size_t kEntryHeader = 11;
 constexpr size_t kMinEntry = 9;  // the reply must hold this much per counted entry
 
-uint32_t be32(const uint8_t* p) {
-    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
-
 }  // namespace
 
 std::shared_ptr<BlockDataID> NetWork::parseData_blockID(const uint8_t* body, size_t size,
@@ -73,30 +69,23 @@ void NetWork::dealPartdata_data(const uint8_t* reply, size_t length, std::vector
         wellFormed = true;
         size_t at = 1;
         for (int i = 0; i < count; ++i) {
-            if (length - at < kEntryHeader) {
+            BlockDataID head;
+            const uint8_t* body = makeBlockData::parseHead_blockID(reply + at, length - at, head);
+            if (!body) {
                 wellFormed = false;
                 break;
             }
-            const uint8_t* head = reply + at;
-            const auto x = static_cast<int32_t>(be32(head + 1));
-            const auto y = static_cast<int32_t>(be32(head + 5));
-            const size_t entryLength = size_t{head[9]} << 8 | head[10];
-            if (entryLength < kEntryHeader || entryLength > length - at) {
-                wellFormed = false;
-                break;
-            }
-            const size_t size = entryLength - kEntryHeader;
+            const auto size = static_cast<size_t>(head.m_iSize);
             anyRead = true;
             lastEmpty = size == 0;
-            const auto it = std::find_if(batch.begin(), batch.end(), [&](const BlockDataID& b) {
-                return b.m_iIndexX == x && b.m_iIndexY == y;
-            });
+            const auto it = std::find_if(batch.begin(), batch.end(),
+                                         [&](const BlockDataID& b) { return b.isEqual(head); });
             // An entry for a block not asked for, or delivered already, is passed over.
             if (it != batch.end() && it->iReqStatus != BlockDataID::kDelivered) {
-                it->m_iSize = static_cast<int32_t>(size);
-                storeEntry(*it, head + kEntryHeader, size);
+                it->m_iSize = head.m_iSize;
+                storeEntry(*it, body, size);
             }
-            at += entryLength;
+            at += kEntryHeader + size;
         }
     }
     if (wellFormed) {
