@@ -84,6 +84,17 @@ class Routing(unittest.TestCase):
 
 
 class Replies(unittest.TestCase):
+    def test_a_request_gets_a_route_reply_or_the_no_route_code(self):
+        start, dest = NET.to_units(routecases.CITY_FROM), NET.to_units(routecases.CITY_TO)
+        data = routeguide.drive_reply(NET, start, dest, routes.SHORTEST, ufodir=routes.ufodir_from_heading(0.0))
+        code, mid, total = struct.unpack_from("<hII", data)
+        self.assertEqual((code, total), (0, len(data)))
+        link = next((l for l in NET.links if l.oneway == 1 and NET.degree(l.frm) == 1), None)
+        if link is not None:
+            unreachable = NET.to_units(link.point_at(link.length / 2))
+            self.assertEqual(routeguide.drive_reply(NET, start, unreachable, no_route_code=7), b"\x07\x00")
+
+
     def test_replies_keep_the_formats_rules(self):
         for name, reply in routecases.make_cases(NET).items():
             if reply.code != 0:

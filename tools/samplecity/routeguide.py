@@ -15,12 +15,16 @@ shape segment is shorter than that. Each guide point carries:
 
     reply = make_reply(route, first_part_metres=5000)
     data = routecodec.encode(reply)
+
+or, for a request as the drive route service receives it:
+
+    data = drive_reply(net, start, dest, condition=1, ufodir=16382)
 """
 
 import math
 
 import routecodec as rc
-from routes import ALTERNATIVE, FASTEST, SHORTEST, bearing, turn_angle
+from routes import ALTERNATIVE, FASTEST, SHORTEST, bearing, heading_from_ufodir, plan, turn_angle
 
 MIN_SEGMENT = 10.0  # metres
 RELATED_WITHIN = 150.0
@@ -497,6 +501,21 @@ def make_reply(route, first_part_metres=FIRST_PART_METRES):
 
 
 def no_route_reply(code=1):
+    """A reply that carries only a non-zero return code."""
     reply = rc.Reply()
     reply.code = code
     return reply
+
+
+def drive_reply(net, start, dest, condition=FASTEST, ufodir=None, vias=(), first_part_metres=FIRST_PART_METRES,
+                no_route_code=1):
+    """The reply bytes for a drive request: start and destination in map units, the
+    request's condition (1 to 3) and direction word (honoured when above 0, as the
+    request sends it). A request without a route gets the no-route code alone."""
+    heading = heading_from_ufodir(ufodir) if ufodir is not None and ufodir > 0 else None
+    route = plan(net, start, dest, condition if condition in CONDITION_NAMES else FASTEST, heading, vias)
+    if route is None:
+        return rc.encode(no_route_reply(no_route_code))
+    reply = make_reply(route, first_part_metres)
+    reply.condition = condition
+    return rc.encode(reply)
