@@ -77,11 +77,10 @@ int DriveParse::ParseRequestData_size_data(const uint8_t* buffer, size_t size) {
         }
         host->setCalcReturnCode(result.usReturnCode);
         if (host->RouteCalcIsCancel()) return 0;
-        std::shared_ptr<DriveDataRoute> route = std::move(result.driveDataRoute);
-        route->MakeGuideInfoByUseKind(0);
+        DriveDataRoute& route = *result.driveDataRoute;
+        route.MakeGuideInfoByUseKind(0);
         const bool complete = header.ulMidSize == header.ulAllSize;
-        if (complete) route->m_AllRouteInfo.ulLinkCnt = guideCount(*route);
-        result.driveDataRoute = std::move(route);
+        if (complete) route.m_AllRouteInfo.ulLinkCnt = guideCount(route);
         result.iRouteIndex = result.calcInfo.iRCType;
         host->routeHandedOver(result);
         if (complete) {
