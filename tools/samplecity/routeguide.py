@@ -23,8 +23,10 @@ or, for a request as the drive route service receives it:
 
 import math
 
+import geo
 import routecodec as rc
-from routes import ALTERNATIVE, FASTEST, SHORTEST, bearing, heading_from_ufodir, plan, turn_angle
+from geo import bearing
+from routes import ALTERNATIVE, FASTEST, SHORTEST, heading_from_ufodir, plan, turn_angle
 
 MIN_SEGMENT = 10.0  # metres
 RELATED_WITHIN = 150.0
@@ -78,8 +80,7 @@ def _forward(text):
     return max(1, min(255, len(text.replace("*", "")) // 2))
 
 
-def _dist(a, b):
-    return math.hypot(a[0] - b[0], a[1] - b[1])
+_dist = geo.dist
 
 
 class _Junction:
@@ -211,33 +212,12 @@ def _deltas(nodes, precision):
 
 def _simple_list(route, scale, tolerance):
     net = route.net
-    pts = _douglas_peucker(route.polyline, tolerance)
+    pts = geo.simplify(route.polyline, tolerance)
     units = [net.to_units(p) for p in pts]
     biggest = max([max(abs(b[0] - a[0]), abs(b[1] - a[1])) for a, b in zip(units, units[1:])] or [0])
     precision = max(1, math.ceil(biggest / 32000.0))
     deltas = [d for d in _deltas(units, precision) if d != (0, 0)]
     return rc.SimpleList(scale, precision, units[0], deltas)
-
-
-def _douglas_peucker(points, tolerance):
-    if len(points) < 3:
-        return list(points)
-    a, b = points[0], points[-1]
-    worst, at = -1.0, 0
-    for k in range(1, len(points) - 1):
-        d = _segment_distance(points[k], a, b)
-        if d > worst:
-            worst, at = d, k
-    if worst <= tolerance:
-        return [a, b]
-    return _douglas_peucker(points[:at + 1], tolerance)[:-1] + _douglas_peucker(points[at:], tolerance)
-
-
-def _segment_distance(p, a, b):
-    dx, dy = b[0] - a[0], b[1] - a[1]
-    d2 = dx * dx + dy * dy
-    t = 0.0 if d2 == 0 else max(0.0, min(1.0, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / d2))
-    return _dist(p, (a[0] + t * dx, a[1] + t * dy))
 
 
 def _route_cameras(route):

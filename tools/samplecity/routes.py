@@ -20,6 +20,9 @@ import heapq
 import json
 import math
 
+import geo
+from geo import bearing
+
 # Conditions (the request's route type and the route key).
 FASTEST = 1
 SHORTEST = 2
@@ -31,11 +34,6 @@ ALTERNATIVE_PENALTY = 1.6
 TURN_SECONDS = {"straight": 0.0, "slight": 3.0, "right": 8.0, "left": 15.0, "sharp": 20.0}
 # A heading is honoured when the first stretch runs within this many degrees of it.
 HEADING_TOLERANCE = 90.0
-
-
-def bearing(a, b):
-    """Degrees clockwise from north, from a to b (metres east, north)."""
-    return math.degrees(math.atan2(b[0] - a[0], b[1] - a[1])) % 360.0
 
 
 def turn_angle(before, after):
@@ -66,8 +64,19 @@ def ufodir_from_heading(degrees):
     return (int((360.0 - degrees) / 360.0 * 65535) + 16383) % 65536
 
 
-def _dist(a, b):
-    return math.hypot(a[0] - b[0], a[1] - b[1])
+_dist = geo.dist
+
+
+def point_along(points, s):
+    """The point at distance s along a polyline, s kept inside it."""
+    return geo.point_at(points, min(max(s, 0.0), geo.length(points)))[0]
+
+
+def stretch_along(points, s0, s1):
+    """The polyline from distance s0 to s1 along it, in that order (s1 < s0 runs back)."""
+    lo, hi = min(s0, s1), max(s0, s1)
+    part = geo.sub_polyline(points, lo, hi)
+    return part if s0 <= s1 else list(reversed(part))
 
 
 class Link:
@@ -102,24 +111,11 @@ class Link:
         return forward if self.oneway == 1 else not forward
 
     def point_at(self, s):
-        s = min(max(s, 0.0), self.length)
-        for k in range(len(self.pts) - 1):
-            if s <= self.cum[k + 1] or k == len(self.pts) - 2:
-                seg = self.cum[k + 1] - self.cum[k]
-                t = 0.0 if seg == 0 else (s - self.cum[k]) / seg
-                a, b = self.pts[k], self.pts[k + 1]
-                return (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t)
-        return self.pts[0]
+        return point_along(self.pts, s)
 
     def stretch(self, s0, s1):
         """The shape from s0 to s1 along the link, in that order (s1 < s0 runs backwards)."""
-        lo, hi = min(s0, s1), max(s0, s1)
-        out = [self.point_at(lo)]
-        for k, c in enumerate(self.cum):
-            if lo < c < hi:
-                out.append(self.pts[k])
-        out.append(self.point_at(hi))
-        return out if s0 <= s1 else list(reversed(out))
+        return stretch_along(self.pts, s0, s1)
 
     def project(self, p):
         """(distance from p, position along the link) of the nearest point on the link."""
@@ -211,7 +207,6 @@ class Route:
         self.start = start
         self.dest = dest
         self.polyline = []
-        self.cum = []
         self.piece_start = []  # route distance at which each piece starts
         total = 0.0
         for piece in pieces:
@@ -222,26 +217,13 @@ class Route:
                 if self.polyline:
                     total += _dist(self.polyline[-1], p)
                 self.polyline.append(p)
-                self.cum.append(total)
         self.length = total
 
     def point_at(self, s):
-        s = min(max(s, 0.0), self.length)
-        for k in range(len(self.polyline) - 1):
-            if s <= self.cum[k + 1] or k == len(self.polyline) - 2:
-                seg = self.cum[k + 1] - self.cum[k]
-                t = 0.0 if seg == 0 else (s - self.cum[k]) / seg
-                a, b = self.polyline[k], self.polyline[k + 1]
-                return (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t)
-        return self.polyline[0]
+        return point_along(self.polyline, s)
 
     def stretch(self, s0, s1):
-        out = [self.point_at(s0)]
-        for k, c in enumerate(self.cum):
-            if s0 < c < s1:
-                out.append(self.polyline[k])
-        out.append(self.point_at(s1))
-        return out
+        return stretch_along(self.polyline, s0, s1)
 
     def bearing_at(self, s, before):
         """The direction of travel over about 20 m before (or after) route distance s."""
