@@ -44,15 +44,20 @@ void checkRoute(const DriveDataRoute& route) {
     for (size_t g = 0; g < guides; ++g) {
         const routeGuideInfo& guide = route.m_RouteGuideInfoList[g];
         check(guide.ulIndex == g);
-        check(guide.lVoiceGuideIndex == -1 || inList(guide.lVoiceGuideIndex, 1, route.m_VoiceGuideInfoList.size()));
-        check(guide.lRouteDetailIndex == -1 || inList(guide.lRouteDetailIndex, 1, route.m_RouteDetailInfoList.size()));
-        check(guide.lSimpleGuideIndex == -1 || inList(guide.lSimpleGuideIndex, 1, route.m_SimleGuideInfoList.size()));
-        check(guide.lAttrGuideIndex == -1 || inList(guide.lAttrGuideIndex, 1, route.m_RouteRoadInfoList.size()));
+        check(guide.lVoiceGuideIndex == -1 ||
+              inList(guide.lVoiceGuideIndex, 1, route.m_VoiceGuideInfoList.size()));
+        check(guide.lRouteDetailIndex == -1 ||
+              inList(guide.lRouteDetailIndex, 1, route.m_RouteDetailInfoList.size()));
+        check(guide.lSimpleGuideIndex == -1 ||
+              inList(guide.lSimpleGuideIndex, 1, route.m_SimleGuideInfoList.size()));
+        check(guide.lAttrGuideIndex == -1 ||
+              inList(guide.lAttrGuideIndex, 1, route.m_RouteRoadInfoList.size()));
         check(guide.iWarnIconPosCnt == 0 ||
               inList(guide.lWarnIconPosIndex, guide.iWarnIconPosCnt, route.m_WarnIconGuideInfoList.size()));
         if (guide.lBroadenMapIndex != -1) {
             check(inList(guide.lBroadenMapIndex, 1, route.m_BroadenMapInfoList.size()));
-            const BroadenMapGuideInfo& map = route.m_BroadenMapInfoList[static_cast<size_t>(guide.lBroadenMapIndex)];
+            const BroadenMapGuideInfo& map =
+                route.m_BroadenMapInfoList[static_cast<size_t>(guide.lBroadenMapIndex)];
             check(inList(map.iLinkIndex, map.iLinkCnt, route.m_BroadenMapLinkInfoList.size()));
         }
     }

@@ -47,7 +47,8 @@ TEST(DistanceText, EachFormRoundsByItsTable) {
 }
 
 TEST(DistanceText, FillReplacesEveryMarkAndCutsWholeCharacters) {
-    EXPECT_EQ(FillDistanceMark(kDistanceFormatMetric, "沿长安街行驶*，右转", 1500, 128), "沿长安街行驶1.5km，右转");
+    EXPECT_EQ(FillDistanceMark(kDistanceFormatMetric, "沿长安街行驶*，右转", 1500, 128),
+              "沿长安街行驶1.5km，右转");
     EXPECT_EQ(FillDistanceMark(kDistanceFormatSpoken, "*后*", 480, 128), "450米后450米");
     EXPECT_EQ(FillDistanceMark(kDistanceFormatCamera, "前方*有电子眼", 1200, 128), "前方有电子眼");
     EXPECT_EQ(FillDistanceMark(7, "前方*右转", 300, 128), "前方右转") << "an unknown form has no distance";

@@ -48,7 +48,8 @@ TEST(DriveDataRoute, GuidePointsGoToTheListsOfTheirUseKinds) {
     route.MakeGuideInfoByUseKind(0);
     EXPECT_EQ(kindList(route, kUseKindVoice), (std::vector<uint32_t>{0, 3}));
     EXPECT_EQ(kindList(route, kUseKindAll), (std::vector<uint32_t>{0, 1, 2, 3}));
-    EXPECT_FALSE(DriveDataRoute::IsGuidePosSameKind_routGuideInfo(kUseKindAll, route.m_RouteGuideInfoList[0]));
+    EXPECT_FALSE(
+        DriveDataRoute::IsGuidePosSameKind_routGuideInfo(kUseKindAll, route.m_RouteGuideInfoList[0]));
 }
 
 TEST(DriveDataRoute, ANodeByItsRunningIndexOverAllLists) {

@@ -53,7 +53,8 @@ TEST(DriveParseFaults, EveryTruncationEndsWithoutARouteOrWithTheFirstPart) {
         SCOPED_TRACE(c.name);
         const RouteCase reply = LoadRouteCase(c.name);
         for (size_t cut = 0; cut < reply.bytes.size(); cut += c.step) {
-            std::vector<uint8_t> prefix(reply.bytes.begin(), reply.bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+            std::vector<uint8_t> prefix(reply.bytes.begin(),
+                                        reply.bytes.begin() + static_cast<std::ptrdiff_t>(cut));
             Outcome out;
             parseWhole(prefix, &out);
             ASSERT_EQ(out.answer, 1) << "cut at " << cut;
@@ -75,21 +76,29 @@ struct Corruption {
 
 TEST(DriveParseFaults, ACorruptFirstPartLeavesNoRoute) {
     const std::vector<Corruption> corruptions = {
-        {"first part larger than the reply", [](auto& b, const auto& r) { putU32(b, kHeaderMid, r.allSize() + 1); }},
+        {"first part larger than the reply",
+         [](auto& b, const auto& r) { putU32(b, kHeaderMid, r.allSize() + 1); }},
         {"first part inside the header", [](auto& b, const auto&) { putU32(b, kHeaderMid, 20); }},
-        {"text table past the first part", [](auto& b, const auto&) { putU32(b, kHeaderLetters, 0xFFFFFFF0u); }},
+        {"text table past the first part",
+         [](auto& b, const auto&) { putU32(b, kHeaderLetters, 0xFFFFFFF0u); }},
         {"text count past the table", [](auto& b, const auto&) { putU16(b, 27, 0xFFFF); }},
         {"summary past its size", [](auto& b, const auto&) { putU32(b, kHeaderSummary, 10); }},
-        {"no guide points", [](auto& b, const auto& r) { putU32(b, r.truth["layout"]["guideHead"].template get<size_t>(), 0); }},
-        {"negative guide count", [](auto& b, const auto& r) {
+        {"no guide points",
+         [](auto& b, const auto& r) { putU32(b, r.truth["layout"]["guideHead"].template get<size_t>(), 0); }},
+        {"negative guide count",
+         [](auto& b, const auto& r) {
              putU32(b, r.truth["layout"]["guideHead"].template get<size_t>(), 0xFFFFFFFFu);
          }},
-        {"guide count the reply cannot hold", [](auto& b, const auto& r) {
+        {"guide count the reply cannot hold",
+         [](auto& b, const auto& r) {
              putU32(b, r.truth["layout"]["guideHead"].template get<size_t>(), 0x7FFFFFFF);
          }},
-        {"shape past the first part", [](auto& b, const auto& r) { putU16(b, r.recordOffset(0) + kRecordFurtherNodes, 0xFFFF); }},
-        {"shape leaves the coordinate range", [](auto& b, const auto& r) {
-             putU32(b, r.recordOffset(0) + kRecordFirstNode, static_cast<uint32_t>(std::numeric_limits<int32_t>::max()));
+        {"shape past the first part",
+         [](auto& b, const auto& r) { putU16(b, r.recordOffset(0) + kRecordFurtherNodes, 0xFFFF); }},
+        {"shape leaves the coordinate range",
+         [](auto& b, const auto& r) {
+             putU32(b, r.recordOffset(0) + kRecordFirstNode,
+                    static_cast<uint32_t>(std::numeric_limits<int32_t>::max()));
              putU16(b, r.recordOffset(0) + kRecordFirstDelta, 1);
          }},
     };
@@ -125,11 +134,15 @@ TEST(DriveParseFaults, ACorruptRestKeepsTheRouteAsHandedOver) {
     const RouteCase reply = LoadRouteCase("long");
     const size_t firstRest = reply.firstPartGuides();
     const std::vector<Corruption> corruptions = {
-        {"shape past the reply", [&](auto& b, const auto& r) { putU16(b, r.recordOffset(firstRest) + kRecordFurtherNodes, 0xFFFF); }},
-        {"more guide points announced than sent", [](auto& b, const auto& r) {
-             putU32(b, r.truth["layout"]["guideHead"].template get<size_t>(), static_cast<uint32_t>(r.guides() + 40));
+        {"shape past the reply",
+         [&](auto& b, const auto& r) { putU16(b, r.recordOffset(firstRest) + kRecordFurtherNodes, 0xFFFF); }},
+        {"more guide points announced than sent",
+         [](auto& b, const auto& r) {
+             putU32(b, r.truth["layout"]["guideHead"].template get<size_t>(),
+                    static_cast<uint32_t>(r.guides() + 40));
          }},
-        {"the last record cut short", [](auto& b, const auto&) {
+        {"the last record cut short",
+         [](auto& b, const auto&) {
              b.pop_back();
              putU32(b, kHeaderAll, static_cast<uint32_t>(b.size()));
          }},

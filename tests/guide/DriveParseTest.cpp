@@ -14,8 +14,8 @@ namespace guidetest {
 namespace {
 
 const char* const kRoundTripCases[] = {
-    "city_fastest", "city_shortest", "city_alternative", "city_heading_south", "short", "long",
-    "long_one_part", "texts256",     "texts257",         "unreferenced",       "edges",
+    "city_fastest",  "city_shortest", "city_alternative", "city_heading_south", "short", "long",
+    "long_one_part", "texts256",      "texts257",         "unreferenced",       "edges",
 };
 
 class RoundTrip : public ::testing::TestWithParam<const char*> {};
@@ -42,7 +42,9 @@ TEST_P(RoundTrip, OnePieceAndRandomPiecesGiveTheMakersModel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MakerReplies, RoundTrip, ::testing::ValuesIn(kRoundTripCases),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 TEST(DriveParse, HandsTheRouteOverWhenMidSizeBytesAreInAndCompletesItInPlace) {
     const RouteCase reply = LoadRouteCase("long");

@@ -22,13 +22,17 @@ size_t walk(const DriveDataRoute& route, std::atomic<bool>* bad) {
         bool ok = nodes && !nodes->empty() && guide.ulToRouteStartDist >= lastDist;
         ok = ok && route.m_RouteLinkInfoList.at(guide.ulInLinkIndex) != nullptr;
         if (guide.lVoiceGuideIndex >= 0) {
-            const std::vector<voiceInfo>* prompts = route.m_VoiceGuideInfoList.at(static_cast<size_t>(guide.lVoiceGuideIndex));
+            const std::vector<voiceInfo>* prompts =
+                route.m_VoiceGuideInfoList.at(static_cast<size_t>(guide.lVoiceGuideIndex));
             ok = ok && prompts && !prompts->empty() && !prompts->front().acVoiceStr.empty();
         }
-        if (guide.lRouteDetailIndex >= 0) ok = ok && route.m_RouteDetailInfoList.at(static_cast<size_t>(guide.lRouteDetailIndex));
-        if (guide.lAttrGuideIndex >= 0) ok = ok && route.m_RouteRoadInfoList.at(static_cast<size_t>(guide.lAttrGuideIndex));
+        if (guide.lRouteDetailIndex >= 0)
+            ok = ok && route.m_RouteDetailInfoList.at(static_cast<size_t>(guide.lRouteDetailIndex));
+        if (guide.lAttrGuideIndex >= 0)
+            ok = ok && route.m_RouteRoadInfoList.at(static_cast<size_t>(guide.lAttrGuideIndex));
         if (guide.iWarnIconPosCnt > 0) {
-            ok = ok && route.m_WarnIconGuideInfoList.at(static_cast<size_t>(guide.lWarnIconPosIndex + guide.iWarnIconPosCnt - 1));
+            ok = ok && route.m_WarnIconGuideInfoList.at(
+                           static_cast<size_t>(guide.lWarnIconPosIndex + guide.iWarnIconPosCnt - 1));
         }
         lastDist = guide.ulToRouteStartDist;
         if (!ok) bad->store(true);

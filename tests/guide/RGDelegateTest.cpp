@@ -120,7 +120,8 @@ TEST_F(RGDelegateTest, EventsFromWorkerThreadsArriveOnTheMainThreadInOrder) {
     add(&screen);
     std::thread worker([] {
         for (int k = 0; k < 20; ++k) {
-            RGDelegate::Instance().sendEventMessage_type(k % 2 ? kRGEventGuideUpdate : kRGEventCalcRouteFinish, 1);
+            RGDelegate::Instance().sendEventMessage_type(
+                k % 2 ? kRGEventGuideUpdate : kRGEventCalcRouteFinish, 1);
         }
     });
     worker.join();

@@ -19,7 +19,9 @@ std::string routesDir() {
     return dir ? dir : "";
 }
 
-GeoLocation location(const json& pair) { return GeoLocation(pair.at(0).get<int32_t>(), pair.at(1).get<int32_t>()); }
+GeoLocation location(const json& pair) {
+    return GeoLocation(pair.at(0).get<int32_t>(), pair.at(1).get<int32_t>());
+}
 
 void expectNodes(const std::vector<NoteInfo>& nodes, const json& truth, const std::string& what) {
     ASSERT_EQ(nodes.size(), truth.size()) << what;
@@ -47,7 +49,8 @@ void expectVoices(const std::vector<voiceInfo>& voices, const json& truth, size_
 
 void expectBroadenMap(const DriveDataRoute& route, const routeGuideInfo& guide, const json& t, size_t g) {
     SCOPED_TRACE("enlarged map of guide " + std::to_string(g));
-    const BroadenMapGuideInfo* map = route.m_BroadenMapInfoList.at(static_cast<size_t>(guide.lBroadenMapIndex));
+    const BroadenMapGuideInfo* map =
+        route.m_BroadenMapInfoList.at(static_cast<size_t>(guide.lBroadenMapIndex));
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->iType, t.at("type").get<int>());
     EXPECT_EQ(map->ulGuideDist, t.at("guideDist").get<uint32_t>());
@@ -60,7 +63,8 @@ void expectBroadenMap(const DriveDataRoute& route, const routeGuideInfo& guide, 
     ASSERT_EQ(map->iLinkCnt, static_cast<int>(links.size()));
     uint32_t nodes = 0;
     for (size_t l = 0; l < links.size(); ++l) {
-        const broadenMapLinkInfo* link = route.m_BroadenMapLinkInfoList.at(static_cast<size_t>(map->iLinkIndex) + l);
+        const broadenMapLinkInfo* link =
+            route.m_BroadenMapLinkInfoList.at(static_cast<size_t>(map->iLinkIndex) + l);
         ASSERT_NE(link, nullptr);
         EXPECT_EQ(link->iNodeCnt, static_cast<int>(links[l].size()));
         expectNodes(link->routeNodeList, links[l], "map link " + std::to_string(l));
@@ -70,7 +74,8 @@ void expectBroadenMap(const DriveDataRoute& route, const routeGuideInfo& guide, 
     EXPECT_EQ(map->iExitSequence, t.at("exitSequence").get<int>());
     ASSERT_EQ(map->iExitCnt, static_cast<int>(t.at("exits").size()));
     ASSERT_EQ(map->stPosList.size(), t.at("exits").size());
-    for (size_t e = 0; e < map->stPosList.size(); ++e) EXPECT_EQ(map->stPosList[e], location(t.at("exits")[e]));
+    for (size_t e = 0; e < map->stPosList.size(); ++e)
+        EXPECT_EQ(map->stPosList[e], location(t.at("exits")[e]));
 }
 
 void expectGuide(const DriveDataRoute& route, size_t g, const json& t, uint32_t nodeStart) {
@@ -106,7 +111,8 @@ void expectGuide(const DriveDataRoute& route, size_t g, const json& t, uint32_t 
         EXPECT_EQ(guide.lVoiceGuideIndex, -1);
         EXPECT_EQ(guide.usHasNormalVoice, 0);
     } else {
-        const std::vector<voiceInfo>* voices = route.m_VoiceGuideInfoList.at(static_cast<size_t>(guide.lVoiceGuideIndex));
+        const std::vector<voiceInfo>* voices =
+            route.m_VoiceGuideInfoList.at(static_cast<size_t>(guide.lVoiceGuideIndex));
         ASSERT_NE(voices, nullptr);
         expectVoices(*voices, t.at("voices"), g);
         bool manoeuvre = false;
@@ -117,7 +123,8 @@ void expectGuide(const DriveDataRoute& route, size_t g, const json& t, uint32_t 
     if (t.at("detail").is_null()) {
         EXPECT_EQ(guide.lRouteDetailIndex, -1);
     } else {
-        const DriveRouteDetailInfo* step = route.m_RouteDetailInfoList.at(static_cast<size_t>(guide.lRouteDetailIndex));
+        const DriveRouteDetailInfo* step =
+            route.m_RouteDetailInfoList.at(static_cast<size_t>(guide.lRouteDetailIndex));
         ASSERT_NE(step, nullptr);
         EXPECT_EQ(step->iIndex, guide.lRouteDetailIndex);
         EXPECT_EQ(step->acDetailStr, t.at("detail").at("text").get<std::string>());
@@ -135,7 +142,8 @@ void expectGuide(const DriveDataRoute& route, size_t g, const json& t, uint32_t 
     if (t.at("panel").is_null()) {
         EXPECT_EQ(guide.lSimpleGuideIndex, -1);
     } else {
-        const SimpleGuideInfo* panel = route.m_SimleGuideInfoList.at(static_cast<size_t>(guide.lSimpleGuideIndex));
+        const SimpleGuideInfo* panel =
+            route.m_SimleGuideInfoList.at(static_cast<size_t>(guide.lSimpleGuideIndex));
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->ulToStartDist, 0u);
         const json& entries = t.at("panel");
@@ -167,7 +175,8 @@ void expectGuide(const DriveDataRoute& route, size_t g, const json& t, uint32_t 
         EXPECT_EQ(guide.lWarnIconPosIndex, -1);
     }
     for (size_t k = 0; k < icons.size(); ++k) {
-        const WarnIconGuideInfo* icon = route.m_WarnIconGuideInfoList.at(static_cast<size_t>(guide.lWarnIconPosIndex) + k);
+        const WarnIconGuideInfo* icon =
+            route.m_WarnIconGuideInfoList.at(static_cast<size_t>(guide.lWarnIconPosIndex) + k);
         ASSERT_NE(icon, nullptr);
         EXPECT_EQ(icon->usType, icons[k].at("type").get<uint16_t>());
         EXPECT_EQ(icon->iGuideDist, icons[k].at("guideDist").get<int>());
@@ -246,7 +255,8 @@ void ExpectModelMatchesTruth(const RouteCalcResultInfo& result, const json& trut
     ASSERT_TRUE(result.driveDataRoute);
     const DriveDataRoute& route = *result.driveDataRoute;
     EXPECT_EQ(result.usReturnCode, 0);
-    EXPECT_EQ(result.ulParseStatus, complete ? RouteCalcResultInfo::kComplete : RouteCalcResultInfo::kFirstPartParsed);
+    EXPECT_EQ(result.ulParseStatus,
+              complete ? RouteCalcResultInfo::kComplete : RouteCalcResultInfo::kFirstPartParsed);
     EXPECT_EQ(result.calcHeaderInfo.ulMidSize, truth.at("midSize").get<uint32_t>());
     EXPECT_EQ(result.calcHeaderInfo.ulAllSize, truth.at("allSize").get<uint32_t>());
     EXPECT_EQ(result.calcHeaderInfo.iHeaderLen, 27);
@@ -281,15 +291,15 @@ void ExpectModelMatchesTruth(const RouteCalcResultInfo& result, const json& trut
                     "simplified list " + std::to_string(k));
     }
     ASSERT_EQ(route.m_RouteSimpleNodeInfoList.size(), lists.empty() ? 0u : 1u);
-    if (!lists.empty()) expectNodes(route.m_RouteSimpleNodeInfoList[0], lists[0].at("nodes"), "drawn simplified list");
+    if (!lists.empty())
+        expectNodes(route.m_RouteSimpleNodeInfoList[0], lists[0].at("nodes"), "drawn simplified list");
 
     const json& guides = truth.at("guides");
     const size_t expectedGuides = complete ? guides.size() : truth.at("firstPartGuides").get<size_t>();
     ASSERT_EQ(route.m_RouteGuideInfoList.size(), expectedGuides);
     ASSERT_EQ(route.m_RouteLinkInfoList.size(), expectedGuides);
     ASSERT_EQ(route.m_RouteNodeInfoList.size(), expectedGuides);
-    EXPECT_EQ(summary.ulLinkCnt.load(),
-              complete ? guides.size() : truth.at("guidePosCnt").get<uint32_t>());
+    EXPECT_EQ(summary.ulLinkCnt.load(), complete ? guides.size() : truth.at("guidePosCnt").get<uint32_t>());
     uint32_t nodeStart = 0;
     for (size_t g = 0; g < expectedGuides; ++g) {
         expectGuide(route, g, guides[g], nodeStart);
@@ -345,8 +355,10 @@ void ExpectModelConsistent(const DriveDataRoute& route) {
         }
         if (guide.lBroadenMapIndex != -1) {
             ASSERT_TRUE(inList(guide.lBroadenMapIndex, 1, route.m_BroadenMapInfoList.size()));
-            const BroadenMapGuideInfo& map = route.m_BroadenMapInfoList[static_cast<size_t>(guide.lBroadenMapIndex)];
-            EXPECT_TRUE(inList(map.iLinkIndex, static_cast<size_t>(map.iLinkCnt), route.m_BroadenMapLinkInfoList.size()));
+            const BroadenMapGuideInfo& map =
+                route.m_BroadenMapInfoList[static_cast<size_t>(guide.lBroadenMapIndex)];
+            EXPECT_TRUE(inList(map.iLinkIndex, static_cast<size_t>(map.iLinkCnt),
+                               route.m_BroadenMapLinkInfoList.size()));
         }
     }
     for (int kind = 0; kind < kUseKindCount; ++kind) {

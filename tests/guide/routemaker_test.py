@@ -1,7 +1,6 @@
 """The route maker's rules on the sample city: one-way streets, the start heading, no
 turning back, distinct alternatives, and replies the client's format allows."""
 
-import json
 import math
 import os
 import random

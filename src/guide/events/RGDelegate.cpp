@@ -13,25 +13,44 @@ using Handler = int (RGProtocol::*)();
 
 Handler handlerOf(uint16_t id) {
     switch (id) {
-        case kRGEventCalcRouteFinish: return &RGProtocol::dealCalcRouteFinish;
-        case kRGEventCalcRouteFail: return &RGProtocol::dealCalcRouteFail;
-        case kRGEventRerouteSuccess: return &RGProtocol::dealRerouteSuccess;
-        case kRGEventReCalcRouteFail: return &RGProtocol::dealReCalcRouteFail;
-        case kRGEventCalcRouteNetFail: return &RGProtocol::dealCalcRouteNetFail;
-        case kRGEventGuideArrive: return &RGProtocol::dealGuideArrive;
-        case kRGEventGuideUpdate: return &RGProtocol::dealGuideUpdate;
-        case kRGEventMatchStatus: return &RGProtocol::dealRGMatchStatus;
-        case kRGEventDownLoadFinish: return &RGProtocol::dealDownLoadFinish;
-        case kRGEventLongGuidFail: return &RGProtocol::dealLongGuidFail;
-        case kRGEventHighRoadICUpdata: return &RGProtocol::dealHighRoadICUpdata;
-        case kRGEventHighRoadSAUpdata: return &RGProtocol::dealHighRoadSAUpdata;
-        case kRGEventEyeeChanged: return &RGProtocol::eyeeChanged;
-        case kRGEventBroadenShow: return &RGProtocol::dealBroadenShow;
-        case kRGEventBroadenClose: return &RGProtocol::dealBroadenClose;
-        case kRGEventBroadenDraw: return &RGProtocol::dealBroadenDraw;
-        case kRGEventChatRecondFail: return &RGProtocol::dealChatRecondFail;
-        case kRGEventShortCutMaxNum: return &RGProtocol::dealShortCutMaxNum;
-        default: return nullptr;
+        case kRGEventCalcRouteFinish:
+            return &RGProtocol::dealCalcRouteFinish;
+        case kRGEventCalcRouteFail:
+            return &RGProtocol::dealCalcRouteFail;
+        case kRGEventRerouteSuccess:
+            return &RGProtocol::dealRerouteSuccess;
+        case kRGEventReCalcRouteFail:
+            return &RGProtocol::dealReCalcRouteFail;
+        case kRGEventCalcRouteNetFail:
+            return &RGProtocol::dealCalcRouteNetFail;
+        case kRGEventGuideArrive:
+            return &RGProtocol::dealGuideArrive;
+        case kRGEventGuideUpdate:
+            return &RGProtocol::dealGuideUpdate;
+        case kRGEventMatchStatus:
+            return &RGProtocol::dealRGMatchStatus;
+        case kRGEventDownLoadFinish:
+            return &RGProtocol::dealDownLoadFinish;
+        case kRGEventLongGuidFail:
+            return &RGProtocol::dealLongGuidFail;
+        case kRGEventHighRoadICUpdata:
+            return &RGProtocol::dealHighRoadICUpdata;
+        case kRGEventHighRoadSAUpdata:
+            return &RGProtocol::dealHighRoadSAUpdata;
+        case kRGEventEyeeChanged:
+            return &RGProtocol::eyeeChanged;
+        case kRGEventBroadenShow:
+            return &RGProtocol::dealBroadenShow;
+        case kRGEventBroadenClose:
+            return &RGProtocol::dealBroadenClose;
+        case kRGEventBroadenDraw:
+            return &RGProtocol::dealBroadenDraw;
+        case kRGEventChatRecondFail:
+            return &RGProtocol::dealChatRecondFail;
+        case kRGEventShortCutMaxNum:
+            return &RGProtocol::dealShortCutMaxNum;
+        default:
+            return nullptr;
     }
 }
 
@@ -74,7 +93,8 @@ void RGDelegate::dealDelegate(uint16_t id) {
     for (RGProtocol* delegate : order) {
         {
             std::lock_guard<std::mutex> lock(rgLock);
-            if (std::find(rgDelegateArray.begin(), rgDelegateArray.end(), delegate) == rgDelegateArray.end()) continue;
+            if (std::find(rgDelegateArray.begin(), rgDelegateArray.end(), delegate) == rgDelegateArray.end())
+                continue;
         }
         if (dealDelegateByType_delegateType(delegate, id) == 0) return;
     }

@@ -122,8 +122,8 @@ bool DriveParse::parseFirstPart(const uint8_t* buffer, DriveParseHost& host, Rou
     }
     if (!ParseGuideInfoCnt_routeCalcResultInfo(cursor, result)) return false;
     // Every record takes at least 4 bytes, so a count the reply cannot hold is malformed.
-    if (result.iGuidePosCnt <= 0 ||
-        static_cast<uint64_t>(result.iGuidePosCnt) * kEmptyGuideRecordSize > header.ulAllSize - cursor.pos()) {
+    if (result.iGuidePosCnt <= 0 || static_cast<uint64_t>(result.iGuidePosCnt) * kEmptyGuideRecordSize >
+                                        header.ulAllSize - cursor.pos()) {
         return false;
     }
     route->m_AllRouteInfo.ulLinkCnt = static_cast<uint32_t>(result.iGuidePosCnt);
@@ -134,7 +134,7 @@ bool DriveParse::parseFirstPart(const uint8_t* buffer, DriveParseHost& host, Rou
            cursor.pos() < header.ulMidSize) {
         ParsedGuidePoint point;
         if (!ParseGuidePosInfo_driveRoute_textInfo_difNodePrecision(cursor, point, result.TextData,
-                                                                   result.usDifNodePrecison)) {
+                                                                    result.usDifNodePrecison)) {
             return false;
         }
         ++result.ulGuideRecordsRead;
@@ -155,7 +155,7 @@ bool DriveParse::parseRest(const uint8_t* buffer, DriveParseHost& host, RouteCal
     for (uint32_t i = result.ulGuideRecordsRead; i < announced; ++i) {
         ParsedGuidePoint& point = points.emplace_back();
         if (!ParseGuidePosInfo_driveRoute_textInfo_difNodePrecision(cursor, point, result.TextData,
-                                                                   result.usDifNodePrecison)) {
+                                                                    result.usDifNodePrecison)) {
             return false;
         }
     }
@@ -202,8 +202,8 @@ void DriveParse::AddGuidePoint(DriveDataRoute& route, RouteCalcResultInfo& resul
         for (size_t k = prompts.size(); k-- > 1;) {
             if (prompts[k].ulGuideDist > prompts[k - 1].ulGuideDist) std::swap(prompts[k], prompts[k - 1]);
         }
-        guide.usHasNormalVoice = std::any_of(prompts.begin(), prompts.end(),
-                                             [](const voiceInfo& v) { return v.iType == 0; });
+        guide.usHasNormalVoice =
+            std::any_of(prompts.begin(), prompts.end(), [](const voiceInfo& v) { return v.iType == 0; });
         guide.lVoiceGuideIndex = position(route.m_VoiceGuideInfoList.size());
         route.m_VoiceGuideInfoList.push_back(std::move(prompts));
     }
@@ -257,7 +257,8 @@ void DriveParse::AddGuidePoint(DriveDataRoute& route, RouteCalcResultInfo& resul
     if (!point.warnIcons.empty()) {
         guide.lWarnIconPosIndex = position(route.m_WarnIconGuideInfoList.size());
         guide.iWarnIconPosCnt = position(point.warnIcons.size());
-        for (WarnIconGuideInfo& icon : point.warnIcons) route.m_WarnIconGuideInfoList.push_back(std::move(icon));
+        for (WarnIconGuideInfo& icon : point.warnIcons)
+            route.m_WarnIconGuideInfoList.push_back(std::move(icon));
     }
 
     route.m_RouteLinkInfoList.push_back(link);

@@ -77,8 +77,8 @@ class DriveParse {
                                                                        const LetterData& texts,
                                                                        uint16_t precision);
     static bool ParseNodeList_NodeList_routeLinkInfo_guidePosInfo_difNodePrecision(
-        ReplyCursor& cursor, std::vector<NoteInfo>& nodes, routeLinkInfo& link,
-        routeGuideInfo& guide, uint16_t precision);
+        ReplyCursor& cursor, std::vector<NoteInfo>& nodes, routeLinkInfo& link, routeGuideInfo& guide,
+        uint16_t precision);
     static bool ParseVoiceGuidePosList_voiceGuidePosInfo_textInfo(ReplyCursor& cursor,
                                                                   std::vector<voiceInfo>& prompts,
                                                                   const LetterData& texts);
@@ -89,14 +89,14 @@ class DriveParse {
                                                                       BroadenMapGuideInfo& map,
                                                                       std::vector<broadenMapLinkInfo>& links);
     static bool ParseSimpleGuideInfo_simpleGuideInfoLis_outCnt_textInfo(ReplyCursor& cursor,
-                                                                       SimpleGuideInfo& panel,
-                                                                       const LetterData& texts);
+                                                                        SimpleGuideInfo& panel,
+                                                                        const LetterData& texts);
     static bool ParseRoadAttrInfo_roadAttrInfo_routeGuideInfo_textInfo(ReplyCursor& cursor,
-                                                                      RouteRoadInfo& names,
-                                                                      routeGuideInfo& guide,
-                                                                      const LetterData& texts);
+                                                                       RouteRoadInfo& names,
+                                                                       routeGuideInfo& guide,
+                                                                       const LetterData& texts);
     static bool ParseWarnIconInfo_routeGuideInfo_warnIconInfoList(ReplyCursor& cursor,
-                                                                 std::vector<WarnIconGuideInfo>& icons);
+                                                                  std::vector<WarnIconGuideInfo>& icons);
 
     // Adds a guide point read from the reply to the model, giving it and its data their
     // indexes, after the data it refers to so that a reader never sees a dangling index.

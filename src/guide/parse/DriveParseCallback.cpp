@@ -6,8 +6,8 @@ namespace {
 
 int parseDriveReply(const char* data, int length, void* argument) {
     if (length < 0) return 0;
-    return static_cast<DriveParse*>(argument)->ParseRequestData_size_data(reinterpret_cast<const uint8_t*>(data),
-                                                                         static_cast<size_t>(length));
+    return static_cast<DriveParse*>(argument)->ParseRequestData_size_data(
+        reinterpret_cast<const uint8_t*>(data), static_cast<size_t>(length));
 }
 
 }  // namespace

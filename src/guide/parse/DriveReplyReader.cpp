@@ -142,9 +142,9 @@ bool DriveParse::ParseGuideInfoCnt_routeCalcResultInfo(ReplyCursor& cursor, Rout
 }
 
 bool DriveParse::ParseGuidePosInfo_driveRoute_textInfo_difNodePrecision(ReplyCursor& cursor,
-                                                                       ParsedGuidePoint& point,
-                                                                       const LetterData& texts,
-                                                                       uint16_t precision) {
+                                                                        ParsedGuidePoint& point,
+                                                                        const LetterData& texts,
+                                                                        uint16_t precision) {
     cursor.skip(2);
     const uint16_t presence = cursor.u16();
     if (!cursor.ok()) return false;
@@ -157,14 +157,16 @@ bool DriveParse::ParseGuidePosInfo_driveRoute_textInfo_difNodePrecision(ReplyCur
     guide.ulTime = cursor.u16();
     guide.ulRoadKind = cursor.u8();
     if (!ParseNodeList_NodeList_routeLinkInfo_guidePosInfo_difNodePrecision(cursor, point.nodes, point.link,
-                                                                           guide, precision)) {
+                                                                            guide, precision)) {
         return false;
     }
     if (guide.usMark & kGuideMarkVoice) {
-        if (!ParseVoiceGuidePosList_voiceGuidePosInfo_textInfo(cursor, point.voices.emplace(), texts)) return false;
+        if (!ParseVoiceGuidePosList_voiceGuidePosInfo_textInfo(cursor, point.voices.emplace(), texts))
+            return false;
     }
     if (guide.usMark & kGuideMarkDetail) {
-        if (!ParseRouteDetail_routeDetailInfo_textInfo(cursor, point.detail.emplace(), texts, guide.ulRoadLen)) {
+        if (!ParseRouteDetail_routeDetailInfo_textInfo(cursor, point.detail.emplace(), texts,
+                                                       guide.ulRoadLen)) {
             return false;
         }
     }
@@ -175,13 +177,14 @@ bool DriveParse::ParseGuidePosInfo_driveRoute_textInfo_difNodePrecision(ReplyCur
         }
     }
     if (guide.usMark & kGuideMarkSimpleGuide) {
-        if (!ParseSimpleGuideInfo_simpleGuideInfoLis_outCnt_textInfo(cursor, point.simpleGuide.emplace(), texts)) {
+        if (!ParseSimpleGuideInfo_simpleGuideInfoLis_outCnt_textInfo(cursor, point.simpleGuide.emplace(),
+                                                                     texts)) {
             return false;
         }
     }
     if (guide.usMark & kGuideMarkRoadName) {
         if (!ParseRoadAttrInfo_roadAttrInfo_routeGuideInfo_textInfo(cursor, point.roadNames.emplace(), guide,
-                                                                   texts)) {
+                                                                    texts)) {
             return false;
         }
     }
@@ -212,8 +215,8 @@ bool DriveParse::ParseNodeList_NodeList_routeLinkInfo_guidePosInfo_difNodePrecis
 }
 
 bool DriveParse::ParseVoiceGuidePosList_voiceGuidePosInfo_textInfo(ReplyCursor& cursor,
-                                                                  std::vector<voiceInfo>& prompts,
-                                                                  const LetterData& texts) {
+                                                                   std::vector<voiceInfo>& prompts,
+                                                                   const LetterData& texts) {
     const uint8_t count = cursor.u8();
     for (uint32_t i = 0; i < count && cursor.ok(); ++i) {
         voiceInfo& prompt = prompts.emplace_back();
@@ -232,7 +235,7 @@ bool DriveParse::ParseVoiceGuidePosList_voiceGuidePosInfo_textInfo(ReplyCursor& 
 }
 
 bool DriveParse::ParseRouteDetail_routeDetailInfo_textInfo(ReplyCursor& cursor, DriveRouteDetailInfo& step,
-                                                          const LetterData& texts, uint32_t roadLength) {
+                                                           const LetterData& texts, uint32_t roadLength) {
     const uint32_t references = cursor.u8() & 0x1F;
     step.iHeaderMark = cursor.u8();
     step.iEndMark = cursor.u8();
@@ -242,9 +245,8 @@ bool DriveParse::ParseRouteDetail_routeDetailInfo_textInfo(ReplyCursor& cursor, 
     return cursor.ok();
 }
 
-bool DriveParse::ParseBroadenMap_BroadenMapInfo_BroadenMapLinkInfoList(ReplyCursor& cursor,
-                                                                      BroadenMapGuideInfo& map,
-                                                                      std::vector<broadenMapLinkInfo>& links) {
+bool DriveParse::ParseBroadenMap_BroadenMapInfo_BroadenMapLinkInfoList(
+    ReplyCursor& cursor, BroadenMapGuideInfo& map, std::vector<broadenMapLinkInfo>& links) {
     const uint16_t size = cursor.u16();
     if (!cursor.ok() || size < 2) {
         cursor.fail();
@@ -293,8 +295,8 @@ bool DriveParse::ParseBroadenMap_BroadenMapInfo_BroadenMapLinkInfoList(ReplyCurs
 }
 
 bool DriveParse::ParseSimpleGuideInfo_simpleGuideInfoLis_outCnt_textInfo(ReplyCursor& cursor,
-                                                                       SimpleGuideInfo& panel,
-                                                                       const LetterData& texts) {
+                                                                         SimpleGuideInfo& panel,
+                                                                         const LetterData& texts) {
     const uint8_t count = cursor.u8();
     for (uint32_t i = 0; i < count && cursor.ok(); ++i) {
         SimpleGuideBaseInfo& entry = panel.arSimpleGuideBaseInfoList.emplace_back();
@@ -308,9 +310,9 @@ bool DriveParse::ParseSimpleGuideInfo_simpleGuideInfoLis_outCnt_textInfo(ReplyCu
 }
 
 bool DriveParse::ParseRoadAttrInfo_roadAttrInfo_routeGuideInfo_textInfo(ReplyCursor& cursor,
-                                                                      RouteRoadInfo& names,
-                                                                      routeGuideInfo& guide,
-                                                                      const LetterData& texts) {
+                                                                        RouteRoadInfo& names,
+                                                                        routeGuideInfo& guide,
+                                                                        const LetterData& texts) {
     names.acCurRoadName = readText(cursor, texts);
     names.acNextRoadName = readText(cursor, texts);
     guide.usReserved = cursor.u16();
@@ -318,7 +320,7 @@ bool DriveParse::ParseRoadAttrInfo_roadAttrInfo_routeGuideInfo_textInfo(ReplyCur
 }
 
 bool DriveParse::ParseWarnIconInfo_routeGuideInfo_warnIconInfoList(ReplyCursor& cursor,
-                                                                 std::vector<WarnIconGuideInfo>& icons) {
+                                                                   std::vector<WarnIconGuideInfo>& icons) {
     const uint8_t count = cursor.u8();
     if (!cursor.need(size_t{count} * kWarnIconRecordSize)) return false;
     for (uint32_t i = 0; i < count; ++i) {
@@ -332,11 +334,11 @@ bool DriveParse::ParseWarnIconInfo_routeGuideInfo_warnIconInfoList(ReplyCursor& 
 }
 
 void DriveParse::ChangRouteCalcInfoFrom_Class_To_Struct_structData(const RouteCalcInfo& info,
-                                                                  RouteCalcInfoStruct* out) {
+                                                                   RouteCalcInfoStruct* out) {
     RouteCalcInfoToStruct(info, out);
 }
 
 void DriveParse::ChangRouteCalcInfoFrom_Struct_To_Class_structData(const RouteCalcInfoStruct& in,
-                                                                  RouteCalcInfo* info) {
+                                                                   RouteCalcInfo* info) {
     RouteCalcInfoFromStruct(in, info);
 }

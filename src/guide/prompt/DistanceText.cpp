@@ -19,7 +19,9 @@ std::string formatTenths(const char* pattern, double value) {
     return buf;
 }
 
-unsigned roundDown(uint32_t value, uint32_t step) { return value / step * step; }
+unsigned roundDown(uint32_t value, uint32_t step) {
+    return value / step * step;
+}
 
 // Below 1 km the metric and the spoken texts round alike.
 unsigned shortDistance(uint32_t a) {
@@ -68,10 +70,17 @@ std::string FormatDistanceCamera(uint32_t a) {
 std::string FillDistanceMark(int form, std::string_view text, uint32_t metres, size_t outSize) {
     std::string distance;
     switch (form) {
-        case kDistanceFormatMetric: distance = FormatDistanceMetric(metres); break;
-        case kDistanceFormatSpoken: distance = FormatDistanceSpoken(metres); break;
-        case kDistanceFormatCamera: distance = FormatDistanceCamera(metres); break;
-        default: break;
+        case kDistanceFormatMetric:
+            distance = FormatDistanceMetric(metres);
+            break;
+        case kDistanceFormatSpoken:
+            distance = FormatDistanceSpoken(metres);
+            break;
+        case kDistanceFormatCamera:
+            distance = FormatDistanceCamera(metres);
+            break;
+        default:
+            break;
     }
     std::string out;
     out.reserve(text.size() + distance.size());

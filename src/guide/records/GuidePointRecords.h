@@ -64,10 +64,10 @@ struct voiceInfo {
     uint16_t usWarnCancelDist = 0;  // past the camera, camera prompts
     int32_t iForward = 0;           // length measure of the prompt
     int32_t iPromKind = 0;
-    int32_t iType = 0;              // 0 manoeuvre; camera kinds (IsCameraVoiceType); 254 after prompt 12
+    int32_t iType = 0;  // 0 manoeuvre; camera kinds (IsCameraVoiceType); 254 after prompt 12
     uint32_t ulWarnIconToGuidePosDist = 0;  // camera to guide point, camera prompts
-    uint32_t ulGuideDist = 0;       // before the point (manoeuvre) or before the camera
-    std::string acVoiceStr;         // "*" marks the distance
+    uint32_t ulGuideDist = 0;               // before the point (manoeuvre) or before the camera
+    std::string acVoiceStr;                 // "*" marks the distance
 };
 
 // One warning icon along the route.

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "guide/records/Utf8Cut.h"
 #include "guide/records/RouteRecords.h"
+#include "guide/records/Utf8Cut.h"
 
 namespace {
 

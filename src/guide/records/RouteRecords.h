@@ -63,8 +63,8 @@ struct allRouteInfo {
     CopyableAtomic<uint32_t> ulLinkCnt = 0;
     uint32_t ulNodeCnt = 0;
     uint32_t ulSimpleNodeCnt = 0;
-    uint32_t ulTotalLen = 0;   // metres
-    uint32_t ulCostTime = 0;   // seconds
+    uint32_t ulTotalLen = 0;  // metres
+    uint32_t ulCostTime = 0;  // seconds
     uint32_t ulSimpleNodeListCnt = 0;
     int32_t iSummaryIndex = 0;  // text index of the route summary, as the reply gives it
     int32_t iArriveDist = 0;    // metres; 0: arrival is not judged
@@ -79,8 +79,8 @@ struct DriveRouteDetailInfo {
     int32_t iIndex = 0;        // position in the route's detail list
     uint16_t usGuideCode = 0;  // filled from the guide point in lists handed to screens
     uint16_t usReserved = 0;
-    GeoLocation stPos;         // likewise
-    std::string acDetailStr;   // with the link length filled in for "*"
+    GeoLocation stPos;        // likewise
+    std::string acDetailStr;  // with the link length filled in for "*"
 };
 
 // Enlarged junction map of a guide point.

@@ -27,7 +27,7 @@ inline constexpr int kRoadAttrTypeShift = 11;
 // that routes of more than 65535 links or shape nodes keep counting.
 struct routeLinkInfo {
     uint32_t usIndex = 0;
-    uint16_t usRoadAttr = 0;  // the road attribute word of the link's guide point, 0 without one
+    uint16_t usRoadAttr = 0;        // the road attribute word of the link's guide point, 0 without one
     uint32_t usNodeStartIndex = 0;  // running index of the first node over the whole shape
     uint32_t usNodeCnt = 0;
     uint32_t ulLength = 0;
