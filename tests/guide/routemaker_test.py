@@ -134,11 +134,23 @@ class Replies(unittest.TestCase):
                 if v.type == 4:
                     self.assertIn(v.camera[2], (40, 60, 80, 100))
 
+    def test_highway_toll_gate_exit_and_service_area_reach_the_panel(self):
+        toll = routecases.planned(NET, [routecases.HIGHWAY_FROM, routecases.PAST_THE_TOLL], routes.FASTEST)
+        codes = [e.code for p in toll.points for e in (p.panel or ())]
+        self.assertIn(routeguide.TOLL_GATE[0], codes)
+        if any(l.fow == routeguide.FOW_SERVICE_AREA for l in NET.links):
+            self.assertIn(routeguide.SERVICE_AREA_CODE, codes)
+        off = routecases.planned(NET, [routecases.HIGHWAY_FROM, routecases.OFF_THE_RAMP], routes.FASTEST)
+        self.assertIn(routeguide.HIGHWAY_EXIT_CODE, [e.code for p in off.points for e in (p.panel or ())])
+        self.assertTrue(any(p.broaden is not None and p.broaden.type & 0x02 for p in off.points),
+                        "the exit's enlarged map shows where it leaves")
+
     def test_road_attribute_word_carries_form_of_way_and_construction(self):
         reply = routecases.planned(NET, [routecases.CITY_FROM, routecases.CITY_TO], routes.FASTEST)
         words = {p.road[2] for p in reply.points}
         self.assertTrue(any(w & 0x20 for w in words), "a bridge on the way")
-        self.assertTrue(all((w >> 11) in (1, 2, 3) for w in words))
+        fows = {l.fow for l in NET.links}
+        self.assertTrue(all((w >> 11) in fows for w in words))
 
 
 if __name__ == "__main__":

@@ -32,6 +32,9 @@ CITY_FROM = (-4000.0, -3000.0)
 CITY_TO = (3500.0, 4200.0)
 SHORT_FROM = (-700.0, -1480.0)
 SHORT_TO = (700.0, -100.0)
+HIGHWAY_FROM = (1500.0, 2400.0)
+PAST_THE_TOLL = (6300.0, 5430.0)
+OFF_THE_RAMP = (4200.0, 3000.0)
 TOUR = [(-4200.0, -4210.0), (4200.0, -4210.0), (4210.0, 4200.0), (-4200.0, 4210.0), (-4210.0, -1500.0),
         (1500.0, -1510.0), (1510.0, 1500.0), (-1500.0, -2000.0)]  # about 53 km
 
@@ -177,6 +180,8 @@ def make_cases(net):
         "city_alternative": planned(net, city, routes.ALTERNATIVE),
         "city_heading_south": planned(net, city, routes.FASTEST, heading=180.0),
         "short": planned(net, [SHORT_FROM, SHORT_TO], routes.SHORTEST),
+        "highway_toll": planned(net, [HIGHWAY_FROM, PAST_THE_TOLL], routes.FASTEST),
+        "highway_exit": planned(net, [HIGHWAY_FROM, OFF_THE_RAMP], routes.FASTEST),
         "long": planned(net, TOUR, routes.SHORTEST),
         "long_one_part": planned(net, TOUR, routes.SHORTEST, first_part=1e9),
         "texts256": with_texts(planned(net, city, routes.FASTEST), 256, False),

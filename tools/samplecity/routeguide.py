@@ -1,14 +1,16 @@
 """From a planned drive route to the records of its reply (routecodec.Reply).
 
 The route is cut into links at its guide points: where it turns, where the road's name,
-class, form of way or construction (bridge, tunnel) changes, and at the destination.
+class, form of way or construction (bridge, tunnel) changes, at a toll gate, where it
+passes a service area, and at the destination.
 Guide points closer than MIN_SEGMENT to the one before are dropped, so no link and no
 shape segment is shorter than that. Each guide point carries:
   - voice prompts before its manoeuvre, sorted by falling distance, and camera prompts
     for the city's cameras on its link in the direction of travel;
   - a route-detail step ("沿X行驶*，右转进入Y", the "*" standing for the link's length);
   - an enlarged junction map at turns between major roads and at highway exits;
-  - manoeuvre panel entries (the manoeuvre, a highway exit, speed-limit points);
+  - manoeuvre panel entries (the manoeuvre, a toll gate, a highway exit, a service area
+    passed by, speed-limit points);
   - road names with the road attribute word: form of way << 11 and the construction bits;
   - related guide points (data-carrying points that follow within RELATED_WITHIN);
   - warning icons at the cameras.
@@ -25,6 +27,7 @@ import math
 
 import geo
 import routecodec as rc
+from features import FOW_SERVICE_AREA
 from geo import bearing
 from routes import ALTERNATIVE, FASTEST, SHORTEST, heading_from_ufodir, plan, turn_angle
 
@@ -46,8 +49,10 @@ SHARP_RIGHT = (43, "向右后方行驶")
 SHARP_LEFT = (44, "向左后方行驶")
 U_TURN = (45, "掉头")
 TUNNEL = (249, "进入隧道")
+TOLL_GATE = (250, "通过收费站")
 DESTINATION = (252, "到达目的地")
 HIGHWAY_EXIT_CODE = 253
+SERVICE_AREA_CODE = 254
 
 # Construction kinds of the world model and their bits in the road attribute word.
 CONSTRUCT_BITS = {0: 0, 1: 0x20, 2: 0x10, 3: 0x40}
@@ -97,6 +102,12 @@ class _Junction:
         self.reclassed = a.cls != b.cls or a.fow != b.fow
         self.construct_change = (a.construct, b.construct) if a.construct != b.construct else None
         self.exit = a.cls == 0 and b.cls != 0
+        net = route.net
+        self.toll = self.node is not None and net.node_kinds.get(self.node) == "toll"
+        self.service_area = None  # the service area the route passes by
+        if self.node is not None and a.cls == 0 and b.cls == 0:
+            self.service_area = next((l.name for l in net.at_node.get(self.node, ())
+                                      if l.fow == FOW_SERVICE_AREA and l.frm == self.node), None)
         self.manoeuvre = self._manoeuvre()
 
     def _manoeuvre(self):
@@ -139,7 +150,7 @@ class _Junction:
 
     def is_guide_point(self):
         return (self.manoeuvre is not STRAIGHT or self.renamed or self.reclassed or self.construct_change
-                or self.exit)
+                or self.exit or self.toll or self.service_area)
 
 
 class _Stop:
@@ -314,21 +325,26 @@ class _ReplyMaker:
         j = stop.junction
         nxt = self._next_name(stop)
         if stop.manoeuvre is STRAIGHT:
+            if j.toll:
+                return TOLL_GATE[1], None
+            if j.service_area and not j.renamed:
+                return "经过" + j.service_area, None
             if j.construct_change in CONSTRUCT_WORDS and not j.renamed:
                 return CONSTRUCT_WORDS[j.construct_change], None
             if j.renamed:
                 return "直行", nxt
             return "继续直行", None
-        return words, nxt
+        return words, nxt if j.renamed else None
 
     def _voices(self, stop, piece, room):
         rec = stop.record
         manoeuvre = stop.manoeuvre
         j = stop.junction
         tunnel = j is not None and j.construct_change == (0, 2)
+        toll = j is not None and j.toll
         voices = []
-        if manoeuvre is not STRAIGHT or tunnel:
-            code, words = TUNNEL if manoeuvre is STRAIGHT else manoeuvre
+        if manoeuvre is not STRAIGHT or tunnel or toll:
+            code, words = manoeuvre if manoeuvre is not STRAIGHT else (TOLL_GATE if toll else TUNNEL)
             action, nxt = self._action(stop) if manoeuvre is not STRAIGHT else (words, None)
             pieces = ["前方", "*", action] + (["进入", nxt] if nxt else [])
             wanted = PROMPT_DISTANCES.get(piece.link.cls, PROMPT_DISTANCES_MINOR)
@@ -403,10 +419,15 @@ class _ReplyMaker:
         if manoeuvre is not STRAIGHT:
             action, nxt = self._action(stop)
             entries.append(rc.PanelEntry(manoeuvre[0], shown, 0, ["前方", "*", action] + (["进入", nxt] if nxt else [])))
+        elif j is not None and j.toll:
+            entries.append(rc.PanelEntry(TOLL_GATE[0], shown, 0, ["前方", "*", TOLL_GATE[1]]))
         elif j is not None and j.construct_change == (0, 2):
             entries.append(rc.PanelEntry(TUNNEL[0], shown, 0, ["前方", "*", TUNNEL[1]]))
         if j is not None and j.exit:
             entries.append(rc.PanelEntry(HIGHWAY_EXIT_CODE, _ceil5(min(rec.road_len, 2000)), 0, ["*", "后驶出高速"]))
+        if j is not None and j.service_area:
+            entries.append(rc.PanelEntry(SERVICE_AREA_CODE, _ceil5(min(rec.road_len, 2000)), 0,
+                                         ["前方", "*", "有", j.service_area]))
         for cam_cum, cam in stop.cameras:
             _, _, code, pieces = _camera_words(cam)
             to_guide = stop.cum - cam_cum

@@ -149,6 +149,7 @@ class RoadNetwork:
         for cam in world.get("cameras", []):
             self.cameras.setdefault(cam["link"] - 1, []).append(cam)
         self.junction_names = {j["node"] - 1: j["name"] for j in world.get("intersections", [])}
+        self.node_kinds = {k: n["kind"] for k, n in enumerate(world["nodes"]) if "kind" in n}  # "toll"
 
     @classmethod
     def load(cls, path):
