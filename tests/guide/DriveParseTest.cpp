@@ -14,8 +14,9 @@ namespace guidetest {
 namespace {
 
 const char* const kRoundTripCases[] = {
-    "city_fastest",  "city_shortest", "city_alternative", "city_heading_south", "short", "long",
-    "long_one_part", "texts256",      "texts257",         "unreferenced",       "edges",
+    "city_fastest", "city_shortest", "city_alternative", "city_heading_south", "short",    "highway_toll",
+    "highway_exit", "long",          "long_one_part",    "texts256",           "texts257", "unreferenced",
+    "edges",
 };
 
 class RoundTrip : public ::testing::TestWithParam<const char*> {};
