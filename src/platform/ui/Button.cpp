@@ -50,6 +50,10 @@ void Control::sendActionsForControlEvents(ControlEvent event) {
     }
 }
 
+bool Control::hasTargetsForEvent(ControlEvent event) const {
+    return std::any_of(targets_.begin(), targets_.end(), [event](const auto& t) { return t.first == event; });
+}
+
 void Control::touchesBegan(const TouchSet&, const TouchEvent&) {
     if (!enabled_) return;  // a disabled control keeps the touch to itself
     tracking_ = true;
@@ -121,6 +125,7 @@ Size Button::sizeThatFits(const Size&) const {
 
 void Button::drawContent(Canvas& canvas) {
     const Rect b = bounds();
+    canvas.translate(b.origin.x, b.origin.y);  // drawn in the visible rectangle
     const Rect box(0, 0, b.size.width, b.size.height);
     canvas.drawImage(currentBackgroundImage(), box);
     const Image img = currentImage();

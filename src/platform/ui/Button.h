@@ -19,7 +19,17 @@ enum ControlState : unsigned {
     kControlStateSelected = 4,
 };
 
-enum class ControlEvent { TouchDown, TouchUpInside, TouchUpOutside, TouchCancel, ValueChanged };
+enum class ControlEvent {
+    TouchDown,
+    TouchUpInside,
+    TouchUpOutside,
+    TouchCancel,
+    ValueChanged,
+    EditingDidBegin,
+    EditingChanged,
+    EditingDidEnd,
+    EditingDidEndOnExit,  // the return key; a field with such a target gives up the keyboard
+};
 
 class Control : public View {
 public:
@@ -36,6 +46,7 @@ public:
     void addTarget(ControlEvent event, std::function<void()> action);
     void removeAllTargets() { targets_.clear(); }
     void sendActionsForControlEvents(ControlEvent event);
+    bool hasTargetsForEvent(ControlEvent event) const;
 
     void touchesBegan(const TouchSet& touches, const TouchEvent& event) override;
     void touchesMoved(const TouchSet& touches, const TouchEvent& event) override;

@@ -1,3 +1,4 @@
+#include <QLinearGradient>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QTextOption>
@@ -25,6 +26,37 @@ void Canvas::strokeRect(const Rect& r, const Color& c, double w) {
     p.setPen(pen(c, w));
     p.setBrush(Qt::NoBrush);
     p.drawRect(toQt(r).adjusted(w / 2, w / 2, -w / 2, -w / 2));
+    p.restore();
+}
+
+void Canvas::fillRoundedRect(const Rect& r, double radius, const Color& c) {
+    QPainter& p = *impl_->painter;
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(toQt(c));
+    p.drawRoundedRect(toQt(r), radius, radius);
+    p.restore();
+}
+
+void Canvas::strokeRoundedRect(const Rect& r, double radius, const Color& c, double w) {
+    QPainter& p = *impl_->painter;
+    p.save();
+    p.setPen(pen(c, w));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(toQt(r).adjusted(w / 2, w / 2, -w / 2, -w / 2), radius, radius);
+    p.restore();
+}
+
+void Canvas::fillVerticalGradient(const Rect& r, const Color& top, const Color& bottom, double radius) {
+    QLinearGradient g(r.origin.x, r.origin.y, r.origin.x, r.origin.y + r.size.height);
+    g.setColorAt(0, toQt(top));
+    g.setColorAt(1, toQt(bottom));
+    QPainter& p = *impl_->painter;
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    if (radius > 0) p.drawRoundedRect(toQt(r), radius, radius);
+    else p.drawRect(toQt(r));
     p.restore();
 }
 

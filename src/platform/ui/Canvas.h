@@ -17,6 +17,10 @@ class Canvas {
 public:
     void fillRect(const Rect& r, const Color& c);
     void strokeRect(const Rect& r, const Color& c, double lineWidth = 1.0);
+    void fillRoundedRect(const Rect& r, double radius, const Color& c);
+    void strokeRoundedRect(const Rect& r, double radius, const Color& c, double lineWidth = 1.0);
+    // A vertical gradient from the top colour to the bottom colour (bars, highlighted rows).
+    void fillVerticalGradient(const Rect& r, const Color& top, const Color& bottom, double radius = 0);
     void fillEllipse(const Rect& r, const Color& c);
     void strokeEllipse(const Rect& r, const Color& c, double lineWidth = 1.0);
     void drawLine(const Point& a, const Point& b, const Color& c, double lineWidth = 1.0);
@@ -38,9 +42,11 @@ public:
     void clipToRect(const Rect& r);
 
     struct Impl;
+    struct Access;  // the layer's own drawing code reaches the painter through it
     explicit Canvas(Impl* impl) : impl_(impl) {}
 
 private:
+    friend struct Access;
     Impl* impl_;  // owned by whoever paints
 };
 

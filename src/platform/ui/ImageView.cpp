@@ -33,6 +33,7 @@ void ImageView::drawContent(Canvas& canvas) {
     const Image& img = highlighted_ && !highlightedImage_.isNull() ? highlightedImage_ : image_;
     if (img.isNull()) return;
     const Rect b = bounds();
+    canvas.translate(b.origin.x, b.origin.y);  // drawn in the visible rectangle
     Rect r(0, 0, b.size.width, b.size.height);
     const Size s = img.size();
     if (mode_ == ContentMode::Center) {
@@ -42,6 +43,7 @@ void ImageView::drawContent(Canvas& canvas) {
         r = Rect((b.size.width - s.width * k) / 2, (b.size.height - s.height * k) / 2, s.width * k, s.height * k);
     }
     canvas.drawImage(img, r);
+    canvas.translate(-b.origin.x, -b.origin.y);
     View::drawContent(canvas);
 }
 

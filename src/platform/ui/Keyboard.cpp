@@ -3,6 +3,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/WindowImpl.h"
+#include "platform/ui/text/KeyboardLayout.h"
+#include "platform/ui/text/TextInput.h"
 
 namespace pellox::ui {
 namespace {
@@ -31,10 +33,60 @@ void post(const char* name, const Rect& begin, const Rect& end) {
     foundation::NotificationCenter::defaultCenter().post(name, {}, std::move(info));
 }
 
+// Draws the keys of the focused input's keyboard and types what is tapped into it.
 class KeyboardView : public View {
 public:
     using View::View;
     std::string className() const override { return "Keyboard"; }
+
+    void touchesBegan(const TouchSet& touches, const TouchEvent&) override {
+        pressed_ = keyAt(touches.front().locationInView(this));
+    }
+    void touchesCancelled(const TouchSet&, const TouchEvent&) override { pressed_ = -1; }
+    void touchesEnded(const TouchSet& touches, const TouchEvent&) override {
+        const int key = keyAt(touches.front().locationInView(this));
+        const bool same = key >= 0 && key == pressed_;
+        pressed_ = -1;
+        View* target = window() ? window()->firstResponder() : nullptr;
+        if (!same || !target) return;
+        auto keep = target->weak_from_this().lock();
+        const KeyboardKey k = keys()[static_cast<size_t>(key)];
+        switch (k.kind) {
+            case KeyboardKey::Kind::Character:
+                target->insertText(k.input);
+                shifted_ = false;
+                break;
+            case KeyboardKey::Kind::Delete: target->deleteBackward(); break;
+            case KeyboardKey::Kind::Return:
+                if (TextInput* in = TextInput::of(target); !in || in->returnKeyEnabled()) target->insertText("\n");
+                break;
+            case KeyboardKey::Kind::Shift: shifted_ = !shifted_; break;
+            case KeyboardKey::Kind::Inactive: break;
+        }
+        setNeedsDisplay();
+    }
+
+protected:
+    void drawContent(Canvas& c) override {
+        TextInput* in = input();
+        drawKeyboard(c, bounds().size, keys(), !in || in->returnKeyEnabled());
+    }
+
+private:
+    TextInput* input() const { return window() ? TextInput::of(window()->firstResponder()) : nullptr; }
+    std::vector<KeyboardKey> keys() const {
+        TextInput* in = input();
+        return keyboardKeys(bounds().size, in ? in->textInputTraits() : TextInputTraits{}, shifted_);
+    }
+    int keyAt(const Point& p) const {
+        const auto all = keys();
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (rectContainsPoint(all[i].frame, p)) return static_cast<int>(i);
+        }
+        return -1;
+    }
+    int pressed_ = -1;
+    bool shifted_ = false;
 };
 
 }  // namespace
@@ -60,7 +112,6 @@ void Keyboard::show(Window& w) {
     if (kv && !kv->isHidden()) return;
     if (!kv) {
         kv = std::make_shared<KeyboardView>(inWindow(w));
-        kv->setBackgroundColor(Color::rgb(0xD1D4D9));
         w.addSubview(kv);
     }
     const int o = w.interfaceOrientation();
@@ -89,7 +140,10 @@ void Keyboard::hide(Window& w) {
 }
 
 void Keyboard::relayout(Window& w) {
-    if (auto& kv = w.impl().keyboardView) kv->setFrame(inWindow(w));
+    if (auto& kv = w.impl().keyboardView) {
+        kv->setFrame(inWindow(w));
+        kv->setNeedsDisplay();  // another input may want other keys
+    }
 }
 
 }  // namespace pellox::ui

@@ -16,6 +16,14 @@ void Label::setTextColor(const Color& color) {
     color_ = color;
     setNeedsDisplay();
 }
+void Label::setHighlightedTextColor(const Color& color) {
+    highlightedColor_ = color;
+    setNeedsDisplay();
+}
+void Label::setHighlighted(bool h) {
+    highlighted_ = h;
+    setNeedsDisplay();
+}
 void Label::setTextAlignment(TextAlignment a) {
     alignment_ = a;
     setNeedsDisplay();
@@ -33,7 +41,8 @@ Size Label::sizeThatFits(const Size& size) const {
 }
 
 void Label::drawContent(Canvas& canvas) {
-    canvas.drawText(text_, bounds(), font_, color_, alignment_, lines_);
+    const Color c = highlighted_ && !isClear(highlightedColor_) ? highlightedColor_ : color_;
+    canvas.drawText(text_, bounds(), font_, c, alignment_, lines_);
 }
 
 }  // namespace pellox::ui

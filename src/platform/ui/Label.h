@@ -19,6 +19,11 @@ public:
     void setTextColor(const Color& color);
     TextAlignment textAlignment() const { return alignment_; }
     void setTextAlignment(TextAlignment alignment);
+    // The colour while highlighted (a selected table row), when set.
+    Color highlightedTextColor() const { return highlightedColor_; }
+    void setHighlightedTextColor(const Color& color);
+    bool isHighlighted() const { return highlighted_; }
+    void setHighlighted(bool highlighted);
     // 1: one line cut with an ellipsis; 0: as many lines as needed; n: at most n.
     int numberOfLines() const { return lines_; }
     void setNumberOfLines(int lines);
@@ -34,6 +39,8 @@ private:
     std::string text_;
     Font font_ = Font::systemFont(17);
     Color color_ = blackColor();
+    Color highlightedColor_ = clearColor();
+    bool highlighted_ = false;
     TextAlignment alignment_ = TextAlignment::Left;
     int lines_ = 1;
 };

@@ -112,16 +112,18 @@ void Painter::paintContents(QPainter& p, View& v) {
     p.save();
     if (v.clipsToBounds()) p.setClipRect(box, Qt::IntersectClip);
     if (!isClear(v.backgroundColor())) p.fillRect(box, toQt(v.backgroundColor()));
-    {
-        Canvas::Impl impl{&p};
-        Canvas canvas(&impl);
-        p.save();
-        v.drawContent(canvas);
-        p.restore();
-    }
+    // Content, subviews and overlay are drawn in bounds coordinates.
     p.translate(-b.origin.x, -b.origin.y);
+    Canvas::Impl impl{&p};
+    Canvas canvas(&impl);
+    p.save();
+    v.drawContent(canvas);
+    p.restore();
     const auto subs = v.subviews();  // drawing must not see the list change
     for (const auto& s : subs) paintTree(p, *s);
+    p.save();
+    v.drawOverlay(canvas);
+    p.restore();
     p.restore();
 }
 

@@ -19,6 +19,10 @@ struct Canvas::Impl {
     QPainter* painter;
 };
 
+struct Canvas::Access {
+    static QPainter* painter(Canvas& c) { return c.impl_->painter; }
+};
+
 inline QRectF toQt(const Rect& r) { return QRectF(r.origin.x, r.origin.y, r.size.width, r.size.height); }
 inline QPointF toQt(const Point& p) { return QPointF(p.x, p.y); }
 inline QColor toQt(const Color& c) { return QColor::fromRgbF(c.r, c.g, c.b, c.a); }

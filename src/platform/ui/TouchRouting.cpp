@@ -5,6 +5,7 @@
 
 #include "platform/foundation/UiClock.h"
 #include "platform/ui/WindowImpl.h"
+#include "platform/ui/text/MenuController.h"
 
 namespace pellox::ui {
 namespace {
@@ -202,6 +203,7 @@ void Window::sendTouches(const std::vector<TouchInput>& inputs) {
                                std::hypot(in.location.x - d.lastTapPoint.x, in.location.y - d.lastTapPoint.y) <= 2 * kTapSlop;
             t.tapCount = again ? d.lastTapCount + 1 : 1;
             t.view = hitTest(in.location);
+            MenuController::shared().touchBegan(*this, t.view);
             rec.changed = true;
             d.touches[in.finger] = rec;
             for (View* v = t.view; v; v = v->superview()) {

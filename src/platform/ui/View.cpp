@@ -314,15 +314,13 @@ View* View::hitTest(const Point& p) {
     for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
         const View& s = **it;
         const Rect f = s.frame();
-        const Point q{p.x + bounds_.origin.x - f.origin.x, p.y + bounds_.origin.y - f.origin.y};
+        const Point q{p.x - f.origin.x + s.bounds_.origin.x, p.y - f.origin.y + s.bounds_.origin.y};
         if (View* hit = (*it)->hitTest(q)) return hit;
     }
     return this;
 }
 
-bool View::pointInside(const Point& p) const {
-    return rectContainsPoint(Rect(0, 0, bounds_.size.width, bounds_.size.height), p);
-}
+bool View::pointInside(const Point& p) const { return rectContainsPoint(bounds_, p); }
 
 #define PELLOX_FORWARD_TOUCHES(method)                                    \
     void View::method(const TouchSet& touches, const TouchEvent& event) { \
@@ -339,10 +337,11 @@ PELLOX_FORWARD_TOUCHES(touchesCancelled)
 #undef PELLOX_FORWARD_TOUCHES
 
 Point View::convertPoint_toView(const Point& point, const View* view) const {
+    // Up to the root, each view's bounds coordinates to its superview's.
     Point p = point;
     for (const View* v = this; v->superview_; v = v->superview_) {
         const Rect f = v->frame();
-        p = {p.x + f.origin.x - v->superview_->bounds_.origin.x, p.y + f.origin.y - v->superview_->bounds_.origin.y};
+        p = {p.x - v->bounds_.origin.x + f.origin.x, p.y - v->bounds_.origin.y + f.origin.y};
     }
     return view ? view->convertPoint_fromView(p, nullptr) : p;
 }
@@ -387,10 +386,18 @@ bool View::becomeFirstResponder() {
 
 bool View::resignFirstResponder() {
     if (window_ && window_->firstResponder() == this) window_->setFirstResponder(nullptr);
-    return true;
+    return !isFirstResponder();
 }
 
 bool View::isFirstResponder() const { return window_ && window_->firstResponder() == this; }
+
+bool View::endEditing(bool force) {
+    if (!window_) return true;
+    View* fr = window_->firstResponder();
+    if (!fr || !fr->isDescendantOfView(this)) return true;
+    if (!fr->resignFirstResponder() && force) window_->setFirstResponder(nullptr, true);
+    return !window_->firstResponder() || !window_->firstResponder()->isDescendantOfView(this);
+}
 
 void View::removeAllAnimations() { Animator::removeAll(this); }
 bool View::hasAnimations() const { return Animator::has(this); }

@@ -98,13 +98,15 @@ public:
     void setNeedsLayout();
     void layoutIfNeeded();
     void setNeedsDisplay();
-    // Custom drawing, above the background colour and below the subviews.
+    // Custom drawing in bounds coordinates, above the background colour and below the
+    // subviews.
     virtual void drawRect(Canvas& /*canvas*/, const Rect& /*rect*/) {}
     virtual Size sizeThatFits(const Size& size) const { return bounds_.size.width > 0 ? bounds_.size : size; }
     void sizeToFit();
 
     // Touches: the deepest visible, interactive view under the point wins; a view that
-    // does not handle a touch passes it on to its controller or superview.
+    // does not handle a touch passes it on to its controller or superview. Points are in
+    // the view's bounds coordinates (a scrolled view's include its content offset).
     virtual View* hitTest(const Point& point);
     virtual bool pointInside(const Point& point) const;
     virtual void touchesBegan(const TouchSet& touches, const TouchEvent& event);
@@ -123,12 +125,18 @@ public:
 
     // Keyboard input: a view that can become first responder gets the keyboard and the
     // typed text.
+    // A view that holds an inner field (a search bar) passes these on to it.
     virtual bool canBecomeFirstResponder() const { return false; }
-    bool becomeFirstResponder();
-    bool resignFirstResponder();
-    bool isFirstResponder() const;
+    virtual bool becomeFirstResponder();
+    virtual bool resignFirstResponder();
+    virtual bool isFirstResponder() const;
+    // A first responder may refuse to give the keyboard up (false); the keyboard stays.
+    virtual bool canResignFirstResponder() const { return true; }
     virtual void insertText(const std::string& /*text*/) {}
     virtual void deleteBackward() {}
+    // Makes the first responder inside this view (or the view itself) resign; with force
+    // it resigns even when it would refuse. True when none is left inside.
+    bool endEditing(bool force);
 
     // Animations. Changes of frame, centre, alpha, rotation and scale made inside
     // `animations` take effect at once and are shown moving over the duration; the
@@ -157,8 +165,13 @@ public:
     struct AnimState;
 
 protected:
-    // Paints the view's own content (after the background) at its bounds.
+    // Paints the view's own content (after the background) in bounds coordinates.
     virtual void drawContent(Canvas& canvas);
+    // Paints above the subviews, in bounds coordinates (scroll indicators).
+    virtual void drawOverlay(Canvas& /*canvas*/) {}
+    // The window made this view the first responder, or took that from it.
+    virtual void didBecomeFirstResponder() {}
+    virtual void didResignFirstResponder() {}
 
 private:
     friend class ViewController;

@@ -94,8 +94,9 @@ Window::~Window() {
 
 void Window::didAddSubview(View* sub) {
     // The status bar, the panels and the keyboard stay above what screens add.
-    for (auto* top : {impl_->statusBar.get(), impl_->panelLayer.get(), impl_->keyboardView.get()}) {
-        if (top && top != sub) bringSubviewToFront(top);
+    auto menu = impl_->menuView.lock();
+    for (auto* top : {impl_->statusBar.get(), impl_->panelLayer.get(), impl_->keyboardView.get(), menu.get()}) {
+        if (top && top != sub && top->superview() == this) bringSubviewToFront(top);
     }
 }
 
@@ -174,17 +175,26 @@ bool Window::isIgnoringInteraction() const { return impl_->ignoring > 0; }
 
 View* Window::firstResponder() const { return impl_->firstResponder; }
 
-void Window::setFirstResponder(View* v) {
+void Window::setFirstResponder(View* v, bool force) {
     View* old = impl_->firstResponder;
     if (old == v) return;
+    if (old && !force && !old->canResignFirstResponder()) return;
+    auto keep = v ? v->weak_from_this().lock() : nullptr;
     impl_->firstResponder = v;
+    // The old one ends editing before the new one begins, as the phone does.
+    if (old) old->didResignFirstResponder();
+    if (impl_->firstResponder != v) return;  // a hook moved the focus on
+    if (v) v->didBecomeFirstResponder();
+    if (impl_->firstResponder != v) return;
     if (v && !old) Keyboard::show(*this);
-    if (!v && old) Keyboard::hide(*this);
+    else if (!v && old) Keyboard::hide(*this);
+    else Keyboard::relayout(*this);  // another field: its keyboard type and return key
+    inputFocusChanged(*this);
 }
 
 void Window::viewLeaving(View* v) {
     GestureRecognizer::Access::viewLeaving(*this, v);
-    if (impl_->firstResponder && impl_->firstResponder->isDescendantOfView(v)) setFirstResponder(nullptr);
+    if (impl_->firstResponder && impl_->firstResponder->isDescendantOfView(v)) setFirstResponder(nullptr, true);
 }
 
 void Window::requestLayout() {

@@ -77,7 +77,8 @@ private:
     void requestLayout();
     void requestDisplay();
     void viewLeaving(View* view);  // a view leaves the window or goes away
-    void setFirstResponder(View* view);
+    // The old first responder may refuse to resign unless forced (it leaves the window).
+    void setFirstResponder(View* view, bool force = false);
     void applyOrientation();
 
     std::unique_ptr<Impl> impl_;

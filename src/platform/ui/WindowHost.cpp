@@ -1,5 +1,10 @@
-// The window on a real display: one Qt widget that paints the view tree and turns mouse
-// and touch-screen input into touches.
+// The window on a real display: one Qt widget that paints the view tree, turns mouse
+// and touch-screen input into touches, and is the desktop input method's client for the
+// focused text input (pinyin is composed there and committed into the field).
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QTimer>
@@ -9,6 +14,8 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Painter.h"
 #include "platform/ui/WindowImpl.h"
+#include "platform/ui/text/TextInput.h"
+#include "platform/ui/text/Utf8.h"
 
 namespace pellox::ui {
 namespace {
@@ -24,6 +31,16 @@ public:
             if (Animator::anyActive()) update();
         });
         ticker_.start(16);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+    // The focused input or its caret changed: the input method follows.
+    void inputChanged() {
+        const bool on = input() != nullptr;
+        setAttribute(Qt::WA_InputMethodEnabled, on);
+        if (on && !hasFocus()) setFocus();
+        QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
+        update();
     }
 
 protected:
@@ -64,7 +81,70 @@ protected:
         return QWidget::event(e);
     }
 
+    void keyPressEvent(QKeyEvent* e) override {
+        View* fr = window_.firstResponder();
+        TextInput* in = input();
+        if (!fr) return QWidget::keyPressEvent(e);
+        if (in && e->matches(QKeySequence::Copy)) return (void)in->copySelection();
+        if (in && e->matches(QKeySequence::Paste)) return (void)in->pasteText();
+        if (in && e->matches(QKeySequence::SelectAll)) return in->selectAllText();
+        switch (e->key()) {
+            case Qt::Key_Backspace: return fr->deleteBackward();
+            case Qt::Key_Return:
+            case Qt::Key_Enter: return fr->insertText("\n");
+            case Qt::Key_Left:
+                if (in) in->moveCaret(-1);
+                return;
+            case Qt::Key_Right:
+                if (in) in->moveCaret(1);
+                return;
+            default: break;
+        }
+        const QString t = e->text();
+        if (!t.isEmpty() && t.at(0).isPrint()) fr->insertText(t.toStdString());
+    }
+    void inputMethodEvent(QInputMethodEvent* e) override {
+        TextInput* in = input();
+        if (!in) return;
+        if (!e->commitString().isEmpty()) in->inputView().insertText(e->commitString().toStdString());
+        in->setMarkedText(e->preeditString().toStdString());
+        e->accept();
+    }
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+        TextInput* in = input();
+        if (!in) return QWidget::inputMethodQuery(query);
+        switch (query) {
+            case Qt::ImEnabled: return true;
+            case Qt::ImCursorRectangle: {
+                const Rect r = in->inputView().convertRect_toView(in->caretRect(), nullptr);
+                return QRectF(r.origin.x, r.origin.y, r.size.width, r.size.height).toRect();
+            }
+            case Qt::ImHints: return int(hints(in->textInputTraits()));
+            case Qt::ImSurroundingText: return QString::fromStdString(in->inputText());
+            case Qt::ImCursorPosition:
+            case Qt::ImAnchorPosition:
+                return int(QString::fromStdString(utf8Substr(in->inputText(), 0, in->caretIndex())).size());
+            default: return QWidget::inputMethodQuery(query);
+        }
+    }
+
 private:
+    TextInput* input() const { return TextInput::of(window_.firstResponder()); }
+    static Qt::InputMethodHints hints(const TextInputTraits& t) {
+        Qt::InputMethodHints h = Qt::ImhNone;
+        switch (t.keyboardType) {
+            case KeyboardType::NumberPad: h |= Qt::ImhDigitsOnly; break;
+            case KeyboardType::DecimalPad: h |= Qt::ImhFormattedNumbersOnly; break;
+            case KeyboardType::PhonePad: h |= Qt::ImhDialableCharactersOnly; break;
+            case KeyboardType::EmailAddress: h |= Qt::ImhEmailCharactersOnly; break;
+            case KeyboardType::URL: h |= Qt::ImhUrlCharactersOnly; break;
+            case KeyboardType::Default: break;
+        }
+        if (t.secureTextEntry) h |= Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText;
+        if (!t.autocorrection) h |= Qt::ImhNoPredictiveText;
+        if (t.autocapitalizationType == AutocapitalizationType::None) h |= Qt::ImhNoAutoUppercase;
+        return h;
+    }
     void send(int finger, TouchPhase phase, QPointF p) { window_.sendTouches({{finger, phase, {p.x(), p.y()}}}); }
     void fit() {
         const Size s = window_.bounds().size;
@@ -75,6 +155,10 @@ private:
 };
 
 }  // namespace
+
+void inputFocusChanged(Window& w) {
+    if (auto* host = static_cast<WindowHost*>(w.impl().host.get())) host->inputChanged();
+}
 
 void Window::attachToDisplay() {
     if (impl_->host) return;

@@ -30,6 +30,7 @@ struct Window::Impl {
     std::shared_ptr<View> statusBar;
     std::shared_ptr<View> panelLayer;
     std::shared_ptr<View> keyboardView;
+    std::weak_ptr<View> menuView;  // the edit menu, above everything while it shows
     std::vector<std::shared_ptr<ModalPanel>> panels;
 
     std::map<int, TouchRecord> touches;
@@ -41,6 +42,10 @@ struct Window::Impl {
 
     std::unique_ptr<QWidget> host;
 };
+
+// The desktop's input method follows the focused text input and its caret (nothing
+// happens without a display).
+void inputFocusChanged(Window& window);
 
 struct GestureRecognizer::Access {
     static void engage(Window& w, GestureRecognizer& g, const Touch& t);

@@ -94,7 +94,9 @@ TEST(WindowTest, KeyboardFollowsTheFirstResponderWithFramesInUprightCoordinates)
     root->view()->addSubview(input);
     input->becomeFirstResponder();
     h.advance(kKeyboardAnimationMs);
-    EXPECT_TRUE(test::UiHarness::near(h.pixel({240, 300}), Color::rgb(0xD1D4D9))) << "the keyboard is drawn at the bottom";
+    EXPECT_TRUE(test::UiHarness::near(h.pixel({240, 159.5}), Color::rgb(0xD1D4D9)))
+        << "the keyboard is drawn at the bottom (its ground above the first row of keys)";
+    EXPECT_TRUE(test::UiHarness::near(h.pixel({240, 150}), whiteColor())) << "and not above";
     // Will-hide ends out of sight beyond the interface's bottom edge.
     EXPECT_EQ(k.log, (Log{"show (0,264,320,216)", "hide (0,480,320,216)", "show (0,0,162,480)",
                           "hide (-162,0,162,480)", "show (158,0,162,480)"}));

@@ -15,6 +15,12 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/PlatformServices.h"
+#include "platform/ui/table/TableView.h"
+#include "platform/ui/table/TableViewCell.h"
+#include "platform/ui/text/MenuController.h"
+#include "platform/ui/text/Pasteboard.h"
+#include "platform/ui/text/TextInput.h"
+#include "platform/ui/text/Utf8.h"
 
 namespace pellox::test {
 namespace {
@@ -58,10 +64,12 @@ UiHarness::UiHarness(Options options) {
     ui::Application::shared().resetForTests();
     ui::Screen::setTall(options.tall);
     ui::PlatformServices::shared().reset();
+    ui::Pasteboard::generalPasteboard().reset();
     window_ = std::make_shared<ui::Window>();
 }
 
 UiHarness::~UiHarness() {
+    ui::MenuController::shared().setMenuVisible_animated(false, false);
     window_->setRootViewController(nullptr);
     settle();
     window_.reset();
@@ -87,6 +95,15 @@ void UiHarness::advance(int64_t ms) {
     settle();
 }
 
+bool UiHarness::advanceUntil(const std::function<bool()>& condition, int64_t maxMs, int64_t frameMs) {
+    settle();
+    for (int64_t spent = 0; !condition(); spent += frameMs) {
+        if (spent >= maxMs) return false;
+        advance(frameMs);
+    }
+    return true;
+}
+
 bool UiHarness::waitUntil(const std::function<bool()>& condition, int timeoutMs) {
     const bool ok = foundation::waitOnMainUntil(condition, timeoutMs);
     settle();
@@ -108,8 +125,9 @@ bool UiHarness::tap(const ui::View& v) {
     window_->layoutPending();
     const Point c = centerOf(v);
     ui::View* hit = window_->hitTest(c);
+    const bool reaches = hit && hit->isDescendantOfView(&v);  // the tap may remove the view
     tap(c);
-    return hit && hit->isDescendantOfView(&v);
+    return reaches;
 }
 
 void UiHarness::doubleTap(const Point& p) {
@@ -149,6 +167,18 @@ void UiHarness::swipe(const Point& from, const Point& to, int64_t durationMs, in
     at(to, TouchPhase::Ended);
 }
 
+void UiHarness::drag(const Point& from, const Point& to, int64_t durationMs, int steps, int64_t restMs) {
+    steps = std::max(1, steps);
+    const int f = nextFinger_++;
+    send({{f, TouchPhase::Began, from}});
+    for (int s = 1; s <= steps; ++s) {
+        advance(durationMs / steps);
+        send({{f, TouchPhase::Moved, lerp(from, to, double(s) / steps)}});
+    }
+    advance(restMs);
+    send({{f, TouchPhase::Ended, to}});
+}
+
 void UiHarness::pinch(const Point& c, double d0, double d1, int64_t durationMs, int steps) {
     steps = std::max(1, steps);
     const int a = nextFinger_++, b = nextFinger_++;
@@ -183,19 +213,31 @@ Point UiHarness::centerOf(const ui::View& v) const {
     return v.convertPoint_toView({b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2}, nullptr);
 }
 
+bool UiHarness::tapRow(ui::TableView& table, const ui::IndexPath& path) {
+    ui::View* cell = table.cellForRowAtIndexPath(path);
+    if (!cell) return false;
+    // The part of the row that is on screen: a row cut by the table's edge is tapped inside.
+    const ui::Rect row = table.rectForRowAtIndexPath(path);
+    const ui::Rect b = table.bounds();
+    const double top = std::max(row.minY(), b.minY()), bottom = std::min(row.maxY(), b.maxY());
+    if (bottom <= top) return false;
+    tap(table.convertPoint_toView({row.origin.x + row.size.width / 2, (top + bottom) / 2}, nullptr));
+    return true;
+}
+
 bool UiHarness::type(const std::string& text) {
-    ui::View* fr = window_->firstResponder();
-    if (!fr) return false;
-    // One key press per character (UTF-8 sequence).
-    for (size_t i = 0; i < text.size();) {
-        size_t n = 1;
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0xF0) n = 4;
-        else if (c >= 0xE0) n = 3;
-        else if (c >= 0xC0) n = 2;
-        n = std::min(n, text.size() - i);
-        if (ui::View* target = window_->firstResponder()) target->insertText(text.substr(i, n));
-        i += n;
+    if (!window_->firstResponder()) return false;
+    // One key press per character.
+    for (const std::string& c : ui::utf8Characters(text)) {
+        if (c == "\n") {
+            if (!pressReturn()) return false;
+            continue;
+        }
+        ui::View* target = window_->firstResponder();
+        if (!target) return false;
+        const ui::TextInput* in = ui::TextInput::of(target);
+        if (in && !ui::keyboardCanType(in->textInputTraits().keyboardType, c)) return false;  // no such key
+        target->insertText(c);
         settle();
     }
     return true;
@@ -204,9 +246,42 @@ bool UiHarness::type(const std::string& text) {
 bool UiHarness::pressReturn() {
     ui::View* fr = window_->firstResponder();
     if (!fr) return false;
+    if (const ui::TextInput* in = ui::TextInput::of(fr); in && !in->returnKeyEnabled()) return false;
     fr->insertText("\n");
     settle();
     return true;
+}
+
+bool UiHarness::compose(const std::string& preedit, const std::string& commit) {
+    ui::TextInput* in = ui::TextInput::of(window_->firstResponder());
+    if (!in) return false;
+    // The composition grows a letter at a time, as pinyin is typed.
+    std::string shown;
+    for (const std::string& c : ui::utf8Characters(preedit)) {
+        shown += c;
+        in->setMarkedText(shown);
+        settle();
+    }
+    in->inputView().insertText(commit);
+    in->setMarkedText({});
+    settle();
+    return true;
+}
+
+std::vector<std::string> UiHarness::menuItems() {
+    std::vector<std::string> out;
+    if (!ui::MenuController::shared().isMenuVisible()) return out;
+    for (const auto& item : ui::MenuController::shared().menuItems()) out.push_back(item.title);
+    return out;
+}
+
+bool UiHarness::chooseMenuItem(const std::string& title) {
+    ui::View* menu = ui::MenuController::shared().menuView();
+    if (!menu) return false;
+    for (auto& b : menu->subviews()) {
+        if (b->text() == title) return tap(*b);
+    }
+    return false;
 }
 
 bool UiHarness::deleteBackward() {

@@ -1,0 +1,156 @@
+// A view whose content is larger than itself and moves under the finger: content size,
+// offset and insets, flicks that slow down and bounce at the edges, paging, indicators,
+// and a delegate told of scrolling, dragging and deceleration in the phone's order. All
+// motion runs on the interface clock.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/foundation/Timer.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/View.h"
+#include "platform/ui/scroll/ScrollMotion.h"
+
+namespace pellox::ui {
+
+class PanGestureRecognizer;
+class ScrollView;
+
+class ScrollViewDelegate {
+public:
+    virtual ~ScrollViewDelegate() = default;
+    virtual void scrollViewDidScroll(ScrollView& /*scrollView*/) {}
+    virtual void scrollViewWillBeginDragging(ScrollView& /*scrollView*/) {}
+    // The finger lifts: velocity in points per second; target is where the content will
+    // come to rest, and the delegate may move it.
+    virtual void scrollViewWillEndDragging_withVelocity_targetContentOffset(ScrollView& /*scrollView*/,
+                                                                            const Point& /*velocity*/,
+                                                                            Point* /*target*/) {}
+    virtual void scrollViewDidEndDragging_willDecelerate(ScrollView& /*scrollView*/, bool /*decelerate*/) {}
+    virtual void scrollViewWillBeginDecelerating(ScrollView& /*scrollView*/) {}
+    virtual void scrollViewDidEndDecelerating(ScrollView& /*scrollView*/) {}
+    // An offset set with animation has been reached.
+    virtual void scrollViewDidEndScrollingAnimation(ScrollView& /*scrollView*/) {}
+};
+
+// Deceleration per millisecond: the normal rate and the fast one of pickers.
+inline constexpr double kScrollDecelerationRateNormal = 0.998;
+inline constexpr double kScrollDecelerationRateFast = 0.99;
+// Time of a page snap, of an animated offset change, and how long the indicators stay
+// after a flash.
+inline constexpr int kScrollSnapMs = 300;
+inline constexpr int kScrollAnimationMs = 300;
+inline constexpr int kScrollIndicatorFlashMs = 500;
+// A lift faster than this (points per second) turns the page in its direction.
+inline constexpr double kPagingFlickVelocity = 300;
+
+class ScrollView : public View {
+public:
+    explicit ScrollView(const Rect& frame = {});
+    ~ScrollView() override;
+
+    Size contentSize() const { return contentSize_; }
+    void setContentSize(const Size& size);
+    Point contentOffset() const { return bounds().origin; }
+    // Sets the offset at once (a running motion stops) and tells the delegate.
+    void setContentOffset(const Point& offset);
+    // Animated: moves there over kScrollAnimationMs, then did-end-scrolling-animation.
+    void setContentOffset_animated(const Point& offset, bool animated);
+    EdgeInsets contentInset() const { return inset_; }
+    void setContentInset(const EdgeInsets& inset);
+    // Scrolls as little as needed to show the rectangle (content coordinates).
+    void scrollRectToVisible_animated(const Rect& rect, bool animated);
+
+    bool isScrollEnabled() const { return scrollEnabled_; }
+    void setScrollEnabled(bool enabled);
+    bool isPagingEnabled() const { return paging_; }
+    void setPagingEnabled(bool paging) { paging_ = paging; }
+    bool bounces() const { return bounces_; }
+    void setBounces(bool bounces) { bounces_ = bounces; }
+    bool alwaysBounceVertical() const { return alwaysBounceVertical_; }
+    void setAlwaysBounceVertical(bool on) { alwaysBounceVertical_ = on; }
+    bool alwaysBounceHorizontal() const { return alwaysBounceHorizontal_; }
+    void setAlwaysBounceHorizontal(bool on) { alwaysBounceHorizontal_ = on; }
+    bool showsVerticalScrollIndicator() const { return showsVertical_; }
+    void setShowsVerticalScrollIndicator(bool shows) { showsVertical_ = shows; }
+    bool showsHorizontalScrollIndicator() const { return showsHorizontal_; }
+    void setShowsHorizontalScrollIndicator(bool shows) { showsHorizontal_ = shows; }
+    double decelerationRate() const { return rate_; }
+    void setDecelerationRate(double rate);
+    // Shows the indicators for a moment.
+    void flashScrollIndicators();
+    // Whether the indicators are drawn now.
+    bool indicatorsVisible() const;
+
+    // A finger is down on the content; it moves the content; the content moves on alone.
+    bool isTracking() const { return tracking_; }
+    bool isDragging() const { return dragging_; }
+    bool isDecelerating() const { return decelerating_; }
+
+    ScrollViewDelegate* delegate() const { return delegate_; }
+    void setDelegate(ScrollViewDelegate* delegate) { delegate_ = delegate; }  // not owned
+    PanGestureRecognizer* panGestureRecognizer() const { return pan_.get(); }
+
+    // The offsets the content may rest at (inset included).
+    ScrollRange horizontalRange() const;
+    ScrollRange verticalRange() const;
+
+    std::string className() const override { return "ScrollView"; }
+
+    struct Access;
+
+protected:
+    void drawOverlay(Canvas& canvas) override;
+    // The touch now on the content stopped a moving scroll: content should not act on it
+    // (a table does not select the row).
+    bool touchStoppedScrolling() const { return stoppedByTouch_; }
+    // Whether the content can move along an axis.
+    bool scrollsHorizontally() const;
+    bool scrollsVertically() const;
+
+private:
+    friend struct Access;
+    void applyOffset(const Point& offset);  // no motion change; tells the delegate
+    void handlePan(PanGestureRecognizer& pan);
+    void endDrag(const Point& velocity);
+    Point pageTarget(const Point& offset, const Point& velocity) const;
+    Point restingOffset(const Point& offset) const;
+    void startMotion(int64_t endsAfterMs = -1);
+    void tick();
+    void finishMotion();
+    void stopMotion();
+    void fingerDown();
+    void fingerUpWithoutDrag();
+    bool shouldBeginPan(const Point& translation) const;
+
+    enum class Ending { None, Decelerating, Animation };
+    Size contentSize_;
+    EdgeInsets inset_;
+    bool scrollEnabled_ = true;
+    bool paging_ = false;
+    bool bounces_ = true;
+    bool alwaysBounceVertical_ = false;
+    bool alwaysBounceHorizontal_ = false;
+    bool showsVertical_ = true;
+    bool showsHorizontal_ = true;
+    double rate_ = kScrollDecelerationRateNormal;
+    bool tracking_ = false;
+    bool dragging_ = false;
+    bool decelerating_ = false;
+    bool stoppedByTouch_ = false;
+    Point dragStart_;
+    Point dragRaw_;     // where the finger would put the content without the rubber band
+    Point lastTranslation_;
+    ScrollViewDelegate* delegate_ = nullptr;
+    std::shared_ptr<PanGestureRecognizer> pan_;
+    std::unique_ptr<GestureRecognizerDelegate> panDelegate_;
+    ScrollMotion motion_;
+    Ending ending_ = Ending::None;
+    foundation::Timer ticker_;
+    foundation::Timer endTimer_;  // a glide ends exactly on time, between frames
+    int64_t flashUntilMs_ = -1;
+    foundation::Timer flashTimer_;
+};
+
+}  // namespace pellox::ui

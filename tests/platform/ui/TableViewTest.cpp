@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/table/TableView.h"
+#include "platform/ui/table/TableViewCell.h"
+#include "ui/UiHarness.h"
+
+namespace pellox::ui {
+namespace {
+
+using Log = std::vector<std::string>;
+
+std::string str(const IndexPath& p) { return std::to_string(p.section) + "." + std::to_string(p.row); }
+
+// A screen's list: sections of texts, cells reused by identifier, every question and
+// answer logged.
+struct Rows : TableViewDataSource, TableViewDelegate {
+    std::vector<std::vector<std::string>> sections;
+    std::vector<std::string> titles;
+    Log log;
+    int made = 0;
+    int reused = 0;
+    std::optional<IndexPath> refuse;  // willSelect refuses this row
+
+    int numberOfSectionsInTableView(TableView&) override { return static_cast<int>(sections.size()); }
+    int tableView_numberOfRowsInSection(TableView&, int s) override {
+        return static_cast<int>(sections[static_cast<size_t>(s)].size());
+    }
+    std::string tableView_titleForHeaderInSection(TableView&, int s) override {
+        return s < static_cast<int>(titles.size()) ? titles[static_cast<size_t>(s)] : std::string();
+    }
+    std::shared_ptr<TableViewCell> tableView_cellForRowAtIndexPath(TableView& t, const IndexPath& p) override {
+        const std::string id = p.row % 2 ? "odd" : "even";
+        auto cell = t.dequeueReusableCellWithIdentifier(id);
+        if (cell) {
+            ++reused;
+            EXPECT_EQ(cell->reuseIdentifier(), id);
+        } else {
+            cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, id);
+            ++made;
+        }
+        cell->textLabel()->setText(sections[static_cast<size_t>(p.section)][static_cast<size_t>(p.row)]);
+        return cell;
+    }
+    void tableView_commitEditingStyle_forRowAtIndexPath(TableView& t, TableViewCellEditingStyle style,
+                                                        const IndexPath& p) override {
+        log.push_back(std::string(style == TableViewCellEditingStyle::Delete ? "commitDelete " : "commitInsert ") + str(p));
+        if (style == TableViewCellEditingStyle::Delete) {
+            auto& rows = sections[static_cast<size_t>(p.section)];
+            rows.erase(rows.begin() + p.row);
+            t.reloadData();
+        }
+    }
+    std::optional<IndexPath> tableView_willSelectRowAtIndexPath(TableView&, const IndexPath& p) override {
+        log.push_back("willSelect " + str(p));
+        if (refuse == p) return std::nullopt;
+        return p;
+    }
+    void tableView_didSelectRowAtIndexPath(TableView&, const IndexPath& p) override { log.push_back("didSelect " + str(p)); }
+    std::optional<IndexPath> tableView_willDeselectRowAtIndexPath(TableView&, const IndexPath& p) override {
+        log.push_back("willDeselect " + str(p));
+        return p;
+    }
+    void tableView_didDeselectRowAtIndexPath(TableView&, const IndexPath& p) override {
+        log.push_back("didDeselect " + str(p));
+    }
+    void tableView_accessoryButtonTappedForRowWithIndexPath(TableView&, const IndexPath& p) override {
+        log.push_back("accessory " + str(p));
+    }
+    Log take() { return std::exchange(log, {}); }
+};
+
+std::vector<std::string> numbered(int n, const std::string& prefix = "行") {
+    std::vector<std::string> v;
+    for (int i = 0; i < n; ++i) v.push_back(prefix + std::to_string(i));
+    return v;
+}
+
+class TableViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto root = std::make_shared<ViewController>();
+        h.start(root);
+        rootView = root->view();
+    }
+    // A table filling the screen below the status bar (window y 20 to 480).
+    std::shared_ptr<TableView> add(TableViewStyle style = TableViewStyle::Plain) {
+        auto t = std::make_shared<TableView>(Rect(0, 0, 320, 460), style);
+        t->setDataSource(&rows);
+        t->setDelegate(&rows);
+        rootView->addSubview(t);
+        h.settle();
+        return t;
+    }
+    std::string textAt(TableView& t, const IndexPath& p) {
+        TableViewCell* c = t.cellForRowAtIndexPath(p);
+        return c ? c->text() : "<none>";
+    }
+
+    test::UiHarness h;
+    View* rootView = nullptr;
+    Rows rows;
+};
+
+TEST_F(TableViewTest, EditModeDeletesARowThroughTheConfirmationAndTheCommit) {
+    rows.sections = {numbered(5)};
+    auto table = add();
+    table->setEditing_animated(true, true);
+    h.settle();
+    TableViewCell* row2 = table->cellForRowAtIndexPath({0, 2});
+    ASSERT_NE(row2, nullptr);
+    ASSERT_NE(row2->editingControl(), nullptr);
+    EXPECT_FALSE(row2->editingControl()->isHidden());
+    EXPECT_EQ(row2->contentView()->frame().origin.x, 38) << "the content moves over for the control";
+
+    // The minus opens the confirmation; a touch elsewhere on the table closes it.
+    ASSERT_TRUE(h.tap(*row2->editingControl()));
+    ASSERT_TRUE(row2->showingDeleteConfirmation());
+    EXPECT_EQ(row2->deleteConfirmationButton()->currentTitle(), "删除");
+    ASSERT_TRUE(h.tapRow(*table, {0, 4}));
+    EXPECT_FALSE(row2->showingDeleteConfirmation());
+    EXPECT_TRUE(rows.take().empty()) << "no selection while editing, no commit";
+
+    ASSERT_TRUE(h.tap(*row2->editingControl()));
+    ASSERT_TRUE(h.tap(*row2->deleteConfirmationButton()));
+    EXPECT_EQ(rows.take(), (Log{"commitDelete 0.2"}));
+    EXPECT_EQ(table->numberOfRowsInSection(0), 4);
+    EXPECT_EQ(table->visibleCells().size(), 4u);
+    EXPECT_EQ(textAt(*table, {0, 2}), "行3");
+    EXPECT_TRUE(table->cellForRowAtIndexPath({0, 2})->isEditing()) << "still in edit mode";
+
+    table->setEditing_animated(false, false);
+    h.settle();
+    EXPECT_TRUE(table->cellForRowAtIndexPath({0, 2})->editingControl()->isHidden());
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 2})->contentView()->frame().origin.x, 0);
+}
+
+TEST_F(TableViewTest, CellsAreAskedForVisibleRowsOnlyAndReusedByIdentifier) {
+    rows.sections = {numbered(100)};
+    auto table = add();
+    EXPECT_EQ(table->visibleCells().size(), 11u) << "460 / 44: eleven rows show";
+    EXPECT_EQ(rows.made, 11);
+    table->setContentOffset({0, 44 * 50});
+    EXPECT_EQ(textAt(*table, {0, 50}), "行50");
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 0}), nullptr);
+    EXPECT_EQ(rows.made, 11) << "every new row took a cell that left the screen";
+    EXPECT_EQ(rows.reused, 11);
+
+    // Scrolling by flicks reuses too, and the rows stay in order on screen.
+    h.swipe({160, 400}, {160, 100}, 100, 5);
+    ASSERT_TRUE(h.advanceUntil([&] { return !table->isDecelerating(); }));
+    EXPECT_LE(rows.made, 13);
+    const auto paths = table->indexPathsForVisibleRows();
+    ASSERT_FALSE(paths.empty());
+    for (const IndexPath& p : paths) {
+        EXPECT_EQ(table->cellForRowAtIndexPath(p)->frame().origin.y, p.row * 44.0);
+        EXPECT_EQ(textAt(*table, p), "行" + std::to_string(p.row));
+    }
+    auto spare = table->dequeueReusableCellWithIdentifier("odd");
+    EXPECT_EQ(spare, nullptr) << "visible cells are not handed out";
+}
+
+TEST_F(TableViewTest, SelectionFollowsThePhonesOrderOfCallbacks) {
+    rows.sections = {numbered(3), numbered(2, "第二")};
+    rows.titles = {"常用", "其他"};
+    auto table = add();
+    ASSERT_TRUE(h.tapRow(*table, {0, 1}));
+    EXPECT_EQ(rows.take(), (Log{"willSelect 0.1", "didSelect 0.1"}));
+    EXPECT_TRUE(table->cellForRowAtIndexPath({0, 1})->isSelected());
+    EXPECT_TRUE(table->cellForRowAtIndexPath({0, 1})->textLabel()->isHighlighted());
+    const Color selectedBlue = h.pixel({300, 20 + 22 + 44 + 22});
+    EXPECT_LT(selectedBlue.r, 0.1f);
+    EXPECT_GT(selectedBlue.b, 0.85f);
+
+    ASSERT_TRUE(h.tapRow(*table, {1, 0}));
+    EXPECT_EQ(rows.take(), (Log{"willSelect 1.0", "willDeselect 0.1", "didDeselect 0.1", "didSelect 1.0"}));
+    EXPECT_FALSE(table->cellForRowAtIndexPath({0, 1})->isSelected());
+
+    rows.refuse = IndexPath{0, 0};
+    ASSERT_TRUE(h.tapRow(*table, {0, 0}));
+    EXPECT_EQ(rows.take(), (Log{"willSelect 0.0"}));
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{1, 0}));
+
+    // By code the delegate hears nothing; a touch that becomes a drag selects nothing.
+    table->deselectRowAtIndexPath_animated({1, 0}, true);
+    EXPECT_EQ(table->indexPathForSelectedRow(), std::nullopt);
+    h.drag({160, 200}, {160, 150});
+    EXPECT_TRUE(rows.take().empty());
+    table->setAllowsSelection(false);
+    ASSERT_TRUE(h.tapRow(*table, {0, 2}));
+    EXPECT_TRUE(rows.take().empty());
+}
+
+TEST_F(TableViewTest, ATouchThatStopsAFlickDoesNotSelect) {
+    rows.sections = {numbered(200)};
+    auto table = add();
+    h.swipe({160, 400}, {160, 100}, 100, 5);
+    h.advance(100);
+    ASSERT_TRUE(table->isDecelerating());
+    h.tap({160, 200});
+    EXPECT_FALSE(table->isDecelerating());
+    EXPECT_TRUE(rows.take().empty());
+    const double stopped = table->contentOffset().y;
+    h.advance(500);
+    EXPECT_EQ(table->contentOffset().y, stopped);
+    h.tap({160, 200});
+    EXPECT_EQ(rows.take().size(), 2u) << "the next tap selects";
+}
+
+TEST_F(TableViewTest, HeadersStayOnTopOfTheirRowsAndGroupedRowsAreInset) {
+    rows.sections = {numbered(20), numbered(20, "第二")};
+    rows.titles = {"收藏", "历史"};
+    auto table = add();
+    EXPECT_EQ(table->rectForHeaderInSection(0).size.height, kTableSectionHeaderHeight);
+    EXPECT_EQ(table->rectForRowAtIndexPath({1, 0}).origin.y, 22 + 20 * 44 + 22);
+    EXPECT_NE(h.findByText("收藏"), nullptr);
+    table->setContentOffset({0, 300});
+    h.settle();
+    View* header = h.findByText("收藏");
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->frame().origin.y, 300) << "pinned at the top while its rows pass";
+    table->setContentOffset({0, 22 + 20 * 44 - 10});
+    h.settle();
+    EXPECT_EQ(header->frame().origin.y, 22 + 20 * 44 - 22) << "pushed up by the next section";
+    EXPECT_EQ(table->indexPathForRowAtPoint({100, 22 + 44 * 3 + 1}), (IndexPath{0, 3}));
+    EXPECT_EQ(table->indexPathForRowAtPoint({100, 5}), std::nullopt) << "the header is no row";
+
+    auto grouped = add(TableViewStyle::Grouped);
+    const Rect r = grouped->rectForRowAtIndexPath({0, 0});
+    EXPECT_EQ(r.origin.x, 10);
+    EXPECT_EQ(r.size.width, 300);
+    EXPECT_EQ(grouped->indexPathForRowAtPoint({5, r.origin.y + 5}), std::nullopt) << "the margin is no row";
+    grouped->scrollToRowAtIndexPath_atScrollPosition_animated({1, 5}, TableViewScrollPosition::Middle, false);
+    const Rect target = grouped->rectForRowAtIndexPath({1, 5});
+    EXPECT_EQ(grouped->contentOffset().y, target.origin.y + 22 - 230);
+}
+
+TEST_F(TableViewTest, AccessoriesAndCellStylesLayOutAndTheDetailButtonReports) {
+    rows.sections = {numbered(3)};
+    auto table = add();
+    TableViewCell* cell = table->cellForRowAtIndexPath({0, 0});
+    cell->setAccessoryType(TableViewCellAccessoryType::DetailDisclosureButton);
+    h.settle();
+    ASSERT_NE(cell->accessoryButton(), nullptr);
+    ASSERT_TRUE(h.tap(*cell->accessoryButton()));
+    EXPECT_EQ(rows.take(), (Log{"accessory 0.0"})) << "not a selection";
+    EXPECT_LE(cell->contentView()->frame().maxX(), cell->accessoryButton()->frame().origin.x);
+
+    // A button of the screen's own as accessory gets its own touch.
+    auto check = std::make_shared<Button>(Rect(0, 0, 14, 15));
+    int checked = 0;
+    check->addTarget(ControlEvent::TouchUpInside, [&] { ++checked; });
+    TableViewCell* second = table->cellForRowAtIndexPath({0, 1});
+    second->setAccessoryView(check);
+    h.settle();
+    EXPECT_EQ(check->frame().origin.x, 320 - 10 - 14);
+    ASSERT_TRUE(h.tap(*check));
+    EXPECT_EQ(checked, 1);
+    EXPECT_TRUE(rows.take().empty());
+
+    auto value1 = std::make_shared<TableViewCell>(TableViewCellStyle::Value1, "v");
+    value1->setFrame(Rect(0, 0, 320, 44));
+    value1->textLabel()->setText("语音");
+    value1->detailTextLabel()->setText("开");
+    value1->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
+    value1->layoutIfNeeded();
+    EXPECT_GT(value1->detailTextLabel()->frame().origin.x, 200) << "the value stands at the right";
+    auto subtitle = std::make_shared<TableViewCell>(TableViewCellStyle::Subtitle, "s");
+    subtitle->setFrame(Rect(0, 0, 320, 60));
+    subtitle->layoutIfNeeded();
+    EXPECT_GT(subtitle->detailTextLabel()->frame().origin.y, subtitle->textLabel()->frame().origin.y);
+    EXPECT_EQ(std::make_shared<TableViewCell>(TableViewCellStyle::Default, "d")->detailTextLabel(), nullptr);
+}
+
+}  // namespace
+}  // namespace pellox::ui
