@@ -4,28 +4,96 @@
 #include <set>
 
 #include "platform/ui/Window.h"
+#include "platform/ui/controls/NavigationBar.h"
 
 namespace pellox::ui {
 
-NavigationController::NavigationController(std::shared_ptr<ViewController> root) {
+// The back button of the bar pops the top screen; the stack then sets the bar's items.
+struct NavigationController::BarBridge : NavigationBarDelegate {
+    NavigationController& nav;
+    explicit BarBridge(NavigationController& n) : nav(n) {}
+    bool navigationBar_shouldPopItem(NavigationBar&, NavigationItem& item) override {
+        ViewController* top = nav.topViewController();
+        if (top && &top->navigationItem() == &item && nav.stack_.size() > 1) nav.popViewControllerAnimated(true);
+        return false;
+    }
+};
+
+NavigationController::NavigationController(std::shared_ptr<ViewController> root)
+    : barBridge_(std::make_unique<BarBridge>(*this)) {
     if (root) changeStack({std::move(root)}, false, Direction::Forward);
 }
 
 NavigationController::~NavigationController() {
+    if (bar_) bar_->setDelegate(nullptr);
     for (auto& c : stack_) c->setParent(nullptr, nullptr);
     for (auto& c : releasing_) c->setParent(nullptr, nullptr);
 }
 
 void NavigationController::loadView() {
     ViewController::loadView();
-    view()->setBackgroundColor(blackColor());
-    view()->setClipsToBounds(true);
+    View* root = view();
+    root->setBackgroundColor(blackColor());
+    root->setClipsToBounds(true);
+    content_ = std::make_shared<View>(root->bounds());
+    content_->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
+    content_->setClipsToBounds(true);
+    root->addSubview(content_);
+    bar_ = std::make_shared<NavigationBar>(Rect(0, 0, root->bounds().size.width, kNavigationBarHeight));
+    bar_->setAutoresizingMask(kFlexibleWidth);
+    bar_->setDelegate(barBridge_.get());
+    root->addSubview(bar_);
+    layoutBar(false);
+    showStackOnBar();
     if (ViewController* top = topViewController()) {
         auto v = top->viewShared();
-        v->setFrame(view()->bounds());
+        v->setFrame(content_->bounds());
         v->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
-        view()->addSubview(v);
+        content_->addSubview(v);
     }
+}
+
+NavigationBar* NavigationController::navigationBar() {
+    view();
+    return bar_.get();
+}
+
+void NavigationController::setNavigationBarHidden_animated(bool hidden, bool animated) {
+    if (hidden == barHidden_) return;
+    barHidden_ = hidden;
+    if (isViewLoaded()) layoutBar(animated);
+}
+
+void NavigationController::layoutBar(bool animated) {
+    const Rect b = view()->bounds();
+    const double top = barHidden_ ? 0 : kNavigationBarHeight;
+    const Rect barFrame(0, barHidden_ ? -kNavigationBarHeight : 0, b.size.width, kNavigationBarHeight);
+    const Rect contentFrame(0, top, b.size.width, std::max(0.0, b.size.height - top));
+    if (!barHidden_) bar_->setHidden(false);
+    if (!animated) {
+        bar_->setFrame(barFrame);
+        content_->setFrame(contentFrame);
+        bar_->setHidden(barHidden_);
+        return;
+    }
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    View::animateWithDuration(
+        kNavigationBarAnimationMs / 1000.0,
+        [&] {
+            bar_->setFrame(barFrame);
+            content_->setFrame(contentFrame);
+        },
+        [weak](bool) {
+            auto self = std::static_pointer_cast<NavigationController>(weak.lock());
+            if (self && self->bar_) self->bar_->setHidden(self->barHidden_);
+        });
+}
+
+void NavigationController::showStackOnBar() {
+    if (!bar_) return;
+    std::vector<std::shared_ptr<NavigationItem>> items;
+    for (auto& c : stack_) items.push_back(c->navigationItemShared());
+    bar_->setItems_animated(std::move(items), false);
 }
 
 bool NavigationController::pushViewController_animated(std::shared_ptr<ViewController> c, bool animated) {
@@ -86,7 +154,8 @@ bool NavigationController::changeStack(Stack next, bool animated, Direction dire
 
     if (oldTop == newTop) {
         for (auto& c : removed) c->setParent(nullptr, nullptr);
-        return true;  // the top stays: nobody appears or disappears
+        showStackOnBar();  // the screens below may have changed: the back button follows
+        return true;       // the top stays: nobody appears or disappears
     }
     const bool onScreen = isAppearing() && isViewLoaded();
     if (!isViewLoaded()) {
@@ -94,13 +163,13 @@ bool NavigationController::changeStack(Stack next, bool animated, Direction dire
         return true;  // the view, when it loads, shows the new top
     }
 
-    View* container = view();
+    View* container = content_.get();
     auto newView = newTop->viewShared();  // loads the new top's view first
     if (onScreen) {
         if (oldTop) oldTop->beginAppearanceTransition(false, animated);
         newTop->beginAppearanceTransition(true, animated);
     }
-    // The container's content changes now; what it showed is kept for the transition.
+    // The content changes now; what the screen showed is kept for the transition.
     const bool animate = animated || hasTransition;
     if (animate) {
         ViewTransition t = transition;
@@ -110,8 +179,9 @@ bool NavigationController::changeStack(Stack next, bool animated, Direction dire
                                                           : ViewTransition::Direction::FromLeft;
             t.duration = kNavigationTransitionMs / 1000.0;
         }
-        container->addTransition(t);
+        view()->addTransition(t);  // the whole screen, bar and content, gives way
     }
+    showStackOnBar();
     newView->setFrame(container->bounds());
     newView->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
     container->addSubview(newView);

@@ -2,7 +2,8 @@
 // hooks in the phone platform's order: the new top's view loads, the old top will
 // disappear, the new top will appear, then (after the transition, when animated) the old
 // top did disappear and the new top did appear; screens taken off the stack are
-// released after that. Screens below the top never load their views.
+// released after that. Screens below the top never load their views. A navigation bar at
+// the top shows the stack's navigation items (a back button pops); screens may hide it.
 #pragma once
 
 #include <memory>
@@ -12,6 +13,10 @@
 #include "platform/ui/ViewController.h"
 
 namespace pellox::ui {
+
+class NavigationBar;
+
+inline constexpr int kNavigationBarAnimationMs = 200;
 
 class NavigationController : public ViewController {
 public:
@@ -39,6 +44,12 @@ public:
     void setTransition(const ViewTransition& transition) { pendingTransition_ = transition; hasPending_ = true; }
     bool isInTransition() const { return transitioning_; }
 
+    // The bar (the view loads with it); shown unless hidden.
+    NavigationBar* navigationBar();
+    bool isNavigationBarHidden() const { return barHidden_; }
+    void setNavigationBarHidden(bool hidden) { setNavigationBarHidden_animated(hidden, false); }
+    void setNavigationBarHidden_animated(bool hidden, bool animated);
+
     void loadView() override;
     ViewController* visibleChild() const override { return topViewController(); }
 
@@ -46,6 +57,9 @@ private:
     enum class Direction { Forward, Back };
     bool changeStack(Stack next, bool animated, Direction direction);
     void finishTransition();
+    void layoutBar(bool animated);
+    void showStackOnBar();
+    struct BarBridge;
 
     Stack stack_;
     Stack releasing_;  // off the stack, released when the transition ends
@@ -57,6 +71,10 @@ private:
     uint64_t transitionSerial_ = 0;
     foundation::Timer whenDoneTimer_;
     std::weak_ptr<View> blockedWindow_;  // the window whose touches wait for the transition
+    std::shared_ptr<View> content_;      // holds the top screen's view, below the bar
+    std::shared_ptr<NavigationBar> bar_;
+    std::unique_ptr<BarBridge> barBridge_;
+    bool barHidden_ = false;
 };
 
 }  // namespace pellox::ui

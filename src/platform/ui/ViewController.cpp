@@ -4,6 +4,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/controls/NavigationItem.h"
 
 namespace pellox::ui {
 namespace {
@@ -38,6 +39,18 @@ void ViewController::setView(std::shared_ptr<View> view) {
     if (view_ && view_->controller_ == this) view_->controller_ = nullptr;
     view_ = std::move(view);
     if (view_) view_->controller_ = this;
+}
+
+void ViewController::setTitle(const std::string& title) {
+    title_ = title;
+    if (navigationItem_) navigationItem_->setTitle(title);
+}
+
+NavigationItem& ViewController::navigationItem() { return *navigationItemShared(); }
+
+std::shared_ptr<NavigationItem> ViewController::navigationItemShared() {
+    if (!navigationItem_) navigationItem_ = std::make_shared<NavigationItem>(title_);
+    return navigationItem_;
 }
 
 void ViewController::loadView() {

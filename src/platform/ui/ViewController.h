@@ -11,6 +11,7 @@
 namespace pellox::ui {
 
 class NavigationController;
+class NavigationItem;
 
 class ViewController : public std::enable_shared_from_this<ViewController> {
 public:
@@ -51,6 +52,13 @@ public:
     virtual void touchesEnded(const TouchSet& touches, const TouchEvent& event);
     virtual void touchesCancelled(const TouchSet& touches, const TouchEvent& event);
 
+    // The title, also shown by the navigation item.
+    const std::string& title() const { return title_; }
+    void setTitle(const std::string& title);
+    // What a navigation bar shows for this screen; made on first use with the title.
+    NavigationItem& navigationItem();
+    std::shared_ptr<NavigationItem> navigationItemShared();
+
     NavigationController* navigationController() const { return navigation_; }
     ViewController* parentViewController() const { return parent_; }
     // Whether the view is on screen: between will-appear and did-disappear.
@@ -74,6 +82,8 @@ protected:
 private:
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
     std::shared_ptr<View> view_;
+    std::string title_;
+    std::shared_ptr<NavigationItem> navigationItem_;
     ViewController* parent_ = nullptr;
     NavigationController* navigation_ = nullptr;
     Appearance appearance_ = Appearance::Disappeared;

@@ -9,7 +9,7 @@ namespace pellox::ui {
 namespace {
 
 // The spring past an edge: angular frequency per millisecond, critically damped.
-constexpr double kSpringOmega = 0.012;
+constexpr double kSpringOmega = 0.02;
 // Below this speed (points per millisecond) inside the range the content stops.
 constexpr double kRestSpeed = 0.01;
 

@@ -87,6 +87,9 @@ public:
     bool isTracking() const { return tracking_; }
     bool isDragging() const { return dragging_; }
     bool isDecelerating() const { return decelerating_; }
+    // The touch now on the content stopped a moving scroll: content should not act on it
+    // (a table does not select the row).
+    bool touchStoppedScrolling() const { return stoppedByTouch_; }
 
     ScrollViewDelegate* delegate() const { return delegate_; }
     void setDelegate(ScrollViewDelegate* delegate) { delegate_ = delegate; }  // not owned
@@ -102,9 +105,6 @@ public:
 
 protected:
     void drawOverlay(Canvas& canvas) override;
-    // The touch now on the content stopped a moving scroll: content should not act on it
-    // (a table does not select the row).
-    bool touchStoppedScrolling() const { return stoppedByTouch_; }
     // Whether the content can move along an axis.
     bool scrollsHorizontally() const;
     bool scrollsVertically() const;

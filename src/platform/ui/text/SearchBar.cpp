@@ -1,6 +1,7 @@
 #include "platform/ui/text/SearchBar.h"
 
 #include "platform/ui/Button.h"
+#include "platform/ui/controls/BarButton.h"
 #include "platform/ui/text/TextField.h"
 
 namespace pellox::ui {
@@ -124,14 +125,6 @@ void SearchBar::layoutSubviews() {
     cancel_->setFrame(Rect(s.width - kMargin - kCancelWidth, (s.height - kFieldHeight) / 2, kCancelWidth, kFieldHeight));
 }
 
-void SearchBar::drawContent(Canvas& c) {
-    const Rect b = bounds();
-    const Color top = style_ == BarStyle::Black ? grayColor(0.3f) : Color{std::min(1.0f, tint_.r + 0.12f),
-                                                                          std::min(1.0f, tint_.g + 0.12f),
-                                                                          std::min(1.0f, tint_.b + 0.12f), 1};
-    const Color bottom = style_ == BarStyle::Black ? grayColor(0.08f) : tint_;
-    c.fillVerticalGradient(b, top, bottom);
-    c.drawLine({b.minX(), b.maxY() - 0.5}, {b.maxX(), b.maxY() - 0.5}, grayColor(0.45f), 1);
-}
+void SearchBar::drawContent(Canvas& c) { drawBarBackground(c, bounds(), tint_, style_ == BarStyle::Black); }
 
 }  // namespace pellox::ui

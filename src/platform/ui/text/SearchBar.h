@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/ui/View.h"
+#include "platform/ui/controls/BarStyle.h"
 #include "platform/ui/text/TextBuffer.h"
 #include "platform/ui/text/TextInputTraits.h"
 
@@ -33,8 +34,6 @@ public:
     virtual void searchBarSearchButtonClicked(SearchBar& /*bar*/) {}
     virtual void searchBarCancelButtonClicked(SearchBar& /*bar*/) {}
 };
-
-enum class BarStyle { Default, Black };
 
 inline constexpr double kSearchBarHeight = 44.0;
 
