@@ -32,6 +32,7 @@ public:
         });
         ticker_.start(16);
         setFocusPolicy(Qt::StrongFocus);
+        inputChanged();  // a field may have the focus already
     }
 
     // The focused input or its caret changed: the input method follows.

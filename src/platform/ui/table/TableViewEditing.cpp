@@ -99,6 +99,8 @@ void TableView::setEditing_animated(bool editing, bool animated) {
     if (editing_ == editing) return;
     hideDeleteConfirmation();
     editing_ = editing;
+    // A selection that editing does not allow goes (the delegate is not told).
+    if (editing && !allowsSelectionDuringEditing_ && selected_) deselectRowAtIndexPath_animated(*selected_, animated);
     for (auto& [path, cell] : visible_) cell->setEditing_animated(editing, animated);
     setNeedsLayout();
 }

@@ -29,10 +29,11 @@ struct HtmlDocument::Impl {
 std::string HtmlDocument::withoutScripts(const std::string& html) {
     QString s = QString::fromStdString(html);
     const auto opts = QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption;
-    // Elements whose content is code or another page, with what they hold.
-    s.remove(QRegularExpression(QStringLiteral("<(script|iframe|object|embed|applet|frameset)\\b.*?</\\1\\s*>"), opts));
-    // Unclosed ones, and the self-contained forms.
-    s.remove(QRegularExpression(QStringLiteral("<(script|iframe|object|embed|applet|frame|frameset)\\b[^>]*>"), opts));
+    // Elements whose content is code or another page, with what they hold; a script left
+    // open runs to the end of the page.
+    s.remove(QRegularExpression(QStringLiteral("<(script|iframe|object|applet|frameset)\\b.*?</\\1\\s*>"), opts));
+    s.remove(QRegularExpression(QStringLiteral("<script\\b.*"), opts));
+    s.remove(QRegularExpression(QStringLiteral("<(iframe|object|embed|applet|frame|frameset)\\b[^>]*>"), opts));
     // Event handlers and script addresses in attributes.
     s.remove(QRegularExpression(QStringLiteral("\\son[a-z]+\\s*=\\s*(\"[^\"]*\"|'[^']*'|[^\\s>]+)"), opts));
     s.replace(QRegularExpression(QStringLiteral("(href|src)\\s*=\\s*([\"']?)\\s*javascript:[^\"'>\\s]*"), opts),

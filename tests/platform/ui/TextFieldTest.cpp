@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/text/Pasteboard.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/ui/text/Utf8.h"
+#include "ui/UiHarness.h"
+
+namespace pellox::ui {
+namespace {
+
+using Log = std::vector<std::string>;
+using foundation::Notification;
+using foundation::NotificationCenter;
+
+// A screen's delegate for its fields: logs every question, may refuse, and limits the
+// length of the text as the editors of marks do.
+struct Fields : TextFieldDelegate {
+    Log* log;
+    int limit = 1000;
+    bool allowBegin = true, allowEnd = true;
+    explicit Fields(Log* l) : log(l) {}
+    std::string name(TextField& f) { return f.name(); }
+    bool textFieldShouldBeginEditing(TextField& f) override {
+        log->push_back(name(f) + ".shouldBegin");
+        return allowBegin;
+    }
+    void textFieldDidBeginEditing(TextField& f) override { log->push_back(name(f) + ".didBegin"); }
+    bool textFieldShouldEndEditing(TextField& f) override {
+        log->push_back(name(f) + ".shouldEnd");
+        return allowEnd;
+    }
+    void textFieldDidEndEditing(TextField& f) override { log->push_back(name(f) + ".didEnd"); }
+    bool textField_shouldChangeCharactersInRange_replacementString(TextField& f, TextRange r,
+                                                                    const std::string& s) override {
+        log->push_back(name(f) + ".change " + std::to_string(r.location) + "," + std::to_string(r.length) + " " + s);
+        // Accepted while shorter than the limit, or replacing, or deleting.
+        return s.empty() || r.length > 0 || utf8Length(f.textValue()) < limit;
+    }
+    bool textFieldShouldReturn(TextField& f) override {
+        log->push_back(name(f) + ".shouldReturn");
+        return true;
+    }
+    bool textFieldShouldClear(TextField& f) override {
+        log->push_back(name(f) + ".shouldClear");
+        return true;
+    }
+};
+
+struct KeyboardNotices {
+    Log log;
+    KeyboardNotices() {
+        for (const char* n : {kKeyboardWillShowNotification, kKeyboardWillHideNotification}) {
+            NotificationCenter::defaultCenter().addObserver(this, n, [this, n](const Notification& note) {
+                const Rect r = note.value<Rect>(kKeyboardFrameEndUserInfoKey);
+                char buf[96];
+                std::snprintf(buf, sizeof buf, "%s (%g,%g,%g,%g)", n == kKeyboardWillShowNotification ? "willShow" : "willHide",
+                              r.origin.x, r.origin.y, r.size.width, r.size.height);
+                log.push_back(buf);
+            });
+        }
+    }
+    ~KeyboardNotices() { NotificationCenter::defaultCenter().removeObserver(this); }
+};
+
+class TextFieldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto root = std::make_shared<ViewController>();
+        h.start(root);
+        rootView = root->view();
+        name = add("name", 10);
+        phone = add("phone", 50);
+        phone->setKeyboardType(KeyboardType::NumberPad);
+        mail = add("mail", 90);
+        mail->setKeyboardType(KeyboardType::EmailAddress);
+    }
+    std::shared_ptr<TextField> add(const std::string& id, double y) {
+        auto f = std::make_shared<TextField>(Rect(80, y, 220, 31));
+        f->setName(id);
+        f->setBorderStyle(TextBorderStyle::RoundedRect);
+        f->setReturnKeyType(ReturnKeyType::Done);
+        f->setClearButtonMode(TextFieldViewMode::WhileEditing);
+        f->setDelegate(&fields);
+        rootView->addSubview(f);
+        return f;
+    }
+    Log take() { return std::exchange(log, {}); }
+
+    Log log;
+    Fields fields{&log};
+    test::UiHarness h;
+    View* rootView = nullptr;
+    std::shared_ptr<TextField> name, phone, mail;
+};
+
+TEST_F(TextFieldTest, FocusMovesInThePhonesOrderAndTheKeyboardShowsAndHidesWithIt) {
+    KeyboardNotices k;
+    ASSERT_TRUE(h.tap(*name));
+    EXPECT_EQ(take(), (Log{"name.shouldBegin", "name.didBegin"}));
+    EXPECT_TRUE(name->isFirstResponder());
+    ASSERT_TRUE(h.tap(*phone));
+    EXPECT_EQ(take(), (Log{"phone.shouldBegin", "name.shouldEnd", "name.didEnd", "phone.didBegin"}));
+    phone->resignFirstResponder();
+    EXPECT_EQ(take(), (Log{"phone.shouldEnd", "phone.didEnd"}));
+    EXPECT_EQ(k.log, (Log{"willShow (0,264,320,216)", "willHide (0,480,320,216)"})) << "one show, one hide";
+
+    // A field that may not begin keeps the keyboard away; one that may not end keeps it.
+    fields.allowBegin = false;
+    h.tap(*name);
+    EXPECT_FALSE(name->isFirstResponder());
+    EXPECT_FALSE(Keyboard::isVisible(h.window()));
+    fields.allowBegin = true;
+    h.tap(*name);
+    fields.allowEnd = false;
+    h.tap(*mail);
+    EXPECT_TRUE(name->isFirstResponder());
+    EXPECT_TRUE(rootView->endEditing(true)) << "forced";
+    EXPECT_FALSE(Keyboard::isVisible(h.window()));
+}
+
+TEST_F(TextFieldTest, TheNumberPadHasNoReturnKeyAndTheDelegateCanRefuseCharacters) {
+    h.tap(*name);
+    take();
+    fields.limit = 5;
+    ASSERT_TRUE(h.type("北京市海淀区"));
+    EXPECT_EQ(name->textValue(), "北京市海淀") << "the sixth character was refused";
+    EXPECT_EQ(take().back(), "name.change 5,0 区");
+    ASSERT_TRUE(h.deleteBackward());
+    EXPECT_EQ(take(), (Log{"name.change 4,1 "}));
+    EXPECT_TRUE(h.pressReturn()) << "Done on the default keyboard";
+    EXPECT_EQ(take(), (Log{"name.shouldReturn"}));
+    EXPECT_TRUE(name->isFirstResponder()) << "without an end-on-exit action the field keeps the keyboard";
+    int exits = 0;
+    name->addTarget(ControlEvent::EditingDidEndOnExit, [&] { ++exits; });
+    h.pressReturn();
+    EXPECT_EQ(exits, 1);
+    EXPECT_FALSE(name->isFirstResponder());
+
+    h.tap(*phone);
+    take();
+    EXPECT_FALSE(h.pressReturn()) << "the number pad has no return key";
+    EXPECT_FALSE(h.type("12a3")) << "nor letters";
+    EXPECT_EQ(phone->textValue(), "12");
+    EXPECT_TRUE(take().size() == 2u);
+    phone->insertText("x\n4");  // whatever reaches it, the pad's keys only
+    EXPECT_EQ(phone->textValue(), "124");
+
+    fields.limit = 1000;
+    h.tap(*mail);
+    ASSERT_TRUE(h.type("me@example.com"));
+    EXPECT_EQ(mail->textValue(), "me@example.com");
+}
+
+TEST_F(TextFieldTest, TheClearButtonShowsWhileEditingAndAsksTheDelegate) {
+    name->setText("西单");
+    h.settle();
+    EXPECT_TRUE(name->clearButton()->isHidden()) << "not editing";
+    h.tap(*name);
+    h.settle();
+    ASSERT_FALSE(name->clearButton()->isHidden());
+    int changes = 0;
+    name->addTarget(ControlEvent::EditingChanged, [&] { ++changes; });
+    take();
+    ASSERT_TRUE(h.tap(*name->clearButton()));
+    EXPECT_EQ(take(), (Log{"name.shouldClear"}));
+    EXPECT_EQ(name->textValue(), "");
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(name->clearButton()->isHidden()) << "nothing left to clear";
+    EXPECT_TRUE(name->isFirstResponder());
+}
+
+TEST_F(TextFieldTest, PinyinIsComposedUnderlinedAndCommittedOnceThroughTheDelegate) {
+    h.tap(*name);
+    take();
+    ASSERT_TRUE(h.compose("tian'anmen", "天安门"));
+    EXPECT_EQ(take(), (Log{"name.change 0,0 天安门"})) << "the composition is no change of the text";
+    EXPECT_EQ(name->textValue(), "天安门");
+    EXPECT_EQ(name->markedText(), "");
+
+    // In the window on a display the desktop's input method does the same.
+    h.window().attachToDisplay();
+    QWidget* host = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible()) host = w;
+    }
+    ASSERT_NE(host, nullptr);
+    EXPECT_TRUE(host->testAttribute(Qt::WA_InputMethodEnabled));
+    QInputMethodEvent compose(QStringLiteral("guangchang"), {});
+    QApplication::sendEvent(host, &compose);
+    EXPECT_EQ(name->markedText(), "guangchang");
+    EXPECT_EQ(name->textValue(), "天安门");
+    const QRect caret = host->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    EXPECT_GT(caret.x(), 80);
+    EXPECT_NEAR(caret.center().y(), 20 + 10 + 15, 5) << "the candidate window opens at the field";
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("广场"));
+    QApplication::sendEvent(host, &commit);
+    EXPECT_EQ(name->textValue(), "天安门广场");
+    EXPECT_EQ(name->markedText(), "");
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImSurroundingText).toString().toStdString(), "天安门广场");
+
+    h.tap(*phone);
+    EXPECT_TRUE(host->inputMethodQuery(Qt::ImHints).toInt() & Qt::ImhDigitsOnly) << "the pad's hint reaches the method";
+    phone->resignFirstResponder();
+    EXPECT_FALSE(host->testAttribute(Qt::WA_InputMethodEnabled));
+}
+
+TEST_F(TextFieldTest, ALongPressOffersCopyAndPasteButNeverCopiesASecret) {
+    name->setText("北京站");
+    h.longPress(h.centerOf(*name));
+    EXPECT_TRUE(name->isFirstResponder());
+    EXPECT_EQ(h.menuItems(), (std::vector<std::string>{"拷贝"})) << "nothing to paste yet";
+    ASSERT_TRUE(h.chooseMenuItem("拷贝"));
+    EXPECT_EQ(Pasteboard::generalPasteboard().string(), "北京站");
+    EXPECT_TRUE(h.menuItems().empty());
+
+    h.longPress(h.centerOf(*mail));
+    EXPECT_EQ(h.menuItems(), (std::vector<std::string>{"粘贴"}));
+    take();
+    ASSERT_TRUE(h.chooseMenuItem("粘贴"));
+    EXPECT_EQ(mail->textValue(), "北京站");
+    EXPECT_EQ(take(), (Log{"mail.change 0,0 北京站"})) << "pasted text passes the delegate";
+
+    // The menu goes with any touch elsewhere.
+    h.longPress(h.centerOf(*mail));
+    EXPECT_FALSE(h.menuItems().empty());
+    h.tap({20, 400});
+    EXPECT_TRUE(h.menuItems().empty());
+
+    name->setSecureTextEntry(true);
+    name->setText("123456");
+    EXPECT_EQ(name->text(), "●●●●●●") << "dumps and finds see dots";
+    h.longPress(h.centerOf(*name));
+    EXPECT_EQ(h.menuItems(), (std::vector<std::string>{"粘贴"}));
+    EXPECT_FALSE(name->copySelection());
+    EXPECT_EQ(Pasteboard::generalPasteboard().string(), "北京站");
+}
+
+TEST_F(TextFieldTest, TheSimulatedKeyboardTypesWhatIsTapped) {
+    h.tap(*name);
+    h.advance(kKeyboardAnimationMs);
+    // The keyboard's rows: q..p on the first, a..l on the second (each key 32 points).
+    const double top = 480 - kKeyboardHeightPortrait;
+    h.tap({16 + 32 * 5, top + 27});   // y
+    h.tap({16 + 32 * 0, top + 27});   // q
+    h.tap({300, top + 3 * 54 + 27});  // the return key, captioned for Done
+    EXPECT_EQ(name->textValue(), "yq");
+    EXPECT_EQ(take().back(), "name.shouldReturn");
+    h.tap(*phone);
+    h.tap({53, top + 27});  // 1 on the number pad
+    h.tap({160, top + 3 * 54 + 27});  // 0
+    EXPECT_EQ(phone->textValue(), "10");
+}
+
+}  // namespace
+}  // namespace pellox::ui
