@@ -27,10 +27,9 @@ private:
 
 TEST(BarsTest, AToolbarLaysItsItemsOutAndTheirButtonsAct) {
     test::UiHarness h;
-    auto root = std::make_shared<ViewController>();
-    h.start(root);
+    View& screen = h.startPlainScreen();
     auto bar = std::make_shared<Toolbar>(Rect(0, 416, 320, kToolbarHeight));
-    root->view()->addSubview(bar);
+    screen.addSubview(bar);
     Log log;
     auto search = std::make_shared<BarButtonItem>("搜索", BarButtonItemStyle::Bordered, [&] { log.push_back("search"); });
     auto done = std::make_shared<BarButtonItem>(BarButtonSystemItem::Done, [&] { log.push_back("done"); });

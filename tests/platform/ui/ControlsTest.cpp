@@ -15,9 +15,7 @@ namespace {
 class ControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto root = std::make_shared<ViewController>();
-        h.start(root);
-        rootView = root->view();
+        rootView = &h.startPlainScreen();
     }
     Point segmentCenter(SegmentedControl& s, int i) {
         const Rect r = s.rectForSegmentAtIndex(i);

@@ -30,9 +30,7 @@ double day(int y, int m, int d) {
 class PickerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto root = std::make_shared<ViewController>();
-        h.start(root);
-        rootView = root->view();
+        rootView = &h.startPlainScreen();
     }
     // Turns a wheel by whole rows (positive: later rows come into the band), slowly.
     void turn(View& wheel, int rows) {

@@ -42,9 +42,7 @@ struct ScrollLog : ScrollViewDelegate {
 class ScrollViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto root = std::make_shared<ViewController>();
-        h.start(root);
-        rootView = root->view();
+        rootView = &h.startPlainScreen();
     }
     // A scroll view filling the top 300 points of the screen (window y 20 to 320).
     std::shared_ptr<ScrollView> add(const Size& content) {

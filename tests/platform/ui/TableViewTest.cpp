@@ -83,9 +83,7 @@ std::vector<std::string> numbered(int n, const std::string& prefix = "行") {
 class TableViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto root = std::make_shared<ViewController>();
-        h.start(root);
-        rootView = root->view();
+        rootView = &h.startPlainScreen();
     }
     // A table filling the screen below the status bar (window y 20 to 480).
     std::shared_ptr<TableView> add(TableViewStyle style = TableViewStyle::Plain) {

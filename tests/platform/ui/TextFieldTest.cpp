@@ -8,19 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/text/Pasteboard.h"
 #include "platform/ui/text/TextField.h"
 #include "platform/ui/text/Utf8.h"
+#include "ui/KeyboardLog.h"
 #include "ui/UiHarness.h"
 
 namespace pellox::ui {
 namespace {
 
 using Log = std::vector<std::string>;
-using foundation::Notification;
-using foundation::NotificationCenter;
 
 // A screen's delegate for its fields: logs every question, may refuse, and limits the
 // length of the text as the editors of marks do.
@@ -56,28 +54,10 @@ struct Fields : TextFieldDelegate {
     }
 };
 
-struct KeyboardNotices {
-    Log log;
-    KeyboardNotices() {
-        for (const char* n : {kKeyboardWillShowNotification, kKeyboardWillHideNotification}) {
-            NotificationCenter::defaultCenter().addObserver(this, n, [this, n](const Notification& note) {
-                const Rect r = note.value<Rect>(kKeyboardFrameEndUserInfoKey);
-                char buf[96];
-                std::snprintf(buf, sizeof buf, "%s (%g,%g,%g,%g)", n == kKeyboardWillShowNotification ? "willShow" : "willHide",
-                              r.origin.x, r.origin.y, r.size.width, r.size.height);
-                log.push_back(buf);
-            });
-        }
-    }
-    ~KeyboardNotices() { NotificationCenter::defaultCenter().removeObserver(this); }
-};
-
 class TextFieldTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto root = std::make_shared<ViewController>();
-        h.start(root);
-        rootView = root->view();
+        rootView = &h.startPlainScreen();
         name = add("name", 10);
         phone = add("phone", 50);
         phone->setKeyboardType(KeyboardType::NumberPad);
@@ -104,7 +84,7 @@ protected:
 };
 
 TEST_F(TextFieldTest, FocusMovesInThePhonesOrderAndTheKeyboardShowsAndHidesWithIt) {
-    KeyboardNotices k;
+    test::KeyboardLog k;
     ASSERT_TRUE(h.tap(*name));
     EXPECT_EQ(take(), (Log{"name.shouldBegin", "name.didBegin"}));
     EXPECT_TRUE(name->isFirstResponder());
@@ -112,7 +92,7 @@ TEST_F(TextFieldTest, FocusMovesInThePhonesOrderAndTheKeyboardShowsAndHidesWithI
     EXPECT_EQ(take(), (Log{"phone.shouldBegin", "name.shouldEnd", "name.didEnd", "phone.didBegin"}));
     phone->resignFirstResponder();
     EXPECT_EQ(take(), (Log{"phone.shouldEnd", "phone.didEnd"}));
-    EXPECT_EQ(k.log, (Log{"willShow (0,264,320,216)", "willHide (0,480,320,216)"})) << "one show, one hide";
+    EXPECT_EQ(k.log, (Log{"show (0,264,320,216)", "hide (0,480,320,216)"})) << "one show, one hide";
 
     // A field that may not begin keeps the keyboard away; one that may not end keeps it.
     fields.allowBegin = false;

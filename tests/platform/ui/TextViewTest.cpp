@@ -34,12 +34,11 @@ struct Comment : TextViewDelegate {
 
 TEST(TextViewTest, ATextViewGrowsItsContentWithItsLinesAndKeepsTheCaretInSight) {
     test::UiHarness h;
-    auto root = std::make_shared<ViewController>();
-    h.start(root);
+    View& screen = h.startPlainScreen();
     auto view = std::make_shared<TextView>(Rect(10, 10, 300, 100));
     Comment comment;
     view->setDelegate(&comment);
-    root->view()->addSubview(view);
+    screen.addSubview(view);
     h.settle();
     const double empty = view->contentSize().height;
     EXPECT_NEAR(empty, Font::systemFont(17).lineHeight() + 2 * kTextViewInset, 1);
@@ -89,13 +88,12 @@ struct Search : SearchBarDelegate {
 
 TEST(TextViewTest, ASearchBarReportsEachChangeAndItsSearchKeyWhichWaitsForText) {
     test::UiHarness h;
-    auto root = std::make_shared<ViewController>();
-    h.start(root);
+    View& screen = h.startPlainScreen();
     auto bar = std::make_shared<SearchBar>(Rect(0, 0, 320, kSearchBarHeight));
     bar->setPlaceholder("输入地名");
     Search search;
     bar->setDelegate(&search);
-    root->view()->addSubview(bar);
+    screen.addSubview(bar);
     h.settle();
 
     ASSERT_TRUE(bar->becomeFirstResponder()) << "the bar gives the focus to its field";

@@ -37,12 +37,11 @@ const char* kMessage =
 
 TEST(WebViewTest, APageOfPlainHtmlLoadsInTurnsWithoutItsScripts) {
     test::UiHarness h;
-    auto root = std::make_shared<ViewController>();
-    h.start(root);
+    View& screen = h.startPlainScreen();
     auto web = std::make_shared<WebView>(Rect(0, 0, 320, 200));
     Page page;
     web->setDelegate(&page);
-    root->view()->addSubview(web);
+    screen.addSubview(web);
     web->loadHTMLString_baseURL(kMessage, "");
     EXPECT_TRUE(web->isLoading());
     EXPECT_EQ(page.take(), (Log{"should about:blank"})) << "the rest comes on later turns";
@@ -89,10 +88,9 @@ TEST(WebViewTest, APageOfPlainHtmlLoadsInTurnsWithoutItsScripts) {
 
 TEST(WebViewTest, ALongPageScrollsAndItsTextCanBeCopied) {
     test::UiHarness h;
-    auto root = std::make_shared<ViewController>();
-    h.start(root);
+    View& screen = h.startPlainScreen();
     auto web = std::make_shared<WebView>(Rect(0, 0, 320, 200));
-    root->view()->addSubview(web);
+    screen.addSubview(web);
     std::string html = "<body>";
     for (int i = 0; i < 40; ++i) html += "<p>第" + std::to_string(i) + "段</p>";
     web->loadHTMLString_baseURL(html + "</body>", "");

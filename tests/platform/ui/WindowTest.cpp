@@ -13,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/PlatformServices.h"
+#include "ui/KeyboardLog.h"
 #include "ui/UiHarness.h"
 
 namespace pellox::ui {
@@ -53,28 +54,12 @@ public:
     std::vector<std::string> typed;
 };
 
-struct KeyboardLog {
-    Log log;
-    KeyboardLog() {
-        for (const char* name : {kKeyboardWillShowNotification, kKeyboardWillHideNotification}) {
-            NotificationCenter::defaultCenter().addObserver(this, name, [this, name](const Notification& n) {
-                const Rect r = n.value<Rect>(kKeyboardFrameEndUserInfoKey);
-                char buf[96];
-                std::snprintf(buf, sizeof buf, "%s (%g,%g,%g,%g)", name == kKeyboardWillShowNotification ? "show" : "hide",
-                              r.origin.x, r.origin.y, r.size.width, r.size.height);
-                log.push_back(buf);
-            });
-        }
-    }
-    ~KeyboardLog() { NotificationCenter::defaultCenter().removeObserver(this); }
-};
-
 TEST(WindowTest, KeyboardFollowsTheFirstResponderWithFramesInUprightCoordinates) {
     test::UiHarness h;
     Log rot;
     auto root = std::make_shared<Turning>(kOrientationMaskAllButUpsideDown, &rot);
     h.start(root);
-    KeyboardLog k;
+    test::KeyboardLog k;
     auto input = std::make_shared<Input>(Rect(10, 10, 200, 30));
     root->view()->addSubview(input);
     EXPECT_FALSE(h.type("x")) << "no first responder";

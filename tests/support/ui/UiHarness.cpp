@@ -85,6 +85,12 @@ void UiHarness::start(std::shared_ptr<ui::ViewController> root) {
     settle();
 }
 
+ui::View& UiHarness::startPlainScreen() {
+    auto root = std::make_shared<ui::ViewController>();
+    start(root);
+    return *root->view();
+}
+
 void UiHarness::settle() {
     foundation::settleMainQueue();
     if (window_) window_->layoutPending();

@@ -38,6 +38,9 @@ public:
     ui::Window& window() { return *window_; }
     // Makes the screen the window's root, shows the window and settles.
     void start(std::shared_ptr<ui::ViewController> root);
+    // Starts with a plain white screen and gives its view (below the status bar), for
+    // tests that place views of their own.
+    ui::View& startPlainScreen();
 
     // Runs queued main-thread work; moves the interface clock (firing what falls due).
     void settle();

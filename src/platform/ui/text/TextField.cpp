@@ -42,7 +42,7 @@ std::string dots(int n) {
 
 }  // namespace
 
-TextField::TextField(const Rect& frame) : Control(frame), editor_(*this, false) {
+TextField::TextField(const Rect& frame) : Control(frame), EditorTextInput(false) {
     clearButton_ = std::make_shared<ClearButton>(Rect(0, 0, kClearSize, kClearSize));
     clearButton_->setHidden(true);
     clearButton_->addTarget(ControlEvent::TouchUpInside, [this] { clearByUser(); });
@@ -119,11 +119,6 @@ PELLOX_TRAIT_SETTER(setReturnKeyType, ReturnKeyType, returnKeyType)
 PELLOX_TRAIT_SETTER(setSecureTextEntry, bool, secureTextEntry)
 PELLOX_TRAIT_SETTER(setEnablesReturnKeyAutomatically, bool, enablesReturnKeyAutomatically)
 #undef PELLOX_TRAIT_SETTER
-
-void TextField::selectAllText() {
-    editor_.buffer().selectAll();
-    editorCaretChanged();
-}
 
 void TextField::setSelectedRange(TextRange range) {
     editor_.buffer().setSelection(range);

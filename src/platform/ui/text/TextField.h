@@ -8,8 +8,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/text/TextEditor.h"
-#include "platform/ui/text/TextInput.h"
+#include "platform/ui/text/EditorTextInput.h"
 
 namespace pellox::ui {
 
@@ -39,7 +38,7 @@ inline constexpr const char* kTextFieldTextDidBeginEditingNotification = "UIText
 inline constexpr const char* kTextFieldTextDidChangeNotification = "UITextFieldTextDidChangeNotification";
 inline constexpr const char* kTextFieldTextDidEndEditingNotification = "UITextFieldTextDidEndEditingNotification";
 
-class TextField : public Control, public TextInput, private TextEditor::Client {
+class TextField : public Control, public EditorTextInput {
 public:
     explicit TextField(const Rect& frame = {});
     ~TextField() override;
@@ -104,17 +103,7 @@ public:
     void deleteBackward() override;
 
     // Text input.
-    TextInputTraits textInputTraits() const override { return editor_.traits; }
-    bool returnKeyEnabled() const override { return editor_.returnKeyEnabled(); }
-    void setMarkedText(const std::string& text) override { editor_.setMarkedText(text); }
-    const std::string& markedText() const override { return editor_.buffer().markedText(); }
-    void moveCaret(int characters) override { editor_.moveCaret(characters); }
     Rect caretRect() const override;
-    std::string inputText() const override { return textValue(); }
-    int caretIndex() const override { return editor_.buffer().caret(); }
-    bool copySelection() override { return editor_.copy(); }
-    bool pasteText() override { return isEditing() && editor_.paste(); }
-    void selectAllText() override;
     View& inputView() override { return *this; }
 
     void touchesEnded(const TouchSet& touches, const TouchEvent& event) override;
@@ -142,7 +131,6 @@ private:
     void clearByUser();
     void post(const char* name);
 
-    TextEditor editor_;
     TextFieldDelegate* delegate_ = nullptr;
     std::string placeholder_;
     Font font_ = Font::systemFont(17);

@@ -17,7 +17,7 @@ const Color kCaretColor = Color::rgb(0x4272DB);
 
 }  // namespace
 
-TextView::TextView(const Rect& frame) : ScrollView(frame), editor_(*this, true) {
+TextView::TextView(const Rect& frame) : ScrollView(frame), EditorTextInput(true) {
     setBackgroundColor(whiteColor());
     setAlwaysBounceVertical(true);
     auto press = std::make_shared<LongPressGestureRecognizer>();
@@ -68,11 +68,6 @@ void TextView::setEditable(bool editable) {
 
 void TextView::setSelectedRange(TextRange range) {
     editor_.buffer().setSelection(range);
-    editorCaretChanged();
-}
-
-void TextView::selectAllText() {
-    editor_.buffer().selectAll();
     editorCaretChanged();
 }
 

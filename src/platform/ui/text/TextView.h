@@ -6,8 +6,7 @@
 #include <string>
 
 #include "platform/ui/scroll/ScrollView.h"
-#include "platform/ui/text/TextEditor.h"
-#include "platform/ui/text/TextInput.h"
+#include "platform/ui/text/EditorTextInput.h"
 
 namespace pellox::ui {
 
@@ -34,7 +33,7 @@ inline constexpr const char* kTextViewTextDidEndEditingNotification = "UITextVie
 // The space between the view's edges and its text.
 inline constexpr double kTextViewInset = 8.0;
 
-class TextView : public ScrollView, public TextInput, private TextEditor::Client {
+class TextView : public ScrollView, public EditorTextInput {
 public:
     explicit TextView(const Rect& frame = {});
     ~TextView() override;
@@ -72,17 +71,7 @@ public:
     void insertText(const std::string& text) override;
     void deleteBackward() override;
 
-    TextInputTraits textInputTraits() const override { return editor_.traits; }
-    bool returnKeyEnabled() const override { return editor_.returnKeyEnabled(); }
-    void setMarkedText(const std::string& text) override { editor_.setMarkedText(text); }
-    const std::string& markedText() const override { return editor_.buffer().markedText(); }
-    void moveCaret(int characters) override { editor_.moveCaret(characters); }
     Rect caretRect() const override;
-    std::string inputText() const override { return textValue(); }
-    int caretIndex() const override { return editor_.buffer().caret(); }
-    bool copySelection() override { return editor_.copy(); }
-    bool pasteText() override { return isEditing() && editor_.paste(); }
-    void selectAllText() override;
     View& inputView() override { return *this; }
 
     void touchesBegan(const TouchSet& touches, const TouchEvent& event) override;
@@ -106,7 +95,6 @@ private:
     void updateContentSize();
     void post(const char* name);
 
-    TextEditor editor_;
     TextViewDelegate* delegate_ = nullptr;
     Font font_ = Font::systemFont(17);
     Color textColor_ = blackColor();
