@@ -120,6 +120,7 @@ void Keyboard::show(Window& w) {
     const Rect target = inWindow(w);
     kv->setFrame(Rect(target.origin.x, w.bounds().size.height, target.size.width, target.size.height));
     kv->setHidden(false);
+    w.impl().panelLayer->setNeedsLayout();  // an alert moves up above the keyboard
     std::weak_ptr<View> weak = kv;
     View::animateWithDuration(
         kKeyboardAnimationMs / 1000.0, [&] { kv->setFrame(target); },
@@ -136,6 +137,7 @@ void Keyboard::hide(Window& w) {
     post(kKeyboardWillHideNotification, begin, offscreen(begin, o));
     // The keyboard leaves at once: nothing waits for it to slide away.
     kv->setHidden(true);
+    w.impl().panelLayer->setNeedsLayout();
     post(kKeyboardDidHideNotification, begin, offscreen(begin, o));
 }
 

@@ -33,8 +33,14 @@ public:
     using View::View;
     std::string className() const override { return "PanelLayer"; }
     void layoutSubviews() override {
+        // Above the keyboard while it shows, so that a field in an alert stays in sight.
+        Rect area = bounds();
+        if (window() && Keyboard::isVisible(*window())) {
+            area.size.height -= isLandscape(window()->interfaceOrientation()) ? kKeyboardHeightLandscape
+                                                                               : kKeyboardHeightPortrait;
+        }
         for (auto& s : subviews()) {
-            if (auto* panel = dynamic_cast<ModalPanel*>(s.get())) panel->placeInWindow(bounds());
+            if (auto* panel = dynamic_cast<ModalPanel*>(s.get())) panel->placeInWindow(area);
         }
     }
 };

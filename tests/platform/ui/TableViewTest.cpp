@@ -188,8 +188,12 @@ TEST_F(TableViewTest, SelectionFollowsThePhonesOrderOfCallbacks) {
     EXPECT_EQ(table->indexPathForSelectedRow(), std::nullopt);
     h.drag({160, 200}, {160, 150});
     EXPECT_TRUE(rows.take().empty());
-    table->setAllowsSelection(false);
+    // A row that takes no touches ("清除历史输入" with no history) is not selected.
+    table->cellForRowAtIndexPath({0, 2})->setUserInteractionEnabled(false);
     ASSERT_TRUE(h.tapRow(*table, {0, 2}));
+    EXPECT_TRUE(rows.take().empty());
+    table->setAllowsSelection(false);
+    ASSERT_TRUE(h.tapRow(*table, {0, 0}));
     EXPECT_TRUE(rows.take().empty());
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/text/Pasteboard.h"
 #include "platform/ui/text/TextField.h"
@@ -240,6 +241,26 @@ TEST_F(TextFieldTest, TheSimulatedKeyboardTypesWhatIsTapped) {
     h.tap({53, top + 27});  // 1 on the number pad
     h.tap({160, top + 3 * 54 + 27});  // 0
     EXPECT_EQ(phone->textValue(), "10");
+}
+
+TEST_F(TextFieldTest, AnAlertWithAFieldMovesAboveTheKeyboard) {
+    auto owned = std::make_shared<AlertView>("输入组名", "", nullptr, "确定", std::vector<std::string>{"取消"});
+    auto field = std::make_shared<TextField>(Rect(0, 0, 250, 31));
+    field->setBorderStyle(TextBorderStyle::RoundedRect);
+    owned->setContentView(field);
+    owned->show();
+    h.settle();
+    const double centred = owned->frame().maxY();
+    EXPECT_GT(centred, 480 - kKeyboardHeightPortrait) << "where the keyboard will be";
+    ASSERT_TRUE(field->becomeFirstResponder());
+    h.settle();
+    EXPECT_LE(owned->frame().maxY(), 480 - kKeyboardHeightPortrait);
+    ASSERT_TRUE(h.type("新分组"));
+    EXPECT_EQ(field->textValue(), "新分组");
+    field->resignFirstResponder();
+    h.settle();
+    EXPECT_EQ(owned->frame().maxY(), centred);
+    owned->dismissWithClickedButtonIndex_animated(0, false);
 }
 
 }  // namespace

@@ -16,7 +16,9 @@ PickerView::PickerView(const Rect& frame) : View(Rect(frame.origin.x, frame.orig
     setClipsToBounds(true);
 }
 
-PickerView::~PickerView() = default;
+PickerView::~PickerView() {
+    for (auto& w : wheels_) w->detach();
+}
 
 void PickerView::setFrame(const Rect& frame) {
     View::setFrame(Rect(frame.origin.x, frame.origin.y, frame.size.width, kPickerHeight));
@@ -51,6 +53,7 @@ void PickerView::reloadAllComponents() {
     std::vector<int> kept;
     for (auto& w : wheels_) kept.push_back(w->selectedRow());
     while (static_cast<int>(wheels_.size()) > n) {
+        wheels_.back()->detach();
         wheels_.back()->removeFromSuperview();
         wheels_.pop_back();
     }

@@ -14,6 +14,12 @@ PickerWheel::PickerWheel(Title title, Chosen chosen) : title_(std::move(title)),
     setBackgroundColor(whiteColor());
 }
 
+void PickerWheel::detach() {
+    title_ = nullptr;
+    chosen_ = nullptr;
+    rows_ = 0;
+}
+
 void PickerWheel::setRows(int rows, double rowHeight) {
     rows_ = std::max(0, rows);
     rowHeight_ = rowHeight > 0 ? rowHeight : 44;
@@ -93,7 +99,7 @@ void PickerWheel::touchesEnded(const TouchSet& touches, const TouchEvent&) {
 
 void PickerWheel::drawContent(Canvas& c) {
     const Rect b = bounds();
-    if (rows_ == 0) return;
+    if (rows_ == 0 || !title_) return;
     const int first = std::max(0, static_cast<int>(std::floor(b.minY() / rowHeight_)));
     const int last = std::min(rows_ - 1, static_cast<int>(std::floor(b.maxY() / rowHeight_)));
     const Font font = Font::boldSystemFont(20);

@@ -17,6 +17,8 @@ public:
 
     PickerWheel(Title title, Chosen chosen);
 
+    // The picker goes: the wheel asks and tells it nothing more.
+    void detach();
     void setRows(int rows, double rowHeight);
     int rows() const { return rows_; }
     double rowHeight() const { return rowHeight_; }
@@ -31,7 +33,7 @@ public:
     void touchesEnded(const TouchSet& touches, const TouchEvent& event) override;
     void touchesCancelled(const TouchSet& touches, const TouchEvent& event) override;
     std::string className() const override { return "PickerWheel"; }
-    std::string text() const override { return selected_ >= 0 ? title_(selected_) : std::string(); }
+    std::string text() const override { return selected_ >= 0 && title_ ? title_(selected_) : std::string(); }
 
 protected:
     void drawContent(Canvas& canvas) override;

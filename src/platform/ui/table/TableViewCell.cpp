@@ -54,7 +54,12 @@ TableViewCell::TableViewCell(TableViewCellStyle style, const std::string& reuseI
     if (detailLabel_) content_->addSubview(detailLabel_);
 }
 
-TableViewCell::~TableViewCell() = default;
+TableViewCell::~TableViewCell() {
+    // Its buttons may outlive the cell (a touch on them holds them).
+    for (auto* b : {editingControl_.get(), deleteButton_.get(), detailButton_.get()}) {
+        if (b) b->removeAllTargets();
+    }
+}
 
 TableView* TableViewCell::table() const { return dynamic_cast<TableView*>(superview()); }
 

@@ -67,7 +67,12 @@ void TableView::touchesBegan(const TouchSet& touches, const TouchEvent&) {
     touchStart_ = touches.front().locationInView(this);
     touched_ = indexPathForRowAtPoint(touchStart_);
     if (!touched_) return;
-    if (TableViewCell* cell = cellForRowAtIndexPath(*touched_)) cell->setHighlighted_animated(true, false);
+    TableViewCell* cell = cellForRowAtIndexPath(*touched_);
+    if (cell && !cell->isUserInteractionEnabled()) {
+        touched_.reset();  // a row that takes no touches is not selected either
+        return;
+    }
+    if (cell) cell->setHighlighted_animated(true, false);
 }
 
 void TableView::touchesMoved(const TouchSet& touches, const TouchEvent&) {

@@ -88,7 +88,12 @@ SearchBar::SearchBar(const Rect& frame) : View(frame), bridge_(std::make_unique<
     addSubview(cancel_);
 }
 
-SearchBar::~SearchBar() { field_->setDelegate(nullptr); }
+SearchBar::~SearchBar() {
+    // The field and the button may outlive the bar (a touch on them holds them).
+    field_->setDelegate(nullptr);
+    field_->removeAllTargets();
+    cancel_->removeAllTargets();
+}
 
 std::string SearchBar::textValue() const { return field_->textValue(); }
 void SearchBar::setText(const std::string& text) { field_->setText(text); }

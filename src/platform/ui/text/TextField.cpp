@@ -57,7 +57,7 @@ TextField::TextField(const Rect& frame) : Control(frame), EditorTextInput(false)
     addGestureRecognizer(press);
 }
 
-TextField::~TextField() = default;
+TextField::~TextField() { clearButton_->removeAllTargets(); }
 
 void TextField::setText(const std::string& text) {
     editor_.buffer().setText(text);
