@@ -93,6 +93,39 @@ TEST_F(ScrollViewTest, PagingSnapsPastHalfAPageAndReturnsFromAShorterDrag) {
     EXPECT_EQ(pager->contentOffset().x, 640);
 }
 
+// A pager of many pages in three slots: whenever the content passes a page, the pages
+// move along by one and the offset comes back to the middle slot.
+struct ThreeSlots : ScrollViewDelegate {
+    int page = 0;
+    void scrollViewDidScroll(ScrollView& s) override {
+        const double d = s.contentOffset().x - 320;
+        if (d >= 320) {
+            ++page;
+            s.setContentOffset({s.contentOffset().x - 320, 0});
+        } else if (d <= -320) {
+            --page;
+            s.setContentOffset({s.contentOffset().x + 320, 0});
+        }
+    }
+};
+
+TEST_F(ScrollViewTest, ContentMovedByCodeDuringADragOrASnapMovesOnFromThere) {
+    auto pager = add({960, 300});
+    pager->setPagingEnabled(true);
+    ThreeSlots slots;
+    pager->setDelegate(&slots);
+    pager->setContentOffset({320, 0});
+    // 600 points to the left, slowly: one page passes under the finger, then most of
+    // another.
+    h.drag({310, 150}, {-290, 150});
+    EXPECT_EQ(slots.page, 1);
+    EXPECT_EQ(pager->contentOffset().x, 600) << "the finger kept its place on the content";
+    h.advance(kScrollSnapMs);
+    EXPECT_EQ(slots.page, 2) << "the snap turned the next page, and the pages moved along";
+    EXPECT_EQ(pager->contentOffset().x, 320);
+    EXPECT_FALSE(pager->isDecelerating());
+}
+
 TEST_F(ScrollViewTest, AFlickDeceleratesAndBouncesBackFromTheEnd) {
     auto list = add({320, 3000});
     h.swipe({160, 250}, {160, 100}, 100, 5);  // 1500 points per second upwards

@@ -160,6 +160,18 @@ TEST_F(TableViewTest, CellsAreAskedForVisibleRowsOnlyAndReusedByIdentifier) {
     }
     auto spare = table->dequeueReusableCellWithIdentifier("odd");
     EXPECT_EQ(spare, nullptr) << "visible cells are not handed out";
+
+    // Reloading one row asks for that row only.
+    const IndexPath first = paths.front(), second = paths[1];
+    TableViewCell* kept = table->cellForRowAtIndexPath(second);
+    rows.sections[0][static_cast<size_t>(first.row)] = "改过";
+    table->reloadRowsAtIndexPaths_withRowAnimation({first}, TableViewRowAnimation::None);
+    EXPECT_EQ(textAt(*table, first), "改过");
+    EXPECT_EQ(table->cellForRowAtIndexPath(second), kept);
+    table->setScrollEnabled(false);
+    const double at = table->contentOffset().y;
+    h.drag({160, 400}, {160, 100});
+    EXPECT_EQ(table->contentOffset().y, at) << "scrolling switched off";
 }
 
 TEST_F(TableViewTest, SelectionFollowsThePhonesOrderOfCallbacks) {
@@ -276,6 +288,10 @@ TEST_F(TableViewTest, AccessoriesAndCellStylesLayOutAndTheDetailButtonReports) {
     subtitle->layoutIfNeeded();
     EXPECT_GT(subtitle->detailTextLabel()->frame().origin.y, subtitle->textLabel()->frame().origin.y);
     EXPECT_EQ(std::make_shared<TableViewCell>(TableViewCellStyle::Default, "d")->detailTextLabel(), nullptr);
+    const double plainX = value1->textLabel()->frame().origin.x;
+    value1->setIndentationLevel(2);
+    value1->layoutIfNeeded();
+    EXPECT_EQ(value1->textLabel()->frame().origin.x, plainX + 2 * value1->indentationWidth());
 }
 
 }  // namespace

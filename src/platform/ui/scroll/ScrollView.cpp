@@ -51,6 +51,7 @@ public:
 
 double roundedPage(double offset, double page) { return page > 0 ? std::round(offset / page) : 0; }
 
+
 }  // namespace
 
 ScrollView::ScrollView(const Rect& frame) : View(frame) {
@@ -124,11 +125,13 @@ void ScrollView::applyOffset(const Point& o) {
 }
 
 void ScrollView::setContentOffset(const Point& o) {
-    // A drag or a motion under way goes on from the new place.
+    // A drag or a deceleration under way goes on from the new place (a pager moves its
+    // pages along while they move); an animated offset gives way to the new one.
     const Point old = contentOffset();
     const Point d{o.x - old.x, o.y - old.y};
     if (dragging_) dragRaw_ = {dragRaw_.x + d.x, dragRaw_.y + d.y};
-    if (ending_ != Ending::None) motion_.shift(d);
+    if (ending_ == Ending::Animation) stopMotion();
+    else if (ending_ != Ending::None) motion_.shift(d);
     applyOffset(o);
 }
 
@@ -179,7 +182,7 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
         case GestureState::Began:
             stopMotion();
             dragging_ = true;
-            dragStart_ = dragRaw_ = contentOffset();
+            dragRaw_ = contentOffset();
             lastTranslation_ = {};
             if (delegate_) delegate_->scrollViewWillBeginDragging(*this);
             [[fallthrough]];
@@ -218,18 +221,19 @@ Point ScrollView::restingOffset(const Point& o) const {
 }
 
 Point ScrollView::pageTarget(const Point& o, const Point& v) const {
+    // A slow lift rests on the nearest page; a quick one goes on to the next page edge in
+    // its direction.
     const Size s = bounds().size;
-    auto axis = [](double offset, double start, double velocity, double page, const ScrollRange& r) {
+    auto axis = [](double offset, double velocity, double page, const ScrollRange& r) {
         if (page <= 0) return r.clamp(offset);
-        const double from = roundedPage(start, page);
-        double to = roundedPage(offset, page);
-        if (std::fabs(velocity) > kPagingFlickVelocity) to = from + (velocity > 0 ? 1 : -1);
-        to = std::clamp(to, from - 1, from + 1);
+        double to = std::round(offset / page);
+        if (velocity > kPagingFlickVelocity) to = std::ceil(offset / page - 1e-9);
+        if (velocity < -kPagingFlickVelocity) to = std::floor(offset / page + 1e-9);
         return r.clamp(to * page);
     };
     Point t = o;
-    if (scrollsHorizontally()) t.x = axis(o.x, dragStart_.x, v.x, s.width, horizontalRange());
-    if (scrollsVertically()) t.y = axis(o.y, dragStart_.y, v.y, s.height, verticalRange());
+    if (scrollsHorizontally()) t.x = axis(o.x, v.x, s.width, horizontalRange());
+    if (scrollsVertically()) t.y = axis(o.y, v.y, s.height, verticalRange());
     return restingOffset(t);
 }
 

@@ -53,7 +53,8 @@ public:
     Size contentSize() const { return contentSize_; }
     void setContentSize(const Size& size);
     Point contentOffset() const { return bounds().origin; }
-    // Sets the offset at once (a running motion stops) and tells the delegate.
+    // Sets the offset at once and tells the delegate; a drag or deceleration under way
+    // goes on from there, an animated offset change stops.
     void setContentOffset(const Point& offset);
     // Animated: moves there over kScrollAnimationMs, then did-end-scrolling-animation.
     void setContentOffset_animated(const Point& offset, bool animated);
@@ -139,7 +140,6 @@ private:
     bool dragging_ = false;
     bool decelerating_ = false;
     bool stoppedByTouch_ = false;
-    Point dragStart_;
     Point dragRaw_;     // where the finger would put the content without the rubber band
     Point lastTranslation_;
     ScrollViewDelegate* delegate_ = nullptr;
