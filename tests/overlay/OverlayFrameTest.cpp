@@ -4,20 +4,14 @@
 // output for a person to look at.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "ControlTestEnv.h"
+#include "OverlayFrameFixture.h"
 #include "OverlayTestEnv.h"
-#include "engine/icon/IconMgr.h"
 #include "overlay/line/BMKLineOverlay.h"
 #include "overlay/manager/BMKOverlayType.h"
-#include "overlay/manager/OverlayMapHooks.h"
 #include "overlay/texture/BMKOverlayTextureMng.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -30,36 +24,9 @@ bool isGreen(const Rgb& c) { return c.g > 120 && c.r < 100 && c.b < 140; }
 bool isBlue(const Rgb& c) { return c.b > 150 && c.r < 100 && c.g < 150; }
 bool isMeasureBlue(const Rgb& c) { return Rgb{28, 28, 133}.near(c, 10); }
 
-class OverlayFrameTest : public controltest::MapFrameFixture {
+class OverlayFrameTest : public OverlayFrameFixture {
   protected:
-    void SetUp() override {
-        controltest::MapFrameFixture::SetUp();
-        loadIconsAndFont();
-        resetOverlays();
-    }
-    void TearDown() override {
-        resetOverlays();
-        if (control_) OverlayMng_Detach(*control_);
-        controltest::MapFrameFixture::TearDown();
-        IconMgr_Destroy();
-    }
-
-    // The map of the city centre at the scale, every block on screen drawn, with the
-    // overlay manager attached.
-    void start(int32_t scale) {
-        addReadOnlyStore();
-        startMap();
-        OverlayMng_Attach(*control_);
-        control_->setMapViewScale(scale);
-        ASSERT_TRUE(drawUntilLoaded());
-    }
     GeoLocation at(float x, float y) { return control_->convertCoordinateFromPoint(GeoPoint{x, y}); }
-    void savePictureToOutput(const std::string& name) {
-        if (const char* out = std::getenv("PELLOX_OVERLAY_OUTPUT")) {
-            fs::create_directories(out);
-            EXPECT_TRUE(savePicture((fs::path(out) / name).string()));
-        }
-    }
 
     BMKOverlayMng& manager = BMKOverlayMng::Instance();
 };

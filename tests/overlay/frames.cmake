@@ -8,7 +8,7 @@ set_tests_properties(overlay_refserver_start PROPERTIES
   ENVIRONMENT "PELLOX_SAMPLECITY=${PELLOX_SAMPLECITY_DIR};PYTHONDONTWRITEBYTECODE=1")
 list(APPEND overlay_test_sources
   ${PROJECT_SOURCE_DIR}/tests/map/SupplyTestEnv.cpp ${PROJECT_SOURCE_DIR}/tests/map/ControlTestEnv.cpp
-  OverlayFrameTest.cpp)
+  OverlayFrameFixture.cpp OverlayFrameTest.cpp)
 list(APPEND overlay_test_deps pellox_map_data pellox_map_control pellox_refserver_control pellox_test_wait
      pellox_support_ui pellox_support_edbfixture SQLite::SQLite3)
 list(APPEND overlay_test_env "PELLOX_REFSERVER_DIR=${overlay_refserver_dir}"
