@@ -58,6 +58,15 @@ std::shared_ptr<BMKOverlayBase> overlayAt(uint32_t kind, const std::string& titl
     return overlay;
 }
 
+LocationOut matchedAt(int32_t lon, int32_t lat, int16_t bearing, bool onRoad) {
+    LocationOut matched;
+    matched.longitude = lon;
+    matched.latitude = lat;
+    matched.bearing = bearing;
+    matched.onRoad = onRoad ? 1 : 0;
+    return matched;
+}
+
 void fileGroup(int32_t key, const OverlayList& overlays) {
     BMKOverlayMng::Instance().addBubbleData_datas(key, overlays);
     BMKOverlayBase::makeBubbleGraphicData(key);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "map/view/MapViewDrawPar.h"
+#include "matching/records/LocationInt.h"
 #include "overlay/base/BMKOverlayBase.h"
 #include "overlay/manager/BMKOverlayMng.h"
 
@@ -44,6 +45,9 @@ MapViewDrawPar viewAt(int32_t mapScale, double unitsPerPixel = 1.0);
 // An overlay of the kind and title at the centre moved by (dx, dy) units.
 std::shared_ptr<BMKOverlayBase> overlayAt(uint32_t kind, const std::string& title, int32_t dx = 0, int32_t dy = 0,
                                           bool selectable = true);
+
+// A matched position as map matching hands it to its listeners.
+LocationOut matchedAt(int32_t lon, int32_t lat, int16_t bearing, bool onRoad = true);
 
 // Files the overlays as the key's group and builds its graphics with its own texture.
 void fileGroup(int32_t key, const OverlayList& overlays);

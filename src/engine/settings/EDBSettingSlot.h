@@ -87,8 +87,8 @@ inline constexpr int Count = 3;
 
 // Id of the start-up advertisement to show next; NoAdvertisement = none.
 inline constexpr int StartupAdId = 0;
-// Last matched position: "%10d%10d" (longitude, latitude); ignored when 14 characters
-// or shorter.
+// Last matched position: "%10d%10d" (longitude, latitude); ignored when shorter than 20
+// characters.
 inline constexpr int LastMatchedPosition = 1;
 // The user-register record: the 32-hex-digit device uuid.
 inline constexpr int UserRegisterRecord = 2;

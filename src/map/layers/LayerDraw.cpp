@@ -76,7 +76,9 @@ uint64_t MapLayer_GLContextGeneration() {
     return g_drawingContext.load();
 }
 
-uint32_t MapLayer_UploadTexture4444(const uint16_t* texels, int width, int height, bool repeat) {
+namespace {
+
+GLuint uploadTexture(const void* texels, int width, int height, bool repeat, GLenum type) {
     if (!texels || width <= 0 || height <= 0) return 0;
     const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     GLuint name = 0;
@@ -86,8 +88,18 @@ uint32_t MapLayer_UploadTexture4444(const uint16_t* texels, int width, int heigh
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, texels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, type, texels);
     return name;
+}
+
+}  // namespace
+
+uint32_t MapLayer_UploadTexture4444(const uint16_t* texels, int width, int height, bool repeat) {
+    return uploadTexture(texels, width, height, repeat, GL_UNSIGNED_SHORT_4_4_4_4);
+}
+
+uint32_t MapLayer_UploadTexture8888(const uint8_t* texels, int width, int height, bool repeat) {
+    return uploadTexture(texels, width, height, repeat, GL_UNSIGNED_BYTE);
 }
 
 void PolygonGraphicData::drawByHandle(MapDrawPar par) const {

@@ -28,3 +28,5 @@ uint64_t MapLayer_GLContextGeneration();
 // A new texture of 16-bit 4-4-4-4 texels (rows in upload order), linear filters, wrap
 // mode repeat or clamp to edge; left bound. Its name, or 0 without texels.
 uint32_t MapLayer_UploadTexture4444(const uint16_t* texels, int width, int height, bool repeat);
+// The same for texels of 8 bits per channel, red, green, blue, alpha.
+uint32_t MapLayer_UploadTexture8888(const uint8_t* texels, int width, int height, bool repeat);

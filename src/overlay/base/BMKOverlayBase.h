@@ -26,6 +26,9 @@ using OverlayList = std::vector<std::shared_ptr<BMKOverlayBase>>;
 inline constexpr int32_t kOverlayDefaultDispScale = 5000000;
 // The bubble's anchor relative to the icon, as the bubble manager reads it.
 inline constexpr int32_t kOverlayDefaultBubblePosition = 4;
+// The pictures of a bubble's left and right buttons.
+inline constexpr const char* kBubbleLeftButtonImage = "button_bleb_left.png";
+inline constexpr const char* kBubbleRightButtonImage = "button_bleb_right.png";
 
 class BMKOverlayBase {
   public:

@@ -19,8 +19,6 @@ namespace {
 constexpr int32_t kPopupLeftPieceCode = 0xC0100004;
 constexpr int32_t kPopupRightPieceCode = 0xC0100005;
 constexpr uint32_t kLabelIconGroup = 0x0C170000;
-constexpr const char* kLeftButtonImage = "button_bleb_left.png";
-constexpr const char* kRightButtonImage = "button_bleb_right.png";
 // Bus stops among the bus route's guide points.
 constexpr uint32_t kBusStopKind = 0xC0100007;
 
@@ -251,8 +249,8 @@ void BMKOverlayMng::setPoiPopupDelegate() {
     overlay->setUlIconKind(classCode | kLabelIconGroup);
     overlay->setStrTitle(popupOverlay_->getPopupTitle());
     overlay->setCoor(popupOverlay_->getPopupPoint());
-    overlay->setStrLeftIcon(kLeftButtonImage);
-    overlay->setStrRightIcon(kRightButtonImage);
+    overlay->setStrLeftIcon(kBubbleLeftButtonImage);
+    overlay->setStrRightIcon(kBubbleRightButtonImage);
     popupOverlay_->setBaseOverlay(std::move(overlay));
 }
 

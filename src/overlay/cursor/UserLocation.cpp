@@ -1,0 +1,229 @@
+#include "overlay/cursor/UserLocation.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <numbers>
+
+#include "engine/settings/EDBManger.h"
+#include "engine/settings/EDBSettingSlot.h"
+#include "map/control/BMKMapControl.h"
+#include "matching/records/GEOHelper.h"
+#include "overlay/base/BMKOverlayBase.h"
+#include "overlay/base/BMKOverlayDelegate.h"
+#include "overlay/base/BMKPoiOverlay.h"
+#include "overlay/manager/BMKOverlayMng.h"
+#include "overlay/manager/BMKOverlayType.h"
+
+namespace {
+
+// The saved position: two fields of ten characters.
+constexpr size_t kSavedFieldWidth = 10;
+// A matched position wakes the render loop once it moved more than the map scale divided
+// by this many metres, or turned this many degrees, since the last wake it caused.
+constexpr double kWakeScaleDivisor = 20.0;
+constexpr int kWakeTurnDegrees = 6;
+// Accuracies from which the title says rough, and counts in kilometres.
+constexpr double kRoughFromMetres = 50.0;
+constexpr double kKilometresFromMetres = 1000.0;
+// Which bubble view shows the own position (two lines).
+constexpr int32_t kOwnBubbleType = 3;
+
+// A field of blanks followed by an optional sign and digits to its end, in 32 bits.
+std::optional<int32_t> savedField(const std::string& text, size_t from) {
+    size_t i = from;
+    const size_t end = from + kSavedFieldWidth;
+    while (i < end && text[i] == ' ') ++i;
+    if (i == end) return std::nullopt;
+    bool negative = false;
+    if (text[i] == '-' || text[i] == '+') negative = text[i++] == '-';
+    if (i == end) return std::nullopt;
+    int64_t value = 0;
+    for (; i < end; ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        value = value * 10 + (text[i] - '0');  // at most ten digits: no overflow of 64 bits
+    }
+    if (negative) value = -value;
+    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) return std::nullopt;
+    return static_cast<int32_t>(value);
+}
+
+std::string format(const char* pattern, auto value) {
+    char text[96];
+    std::snprintf(text, sizeof text, pattern, value);
+    return text;
+}
+
+}  // namespace
+
+UserLocation& UserLocation::Instance() {
+    // Lives for the process: the matching thread may still deliver while exit runs.
+    static UserLocation* cursor = [] {
+        auto* made = new UserLocation();
+        // Registered here as a listener of the matching service
+        // (RoadMatchingService::setLocationChangle) once that service exists.
+        return made;
+    }();
+    return *cursor;
+}
+
+UserLocation::UserLocation() {
+    fix_.position = startPosition(
+        EDBManger::Instance().edb_db_get_single_val_str(EDBSettingSlot::Str::LastMatchedPosition));
+}
+
+GeoLocation UserLocation::startPosition(const std::optional<std::string>& saved) {
+    const GeoLocation fallback(kUserLocationDefaultLongitude, kUserLocationDefaultLatitude);
+    // Shorter than both fields: reading the second would run past its end.
+    if (!saved || saved->size() < 2 * kSavedFieldWidth) return fallback;
+    const std::optional<int32_t> longitude = savedField(*saved, 0);
+    const std::optional<int32_t> latitude = savedField(*saved, kSavedFieldWidth);
+    if (!longitude || !latitude) return fallback;
+    return GeoLocation(*longitude, *latitude);
+}
+
+std::string UserLocation::getUFOTitle(double accuracy) {
+    // Anything not a real distance (a negative value, not a number) counts as unknown.
+    if (accuracy == kUserLocationNotLocated || !(accuracy >= 0.0)) return "我的位置( 未定位 )";
+    if (accuracy == kUserLocationLocating) return "我的位置( 正在定位中⋯ )";
+    if (accuracy >= kKilometresFromMetres) return format("我的位置( 粗略定位 精度:%4.1fkm)", accuracy / 1000.0);
+    const int metres = static_cast<int>(accuracy);
+    if (accuracy >= kRoughFromMetres) return format("我的位置( 粗略定位 精度:%dm)", metres);
+    return format("我的位置( 精确定位 精度:%dm)", metres);
+}
+
+void UserLocation::setMapLink(UserLocationMapLink link) {
+    std::lock_guard<std::mutex> guard(linkLock_);
+    link_ = std::move(link);
+}
+
+void UserLocation::wakeRenderLoop() {
+    std::lock_guard<std::mutex> guard(linkLock_);
+    if (link_.wake) link_.wake();
+}
+
+UserLocationFix UserLocation::fix() const {
+    std::lock_guard<std::mutex> guard(fixLock_);
+    return fix_;
+}
+
+// --- from map matching ------------------------------------------------------------------
+
+void UserLocation::onLocationChanged(const LocationOut& matched) {
+    {
+        std::lock_guard<std::mutex> guard(fixLock_);
+        fix_ = UserLocationFix{GeoLocation(matched.longitude, matched.latitude),
+                               -matched.bearing * std::numbers::pi / 180.0, matched.onRoad != 0};
+    }
+    bool wake = !stLastFireDrawUserInfo_.has_value();
+    if (!wake) {
+        int32_t scale = kMapFirstScale;
+        {
+            std::lock_guard<std::mutex> guard(linkLock_);
+            if (link_.mapScale) scale = link_.mapScale();
+        }
+        const LocationOut& last = *stLastFireDrawUserInfo_;
+        const double metres =
+            GEOHelper::calcDistanceOnEarth(last.longitude, last.latitude, matched.longitude, matched.latitude);
+        // The plain difference of the bearings: 359 to 1 is a turn of 358.
+        wake = metres > scale / kWakeScaleDivisor ||
+               std::abs(int{matched.bearing} - int{last.bearing}) >= kWakeTurnDegrees;
+    }
+    if (!wake) return;  // slow movement adds up until it passes a threshold
+    stLastFireDrawUserInfo_ = matched;
+    wakeRenderLoop();
+}
+
+// --- from the facade --------------------------------------------------------------------
+
+void UserLocation::setUFOAngle(float degrees) {
+    {
+        std::lock_guard<std::mutex> guard(fixLock_);
+        fix_.dAngle = -degrees * std::numbers::pi / 180.0;
+    }
+    wakeRenderLoop();
+}
+
+void UserLocation::SetDAccuracy(double accuracy) {
+    if (accuracy == dAccuracy_) {
+        bIsChangUFOAccuiacy_ = false;
+        return;
+    }
+    dAccuracy_ = accuracy;
+    bIsChangUFOAccuiacy_ = true;
+    title_ = getUFOTitle(accuracy);
+    wakeRenderLoop();
+}
+
+void UserLocation::locationState(bool known) {
+    bLocationState_ = known;
+    BMKOverlayMng& overlays = BMKOverlayMng::Instance();
+    if (const std::shared_ptr<BMKOverlayBase> own = overlays.getOnePOIOverlay_index(kOverlayOwnPosition, 0)) {
+        own->setBCanSelect(known ? 1 : 0);
+        // The hit test reads the flag from the drawn items as well.
+        BMKOverlayBase::makeBubbleGraphicData(kOverlayOwnPosition);
+    }
+    // Without a position its bubble closes: the bubble manager's deleteAnimate goes here
+    // once the bubble manager exists.
+}
+
+bool UserLocation::isShown() const {
+    return locationState() || simulatedDriveRuns();
+}
+
+bool UserLocation::simulatedDriveRuns() {
+    // Guidance's simulated drive (RGServer::getDriveGuideState answering 0) goes here once
+    // guidance exists; until then no simulated drive runs.
+    return false;
+}
+
+bool UserLocation::matchLogging() {
+    // Map matching's log switch (MmLog::m_bIsSaveLog) goes here once matching exists;
+    // until then no matching log is written.
+    return false;
+}
+
+// --- the frame --------------------------------------------------------------------------
+
+void UserLocation::updateUFO() {
+    const GeoLocation newest = stUserGeoLocation();
+    if (newest == drawGeoLocation_ && !bIsChangUFOAccuiacy_) {
+        bIsChangUFOGeoLoacation_ = false;
+        return;
+    }
+    drawGeoLocation_ = newest;
+    bIsChangUFOGeoLoacation_ = true;
+    // The bubble shows the accuracy of this frame: the change is taken.
+    bIsChangUFOAccuiacy_ = false;
+    makeUFOOverLay();
+    BMKMapControl* control = map();
+    if (control && (control->getIMapViewState() & kMapViewFollow)) control->upDataCenPoint(drawGeoLocation_);
+}
+
+void UserLocation::makeUFOOverLay() {
+    BMKOverlayMng& overlays = BMKOverlayMng::Instance();
+    overlays.removeAnnotationsByType(kOverlayOwnPosition);
+    auto own = std::make_shared<BMKOverlayBase>();
+    own->setCoor(drawGeoLocation_);
+    own->setStrTitle(title_);
+    own->setUlIconKind(kOverlayOwnPositionKind);
+    own->setBCanSelect(1);
+    own->setBDispLeftIcon(1);
+    own->setBDispRightIcon(1);
+    own->setStrLeftIcon(kBubbleLeftButtonImage);
+    own->setStrRightIcon(kBubbleRightButtonImage);
+    own->setPopupDelegate(&BMKOverlayDelegate::Instance());
+    own->setOverlayBubblePosition(kOverlayDefaultBubblePosition);
+    own->setOverlayBubbleType(kOwnBubbleType);
+    overlays.addBubbleData_datas(kOverlayOwnPosition, {own});
+    BMKOverlayBase::makeBubbleGraphicData(kOverlayOwnPosition);
+}
+
+bool UserLocation::updateDrawData() {
+    if (!isShown()) return false;
+    // The quad and the circle are drawn about drawGeoLocation itself: nothing of them is
+    // rebuilt when it moves. Guidance's guide line from the car to the destination
+    // (RGServer::makeDriveRouteGuideLine) is rebuilt here, when bIsChangUFOGeoLoacation_
+    // is set, once guidance exists.
+    return true;
+}
