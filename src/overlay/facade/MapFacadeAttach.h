@@ -1,0 +1,11 @@
+// Puts the overlays, the vehicle cursor and the map facade into a map: after this the
+// map control draws the overlay manager's groups and the cursor in its frames, taps reach
+// the overlays, the cursor follows and wakes this map, and MapInterface drives it.
+#pragma once
+
+class BMKMapControl;
+
+// The control must have its renderer set, and both must outlive the attachment (or be
+// detached first). Main thread.
+void MapFacade_Attach(BMKMapControl& control);
+void MapFacade_Detach(BMKMapControl& control);
