@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "RefServerControl.h"
+#include "app/DemoCursor.h"
 #include "app/DemoOverlays.h"
 #include "app/DemoSteps.h"
 #include "app/AppStartup.h"
@@ -20,7 +21,7 @@
 #include "engine/icon/IconMgr.h"
 #include "map/control/BMKMapControl.h"
 #include "map/labels/MapLabelHooks.h"
-#include "overlay/manager/OverlayMapHooks.h"
+#include "overlay/facade/MapFacadeAttach.h"
 #include "platform/graphics/Font.h"
 #include "map/data/BMKMapDataMng.h"
 #include "map/grid/MapScreen.h"
@@ -175,9 +176,13 @@ int main(int argc, char** argv) {
     gfx::startText();
     MapLabels_Attach(control.hooks());
     const GeoLocation centre(kMapFirstLongitude, kMapFirstLatitude);
-    // Overlays over the map: bubble icons of two keys and a measuring line.
-    OverlayMng_Attach(control);
+    // Overlays and the vehicle cursor over the map: bubble icons of two keys, a measuring
+    // line, and the cursor where a previous run left it.
+    DemoCursor_SaveStart(centre);
+    MapFacade_Attach(control);
     step("Overlays filed over the map", true, DemoOverlays_Add(centre));
+    std::string cursorAt;
+    step("Vehicle cursor at the sample city's start position", DemoCursor_Show(centre, &cursorAt), cursorAt);
 
     const int stripWidth = kWidth * static_cast<int>(std::size(kScales));
     for (const int mode : {0, 1}) {
