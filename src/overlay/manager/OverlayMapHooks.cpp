@@ -2,6 +2,7 @@
 
 #include "map/control/BMKMapControl.h"
 #include "overlay/manager/BMKOverlayMng.h"
+#include "overlay/route/RGGraphicDataControl.h"
 
 void OverlayMng_Attach(BMKMapControl& control) {
     MapControlHooks& hooks = control.hooks();
@@ -19,6 +20,7 @@ void OverlayMng_Attach(BMKMapControl& control) {
         BMKOverlayMng::Instance().tapEvent_poiDatas_WithViewPar(pixels, labels, view);
     };
     BMKOverlayMng::Instance().setMapScaleSource([&control] { return control.getIMapScale(); });
+    RGGraphicDataControl::Instance().setMapControl(&control);
 }
 
 void OverlayMng_Detach(BMKMapControl& control) {
@@ -28,4 +30,5 @@ void OverlayMng_Detach(BMKMapControl& control) {
     hooks.drawOverlay = nullptr;
     hooks.tapOverlay = nullptr;
     BMKOverlayMng::Instance().setMapScaleSource(nullptr);
+    RGGraphicDataControl::Instance().setMapControl(nullptr);
 }

@@ -1,6 +1,6 @@
 // Puts the overlay manager into a map: its three draw passes into the map control's frame,
-// its hit tests behind the control's taps, and the control's scale as the one bubble
-// items take their fonts at.
+// its hit tests behind the control's taps, the control's scale as the one bubble items
+// take their fonts at, and the map the route drawing fits and follows.
 #pragma once
 
 class BMKMapControl;

@@ -152,7 +152,8 @@ std::shared_ptr<PointGraphicData> TextureMngBase::makeAtlas(std::vector<std::sha
 
 OverlayKindTable TextureMngBase::makeKindTable(const std::vector<uint32_t>& kinds) {
     OverlayKindTable table;
-    for (size_t i = 0; i < kinds.size(); ++i) table.emplace(kinds[i], static_cast<int32_t>(i * 8));
+    // A kind listed twice keeps its later entry.
+    for (size_t i = 0; i < kinds.size(); ++i) table.insert_or_assign(kinds[i], static_cast<int32_t>(i * 8));
     return table;
 }
 

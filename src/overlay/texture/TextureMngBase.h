@@ -49,7 +49,8 @@ class TextureMngBase {
         uint32_t kind, const PointGraphicData& atlas, const OverlayKindTable& table);
 
     // What every atlas manager does once: the atlas of the items (one per kind, shared
-    // flag set, vertex count, size, texture), and the table of kind i -> 8 x i.
+    // flag set, vertex count, size, texture), and the table of kind i -> 8 x i (a kind
+    // listed twice keeps its later i).
     static std::shared_ptr<PointGraphicData> makeAtlas(std::vector<std::shared_ptr<TxtGraphicData>> items);
     static OverlayKindTable makeKindTable(const std::vector<uint32_t>& kinds);
     // Lays a group out on an atlas: vertex count, texture coordinates, vertices, offsets,
