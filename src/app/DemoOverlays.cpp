@@ -10,7 +10,6 @@
 namespace {
 
 constexpr uint32_t kStarPin = 0xC010000A;
-constexpr uint32_t kDestinationPin = 0xC0100001;
 
 std::shared_ptr<BMKOverlayBase> pin(uint32_t kind, const char* title, const GeoLocation& at) {
     auto overlay = std::make_shared<BMKOverlayBase>();
@@ -30,8 +29,6 @@ std::string DemoOverlays_Add(const GeoLocation& centre) {
                                                         pin(kStarPin, "公司", near(22000, 26000)),
                                                         pin(kStarPin, "书店", near(-7000, -14000))});
     BMKOverlayBase::makeBubbleGraphicData(kOverlayUserMarkLayer);
-    manager.addBubbleData_datas(kOverlayRouteDest, {pin(kDestinationPin, "终点", near(24000, 24500))});
-    BMKOverlayBase::makeBubbleGraphicData(kOverlayRouteDest);
     const GeoLocation measured[] = {near(-30000, -32000), near(0, -26000), near(28000, -36000)};
     for (const GeoLocation& at : measured) {
         manager.addSingleLinePoint_category(at, kOverlayMeasureLine);
@@ -40,5 +37,5 @@ std::string DemoOverlays_Add(const GeoLocation& centre) {
         node->setCoor(at);
         manager.addOneOverlay_category(node, kOverlayMeasureNodes);
     }
-    return "3 favourite marks (key 1), the route destination (key 19) and a measuring line of 3 nodes (keys 22, 23)";
+    return "3 favourite marks (key 1) and a measuring line of 3 nodes (keys 22, 23)";
 }

@@ -1,5 +1,4 @@
-// The map demo's overlays: favourite marks and the route destination as bubble icons of
-// two keys (the destination drawn over a mark it overlaps), and a distance-measuring line
+// The map demo's overlays: favourite marks as bubble icons, and a distance-measuring line
 // with its nodes, round a centre. Main thread, with the overlay manager attached.
 #pragma once
 

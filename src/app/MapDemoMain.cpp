@@ -15,6 +15,7 @@
 #include "RefServerControl.h"
 #include "app/DemoCursor.h"
 #include "app/DemoOverlays.h"
+#include "app/DemoRoute.h"
 #include "app/DemoSteps.h"
 #include "app/AppStartup.h"
 #include "engine/net/NetMiddleware.h"
@@ -177,10 +178,13 @@ int main(int argc, char** argv) {
     MapLabels_Attach(control.hooks());
     const GeoLocation centre(kMapFirstLongitude, kMapFirstLatitude);
     // Overlays and the vehicle cursor over the map: bubble icons of two keys, a measuring
-    // line, and the cursor where a previous run left it.
+    // line, a drive route with its start and destination, and the cursor where a previous
+    // run left it.
     DemoCursor_SaveStart(centre);
     MapFacade_Attach(control);
     step("Overlays filed over the map", true, DemoOverlays_Add(centre));
+    std::string route;
+    step("A drive route drawn with its start and destination", DemoRoute_Show(centre, &route), route);
     std::string cursorAt;
     step("Vehicle cursor at the sample city's start position", DemoCursor_Show(centre, &cursorAt), cursorAt);
 
@@ -225,6 +229,7 @@ int main(int argc, char** argv) {
         showWindow(control, map);
     }
 
+    DemoRoute_Hide();
     Net_Shutdown();
     BMKMapDataMng::Release();
     foundation::settleMainQueue();
