@@ -5,66 +5,18 @@
 // half of the 35 ms pacing budget; no frame while idle.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <filesystem>
-#include <memory>
-#include <thread>
+#include <cstdint>
 
-#include "map/control/BMKMapControl.h"
-#include "map/data/BMKMapDataMng.h"
-#include "map/render/MapGLRender.h"
-#include "mapres/MapResources.h"
-#include "platform/foundation/Paths.h"
+#include "CityFrame.h"
 #include "platform/foundation/UiClock.h"
-#include "platform/gl/DrawingLayer.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using benchcity::City;
 using pellox::foundation::UiClock;
 
-// The map as the app has it, with the bundle's read-only store as its only source.
-struct City {
-    City() : resources(PELLOX_BENCH_BUNDLE) {
-        std::error_code ignored;
-        fs::copy_file(fs::path(PELLOX_BENCH_BUNDLE) / "mapview", resources.resourceDir() / "mapview", ignored);
-        pellox::foundation::setBundlePath(PELLOX_BENCH_BUNDLE);
-        UiClock::shared().setManual(true);
-        layer->setFrame(pellox::gfx::Rect(0, 0, 320, 480));
-        control = std::make_unique<BMKMapControl>();
-        renderer = std::make_unique<MapGLRender>();
-        control->setRenderer(renderer.get());
-        ready = renderer->setLayer(layer) && loadAll();
-    }
-    ~City() {
-        control->setRenderer(nullptr);
-        control.reset();
-        renderer.reset();
-        BMKMapDataMng::Release();
-        UiClock::shared().reset();
-    }
-    bool loadAll() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < deadline) {
-            renderer->fireDrawMapEvent();
-            renderer->render(nullptr);
-            if (!control->getScreenBlockID().empty() &&
-                control->getBlockDatas().size() == control->getScreenBlockID().size())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    }
-
-    mapres::MapResources resources;
-    std::shared_ptr<pellox::gl::DrawingLayer> layer = std::make_shared<pellox::gl::DrawingLayer>();
-    std::unique_ptr<BMKMapControl> control;
-    std::unique_ptr<MapGLRender> renderer;
-    bool ready = false;
-};
-
 City& city() {
-    static City* c = new City();  // made once for both benchmarks
+    static City* c = new City(PELLOX_BENCH_BUNDLE);  // made once for both benchmarks
     return *c;
 }
 
