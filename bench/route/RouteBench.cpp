@@ -1,4 +1,4 @@
-// Route drawing. The graphics of a 50 km route (a shape point about every 10 m) at scales
+// Route drawing. The graphics of a 50 km route (a shape point every 10 m) at scales
 // 200, 5000 and 100000: the line from its node lists with the normals, the thinned
 // outline of the scale's level, the runs on screen and the arrows along them, as the
 // first frame at that scale builds them. And the city centre's frame (640 x 960 pixels,
@@ -29,18 +29,17 @@ constexpr int32_t kCentreLat = 367777468;
 constexpr double kUnitsPer10mLon = 1081.0;
 constexpr double kUnitsPer10mLat = 830.0;
 
-// A winding road of the given length: heading turning slowly, a point every 10 m,
-// starting at the offset (in metres) from the centre.
-RouteNoteLists windingRoute(double metres, double startEast, double startNorth, double turnRate) {
+// A road of the given length meandering eastward (its heading swinging by up to the
+// swing in radians), a point every 10 m, starting at the offset in metres from the centre.
+RouteNoteLists windingRoute(double metres, double startEast, double startNorth, double swing) {
     RouteNoteList nodes;
     double east = startEast;
     double north = startNorth;
-    double heading = 0.3;
     const int points = static_cast<int>(metres / 10.0);
     for (int i = 0; i <= points; ++i) {
         nodes.push_back(NoteInfo{GeoLocation(kCentreLon + static_cast<int32_t>(east / 10.0 * kUnitsPer10mLon),
                                              kCentreLat + static_cast<int32_t>(north / 10.0 * kUnitsPer10mLat))});
-        heading += turnRate * std::sin(i * 0.01);
+        const double heading = swing * std::sin(i * 0.02);
         east += 10.0 * std::cos(heading);
         north += 10.0 * std::sin(heading);
     }
@@ -55,9 +54,11 @@ RouteNoteLists windingRoute(double metres, double startEast, double startNorth, 
 void BM_RouteGraphics50km(benchmark::State& state) {
     static mapres::MapResources resources(PELLOX_BENCH_BUNDLE);
     const auto scale = static_cast<int32_t>(state.range(0));
-    const RouteNoteLists route = windingRoute(50000, -25000, 0, 0.02);
+    const RouteNoteLists route = windingRoute(50000, -25000, 0, 0.15);
+    // The view on the middle of the route.
+    const GeoLocation middle = route[route.size() / 2].front().notePos;
     MapViewDrawPar view;
-    view.stGeoLocation = GeoLocation(kCentreLon, kCentreLat);
+    view.stGeoLocation = middle;
     view.iMapScale = scale;
     view.iDrawMapScale = scale;
     float lon = 0, lat = 0;
@@ -66,8 +67,8 @@ void BM_RouteGraphics50km(benchmark::State& state) {
     view.dLatPerPiex = lat;
     // The blocks' cover of a 640 x 960 screen, about.
     const GeoRect cover = GeoRect::getRect_LocationB(
-        GeoLocation(kCentreLon - static_cast<int32_t>(640 * lon), kCentreLat - static_cast<int32_t>(960 * lat)),
-        GeoLocation(kCentreLon + static_cast<int32_t>(640 * lon), kCentreLat + static_cast<int32_t>(960 * lat)));
+        GeoLocation(middle.longitude - static_cast<int32_t>(640 * lon), middle.latitude - static_cast<int32_t>(960 * lat)),
+        GeoLocation(middle.longitude + static_cast<int32_t>(640 * lon), middle.latitude + static_cast<int32_t>(960 * lat)));
     view.rect = &cover;
     size_t reduced = 0;
     size_t runs = 0;
@@ -93,9 +94,9 @@ BENCHMARK(BM_RouteGraphics50km)->Arg(200)->Arg(5000)->Arg(100000)->Unit(benchmar
 class ThreeRoutes : public RGRouteSource {
   public:
     ThreeRoutes() {
-        routes[1] = windingRoute(20000, -10000, -300, 0.02);
-        routes[2] = windingRoute(20000, -10000, 200, -0.015);
-        routes[3] = windingRoute(20000, -10000, -800, 0.03);
+        routes[1] = windingRoute(20000, -10000, -100, 0.15);
+        routes[2] = windingRoute(20000, -10000, 150, -0.12);
+        routes[3] = windingRoute(20000, -10000, -300, 0.2);
     }
     std::vector<int32_t> getDriveRouteAllKeys() const override { return {1, 2, 3}; }
     std::optional<RouteNoteLists> getDriveRouteNodeList(int32_t index) const override {

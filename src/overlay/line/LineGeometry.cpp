@@ -83,6 +83,8 @@ Reduced reducePoints(const std::vector<LinePoint>& points, const std::vector<Lin
     const size_t n = points.size();
     if (n == 0) return out;
     const bool withNormals = normals.size() == n;
+    out.points.reserve(n);
+    if (withNormals) out.normals.reserve(n);
     auto keep = [&](size_t i) {
         out.points.push_back(points[i]);
         if (withNormals) out.normals.push_back(normals[i]);
