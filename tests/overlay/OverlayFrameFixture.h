@@ -7,8 +7,13 @@
 #include <string>
 
 #include "ControlTestEnv.h"
+#include "overlay/manager/BMKOverlayMng.h"
 
 namespace overlaytest {
+
+// The bundle's red and green pins, told apart from the map.
+inline bool isRed(const controltest::Rgb& c) { return c.r > 150 && c.g < 110 && c.b < 110; }
+inline bool isGreen(const controltest::Rgb& c) { return c.g > 120 && c.r < 100 && c.b < 140; }
 
 class OverlayFrameFixture : public controltest::MapFrameFixture {
   protected:
@@ -20,6 +25,10 @@ class OverlayFrameFixture : public controltest::MapFrameFixture {
     void start(int32_t scale);
     // Into $PELLOX_OVERLAY_OUTPUT, when set.
     void savePictureToOutput(const std::string& name);
+
+    GeoLocation at(float x, float y) { return control_->convertCoordinateFromPoint(GeoPoint{x, y}); }
+
+    BMKOverlayMng& manager = BMKOverlayMng::Instance();
 };
 
 }  // namespace overlaytest

@@ -18,18 +18,11 @@ namespace {
 using controltest::Rgb;
 using namespace overlaytest;
 
-// The colours of the bundle's icons, and the measuring line's dark blue, told apart.
-bool isRed(const Rgb& c) { return c.r > 150 && c.g < 110 && c.b < 110; }
-bool isGreen(const Rgb& c) { return c.g > 120 && c.r < 100 && c.b < 140; }
+// The bundle's blue pin and the measuring line's dark blue, told apart.
 bool isBlue(const Rgb& c) { return c.b > 150 && c.r < 100 && c.g < 150; }
 bool isMeasureBlue(const Rgb& c) { return Rgb{28, 28, 133}.near(c, 10); }
 
-class OverlayFrameTest : public OverlayFrameFixture {
-  protected:
-    GeoLocation at(float x, float y) { return control_->convertCoordinateFromPoint(GeoPoint{x, y}); }
-
-    BMKOverlayMng& manager = BMKOverlayMng::Instance();
-};
+class OverlayFrameTest : public OverlayFrameFixture {};
 
 // A pin's tip stands below its anchor: the pin's colour there, whatever the letter on it.
 constexpr float kPinTipY = -12.0f;

@@ -3,19 +3,13 @@
 // part lies past 65,535 vertices. The frames go to the test output for a person to see.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
+#include <optional>
 
-#include "ControlTestEnv.h"
+#include "OverlayFrameFixture.h"
 #include "RouteTestEnv.h"
-#include "engine/icon/IconMgr.h"
 #include "map/style/DrawParaInterface.h"
 #include "overlay/line/BMKLineOverlay.h"
 #include "overlay/manager/BMKOverlayType.h"
-#include "overlay/manager/OverlayMapHooks.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -23,38 +17,25 @@ using controltest::Rgb;
 using namespace overlaytest;
 
 // Drive route 1's outline, the walk route's by day and by night, the arrows by day and
-// by night, and the start and destination pins.
+// by night.
 const Rgb kDriveOutline{230, 102, 128};
 const Rgb kWalkDay{170, 119, 62};
 const Rgb kWalkNight{255, 255, 0};
 bool isYellowArrow(const Rgb& c) { return c.r > 200 && c.g > 200 && c.b < 80; }
 bool isBlueArrow(const Rgb& c) { return c.b > 200 && c.r < 60 && c.g < 60; }
-bool isGreen(const Rgb& c) { return c.g > 120 && c.r < 100 && c.b < 140; }
-bool isRed(const Rgb& c) { return c.r > 150 && c.g < 110 && c.b < 110; }
 
-class RouteFrameTest : public controltest::MapFrameFixture {
+class RouteFrameTest : public OverlayFrameFixture {
   protected:
     void SetUp() override {
-        controltest::MapFrameFixture::SetUp();
-        loadIconsAndFont();
+        OverlayFrameFixture::SetUp();
         DrawParaInterface::setMapViewDrawMode(0);
         source_.emplace();
     }
     void TearDown() override {
         source_.reset();
         DrawParaInterface::setMapViewDrawMode(0);
-        if (control_) OverlayMng_Detach(*control_);
-        controltest::MapFrameFixture::TearDown();
-        IconMgr_Destroy();
+        OverlayFrameFixture::TearDown();
     }
-    void start(int32_t scale) {
-        addReadOnlyStore();
-        startMap();
-        OverlayMng_Attach(*control_);
-        control_->setMapViewScale(scale);
-        ASSERT_TRUE(drawUntilLoaded());
-    }
-    GeoLocation at(float x, float y) { return control_->convertCoordinateFromPoint(GeoPoint{x, y}); }
     RouteNoteList line(float fromX, float toX, float y, int steps) {
         RouteNoteList list;
         for (int i = 0; i <= steps; ++i) list.push_back(NoteInfo{at(fromX + (toX - fromX) * i / steps, y)});
@@ -66,12 +47,6 @@ class RouteFrameTest : public controltest::MapFrameFixture {
         int n = 0;
         for (float x = -280; x <= 280; x += 1) n += test(pixelAt(x, row)) ? 1 : 0;
         return n;
-    }
-    void savePictureToOutput(const std::string& name) {
-        if (const char* out = std::getenv("PELLOX_OVERLAY_OUTPUT")) {
-            fs::create_directories(out);
-            EXPECT_TRUE(savePicture((fs::path(out) / name).string()));
-        }
     }
 
     std::optional<routetest::FakeRouteSource> source_;
@@ -152,7 +127,7 @@ TEST_F(RouteFrameTest, ALongRouteDrawsPastSixteenBitIndices) {
     drawFrame();
     savePictureToOutput("long-route.png");
 
-    const auto& route = *BMKOverlayMng::Instance().getLineGraphicData(kOverlayDriveRoutes)->front();
+    const auto& route = *manager.getLineGraphicData(kOverlayDriveRoutes)->front();
     const BMKLineGraphicMemory* memory = route.graphicMemory(DrawParaInterface::getTeleLevelByMapScale(50));
     ASSERT_NE(memory, nullptr);
     EXPECT_GT(memory->iBkgVertexPointCnt / 3, 65536 * 2);
