@@ -1,7 +1,9 @@
 // Where route drawing reads the routes it draws: the route calculation's current routes
 // and the drive drawing state that the drive route control keeps. Route drawing sits
 // below route calculation, so calculation registers its implementation here
-// (RGGraphicDataControl::setRouteSource); without one no route is drawn.
+// (RGGraphicDataControl::setRouteSource); without one no route is drawn. The operations
+// bear the names of the route-guidance facade (RGServer) that answers them; the bus node
+// lists come from the bus route control (BusRouteControl::getBusRouteNoteDatas).
 //
 // The records are the route records' fields that drawing reads, under their own names,
 // so that a source fills them field by field.
