@@ -4,6 +4,8 @@
 // time, and the display record of a route's rectangle. Texts are UTF-8.
 #pragma once
 
+#include "overlay/facade/RouteFitInfo.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -136,10 +138,3 @@ struct RouteRestInfo {
     RouteRestInfoNode stWay3;
 };
 
-// What the map shows for a route: a rectangle, its centre and the scales that fit it.
-struct DriveAllRouteResltInfo {
-    GeoRect rect;
-    GeoLocation routeCenterGeo;
-    int32_t iScaleAcross = 0;
-    int32_t iScaleErect = 0;
-};

@@ -2,19 +2,19 @@
 
 #include <vector>
 
-#include "guide/records/RouteRecords.h"
 #include "overlay/facade/MapInterface.h"
 #include "overlay/manager/BMKOverlayType.h"
+#include "overlay/route/RGGraphicDataControl.h"
+#include "overlay/route/RGRouteSource.h"
 
 namespace {
 
 constexpr int32_t kStepScale = 200;
 
-// The steps of the current drive route.
-std::vector<DriveRouteDetailInfo> currentRouteSteps() {
-    // The current route's step list (DriveRouteControl::GetRouteDetailInfo) goes here once
-    // the route control exists; until then there is no route.
-    return {};
+// The steps of the current drive route, from the route source route drawing reads.
+std::vector<RGDriveGuidePoint> currentRouteSteps() {
+    const RGRouteSource* source = RGGraphicDataControl::Instance().routeSource();
+    return source ? source->getDriveRouteDetailInfo() : std::vector<RGDriveGuidePoint>{};
 }
 
 }  // namespace
@@ -32,15 +32,11 @@ int DriveOpenMap::GetDriveDetailOpenMapState(int step) {
 }
 
 int DriveOpenMap::DriveDetailOpenMapState_admin(int step, bool animated) {
-    const std::vector<DriveRouteDetailInfo> steps = currentRouteSteps();
+    const std::vector<RGDriveGuidePoint> steps = currentRouteSteps();
     const auto count = static_cast<int64_t>(steps.size());
     const int state = positionState(step, count);
     if (step < 0 || step >= count) return state;
-    if (!animated) {
-        // Route drawing's choice of the drive route's detail for the scale
-        // (RGGraphicDataControl::judgeDriveRouteGraphData with 200) goes here once route
-        // drawing exists.
-    }
+    if (!animated) RGGraphicDataControl::Instance().judgeDriveRouteGraphData(kStepScale);
     MapInterface::setAnimateDataByOverlayGeoAndSroll_overlayGeo_animate_mapScale(
         kOverlayDriveGuidePoints, steps[static_cast<size_t>(step)].stPos, animated, kStepScale);
     return state;

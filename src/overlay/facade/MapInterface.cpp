@@ -9,6 +9,7 @@
 #include "overlay/cursor/UserLocation.h"
 #include "overlay/line/BMKSingleLineOverlay.h"
 #include "overlay/manager/BMKOverlayMng.h"
+#include "overlay/route/BMKRGOverlay.h"
 
 namespace {
 
@@ -288,9 +289,7 @@ void MapInterface::removeSingleLineDataByType(int32_t type) {
 
 void MapInterface::drawGuidePoint_category(const GeoLocation& coordinate, int32_t type) {
     setCenterCoordinate_MapScale_mapAzimuth_animated(coordinate, kGuidePointScale, -1, false);
-    // The guide point's popup (BMKRGOverlay::makeGuideNotePopup_category with the coordinate
-    // and the type) opens here once the guidance bubbles exist.
-    (void)type;
+    BMKRGOverlay::makeGuideNotePopup_category(coordinate, type);
 }
 
 void MapInterface::highLightedDispOverlay_overlayGeo(int32_t type, const GeoLocation& coordinate) {

@@ -4,7 +4,7 @@
 
 #include "map/grid/MapScreen.h"
 #include "map/style/DrawParaInterface.h"
-#include "guide/records/RouteRecords.h"
+#include "overlay/facade/RouteFitInfo.h"
 #include "overlay/facade/MapInterface.h"
 
 namespace {
