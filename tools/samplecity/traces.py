@@ -15,8 +15,13 @@ Each trace NAME is written as
                       Without a fix: RMC with status V and GGA with quality 0.
   traces/NAME.truth.jsonl  one line per second: time, true position (map units), world
                       link and direction, road-network road id, block and index, speed,
-                      heading, whether in a tunnel, and the fix written (WGS-84 degrees)
-and traces/index.json lists the traces with their parameters."""
+                      heading, whether in a tunnel or standing, and the fix written
+                      (WGS-84 degrees; "at" the same in map units, with the speed and
+                      course the RMC sentence carries)
+and traces/index.json lists the traces with their parameters.
+
+A leg ("stop", seconds) makes the car stand that long where the previous leg ended; a
+standing receiver drifts round the car with speeds below 1 m/s and any course."""
 
 import json
 import math
@@ -40,6 +45,25 @@ TRACES = [
      10.0, 5.0, 0.7, 3),
     ("service_road", [(-1500.0, -2400.0), ("road", "@service"), (-1500.0, 750.0)], 5.0, 4.0, 0.5, 4),
     ("noisy", [(-2400.0, 1500.0), (0.0, 1500.0), (0.0, -1500.0), (2400.0, -1500.0)], 25.0, 15.0, 0.8, 5),
+]
+
+# A tour over the whole city (arterials, secondaries, rings, streets and alleys of the
+# centre, the Y-junction, past the service road, into the dead end and back, through the
+# tunnel and out by its branch, both highways, the interchange and the service area),
+# driven at three noise levels for the quality figures of map matching. It turns back
+# only at the dead end and at the end of the highway.
+TOUR = [(-5000.0, -5600.0), (-4200.0, -3300.0), (-3924.0, -1200.0), (-3300.0, -750.0), (-1500.0, -1500.0),
+        (-1500.0, 750.0), (-750.0, 1500.0), (1100.0, 1100.0), (750.0, -750.0), (-750.0, -1500.0), (1760.0, -1650.0),
+        (1500.0, -2400.0), (2700.0, 0.0), (3340.0, -620.0), (4200.0, 2600.0), ("road", "东郊高速入口"),
+        ("road", "东郊服务区"), (6400.0, 5500.0), (3300.0, 5000.0), (-2400.0, 3300.0), (-2300.0, 600.0),
+        (-5600.0, 1150.0), (-5600.0, -3300.0), (-3300.0, -5000.0)]
+TRACES += [
+    ("tour_s3", TOUR, 3.0, 3.0, 0.6, 11),
+    ("tour_s8", TOUR, 8.0, 6.0, 0.6, 12),
+    ("tour_s15", TOUR, 15.0, 10.0, 0.6, 13),
+    # Stop and go along a secondary road: three stands, as at traffic lights.
+    ("stop_and_go", [(-3300.0, -4200.0), (-3300.0, -2400.0), ("stop", 35), (-3300.0, -750.0), ("stop", 60),
+                     (-3300.0, 1500.0), ("stop", 25), (-3300.0, 3300.0)], 5.0, 4.0, 0.6, 14),
 ]
 
 
@@ -150,9 +174,12 @@ class Network:
         return [(k, 1) for k in road["links"]]
 
     def route(self, legs):
-        steps, at = [], None
+        """[(link, direction)] through the legs, and [(step index, seconds)] of the stands."""
+        steps, stops, at = [], [], None
         for leg in legs:
-            if isinstance(leg, tuple) and leg and leg[0] == "road":
+            if isinstance(leg, tuple) and leg and leg[0] == "stop":
+                stops.append((len(steps), leg[1]))
+            elif isinstance(leg, tuple) and leg and leg[0] == "road":
                 part = self.road_links(leg[1])
                 first = self.links[part[0][0]]["from"]
                 if at is not None and at != first:
@@ -164,7 +191,7 @@ class Network:
                 if at is not None:
                     steps += self.shortest(at, n)
                 at = n
-        return steps
+        return steps, stops
 
 
 def _metres_points(link, direction):
@@ -173,8 +200,29 @@ def _metres_points(link, direction):
     return pts if direction > 0 else list(reversed(pts))
 
 
-def drive(net, steps):
-    """Truth samples at 1 Hz: (t, metres point, link, direction, distance on link, speed, heading)."""
+class _Cursor:
+    """Positions along a polyline at growing distances, found without walking from its start."""
+
+    def __init__(self, points):
+        self.points = points
+        self.i = 0
+        self.run = 0.0
+
+    def at(self, distance):
+        pts = self.points
+        while self.i < len(pts) - 1:
+            seg = geo.dist(pts[self.i], pts[self.i + 1])
+            if self.run + seg >= distance and seg > 0:
+                return geo.lerp(pts[self.i], pts[self.i + 1], (distance - self.run) / seg), self.i
+            self.run += seg
+            self.i += 1
+        self.i, self.run = len(pts) - 2, self.run - geo.dist(pts[-2], pts[-1])
+        return pts[-1], len(pts) - 2
+
+
+def drive(net, steps, stops=()):
+    """Truth samples at 1 Hz: (t, metres point, link, direction, distance on link, speed,
+    heading, standing)."""
     path, marks = [], []  # polyline in metres; (path distance where a step starts, step)
     for link_id, direction in steps:
         pts = _metres_points(net.links[link_id], direction)
@@ -182,22 +230,34 @@ def drive(net, steps):
         path += pts if not path else pts[1:]
     total = geo.length(path)
     limits = [net.links[l]["speed"] / 3.6 * 0.9 for _, l, _ in marks]
+    stands = sorted((marks[k][0] if k < len(marks) else total, seconds) for k, seconds in stops)
+    cursor = _Cursor(path)
     samples, s, v, t = [], 0.0, 0.0, 0
     step = 0
     while True:
         while step + 1 < len(marks) and marks[step + 1][0] <= s:
             step += 1
         start, link_id, direction = marks[step]
-        p, seg = geo.point_at(path, s)
+        p, seg = cursor.at(s)
         heading = geo.bearing(path[seg], path[seg + 1])
-        samples.append((t, p, link_id, direction, s - start, v, heading))
-        if s >= total - 1e-6:
-            break
-        # Speed: toward the link's limit, and slow enough to stop at the end.
-        target = min(limits[step], math.sqrt(max(0.0, 2.0 * ACCEL * (total - s))))
+        if stands and s >= stands[0][0] - 1e-6:
+            for _ in range(stands.pop(0)[1]):
+                samples.append((t, p, link_id, direction, s - start, 0.0, heading, True))
+                t += 1
+            v = 0.0
+            t -= 1  # the move below takes the second after the last standing fix
+        else:
+            samples.append((t, p, link_id, direction, s - start, v, heading, False))
+            if s >= total - 1e-6:
+                break
+        # Speed: toward the link's limit, and slow enough to stop at the end or the next stand.
+        ahead = total - s if not stands else min(total, stands[0][0]) - s
+        target = min(limits[step], math.sqrt(max(0.0, 2.0 * ACCEL * ahead)))
         v = min(target, v + ACCEL) if v < target else max(target, v - ACCEL)
         v = max(v, 1.0)
         s = min(total, s + v)
+        if stands:
+            s = min(s, stands[0][0])
         t += 1
     return samples
 
@@ -268,11 +328,11 @@ def _piece_at(net, link_id, direction, along):
 
 def make_trace(net, name, legs, sigma, heading_sigma, rho, seed, out):
     rng = random.Random(seed)
-    samples = drive(net, net.route(legs))
+    samples = drive(net, *net.route(legs))
     along = lateral = 0.0
     keep = math.sqrt(1.0 - rho * rho)
     nmea, truth = [], []
-    for t, p, link_id, direction, on_link, v, heading in samples:
+    for t, p, link_id, direction, on_link, v, heading, standing in samples:
         link = net.links[link_id]
         along = rho * along + keep * rng.gauss(0.0, sigma)
         lateral = rho * lateral + keep * rng.gauss(0.0, sigma)
@@ -283,16 +343,22 @@ def make_trace(net, name, legs, sigma, heading_sigma, rho, seed, out):
         if not tunnel:
             lon_u, lat_u = geo.to_units(*noisy)
             fix = to_wgs84(lon_u / geo.UNITS_PER_DEGREE, lat_u / geo.UNITS_PER_DEGREE)
-        speed = max(0.0, v + rng.gauss(0.0, 0.3)) if v > 0 else 0.0
-        course = (heading + rng.gauss(0.0, heading_sigma)) % 360.0
+        if standing:
+            speed = min(0.9, max(0.1, rng.gauss(0.5, 0.2)))
+            course = rng.uniform(0.0, 360.0)
+        else:
+            speed = max(0.0, v + rng.gauss(0.0, 0.3)) if v > 0 else 0.0
+            course = (heading + rng.gauss(0.0, heading_sigma)) % 360.0
         nmea.append(sentences(t, fix, speed, course, sigma))
         piece = _piece_at(net, link_id, direction, on_link)
         true_lon, true_lat = geo.to_int_units(*p)
         truth.append({"t": START_TIME + t, "lon": true_lon, "lat": true_lat, "link": link_id, "dir": direction,
                       "road": piece["road"] if piece else 0, "block": [piece["x"], piece["y"]] if piece else None,
                       "index": piece["index"] if piece else -1, "speed": round(v, 2), "heading": round(heading, 1),
-                      "tunnel": tunnel,
-                      "fix": None if fix is None else {"lon": round(fix[0], 8), "lat": round(fix[1], 8)}})
+                      "tunnel": tunnel, "standing": standing,
+                      "fix": None if fix is None else {
+                          "lon": round(fix[0], 8), "lat": round(fix[1], 8), "at": [int(round(lon_u)), int(round(lat_u))],
+                          "speed": round(speed, 2), "course": round(course, 1)}})
     with open(os.path.join(out, name + ".nmea"), "w", encoding="ascii", newline="") as f:
         f.write("".join(nmea))
     with open(os.path.join(out, name + ".truth.jsonl"), "w", encoding="utf-8") as f:
