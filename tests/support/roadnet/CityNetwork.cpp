@@ -53,16 +53,20 @@ std::vector<CityBlock> cityBlocks() {
     return blocks;
 }
 
-int loadCity(MemoryData& pool, const GeoRect& rect) {
+bool loadBlock(MemoryData& pool, int32_t x, int32_t y, const std::vector<uint8_t>& body) {
     pool.setClockForTest([] { return kStoppedClock; });
+    auto entry = NetWork::parseData_blockID(body.data(), body.size(), BlockDataID(x, y));
+    if (!entry) return false;
+    entry->m_dateUseTime = kStoppedClock;
+    pool.saveDataToMemory(std::move(entry));
+    return true;
+}
+
+int loadCity(MemoryData& pool, const GeoRect& rect) {
     int loaded = 0;
     for (const CityBlock& block : cityBlocks()) {
         if (!makeBlockData::getRect(BlockDataID(block.x, block.y)).rectInRect(rect)) continue;
-        auto entry =
-            NetWork::parseData_blockID(block.body.data(), block.body.size(), BlockDataID(block.x, block.y));
-        if (!entry) return -1;
-        entry->m_dateUseTime = kStoppedClock;
-        pool.saveDataToMemory(std::move(entry));
+        if (!loadBlock(pool, block.x, block.y, block.body)) return -1;
         ++loaded;
     }
     return loaded;

@@ -24,6 +24,10 @@ struct CityBlock {
 // Every block of the store, by column then row.
 std::vector<CityBlock> cityBlocks();
 
+// Parses one block body into the pool as a download would, its use time on the pool's
+// stopped clock; false when the body does not parse.
+bool loadBlock(MemoryData& pool, int32_t x, int32_t y, const std::vector<uint8_t>& body);
+
 // Parses every block of the city (or those the rectangle touches) into the pool. The
 // pool's clock is stopped, so that nothing loaded ages out. The number of blocks loaded,
 // or -1 when a body did not parse.
