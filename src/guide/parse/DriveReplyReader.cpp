@@ -1,16 +1,20 @@
 // The readers of the drive route reply's elements.
 #include <cstdint>
-#include <limits>
 #include <string>
 
 #include "guide/parse/DriveParse.h"
 #include "guide/parse/ParsedGuidePoint.h"
 #include "guide/parse/ReplyCursor.h"
+#include "guide/parse/ReplyGeo.h"
 #include "guide/prompt/DistanceText.h"
 #include "guide/records/RouteCalcInfoStruct.h"
 #include "guide/route/RouteCalcResultInfo.h"
 
 namespace {
+
+using replygeo::fitsInt32;
+using replygeo::offsetBy;
+using replygeo::readLocation;
 
 // Shape offsets of enlarged junction maps count 32 coordinate units, their half sizes 16.
 constexpr int32_t kBroadenOffsetUnit = 32;
@@ -18,19 +22,6 @@ constexpr int32_t kBroadenHalfSizeUnit = 16;
 // Reply distances marked "x 5" count 5-metre units.
 constexpr uint32_t kDistanceUnit = 5;
 constexpr size_t kWarnIconRecordSize = 13;
-
-bool fitsInt32(int64_t v) {
-    return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
-}
-
-// base + factor * delta on both axes; false when a coordinate leaves the 32-bit range.
-bool offsetBy(const GeoLocation& base, int64_t factor, int16_t dLon, int16_t dLat, GeoLocation* out) {
-    const int64_t lon = base.longitude + factor * dLon;
-    const int64_t lat = base.latitude + factor * dLat;
-    if (!fitsInt32(lon) || !fitsInt32(lat)) return false;
-    *out = GeoLocation(static_cast<int32_t>(lon), static_cast<int32_t>(lat));
-    return true;
-}
 
 uint32_t readReference(ReplyCursor& cursor, const LetterData& texts) {
     return texts.wideReferences() ? cursor.u16() : cursor.u8();
@@ -49,12 +40,6 @@ std::string readJoinedText(ReplyCursor& cursor, const LetterData& texts, uint32_
         if (const std::string* text = texts.text(readReference(cursor, texts))) joined += *text;
     }
     return joined;
-}
-
-GeoLocation readLocation(ReplyCursor& cursor) {
-    const int32_t lon = cursor.i32();
-    const int32_t lat = cursor.i32();
-    return GeoLocation(lon, lat);
 }
 
 }  // namespace
