@@ -1,0 +1,109 @@
+"""Walk and bus routes ("10040002") planned on the sample city.
+
+A request is the query "start_lon=..&start_lat=..&end_lon=..&end_lat=..&limit=..&use=..
+&type=..[&dest=..]&key=..&vercode=..", positions in map units; `use` is "walk" or
+"bus". The reply is the little-endian walk or bus route reply of the sample city's
+planner (tools/samplecity/walkbus.py, layout in walkbuscodec.py): one walk route on the
+city's streets, or up to `limit` bus plans over its bus lines with walk legs, rides and
+at most one transfer, ranked by `type` (2 fewest transfers, 3 least walking, else the
+quickest). Where nothing is found the reply is the return code 1 alone. A request with
+a missing or malformed value gets status 400, one without the service key 403.
+
+The world is "world.json" in the dataset folder (--data), or else in $PELLOX_SAMPLECITY.
+
+Faults for tests, set with the control command "service" (code "10040002") for the
+next `count` requests:
+  {"fault": "drop"}                      the connection closes without a reply
+  {"fault": "delay", "delay_ms": n}      the reply waits n ms before it goes out
+  {"fault": "cut", "at": i}              the connection closes after i bytes of the
+                                         reply (half of it when `at` is left out)
+  {"fault": "truncate", "at": i}         a whole reply of only the first i bytes
+  {"fault": "code", "code": n}           a reply of the return code n alone (no route)
+"""
+
+import os
+import sys
+import threading
+
+from core.registry import HEADER_LEN, Reply, service
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "samplecity"))
+
+import walkbus  # noqa: E402
+import walkbuscodec  # noqa: E402
+
+CODE = "10040002"
+NO_ROUTE = 1
+MAX_LIMIT = 10
+
+_lock = threading.Lock()
+_cities = {}
+
+
+def _city(context):
+    folder = context.data_dir or os.environ.get("PELLOX_SAMPLECITY", "")
+    path = os.path.join(folder, "world.json")
+    with _lock:
+        city = _cities.get(path)
+        if city is None and os.path.isfile(path):
+            city = _cities[path] = walkbus.City.load(path)
+        return city
+
+
+def _int(query, name, default=None):
+    value = query.get(name)
+    if value is None:
+        return default
+    try:
+        return int(value)
+    except ValueError:
+        return None
+
+
+def parse_request(query):
+    """(use, start, dest, limit, type, dest name) or None when a value is missing or off."""
+    use = query.get("use")
+    values = [_int(query, n) for n in ("start_lon", "start_lat", "end_lon", "end_lat")]
+    limit = _int(query, "limit", 1)
+    kind = _int(query, "type", 0)
+    if use not in ("walk", "bus") or None in values or limit is None or kind is None:
+        return None
+    if not 1 <= limit <= MAX_LIMIT:
+        return None
+    return use, tuple(values[:2]), tuple(values[2:]), limit, kind, query.get("dest")
+
+
+def plan_reply(city, use, start, dest, limit, kind, dest_name):
+    if use == "walk":
+        return walkbuscodec.encode_walk(walkbus.walk_reply(city, start, dest, dest_name))
+    return walkbuscodec.encode_bus(walkbus.bus_reply(city, start, dest, limit, kind, dest_name))
+
+
+@service(CODE)
+def walk_and_bus(request):
+    asked = parse_request(request.query)
+    if asked is None:
+        return Reply(status=400)
+    if not request.service_key_ok():
+        return Reply(status=403)
+    city = _city(request.context)
+    if city is None:
+        return Reply(status=503)
+    faults = request.context.faults
+    fault = faults.take_service(CODE) if faults else None
+    kind = fault.get("fault") if fault else None
+    if kind == "code":
+        body = bytes([int(fault.get("code", NO_ROUTE)) & 0xFF])
+    else:
+        body = plan_reply(city, *asked)
+    if kind == "truncate":
+        body = body[:max(0, int(fault.get("at", len(body) // 2)))]
+    # Offsets count into the body; -HEADER_LEN is the first byte of the frame.
+    write = {"split": [len(body) // 3, 2 * len(body) // 3], "gap_ms": 0}
+    if kind == "drop":
+        write["close_at"] = -HEADER_LEN
+    elif kind == "delay":
+        write.update(stall_at=-HEADER_LEN, stall_ms=int(fault.get("delay_ms", 1000)))
+    elif kind == "cut":
+        write["close_at"] = max(1, int(fault.get("at", len(body) // 2)))
+    return Reply(body=body, write=write)
