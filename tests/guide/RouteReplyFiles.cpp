@@ -7,6 +7,7 @@
 #include <iterator>
 #include <random>
 
+#include "TruthNodes.h"
 #include "guide/parse/DriveParse.h"
 
 namespace guidetest {
@@ -17,17 +18,6 @@ using nlohmann::json;
 std::string routesDir() {
     const char* dir = std::getenv("PELLOX_ROUTES");
     return dir ? dir : "";
-}
-
-GeoLocation location(const json& pair) {
-    return GeoLocation(pair.at(0).get<int32_t>(), pair.at(1).get<int32_t>());
-}
-
-void expectNodes(const std::vector<NoteInfo>& nodes, const json& truth, const std::string& what) {
-    ASSERT_EQ(nodes.size(), truth.size()) << what;
-    for (size_t k = 0; k < nodes.size(); ++k) {
-        EXPECT_EQ(nodes[k].notePos, location(truth[k])) << what << " node " << k;
-    }
 }
 
 void expectVoices(const std::vector<voiceInfo>& voices, const json& truth, size_t g) {
