@@ -5,7 +5,9 @@ maker from the sample city's world model, with the model the client must make of
   routecases.py --world DIR/world.json --out DIR/routes
 
 writes DIR/routes/replies/<case>.bin (the reply bytes) and DIR/routes/truth/<case>.json
-(routecodec.expected). Besides routes planned in the city, a few replies are shaped by
+(routecodec.expected), and DIR/routes/requests.json: for the cases planned from a start to a
+destination, the drive request that the reference server answers with the same reply
+(start, destination and way points in map units, condition, direction word). Besides routes planned in the city, a few replies are shaped by
 hand around the format's edges: 256 and 257 texts, references that name no text, prompts
 out of order, an empty guide-point record, spare bytes in an enlarged map. Every planned
 route is checked on the way: one-way links driven their way, no turning back on a link
@@ -195,6 +197,28 @@ def make_cases(net):
     return cases
 
 
+# Cases that a drive request to the reference server reproduces: points, condition, heading.
+SERVED = {
+    "city_fastest": ([CITY_FROM, CITY_TO], routes.FASTEST, None),
+    "city_shortest": ([CITY_FROM, CITY_TO], routes.SHORTEST, None),
+    "city_alternative": ([CITY_FROM, CITY_TO], routes.ALTERNATIVE, None),
+    "city_heading_south": ([CITY_FROM, CITY_TO], routes.FASTEST, 180.0),
+    "short": ([SHORT_FROM, SHORT_TO], routes.SHORTEST, None),
+    "highway_toll": ([HIGHWAY_FROM, PAST_THE_TOLL], routes.FASTEST, None),
+    "long": (TOUR, routes.SHORTEST, None),
+}
+
+
+def write_requests(net, out):
+    requests = {}
+    for name, (points, condition, heading) in SERVED.items():
+        units = [list(net.to_units(p)) for p in points]
+        requests[name] = {"start": units[0], "dest": units[-1], "vias": units[1:-1], "condition": condition,
+                          "ufodir": routes.ufodir_from_heading(heading) if heading is not None else None}
+    with open(os.path.join(out, "requests.json"), "w", encoding="utf-8") as f:
+        json.dump(requests, f, indent=1)
+
+
 def write_cases(cases, out):
     for sub in ("replies", "truth"):
         shutil.rmtree(os.path.join(out, sub), ignore_errors=True)
@@ -213,6 +237,7 @@ def main():
     args = parser.parse_args()
     net = routes.RoadNetwork.load(args.world)
     write_cases(make_cases(net), args.out)
+    write_requests(net, args.out)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,429 @@
+#include "guide/control/DriveRouteControl.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/net/ChunkStruct.h"
+#include "engine/os/UPF.h"
+#include "guide/control/DriveRouteControlDele.h"
+#include "guide/events/GuideEventIds.h"
+#include "guide/events/RGDelegate.h"
+#include "guide/parse/DriveParse.h"
+#include "guide/prompt/RG_SoundManage.h"
+#include "guide/request/DriveRequest.h"
+#include "matching/records/LocationInt.h"
+
+namespace {
+
+// Event kinds: the sender's tag, carried along and not used.
+constexpr int kEventKindCalc = 0;
+constexpr int kEventKindGuide = 3;
+
+}  // namespace
+
+DriveRouteControl& DriveRouteControl::Instance() {
+    // Left alive at exit: the route calculation thread may still be in a request.
+    static DriveRouteControl* control = [] {
+        auto* made = new DriveRouteControl;
+        DriveParse::Instance().setHost(made);
+        return made;
+    }();
+    return *control;
+}
+
+DriveRouteControl::DriveRouteControl() : m_CurRouteCalcResultInfo(std::make_unique<RouteCalcResultInfo>()) {}
+
+void DriveRouteControl::calcDriveRoute(const RouteCalcInfo& request) {
+    m_iRouteDownloadStatus.store(0);
+    makeRouteRequestList(request);
+    startCalcDriveRoute();
+    DealCalcResultProc(kRequestReturned);
+}
+
+void DriveRouteControl::makeRouteRequestList(const RouteCalcInfo& request) {
+    std::lock_guard<std::mutex> lock(poolLock);
+    int calcType = 0;
+    uint16_t id = m_usCurRequestID.load();
+    DriveRequest::Instance().makeRouteRequestInfoList_requestList_routeCalcType_requestID(
+        request, m_CalcRequestList, &calcType, &id);
+    m_usCurRequestID.store(id);
+    m_eRouteCalcType.store(calcType);
+}
+
+void DriveRouteControl::startCalcDriveRoute() {
+    {
+        std::lock_guard<std::mutex> lock(poolLock);
+        if (m_eRouteCalcState.load() != kCalcIdle || m_CalcRequestList.empty()) return;
+        m_CalcRequestList.front().ulCalcStatus = RouteRequestInfo::kCalculating;
+        m_eRouteCalcState.store(kCalcRunning);
+    }
+    calcDriveRouteDatas();
+}
+
+void DriveRouteControl::calcDriveRouteDatas() {
+    if (RouteCalcIsCancel(m_usCurRequestID.load())) return;  // a cancelled record is not kept
+
+    RouteRequest record;
+    record.usReqestType = 3;
+    record.usStartLinkNo = 0;
+    record.usGuidePointCnt = 0;
+    record.usReturnCode = RouteRequest::kNoRoute;
+    record.acKey = std::string(1, '\0');
+    RouteCalcInfo head;
+    {
+        std::lock_guard<std::mutex> lock(poolLock);
+        if (m_CalcRequestList.empty()) return;
+        head = m_CalcRequestList.front().routeInfo;
+        m_calcRequesInfo = record;
+        m_routeCalcInfo = head;
+    }
+    m_CurRouteCalcResultInfo = std::make_unique<RouteCalcResultInfo>();
+
+    ChunkStruct reply;
+    std::unique_ptr<ChunkCallback> hook = DriveParse::Instance().setParseDriveCallBack(reply);
+    const int sent = DriveRequest::Instance().requestDriveRouteData_result(head, reply);
+    const bool cancelled = RouteCalcIsCancel(m_usCurRequestID.load());
+    const bool complete = m_CurRouteCalcResultInfo->ulParseStatus == RouteCalcResultInfo::kComplete;
+    std::lock_guard<std::mutex> lock(poolLock);
+    if (cancelled) {
+        m_calcRequesInfo.usReturnCode = RouteRequest::kCancelled;
+    } else if (sent != 0) {
+        m_calcRequesInfo.usReturnCode = RouteRequest::kNetFail;
+    } else if (m_calcRequesInfo.usReturnCode == RouteRequest::kSuccess && !complete) {
+        // The reply ended before its stated size without a network failure: the rest of
+        // a long route did not arrive, whatever the first part said.
+        m_calcRequesInfo.usReturnCode = RouteRequest::kNoRoute;
+    }
+}
+
+int DriveRouteControl::DealCalcResultProc(uint32_t flags) {
+    if (flags == kFirstPartUsable) {
+        m_iGuidePosDownState.store(1);
+        RouteEndCalc();
+        return 0;
+    }
+    if (flags != kRequestReturned) return 0;
+    if (m_iGuidePosDownState.load() == 0) {
+        RouteEndCalc();
+        return 0;
+    }
+
+    // A long route whose first part was reported: now the rest arrived, or did not.
+    m_iGuidePosDownState.store(0);
+    bool cancelled = false;
+    uint16_t code = 0;
+    {
+        std::lock_guard<std::mutex> lock(poolLock);
+        cancelled = headIsCancelledLocked();
+        code = m_calcRequesInfo.usReturnCode;
+    }
+    bool reroute = false;
+    if (!cancelled) {
+        if (code == RouteRequest::kSuccess) {
+            sendEvent(kRGEventDownLoadFinish, kEventKindGuide);
+            if (m_bIsStartGuide.load() && simulatedDriveStopped()) setRouteDataToMM();
+            m_iRouteDownloadStatus.store(1);
+        } else if (!m_bIsStartGuide.load()) {
+            sendEvent(kRGEventLongGuidFail, kEventKindGuide);
+        } else {
+            reroute = true;
+        }
+    }
+    m_eRouteCalcState.store(kCalcIdle);
+    removeHead();
+    if (reroute) reRouteAfterFailedRest();
+    return 0;
+}
+
+void DriveRouteControl::reRouteAfterFailedRest() {
+    ResetRouteGuideInfo(0);
+    m_iReRouteTryCnt.store(kReRouteTries);  // this one attempt only
+    m_eRouteCalcType.store(kCalcTypeRestFailed);
+    sendEvent(kRGEventLongGuidFail, kEventKindGuide);
+    ReRouteProc(m_iRouteTypeIndex.load());
+}
+
+int DriveRouteControl::RouteEndCalc() {
+    bool cancelled = false;
+    {
+        std::lock_guard<std::mutex> lock(poolLock);
+        cancelled = headIsCancelledLocked();
+    }
+    if (cancelled) {
+        m_eRouteCalcState.store(kCalcIdle);
+    } else {
+        DriveRouteEndCalc();
+    }
+    if (m_iGuidePosDownState.load() == 1) return 0;  // the request waits at the head for its rest
+
+    UPF_DebugLog("RG Route Calc END\n");
+    removeHead();
+    bool more = false;
+    {
+        std::lock_guard<std::mutex> lock(poolLock);
+        more = !m_CalcRequestList.empty();
+    }
+    if (more) startCalcDriveRoute();
+    return 0;
+}
+
+int DriveRouteControl::DriveRouteEndCalc() {
+    const bool firstPartOnly = m_iGuidePosDownState.load() == 1;
+    if (!firstPartOnly) m_eRouteCalcState.store(kCalcIdle);
+
+    bool reroute = false;
+    int routeKey = 0;
+    uint16_t code = 0;
+    {
+        std::lock_guard<std::mutex> lock(poolLock);
+        const RouteCalcInfo& head = m_CalcRequestList.empty() ? m_routeCalcInfo : m_CalcRequestList.front().routeInfo;
+        reroute = head.cReRouteFlag == 1;
+        routeKey = head.iRCType;
+        code = m_calcRequesInfo.usReturnCode;
+    }
+
+    if (code != RouteRequest::kSuccess) {
+        if (!reroute) {
+            if (code == RouteRequest::kNetFail) {
+                sendEvent(kRGEventCalcRouteNetFail, kEventKindCalc);
+            } else {
+                sendEvent(kRGEventCalcRouteFail, kEventKindCalc);
+                RG_SoundManage::PlaySound_funID(kPromptNoRoute, kPromptFunction);
+            }
+        } else if (m_iReRouteTryCnt.load() + 1 < kReRouteTries) {
+            ResetRouteGuideInfo(0);
+            m_iReRouteTryCnt.fetch_add(1);
+            ReRouteProc(routeKey);
+            m_bRouteValiableFlag.store(false);
+            return 0;  // the reroute flag stays set
+        } else {
+            RG_SoundManage::PlaySound_funID(kPromptRerouteFailed, kPromptFunction);
+            sendEvent(kRGEventReCalcRouteFail, kEventKindGuide);
+            handRouteToMatching(nullptr);
+        }
+        m_bReRouteFlag.store(false);
+        m_iReRouteTryCnt.store(0);
+        m_bRouteValiableFlag.store(false);
+        return 0;
+    }
+
+    if (!reroute) {
+        sendEvent(kRGEventCalcRouteFinish, kEventKindCalc);
+        if (!firstPartOnly) {
+            if (m_bIsStartGuide.load() && simulatedDriveStopped()) setRouteDataToMM();
+            m_iRouteDownloadStatus.store(1);
+        }
+    } else {
+        RG_SoundManage::PlaySound_funID(kPromptRerouted, kPromptFunction);
+        DriveRouteLinks wired = links();
+        if (wired.clearLastRerouteFlag) wired.clearLastRerouteFlag();
+        m_bIsStartGuide.store(true);
+        SetFirstSimpleGuideState();
+        if (std::shared_ptr<DriveDataRoute> route = getRouteData()) renewRestInfo(*route);
+        sendEvent(kRGEventRerouteSuccess, kEventKindCalc);
+        if (simulatedDriveStopped()) setRouteDataToMM();
+        m_iRouteDownloadStatus.store(1);
+    }
+    m_bRouteValiableFlag.store(true);
+    m_bReRouteFlag.store(false);
+    m_iReRouteTryCnt.store(0);
+    return 0;
+}
+
+void DriveRouteControl::renewRestInfo(const DriveDataRoute& route) {
+    RouteRestInfo rest;
+    rest.stDest.ulRestDist = route.m_AllRouteInfo.ulTotalLen;
+    rest.stDest.ulRestTime = route.m_AllRouteInfo.ulCostTime;
+    rest.stDest.bValidFlag = true;
+    std::lock_guard<std::mutex> lock(poolLock);
+    m_routeRestInfo = rest;
+}
+
+bool DriveRouteControl::headIsCancelledLocked() const {
+    return m_CalcRequestList.empty() || m_CalcRequestList.front().ulCalcStatus == RouteRequestInfo::kCancelled;
+}
+
+void DriveRouteControl::removeHead() {
+    std::lock_guard<std::mutex> lock(poolLock);
+    if (!m_CalcRequestList.empty()) m_CalcRequestList.pop_front();
+}
+
+bool DriveRouteControl::RouteCalcIsCancel(uint16_t requestID) {
+    std::lock_guard<std::mutex> lock(poolLock);
+    for (const RouteRequestInfo& entry : m_CalcRequestList) {
+        if (entry.ulRequestID == requestID && entry.ulCalcStatus != RouteRequestInfo::kCancelled) return false;
+    }
+    return true;
+}
+
+int DriveRouteControl::CancelRouteCalc() {
+    std::lock_guard<std::mutex> lock(poolLock);
+    DriveRequest::Instance().cancelRouteCalc_requestID(m_CalcRequestList, m_usCurRequestID.load());
+    m_eRouteCalcState.store(kCalcIdle);
+    return 0;
+}
+
+bool DriveRouteControl::setDriveRouteData_routeData(int key, std::shared_ptr<DriveDataRoute> route) {
+    if (key < kFirstRouteKey || key > kLastRouteKey || !route) return false;
+    std::lock_guard<std::mutex> lock(poolLock);
+    m_arAllrouteDataList[key] = std::move(route);
+    return true;
+}
+
+bool DriveRouteControl::SelectDriveRoute(int key) {
+    std::lock_guard<std::mutex> lock(poolLock);
+    if (key <= 0 || !m_arAllrouteDataList.count(key)) return false;
+    m_iRouteTypeIndex.store(key);
+    return true;
+}
+
+int DriveRouteControl::ClearAllRouteInfo() {
+    std::lock_guard<std::mutex> lock(poolLock);
+    m_arAllrouteDataList.clear();
+    m_iRouteTypeIndex.store(0);
+    m_iRouteDownloadStatus.store(0);
+    m_AllRouteResultInfo = DriveAllRouteResltInfo();
+    return 0;
+}
+
+void DriveRouteControl::makeAllRouteResultData() {
+    std::lock_guard<std::mutex> lock(poolLock);
+    std::shared_ptr<DriveDataRoute> route = routeLocked(kCurrentRouteKey);
+    if (!route) return;
+    const GeoRect& range = route->m_AllRouteInfo.stRouteRange;
+    GeoRect rect = GeoRect::getRect_LocationB(range.LocationA, range.LocationB);
+    for (const GeoLocation& p : {m_routeCalcInfo.stStartPoint, m_routeCalcInfo.stDestPoint}) {
+        rect.LocationA.longitude = std::min(rect.LocationA.longitude, p.longitude);
+        rect.LocationA.latitude = std::min(rect.LocationA.latitude, p.latitude);
+        rect.LocationB.longitude = std::max(rect.LocationB.longitude, p.longitude);
+        rect.LocationB.latitude = std::max(rect.LocationB.latitude, p.latitude);
+    }
+    DriveAllRouteResltInfo shown;
+    shown.rect = rect;
+    int32_t centre[2] = {0, 0};
+    rect.getCenPos(centre);
+    shown.routeCenterGeo = GeoLocation(centre[0], centre[1]);
+    // The scales that fit the rectangle come from the map facade, which fills this record
+    // (MapInterface::makeAllRouteShowInfo_result) once it exists.
+    m_AllRouteResultInfo = shown;
+}
+
+void DriveRouteControl::setRouteDataToMM() {
+    auto shape = std::make_shared<RouteShape>();
+    if (std::shared_ptr<DriveDataRoute> route = getRouteData()) {
+        for (const std::vector<NoteInfo>& nodes : route->m_RouteNodeInfoList.snapshot()) {
+            for (const NoteInfo& node : nodes) shape->emplace_back(node.notePos.longitude, node.notePos.latitude);
+        }
+    }
+    handRouteToMatching(std::move(shape));
+}
+
+void DriveRouteControl::handRouteToMatching(std::shared_ptr<const RouteShape> shape) {
+    DriveRouteLinks wired = links();
+    // The matching service wires its setRGRoute here when it starts.
+    if (wired.setRGRoute) wired.setRGRoute(std::move(shape));
+}
+
+bool DriveRouteControl::simulatedDriveStopped() const {
+    DriveRouteLinks wired = links();
+    // Without guidance wired no simulated drive can run.
+    return !wired.simulatedDriveStopped || wired.simulatedDriveStopped();
+}
+
+void DriveRouteControl::ResetRouteGuideInfo(int kind) {
+    switch (kind) {
+        case 0:
+            m_bRouteValiableFlag.store(false);
+            break;
+        case 1:
+        case 2:
+            m_bReRouteFlag.store(false);
+            m_bRouteValiableFlag.store(false);
+            break;
+        case 3:
+            if (std::shared_ptr<DriveDataRoute> route = getRouteData()) renewRestInfo(*route);
+            m_bReRouteFlag.store(false);
+            m_bRouteValiableFlag.store(false);
+            ClearRouteGuideInfo();
+            SetFirstSimpleGuideState();
+            break;
+        default:
+            break;
+    }
+}
+
+void DriveRouteControl::ReRouteProc(int key) {
+    RouteCalcInfo request;
+    {
+        std::lock_guard<std::mutex> lock(poolLock);
+        request = m_routeCalcInfo;
+    }
+    calcReRoute_routeIndex(request, key);
+}
+
+void DriveRouteControl::calcReRoute_routeIndex(const RouteCalcInfo& request, int key) {
+    DriveRequest::Instance().ReRoute_ReplaceQuestInfoList_routeIndex_requestList_requestID(request, key);
+}
+
+void DriveRouteControl::startReRoute(const RouteCalcInfo& request) {
+    DriveRouteControlDele* dele = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(poolLock);
+        dele = driveRoutedele;
+    }
+    if (dele) dele->ReRoute(request);
+}
+
+bool DriveRouteControl::IsRouteCalcSuccess() const {
+    return m_eRouteCalcState.load() == kCalcIdle || m_iGuidePosDownState.load() == 1;
+}
+
+void DriveRouteControl::setDriveRoutedele(DriveRouteControlDele* dele) {
+    std::lock_guard<std::mutex> lock(poolLock);
+    driveRoutedele = dele;
+}
+
+void DriveRouteControl::setLinks(DriveRouteLinks links) {
+    std::lock_guard<std::mutex> lock(poolLock);
+    m_links = std::move(links);
+}
+
+DriveRouteLinks DriveRouteControl::links() const {
+    std::lock_guard<std::mutex> lock(poolLock);
+    return m_links;
+}
+
+void DriveRouteControl::sendEvent(uint16_t id, int kind) {
+    RGDelegate::Instance().sendEventMessage_type(id, kind);
+}
+
+// --- The reply parser's calls ---
+
+RouteCalcInfo DriveRouteControl::headRequest() {
+    std::lock_guard<std::mutex> lock(poolLock);
+    return m_CalcRequestList.empty() ? RouteCalcInfo() : m_CalcRequestList.front().routeInfo;
+}
+
+void DriveRouteControl::setCalcReturnCode(uint16_t code) {
+    std::lock_guard<std::mutex> lock(poolLock);
+    m_calcRequesInfo.usReturnCode = code;
+}
+
+void DriveRouteControl::routeHandedOver(RouteCalcResultInfo& result) {
+    {
+        std::lock_guard<std::mutex> lock(poolLock);
+        m_routeCalcInfo = result.calcInfo;
+    }
+    setDriveRouteData_routeData(result.iRouteIndex, result.driveDataRoute);
+    if (result.calcInfo.cReRouteFlag == 0) SelectDriveRoute(result.iRouteIndex);
+    makeAllRouteResultData();
+}
+
+void DriveRouteControl::firstPartUsable() {
+    DealCalcResultProc(kFirstPartUsable);
+}
+
+void DriveRouteControl::routeCompleted(RouteCalcResultInfo& result) {
+    setDriveRouteData_routeData(result.iRouteIndex, result.driveDataRoute);
+    makeAllRouteResultData();
+}

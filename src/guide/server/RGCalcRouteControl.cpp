@@ -1,0 +1,138 @@
+#include "guide/server/RGCalcRouteControl.h"
+
+#include <system_error>
+#include <utility>
+
+#include "engine/os/UPF.h"
+#include "guide/control/DriveRouteControl.h"
+#include "guide/request/RouteRequestIds.h"
+#include "guide/server/RouteModeCalculator.h"
+
+namespace {
+
+class DriveCalculator : public RouteModeCalculator {
+  public:
+    void calcRoute(const RouteCalcInfo& request) override { DriveRouteControl::Instance().calcDriveRoute(request); }
+    void cancelRouteCalc() override { DriveRouteControl::Instance().CancelRouteCalc(); }
+};
+
+}  // namespace
+
+RGCalcRouteControl& RGCalcRouteControl::Instance() {
+    // Left alive at exit: its thread may still be in a request.
+    static RGCalcRouteControl* control = new RGCalcRouteControl;
+    return *control;
+}
+
+RGCalcRouteControl::RGCalcRouteControl() {
+    static DriveCalculator drive;
+    calculators[kRouteModelDrive] = &drive;
+    // The walk and bus route controls register themselves here for their modes.
+    // The guidance control is made here too (GuideControl::Instance) once it exists.
+    DriveRouteControl::Instance().setDriveRoutedele(this);
+}
+
+void RGCalcRouteControl::startCalcRoute(RouteCalcInfo request) {
+    std::lock_guard<std::mutex> lock(routeLock);
+    usCurRequestID = NextRouteRequestId(usCurRequestID);
+    request.usReqID = usCurRequestID;
+    routeList.push_back(std::move(request));
+    if (threadRunning) return;  // the running loop takes it
+    // A thread that ended has left its loop and takes the lock no more.
+    if (routeThread.joinable()) routeThread.join();
+    try {
+        routeThread = std::thread([this] { calcRouteByThread(); });
+        threadRunning = true;
+    } catch (const std::system_error&) {
+        UPF_DebugLog("[RG] no route calculation thread; the request waits for the next one\n");
+    }
+}
+
+void RGCalcRouteControl::calcRouteByThread() {
+    std::unique_lock<std::mutex> lock(routeLock);
+    while (!routeList.empty()) {
+        cruCalcInfo = std::move(routeList.front());
+        routeList.pop_front();
+        const RouteCalcInfo request = *cruCalcInfo;
+        RouteModeCalculator* calculator = calculatorFor(request.iModel);
+        lock.unlock();
+        {
+            std::lock_guard<std::mutex> points(pointLock);
+            routeStartPoint = request.stStartPoint;
+            routeEndPoint = request.stDestPoint;
+        }
+        if (calculator) calculator->calcRoute(request);
+        lock.lock();
+        cruCalcInfo.reset();
+    }
+    threadRunning = false;
+}
+
+void RGCalcRouteControl::cancleCalcRoute() {
+    std::lock_guard<std::mutex> lock(routeLock);
+    if (cruCalcInfo && cruCalcInfo->usReqID == usCurRequestID) {
+        if (RouteModeCalculator* calculator = calculatorFor(cruCalcInfo->iModel)) calculator->cancelRouteCalc();
+        return;
+    }
+    for (auto waiting = routeList.begin(); waiting != routeList.end(); ++waiting) {
+        if (waiting->usReqID == usCurRequestID) {
+            routeList.erase(waiting);
+            return;
+        }
+    }
+}
+
+void RGCalcRouteControl::ReRoute(const RouteCalcInfo& request) {
+    cancleCalcRoute();
+    startCalcRoute(request);
+}
+
+void RGCalcRouteControl::setRouteStartLocation(const GeoLocation& location) {
+    std::lock_guard<std::mutex> lock(pointLock);
+    routeStartPoint = location;
+}
+
+void RGCalcRouteControl::setRouteDestLocation(const GeoLocation& location) {
+    std::lock_guard<std::mutex> lock(pointLock);
+    routeEndPoint = location;
+}
+
+GeoLocation RGCalcRouteControl::getRouteStartPoint() const {
+    std::lock_guard<std::mutex> lock(pointLock);
+    return routeStartPoint;
+}
+
+GeoLocation RGCalcRouteControl::getRouteEndPoint() const {
+    std::lock_guard<std::mutex> lock(pointLock);
+    return routeEndPoint;
+}
+
+void RGCalcRouteControl::setModeCalculator(int model, RouteModeCalculator* calculator) {
+    if (model < 0 || model >= kModelCount) return;
+    std::lock_guard<std::mutex> lock(routeLock);
+    calculators[static_cast<size_t>(model)] = calculator;
+}
+
+RouteModeCalculator* RGCalcRouteControl::calculatorFor(int model) const {
+    return model >= 0 && model < kModelCount ? calculators[static_cast<size_t>(model)] : nullptr;
+}
+
+uint16_t RGCalcRouteControl::getCurRequestID() const {
+    std::lock_guard<std::mutex> lock(routeLock);
+    return usCurRequestID;
+}
+
+size_t RGCalcRouteControl::waitingCount() const {
+    std::lock_guard<std::mutex> lock(routeLock);
+    return routeList.size();
+}
+
+bool RGCalcRouteControl::isCalculating() const {
+    std::lock_guard<std::mutex> lock(routeLock);
+    return threadRunning;
+}
+
+void RGCalcRouteControl::setCurRequestIDForTest(uint16_t id) {
+    std::lock_guard<std::mutex> lock(routeLock);
+    usCurRequestID = id;
+}

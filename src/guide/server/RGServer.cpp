@@ -1,0 +1,181 @@
+#include "guide/server/RGServer.h"
+
+#include <utility>
+
+#include "guide/control/DriveRouteControl.h"
+#include "guide/server/RGCalcRouteControl.h"
+
+namespace {
+
+DriveRouteControl& drive() {
+    return DriveRouteControl::Instance();
+}
+
+RGCalcRouteControl& queue() {
+    return RGCalcRouteControl::Instance();
+}
+
+}  // namespace
+
+void RGServer::RG_StartCalcRoute(RouteCalcInfo request) {
+    request.iUFOAbsDir = -1;
+    request.cReRouteFlag = 0;
+    queue().startCalcRoute(std::move(request));
+}
+
+void RGServer::CancelCalcRoute() {
+    queue().cancleCalcRoute();
+}
+
+void RGServer::setGuideRouteModle(int model) {
+    queue().setGuideRouteModle(model);
+}
+
+int RGServer::getGuideRouteModle() {
+    return queue().getGuideRouteModle();
+}
+
+void RGServer::setRouteStartLocation(const GeoLocation& location) {
+    queue().setRouteStartLocation(location);
+}
+
+void RGServer::setRouteDestLocation(const GeoLocation& location) {
+    queue().setRouteDestLocation(location);
+}
+
+GeoLocation RGServer::getRouteStartPoint() {
+    return queue().getRouteStartPoint();
+}
+
+GeoLocation RGServer::getRouteDestPoint() {
+    return queue().getRouteEndPoint();
+}
+
+int RGServer::getDriveRouteDetailCount() {
+    return drive().GetRouteDetailCnt();
+}
+
+std::vector<DriveRouteDetailInfo> RGServer::getDriveRouteDetailInfo() {
+    return drive().GetRouteDetailInfo();
+}
+
+std::shared_ptr<const allRouteInfo> RGServer::getDriveAllRouteInfo() {
+    return drive().GetAllRouteInfo();
+}
+
+RouteCalcInfo RGServer::getDriveRouteCalcInfo() {
+    return drive().GetRouteCalcInfo();
+}
+
+std::shared_ptr<const std::vector<std::vector<NoteInfo>>> RGServer::getDriveRouteSimpleNodeList(int key) {
+    return drive().GetSimpleRouteNodeList(key);
+}
+
+std::shared_ptr<const AppendList<std::vector<NoteInfo>>> RGServer::getDriveRouteNodeList(int key) {
+    return drive().getRouteNodeList(key);
+}
+
+int RGServer::selectDriveRoute(int key) {
+    return drive().SelectDriveRoute(key) ? 1 : 0;
+}
+
+std::vector<int> RGServer::getDriveRouteAllKeys() {
+    return drive().getAllRouteKeys();
+}
+
+int RGServer::getDriveRouteCnts() {
+    return static_cast<int>(drive().getRouteCount());
+}
+
+int RGServer::getDriveRouteTypeIndex() {
+    return drive().GetDriveRouteTypeIndex();
+}
+
+DriveAllRouteResltInfo RGServer::getDriveAllRouteResultData() {
+    return drive().getAllRouteResultInfo();
+}
+
+void RGServer::clearDriveAllRouteInfo() {
+    drive().ClearAllRouteInfo();
+}
+
+void RGServer::setDriveIsSimpleRoute(bool simple) {
+    drive().setIsDrawSimpleRoute(simple);
+}
+
+bool RGServer::getDriveIsSimpleRoute() {
+    return drive().getIsDrawSimpleRoute();
+}
+
+void RGServer::setDriveScreenDrawRouteType(int key) {
+    drive().addScreenDrawRouteType(key);
+}
+
+std::vector<int> RGServer::getDriveScreenDrawRouteType() {
+    return drive().getScreenDrawRouteType();
+}
+
+void RGServer::clearDriveScreenDrawRouteType() {
+    drive().clearScreenDrawRouteType();
+}
+
+std::vector<broadenMapLinkInfo> RGServer::getDriveBroadenMapNodeList(int guideIndex) {
+    return drive().getBroadenMapNodeList(guideIndex);
+}
+
+std::shared_ptr<const BroadenMapGuideInfo> RGServer::getBroadenMapInfo(int guideIndex) {
+    return drive().GetBroadenMapInfo(guideIndex);
+}
+
+RouteRestInfo RGServer::getDriveRouteResetInfo() {
+    return drive().getRouteRestInfo();
+}
+
+int RGServer::getDriveRouteGuidePosCnt(int useKind) {
+    return drive().GetRouteGuidePosCntsByUserKind_useKind(DriveRouteControl::kCurrentRouteKey, useKind);
+}
+
+std::shared_ptr<const routeGuideInfo> RGServer::getDriveGuideInfoByIndex_useKind(int index, int useKind) {
+    return drive().GetRouteGuideOnePosByUserKind_guideIndex_useKind(DriveRouteControl::kCurrentRouteKey, index,
+                                                                     useKind);
+}
+
+std::optional<routeGuideInfo> RGServer::getDriveCurGuidePosIndexByUseKind(int useKind) {
+    return drive().GetCurRouteGuidePosInfo(useKind);
+}
+
+bool RGServer::getDriveIsStartGuide() {
+    return drive().getIsStartGuide();
+}
+
+std::optional<RouteRoadInfo> RGServer::getDriveCurRoadInfo() {
+    return drive().getCurRoadInfo();
+}
+
+int RGServer::getDriveNodeIndexByGuidePosIndex(int guideIndex) {
+    return drive().getNodeIndexByGuidePosIndex(guideIndex);
+}
+
+int RGServer::getDriveNodeInfoCount() {
+    return drive().getNodeInfoCount();
+}
+
+std::optional<NoteInfo> RGServer::GetDriveRouteOneNodeInfo_linkIndex_nodeIndex(int key, int list, int node) {
+    return drive().GetRouteOneNodeInfo_linkIndex_nodeIndex(key, list, node);
+}
+
+bool RGServer::IsDriveRouteCalcSuccess() {
+    return drive().IsRouteCalcSuccess();
+}
+
+int RGServer::getDriveSimpleGuideCode() {
+    return drive().getNormalSimpleGuideType();
+}
+
+int RGServer::getDriveSimpleGuideRestDist(int kind) {
+    return drive().getSimpleGuideRestDist(kind);
+}
+
+int RGServer::getDriveSimpleGuideState(int kind) {
+    return drive().GetSimpleGuideState(kind) == 1 ? 1 : 0;
+}

@@ -1,0 +1,67 @@
+// The facade of route calculation and guidance for screens, the screen-side wrappers,
+// map drawing and user-data code: class-level operations that forward to the request
+// queue and the route controllers. Route keys are 1 to 3; -1 names the current route.
+//
+// The walk and bus route results, guidance, cameras, track recording, the destination
+// history and route drawing join this facade with the issues that build them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/geo/GeoLocation.h"
+#include "guide/records/GuidePointRecords.h"
+#include "guide/records/RouteRecords.h"
+#include "guide/route/AppendList.h"
+#include "guide/route/RouteModelRecords.h"
+
+class RGServer {
+  public:
+    // --- Requests and the request queue ---
+    // Queues a request from the screens: never a reroute, no vehicle direction.
+    static void RG_StartCalcRoute(RouteCalcInfo request);
+    static void CancelCalcRoute();
+    static void setGuideRouteModle(int model);
+    static int getGuideRouteModle();
+    static void setRouteStartLocation(const GeoLocation& location);
+    static void setRouteDestLocation(const GeoLocation& location);
+    static GeoLocation getRouteStartPoint();
+    static GeoLocation getRouteDestPoint();
+
+    // --- Drive route results ---
+    static int getDriveRouteDetailCount();
+    static std::vector<DriveRouteDetailInfo> getDriveRouteDetailInfo();
+    static std::shared_ptr<const allRouteInfo> getDriveAllRouteInfo();
+    static RouteCalcInfo getDriveRouteCalcInfo();
+    static std::shared_ptr<const std::vector<std::vector<NoteInfo>>> getDriveRouteSimpleNodeList(int key);
+    static std::shared_ptr<const AppendList<std::vector<NoteInfo>>> getDriveRouteNodeList(int key);
+    static int selectDriveRoute(int key);
+    static std::vector<int> getDriveRouteAllKeys();
+    static int getDriveRouteCnts();
+    static int getDriveRouteTypeIndex();
+    static DriveAllRouteResltInfo getDriveAllRouteResultData();
+    static void clearDriveAllRouteInfo();
+    static void setDriveIsSimpleRoute(bool simple);
+    static bool getDriveIsSimpleRoute();
+    static void setDriveScreenDrawRouteType(int key);
+    static std::vector<int> getDriveScreenDrawRouteType();
+    static void clearDriveScreenDrawRouteType();
+    static std::vector<broadenMapLinkInfo> getDriveBroadenMapNodeList(int guideIndex);
+    static std::shared_ptr<const BroadenMapGuideInfo> getBroadenMapInfo(int guideIndex);
+    static RouteRestInfo getDriveRouteResetInfo();
+    static int getDriveRouteGuidePosCnt(int useKind);
+    static std::shared_ptr<const routeGuideInfo> getDriveGuideInfoByIndex_useKind(int index, int useKind);
+    static std::optional<routeGuideInfo> getDriveCurGuidePosIndexByUseKind(int useKind);
+    static bool getDriveIsStartGuide();
+    static std::optional<RouteRoadInfo> getDriveCurRoadInfo();
+    static int getDriveNodeIndexByGuidePosIndex(int guideIndex);
+    static int getDriveNodeInfoCount();
+    static std::optional<NoteInfo> GetDriveRouteOneNodeInfo_linkIndex_nodeIndex(int key, int list, int node);
+    static bool IsDriveRouteCalcSuccess();
+    static int getDriveSimpleGuideCode();
+    static int getDriveSimpleGuideRestDist(int kind);
+    // 1 when the panel state of the kind is 1, else 0 (also without a route).
+    static int getDriveSimpleGuideState(int kind);
+};
