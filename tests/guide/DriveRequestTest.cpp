@@ -95,7 +95,7 @@ TEST_F(DriveRequestText, NothingWithoutARequestOrBuffer) {
 }
 
 TEST(DriveRequestVehicle, DirectionWordFromBearing) {
-    const std::pair<int, uint16_t> cases[] = {{0, 16382}, {90, 65534}, {180, 49150}, {270, 32766}, {45, 8191}};
+    const std::pair<int, uint16_t> cases[] = {{0, 16382}, {90, 65534}, {180, 49150}, {270, 32766}, {45, 8190}};
     for (const auto& [bearing, word] : cases) EXPECT_EQ(UFODirFromBearing(bearing), word) << bearing;
 }
 

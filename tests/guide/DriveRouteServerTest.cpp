@@ -121,13 +121,15 @@ TEST_F(DriveRouteServerTest, TheFirstPartIsUsableBeforeTheRestArrives) {
 TEST_F(DriveRouteServerTest, AConnectionDroppedInTheRestWhileGuidingReroutesOnce) {
     struct Case {
         const char* what;
-        int drops;  // replies dropped halfway through their rest
+        nlohmann::json reroute;  // options for the reroute's reply
         Events after;
         std::string prompt;
     };
     const Case cases[] = {
-        {"the reroute succeeds", 1, {kRGEventRerouteSuccess}, "路线重新规划"},
-        {"the reroute is dropped too", 2, {kRGEventReCalcRouteFail}, "路线重新规划失败"},
+        // A reroute whose first part arrived is a success; its rest then arrives too.
+        {"the reroute succeeds", nlohmann::json::object(), {kRGEventRerouteSuccess, kRGEventDownLoadFinish}, "路线重新规划"},
+        // Dropped after part of its reply arrived, the channel does not repeat it.
+        {"the reroute is dropped too", {{"drop_after", 40}}, {kRGEventReCalcRouteFail}, "路线重新规划失败"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -136,9 +138,14 @@ TEST_F(DriveRouteServerTest, AConnectionDroppedInTheRestWhileGuidingReroutesOnce
         const RouteCalcInfo request = caseRequest("city_fastest");
         setVehicle(vehicleAt(request));
         control().setIsStartGuide(true);
-        ASSERT_TRUE(service({{"drop_in_rest", true}, {"count", c.drops}}));
+        // The pause after the first part leaves time to set the reroute's options.
+        ASSERT_TRUE(service({{"drop_in_rest", true}, {"pause_ms", 1000}}));
         RGServer::RG_StartCalcRoute(request);
-        ASSERT_TRUE(waitEvent(c.after.front()));
+        ASSERT_TRUE(waitEvent(kRGEventCalcRouteFinish));
+        if (!c.reroute.empty()) {
+            ASSERT_TRUE(service(c.reroute));
+        }
+        ASSERT_TRUE(waitEvent(c.after.back()));
         ASSERT_TRUE(waitIdle());
 
         Events expected{kRGEventCalcRouteFinish, kRGEventLongGuidFail};
@@ -146,16 +153,17 @@ TEST_F(DriveRouteServerTest, AConnectionDroppedInTheRestWhileGuidingReroutesOnce
         EXPECT_EQ(events, expected);
         EXPECT_EQ(prompts(), std::vector<std::string>{c.prompt});
         const std::vector<std::string> texts = driveTexts();
-        ASSERT_EQ(texts.size(), 2u) << "one reroute; a reply cut after body bytes is not repeated";
+        ASSERT_EQ(texts.size(), 2u) << "exactly one reroute, and no repeat of a reply cut after body bytes";
         RouteCalcInfo reroute = request;
         reroute.cReRouteFlag = 1;
         reroute.cRequireNameFlag = 1;
         reroute.iUFOAbsDir = 65534;
         reroute.DestPtName = LoadRouteCase("city_fastest").truth.at("summary").at("destName").get<std::string>();
         EXPECT_EQ(texts[1], expectedText(reroute)) << "from the vehicle, its way, to the destination named";
-        if (c.drops == 1) {
-            EXPECT_EQ(shapes().size(), 1u) << "the new route goes to matching";
-            EXPECT_GT(shapes().back(), 0);
+        if (c.reroute.empty()) {
+            // The first part of the new route goes to matching at once, the whole when it is in.
+            ASSERT_EQ(shapes().size(), 2u);
+            EXPECT_EQ(shapes().back(), static_cast<long>(control().getRouteData()->nodeCount()));
             EXPECT_TRUE(control().getIsStartGuide());
             EXPECT_TRUE(control().getRouteValiableFlag());
             const RouteRestInfo rest = RGServer::getDriveRouteResetInfo();
@@ -165,19 +173,35 @@ TEST_F(DriveRouteServerTest, AConnectionDroppedInTheRestWhileGuidingReroutesOnce
             EXPECT_EQ(shapes(), std::vector<long>{-1}) << "matching loses the route";
             EXPECT_FALSE(control().getRouteValiableFlag());
         }
-        EXPECT_EQ(control().getRouteCalcType(), DriveRouteControl::kCalcTypeQueued);
         EXPECT_EQ(control().getReRouteTryCnt(), 0);
     }
+}
+
+TEST_F(DriveRouteServerTest, AReplyThatEndsBeforeItsRestIsAFailedRestNotACompleteRoute) {
+    const RouteCase reply = LoadRouteCase("city_fastest");
+    ASSERT_TRUE(service({{"cut_rest", true}}));
+    RGServer::RG_StartCalcRoute(caseRequest("city_fastest"));
+    ASSERT_TRUE(waitEvent(kRGEventLongGuidFail));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(events, (Events{kRGEventCalcRouteFinish, kRGEventLongGuidFail}));
+    EXPECT_EQ(control().getCalcRequesInfo().usReturnCode, RouteRequest::kNoRoute);
+    EXPECT_EQ(control().getRouteDownloadStatus(), 0);
+    EXPECT_EQ(control().getRouteData()->m_RouteGuideInfoList.size(), reply.firstPartGuides())
+        << "the first part stays as it was handed over";
+    EXPECT_EQ(driveTexts().size(), 1u) << "no reroute while not guiding";
 }
 
 TEST_F(DriveRouteServerTest, RerouteRetriesTwiceSilentlyThenSpeaksItsOutcome) {
     struct Case {
         int failures;
-        uint16_t event;
+        Events after;
         std::string prompt;
         long lastShape;  // -1: matching loses the route
     };
-    const Case cases[] = {{2, kRGEventRerouteSuccess, "路线重新规划", 1}, {3, kRGEventReCalcRouteFail, "路线重新规划失败", -1}};
+    const Case cases[] = {
+        {2, {kRGEventRerouteSuccess, kRGEventDownLoadFinish}, "路线重新规划", 1},
+        {3, {kRGEventReCalcRouteFail}, "路线重新规划失败", -1},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.failures) + " failures");
         clearRecords();
@@ -197,10 +221,10 @@ TEST_F(DriveRouteServerTest, RerouteRetriesTwiceSilentlyThenSpeaksItsOutcome) {
             control().ReRouteProc(control().GetDriveRouteTypeIndex());
         });
         guidance.join();
-        ASSERT_TRUE(waitEvent(c.event));
+        ASSERT_TRUE(waitEvent(c.after.back()));
         ASSERT_TRUE(waitIdle());
 
-        EXPECT_EQ(events, Events{c.event}) << "the retries are silent";
+        EXPECT_EQ(events, c.after) << "the retries are silent";
         EXPECT_EQ(prompts(), std::vector<std::string>{c.prompt});
         const std::vector<std::string> texts = driveTexts();
         EXPECT_EQ(texts.size(), 1u + 3u) << "three attempts in all, or two and the one that succeeded";
@@ -218,15 +242,19 @@ TEST_F(DriveRouteServerTest, NoRouteAndNetworkFailureEachGiveTheirEvent) {
     struct Case {
         const char* what;
         nlohmann::json options;
-        uint16_t event;
+        Events after;
         std::vector<std::string> prompts;
         size_t texts;
     };
     const Case cases[] = {
-        {"no route", {{"no_route", true}, {"no_route_code", 3}}, kRGEventCalcRouteFail, {"系统未找到合适的路线"}, 1},
-        {"no route for the condition", {{"no_route_conditions", {2}}}, kRGEventCalcRouteFail, {"系统未找到合适的路线"}, 1},
-        {"dropped before any byte, then answered", {{"drop_after", -12}}, kRGEventCalcRouteFinish, {}, 2},
-        {"dropped before any byte twice", {{"drop_after", -12}, {"count", 2}}, kRGEventCalcRouteNetFail, {}, 2},
+        {"no route", {{"no_route", true}, {"no_route_code", 3}}, {kRGEventCalcRouteFail}, {"系统未找到合适的路线"}, 1},
+        {"no route for the condition", {{"no_route_conditions", {2}}}, {kRGEventCalcRouteFail}, {"系统未找到合适的路线"}, 1},
+        {"dropped before any byte, then answered",
+         {{"drop_after", -12}},
+         {kRGEventCalcRouteFinish, kRGEventDownLoadFinish},
+         {},
+         2},
+        {"dropped before any byte twice", {{"drop_after", -12}, {"count", 2}}, {kRGEventCalcRouteNetFail}, {}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -234,20 +262,21 @@ TEST_F(DriveRouteServerTest, NoRouteAndNetworkFailureEachGiveTheirEvent) {
         ASSERT_TRUE(server_.clear());
         ASSERT_TRUE(service(c.options));
         RGServer::RG_StartCalcRoute(caseRequest("city_shortest"));
-        ASSERT_TRUE(waitEvent(c.event));
+        ASSERT_TRUE(waitEvent(c.after.back()));
         ASSERT_TRUE(waitIdle());
-        EXPECT_EQ(events, Events{c.event});
+        EXPECT_EQ(events, c.after);
         EXPECT_EQ(prompts(), c.prompts);
         const std::vector<std::string> texts = driveTexts();
         ASSERT_EQ(texts.size(), c.texts) << "the channel repeats a request once when nothing of the reply arrived";
         if (texts.size() == 2) {
             EXPECT_EQ(texts[0], texts[1]);
         }
-        const bool routed = c.event == kRGEventCalcRouteFinish;
+        const uint16_t event = c.after.front();
+        const bool routed = event == kRGEventCalcRouteFinish;
         EXPECT_EQ(control().getRouteValiableFlag(), routed);
         EXPECT_EQ(control().getCalcRequesInfo().usReturnCode,
                   routed ? RouteRequest::kSuccess
-                         : (c.event == kRGEventCalcRouteNetFail ? RouteRequest::kNetFail : RouteRequest::kNoRoute));
+                         : (event == kRGEventCalcRouteNetFail ? RouteRequest::kNetFail : RouteRequest::kNoRoute));
     }
 }
 

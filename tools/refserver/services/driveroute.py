@@ -28,6 +28,8 @@ Options for tests and benchmarks, set with the control command "service" (code
   {"piece_bytes": n, "gap_ms": g}            the rest goes out in pieces of n bytes, g ms apart
   {"drop_in_rest": true}                     the connection closes halfway through the
                                              reply's second part (or its only part)
+  {"cut_rest": true}                         the reply ends, as any reply does, halfway
+                                             through its second part
   {"drop_after": n}                          the connection closes after n body bytes
                                              (-12 to 0: inside or right after the frame header)
 """
@@ -48,6 +50,9 @@ import routes  # noqa: E402
 CODE = "10040001"
 ROUTE_HEADER = 27
 FIRST_WRITE_BODY = 17  # with the 12-byte frame header, the client's 29 bytes
+# The client holds back the last bytes it received until more come, as they may be the
+# session key that ends the reply; a pause after the first part leaves them after it.
+KEY_HOLD = 16
 TEXT = re.compile(
     r"start_x=(-?\d+)&start_y=(-?\d+)&goal_x=(-?\d+)&goal_y=(-?\d+)&condition=(\d+)"
     r"(?:&ufodir=(\d+))?(?:&dest=([^&]*))?&reroute=(\d+)&eeye_type=1&key=([^&]*)&vercode=98")
@@ -142,16 +147,17 @@ def write_plan(body, options):
     if len(body) > ROUTE_HEADER:
         cuts.add(max(ROUTE_HEADER, FIRST_WRITE_BODY))
     mid = struct.unpack_from("<I", body, 2)[0] if len(body) >= ROUTE_HEADER else len(body)
+    first_part_end = min(mid + KEY_HOLD, len(body))
     if FIRST_WRITE_BODY <= mid < len(body):
-        cuts.add(mid)
+        cuts.add(first_part_end)
     piece = int(options.get("piece_bytes", 0))
     if piece > 0:
         cuts.update(range(mid + piece, len(body), piece))
     write = {"split": sorted(cuts), "gap_ms": int(options.get("gap_ms", 0))}
     if options.get("pause_ms") and mid < len(body):
-        write.update(stall_at=mid, stall_ms=int(options["pause_ms"]))
+        write.update(stall_at=first_part_end, stall_ms=int(options["pause_ms"]))
     if options.get("drop_in_rest"):
-        start = mid if mid < len(body) else 0
+        start = first_part_end if mid < len(body) else 0
         write["close_at"] = start + (len(body) - start) // 2
     elif options.get("drop_after") is not None:
         write["close_at"] = max(-HEADER_LEN, int(options["drop_after"]))
@@ -177,4 +183,8 @@ def drive_route(request):
             vias=[tuple(p) for p in options.get("vias", [])],
             first_part_metres=float(options.get("first_part_metres", routeguide.FIRST_PART_METRES)),
             no_route_code=code)
-    return Reply(body=body, write=write_plan(body, options))
+    plan = write_plan(body, options)
+    if options.get("cut_rest") and len(body) >= ROUTE_HEADER:
+        mid = struct.unpack_from("<I", body, 2)[0]
+        body = body[:mid + (len(body) - mid) // 2]
+    return Reply(body=body, write=plan)
