@@ -34,6 +34,7 @@ Options for tests and benchmarks, set with the control command "service" (code
                                              (-12 to 0: inside or right after the frame header)
 """
 
+import functools
 import os
 import re
 import struct
@@ -164,6 +165,13 @@ def write_plan(body, options):
     return write
 
 
+@functools.lru_cache(maxsize=64)
+def _planned(net, start, dest, condition, ufodir, vias, first_part_metres, code):
+    """The maker's reply; it is the same for the same request, so repeats are not planned again."""
+    return routeguide.drive_reply(net, start, dest, condition, ufodir, vias=list(vias),
+                                  first_part_metres=first_part_metres, no_route_code=code)
+
+
 @service(CODE)
 def drive_route(request):
     values = parse_request(request.rest, request.context.service_key)
@@ -178,11 +186,9 @@ def drive_route(request):
     if options.get("no_route") or values["condition"] in options.get("no_route_conditions", []):
         body = routeguide.rc.encode(routeguide.no_route_reply(code))
     else:
-        body = routeguide.drive_reply(
-            net, values["start"], values["dest"], values["condition"], values["ufodir"],
-            vias=[tuple(p) for p in options.get("vias", [])],
-            first_part_metres=float(options.get("first_part_metres", routeguide.FIRST_PART_METRES)),
-            no_route_code=code)
+        body = _planned(net, values["start"], values["dest"], values["condition"], values["ufodir"],
+                        tuple(tuple(p) for p in options.get("vias", [])),
+                        float(options.get("first_part_metres", routeguide.FIRST_PART_METRES)), code)
     plan = write_plan(body, options)
     if options.get("cut_rest") and len(body) >= ROUTE_HEADER:
         mid = struct.unpack_from("<I", body, 2)[0]
