@@ -13,7 +13,9 @@
 #include "guide/events/GuideEventIds.h"
 #include "guide/server/RGCalcRouteControl.h"
 #include "guide/server/RGServer.h"
+#include "guide/server/RouteDrawingSource.h"
 #include "guide/server/RouteModeCalculator.h"
+#include "overlay/route/RGGraphicDataControl.h"
 #include "platform/foundation/RunLoop.h"
 #include "support/wait/WaitFor.h"
 
@@ -88,6 +90,22 @@ TEST_F(DriveRouteServerTest, AlternativesAreKeptPerConditionAndOneIsSelected) {
     const RouteCalcInfo request = caseRequest("city_shortest");
     EXPECT_TRUE(shown.rect.isInRect(request.stStartPoint));
     EXPECT_TRUE(shown.rect.isInRect(request.stDestPoint));
+    EXPECT_TRUE(shown.rect.isInRect(shown.routeCenterGeo)) << "the map facade fits the rectangle";
+
+    // Route drawing reads the routes through the facade.
+    const RGRouteSource* source = RGGraphicDataControl::Instance().routeSource();
+    ASSERT_EQ(source, &RouteDrawingSource::Instance());
+    const auto lists = source->getDriveRouteNodeList(-1);
+    ASSERT_TRUE(lists);
+    EXPECT_EQ(lists->size(), static_cast<size_t>(control().GetRouteLinkCnts()));
+    EXPECT_EQ(source->getDriveRouteDetailInfo().size(), static_cast<size_t>(RGServer::getDriveRouteDetailCount()));
+    EXPECT_EQ(source->getDriveRouteAllKeys(), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_FALSE(source->getDriveRouteNodeList(4));
+    RouteDrawingSource::Instance().setDriveScreenDrawRouteType(2);
+    EXPECT_EQ(RGServer::getDriveScreenDrawRouteType(), std::vector<int>{2});
+    EXPECT_TRUE(control().judgeRouteDisp(2));
+    RouteDrawingSource::Instance().clearDriveScreenDrawRouteType();
+    EXPECT_TRUE(RGServer::getDriveScreenDrawRouteType().empty());
     RGServer::clearDriveAllRouteInfo();
     EXPECT_EQ(RGServer::getDriveRouteCnts(), 0);
     EXPECT_EQ(RGServer::getDriveAllRouteInfo(), nullptr);

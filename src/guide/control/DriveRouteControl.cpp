@@ -1,6 +1,5 @@
 #include "guide/control/DriveRouteControl.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "engine/net/ChunkStruct.h"
@@ -12,6 +11,7 @@
 #include "guide/prompt/RG_SoundManage.h"
 #include "guide/request/DriveRequest.h"
 #include "matching/records/LocationInt.h"
+#include "overlay/facade/MapInterface.h"
 
 namespace {
 
@@ -287,24 +287,21 @@ int DriveRouteControl::ClearAllRouteInfo() {
 }
 
 void DriveRouteControl::makeAllRouteResultData() {
-    std::lock_guard<std::mutex> lock(poolLock);
-    std::shared_ptr<DriveDataRoute> route = routeLocked(kCurrentRouteKey);
-    if (!route) return;
-    const GeoRect& range = route->m_AllRouteInfo.stRouteRange;
-    GeoRect rect = GeoRect::getRect_LocationB(range.LocationA, range.LocationB);
-    for (const GeoLocation& p : {m_routeCalcInfo.stStartPoint, m_routeCalcInfo.stDestPoint}) {
-        rect.LocationA.longitude = std::min(rect.LocationA.longitude, p.longitude);
-        rect.LocationA.latitude = std::min(rect.LocationA.latitude, p.latitude);
-        rect.LocationB.longitude = std::max(rect.LocationB.longitude, p.longitude);
-        rect.LocationB.latitude = std::max(rect.LocationB.latitude, p.latitude);
-    }
+    GeoRect rect;
     DriveAllRouteResltInfo shown;
-    shown.rect = rect;
-    int32_t centre[2] = {0, 0};
-    rect.getCenPos(centre);
-    shown.routeCenterGeo = GeoLocation(centre[0], centre[1]);
-    // The scales that fit the rectangle come from the map facade, which fills this record
-    // (MapInterface::makeAllRouteShowInfo_result) once it exists.
+    {
+        std::lock_guard<std::mutex> lock(poolLock);
+        std::shared_ptr<DriveDataRoute> route = routeLocked(kCurrentRouteKey);
+        if (!route) return;
+        const GeoRect& range = route->m_AllRouteInfo.stRouteRange;
+        rect = GeoRect::getRect_LocationB(range.LocationA, range.LocationB);
+        MapInterface::refreshRectByGeo_geoLocation(&rect, &m_routeCalcInfo.stStartPoint);
+        MapInterface::refreshRectByGeo_geoLocation(&rect, &m_routeCalcInfo.stDestPoint);
+        shown = m_AllRouteResultInfo;
+    }
+    // The map facade fits the rectangle outside the lock; it keeps a record already fitted to it.
+    MapInterface::makeAllRouteShowInfo_result(rect, shown);
+    std::lock_guard<std::mutex> lock(poolLock);
     m_AllRouteResultInfo = shown;
 }
 

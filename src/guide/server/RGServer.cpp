@@ -4,6 +4,8 @@
 
 #include "guide/control/DriveRouteControl.h"
 #include "guide/server/RGCalcRouteControl.h"
+#include "guide/server/RouteDrawingSource.h"
+#include "overlay/route/RGGraphicDataControl.h"
 
 namespace {
 
@@ -18,6 +20,7 @@ RGCalcRouteControl& queue() {
 }  // namespace
 
 void RGServer::RG_StartCalcRoute(RouteCalcInfo request) {
+    attachRouteDrawing();
     request.iUFOAbsDir = -1;
     request.cReRouteFlag = 0;
     queue().startCalcRoute(std::move(request));
@@ -178,4 +181,17 @@ int RGServer::getDriveSimpleGuideRestDist(int kind) {
 
 int RGServer::getDriveSimpleGuideState(int kind) {
     return drive().GetSimpleGuideState(kind) == 1 ? 1 : 0;
+}
+
+void RGServer::attachRouteDrawing() {
+    RGGraphicDataControl& drawing = RGGraphicDataControl::Instance();
+    if (drawing.routeSource() != &RouteDrawingSource::Instance()) drawing.setRouteSource(&RouteDrawingSource::Instance());
+}
+
+void RGServer::setRouteDispState_state(int32_t kind, bool state) {
+    RGGraphicDataControl::Instance().setRouteDispState_state(kind, state);
+}
+
+void RGServer::DealDownLoadFinishLowDataOfLongRoute() {
+    RGGraphicDataControl::Instance().DownLoadFinishLowDataOfLongRoute();
 }

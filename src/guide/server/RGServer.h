@@ -2,8 +2,8 @@
 // map drawing and user-data code: class-level operations that forward to the request
 // queue and the route controllers. Route keys are 1 to 3; -1 names the current route.
 //
-// The walk and bus route results, guidance, cameras, track recording, the destination
-// history and route drawing join this facade with the issues that build them.
+// The walk and bus route results, guidance, cameras, track recording and the destination
+// history join this facade with the issues that build them.
 #pragma once
 
 #include <cstdint>
@@ -64,4 +64,13 @@ class RGServer {
     static int getDriveSimpleGuideRestDist(int kind);
     // 1 when the panel state of the kind is 1, else 0 (also without a route).
     static int getDriveSimpleGuideState(int kind);
+
+    // --- Route drawing (main thread) ---
+    // Registers route calculation as the source that route drawing reads; done by
+    // RG_StartCalcRoute, and by start-up code that draws before any request.
+    static void attachRouteDrawing();
+    // Shows or hides a route overlay kind (route drawing's setRouteDispState_state).
+    static void setRouteDispState_state(int32_t kind, bool state);
+    // The rest of a long drive route arrived: route drawing redraws from the whole shape.
+    static void DealDownLoadFinishLowDataOfLongRoute();
 };
