@@ -12,6 +12,7 @@
 #include "engine/os/THP.h"
 #include "engine/os/UPF.h"
 #include "engine/sound/SoundManager.h"
+#include "guide/server/RGServer.h"
 #include "platform/foundation/Paths.h"
 #include "screens/framework/UILib_UIDef.h"
 
@@ -62,6 +63,8 @@ void App_StartModules() {
     THP_Start();
     IconMgr_Create();
     SM_StartTask();
+    // Route drawing reads drive, walk and bus routes from route calculation.
+    RGServer::attachRouteDrawing();
 }
 
 void App_InitLayoutTable() {

@@ -365,7 +365,7 @@ class HeldCalculator : public RouteModeCalculator {
 TEST_F(DriveRouteServerTest, QueueRunsRequestsInOrderOnOneThreadWithWrappingIds) {
     RGCalcRouteControl& queue = RGCalcRouteControl::Instance();
     HeldCalculator bus;
-    queue.setModeCalculator(kRouteModelBus, &bus);
+    RouteModeCalculator* const busControl = queue.setModeCalculator(kRouteModelBus, &bus);
     queue.setCurRequestIDForTest(0xFFFD);
     RouteCalcInfo request;
     request.iModel = kRouteModelBus;
@@ -377,7 +377,7 @@ TEST_F(DriveRouteServerTest, QueueRunsRequestsInOrderOnOneThreadWithWrappingIds)
     EXPECT_EQ(queue.waitingCount(), 2u);
     bus.release();
     ASSERT_TRUE(waitIdle());
-    queue.setModeCalculator(kRouteModelBus, nullptr);
+    queue.setModeCalculator(kRouteModelBus, busControl);
 
     ASSERT_EQ(bus.seen.size(), 3u);
     EXPECT_EQ(bus.seen[0].first, 0xFFFE);
@@ -391,7 +391,7 @@ TEST_F(DriveRouteServerTest, QueueRunsRequestsInOrderOnOneThreadWithWrappingIds)
     // A mode without a controller is dropped without an event; the cancel of a request
     // being calculated goes to its controller.
     HeldCalculator walk;
-    queue.setModeCalculator(kRouteModelWalk, &walk);
+    RouteModeCalculator* const walkControl = queue.setModeCalculator(kRouteModelWalk, &walk);
     request.iModel = 9;
     RGServer::RG_StartCalcRoute(request);
     request.iModel = kRouteModelWalk;
@@ -401,7 +401,7 @@ TEST_F(DriveRouteServerTest, QueueRunsRequestsInOrderOnOneThreadWithWrappingIds)
     EXPECT_EQ(walk.cancels, 1);
     walk.release();
     ASSERT_TRUE(waitIdle());
-    queue.setModeCalculator(kRouteModelWalk, nullptr);
+    queue.setModeCalculator(kRouteModelWalk, walkControl);
     EXPECT_TRUE(events.empty());
 }
 

@@ -17,8 +17,13 @@
 #include "guide/events/GuideEventIds.h"
 #include "guide/events/RGDelegate.h"
 #include "guide/walkbus/BusRouteControl.h"
+#include "guide/server/RGCalcRouteControl.h"
+#include "guide/server/RGServer.h"
+#include "guide/server/RouteDrawingSource.h"
 #include "guide/walkbus/WalkRouteControl.h"
+#include "overlay/route/RGGraphicDataControl.h"
 #include "platform/foundation/RunLoop.h"
+#include "support/wait/WaitFor.h"
 
 namespace guidetest {
 namespace {
@@ -184,6 +189,66 @@ TEST_F(WalkBusServerTest, TheServersFaultsGiveTheirEvents) {
     // And the next request goes through.
     walk_.calcWalkRoute(request(kRouteModelWalk, 0, ++moved));
     EXPECT_EQ(events_.delivered(), (std::vector<uint16_t>{kRGEventCalcRouteFinish}));
+}
+
+// Through the facade: the request queue hands walk and bus requests to their controls,
+// the facade and the one route source of route drawing read their results, and a cancel
+// of the newest request reaches the control calculating it.
+TEST_F(WalkBusServerTest, TheQueueCalculatesWalkAndBusRoutesForTheFacadeAndTheMap) {
+    const auto idle = [] { return pellox::test::waitFor([] { return !RGCalcRouteControl::Instance().isCalculating(); }); };
+    RGServer::clearWalkData();
+    RGServer::clearBusData();
+    RGServer::RG_StartCalcRoute(request(kRouteModelWalk));
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(events_.delivered(), (std::vector<uint16_t>{kRGEventCalcRouteFinish}));
+    const RGRouteSource* source = RGGraphicDataControl::Instance().routeSource();
+    ASSERT_EQ(source, &RouteDrawingSource::Instance());
+    ASSERT_TRUE(RGServer::getWalkRouteData());
+    EXPECT_GT(RGServer::getWalkDetailCnt(), 2);
+    EXPECT_EQ(source->getWalkRouteDetailInfoList().size(), static_cast<size_t>(RGServer::getWalkDetailCnt()));
+    EXPECT_EQ(source->getWalkRouteNoteDatas(0).size(), RGServer::getWalkRouteNoteDatas(0)->size());
+    EXPECT_EQ(RGServer::getWalkRouteDetailInfo(0)->strDetail, RGServer::getWalkRouteDetailInfoList()->front().strDetail);
+    EXPECT_FALSE(RGServer::getWalkRouteDetailInfo(RGServer::getWalkDetailCnt()));
+    EXPECT_EQ(RGServer::getWalkCalcInfo().stDestPoint, kTo);
+    EXPECT_EQ(RGServer::getRouteDestPoint(), kTo);
+
+    RGServer::RG_StartCalcRoute(request(kRouteModelBus, 1));
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(events_.delivered(), (std::vector<uint16_t>{kRGEventCalcRouteFinish}));
+    const int count = RGServer::getBusRouteCount();
+    ASSERT_GE(count, 2);
+    EXPECT_EQ(RGServer::getBusCalcInfo().iRCType, 1);
+    RGServer::setCurBusRouteSelectIndex(1);
+    RGServer::setCurBusStopSelectIndex(3);
+    EXPECT_EQ(source->getCurBusRouteSelectIndex(), 1);
+    EXPECT_EQ(source->getCurBusStopSelectIndex(), 3);
+    for (int n = 0; n < count; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(source->getBusRouteDetailInfoList(n).size(), static_cast<size_t>(RGServer::getBusRouteDetailCnt(n)));
+        EXPECT_EQ(source->getBusRouteStopDatas(n).size(), RGServer::getBusRouteStopDatas(n)->size());
+        EXPECT_FALSE(source->getBusRouteNoteDatas(n).empty()) << "drawing reads the bus shapes";
+        EXPECT_EQ(RGServer::getBusRouteNoteDatas(n), nullptr) << "the facade never gives them";
+        EXPECT_EQ(RGServer::getBusData(n), BusRouteControl::Instance().getBusRouteData(n));
+        EXPECT_TRUE(RGServer::getBusRouteDetailInfo_detailIndex(n, 0));
+    }
+    EXPECT_FALSE(RGServer::getBusData(count));
+    EXPECT_TRUE(RGServer::getWalkRouteData()) << "a bus request leaves the walk route";
+
+    // A slow walk request cancelled while it is being calculated sends no event.
+    ASSERT_TRUE(fault({{"fault", "delay"}, {"delay_ms", 500}}));
+    RGServer::RG_StartCalcRoute(request(kRouteModelWalk, 0, 1));
+    ASSERT_TRUE(pellox::test::waitFor([&] { return walkBusRequests().size() == 3; }));
+    RGServer::CancelCalcRoute();
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(events_.delivered().empty());
+    EXPECT_EQ(WalkRouteControl::Instance().currentRequestInfo().usReturnCode, RouteServiceControl::kCancelled);
+
+    RGServer::setCurBusRouteSelectIndex(0);
+    RGServer::setCurBusStopSelectIndex(-1);
+    RGServer::clearWalkData();
+    RGServer::clearBusData();
+    EXPECT_FALSE(RGServer::getWalkRouteData());
+    EXPECT_EQ(RGServer::getBusRouteCount(), 0);
 }
 
 }  // namespace

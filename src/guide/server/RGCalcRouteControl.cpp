@@ -7,6 +7,8 @@
 #include "guide/control/DriveRouteControl.h"
 #include "guide/request/RouteRequestIds.h"
 #include "guide/server/RouteModeCalculator.h"
+#include "guide/walkbus/BusRouteControl.h"
+#include "guide/walkbus/WalkRouteControl.h"
 
 namespace {
 
@@ -14,6 +16,18 @@ class DriveCalculator : public RouteModeCalculator {
   public:
     void calcRoute(const RouteCalcInfo& request) override { DriveRouteControl::Instance().calcDriveRoute(request); }
     void cancelRouteCalc() override { DriveRouteControl::Instance().CancelRouteCalc(); }
+};
+
+class WalkCalculator : public RouteModeCalculator {
+  public:
+    void calcRoute(const RouteCalcInfo& request) override { WalkRouteControl::Instance().calcWalkRoute(request); }
+    void cancelRouteCalc() override { WalkRouteControl::Instance().cancelWalkRouteCalc(); }
+};
+
+class BusCalculator : public RouteModeCalculator {
+  public:
+    void calcRoute(const RouteCalcInfo& request) override { BusRouteControl::Instance().calcBusRoute(request); }
+    void cancelRouteCalc() override { BusRouteControl::Instance().cancelBusRouteCalc(); }
 };
 
 }  // namespace
@@ -25,9 +39,12 @@ RGCalcRouteControl& RGCalcRouteControl::Instance() {
 }
 
 RGCalcRouteControl::RGCalcRouteControl() {
+    static BusCalculator bus;
     static DriveCalculator drive;
+    static WalkCalculator walk;
+    calculators[kRouteModelBus] = &bus;
     calculators[kRouteModelDrive] = &drive;
-    // The walk and bus route controls register themselves here for their modes.
+    calculators[kRouteModelWalk] = &walk;
     // The guidance control is made here too (GuideControl::Instance) once it exists.
     DriveRouteControl::Instance().setDriveRoutedele(this);
 }
@@ -107,10 +124,10 @@ GeoLocation RGCalcRouteControl::getRouteEndPoint() const {
     return routeEndPoint;
 }
 
-void RGCalcRouteControl::setModeCalculator(int model, RouteModeCalculator* calculator) {
-    if (model < 0 || model >= kModelCount) return;
+RouteModeCalculator* RGCalcRouteControl::setModeCalculator(int model, RouteModeCalculator* calculator) {
+    if (model < 0 || model >= kModelCount) return nullptr;
     std::lock_guard<std::mutex> lock(routeLock);
-    calculators[static_cast<size_t>(model)] = calculator;
+    return std::exchange(calculators[static_cast<size_t>(model)], calculator);
 }
 
 RouteModeCalculator* RGCalcRouteControl::calculatorFor(int model) const {

@@ -23,7 +23,8 @@ class RGCalcRouteControl : public DriveRouteControlDele {
     static constexpr int kModelCount = 3;  // bus 0, drive 1, walk 2
 
     // The single instance; made on first use and registered as the drive route control's
-    // reroute delegate, with the drive route control calculating drive requests.
+    // reroute delegate, with the bus, drive and walk route controls calculating their
+    // modes' requests.
     static RGCalcRouteControl& Instance();
 
     // Gives the request the next id, queues it and makes sure the thread runs.
@@ -41,9 +42,10 @@ class RGCalcRouteControl : public DriveRouteControlDele {
     GeoLocation getRouteStartPoint() const;
     GeoLocation getRouteEndPoint() const;
 
-    // The controller of a travel mode (0 bus, 1 drive, 2 walk); null leaves the mode's
-    // requests to be dropped without an event. The queue does not own it.
-    void setModeCalculator(int model, RouteModeCalculator* calculator);
+    // Replaces the controller of a travel mode (0 bus, 1 drive, 2 walk) and returns the
+    // one before; null leaves the mode's requests to be dropped without an event. The
+    // queue does not own it. The bus, drive and walk route controls serve from the start.
+    RouteModeCalculator* setModeCalculator(int model, RouteModeCalculator* calculator);
 
     // The id given to the newest request.
     uint16_t getCurRequestID() const;

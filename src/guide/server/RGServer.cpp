@@ -5,6 +5,8 @@
 #include "guide/control/DriveRouteControl.h"
 #include "guide/server/RGCalcRouteControl.h"
 #include "guide/server/RouteDrawingSource.h"
+#include "guide/walkbus/BusRouteControl.h"
+#include "guide/walkbus/WalkRouteControl.h"
 #include "overlay/route/RGGraphicDataControl.h"
 
 namespace {
@@ -15,6 +17,14 @@ DriveRouteControl& drive() {
 
 RGCalcRouteControl& queue() {
     return RGCalcRouteControl::Instance();
+}
+
+WalkRouteControl& walk() {
+    return WalkRouteControl::Instance();
+}
+
+BusRouteControl& bus() {
+    return BusRouteControl::Instance();
 }
 
 }  // namespace
@@ -52,6 +62,86 @@ GeoLocation RGServer::getRouteStartPoint() {
 
 GeoLocation RGServer::getRouteDestPoint() {
     return queue().getRouteEndPoint();
+}
+
+std::shared_ptr<const WalkData> RGServer::getWalkRouteData() {
+    return walk().getWalkRouteData();
+}
+
+int RGServer::getWalkDetailCnt() {
+    return walk().getWalkDetailCnt();
+}
+
+std::optional<RouteDetailInfo> RGServer::getWalkRouteDetailInfo(int n) {
+    return walk().getWalkDataRouteDetailInfo(n);
+}
+
+std::shared_ptr<const std::vector<std::vector<NoteInfo>>> RGServer::getWalkRouteNoteDatas(int n) {
+    return walk().getWalkDataRouteNotes(n);
+}
+
+std::shared_ptr<const std::vector<RouteDetailInfo>> RGServer::getWalkRouteDetailInfoList() {
+    return walk().getWalkRouteDetailInfoList();
+}
+
+void RGServer::clearWalkData() {
+    walk().clearWalkRouteData();
+}
+
+RouteCalcInfo RGServer::getWalkCalcInfo() {
+    return walk().currentRequestInfo().routeInfo;
+}
+
+int RGServer::getBusRouteCount() {
+    return bus().getBusRouteCount();
+}
+
+int RGServer::getBusRouteDetailCnt(int n) {
+    return bus().getBusDataRouteDetailCnt(n);
+}
+
+std::shared_ptr<const std::vector<RouteDetailInfo>> RGServer::getBusRouteDetailInfoList(int n) {
+    return bus().getBusDataRouteDetailInfoList(n);
+}
+
+std::shared_ptr<const std::map<int, std::vector<BusStopInfo>>> RGServer::getBusRouteStopDatas(int n) {
+    return bus().getBusStopDatas(n);
+}
+
+std::shared_ptr<const std::map<int, std::vector<std::vector<NoteInfo>>>> RGServer::getBusRouteNoteDatas(int) {
+    return nullptr;
+}
+
+void RGServer::setCurBusRouteSelectIndex(int index) {
+    bus().setCurSelectRouteIndex(index);
+}
+
+int RGServer::getCurBusRouteSelectIndex() {
+    return bus().getCurSelectRouteIndex();
+}
+
+void RGServer::setCurBusStopSelectIndex(int index) {
+    bus().setCurSelectStopIndex(index);
+}
+
+int RGServer::getCurBusStopSelectIndex() {
+    return bus().getCurSelectStopIndex();
+}
+
+std::shared_ptr<const BusData> RGServer::getBusData(int n) {
+    return bus().getBusRouteData(n);
+}
+
+std::optional<RouteDetailInfo> RGServer::getBusRouteDetailInfo_detailIndex(int n, int m) {
+    return bus().getBusRouteDetailInfo_detailIndex(n, m);
+}
+
+void RGServer::clearBusData() {
+    bus().clearBusRouteData();
+}
+
+RouteCalcInfo RGServer::getBusCalcInfo() {
+    return bus().currentRequestInfo().routeInfo;
 }
 
 int RGServer::getDriveRouteDetailCount() {

@@ -2,11 +2,12 @@
 // map drawing and user-data code: class-level operations that forward to the request
 // queue and the route controllers. Route keys are 1 to 3; -1 names the current route.
 //
-// The walk and bus route results, guidance, cameras, track recording and the destination
-// history join this facade with the issues that build them.
+// Guidance, cameras, track recording and the destination history join this facade with
+// the issues that build them.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "guide/records/RouteRecords.h"
 #include "guide/route/AppendList.h"
 #include "guide/route/RouteModelRecords.h"
+#include "guide/walkbus/WalkBusRecords.h"
 
 class RGServer {
   public:
@@ -29,6 +31,31 @@ class RGServer {
     static void setRouteDestLocation(const GeoLocation& location);
     static GeoLocation getRouteStartPoint();
     static GeoLocation getRouteDestPoint();
+
+    // --- Walk route results (nothing, null or 0 where the route or step does not exist) ---
+    static std::shared_ptr<const WalkData> getWalkRouteData();
+    static int getWalkDetailCnt();
+    static std::optional<RouteDetailInfo> getWalkRouteDetailInfo(int n);
+    static std::shared_ptr<const std::vector<std::vector<NoteInfo>>> getWalkRouteNoteDatas(int n);
+    static std::shared_ptr<const std::vector<RouteDetailInfo>> getWalkRouteDetailInfoList();
+    static void clearWalkData();
+    static RouteCalcInfo getWalkCalcInfo();
+
+    // --- Bus route results, alternative n ---
+    static int getBusRouteCount();
+    static int getBusRouteDetailCnt(int n);
+    static std::shared_ptr<const std::vector<RouteDetailInfo>> getBusRouteDetailInfoList(int n);
+    static std::shared_ptr<const std::map<int, std::vector<BusStopInfo>>> getBusRouteStopDatas(int n);
+    // Always null: route drawing reads the bus node lists from its route source.
+    static std::shared_ptr<const std::map<int, std::vector<std::vector<NoteInfo>>>> getBusRouteNoteDatas(int n);
+    static void setCurBusRouteSelectIndex(int index);
+    static int getCurBusRouteSelectIndex();
+    static void setCurBusStopSelectIndex(int index);
+    static int getCurBusStopSelectIndex();
+    static std::shared_ptr<const BusData> getBusData(int n);
+    static std::optional<RouteDetailInfo> getBusRouteDetailInfo_detailIndex(int n, int m);
+    static void clearBusData();
+    static RouteCalcInfo getBusCalcInfo();
 
     // --- Drive route results ---
     static int getDriveRouteDetailCount();
@@ -66,8 +93,8 @@ class RGServer {
     static int getDriveSimpleGuideState(int kind);
 
     // --- Route drawing (main thread) ---
-    // Registers route calculation as the source that route drawing reads; done by
-    // RG_StartCalcRoute, and by start-up code that draws before any request.
+    // Registers route calculation (drive, walk and bus) as the source that route drawing
+    // reads; done at start-up and again by RG_StartCalcRoute.
     static void attachRouteDrawing();
     // Shows or hides a route overlay kind (route drawing's setRouteDispState_state).
     static void setRouteDispState_state(int32_t kind, bool state);

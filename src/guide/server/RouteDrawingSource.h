@@ -1,11 +1,11 @@
-// What route drawing reads of route calculation: the request's points and the drive
-// routes with their drawing state, answered from the facade. The walk and bus route
-// controls add their answers with the issue that builds them.
+// What route drawing reads of route calculation, in one object: the request's points and
+// the drive routes with their drawing state, answered from the facade, and the walk and
+// bus routes of their controls.
 #pragma once
 
-#include "overlay/route/RGRouteSource.h"
+#include "guide/walkbus/WalkBusRouteSource.h"
 
-class RouteDrawingSource : public RGRouteSource {
+class RouteDrawingSource : public WalkBusRouteSource {
   public:
     // The one source; RGServer::attachRouteDrawing registers it with route drawing.
     static RouteDrawingSource& Instance();

@@ -1,5 +1,5 @@
-// A travel mode's route controller as the request queue drives it. The drive route
-// control is registered for mode 1; the walk and bus controls register for 2 and 0.
+// A travel mode's route controller as the request queue drives it: the bus, drive and
+// walk route controls for modes 0, 1 and 2, or a stand-in of a test.
 #pragma once
 
 struct RouteCalcInfo;
