@@ -19,6 +19,8 @@
 #include "engine/net/NetMiddleware.h"
 #include "engine/os/THP.h"
 #include "engine/sound/SoundManager.h"
+#include "guide/server/RouteDrawingSource.h"
+#include "overlay/route/RGGraphicDataControl.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/phone/Device.h"
@@ -116,6 +118,9 @@ TEST_F(BringUp, PlatformThenEngineLeaveEveryModuleWorking) {
     EXPECT_EQ(std::string(UPF_Config_GetResPath()), bundle_.string() + "/");
 
     ASSERT_EQ(App_StartEngine(640, 960), 0);
+
+    // Route drawing reads drive, walk and bus routes from route calculation.
+    EXPECT_EQ(RGGraphicDataControl::Instance().routeSource(), &RouteDrawingSource::Instance());
 
     // The job pool runs a job.
     ASSERT_EQ(THP_PostJob(countJob, &jobsRun, 0, 0), 0);
