@@ -1,7 +1,8 @@
 // From a drive request to the route-usable event, over loopback against the reference
-// server on the sample city: a route of about 10 km and one of about 53 km. The server
-// plans a request once and keeps its reply, so after the first round the figure is the
-// client's: sending, receiving the first part, parsing it and delivering the event.
+// server on the sample city: its city route of about 15 km (the city has none nearer
+// 10 km) and one of about 53 km. The server plans a request once and keeps its reply; an
+// untimed first round lets it plan, so the figure is the client's: sending, receiving
+// the first part, parsing it and delivering the event.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -103,11 +104,15 @@ void requestToUsable(benchmark::State& state, const char* name) {
     Server& s = server();
     if (std::string(name) == "long") s.viasOf(name);
     const RouteCalcInfo request = s.request(name);
-    for (auto _ : state) {
+    const auto usable = [&] {
         const int before = s.events.finished;
         RGServer::RG_StartCalcRoute(request);
-        if (!pellox::foundation::waitOnMainUntil([&] { return s.events.finished > before || s.events.failed; },
-                                                 30000)) {
+        return pellox::foundation::waitOnMainUntil([&] { return s.events.finished > before || s.events.failed; },
+                                                   30000);
+    };
+    if (!usable() || !idle()) state.SkipWithError("the server planned no route");
+    for (auto _ : state) {
+        if (!usable()) {
             state.SkipWithError("no route-usable event");
             break;
         }
@@ -122,14 +127,14 @@ void requestToUsable(benchmark::State& state, const char* name) {
     s.clear();
 }
 
-void BM_DriveRequestToRouteUsable_10km(benchmark::State& state) {
+void BM_DriveRequestToRouteUsable_15km(benchmark::State& state) {
     requestToUsable(state, "city_fastest");
 }
-BENCHMARK(BM_DriveRequestToRouteUsable_10km)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DriveRequestToRouteUsable_15km)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_DriveRequestToRouteUsable_50km(benchmark::State& state) {
+void BM_DriveRequestToRouteUsable_53km(benchmark::State& state) {
     requestToUsable(state, "long");
 }
-BENCHMARK(BM_DriveRequestToRouteUsable_50km)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DriveRequestToRouteUsable_53km)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
