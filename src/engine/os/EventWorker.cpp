@@ -9,6 +9,9 @@
 EventWorker::EventWorker(const std::string& eventName, std::function<void()> pass)
     : pass_(std::move(pass)), m_event(NSEvent::initWithName(eventName)) {}
 
+EventWorker::EventWorker(const std::string& eventName, TimedPass pass, std::function<uint32_t()> waitMs)
+    : timedPass_(std::move(pass)), waitMs_(std::move(waitMs)), m_event(NSEvent::initWithName(eventName)) {}
+
 std::string EventWorker::ownEventName(const char* prefix) {
     static std::atomic<uint32_t> made{0};
     char name[16];
@@ -34,11 +37,16 @@ void EventWorker::failThreadStartsForTest(int count) {
 }
 
 EventWorker::~EventWorker() {
+    stop();
+}
+
+void EventWorker::stop() {
     {
         std::lock_guard<std::mutex> guard(startLock_);
         stopping_ = true;
     }
     sendEvent(kQuitBit);
+    std::lock_guard<std::mutex> guard(joinLock_);
     if (thread_.joinable()) thread_.join();
 }
 
@@ -73,9 +81,16 @@ void EventWorker::sendEvent(uint32_t bits) {
 void EventWorker::mainTask() {
     for (;;) {
         uint32_t bits = 0;
+        const uint32_t timeout = waitMs_ ? waitMs_() : UPF_WAIT_FOREVER;
         const int rc = m_event->EventWaitOption_RetEvent_EventMask_OutTime(
-            UPF_WAIT_TIMEOUT | UPF_WAIT_ANY | UPF_WAIT_CONSUME, &bits, 0xFFFFFFFFu, UPF_WAIT_FOREVER);
-        if (rc != UPF_OK || (bits & kQuitBit) || stopping_) return;
-        if (bits & kWorkBit) pass_();
+            UPF_WAIT_TIMEOUT | UPF_WAIT_ANY | UPF_WAIT_CONSUME, &bits, 0xFFFFFFFFu, timeout);
+        if (rc == UPF_TIMEOUT) bits = 0;
+        else if (rc != UPF_OK) return;
+        if ((bits & kQuitBit) || stopping_) return;
+        if (timedPass_) {
+            if (!timedPass_(bits)) return;
+        } else if (bits & kWorkBit) {
+            pass_();
+        }
     }
 }
