@@ -409,11 +409,10 @@ void MapMatchModel::changeStatus_CurrendStatus(GpsMatchInfo& current, uint8_t st
 
 uint8_t MapMatchModel::manageOldData(const std::shared_ptr<GpsMatchInfo>& current) {
     if (!current || current->roadMatchInfos.empty()) return 0;
-    if (locationType != MatchLocationType::kRoute) {
-        while (gpsMatchInfos.size() >= kGpsHistory) {
-            cutFromPast(*gpsMatchInfos[1]);
-            gpsMatchInfos.pop_front();
-        }
+    const size_t keep = locationType == MatchLocationType::kRoute ? kRouteHistory : kGpsHistory;
+    while (gpsMatchInfos.size() >= keep) {
+        cutFromPast(*gpsMatchInfos[1]);
+        gpsMatchInfos.pop_front();
     }
     gpsMatchInfos.push_back(current);
     return 1;

@@ -78,8 +78,11 @@ class MapMatchModel {
     uint8_t getOnRoadFlag() const { return onRoadFlag; }
     uint8_t getCarDir() const { return carDir; }
     int getLocationType() const { return locationType; }
-    // Entries the history keeps at most for GPS fixes.
+    // Entries the history keeps at most for GPS fixes, and for route positions: far more
+    // than the scoring looks back over, so that route matching finds the path back to
+    // the roads it listed, yet bounded however long the route.
     static constexpr size_t kGpsHistory = 11;
+    static constexpr size_t kRouteHistory = 150;
 
   private:
     struct FixContext;  // what scoring one fix needs besides the node
