@@ -2,13 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <numbers>
 
 #include "engine/settings/EDBManger.h"
 #include "engine/settings/EDBSettingSlot.h"
 #include "map/control/BMKMapControl.h"
 #include "matching/records/GEOHelper.h"
+#include "matching/service/LastPosition.h"
 #include "overlay/base/BMKOverlayBase.h"
 #include "overlay/base/BMKOverlayDelegate.h"
 #include "overlay/base/BMKPoiOverlay.h"
@@ -17,8 +17,6 @@
 
 namespace {
 
-// The saved position: two fields of ten characters.
-constexpr size_t kSavedFieldWidth = 10;
 // A matched position wakes the render loop once it moved more than the map scale divided
 // by this many metres, or turned this many degrees, since the last wake it caused.
 constexpr double kWakeScaleDivisor = 20.0;
@@ -28,25 +26,6 @@ constexpr double kRoughFromMetres = 50.0;
 constexpr double kKilometresFromMetres = 1000.0;
 // Which bubble view shows the own position (two lines).
 constexpr int32_t kOwnBubbleType = 3;
-
-// A field of blanks followed by an optional sign and digits to its end, in 32 bits.
-std::optional<int32_t> savedField(const std::string& text, size_t from) {
-    size_t i = from;
-    const size_t end = from + kSavedFieldWidth;
-    while (i < end && text[i] == ' ') ++i;
-    if (i == end) return std::nullopt;
-    bool negative = false;
-    if (text[i] == '-' || text[i] == '+') negative = text[i++] == '-';
-    if (i == end) return std::nullopt;
-    int64_t value = 0;
-    for (; i < end; ++i) {
-        if (text[i] < '0' || text[i] > '9') return std::nullopt;
-        value = value * 10 + (text[i] - '0');  // at most ten digits: no overflow of 64 bits
-    }
-    if (negative) value = -value;
-    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) return std::nullopt;
-    return static_cast<int32_t>(value);
-}
 
 std::string format(const char* pattern, auto value) {
     char text[96];
@@ -58,12 +37,7 @@ std::string format(const char* pattern, auto value) {
 
 UserLocation& UserLocation::Instance() {
     // Lives for the process: the matching thread may still deliver while exit runs.
-    static UserLocation* cursor = [] {
-        auto* made = new UserLocation();
-        // Registered here as a listener of the matching service
-        // (RoadMatchingService::setLocationChangle) once that service exists.
-        return made;
-    }();
+    static UserLocation* cursor = new UserLocation();
     return *cursor;
 }
 
@@ -73,13 +47,7 @@ UserLocation::UserLocation() {
 }
 
 GeoLocation UserLocation::startPosition(const std::optional<std::string>& saved) {
-    const GeoLocation fallback(kUserLocationDefaultLongitude, kUserLocationDefaultLatitude);
-    // Shorter than both fields: reading the second would run past its end.
-    if (!saved || saved->size() < 2 * kSavedFieldWidth) return fallback;
-    const std::optional<int32_t> longitude = savedField(*saved, 0);
-    const std::optional<int32_t> latitude = savedField(*saved, kSavedFieldWidth);
-    if (!longitude || !latitude) return fallback;
-    return GeoLocation(*longitude, *latitude);
+    return lastposition::parse(saved).value_or(GeoLocation(kUserLocationDefaultLongitude, kUserLocationDefaultLatitude));
 }
 
 std::string UserLocation::getUFOTitle(double accuracy) {

@@ -20,6 +20,7 @@
 #include "engine/geo/GeoLocation.h"
 #include "map/shader/ShaderDrawPar.h"
 #include "matching/records/LocationInt.h"
+#include "matching/service/LocationChangeListener.h"
 
 class BMKMapControl;
 
@@ -56,9 +57,10 @@ struct CursorFrameView {
     double drawnScale = 0;  // the scale being drawn
 };
 
-class UserLocation {
+class UserLocation : public LocationChangeListener {
   public:
-    // The cursor of the process, made on first use (any thread).
+    // The cursor of the process, made on first use (any thread). The map's facade
+    // registers it with the matching service while a map is attached.
     static UserLocation& Instance();
 
     // A cursor of its own, starting at the position saved in the settings store (tests
@@ -86,7 +88,7 @@ class UserLocation {
     // The matched position (its position, bearing and on-road flag): kept, and the render
     // loop woken once it moved more than scale / 20 metres or turned 6 degrees or more
     // since the last wake it caused.
-    void onLocationChanged(const LocationOut& matched);
+    void onLocationChanged(const LocationOut& matched) override;
 
     // --- from the facade (main thread) ---
     // Compass heading in degrees; wakes the render loop.

@@ -2,8 +2,7 @@
 
 #include "matching/match/ExplorNode.h"
 #include "matching/match/FixMatching.h"
-#include "matching/records/ConfigureAttri.h"
-#include "matching/records/GEOHelper.h"
+#include "matching/service/RoadMatching.h"
 
 namespace roadnettest {
 
@@ -13,23 +12,14 @@ MatchDrive::Step MatchDrive::feed(LocationInt fix) {
     constexpr int kCar = 0;
     Step step;
     auto current = std::make_shared<GpsMatchInfo>();
-    if (last) {
-        const LocationInt& before = last->gpsLocation;
-        fix.distance = static_cast<int32_t>(static_cast<uint32_t>(GEOHelper::calcDistanceOnEarth(
-            GeoPoint{static_cast<float>(before.longitude), static_cast<float>(before.latitude)},
-            GeoPoint{static_cast<float>(fix.longitude), static_cast<float>(fix.latitude)})));
-        fix.timeInterval = static_cast<int32_t>((fix.time - before.time) * 1000);
-    }
+    RoadMatching::measureFromLast(fix, last.get());
     current->gpsLocation = fix;
     driveStatus.setLastStatus(driveStatus.status());
     driveStatus.dealDriveStatus_MatchingModleEnum_LastGpsMatchInfo(fix, kCar, last.get());
     driveStatus.decideDriveStatus_MatchingModleEnum_lastGpsMatch(fix, kCar, last.get());
     step.status = driveStatus.status();
     const bool moving = step.status == DriveState::kMoving || step.status == DriveState::kFast;
-    const bool effective = fix.provider == PositionProvider::kGpsFine &&
-                           fix.accuracy < ConfigureAttri::instance().MaxAccuary && fix.speed != -1 &&
-                           fix.bearing != -1;
-    if (moving && effective) {
+    if (moving && RoadMatching::isEffectiveGps(fix)) {
         step.qualifying = true;
         FixMatching::correctingToRoad(explore, model, fix, *current, last.get(), FixMatching::kGpsSearchAfreshAt);
         last = model.manageOldData(current) ? current : nullptr;

@@ -1,0 +1,218 @@
+#include "matching/service/RoadMatchingService.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+
+#include "engine/geo/GeoLocation.h"
+#include "engine/geo/LocationEncode.h"
+#include "engine/os/EventWorker.h"
+#include "engine/os/UPF.h"
+#include "matching/store/NetWork.h"
+
+namespace {
+
+constexpr double kUnitsPerDegree = 3600.0 * 2560.0;
+
+struct Current {
+    std::mutex lock;
+    std::shared_ptr<RoadMatchingService> service;
+};
+
+// Never destroyed: the service is released at exit, before statics go.
+Current& process() {
+    static Current* all = new Current;
+    return *all;
+}
+
+void releaseAtExit() {
+    static std::once_flag registered;
+    std::call_once(registered, [] { std::atexit([] { RoadMatchingService::Release(); }); });
+}
+
+bool inRange(double value, double limit) {
+    return std::isfinite(value) && std::abs(value) <= limit;
+}
+
+}  // namespace
+
+RoadMatchingService::RoadMatchingService(const RoadMatchingEnv& env) : engine_(env) {
+    worker_ = std::make_unique<EventWorker>(
+        "RoadMatching Evebt",
+        [this](uint32_t bits) {
+            if (bits & kWorkBit) engine_.correcting();
+            return true;
+        },
+        [] { return UPF_WAIT_FOREVER; });
+}
+
+RoadMatchingService::~RoadMatchingService() {
+    worker_->stop();
+}
+
+std::shared_ptr<RoadMatchingService> RoadMatchingService::current() {
+    Current& all = process();
+    std::lock_guard<std::mutex> guard(all.lock);
+    if (!all.service) {
+        all.service = std::make_shared<RoadMatchingService>(RoadMatchingEnv{});
+        releaseAtExit();
+    }
+    return all.service;
+}
+
+RoadMatchingService* RoadMatchingService::Instance() {
+    return current().get();
+}
+
+void RoadMatchingService::Start(const RoadMatchingEnv& env) {
+    Release();
+    auto made = std::make_shared<RoadMatchingService>(env);
+    Current& all = process();
+    std::lock_guard<std::mutex> guard(all.lock);
+    all.service = std::move(made);
+    releaseAtExit();
+}
+
+void RoadMatchingService::Release() {
+    std::shared_ptr<RoadMatchingService> gone;
+    {
+        Current& all = process();
+        std::lock_guard<std::mutex> guard(all.lock);
+        gone = std::move(all.service);
+    }
+    if (!gone) return;
+    gone->worker_->stop();
+    gone->engine_.stopThreads();
+    // A caller still holding it lets it go last.
+}
+
+void RoadMatchingService::setEvent(uint32_t bits) {
+    worker_->start();
+    worker_->sendEvent(bits);
+}
+
+std::optional<LocationInt> RoadMatchingService::toLocationInt(const PlatformLocation& fix, bool recorded) {
+    if (!inRange(fix.latitude, 90.0) || !inRange(fix.longitude, 180.0)) return std::nullopt;
+    const GeoLocation raw(static_cast<int32_t>(fix.longitude * kUnitsPerDegree),
+                          static_cast<int32_t>(fix.latitude * kUnitsPerDegree));
+    GeoLocation offset(0, 0);
+    LocationEncode(&raw, &offset);
+    if (offset.longitude == 0 && offset.latitude == 0) return std::nullopt;
+    const auto whole = [](double value) {
+        // Accuracies and the course are small; anything else is no reading at all.
+        return std::isfinite(value) && std::abs(value) < 32767.0 ? static_cast<int16_t>(value) : int16_t{-1};
+    };
+    LocationInt in;
+    in.longitude = offset.longitude;
+    in.latitude = offset.latitude;
+    in.bearing = whole(fix.course);
+    in.speed = std::isfinite(fix.speed) ? static_cast<float>(fix.speed) : -1.0f;
+    in.decrypted = 1;
+    in.altitude = std::isfinite(fix.altitude) ? static_cast<float>(fix.altitude) : 0.0f;
+    in.time = fix.timestamp;
+    in.frequency = 1;
+    in.accuracy = whole(fix.verticalAccuracy);
+    in.haccuracy = whole(fix.horizontalAccuracy);
+    in.provider = !recorded && fix.horizontalAccuracy > kFineAccuracy ? PositionProvider::kGpsCoarse
+                                                                       : PositionProvider::kGpsFine;
+    return in;
+}
+
+void RoadMatchingService::addFix(const PlatformLocation& fix, bool recorded) {
+    const std::optional<LocationInt> in = toLocationInt(fix, recorded);
+    if (!in) return;
+    LocationOut queued;
+    static_cast<LocationInt&>(queued) = *in;
+    engine_.addPos(queued);
+    setEvent(kWorkBit);
+    // With match logging on (MmLog::m_bIsSaveLog), the match log takes the raw position and
+    // the fix here (MmLog::writeLogWithLocation_andDestLocation), and the debug overlay the
+    // fix with its course (DebugInfo::addGpsDebugInfo_angle), once they exist.
+}
+
+void RoadMatchingService::addGPSPos(const PlatformLocation& fix) {
+    current()->addFix(fix, false);
+}
+
+void RoadMatchingService::addGPSLogPos(const PlatformLocation& fix) {
+    current()->addFix(fix, true);
+}
+
+void RoadMatchingService::addSimulatorGpsPos(const LocationOut& position) {
+    if (position.speed == 0) return;
+    LocationOut simulated = position;
+    simulated.provider = PositionProvider::kSimulated;
+    const std::shared_ptr<RoadMatchingService> service = current();
+    service->engine_.addPos(simulated);
+    service->setEvent(kWorkBit);
+}
+
+void RoadMatchingService::setRGRoute(std::shared_ptr<const RoutePoints> route) {
+    current()->engine_.setRGRoute(std::move(route));
+}
+
+void RoadMatchingService::setMathingModle(int modle) {
+    current()->engine_.setMathingModle(modle);
+}
+
+void RoadMatchingService::getMathingModle(int* modle) {
+    if (modle) *modle = current()->engine_.getMathingModle();
+}
+
+void RoadMatchingService::getUFOLocationInfo(LocationOut* location) {
+    if (location) *location = current()->engine_.getLastOutLocation().copyWithZone();
+}
+
+void RoadMatchingService::setLocationChangle(LocationChangeListener* listener) {
+    current()->engine_.setLocationChangle(listener);
+}
+
+void RoadMatchingService::removeLocationChangle(LocationChangeListener* listener) {
+    current()->engine_.removeLocationChangle(listener);
+}
+
+void RoadMatchingService::setdataDele(DataPrefetchListener* listener) {
+    current()->engine_.setdataDele(listener);
+}
+
+void RoadMatchingService::setDriveStatusdele(DriveStatusDelegate* listener) {
+    current()->engine_.setDriveStatusdele(listener);
+}
+
+void RoadMatchingService::setRoadMatchServicePause(uint8_t pause) {
+    current()->engine_.setPause(pause);
+}
+
+void RoadMatchingService::ckearMMData() {
+    const std::shared_ptr<RoadMatchingService> service = current();
+    service->engine_.clearNetworkData();
+    service->engine_.setResetstatus();
+}
+
+bool RoadMatchingService::startSaveLog() {
+    // Match logging switches on here (MmLog::startSaveLog) once it exists.
+    return false;
+}
+
+bool RoadMatchingService::stopSaveLog() {
+    // Match logging switches off here (MmLog::stopSaveLog) once it exists.
+    return false;
+}
+
+void RoadMatchingService::startPlayLog() {
+    // The log playback (MmlogThread) is made, kept and started here once it exists.
+}
+
+void RoadMatchingService::closePlayLog() {
+    // The log playback is closed and dropped here once it exists.
+}
+
+void RoadMatchingService::setScreenState(uint8_t on) {
+    // Forwarded to the heading manager (GyroManage::setScreenState) once it exists.
+    (void)on;
+}
+
+void RoadMatchingService::setCompassState(uint8_t shown) {
+    // Forwarded to the heading manager (GyroManage::setCompassState) once it exists.
+    (void)shown;
+}

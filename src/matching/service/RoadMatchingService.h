@@ -1,0 +1,87 @@
+// The one door of map matching: GPS fixes from the location provider, recorded fixes
+// from the log playback and simulated positions from the simulated drive come in here;
+// the guided route, the match type, the pause during a simulated drive and the
+// listeners are set here; and the matching steps run on the service's own thread.
+//
+// The class-level operations reach the process's service, made on first use (no thread
+// runs before the first fix). Release() ends every thread of the service and drops it;
+// the next use makes it anew (the end of the process, and tests, which Start() it on
+// their own road network and settings store; listeners then register again).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "matching/records/LocationInt.h"
+#include "matching/route/RGRoute.h"
+#include "matching/service/PlatformLocation.h"
+#include "matching/service/RoadMatching.h"
+
+class DataPrefetchListener;
+class DriveStatusDelegate;
+class EventWorker;
+class LocationChangeListener;
+
+class RoadMatchingService {
+  public:
+    static constexpr uint32_t kWorkBit = 0x10;
+    // Fixes coarser than this many metres come from provider 2.
+    static constexpr double kFineAccuracy = 50.0;
+
+    // The process's service.
+    static RoadMatchingService* Instance();
+    // Makes the process's service on the given road network and stores (tests); a
+    // service already there is released first.
+    static void Start(const RoadMatchingEnv& env);
+    // Ends the process's service: its threads are joined.
+    static void Release();
+
+    // --- class-level operations ---
+    static void addGPSPos(const PlatformLocation& fix);
+    // A recorded fix: always provider 1.
+    static void addGPSLogPos(const PlatformLocation& fix);
+    // Ignored at speed 0.
+    static void addSimulatorGpsPos(const LocationOut& position);
+    // The route's shape points (none drops the route).
+    static void setRGRoute(std::shared_ptr<const RoutePoints> route);
+    static void setMathingModle(int modle);
+    static void getMathingModle(int* modle);
+    static void getUFOLocationInfo(LocationOut* location);
+    static void setLocationChangle(LocationChangeListener* listener);
+    static void removeLocationChangle(LocationChangeListener* listener);
+    static void setdataDele(DataPrefetchListener* listener);
+    static void setDriveStatusdele(DriveStatusDelegate* listener);
+    static void setRoadMatchServicePause(uint8_t pause);
+    // Drops the road-network data and resets matching at its next step.
+    static void ckearMMData();
+    static bool startSaveLog();
+    static bool stopSaveLog();
+    static void startPlayLog();
+    static void closePlayLog();
+    static void setScreenState(uint8_t on);
+    static void setCompassState(uint8_t shown);
+
+    // A fix as matching takes it: in the offset coordinate system, none outside the
+    // offset's range or for a fix that is no position at all.
+    static std::optional<LocationInt> toLocationInt(const PlatformLocation& fix, bool recorded);
+
+    explicit RoadMatchingService(const RoadMatchingEnv& env);
+    ~RoadMatchingService();
+    RoadMatchingService(const RoadMatchingService&) = delete;
+    RoadMatchingService& operator=(const RoadMatchingService&) = delete;
+
+    // Wakes the thread with the bits (the work bit runs one step); the first call starts it.
+    void setEvent(uint32_t bits = kWorkBit);
+    RoadMatching& engine() { return engine_; }
+    const LocationOut& preDSPos() const { return preDSPos_; }
+    void setPreDSPos(const LocationOut& position) { preDSPos_ = position; }
+
+  private:
+    static std::shared_ptr<RoadMatchingService> current();
+    void addFix(const PlatformLocation& fix, bool recorded);
+
+    RoadMatching engine_;
+    LocationOut preDSPos_;
+    std::unique_ptr<EventWorker> worker_;  // last: joined first
+};
