@@ -1,6 +1,7 @@
 // Puts the overlays, the vehicle cursor and the map facade into a map: after this the
 // map control draws the overlay manager's groups and the cursor in its frames, taps reach
-// the overlays, the cursor follows and wakes this map, and MapInterface drives it.
+// the overlays, the cursor follows the matching service's positions and wakes this map,
+// and MapInterface drives it.
 #pragma once
 
 class BMKMapControl;
