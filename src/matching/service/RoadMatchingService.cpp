@@ -8,6 +8,7 @@
 #include "engine/geo/LocationEncode.h"
 #include "engine/os/EventWorker.h"
 #include "engine/os/UPF.h"
+#include "matching/service/RoadMatching.h"
 #include "matching/store/NetWork.h"
 
 namespace {
@@ -36,11 +37,12 @@ bool inRange(double value, double limit) {
 
 }  // namespace
 
-RoadMatchingService::RoadMatchingService(const RoadMatchingEnv& env) : engine_(env) {
+RoadMatchingService::RoadMatchingService(const RoadMatchingEnv& env)
+    : engine_(std::make_unique<RoadMatching>(env)) {
     worker_ = std::make_unique<EventWorker>(
         "RoadMatching Evebt",
         [this](uint32_t bits) {
-            if (bits & kWorkBit) engine_.correcting();
+            if (bits & kWorkBit) engine_->correcting();
             return true;
         },
         [] { return UPF_WAIT_FOREVER; });
@@ -82,7 +84,7 @@ void RoadMatchingService::Release() {
     }
     if (!gone) return;
     gone->worker_->stop();
-    gone->engine_.stopThreads();
+    gone->engine_->stopThreads();
     // A caller still holding it lets it go last.
 }
 
@@ -123,7 +125,7 @@ void RoadMatchingService::addFix(const PlatformLocation& fix, bool recorded) {
     if (!in) return;
     LocationOut queued;
     static_cast<LocationInt&>(queued) = *in;
-    engine_.addPos(queued);
+    engine_->addPos(queued);
     setEvent(kWorkBit);
     // With match logging on (MmLog::m_bIsSaveLog), the match log takes the raw position and
     // the fix here (MmLog::writeLogWithLocation_andDestLocation), and the debug overlay the
@@ -143,50 +145,50 @@ void RoadMatchingService::addSimulatorGpsPos(const LocationOut& position) {
     LocationOut simulated = position;
     simulated.provider = PositionProvider::kSimulated;
     const std::shared_ptr<RoadMatchingService> service = current();
-    service->engine_.addPos(simulated);
+    service->engine_->addPos(simulated);
     service->setEvent(kWorkBit);
 }
 
 void RoadMatchingService::setRGRoute(std::shared_ptr<const RoutePoints> route) {
-    current()->engine_.setRGRoute(std::move(route));
+    current()->engine_->setRGRoute(std::move(route));
 }
 
 void RoadMatchingService::setMathingModle(int modle) {
-    current()->engine_.setMathingModle(modle);
+    current()->engine_->setMathingModle(modle);
 }
 
 void RoadMatchingService::getMathingModle(int* modle) {
-    if (modle) *modle = current()->engine_.getMathingModle();
+    if (modle) *modle = current()->engine_->getMathingModle();
 }
 
 void RoadMatchingService::getUFOLocationInfo(LocationOut* location) {
-    if (location) *location = current()->engine_.getLastOutLocation().copyWithZone();
+    if (location) *location = current()->engine_->getLastOutLocation().copyWithZone();
 }
 
 void RoadMatchingService::setLocationChangle(LocationChangeListener* listener) {
-    current()->engine_.setLocationChangle(listener);
+    current()->engine_->setLocationChangle(listener);
 }
 
 void RoadMatchingService::removeLocationChangle(LocationChangeListener* listener) {
-    current()->engine_.removeLocationChangle(listener);
+    current()->engine_->removeLocationChangle(listener);
 }
 
 void RoadMatchingService::setdataDele(DataPrefetchListener* listener) {
-    current()->engine_.setdataDele(listener);
+    current()->engine_->setdataDele(listener);
 }
 
 void RoadMatchingService::setDriveStatusdele(DriveStatusDelegate* listener) {
-    current()->engine_.setDriveStatusdele(listener);
+    current()->engine_->setDriveStatusdele(listener);
 }
 
 void RoadMatchingService::setRoadMatchServicePause(uint8_t pause) {
-    current()->engine_.setPause(pause);
+    current()->engine_->setPause(pause);
 }
 
 void RoadMatchingService::ckearMMData() {
     const std::shared_ptr<RoadMatchingService> service = current();
-    service->engine_.clearNetworkData();
-    service->engine_.setResetstatus();
+    service->engine_->clearNetworkData();
+    service->engine_->setResetstatus();
 }
 
 bool RoadMatchingService::startSaveLog() {

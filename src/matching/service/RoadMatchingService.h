@@ -16,12 +16,13 @@
 #include "matching/records/LocationInt.h"
 #include "matching/route/RGRoute.h"
 #include "matching/service/PlatformLocation.h"
-#include "matching/service/RoadMatching.h"
 
 class DataPrefetchListener;
 class DriveStatusDelegate;
 class EventWorker;
 class LocationChangeListener;
+class RoadMatching;
+struct RoadMatchingEnv;
 
 class RoadMatchingService {
   public:
@@ -73,7 +74,7 @@ class RoadMatchingService {
 
     // Wakes the thread with the bits (the work bit runs one step); the first call starts it.
     void setEvent(uint32_t bits = kWorkBit);
-    RoadMatching& engine() { return engine_; }
+    RoadMatching& engine() { return *engine_; }
     const LocationOut& preDSPos() const { return preDSPos_; }
     void setPreDSPos(const LocationOut& position) { preDSPos_ = position; }
 
@@ -81,7 +82,7 @@ class RoadMatchingService {
     static std::shared_ptr<RoadMatchingService> current();
     void addFix(const PlatformLocation& fix, bool recorded);
 
-    RoadMatching engine_;
+    std::unique_ptr<RoadMatching> engine_;
     LocationOut preDSPos_;
     std::unique_ptr<EventWorker> worker_;  // last: joined first
 };
