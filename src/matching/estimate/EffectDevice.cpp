@@ -77,6 +77,11 @@ void EffectDevice::addPos_matchType_explore(GpsMatchInfo& fix, int matchType) {
     }
 }
 
+size_t EffectDevice::waitingFixes() const {
+    std::lock_guard<std::mutex> guard(threedLock);
+    return curGpsMatchInfos.size();
+}
+
 void EffectDevice::updateLocation(const LocationOut& location) {
     if (EffectDeviceUpdateDelegate* delegate = dele_.load()) delegate->onLocationChanged(location);
 }

@@ -74,6 +74,8 @@ class EffectDevice {
     // One step: the oldest queued fix, or, without one, the next estimate.
     void effectDeviceRun();
 
+    // Matched fixes waiting for the estimate's thread.
+    size_t waitingFixes() const;
     // The estimate's state, for its thread (and tests between steps).
     long timeout() const { return timeout_; }
     long presumptionTime() const { return presumptionTime_; }
