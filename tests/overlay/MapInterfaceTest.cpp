@@ -13,6 +13,8 @@
 #include "map/control/BMKMapControl.h"
 #include "map/grid/MapScreen.h"
 #include "map/style/DrawParaInterface.h"
+#include "matching/service/RoadMatching.h"
+#include "matching/service/RoadMatchingService.h"
 #include "overlay/cursor/UserLocation.h"
 #include "overlay/cursor/UserLocationHooks.h"
 #include "overlay/facade/DriveOpenMap.h"
@@ -356,6 +358,27 @@ TEST_F(MapFacadeTest, TheCursorCallsReachTheProcessCursorAndTheMapFollowsIt) {
     MapInterface::setDrawUFOAccuracyCircle(true);
     MapInterface::setUFOAngle(0.0f);
     MapInterface::setUFOAccuracy(kUserLocationNotLocated);
+}
+
+TEST_F(MapFacadeTest, TheCursorFollowsTheMatchingServicesPositionsWhileAttached) {
+    UserLocation& cursor = UserLocation::Instance();
+    LocationOut matched;
+    matched.longitude = kLon + 1200;
+    matched.latitude = kLat - 800;
+    matched.bearing = 45;
+    matched.onRoad = 1;
+    matched.provider = PositionProvider::kGpsFine;
+    RoadMatchingService::Instance()->engine().onLocationChanged(matched);
+    EXPECT_EQ(cursor.stUserGeoLocation(), GeoLocation(matched.longitude, matched.latitude));
+    EXPECT_DOUBLE_EQ(cursor.dAngle(), -std::numbers::pi / 4);
+    EXPECT_TRUE(cursor.isOnRoad());
+
+    // Detached, the cursor stays where the last position put it.
+    MapFacade_Detach(control);
+    matched.longitude += 5000;
+    RoadMatchingService::Instance()->engine().onLocationChanged(matched);
+    EXPECT_EQ(cursor.stUserGeoLocation().longitude, kLon + 1200);
+    MapFacade_Attach(control);
 }
 
 TEST_F(MapFacadeTest, AGuideLineIsOneNewLineThroughThePoints) {
