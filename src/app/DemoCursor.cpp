@@ -1,9 +1,8 @@
 #include "app/DemoCursor.h"
 
-#include <cstdio>
-
 #include "engine/settings/EDBManger.h"
 #include "engine/settings/EDBSettingSlot.h"
+#include "matching/service/LastPosition.h"
 #include "overlay/facade/MapInterface.h"
 
 namespace {
@@ -13,9 +12,8 @@ constexpr double kDemoAccuracyMetres = 35.0;
 }  // namespace
 
 void DemoCursor_SaveStart(const GeoLocation& start) {
-    char saved[32];
-    std::snprintf(saved, sizeof saved, "%10d%10d", start.longitude, start.latitude);
-    EDBManger::Instance().edb_db_set_single_str_val_type(saved, EDBSettingSlot::Str::LastMatchedPosition);
+    EDBManger::Instance().edb_db_set_single_str_val_type(lastposition::format(start.longitude, start.latitude),
+                                                         EDBSettingSlot::Str::LastMatchedPosition);
 }
 
 bool DemoCursor_Show(const GeoLocation& start, std::string* detail) {
