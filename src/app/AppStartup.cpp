@@ -12,7 +12,10 @@
 #include "engine/os/THP.h"
 #include "engine/os/UPF.h"
 #include "engine/sound/SoundManager.h"
+#include "guide/control/DriveRouteControl.h"
 #include "guide/server/RGServer.h"
+#include "matching/records/LocationInt.h"
+#include "matching/service/RoadMatchingService.h"
 #include "platform/foundation/Paths.h"
 #include "screens/framework/UILib_UIDef.h"
 
@@ -65,6 +68,16 @@ void App_StartModules() {
     SM_StartTask();
     // Route drawing reads drive, walk and bus routes from route calculation.
     RGServer::attachRouteDrawing();
+    // Route calculation reads the matched position for a reroute and hands each drive
+    // route's shape to map matching.
+    DriveRouteLinks links = DriveRouteControl::Instance().links();
+    links.matchedPosition = [] {
+        LocationOut at;
+        RoadMatchingService::getUFOLocationInfo(&at);
+        return at;
+    };
+    links.setRGRoute = [](std::shared_ptr<const RouteShape> shape) { RoadMatchingService::setRGRoute(std::move(shape)); };
+    DriveRouteControl::Instance().setLinks(std::move(links));
 }
 
 void App_InitLayoutTable() {

@@ -19,7 +19,10 @@
 #include "engine/net/NetMiddleware.h"
 #include "engine/os/THP.h"
 #include "engine/sound/SoundManager.h"
+#include "guide/control/DriveRouteControl.h"
 #include "guide/server/RouteDrawingSource.h"
+#include "matching/records/LocationInt.h"
+#include "matching/service/LastPosition.h"
 #include "overlay/route/RGGraphicDataControl.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
@@ -121,6 +124,11 @@ TEST_F(BringUp, PlatformThenEngineLeaveEveryModuleWorking) {
 
     // Route drawing reads drive, walk and bus routes from route calculation.
     EXPECT_EQ(RGGraphicDataControl::Instance().routeSource(), &RouteDrawingSource::Instance());
+    // Route calculation reaches map matching: the matched position (at first the one
+    // restored, here the default) and the route hand-over.
+    const DriveRouteLinks links = DriveRouteControl::Instance().links();
+    ASSERT_TRUE(links.matchedPosition && links.setRGRoute);
+    EXPECT_EQ(lastposition::kDefaultLongitude, links.matchedPosition().longitude);
 
     // The job pool runs a job.
     ASSERT_EQ(THP_PostJob(countJob, &jobsRun, 0, 0), 0);
