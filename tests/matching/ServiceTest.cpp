@@ -388,8 +388,9 @@ TEST_F(Service, TheWholeServiceRunsWithListenersAndRoutesOnSeveralThreadsAndLeav
     listeners.join();
     routes.join();
     simulated.join();
+    const size_t before = seen.size();
     RoadMatchingService::setRoadMatchServicePause(1);
-    EXPECT_GT(seen.size(), 10u);
+    EXPECT_EQ(before + 1, seen.size()) << "the last output again";
     for (const LocationOut& p : seen.all()) EXPECT_NE(0, p.longitude);
 
     RoadMatchingService::Release();
