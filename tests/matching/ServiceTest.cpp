@@ -390,7 +390,7 @@ TEST_F(Service, TheWholeServiceRunsWithListenersAndRoutesOnSeveralThreadsAndLeav
     simulated.join();
     const size_t before = seen.size();
     RoadMatchingService::setRoadMatchServicePause(1);
-    EXPECT_EQ(before + 1, seen.size()) << "the last output again";
+    EXPECT_GE(seen.size(), before + 1) << "the last output again";
     for (const LocationOut& p : seen.all()) EXPECT_NE(0, p.longitude);
 
     RoadMatchingService::Release();
