@@ -76,6 +76,17 @@ const char* const kTwoRoads = R"(
     C-----------------------------------------------------------D
 )";
 
+// The engine on the two roads, without threads, with a listener and a drive along the
+// main road.
+struct TwoRoads {
+    TwoRoads() { engine.setLocationChangle(&seen); }
+    const TextNetwork net{kTwoRoads, {"main: A B", "other: C D"}};
+    NetworkEnv env{net};
+    RoadMatching engine{env.env(false)};
+    Recorder seen;
+    const std::vector<LocationInt> fixes = net.drive("AB");
+};
+
 TEST_F(Service, ANoisyDriveIsFollowedOnItsRoadWithEstimatesBetweenTheFixes) {
     const TextNetwork net(kTwoRoads, {"main: A B", "other: C D"});
     NetworkEnv env(net);
@@ -209,12 +220,10 @@ TEST_F(Service, ARouteSetWhileItsPredecessorMatchesEndsThePredecessorsThread) {
 }
 
 TEST_F(Service, WhilePausedOnlySimulatedPositionsGoOutAndUnpausingResendsTheLastOutput) {
-    const TextNetwork net(kTwoRoads, {"main: A B", "other: C D"});
-    NetworkEnv env(net);
-    RoadMatching engine(env.env(false));
-    Recorder seen;
-    engine.setLocationChangle(&seen);
-    const std::vector<LocationInt> fixes = net.drive("AB");
+    TwoRoads drive;
+    RoadMatching& engine = drive.engine;
+    const Recorder& seen = drive.seen;
+    const std::vector<LocationInt>& fixes = drive.fixes;
 
     step(engine, fixes[0]);
     ASSERT_EQ(1u, seen.size()) << "the first fix goes out";
@@ -240,12 +249,10 @@ TEST_F(Service, WhilePausedOnlySimulatedPositionsGoOutAndUnpausingResendsTheLast
 }
 
 TEST_F(Service, TwoFixesQueuedBeforeAStepOnlyTheOlderIsTaken) {
-    const TextNetwork net(kTwoRoads, {"main: A B", "other: C D"});
-    NetworkEnv env(net);
-    RoadMatching engine(env.env(false));
-    Recorder seen;
-    engine.setLocationChangle(&seen);
-    const std::vector<LocationInt> fixes = net.drive("AB");
+    TwoRoads drive;
+    RoadMatching& engine = drive.engine;
+    const Recorder& seen = drive.seen;
+    const std::vector<LocationInt>& fixes = drive.fixes;
     engine.addPos(queued(fixes[0]));
     engine.addPos(queued(fixes[1]));
     EXPECT_EQ(2u, engine.waitingFixes());
