@@ -8,6 +8,8 @@
   samplecity.py roadnet --out DIR             reads DIR/world.json; writes the road-network
                                               blocks DIR/roadnet, their index DIR/roadnet.json
                                               and DIR/roadnet_corpus/*.body
+  samplecity.py eeye --out DIR                reads DIR/world.json; writes the camera blocks
+                                              DIR/eeye and DIR/eeye_corpus/*.reply
   samplecity.py traces --out DIR              reads DIR/world.json and DIR/roadnet.json;
                                               writes GPS traces DIR/traces/*.nmea with
                                               their truth (*.truth.jsonl)
@@ -23,6 +25,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import blockcodec  # noqa: E402
+import eeye  # noqa: E402
 import mapblocks  # noqa: E402
 import mapview  # noqa: E402
 import roadnet  # noqa: E402
@@ -101,13 +104,17 @@ def make_roadnet(out):
     roadnet.write(out, _read_json(os.path.join(out, "world.json")))
 
 
+def make_eeye(out):
+    eeye.write(out, _read_json(os.path.join(out, "world.json")))
+
+
 def make_traces(out):
     traces.write(out, _read_json(os.path.join(out, "world.json")), _read_json(os.path.join(out, "roadnet.json")))
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("step", choices=["world", "map", "roadnet", "traces", "all"])
+    parser.add_argument("step", choices=["world", "map", "roadnet", "eeye", "traces", "all"])
     parser.add_argument("--out", required=True)
     parser.add_argument("--seed", type=int, default=DEFAULT_SEED)
     args = parser.parse_args()
@@ -118,6 +125,8 @@ def main():
         make_map(args.out)
     if args.step in ("roadnet", "all"):
         make_roadnet(args.out)
+    if args.step in ("eeye", "all"):
+        make_eeye(args.out)
     if args.step in ("traces", "all"):
         make_traces(args.out)
 

@@ -41,6 +41,22 @@ DISTRICT_SPLIT = (-300.0, 400.0)
 CITY_CODE = 110100
 CITY_NAME = "北平市"
 
+# Administrative areas of the area service: bands across the city from south-west to
+# north-east (x + y below the bound, in metres), so that a drive from the south-west
+# corner to the north-east crosses a city border inside one province and then a province
+# border. (code, province, city, upper bound of x + y)
+ADMIN_AREAS = [
+    (130100, "燕山省", "清河市", -4000.0),
+    (130200, "燕山省", "永安市", 1000.0),
+    (110000, "北平市", "北平市", None),
+]
+ADMIN_REACH = 9000.0  # the bands reach past the city on every side
+
+# Camera type codes of the camera service by world camera kind (speed, red light, other),
+# taken in turn, so that the city holds every type group and a few types that are never
+# warned of (9, 10, 12, 14 and above 15).
+EEYE_TYPES = {1: (4, 5, 6), 2: (1, 2, 3), 3: (0, 7, 11, 8, 13, 9, 15, 0, 10, 12, 14, 16)}
+
 
 def _river_centre():
     pts = []
@@ -629,6 +645,22 @@ class WorldBuilder:
                 self.cameras.append({"pos": p, "link": k, "type": kind, "speed": _speed(road),
                                      "heading": round(heading, 1)})
 
+    def eeye_records(self):
+        """The cameras as the camera service hands them out: type code, maker, the road
+        class of the watched link and the watched direction in whole degrees."""
+        taken = {}
+        out = []
+        for i, c in enumerate(self.cameras):
+            codes = EEYE_TYPES[c["type"]]
+            n = taken.get(c["type"], 0)
+            taken[c["type"]] = n + 1
+            code = codes[n % len(codes)]
+            link = self.links[c["link"]]
+            out.append({"camera": i + 1, "pos": list(geo.to_int_units(*c["pos"])), "type": code,
+                        "speed": c["speed"] if 4 <= code <= 6 else 0, "factory": 1 + i % 3,
+                        "level": self.roads[link["road"]]["class"], "angle": int(round(c["heading"])) % 360})
+        return out
+
     # ---- output ---------------------------------------------------------------------
     def build(self):
         self.compounds = []
@@ -699,8 +731,42 @@ class WorldBuilder:
                            "last": b["last"], "fare": b["fare"]} for i, b in enumerate(self.bus_lines)],
             "cameras": [{"id": i + 1, "pos": pos(c["pos"]), "link": c["link"] + 1, "type": c["type"],
                          "speed": c["speed"], "heading": c["heading"]} for i, c in enumerate(self.cameras)],
+            "eeyes": self.eeye_records(),
+            "admin_areas": admin_areas(),
             "categories": categories,
         }
+
+
+def admin_areas():
+    """The administrative bands as polygons in map units."""
+    r = ADMIN_REACH
+    square = [(-r, -r), (r, -r), (r, r), (-r, r)]
+    out, lower = [], None
+    for code, province, city, upper in ADMIN_AREAS:
+        poly = square
+        if lower is not None:
+            poly = _clip_half_plane(poly, lambda p, b=lower: p[0] + p[1] - b)
+        if upper is not None:
+            poly = _clip_half_plane(poly, lambda p, b=upper: b - (p[0] + p[1]))
+        out.append({"code": code, "province": province, "city": city,
+                    "polygon": [list(geo.to_int_units(*p)) for p in poly]})
+        lower = upper
+    return out
+
+
+def _clip_half_plane(poly, side):
+    """The part of a convex polygon where side(p) >= 0."""
+    out = []
+    for i in range(len(poly)):
+        a, b = poly[i - 1], poly[i]
+        sa, sb = side(a), side(b)
+        if sb >= 0:
+            if sa < 0:
+                out.append(geo.lerp(a, b, sa / (sa - sb)))
+            out.append(b)
+        elif sa >= 0:
+            out.append(geo.lerp(a, b, sa / (sa - sb)))
+    return out
 
 
 def _fow(road):
