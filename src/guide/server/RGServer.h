@@ -100,4 +100,13 @@ class RGServer {
     static void setRouteDispState_state(int32_t kind, bool state);
     // The rest of a long drive route arrived: route drawing redraws from the whole shape.
     static void DealDownLoadFinishLowDataOfLongRoute();
+
+    // --- Cameras ---
+    // The user's own cameras changed: guidance reads them again at its next step.
+    static void updataUserEeyeData();
+    static void upDataUserEEyeData() { updataUserEeyeData(); }
+    // Ends a camera warning at once, without sound (guidance screens stopping).
+    static void eraseGuideEeye();
+    // Deletes every cached camera block (new camera data on the server).
+    static void clearDownRGEyeeData();
 };

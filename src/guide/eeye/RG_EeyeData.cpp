@@ -1,0 +1,225 @@
+// The data side of the camera service: the grid, the blocks round the vehicle, their
+// download and the store of at most four blocks, and the user's own cameras.
+#include <algorithm>
+
+#include "engine/config/Config.h"
+#include "engine/net/ChunkStruct.h"
+#include "engine/os/UPF.h"
+#include "guide/eeye/RG_DataParse.h"
+#include "guide/eeye/RG_Eeye.h"
+#include "guide/eeye/RG_EeyeDataManage.h"
+#include "guide/geo/GuideGeo.h"
+#include "guide/request/UFOPlainInfo.h"
+
+namespace {
+
+bool holds(const std::vector<BlockEeyeInfo>& store, const EeyeBlockInfo& block) {
+    return std::any_of(store.begin(), store.end(),
+                       [&](const BlockEeyeInfo& b) { return b.blockInfo.isEqual(block); });
+}
+
+bool listed(const std::vector<EeyeBlockInfo>& list, const EeyeBlockInfo& block) {
+    return std::any_of(list.begin(), list.end(), [&](const EeyeBlockInfo& b) { return b.isEqual(block); });
+}
+
+GeoLocation positionOf(const UFOPlainInfo& ufo) {
+    return GeoLocation(ufo.longitude, ufo.latitude);
+}
+
+}  // namespace
+
+RG_Eeye::RG_Eeye(const std::string& cachePath) : data_(std::make_unique<RG_EeyeDataManage>(cachePath)) {}
+
+RG_Eeye::~RG_Eeye() {
+    joinDownload();
+}
+
+void RG_Eeye::joinDownload() {
+    std::lock_guard<std::mutex> guard(downloadLock_);
+    if (download_.joinable()) download_.join();
+}
+
+void RG_Eeye::getEeyeBaseInfo() {
+    eeyeBaseInfo.ulBlockLonCount = 0xFFFF;
+    eeyeBaseInfo.ulBlockLatCount = 0xFFFF;
+    eeyeBaseInfo.ulBlockLonSpan = EeyeDownBaseInfo::kLonSpan;
+    eeyeBaseInfo.ulBlockLatSpan = EeyeDownBaseInfo::kLatSpan;
+    eeyeBaseInfo.basePosition = GeoLocation(EeyeDownBaseInfo::kBaseLongitude, 0);
+    eeyeBaseInfo.bVaild = 1;
+}
+
+int RG_Eeye::getBlockListByScope_blockList_blockCnt(const GeoRect& rect, std::vector<EeyeBlockInfo>* blocks,
+                                                    int most) const {
+    if (!blocks || eeyeBaseInfo.bVaild != 1) return -1;
+    const GeoLocation& base = eeyeBaseInfo.basePosition;
+    if (rect.LocationA.longitude < base.longitude || rect.LocationA.latitude < base.latitude) return -1;
+    const auto column = [&](int32_t lon) {
+        return static_cast<uint32_t>(static_cast<int64_t>(lon) - base.longitude) / eeyeBaseInfo.ulBlockLonSpan;
+    };
+    const auto row = [&](int32_t lat) {
+        return static_cast<uint32_t>(static_cast<int64_t>(lat) - base.latitude) / eeyeBaseInfo.ulBlockLatSpan;
+    };
+    blocks->clear();
+    for (uint32_t y = row(rect.LocationA.latitude); y <= row(rect.LocationB.latitude); ++y) {
+        for (uint32_t x = column(rect.LocationA.longitude); x <= column(rect.LocationB.longitude); ++x) {
+            if (static_cast<int>(blocks->size()) >= most) return 0;
+            blocks->push_back({x, y, EeyeBlockInfo::kGuide});
+        }
+    }
+    return 0;
+}
+
+int RG_Eeye::judgeNeedUpdateEEyeData_eeyeBlocks(const UFOPlainInfo& ufo, std::vector<EeyeBlockInfo>* blocks) {
+    const GeoLocation here = positionOf(ufo);
+    if (lastUpdataUFOPos.isValid()) {
+        uint32_t moved = 0;
+        if (CalcDistanceMetersX256(&moved, &lastUpdataUFOPos, &here) == 0 && moved <= kMinMoveX256) return 0;
+    }
+    GeoRect rect;
+    if (MakeRectAroundPoint(&here, kUpdateRadius, &rect) != 0) return 0;
+    return getBlockListByScope_blockList_blockCnt(rect, blocks, kMaxBlocks) == 0 ? 1 : 0;
+}
+
+void RG_Eeye::updataUFOAroundEeyeData_guideFlag(const UFOPlainInfo& ufo, bool guiding) {
+    bool userLoaded = false;
+    {
+        std::lock_guard<std::mutex> guard(eeyeLock);
+        userLoaded = eeyeDataManage.bUserValid == 1;
+    }
+    if (!userLoaded) getUserDataFromeEDB();
+    {
+        std::lock_guard<std::mutex> guard(eeyeLock);
+        if (guiding) {
+            eeyeDataManage.bDownValild = 0;
+            return;
+        }
+        if (!eeyeDataManage.downEeyeInfo.blockEeyeInfoList.empty()) eeyeDataManage.bDownValild = 1;
+    }
+    std::vector<EeyeBlockInfo> blocks;
+    if (judgeNeedUpdateEEyeData_eeyeBlocks(ufo, &blocks) != 1) return;
+    lastUpdataUFOPos = positionOf(ufo);
+    bool start = false;
+    {
+        std::lock_guard<std::mutex> guard(eeyeLock);
+        for (const EeyeBlockInfo& block : blocks) {
+            if (!holds(eeyeDataManage.downEeyeInfo.blockEeyeInfoList, block) && !listed(eeyeRequestInfoList, block))
+                eeyeRequestInfoList.push_back(block);
+        }
+        start = !eeyeRequestInfoList.empty() || !eeyePrefetchInfoList.empty();
+        if (start) iRequestStatus.store(kRequestRunning);
+    }
+    if (start) startDownload();
+}
+
+void RG_Eeye::startDownload() {
+    std::lock_guard<std::mutex> guard(downloadLock_);
+    // The last download has ended (its status came back to idle); its thread is collected here.
+    if (download_.joinable()) download_.join();
+    download_ = std::thread([this] { requestEeyeData(); });
+}
+
+void RG_Eeye::requestEeyeData() {
+    EeyeDataReq request;
+    {
+        std::lock_guard<std::mutex> guard(eeyeLock);
+        const size_t n = std::min(kMaxRequestBlocks, eeyeRequestInfoList.size());
+        for (size_t i = 0; i < n; ++i) {
+            EeyeBlockInfo block = eeyeRequestInfoList[i];
+            block.iDataType = EeyeBlockInfo::kGuide;
+            request.add(block);
+        }
+        for (const EeyeBlockInfo& block : eeyePrefetchInfoList) request.add(block);
+    }
+    request.mode = EeyeDataReq::kCacheThenDownload;
+    ChunkStruct reply;
+    RG_DataRequest::requestLoadEeyeData_netResult(*data_, &request, &reply);
+    std::vector<BlockEeyeInfo> blocks;
+    RG_DataParse::parseDownData_netMem_downEeye(&request, reinterpret_cast<const uint8_t*>(reply.data),
+                                                static_cast<size_t>(reply.length), &blocks);
+    if (!blocks.empty()) RG_DataRequest::requestSaveEeyeData(*data_, request);
+    reply.clear();
+    setEeyeData(std::move(blocks));
+    iRequestStatus.store(kRequestDone);
+}
+
+int RG_Eeye::setEeyeData(std::vector<BlockEeyeInfo> blocks) {
+    if (blocks.empty()) return 0;
+    std::lock_guard<std::mutex> guard(eeyeLock);
+    std::vector<BlockEeyeInfo>& store = eeyeDataManage.downEeyeInfo.blockEeyeInfoList;
+    if (kMaxBlocks - store.size() < blocks.size()) {
+        std::vector<EeyeBlockInfo> around;
+        GeoRect rect;
+        if (MakeRectAroundPoint(&lastUpdataUFOPos, kUpdateRadius, &rect) != 0 ||
+            getBlockListByScope_blockList_blockCnt(rect, &around, kMaxBlocks) != 0)
+            return -1;
+        std::vector<BlockEeyeInfo> kept;
+        for (BlockEeyeInfo& block : store)
+            if (listed(around, block.blockInfo)) kept.push_back(std::move(block));
+        store = std::move(kept);
+    }
+    for (BlockEeyeInfo& block : blocks) {
+        if (store.size() >= kMaxBlocks) break;
+        if (!holds(store, block.blockInfo)) store.push_back(std::move(block));
+    }
+    eeyeDataManage.bDownValild = 1;
+    return 0;
+}
+
+EeyeInfo RG_Eeye::makeUserEeye(const GeoLocation& pos, int code, int speed, float dir, const std::string& infoID) {
+    EeyeInfo eeye;
+    eeye.position = pos;
+    eeye.ucType = static_cast<uint8_t>(code & 0xFF);
+    eeye.ucSpeed = static_cast<uint8_t>(speed & 0xFF);
+    eeye.usAngle = static_cast<uint16_t>(static_cast<int>(dir));
+    eeye.ucOrigin = EeyeInfo::kUsers;
+    eeye.strID = infoID;
+    return eeye;
+}
+
+void RG_Eeye::getUserDataFromeEDB() {
+    std::vector<EeyeInfo> cameras;
+    UserEeyeReader reader;
+    {
+        std::lock_guard<std::mutex> guard(eeyeLock);
+        reader = userReader_;
+    }
+    if (reader) {
+        cameras = reader();
+        for (EeyeInfo& eeye : cameras) eeye.ucOrigin = EeyeInfo::kUsers;
+    }
+    // The user-data store's own cameras (UserDataEeyeIF::GetUserData with 16, every
+    // code) are read here once that store exists, each made with makeUserEeye.
+    std::lock_guard<std::mutex> guard(eeyeLock);
+    eeyeDataManage.userEeyeInfoList = std::move(cameras);
+    eeyeDataManage.bUserValid = 1;
+}
+
+void RG_Eeye::upDataUserEEyeData() {
+    std::lock_guard<std::mutex> guard(eeyeLock);
+    eeyeDataManage.bUserValid = 0;
+}
+
+void RG_Eeye::setUserEeyeReaderForTest(UserEeyeReader reader) {
+    std::lock_guard<std::mutex> guard(eeyeLock);
+    userReader_ = std::move(reader);
+    eeyeDataManage.bUserValid = 0;
+}
+
+EeyeDataManage RG_Eeye::dataSnapshot() {
+    std::lock_guard<std::mutex> guard(eeyeLock);
+    return eeyeDataManage;
+}
+
+std::vector<EeyeBlockInfo> RG_Eeye::requestList() {
+    std::lock_guard<std::mutex> guard(eeyeLock);
+    return eeyeRequestInfoList;
+}
+
+std::vector<GeoRect> RG_Eeye::prefetchRects() {
+    std::lock_guard<std::mutex> guard(eeyeLock);
+    return prefetchRects_;
+}
+
+GeoLocation RG_Eeye::lastUpdatePosition() {
+    return lastUpdataUFOPos;
+}
