@@ -1,0 +1,170 @@
+// The area announcement against the reference server, which answers with the sample
+// city's administrative areas (bands from south-west to north-east: 燕山省 清河市, 燕山省
+// 永安市, then 北平市), fed with matched positions the way map matching hands them out.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <cmath>
+#include <memory>
+
+#include "EeyeDrive.h"
+#include "RefServerControl.h"
+#include "edbfixture/TempFolder.h"
+#include "engine/config/Config.h"
+#include "engine/net/NetMiddleware.h"
+#include "engine/os/Tuning.h"
+#include "guide/area/AreaGuide.h"
+#include "wait/WaitFor.h"
+
+namespace {
+
+// Metres east and north of the sample city's centre, in map units.
+LocationOut at(double east, double north) {
+    constexpr double kUnitsPerDegree = 9216000.0;
+    constexpr double kMetresPerDegree = 111194.93;
+    constexpr int32_t kCentreLon = 1072000000;
+    constexpr int32_t kCentreLat = 367777468;
+    const double lat0 = kCentreLat / kUnitsPerDegree * M_PI / 180.0;
+    LocationOut out;
+    out.longitude = kCentreLon + static_cast<int32_t>(std::lround(east * kUnitsPerDegree / (kMetresPerDegree * std::cos(lat0))));
+    out.latitude = kCentreLat + static_cast<int32_t>(std::lround(north * kUnitsPerDegree / kMetresPerDegree));
+    out.onRoad = 1;
+    return out;
+}
+
+class AreaGuideTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.ready()) << "no reference server in $PELLOX_EEYE_REFSERVER_DIR";
+        ASSERT_TRUE(server_.clear());
+        UPF_Config_Reset();
+        ASSERT_EQ(0, UPF_Config_Load(server_.clientConfig().c_str(), folder_.path().c_str()));
+        Net_Init();
+        Net_Enable();
+        start();
+    }
+    void TearDown() override {
+        guide_.reset();
+        Net_Shutdown();
+        pellox::tuning::reset();
+        server_.clear();
+        UPF_Config_Reset();
+    }
+    void start() {
+        guide_ = std::make_unique<AreaGuide>(folder_.file(AreaGuide::kFileName));
+        guide_->initDB();
+    }
+    bool fault(nlohmann::json options) const {
+        options["cmd"] = "service";
+        options["code"] = "10030002";
+        return server_.command(options).value("ok", false);
+    }
+    size_t areaRequests() const {
+        size_t n = 0;
+        for (const auto& m : server_.received("rrp").value("messages", nlohmann::json::array()))
+            n += m.get<std::string>().rfind("10030002", 0) == 0;
+        return n;
+    }
+    // Hands in a position and waits until the area thread has dealt with it.
+    void drive(const LocationOut& position) {
+        const uint32_t before = guide_->stepsDone();
+        guide_->onLocationChanged(position);
+        ASSERT_TRUE(pellox::test::waitFor([&] { return guide_->stepsDone() > before; }));
+    }
+    stAreaInfo_t area() {
+        stAreaInfo_t out;
+        guide_->getAreaInf(&out);
+        return out;
+    }
+
+    RefServerControl server_{std::getenv("PELLOX_EEYE_REFSERVER_DIR") ? std::getenv("PELLOX_EEYE_REFSERVER_DIR") : ""};
+    edbfixture::TempFolder folder_;
+    eeyetest::WarningLog log_;
+    std::unique_ptr<AreaGuide> guide_;
+};
+
+TEST_F(AreaGuideTest, ADriveAcrossACityBorderAndAProvinceBorder) {
+    EXPECT_EQ(110000, area().iClassCode);
+    EXPECT_EQ("", area().acProvince);
+    EXPECT_EQ("北京市", area().acCity);
+
+    // The first position asks at once, with the exact request text.
+    const LocationOut first = at(-4000, -3000);
+    drive(first);
+    EXPECT_EQ((std::vector<std::string>{"*12,您已进入燕山省清河市"}), log_.prompts());
+    const auto received = server_.received("rrp").value("messages", nlohmann::json::array());
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(AreaGuide::make_areainfo_url(first.longitude, first.latitude), received.back().get<std::string>());
+    EXPECT_EQ("10030002pos=" + std::to_string(first.longitude) + "," + std::to_string(first.latitude) + "&key=" +
+                  UPF_Config_GetServiceKey() + "&vercode=98",
+              AreaGuide::make_areainfo_url(first.longitude, first.latitude));
+    EXPECT_EQ(130100, area().iClassCode);
+
+    // Within 5 km nothing is asked.
+    drive(at(-1000, -1000));
+    EXPECT_EQ(1u, areaRequests());
+
+    // Another city of the same province: only the city.
+    drive(at(1000, -1000));
+    EXPECT_EQ("*12,您已进入永安市", log_.prompts().back());
+    // Another province whose city has its name: the name once.
+    drive(at(4500, 3000));
+    EXPECT_EQ("*12,您已进入北平市", log_.prompts().back());
+    EXPECT_EQ(3u, log_.prompts().size());
+    EXPECT_EQ(110000, area().iClassCode);
+    EXPECT_EQ("北平市", area().acProvince);
+    EXPECT_EQ("", area().acCity);  // the same as the province
+}
+
+TEST_F(AreaGuideTest, ANameWithAQuoteIsStoredAndReadAfterARestart) {
+    ASSERT_TRUE(fault({{"fault", "set"}, {"key", "city"}, {"value", "清\"河'市"}}));
+    guide_->setIsPauseState(true);
+    drive(at(-4000, -3000));
+    EXPECT_TRUE(log_.prompts().empty());  // paused: silent, but the area changes
+    EXPECT_EQ("清\"河'市", area().acCity);
+    guide_.reset();
+    start();
+    EXPECT_EQ(130100, area().iClassCode);
+    EXPECT_EQ("燕山省", area().acProvince);
+    EXPECT_EQ("清\"河'市", area().acCity);
+    EXPECT_EQ(at(-4000, -3000).longitude, area().stUFOAbsPos.Longitude);
+}
+
+TEST_F(AreaGuideTest, RepliesThatBringNoAreaChangeNothing) {
+    struct Case {
+        const char* name;
+        nlohmann::json fault;
+        uint32_t requestDistance;
+        uint32_t updateDistance;
+    };
+    // Without an area yet, each failure widens both distances by 1000 m.
+    const Case failures[] = {
+        {"message 1", {{"fault", "message"}, {"message", 1}}, 1000, 6000},
+        {"no JSON", {{"fault", "body"}, {"text", "{\"message\":0,"}}, 2000, 7000},
+        {"a number for a name", {{"fault", "set"}, {"key", "province"}, {"value", 7}}, 3000, 8000},
+        {"no reply (the channel tries twice)", {{"fault", "drop"}, {"count", 2}}, 4000, 9000},
+    };
+    double east = -4000;
+    for (const Case& c : failures) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(fault(c.fault));
+        drive(at(east, -3000));
+        EXPECT_EQ(c.requestDistance, guide_->requestDistance());
+        EXPECT_EQ(c.updateDistance, guide_->updateDistance());
+        east += 5000;  // past the widened distance
+    }
+    EXPECT_EQ(5u, areaRequests());
+    EXPECT_TRUE(log_.prompts().empty());
+    EXPECT_EQ("北京市", area().acCity);
+
+    // A reply without a city parses, speaks nothing and keeps the area; the next try
+    // waits for 5000 m more.
+    ASSERT_TRUE(fault({{"fault", "omit"}, {"key", "city"}}));
+    drive(at(-4000, -3000));
+    EXPECT_TRUE(log_.prompts().empty());
+    EXPECT_EQ("北京市", area().acCity);
+    EXPECT_EQ(9000u + 5000u, guide_->updateDistance());
+}
+
+}  // namespace
