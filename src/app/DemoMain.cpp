@@ -1,6 +1,8 @@
 // The first demo: brings the engine up against a running reference server, receives a
-// pushed message as an engine event and speaks one prompt into a WAV file. Each step is
-// printed in plain words; the exit code is 0 only when every step worked.
+// pushed message as an engine event and speaks one prompt into a WAV file, then drives
+// past the sample city's speed cameras and across its areas, whose warnings and
+// announcements are spoken too. Each step is printed in plain words; the exit code is 0
+// only when every step worked.
 //
 //   pellox_demo --bundle BUILD/Pellox.app --server SERVER_DIR --out OUT_DIR
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "RefServerControl.h"
+#include "app/DemoCameraDrive.h"
 #include "app/DemoSteps.h"
 #include "app/AppStartup.h"
 #include "app/EngineEvents.h"
@@ -141,6 +144,17 @@ int main(int argc, char** argv) {
         file = wav.string() + " (" + std::to_string(fs::file_size(wav, ec)) + " bytes)";
     }
     step("Prompt spoken into a WAV file", spoken, file);
+
+    say("Driving past the sample city's speed cameras and across its areas");
+    DemoCameraDriveResult drive;
+    std::string why;
+    const bool drove = DemoCameraDrive_Run("tour_s3", 2, 2, &drive, &why);
+    for (const std::string& text : drive.cameraWarnings) say("        camera warning: " + text);
+    for (const std::string& name : drive.areas) say("        area entered: " + name);
+    step("Speed cameras announced", drove && drive.cameraWarnings.size() >= 2,
+         drove ? std::to_string(drive.seconds) + " s of the drive" : why);
+    step("An area change announced", drove && drive.areas.size() >= 2);
+    pellox::foundation::waitOnMainUntil([] { return SM_IsPlaying() == 0; }, kWaitMs);
 
     Net_Shutdown();
     SM_Uninit();
