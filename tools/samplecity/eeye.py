@@ -12,8 +12,9 @@ every block of the city's area, those without cameras too (10 bytes), under "col
 """
 
 import os
-import sqlite3
 import struct
+
+import mapview
 
 ORIGIN_LON = 184320000
 BLOCK_W = 1152000
@@ -53,17 +54,7 @@ def build(model):
 
 def write(out, model):
     blocks = build(model)
-    path = os.path.join(out, "eeye")
-    tmp = path + ".tmp"
-    if os.path.exists(tmp):
-        os.remove(tmp)
-    db = sqlite3.connect(tmp)
-    db.execute("create table tmap(key TEXT PRIMARY KEY, value blob);")
-    db.executemany("insert into tmap(key, value) values(?, ?);",
-                   [("%d.%d" % b, body) for b, body in sorted(blocks.items())])
-    db.commit()
-    db.close()
-    os.replace(tmp, path)
+    mapview.write_tmap(os.path.join(out, "eeye"), [("%d.%d" % b, body) for b, body in sorted(blocks.items())])
     corpus = os.path.join(out, "eeye_corpus")
     os.makedirs(corpus, exist_ok=True)
     for name in os.listdir(corpus):

@@ -20,10 +20,10 @@ header, 11 bytes before the body):
 import json
 import math
 import os
-import sqlite3
 import struct
 
 import geo
+import mapview
 
 ORIGIN_LON = 184320000
 BLOCK_W = 72000
@@ -231,17 +231,7 @@ def entry(x, y, body):
 
 def write(out, model):
     bodies, by_block = build(model)
-    path = os.path.join(out, "roadnet")
-    tmp = path + ".tmp"
-    if os.path.exists(tmp):
-        os.remove(tmp)
-    db = sqlite3.connect(tmp)
-    db.execute("create table tmap(key TEXT PRIMARY KEY, value blob);")
-    db.executemany("insert into tmap(key, value) values(?, ?);",
-                   [("%d.%d" % b, body) for b, body in sorted(bodies.items())])
-    db.commit()
-    db.close()
-    os.replace(tmp, path)
+    mapview.write_tmap(os.path.join(out, "roadnet"), [("%d.%d" % b, body) for b, body in sorted(bodies.items())])
     index = {
         "grid": {"origin_lon": ORIGIN_LON, "block_width": BLOCK_W, "block_height": BLOCK_H},
         "blocks": [{"x": b[0], "y": b[1], "size": len(bodies[b]),

@@ -7,6 +7,20 @@ import threading
 
 _lock = threading.Lock()
 _stores = {}
+_loaded = {}
+
+
+def dataset_file(context, name, use, load):
+    """load(path) of the file `name` in the dataset folder (--data, or else
+    $PELLOX_SAMPLECITY), made once per file and use and kept; None when there is no such
+    file."""
+    folder = context.data_dir or os.environ.get("PELLOX_SAMPLECITY", "")
+    path = os.path.join(folder, name)
+    with _lock:
+        value = _loaded.get((path, use))
+        if value is None and os.path.isfile(path):
+            value = _loaded[(path, use)] = load(path)
+        return value
 
 
 def block_store(context, name, key_of):

@@ -105,6 +105,23 @@ class HttpReply:
         self.content_type = content_type
 
 
+def fault_write(fault, body, split=()):
+    """The write options of a reply for the faults every service knows, given as the
+    service's options: "drop" (the connection closes before the reply), "delay" (the
+    reply waits `delay_ms`) and "cut" (the connection closes after `at` bytes of the
+    body, half of it by default). Other faults leave the reply whole."""
+    kind = fault.get("fault") if fault else None
+    # Offsets count into the body; -HEADER_LEN is the first byte of the frame.
+    write = {"split": list(split), "gap_ms": 0}
+    if kind == "drop":
+        write["close_at"] = -HEADER_LEN
+    elif kind == "delay":
+        write.update(stall_at=-HEADER_LEN, stall_ms=int(fault.get("delay_ms", 1000)))
+    elif kind == "cut":
+        write["close_at"] = max(1, int(fault.get("at", len(body) // 2)))
+    return write
+
+
 def service(code):
     if not re.fullmatch(r"\d{8}", code):
         raise ValueError("service codes are 8 decimal digits: %r" % code)

@@ -13,6 +13,8 @@ Faults for tests, set with the control command "service" (code "10030002") for t
 next `count` requests:
   {"fault": "drop"}                     the connection closes without a reply
   {"fault": "delay", "delay_ms": n}     the reply waits n ms before it goes out
+  {"fault": "cut", "at": i}             the connection closes after i bytes of the
+                                        reply (half of it when `at` is left out)
   {"fault": "message", "message": n}    the reply's "message" is n
   {"fault": "omit", "key": k}           the reply leaves out key k
   {"fault": "set", "key": k, "value": v}  the reply's key k is v
@@ -22,9 +24,9 @@ next `count` requests:
 import json
 import os
 import sys
-import threading
 
-from core.registry import HEADER_LEN, Reply, service
+from core.datasets import dataset_file
+from core.registry import Reply, fault_write, service
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "samplecity"))
 
@@ -32,19 +34,13 @@ import geo  # noqa: E402
 
 CODE = "10030002"
 
-_lock = threading.Lock()
-_areas = {}
-
-
 def _load(context):
-    folder = context.data_dir or os.environ.get("PELLOX_SAMPLECITY", "")
-    path = os.path.join(folder, "world.json")
-    with _lock:
-        areas = _areas.get(path)
-        if areas is None and os.path.isfile(path):
-            with open(path, encoding="utf-8") as f:
-                areas = _areas[path] = json.load(f).get("admin_areas", [])
-        return areas
+    return dataset_file(context, "world.json", "areas", _areas)
+
+
+def _areas(path):
+    with open(path, encoding="utf-8") as f:
+        return json.load(f).get("admin_areas", [])
 
 
 def parse_position(text):
@@ -91,9 +87,4 @@ def admin_area(request):
     body = json.dumps(answer, ensure_ascii=False).encode("utf-8")
     if kind == "body":
         body = str(fault.get("text", "")).encode("utf-8")
-    write = {"split": [], "gap_ms": 0}
-    if kind == "drop":
-        write["close_at"] = -HEADER_LEN
-    elif kind == "delay":
-        write.update(stall_at=-HEADER_LEN, stall_ms=int(fault.get("delay_ms", 1000)))
-    return Reply(body=body, write=write)
+    return Reply(body=body, write=fault_write(fault, body))

@@ -23,7 +23,7 @@ next `count` requests; `block` counts the reply's blocks from 0:
 import struct
 
 from core.datasets import block_list, block_store
-from core.registry import HEADER_LEN, Reply, service
+from core.registry import Reply, fault_write, service
 
 CODE = "10050001"
 MAX_BLOCKS = 64
@@ -69,12 +69,4 @@ def camera_blocks(request):
     body = struct.pack(">HH", status, len(blocks)) + b"".join(blocks)
     if kind == "truncate":
         body = body[:max(0, int(fault.get("at", len(body) // 2)))]
-    # Offsets count into the body; -HEADER_LEN is the first byte of the frame.
-    write = {"split": [len(body) // 2], "gap_ms": 0}
-    if kind == "drop":
-        write["close_at"] = -HEADER_LEN
-    elif kind == "delay":
-        write.update(stall_at=-HEADER_LEN, stall_ms=int(fault.get("delay_ms", 1000)))
-    elif kind == "cut":
-        write["close_at"] = max(1, int(fault.get("at", len(body) // 2)))
-    return Reply(body=body, write=write)
+    return Reply(body=body, write=fault_write(fault, body, [len(body) // 2]))

@@ -23,9 +23,9 @@ next `count` requests:
 
 import os
 import sys
-import threading
 
-from core.registry import HEADER_LEN, Reply, service
+from core.datasets import dataset_file
+from core.registry import Reply, fault_write, service
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "samplecity"))
 
@@ -36,18 +36,9 @@ CODE = "10040002"
 NO_ROUTE = 1
 MAX_LIMIT = 10
 
-_lock = threading.Lock()
-_cities = {}
-
 
 def _city(context):
-    folder = context.data_dir or os.environ.get("PELLOX_SAMPLECITY", "")
-    path = os.path.join(folder, "world.json")
-    with _lock:
-        city = _cities.get(path)
-        if city is None and os.path.isfile(path):
-            city = _cities[path] = walkbus.City.load(path)
-        return city
+    return dataset_file(context, "world.json", "walkbus", walkbus.City.load)
 
 
 def _int(query, name, default=None):
@@ -98,12 +89,4 @@ def walk_and_bus(request):
         body = plan_reply(city, *asked)
     if kind == "truncate":
         body = body[:max(0, int(fault.get("at", len(body) // 2)))]
-    # Offsets count into the body; -HEADER_LEN is the first byte of the frame.
-    write = {"split": [len(body) // 3, 2 * len(body) // 3], "gap_ms": 0}
-    if kind == "drop":
-        write["close_at"] = -HEADER_LEN
-    elif kind == "delay":
-        write.update(stall_at=-HEADER_LEN, stall_ms=int(fault.get("delay_ms", 1000)))
-    elif kind == "cut":
-        write["close_at"] = max(1, int(fault.get("at", len(body) // 2)))
-    return Reply(body=body, write=write)
+    return Reply(body=body, write=fault_write(fault, body, [len(body) // 3, 2 * len(body) // 3]))
