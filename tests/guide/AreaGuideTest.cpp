@@ -9,11 +9,8 @@
 #include <memory>
 
 #include "EeyeDrive.h"
-#include "RefServerControl.h"
-#include "edbfixture/TempFolder.h"
+#include "EeyeServerCase.h"
 #include "engine/config/Config.h"
-#include "engine/net/NetMiddleware.h"
-#include "engine/os/Tuning.h"
 #include "guide/area/AreaGuide.h"
 #include "wait/WaitFor.h"
 
@@ -33,39 +30,22 @@ LocationOut at(double east, double north) {
     return out;
 }
 
-class AreaGuideTest : public ::testing::Test {
+class AreaGuideTest : public eeyetest::ServerCase {
   protected:
+    AreaGuideTest() : ServerCase("10030002") {}
     void SetUp() override {
-        ASSERT_TRUE(server_.ready()) << "no reference server in $PELLOX_EEYE_REFSERVER_DIR";
-        ASSERT_TRUE(server_.clear());
-        UPF_Config_Reset();
-        ASSERT_EQ(0, UPF_Config_Load(server_.clientConfig().c_str(), folder_.path().c_str()));
-        Net_Init();
-        Net_Enable();
+        ServerCase::SetUp();
         start();
     }
     void TearDown() override {
         guide_.reset();
-        Net_Shutdown();
-        pellox::tuning::reset();
-        server_.clear();
-        UPF_Config_Reset();
+        ServerCase::TearDown();
     }
     void start() {
         guide_ = std::make_unique<AreaGuide>(folder_.file(AreaGuide::kFileName));
         guide_->initDB();
     }
-    bool fault(nlohmann::json options) const {
-        options["cmd"] = "service";
-        options["code"] = "10030002";
-        return server_.command(options).value("ok", false);
-    }
-    size_t areaRequests() const {
-        size_t n = 0;
-        for (const auto& m : server_.received("rrp").value("messages", nlohmann::json::array()))
-            n += m.get<std::string>().rfind("10030002", 0) == 0;
-        return n;
-    }
+    size_t areaRequests() const { return requests().size(); }
     // Hands in a position and waits until the area thread has dealt with it.
     void drive(const LocationOut& position) {
         const uint32_t before = guide_->stepsDone();
@@ -78,8 +58,6 @@ class AreaGuideTest : public ::testing::Test {
         return out;
     }
 
-    RefServerControl server_{std::getenv("PELLOX_EEYE_REFSERVER_DIR") ? std::getenv("PELLOX_EEYE_REFSERVER_DIR") : ""};
-    edbfixture::TempFolder folder_;
     eeyetest::WarningLog log_;
     std::unique_ptr<AreaGuide> guide_;
 };

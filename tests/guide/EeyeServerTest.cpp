@@ -10,13 +10,9 @@
 #include <fstream>
 
 #include "EeyeDrive.h"
-#include "RefServerControl.h"
-#include "edbfixture/TempFolder.h"
+#include "EeyeServerCase.h"
 #include "engine/config/Config.h"
-#include "engine/net/NetMiddleware.h"
-#include "engine/os/Tuning.h"
 #include "guide/eeye/RG_EeyeDataManage.h"
-#include "platform/foundation/RunLoop.h"
 #include "wait/WaitFor.h"
 
 namespace {
@@ -78,37 +74,11 @@ std::vector<std::pair<uint32_t, uint32_t>> cachedBlocks(const std::string& file)
     return blocks;
 }
 
-class EeyeServerTest : public ::testing::Test {
+class EeyeServerTest : public eeyetest::ServerCase {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(server_.ready()) << "no reference server in $PELLOX_EEYE_REFSERVER_DIR";
-        ASSERT_TRUE(server_.clear());
-        UPF_Config_Reset();
-        ASSERT_EQ(0, UPF_Config_Load(server_.clientConfig().c_str(), folder_.path().c_str()));
-        Net_Init();
-        Net_Enable();
-    }
-    void TearDown() override {
-        pellox::foundation::settleMainQueue();
-        Net_Shutdown();
-        pellox::tuning::reset();
-        server_.clear();
-        UPF_Config_Reset();
-    }
+    EeyeServerTest() : ServerCase("10050001") {}
     std::string cacheFile() const { return folder_.file(RG_EeyeDataManage::kFileName); }
-    bool fault(nlohmann::json options) const {
-        options["cmd"] = "service";
-        options["code"] = "10050001";
-        return server_.command(options).value("ok", false);
-    }
-    std::vector<std::string> cameraRequests() const {
-        std::vector<std::string> texts;
-        for (const auto& m : server_.received("rrp").value("messages", nlohmann::json::array())) {
-            const std::string text = m.get<std::string>();
-            if (text.rfind("10050001", 0) == 0) texts.push_back(text);
-        }
-        return texts;
-    }
+    std::vector<std::string> cameraRequests() const { return requests(); }
     // One location step of guidance (no route), then the end of a download it started.
     static void stepAt(RG_Eeye& eeye, const UFOPlainInfo& ufo) {
         ASSERT_EQ(0, eeye.guideEntry_guideFlag(&ufo, false));
@@ -122,9 +92,6 @@ class EeyeServerTest : public ::testing::Test {
             stepAt(eeye, vehicle(at, c.angle, speed, roadClass));
         }
     }
-
-    RefServerControl server_{std::getenv("PELLOX_EEYE_REFSERVER_DIR") ? std::getenv("PELLOX_EEYE_REFSERVER_DIR") : ""};
-    edbfixture::TempFolder folder_;
 };
 
 bool isSpeedCamera(const CityCamera& c) {

@@ -178,14 +178,18 @@ TEST_F(EeyeWarning, OnlyTheUsersCamerasDuringRouteGuidance) {
     EXPECT_EQ("own-1", own.strID);
     store({camera(kCamera.longitude, kCamera.latitude, 4, 60, kNorth, 1)});
     users({own});
+    std::vector<uint16_t> pointTypes;
     for (int d = 300; d >= -700; d -= 20) {
         const UFOPlainInfo ufo = vehicle(moved(kCamera, d >= 0 ? 180 : 0, std::abs(d)), kNorth, 12.0f, 1);
         ASSERT_EQ(0, eeye_.guideEntry_guideFlag(&ufo, true));
+        for (const LimitSpeedPosInfo& p : log_.speedPoints()) pointTypes.push_back(p.usType);
     }
     EXPECT_EQ((std::vector<std::string>{std::string(kAnnounce) + "前方200米有您添加的电子眼", kEndTone}),
               log_.prompts());
     EXPECT_EQ(0, eeye_.dataSnapshot().bDownValild);
-    // The user's cameras are marked as type 0 among the speed-limit points.
+    // A camera of the user's own is a speed-limit point of type 0 while it is announced.
+    EXPECT_FALSE(pointTypes.empty());
+    EXPECT_EQ(std::vector<uint16_t>(pointTypes.size(), 0), pointTypes);
     EXPECT_TRUE(log_.speedPoints().empty());
 }
 

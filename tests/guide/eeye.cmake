@@ -6,7 +6,7 @@ pellox_refserver_fixture(guide_eeye_refserver ${guide_eeye_refserver_dir})
 set_tests_properties(guide_eeye_refserver_start PROPERTIES
   ENVIRONMENT "PELLOX_SAMPLECITY=${PELLOX_SAMPLECITY_DIR};PYTHONDONTWRITEBYTECODE=1")
 find_package(SQLite3 REQUIRED)
-list(APPEND guide_test_sources EeyeStoreTest.cpp EeyeDrive.cpp EeyeWarningTest.cpp EeyeServerTest.cpp
+list(APPEND guide_test_sources EeyeStoreTest.cpp EeyeDrive.cpp EeyeServerCase.cpp EeyeWarningTest.cpp EeyeServerTest.cpp
      AreaGuideTest.cpp)
 list(APPEND guide_test_deps pellox_engine_net pellox_engine_config pellox_refserver_control
      pellox_support_edbfixture SQLite::SQLite3)

@@ -43,10 +43,8 @@ class RG_Eeye {
     static constexpr uint8_t kTypeMobileFirst = 7;
     static constexpr uint8_t kTypeMobileLast = 8;
 
-    // The process's service on the cache of the configured data folder.
+    // The process's service on the cache of the configured data folder, made on first use.
     static RG_Eeye* Instance();
-    // Ends the process's service (its download joined); the next Instance() makes it anew.
-    static void Release();
 
     // A service of its own on the cache file at the path (tests).
     explicit RG_Eeye(const std::string& cachePath);
