@@ -10,6 +10,7 @@
 #include "guide/eeye/RG_Eeye.h"
 #include "guide/request/UFOPlainInfo.h"
 #include "matching/records/LocationInt.h"
+#include "matching/service/RoadMatchingService.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace {
@@ -44,6 +45,8 @@ bool DemoCameraDrive_Run(const std::string& trace, size_t cameras, size_t areas,
         return false;
     }
     LocationService::LocationServiceStart();
+    // A drive: map matching follows a car.
+    RoadMatchingService::setMathingModle(0);
     AreaGuide* area = AreaGuide::Instance();
     RG_Eeye* eeye = RG_Eeye::Instance();
     std::string lastArea;

@@ -81,6 +81,7 @@ class EeyeServerTest : public eeyetest::ServerCase {
     std::vector<std::string> cameraRequests() const { return requests(); }
     // One location step of guidance (no route), then the end of a download it started.
     static void stepAt(RG_Eeye& eeye, const UFOPlainInfo& ufo) {
+        eeye.setMatchModeReaderForTest([] { return 0; });  // car
         ASSERT_EQ(0, eeye.guideEntry_guideFlag(&ufo, false));
         ASSERT_TRUE(pellox::test::waitFor([&] { return eeye.requestStatus() != RG_Eeye::kRequestRunning; }));
     }

@@ -30,6 +30,7 @@ class EeyeWarning : public ::testing::Test {
     void SetUp() override {
         eeye_.getEeyeBaseInfo();
         eeye_.setGuideHost(&log_);
+        eeye_.setMatchModeReaderForTest([this] { return matchMode_; });
     }
     void TearDown() override {
         eeye_.joinDownload();
@@ -65,6 +66,7 @@ class EeyeWarning : public ::testing::Test {
     edbfixture::TempFolder folder_;
     RG_Eeye eeye_{folder_.file(RG_EeyeDataManage::kFileName)};
     eeyetest::WarningLog log_;
+    int matchMode_ = 0;  // car
 };
 
 TEST_F(EeyeWarning, ASpeedCameraIsAnnouncedOnceAndEndsWithTheTone) {
@@ -193,13 +195,21 @@ TEST_F(EeyeWarning, OnlyTheUsersCamerasDuringRouteGuidance) {
     EXPECT_TRUE(log_.speedPoints().empty());
 }
 
-TEST_F(EeyeWarning, NothingWithoutAPositionOnARoad) {
+TEST_F(EeyeWarning, NothingOffTheRoadNorWhenMatchingFollowsAWalker) {
     store({camera(kCamera.longitude, kCamera.latitude, 4, 60, kNorth, 1)});
-    UFOPlainInfo off = vehicle(moved(kCamera, 180, 100), kNorth, 12.0f, 1);
+    const UFOPlainInfo ahead = vehicle(moved(kCamera, 180, 100), kNorth, 12.0f, 1);
+    UFOPlainInfo off = ahead;
     off.state = UFOPlainInfo::kMovingOffRoad;
     EXPECT_EQ(-1, eeye_.guideEntry_guideFlag(&off, false));
     EXPECT_EQ(-1, eeye_.guideEntry_guideFlag(nullptr, false));
+    for (int mode : {1, 4}) {  // walk, and not yet decided
+        matchMode_ = mode;
+        EXPECT_EQ(-1, eeye_.guideEntry_guideFlag(&ahead, true));
+    }
     EXPECT_TRUE(log_.prompts().empty());
+    matchMode_ = 0;
+    EXPECT_EQ(0, eeye_.guideEntry_guideFlag(&ahead, true));
+    EXPECT_TRUE(log_.prompts().empty());  // a downloaded camera during route guidance
 }
 
 TEST_F(EeyeWarning, TheWarningEndsAtOnceWhenGuidanceScreensStop) {

@@ -85,8 +85,8 @@ void AreaGuide::onLocationChanged(const LocationOut& location) {
 }
 
 void AreaGuide::GuideEntry() {
-    // Nothing is asked while the simulated drive runs (SimulatorGuide::getSimulatorStatus,
-    // asked here once the simulated drive exists).
+    // Nothing is to be asked while the simulated drive runs: its status
+    // (SimulatorGuide::getSimulatorStatus) is read here once the simulated drive exists.
     GeoLocation here;
     stAreaInfo_t::Position current;
     {

@@ -14,11 +14,12 @@
 
 #include "guide/area/AreaInfo.h"
 #include "matching/records/LocationInt.h"
+#include "matching/service/LocationChangeListener.h"
 
 class DataBaseTemplate;
 class EventWorker;
 
-class AreaGuide {
+class AreaGuide : public LocationChangeListener {
   public:
     static constexpr const char* kFileName = "AreaInf";
     static constexpr uint32_t kUpdateDistance = 5000;  // metres after a change of area
@@ -30,22 +31,24 @@ class AreaGuide {
     static constexpr int kRequesting = 1;
     static constexpr int kFinished = 2;
 
-    // The process's announcement on the configured data folder (not started).
+    // The process's announcement on the configured data folder (not started), a location
+    // listener of map matching.
     static AreaGuide* Instance();
-    // Ends the process's one (its thread joined); the next Instance() makes it anew.
+    // Ends the process's one (no longer a listener, its thread joined); the next
+    // Instance() makes it anew.
     static void Release();
 
     // One on the database file at the path; initDB starts it. Its thread waits on the
     // named event flag, or on one of its own when no name is given (tests).
     explicit AreaGuide(std::string databasePath, std::string eventName = {});
-    ~AreaGuide();
+    ~AreaGuide() override;
     AreaGuide(const AreaGuide&) = delete;
     AreaGuide& operator=(const AreaGuide&) = delete;
 
     // Start-up, once: the default or stored area, the database and the thread.
     void initDB();
     // Any thread (the matching service's listeners): the newest position; wakes the thread.
-    void onLocationChanged(const LocationOut& location);
+    void onLocationChanged(const LocationOut& location) override;
 
     // The thread's step: decides whether to ask the server, and asks.
     void GuideEntry();

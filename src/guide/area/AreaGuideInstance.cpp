@@ -5,6 +5,7 @@
 
 #include "engine/config/Config.h"
 #include "guide/area/AreaGuide.h"
+#include "matching/service/RoadMatchingService.h"
 
 namespace {
 
@@ -28,8 +29,7 @@ AreaGuide* AreaGuide::Instance() {
         const char* folder = UPF_Config_GetEDBPath();
         all.guide = std::make_unique<AreaGuide>(folder && *folder ? std::string(folder) + kFileName : std::string(),
                                                 "AreauideEvent");
-        // Matched positions reach it once map matching's service takes listeners
-        // (RoadMatchingService::setLocationChangle).
+        RoadMatchingService::setLocationChangle(all.guide.get());
         static std::once_flag registered;
         std::call_once(registered, [] { std::atexit([] { AreaGuide::Release(); }); });
     }
@@ -43,6 +43,7 @@ void AreaGuide::Release() {
         std::lock_guard<std::mutex> guard(all.lock);
         guide = std::move(all.guide);
     }
+    if (guide) RoadMatchingService::removeLocationChangle(guide.get());
 }
 
 void LocationService::LocationServiceStart() {

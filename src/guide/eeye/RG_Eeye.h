@@ -18,12 +18,13 @@
 
 #include "engine/geo/GeoRect.h"
 #include "guide/eeye/EeyeRecords.h"
+#include "matching/prefetch/DataPrefetchListener.h"
 
 class EeyeGuideHost;
 class RG_EeyeDataManage;
 struct UFOPlainInfo;
 
-class RG_Eeye {
+class RG_Eeye : public DataPrefetchListener {
   public:
     static constexpr int kMaxBlocks = 4;
     static constexpr int kUpdateRadius = 3000;     // metres round the vehicle
@@ -48,7 +49,7 @@ class RG_Eeye {
 
     // A service of its own on the cache file at the path (tests).
     explicit RG_Eeye(const std::string& cachePath);
-    ~RG_Eeye();
+    ~RG_Eeye() override;
     RG_Eeye(const RG_Eeye&) = delete;
     RG_Eeye& operator=(const RG_Eeye&) = delete;
 
@@ -72,9 +73,9 @@ class RG_Eeye {
     void getUserDataFromeEDB();
     // Forgets the user's cameras so that the next step reads them again.
     void upDataUserEEyeData();
-    // The data-prefetch listener's calls.
-    void receiveRect(const std::vector<GeoRect>& rects);
-    void routeChange(uint8_t hasRoute) { (void)hasRoute; }
+    // The data-prefetch listener's calls (map matching's prefetch ahead of the car).
+    void receiveRect(const std::vector<GeoRect>& rects) override;
+    void routeChange(uint8_t hasRoute) override { (void)hasRoute; }
 
     // --- warning side ---
     // The per-fix step of guidance: 0, or -1 when nothing was done.
@@ -119,13 +120,16 @@ class RG_Eeye {
     // Tests: the user's cameras come from the reader instead of the user-data store.
     using UserEeyeReader = std::function<std::vector<EeyeInfo>()>;
     void setUserEeyeReaderForTest(UserEeyeReader reader);
+    // Tests: the matching mode (0 car) comes from the reader instead of map matching.
+    using MatchModeReader = std::function<int()>;
+    void setMatchModeReaderForTest(MatchModeReader reader) { matchMode_ = std::move(reader); }
     // A camera of the user's own from the user-data store's record.
     static EeyeInfo makeUserEeye(const GeoLocation& pos, int code, int speed, float dir, const std::string& infoID);
 
   private:
     LimitSpeedPosInfo speedPosOf(const EeyeInfo& eeye) const;
     void startDownload();
-    static bool carMatching();
+    bool carMatching() const;
 
     std::mutex eeyeLock;  // "EeyeGuidelLock": the store, the user list and the request lists
     std::mutex guideLock_;  // the warning in force: the guidance thread and eraseGuideEeye meet here
@@ -138,6 +142,7 @@ class RG_Eeye {
     std::vector<EeyeBlockInfo> eeyePrefetchInfoList;
     std::vector<GeoRect> prefetchRects_;
     UserEeyeReader userReader_;
+    MatchModeReader matchMode_;
     std::atomic<EeyeGuideHost*> host_{nullptr};
     std::unique_ptr<RG_EeyeDataManage> data_;
     std::mutex downloadLock_;  // guards the download thread's handle

@@ -6,6 +6,7 @@
 #include "guide/control/DriveRouteControl.h"
 #include "guide/eeye/RG_Eeye.h"
 #include "guide/eeye/RG_EeyeDataManage.h"
+#include "matching/service/RoadMatchingService.h"
 
 RG_Eeye* RG_Eeye::Instance() {
     // Made on first use and kept for the life of the process (map matching keeps it among
@@ -15,6 +16,7 @@ RG_Eeye* RG_Eeye::Instance() {
         // Nothing without a configured folder: no cache in the working folder.
         auto* made = new RG_Eeye(folder && *folder ? std::string(folder) + RG_EeyeDataManage::kFileName
                                                    : std::string());
+        RoadMatchingService::setdataDele(made);
         std::atexit([] { RG_Eeye::Instance()->joinDownload(); });
         return made;
     }();
@@ -32,9 +34,14 @@ void RG_Eeye::receiveRect(const std::vector<GeoRect>& rects) {
     prefetchRects_.insert(prefetchRects_.end(), rects.begin(), rects.end());
 }
 
-bool RG_Eeye::carMatching() {
+bool RG_Eeye::carMatching() const {
     // Cameras are for drivers: a vehicle that map matching follows in another mode than
-    // car (RoadMatchingService::getMathingModle) gets no warning unless the simulated
-    // drive runs (SimulatorGuide::getSimulatorStatus); both are asked here once they exist.
-    return true;
+    // car gets no warning, unless the simulated drive runs (its status,
+    // SimulatorGuide::getSimulatorStatus, is read here once the simulated drive exists).
+    int mode = 0;
+    if (matchMode_)
+        mode = matchMode_();
+    else
+        RoadMatchingService::getMathingModle(&mode);
+    return mode == 0;
 }
