@@ -11,9 +11,12 @@ Commands ("cmd"):
   hold    channel, on                    leave requests unanswered until released
   close_idle channel                     close connections that wait for a request
   push    code                           send a pushed code to every subscriber
-  received channel                       -> messages and counters of a channel
+  received channel                       -> messages and counters of a channel, and
+                                         what its services delivered ("fetches" in
+                                         order, "kinds" summed per kind)
   wait    channel, field, at_least, timeout_ms[, contains]
                                          waits on the server side for a condition
+                                         (field "kind:NAME": requests of a kind)
 """
 
 import json

@@ -32,13 +32,17 @@ class Reply:
 
     `write`, when given, shapes how the frame goes out, with the options of a fault
     plan (split, gap_ms, close_at, stall_at, stall_ms) whose offsets count into the
-    body (not negative); a plan set through the control interface still comes first."""
+    body (not negative); a plan set through the control interface still comes first.
 
-    def __init__(self, body=b"", status=200, compress="none", write=None):
+    `tally`, when given, is what the reply delivers for the journal's counts by kind:
+    {"kind": name, "blocks": [block names]}."""
+
+    def __init__(self, body=b"", status=200, compress="none", write=None, tally=None):
         self.body = body if isinstance(body, bytes) else str(body).encode("utf-8")
         self.status = status
         self.compress = compress
         self.write = write
+        self.tally = tally
 
     def write_plan(self):
         if not self.write:

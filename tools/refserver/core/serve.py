@@ -27,7 +27,10 @@ def make_rrp(context):
             if not conn.alive():
                 return
             reply = registry.dispatch_service(registry.Request(text, context))
-            if not conn.send_frame(reply.wire(), reply.write_plan()):
+            frame = reply.wire()
+            if reply.tally:
+                server.journal.add_fetch(server.name, reply.tally["kind"], reply.tally.get("blocks", []), len(frame))
+            if not conn.send_frame(frame, reply.write_plan()):
                 return
     return serve
 

@@ -98,4 +98,7 @@ def map_blocks(request):
         elif fault.get("fault") == "slow":
             write["stall_at"] = offsets[i] + len(entries[i][4]) // 2
             write["stall_ms"] = int(fault.get("stall_ms", 1000))
-    return Reply(body=body, write=write)
+    kinds = {kind for kind, _, _, _ in wanted}
+    kind = "map.view" if kinds == {0} else "map.prefetch" if kinds == {2} else "map.mixed"
+    names = ["%d.%d.%d.%d" % item for item in wanted]
+    return Reply(body=body, write=write, tally={"kind": kind, "blocks": names})

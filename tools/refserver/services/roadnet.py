@@ -77,4 +77,4 @@ def road_network(request):
         write.update(stall_at=-HEADER_LEN, stall_ms=int(fault.get("delay_ms", 1000)))
     elif kind == "cut" and 0 <= i < len(offsets):
         write["close_at"] = offsets[i] + max(1, (HEADER + len(entries[i][2])) // 2)
-    return Reply(body=body, write=write)
+    return Reply(body=body, write=write, tally={"kind": "roadnet", "blocks": ["%d.%d" % (x, y) for x, y in wanted]})
