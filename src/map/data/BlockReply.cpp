@@ -6,6 +6,7 @@
 #include "map/data/MapDataHooks.h"
 #include "map/data/SqliteDataPool.h"
 #include "map/grid/DataBuffer.h"
+#include "matching/debug/DebugInfo.h"
 
 namespace {
 
@@ -45,9 +46,11 @@ int BlockReply_Split(const uint8_t* data, size_t length, const BlockReplyTarget&
             const BlockID stored(static_cast<int8_t>(entry[1]), column, row);
             if (target.store->insert_data_by_para_data(stored, record.data(), record.size()) != -1)
                 request->iReqStatus = kStored;
-            if (request->iDataType() == 0) MapData_FireRedraw();
-            // A prefetched block is recorded on the diagnostics overlay of map matching,
-            // once that overlay exists.
+            if (request->iDataType() == 0)
+                MapData_FireRedraw();
+            else
+                DebugInfo::addPreBlock_Type(DebugBlock{stored.iLevel(), column, row},
+                                            DebugInfoType::kMapView);
         }
         payloadAt += payloadSize;
     }

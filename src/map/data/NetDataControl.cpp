@@ -11,6 +11,7 @@
 #include "map/data/BlockRequestQueue.h"
 #include "map/data/MapDataHooks.h"
 #include "map/data/SqliteDataPool.h"
+#include "matching/debug/DebugInfo.h"
 
 using blockqueue::kPrefetch;
 
@@ -127,10 +128,12 @@ int NetDataControl::downData(std::vector<BlockID>& batch) {
         }
     }
     if (rc == -1) {
-        // Failed prefetches also go to the diagnostics overlay of map matching, once that exists.
         for (const BlockID& b : batch) {
-            if (b.iDataType() == kPrefetch && b.iReqStatus != kStored)
+            if (b.iDataType() == kPrefetch && b.iReqStatus != kStored) {
+                DebugInfo::addFailPreBlock_Type(DebugBlock{b.iLevel(), b.iNo_x(), b.iNo_y()},
+                                                DebugInfoType::kMapView);
                 UPF_DebugLog("[Map] prefetch of block %d.%d.%d failed\n", b.iNo_x(), b.iNo_y(), b.iLevel());
+            }
         }
     }
     return rc;

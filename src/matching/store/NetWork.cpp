@@ -7,6 +7,7 @@
 #include "engine/net/ServiceCodes.h"
 #include "engine/net/UINetDeal.h"
 #include "engine/os/UPF.h"
+#include "matching/debug/DebugInfo.h"
 #include "matching/network/makeBlockData.h"
 #include "matching/records/LocationInt.h"
 #include "matching/store/MemoryData.h"
@@ -165,8 +166,8 @@ int NetWork::downData(std::vector<BlockDataID>& batch) {
     if (rc == -1) {
         for (const BlockDataID& b : batch) {
             if (b.iDataType == BlockDataID::kPrefetch && b.iReqStatus != BlockDataID::kDelivered) {
-                // The debug overlays of the matching diagnostics show it as a failed
-                // prefetch block (type 2) once they exist.
+                DebugInfo::addFailPreBlock_Type(DebugBlock{0, b.m_iIndexX, b.m_iIndexY},
+                                                DebugInfoType::kRoadNetPrefetch);
                 UPF_DebugLog("[MM] prefetch of road-network block %d.%d failed\n", b.m_iIndexX, b.m_iIndexY);
             }
         }

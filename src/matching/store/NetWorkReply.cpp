@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/os/UPF.h"
+#include "matching/debug/DebugInfo.h"
 #include "matching/network/Block.h"
 #include "matching/network/makeBlockData.h"
 #include "matching/store/MemoryData.h"
@@ -45,11 +46,12 @@ bool NetWork::storeEntry(BlockDataID& id, const uint8_t* body, size_t size) {
     const uint8_t* stored = size ? body : &placeholder;
     const size_t storedSize = size ? size : 1;
     cache_.insert_data_by_para_data(id, stored, storedSize);
+    const DebugBlock shown{0, id.m_iIndexX, id.m_iIndexY};
     if (id.iDataType == BlockDataID::kPrefetch) {
-        // The debug overlays show it as a prefetched block (type 2) once they exist.
+        DebugInfo::addPreBlock_Type(shown, DebugInfoType::kRoadNetPrefetch);
     } else {
         pool_.saveDataToMemory(std::move(parsed));
-        // The debug overlays show it as a block for matching (type 4) once they exist.
+        DebugInfo::addPreBlock_Type(shown, DebugInfoType::kRoadNetMatching);
     }
     if (NetWorkDelegate* listener = dele()) listener->downLoadSuccess_data(id, stored, storedSize);
     id.iReqStatus = BlockDataID::kDelivered;
