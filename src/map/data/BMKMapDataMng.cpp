@@ -1,6 +1,7 @@
 #include "map/data/BMKMapDataMng.h"
 
 #include "map/block/MapViewDataParse.h"
+#include "map/data/MapDataHooks.h"
 #include "map/data/MapViewDataParseControl.h"
 #include "map/data/MemoryDataPool.h"
 #include "map/data/NetDataControl.h"
@@ -53,7 +54,7 @@ void BMKMapDataMng::clearViewData() {
     // before the pools' clear, and is dropped rather than stored.
     stores_.clear_db_cache();
     memory_.deleteMemoryData();
-    // The map block prefetch is told to start over here once it exists.
+    MapData_ResetPrefetch();
 }
 
 void BMKMapDataMng::removeAllPrefetchTask() {

@@ -10,6 +10,7 @@ namespace {
 std::atomic<MapData_ViewSource> g_viewSource{nullptr};
 std::atomic<MapData_Redraw> g_redraw{nullptr};
 std::atomic<MapData_PointPass> g_pointPass{nullptr};
+std::atomic<MapData_PrefetchReset> g_prefetchReset{nullptr};
 }  // namespace
 
 void MapData_SetViewSource(MapData_ViewSource source) {
@@ -20,6 +21,14 @@ void MapData_SetRedraw(MapData_Redraw redraw) {
 }
 void MapData_SetPointPass(MapData_PointPass pass) {
     g_pointPass.store(pass);
+}
+
+void MapData_SetPrefetchReset(MapData_PrefetchReset reset) {
+    g_prefetchReset.store(reset);
+}
+
+void MapData_ResetPrefetch() {
+    if (const MapData_PrefetchReset reset = g_prefetchReset.load()) reset();
 }
 
 MapDataView MapData_CurrentView() {

@@ -1,5 +1,6 @@
 // Where the block supply meets the parts of the map engine above it: the map control
-// tells which view is on screen and the point layers make text data from view data.
+// tells which view is on screen, the point layers make text data from view data and the
+// block prefetch hears that the blocks were cleared.
 // Each registers its function here once; until one has, the supply sees no view
 // (centre 0, 0) and makes no text data. Redraw requests go to the renderer unless a
 // function of its own is put in its place (tests count them). The functions are called
@@ -35,6 +36,10 @@ void MapData_SetViewSource(MapData_ViewSource source);
 // nullptr: the renderer's own redraw request again.
 void MapData_SetRedraw(MapData_Redraw redraw);
 void MapData_SetPointPass(MapData_PointPass pass);
+// The block prefetch starts over after a clear of the block data.
+using MapData_PrefetchReset = void (*)();
+void MapData_SetPrefetchReset(MapData_PrefetchReset reset);
+void MapData_ResetPrefetch();
 
 MapDataView MapData_CurrentView();
 void MapData_FireRedraw();
