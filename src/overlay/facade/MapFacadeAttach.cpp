@@ -1,14 +1,19 @@
 #include "overlay/facade/MapFacadeAttach.h"
 
+#include "map/control/BMKMapControl.h"
+#include "map/prefetch/MapDataPrefetchMng.h"
 #include "matching/service/RoadMatchingService.h"
 #include "overlay/cursor/UserLocation.h"
 #include "overlay/cursor/UserLocationHooks.h"
+#include "overlay/debug/DebugInfoDraw.h"
 #include "overlay/facade/MapInterface.h"
 #include "overlay/manager/OverlayMapHooks.h"
 
 void MapFacade_Attach(BMKMapControl& control) {
     OverlayMng_Attach(control);
     UserLocation_Attach(control, UserLocation::Instance());
+    DebugInfo_Attach(control);
+    MapDataPrefetch_Attach(control.hooks(), control.getIMapScale());
     MapInterface::setMapControl(&control);
     // The cursor follows the matched positions while a map shows it (once, however many
     // attachments).
@@ -21,6 +26,8 @@ void MapFacade_Detach(BMKMapControl& control) {
         MapInterface::setMapControl(nullptr);
         RoadMatchingService::removeLocationChangle(&UserLocation::Instance());
     }
+    MapDataPrefetch_Detach(control.hooks());
+    DebugInfo_Detach(control);
     UserLocation_Detach(control, UserLocation::Instance());
     OverlayMng_Detach(control);
 }

@@ -1,7 +1,8 @@
-// Puts the overlays, the vehicle cursor and the map facade into a map: after this the
-// map control draws the overlay manager's groups and the cursor in its frames, taps reach
-// the overlays, the cursor follows the matching service's positions and wakes this map,
-// and MapInterface drives it.
+// Puts the overlays, the vehicle cursor, the diagnostics and the map facade into a map:
+// after this the map control draws the overlay manager's groups, the cursor and the
+// diagnostics in its frames, taps reach the overlays, the cursor follows the matching
+// service's positions and wakes this map, its scale changes and touches reach the block
+// prefetch, and MapInterface drives it.
 #pragma once
 
 class BMKMapControl;

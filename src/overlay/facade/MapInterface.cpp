@@ -5,6 +5,7 @@
 #include "map/control/BMKMapControl.h"
 #include "map/data/BMKMapDataMng.h"
 #include "map/style/DrawParaInterface.h"
+#include "matching/debug/DebugInfo.h"
 #include "overlay/base/BMKOverlayBase.h"
 #include "overlay/cursor/UserLocation.h"
 #include "overlay/line/BMKSingleLineOverlay.h"
@@ -163,8 +164,7 @@ void MapInterface::clearViewData() {
     } else {
         BMKMapDataMng::Instance()->clearViewData();
     }
-    // Map matching's diagnostics records (DebugInfo::clearData) are cleared here once
-    // matching exists.
+    DebugInfo::clearData();
 }
 
 void MapInterface::clearViewMemoryCache() {

@@ -3,4 +3,4 @@
 list(APPEND overlay_sources
   ${CMAKE_CURRENT_LIST_DIR}/MapInterface.cpp ${CMAKE_CURRENT_LIST_DIR}/MapRouteFit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveOpenMap.cpp ${CMAKE_CURRENT_LIST_DIR}/MapFacadeAttach.cpp)
-list(APPEND overlay_deps pellox_map_control pellox_map_data pellox_map)
+list(APPEND overlay_deps pellox_map_control pellox_map_data pellox_map pellox_map_prefetch pellox_matching)
