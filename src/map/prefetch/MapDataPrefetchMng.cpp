@@ -12,6 +12,7 @@
 #include "matching/records/ConfigureAttri.h"
 #include "matching/records/GEOHelper.h"
 #include "matching/records/LocationInt.h"
+#include "matching/service/RoadMatchingService.h"
 
 namespace {
 
@@ -28,9 +29,8 @@ MapDataPrefetchMng& MapDataPrefetchMng::Instance() {
     static MapDataPrefetchMng* prefetch = [] {
         auto* made = new MapDataPrefetchMng();
         MapData_SetPrefetchReset([] { MapDataPrefetchMng::Instance().setResetPrefetch(); });
-        // The matching service takes it here as a data-prefetch listener
-        // (RoadMatchingService::setdataDele) and as a location listener
-        // (RoadMatchingService::setLocationChangle) once the service exists.
+        RoadMatchingService::setdataDele(made);
+        RoadMatchingService::setLocationChangle(made);
         return made;
     }();
     return *prefetch;

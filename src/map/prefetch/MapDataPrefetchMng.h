@@ -23,17 +23,19 @@
 #include "engine/geo/GeoRect.h"
 #include "map/grid/BlockID.h"
 #include "matching/prefetch/DataPrefetchListener.h"
+#include "matching/service/LocationChangeListener.h"
 
 class BMKMapDataMng;
 struct LocationOut;
 struct MapControlHooks;
 
-class MapDataPrefetchMng : public DataPrefetchListener {
+class MapDataPrefetchMng : public DataPrefetchListener, public LocationChangeListener {
   public:
     // A screen state, or a level after a zoom, counts once it has held this long.
     static constexpr double kSteadySeconds = 30.0;
 
-    // The process's prefetch on the process's block supply, made on first use.
+    // The process's prefetch on the process's block supply, made on first use and
+    // registered with the matching service.
     static MapDataPrefetchMng& Instance();
     // A prefetch of its own (tests) on the block manager; null: the process's.
     explicit MapDataPrefetchMng(BMKMapDataMng* blocks = nullptr);
@@ -42,7 +44,7 @@ class MapDataPrefetchMng : public DataPrefetchListener {
 
     // --- from map matching ---
     // A matched position: one prefetch step, unless it is simulated.
-    void onLocationChanged(const LocationOut& position);
+    void onLocationChanged(const LocationOut& position) override;
     // Applied at the next position.
     void routeChange(uint8_t hasRoute) override;
     void receiveRect(const std::vector<GeoRect>& rects) override;

@@ -5,6 +5,8 @@
 #include "engine/settings/EDBManger.h"
 #include "engine/settings/EDBSettingSlot.h"
 #include "matching/match/MatchRecords.h"
+#include "matching/prefetch/DataPrefetch.h"
+#include "matching/prefetch/DataPrefetchService.h"
 #include "matching/route/RGRouteMatching.h"
 #include "matching/service/LastPosition.h"
 #include "matching/service/LocationChangeListener.h"
@@ -24,6 +26,7 @@ RoadMatching::RoadMatching(const RoadMatchingEnv& env)
       net_(env.net),
       driveStatus_(env.driveStatus ? *env.driveStatus : DriveStatus::instance()),
       settings_(env.settings ? env.settings : &EDBManger::Instance()),
+      feedsPrefetch_(env.threads && !env.pool && !env.net),
       matchdegreemodel(MatchLocationType::kGps, pool_, driveStatus_),
       explore(pool_),
       effect_(std::make_unique<EffectDevice>(pool_, env.net, env.threads)) {
@@ -33,11 +36,16 @@ RoadMatching::RoadMatching(const RoadMatchingEnv& env)
     lastDrawLocation.latitude = restored.latitude;
     driveStatus_.setLocationListener(this, this);
     effect_->setEffectDeviceDele(this);
-    // The road-network prefetch tells this engine of route changes and the cells ahead
-    // here (DataPrefetch::setDataPrefetchDel) once it exists.
+    // The road-network prefetch tells this engine of route changes and the cells ahead.
+    if (feedsPrefetch_) DataPrefetch::instance()->setDataPrefetchDel(this);
 }
 
 RoadMatching::~RoadMatching() {
+    if (feedsPrefetch_) {
+        // Its thread ends first, so that no call reaches this engine while it goes.
+        DataPrefetch::instance()->setDataPrefetchDel(nullptr);
+        DataPrefetchService::Release();
+    }
     driveStatus_.setLocationListener(nullptr, nullptr);
     stopThreads();
     effect_.reset();
@@ -182,8 +190,7 @@ void RoadMatching::setRGRoute(std::shared_ptr<const RoutePoints> route) {
         effect_->setRGRouteMatching(nullptr);
     }
     if (!route) {
-        // The road-network prefetch loses its route here (DataPrefetch::setRgRouteList
-        // with none) once it exists.
+        if (feedsPrefetch_) DataPrefetch::instance()->setRgRouteList(nullptr);
         return;
     }
     if (route->size() < 2) return;
@@ -194,10 +201,7 @@ void RoadMatching::setRGRoute(std::shared_ptr<const RoutePoints> route) {
         rgRouteMatch = fresh;
     }
     effect_->setRGRouteMatching(fresh);
-    if (fresh->hasRoute()) {
-        // The road-network prefetch takes the route here (DataPrefetch::setRgRouteList with
-        // the list) once it exists.
-    }
+    if (fresh->hasRoute() && feedsPrefetch_) DataPrefetch::instance()->setRgRouteList(route);
 }
 
 void RoadMatching::setMathingModle(int modle) {
@@ -229,6 +233,5 @@ void RoadMatching::resetstatus() {
     matchdegreemodel.clear();
     lastGpsMatchInfo_.reset();
     driveStatus_.resetstatus();
-    // The road-network prefetch starts afresh here (DataPrefetchService::setResetPrefetch)
-    // once it exists.
+    if (feedsPrefetch_) DataPrefetchService::setResetPrefetch();
 }

@@ -48,7 +48,8 @@ struct RoadMatchingEnv {
     DriveStatus* driveStatus = nullptr;
     EDBManger* settings = nullptr;
     // Without threads (tests) the estimate runs only when effect().effectDeviceRun() is
-    // called, and route matching only by hand.
+    // called, and route matching only by hand. The road-network prefetch runs only with
+    // threads on the process's own network and pool.
     bool threads = true;
 };
 
@@ -139,6 +140,9 @@ class RoadMatching : public EffectDeviceUpdateDelegate,
     NetWork* net_;
     DriveStatus& driveStatus_;
     EDBManger* settings_;
+    // The process's road-network prefetch works on the process's own network and pool,
+    // so only an engine on those, with its threads, feeds it and hears from it.
+    const bool feedsPrefetch_;
 
     // The step's.
     int walkCnt_ = 0;

@@ -8,6 +8,7 @@
 #include "engine/geo/LocationEncode.h"
 #include "engine/os/EventWorker.h"
 #include "engine/os/UPF.h"
+#include "matching/debug/DebugInfo.h"
 #include "matching/service/RoadMatching.h"
 #include "matching/store/NetWork.h"
 
@@ -128,8 +129,8 @@ void RoadMatchingService::addFix(const PlatformLocation& fix, bool recorded) {
     engine_->addPos(queued);
     setEvent(kWorkBit);
     // With match logging on (MmLog::m_bIsSaveLog), the match log takes the raw position and
-    // the fix here (MmLog::writeLogWithLocation_andDestLocation), and the debug overlay the
-    // fix with its course (DebugInfo::addGpsDebugInfo_angle), once they exist.
+    // the fix here (MmLog::writeLogWithLocation_andDestLocation) once it exists.
+    DebugInfo::addGpsDebugInfo_angle(GeoLocation(in->longitude, in->latitude), fix.course);
 }
 
 void RoadMatchingService::addGPSPos(const PlatformLocation& fix) {

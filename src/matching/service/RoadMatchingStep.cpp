@@ -5,6 +5,8 @@
 #include "matching/match/FixMatching.h"
 #include "matching/match/MatchRecords.h"
 #include "matching/network/Road.h"
+#include "matching/prefetch/CarInfo.h"
+#include "matching/prefetch/DataPrefetchService.h"
 #include "matching/records/ConfigureAttri.h"
 #include "matching/records/GEOHelper.h"
 #include "matching/route/RGRouteMatching.h"
@@ -70,9 +72,14 @@ void RoadMatching::correcting() {
     if (node) {
         const bool onRoute =
             route && route->isAtRgRoute_dtf_isManageResult(node->road, node->isForward(), false) == 1;
-        // The road-network prefetch takes the car state here (DataPrefetchService::setGPSInfo
-        // with the fix, the match's reliability, the chosen node and onRoute) once it exists.
-        (void)onRoute;
+        if (feedsPrefetch_) {
+            CarInfo car;
+            car.reliability = q->matchResult ? q->matchResult->reliability : 0;
+            car.onRoute = onRoute ? 1 : 0;
+            car.location = fix;
+            car.explorNode = node;
+            DataPrefetchService::Instance()->setGPSInfo(car);
+        }
     }
     if (provider != PositionProvider::kSimulated) saveLastOutLocation();
 }
