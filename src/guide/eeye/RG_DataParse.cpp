@@ -83,8 +83,6 @@ int RG_DataParse::parseDownData_netMem_downEeye(EeyeDataReq* request, const uint
             block.blockInfo.iDataType = slot.dataType;
             if (slot.dataType != EeyeBlockInfo::kGuide) {
                 append = false;
-                // The debug overlays of the matching diagnostics show it as a received
-                // camera block (kind 8) once they exist.
             }
             break;
         }

@@ -10,6 +10,7 @@
 #include "guide/eeye/RG_EeyeDataManage.h"
 #include "guide/geo/GuideGeo.h"
 #include "guide/request/UFOPlainInfo.h"
+#include "matching/debug/DebugInfo.h"
 
 namespace {
 
@@ -136,6 +137,15 @@ void RG_Eeye::requestEeyeData() {
     std::vector<BlockEeyeInfo> blocks;
     RG_DataParse::parseDownData_netMem_downEeye(&request, reinterpret_cast<const uint8_t*>(reply.data),
                                                 static_cast<size_t>(reply.length), &blocks);
+    // Blocks downloaded ahead of the vehicle go to the on-map diagnostics.
+    for (size_t i = 0; i < request.blocks.size() && i < request.datas.size(); ++i) {
+        const EeyeBlockSlot& slot = request.blocks[i];
+        if (slot.dataType == EeyeBlockInfo::kGuide || (slot.flags & EeyeBlockSlot::kFromCache) ||
+            request.datas[i].empty())
+            continue;
+        DebugInfo::addPreBlock_Type(DebugBlock{0, static_cast<int32_t>(slot.x), static_cast<int32_t>(slot.y)},
+                                    DebugInfoType::kCamera);
+    }
     if (!blocks.empty()) RG_DataRequest::requestSaveEeyeData(*data_, request);
     reply.clear();
     setEeyeData(std::move(blocks));
