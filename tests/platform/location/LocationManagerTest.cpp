@@ -1,0 +1,227 @@
+// The location service: with a receiver configured it is on and authorised; a replayed
+// log reaches the delegates on the UI clock at the log's pace; each manager filters by
+// its own distance and heading filter; what a receiver gets wrong is dropped and counted.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "LocationTestEnv.h"
+#include "nmea/NmeaText.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UiClock.h"
+#include "platform/location/LocationSource.h"
+#include "platform/location/ReplaySource.h"
+
+namespace pellox::location {
+namespace {
+
+using foundation::UiClock;
+using locationtest::RecordingDelegate;
+
+// A receiver driven by the test, with or without a compass.
+class ScriptedSource : public LocationSource {
+  public:
+    explicit ScriptedSource(bool compass) : compass_(compass) {}
+    void start(Handlers h) override {
+        handlers = std::move(h);
+        ++starts;
+    }
+    void stop() override {
+        handlers = Handlers();
+        ++stops;
+    }
+    bool hasCompass() const override { return compass_; }
+    std::string describe() const override { return "scripted"; }
+
+    Handlers handlers;
+    int starts = 0, stops = 0;
+
+  private:
+    bool compass_;
+};
+
+// Fixes at the given seconds after the start, 20 m apart northwards; a negative second
+// is a time without a fix.
+std::string drive(const std::vector<double>& seconds) {
+    std::string text;
+    for (double s : seconds) {
+        nmeatest::Epoch e;
+        e.time += std::fabs(s);
+        e.valid = s >= 0;
+        nmeatest::offsetMetres(e.lat, e.lon, 20.0 * std::fabs(s), 0.0, &e.lat, &e.lon);
+        text += nmeatest::epoch(e);
+    }
+    return text;
+}
+
+class LocationManagerTest : public locationtest::LocationTest {};
+
+TEST_F(LocationManagerTest, AConfiguredReceiverMeansServicesOnAndAuthorised) {
+    EXPECT_FALSE(LocationManager::locationServicesEnabled());
+    EXPECT_EQ(LocationManager::authorizationStatus(), AuthorizationStatus::kNotDetermined);
+    LocationManager manager;
+    RecordingDelegate delegate;
+    manager.setDelegate(&delegate);
+    EXPECT_TRUE(delegate.statuses.empty()) << "told on the main queue, not inside the call";
+    foundation::settleMainQueue();
+    EXPECT_EQ(delegate.statuses, std::vector<int>{AuthorizationStatus::kNotDetermined});
+
+    LocationManager::setSource(ReplaySource::fromText(drive({0})));
+    EXPECT_TRUE(LocationManager::locationServicesEnabled());
+    EXPECT_FALSE(LocationManager::headingAvailable()) << "a desktop receiver has no compass";
+    LocationManager::setSource(nullptr);
+    EXPECT_EQ(delegate.statuses, (std::vector<int>{0, AuthorizationStatus::kAuthorized, 0}));
+}
+
+TEST_F(LocationManagerTest, AReplayedLogComesOnTheUiClockAtItsOwnPaceGapsIncluded) {
+    auto source = ReplaySource::fromText(drive({0, 1, 2, -3, -4, 5}));
+    ASSERT_EQ(source->fixes().size(), 4u);
+    LocationManager::setSource(std::move(source));
+    LocationManager manager;
+    RecordingDelegate delegate;
+    manager.setDelegate(&delegate);
+    manager.startUpdatingLocation();
+    UiClock::shared().advance(0);
+    ASSERT_EQ(delegate.fixes.size(), 1u);
+    UiClock::shared().advance(999);
+    EXPECT_EQ(delegate.fixes.size(), 1u);
+    UiClock::shared().advance(1);
+    EXPECT_EQ(delegate.fixes.size(), 2u);
+    UiClock::shared().advance(2000);
+    EXPECT_EQ(delegate.fixes.size(), 3u);
+    UiClock::shared().advance(1999);
+    EXPECT_EQ(delegate.fixes.size(), 3u) << "no fix while the receiver had none";
+    UiClock::shared().advance(1);
+    ASSERT_EQ(delegate.fixes.size(), 4u);
+    EXPECT_DOUBLE_EQ(delegate.fixes[3].timestamp - delegate.fixes[0].timestamp, 5.0);
+    EXPECT_TRUE(static_cast<ReplaySource*>(LocationManager::source())->finished());
+}
+
+TEST_F(LocationManagerTest, AfterAStopTheReplayGoesOnWithTheFixDueByThen) {
+    LocationManager::setSource(ReplaySource::fromText(drive({0, 1, 2, 3, 4, 5})));
+    LocationManager manager;
+    RecordingDelegate delegate;
+    manager.setDelegate(&delegate);
+    manager.startUpdatingLocation();
+    UiClock::shared().advance(0);
+    manager.stopUpdatingLocation();
+    UiClock::shared().advance(2500);
+    EXPECT_EQ(delegate.fixes.size(), 1u);
+    manager.startUpdatingLocation();
+    UiClock::shared().advance(500);
+    ASSERT_EQ(delegate.fixes.size(), 2u);
+    EXPECT_DOUBLE_EQ(delegate.fixes[1].timestamp - delegate.fixes[0].timestamp, 3.0);
+}
+
+TEST_F(LocationManagerTest, EachManagerHasItsOwnDistanceFilter) {
+    auto owned = std::make_unique<ScriptedSource>(false);
+    ScriptedSource* source = owned.get();
+    LocationManager::setSource(std::move(owned));
+    LocationManager fine, coarse;
+    RecordingDelegate fineLog, coarseLog;
+    fine.setDelegate(&fineLog);
+    coarse.setDelegate(&coarseLog);
+    coarse.setDistanceFilter(5.0);
+    fine.startUpdatingLocation();
+    coarse.startUpdatingLocation();
+    EXPECT_EQ(source->starts, 1) << "one receiver for all managers";
+    for (double north : {0.0, 3.0, 6.0, 8.0, 12.0}) {
+        Location fix;
+        fix.horizontalAccuracy = 10;
+        nmeatest::offsetMetres(39.9, 116.4, north, 0.0, &fix.latitude, &fix.longitude);
+        source->handlers.fix(fix);
+    }
+    EXPECT_EQ(fineLog.fixes.size(), 5u);
+    ASSERT_EQ(coarseLog.fixes.size(), 3u) << "0, 6 and 12 m; 3 and 8 m are within 5 m of the last one delivered";
+    EXPECT_NEAR(coarse.location()->latitude, coarseLog.fixes[2].latitude, 0);
+    fine.stopUpdatingLocation();
+    EXPECT_EQ(source->stops, 0);
+    coarse.stopUpdatingLocation();
+    EXPECT_EQ(source->stops, 1) << "stopped once nobody wants updates";
+}
+
+TEST_F(LocationManagerTest, ImplausibleFixesFromAReceiverAreDroppedAndCounted) {
+    auto owned = std::make_unique<ScriptedSource>(false);
+    ScriptedSource* source = owned.get();
+    LocationManager::setSource(std::move(owned));
+    LocationManager manager;
+    RecordingDelegate delegate;
+    manager.setDelegate(&delegate);
+    manager.startUpdatingLocation();
+    Location good;
+    good.latitude = 39.9;
+    good.longitude = 116.4;
+    good.horizontalAccuracy = 10;
+    std::vector<Location> bad(6, good);
+    bad[0].latitude = 90.5;
+    bad[1].longitude = std::nan("");
+    bad[2].horizontalAccuracy = -1;  // not a valid position
+    bad[3].course = -1e300;
+    bad[4].speed = INFINITY;
+    bad[5].timestamp = -5;
+    for (const Location& fix : bad) source->handlers.fix(fix);
+    source->handlers.fix(good);
+    EXPECT_EQ(manager.droppedFixes(), 6);
+    EXPECT_EQ(delegate.fixes.size(), 1u);
+}
+
+TEST_F(LocationManagerTest, HeadingsOnlyWithACompassAndFilteredByTheTurn) {
+    LocationManager::setSource(ReplaySource::fromText(drive({0})));
+    LocationManager manager;
+    manager.startUpdatingHeading();
+    EXPECT_FALSE(manager.isUpdatingHeading()) << "no compass: nothing starts";
+
+    auto owned = std::make_unique<ScriptedSource>(true);
+    ScriptedSource* source = owned.get();
+    LocationManager::setSource(std::move(owned));
+    RecordingDelegate delegate;
+    manager.setDelegate(&delegate);
+    manager.setHeadingFilter(3.0);
+    manager.startUpdatingHeading();
+    ASSERT_TRUE(manager.isUpdatingHeading());
+    for (double t : {10.0, 12.0, 13.5, 358.0, 1.0, 2.0}) {
+        Heading h;
+        h.trueHeading = t;
+        source->handlers.heading(h);
+    }
+    std::vector<double> got;
+    for (const Heading& h : delegate.headings) got.push_back(h.trueHeading);
+    EXPECT_EQ(got, (std::vector<double>{10.0, 13.5, 358.0, 1.0})) << "turns across north count the short way";
+}
+
+TEST_F(LocationManagerTest, ADelegateMayDropTheReceiverOrItsManagerInsideACall) {
+    LocationManager::setSource(ReplaySource::fromText(drive({0, 1, 2})));
+    auto manager = std::make_unique<LocationManager>();
+    struct Dropper : RecordingDelegate {
+        std::unique_ptr<LocationManager>* manager = nullptr;
+        void locationManager_didUpdateLocations(LocationManager& m, const std::vector<Location>& f) override {
+            RecordingDelegate::locationManager_didUpdateLocations(m, f);
+            if (fixes.size() == 1) LocationManager::setSource(nullptr);
+        }
+    } delegate;
+    manager->setDelegate(&delegate);
+    manager->startUpdatingLocation();
+    UiClock::shared().advance(3000);
+    EXPECT_EQ(delegate.fixes.size(), 1u);
+    EXPECT_FALSE(LocationManager::locationServicesEnabled());
+    manager.reset();
+    foundation::settleMainQueue();
+}
+
+TEST_F(LocationManagerTest, SettingsNameAReplayOrAGpsdReceiver) {
+    std::string error;
+    EXPECT_EQ(openLocationSource("replay:/no/such/log.nmea", &error), nullptr);
+    EXPECT_NE(error.find("/no/such/log.nmea"), std::string::npos);
+    EXPECT_EQ(openLocationSource("gpsd")->describe(), "gpsd at localhost:2947");
+    EXPECT_EQ(openLocationSource("gpsd:10.1.2.3")->describe(), "gpsd at 10.1.2.3:2947");
+    EXPECT_EQ(openLocationSource("gpsd:receiver:3000")->describe(), "gpsd at receiver:3000");
+    for (const char* bad : {"gpsd:host:port", "gpsd::1", "serial:/dev/ttyUSB0", ""}) {
+        error.clear();
+        EXPECT_EQ(openLocationSource(bad, &error), nullptr) << bad;
+        EXPECT_FALSE(error.empty()) << bad;
+    }
+}
+
+}  // namespace
+}  // namespace pellox::location
