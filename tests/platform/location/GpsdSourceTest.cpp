@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "LocationTestEnv.h"
+#include "location/LocationTestEnv.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UiClock.h"
 #include "platform/location/GpsdSource.h"

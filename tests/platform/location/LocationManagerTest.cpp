@@ -6,8 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "LocationTestEnv.h"
-#include "nmea/NmeaText.h"
+#include "location/LocationTestEnv.h"
+#include "location/NmeaText.h"
+#include "location/ScriptedSource.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UiClock.h"
 #include "platform/location/LocationSource.h"
@@ -19,27 +20,7 @@ namespace {
 using foundation::UiClock;
 using locationtest::RecordingDelegate;
 
-// A receiver driven by the test, with or without a compass.
-class ScriptedSource : public LocationSource {
-  public:
-    explicit ScriptedSource(bool compass) : compass_(compass) {}
-    void start(Handlers h) override {
-        handlers = std::move(h);
-        ++starts;
-    }
-    void stop() override {
-        handlers = Handlers();
-        ++stops;
-    }
-    bool hasCompass() const override { return compass_; }
-    std::string describe() const override { return "scripted"; }
-
-    Handlers handlers;
-    int starts = 0, stops = 0;
-
-  private:
-    bool compass_;
-};
+using locationtest::ScriptedSource;
 
 // Fixes at the given seconds after the start, 20 m apart northwards; a negative second
 // is a time without a fix.

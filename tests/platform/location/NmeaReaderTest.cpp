@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "nmea/NmeaText.h"
+#include "location/NmeaText.h"
 #include "platform/location/NmeaReader.h"
 
 namespace pellox::location {

@@ -1,4 +1,4 @@
-#include "LocationTestEnv.h"
+#include "location/LocationTestEnv.h"
 
 #include <QCoreApplication>
 

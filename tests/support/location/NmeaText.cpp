@@ -1,4 +1,4 @@
-#include "nmea/NmeaText.h"
+#include "location/NmeaText.h"
 
 #include <cmath>
 #include <cstdio>
