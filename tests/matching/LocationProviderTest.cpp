@@ -40,7 +40,7 @@ class LocationProviderTest : public locationtest::LocationTest {
         hooks.saveUseTime = [this] { ++useTimeSaved; };
         hooks.simulatorRunning = [this] { return simulating; };
         hooks.backgroundGpsOff = [this] { return gpsOffInBackground; };
-        provider.setHooks(hooks);
+        provider.hooks() = hooks;
         provider.setFixSink([this](const Location& fix) {
             forwarded.push_back(fix);
             forwardedAt.push_back(UiClock::shared().nowMs());

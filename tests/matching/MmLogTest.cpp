@@ -96,6 +96,50 @@ TEST_F(MmLogTest, ADriveGivesOneDatedFileWithTheHeaderAndALinePerFixFlushedAtThe
     EXPECT_EQ(logs().size(), 1u);
 }
 
+TEST_F(MmLogTest, MatchRecordsKeepTheirTwentyOneColumnsWithOrWithoutAMatch) {
+    LocationInt fix;
+    fix.longitude = 1072721447;
+    fix.latitude = 367777468;
+    fix.accuracy = 8;
+    fix.bearing = 271;
+    fix.speed = 8.25f;
+    fix.time = 1378022400.5;
+    MatchLogColumns match;
+    match.result.emplace();
+    match.result->location = fix;
+    match.result->location.bearing = 270;
+    match.result->reliability = 'd';  // 100 %
+    match.result->matchDegree = 'K';
+    match.result->firstMatch = '1';
+    match.result->roadID = 0x1234;
+    match.result->speed = 8.5f;
+    match.candidateRoadIds = {0x1234, 0x99};
+    log_.writeLogWithLocation_andBundle_andGpsMatch_andMatchModle_andProvider_andRoadID_andShpIndex_andDis(
+        fix, "GpsMatchInfo", &match, 0, "gps", 4660, 3, 12);
+    MatchLogColumns unmatched;
+    log_.writeLogWithLocation_andBundle_andGpsMatch_andMatchModle_andProvider_andRoadID_andShpIndex_andDis(
+        fix, nullptr, &unmatched, 1, nullptr, 0, 0, 0);
+    log_.writeLogWithLocation_andBundle_andGpsMatch_andMatchModle_andProvider_andRoadID_andShpIndex_andDis(
+        fix, nullptr, nullptr, 1, nullptr, 0, 0, 0);
+    const fs::path file = log_.matchLogPath();
+    ASSERT_TRUE(std::regex_match(file.filename().string(), std::regex("20[0-9]{12}_i0102"))) << file;
+    log_.closeLog();
+    std::istringstream lines(contents(file));
+    std::string header, matched, none, noInfo;
+    std::getline(lines, header);
+    std::getline(lines, matched);
+    std::getline(lines, none);
+    std::getline(lines, noInfo);
+    EXPECT_EQ(std::count(header.begin(), header.end(), '\t'), 21);
+    EXPECT_EQ(matched,
+              "116.39772645\t39.90640929\t8\t271\t8.25\tGpsMatchInfo\t116.39772645\t39.90640929\t270\td\tK\t1\t"
+              "  0x1234\t8.50000000\t  0x1234    0x99\t1378022400500\t0\tgps\t4660\t3\t12");
+    EXPECT_EQ(none.substr(0, none.find("null") + 12), "116.39772645\t39.90640929\t8\t271\t8.25\tnull\t\t\t\t\t\t\t\t")
+        << "eight tabs after the bundle name";
+    for (const std::string& line : {matched, none, noInfo}) EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 20);
+    EXPECT_EQ(none, noInfo);
+}
+
 TEST_F(MmLogTest, AnInputLogSkipsCommentsAndHeadersAndEndsAtAShortLine) {
     write(MmLog::kInputLogName,
           "# drive of 1 September\n"

@@ -12,6 +12,7 @@
 #include "OverlayFrameFixture.h"
 #include "OverlayTestEnv.h"
 #include "map/style/DrawParaInterface.h"
+#include "matching/log/MmLog.h"
 #include "overlay/cursor/UserLocation.h"
 #include "overlay/cursor/UserLocationHooks.h"
 #include "overlay/manager/BMKOverlayType.h"
@@ -207,6 +208,10 @@ TEST_F(CursorFrameTest, AnOffRoadPositionShowsTheNormalPictureWhileNoMatchingLog
     EXPECT_EQ(cursor_.pictureFor(kMapViewFollow | kMapAzimuthHeadingUp), kCursorHeadingUpPicture800);
     drawFrame();
     EXPECT_TRUE(isCursorBlue(pixelAt(0, 0))) << pixelAt(0, 0);
+    // While map matching writes its log, an off-road position shows the off-road picture.
+    MmLog::Instance().setM_bIsSaveLog(true);
+    EXPECT_EQ(cursor_.pictureFor(kMapViewFollow | kMapAzimuthHeadingUp), kCursorOffRoadPicture);
+    MmLog::Instance().setM_bIsSaveLog(false);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "map/control/BMKMapControl.h"
 #include "map/grid/MapScreen.h"
 #include "map/style/DrawParaInterface.h"
+#include "matching/location/LocationProvider.h"
 #include "matching/service/RoadMatching.h"
 #include "matching/service/RoadMatchingService.h"
 #include "overlay/cursor/UserLocation.h"
@@ -379,6 +380,22 @@ TEST_F(MapFacadeTest, TheCursorFollowsTheMatchingServicesPositionsWhileAttached)
     RoadMatchingService::Instance()->engine().onLocationChanged(matched);
     EXPECT_EQ(cursor.stUserGeoLocation().longitude, kLon + 1200);
     MapFacade_Attach(control);
+}
+
+TEST_F(MapFacadeTest, TheLocationProviderTellsTheCursorItsAccuracyAndCompassHeading) {
+    pellox::location::LocationManager manager;
+    pellox::location::Location fix;
+    fix.latitude = 39.9;
+    fix.longitude = 116.4;
+    fix.horizontalAccuracy = 30;
+    LocationProvider::GetInstance().locationManager_didUpdateLocations(manager, {fix});
+    EXPECT_EQ(UserLocation::Instance().title(), "我的位置( 精确定位 精度:30m)");
+    pellox::location::Heading heading;
+    heading.trueHeading = 90;
+    LocationProvider::GetInstance().locationManager_didUpdateHeading(manager, heading);
+    EXPECT_DOUBLE_EQ(UserLocation::Instance().dAngle(), -std::numbers::pi / 2);
+    MapInterface::setUFOAngle(0.0f);
+    MapInterface::setUFOAccuracy(kUserLocationNotLocated);
 }
 
 TEST_F(MapFacadeTest, AGuideLineIsOneNewLineThroughThePoints) {

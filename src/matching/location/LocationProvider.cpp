@@ -95,6 +95,11 @@ void LocationProvider::setLocationFlags(int flags) {
     }
 }
 
+int LocationProvider::backgroundGpsOff() const {
+    if (hooks_.backgroundGpsOff) return hooks_.backgroundGpsOff();
+    return EDBManger::Instance().edb_db_get_single_val(EDBSettingSlot::Int::BackgroundNaviOff);
+}
+
 void LocationProvider::locationManager_didChangeAuthorizationStatus(LocationManager& /*manager*/, int status) {
     gpsAuthorizationStatus = status;
     m_GpsLocationStatus = LocationManager::locationServicesEnabled() &&
@@ -133,10 +138,7 @@ void LocationProvider::takeFix(const Location& fix) {
         setLocationFlags(flagsBefore & ~LocationFlags::kPoorFix);
     }
     const bool background = hooks_.isInBackground && hooks_.isInBackground() == 1;
-    const int gpsOff = hooks_.backgroundGpsOff
-                           ? hooks_.backgroundGpsOff()
-                           : EDBManger::Instance().edb_db_get_single_val(EDBSettingSlot::Int::BackgroundNaviOff);
-    if (background && gpsOff == 0 && !(flagsBefore & LocationFlags::kStoppedGps)) {
+    if (background && backgroundGpsOff() == 0 && !(flagsBefore & LocationFlags::kStoppedGps)) {
         if (h > kGoodAccuracy) {
             startGPStimer();
         } else {

@@ -49,7 +49,8 @@ class LocationProvider : public pellox::location::LocationManagerDelegate {
     LocationProvider(const LocationProvider&) = delete;
     LocationProvider& operator=(const LocationProvider&) = delete;
 
-    void setHooks(LocationProviderHooks hooks) { hooks_ = std::move(hooks); }
+    // The layers above fill in their own hooks.
+    LocationProviderHooks& hooks() { return hooks_; }
     // Where fixes that pass the filters go (RoadMatchingService::addGPSPos). Without one
     // they stop here.
     void setFixSink(FixSink sink) { fixSink_ = std::move(sink); }
@@ -96,6 +97,7 @@ class LocationProvider : public pellox::location::LocationManagerDelegate {
     void fire(uint16_t eventId) const;
     int locationFlags() const;
     void setLocationFlags(int flags);
+    int backgroundGpsOff() const;
 
     LocationProviderHooks hooks_;
     FixSink fixSink_;

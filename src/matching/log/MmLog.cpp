@@ -193,6 +193,66 @@ void MmLog::closeLog() {
     logFileWriter = nullptr;
     newLogFileWriter = nullptr;
     newLogPath_.clear();
+    logPath_.clear();
+}
+
+void MmLog::startLog() {
+    std::lock_guard<std::mutex> g(lock_);
+    if (logFileWriter) return;
+    logFileWriter = openDated(mmLogVersion, &logPath_);
+    if (!logFileWriter) {
+        logPath_.clear();
+        return;
+    }
+    std::fputs("<mmlogheader:Longitude\tLatitude\tAccuracy\tBearing\tSpeed\tBundle\tmmLongitude\tmmLatitude\t"
+               "mmBearing\tmmReliability\tmmMatchdegree\tfirstMatch\tmmRoadID\tmmRoadSpeed\tmmOtherRoad\t"
+               "currentTime\tmatchType\tprovider\troadID\tshpIndex\tdis\t>\n",
+               logFileWriter);
+}
+
+void MmLog::writeLogWithLocation_andBundle_andGpsMatch_andMatchResult_andMatchModle_andProvider_andRoadID_andShpIndex_andDis(
+    const LocationInt& fix, const char* bundle, const MatchLogColumns* match, int matchMode, const char* provider,
+    int roadID, int shpIndex, int dis) {
+    std::lock_guard<std::mutex> g(lock_);
+    std::FILE* f = logFileWriter;
+    if (!f) return;
+    std::fprintf(f, "%.8f\t%.8f\t%d\t%d\t%.2f\t", degreesOf(fix.longitude), degreesOf(fix.latitude), fix.accuracy,
+                 fix.bearing, static_cast<double>(fix.speed));
+    std::fputs(bundle ? bundle : "null", f);
+    if (match && match->result) {
+        const MatchLogColumns::Result& r = *match->result;
+        std::fprintf(f, "\t%.8f\t%.8f\t%d\t%c\t%c\t%c\t%#8x\t%.8f", degreesOf(r.location.longitude),
+                     degreesOf(r.location.latitude), r.location.bearing, static_cast<char>(r.reliability),
+                     static_cast<char>(r.matchDegree), static_cast<char>(r.firstMatch), static_cast<unsigned>(r.roadID),
+                     static_cast<double>(r.speed));
+    } else {
+        std::fputs("\t\t\t\t\t\t\t\t", f);
+    }
+    std::fputc('\t', f);
+    if (match) {
+        for (int32_t id : match->candidateRoadIds) std::fprintf(f, "%#8x", static_cast<unsigned>(id));
+    }
+    std::fprintf(f, "\t%.0f\t%d\t%s\t%d\t%d\t%d\n", fix.time * 1000.0, matchMode, provider ? provider : "", roadID,
+                 shpIndex, dis);
+}
+
+void MmLog::writeLogWithLocation_andBundle_andGpsMatch_andMatchModle_andProvider_andRoadID_andShpIndex_andDis(
+    const LocationInt& fix, const char* bundle, const MatchLogColumns* match, int matchMode, const char* provider,
+    int roadID, int shpIndex, int dis) {
+    startLog();
+    writeLogWithLocation_andBundle_andGpsMatch_andMatchResult_andMatchModle_andProvider_andRoadID_andShpIndex_andDis(
+        fix, bundle, match, matchMode, provider, roadID, shpIndex, dis);
+    std::FILE* file;
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        file = logFileWriter;
+    }
+    counted(file);
+}
+
+std::string MmLog::matchLogPath() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return logPath_;
 }
 
 void MmLog::close() {

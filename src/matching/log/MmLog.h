@@ -8,10 +8,26 @@
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "matching/records/LocationInt.h"
+
+// What a match record takes from the match information of a fix: the chosen match, when
+// there is one, and the road ids of all candidates in their order.
+struct MatchLogColumns {
+    struct Result {
+        LocationInt location;  // the matched position with its bearing
+        int8_t reliability = 0;
+        int8_t matchDegree = 0;
+        uint8_t firstMatch = 0;
+        int32_t roadID = 0;
+        float speed = 0;
+    };
+    std::optional<Result> result;
+    std::vector<int32_t> candidateRoadIds;
+};
 
 class MmLog {
   public:
@@ -49,6 +65,19 @@ class MmLog {
     // Now, local time, "yyyyMMddHHmmss".
     static std::string getLogDate();
 
+    // The richer per-match log (no caller in the system): one record per match, opening the
+    // match log when none is open. The bundle is the class name of the object given, or
+    // none; the match information none when the fix has none. (Filled from the matching
+    // step's GpsMatchInfo: its matchResult and the road of each candidate's node.)
+    void writeLogWithLocation_andBundle_andGpsMatch_andMatchModle_andProvider_andRoadID_andShpIndex_andDis(
+        const LocationInt& fix, const char* bundle, const MatchLogColumns* match, int matchMode,
+        const char* provider, int roadID, int shpIndex, int dis);
+    void startLog();
+    void writeLogWithLocation_andBundle_andGpsMatch_andMatchResult_andMatchModle_andProvider_andRoadID_andShpIndex_andDis(
+        const LocationInt& fix, const char* bundle, const MatchLogColumns* match, int matchMode,
+        const char* provider, int roadID, int shpIndex, int dis);
+    std::string matchLogPath() const;
+
     // The fixes of the data folder's "mm.input.log" in file order; lines that do not
     // read are skipped and counted in *skipped.
     std::vector<LocationInt> readLog(int* skipped = nullptr) const;
@@ -68,6 +97,7 @@ class MmLog {
     std::FILE* logFileWriter = nullptr;     // the match log
     std::FILE* newLogFileWriter = nullptr;  // the position log
     std::string newLogPath_;
+    std::string logPath_;
     std::string logType_ = "01";
     std::string newLogVersion = "01";
     std::string mmLogVersion = "02";

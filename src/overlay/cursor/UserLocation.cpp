@@ -7,6 +7,7 @@
 #include "engine/settings/EDBManger.h"
 #include "engine/settings/EDBSettingSlot.h"
 #include "map/control/BMKMapControl.h"
+#include "matching/log/MmLog.h"
 #include "matching/records/GEOHelper.h"
 #include "matching/service/LastPosition.h"
 #include "overlay/base/BMKOverlayBase.h"
@@ -145,11 +146,7 @@ bool UserLocation::simulatedDriveRuns() {
     return false;
 }
 
-bool UserLocation::matchLogging() {
-    // Map matching's log switch (MmLog::m_bIsSaveLog) goes here once matching exists;
-    // until then no matching log is written.
-    return false;
-}
+bool UserLocation::matchLogging() { return MmLog::Instance().m_bIsSaveLog(); }
 
 // --- the frame --------------------------------------------------------------------------
 

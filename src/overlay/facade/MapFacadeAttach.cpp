@@ -2,6 +2,7 @@
 
 #include "map/control/BMKMapControl.h"
 #include "map/prefetch/MapDataPrefetchMng.h"
+#include "matching/location/LocationProvider.h"
 #include "matching/service/RoadMatchingService.h"
 #include "overlay/cursor/UserLocation.h"
 #include "overlay/cursor/UserLocationHooks.h"
@@ -19,6 +20,10 @@ void MapFacade_Attach(BMKMapControl& control) {
     // attachments).
     RoadMatchingService::removeLocationChangle(&UserLocation::Instance());
     RoadMatchingService::setLocationChangle(&UserLocation::Instance());
+    // The location provider gives the cursor its accuracy and compass heading.
+    LocationProviderHooks& hooks = LocationProvider::GetInstance().hooks();
+    hooks.setUFOAccuracy = &MapInterface::setUFOAccuracy;
+    hooks.setUFOAngle = &MapInterface::setUFOAngle;
 }
 
 void MapFacade_Detach(BMKMapControl& control) {
