@@ -1,5 +1,6 @@
 # Location input: the location provider and the heading manager over the location
-# stand-in, the matching log, and the log playback against the playback tool.
+# stand-in, the matching log, the log playback against the playback tool, and all of
+# them reaching the matching service.
 list(APPEND matching_test_sources LocationProviderTest.cpp GyroManageTest.cpp MmLogTest.cpp PlaybackTest.cpp
-     PlaybackTool.cpp)
+     PlaybackTool.cpp InputToMatchingTest.cpp)
 list(APPEND matching_test_deps pellox_support_location pellox_test_wait pellox_support_edbfixture)

@@ -388,7 +388,10 @@ TEST_F(MapFacadeTest, TheLocationProviderTellsTheCursorItsAccuracyAndCompassHead
     fix.latitude = 39.9;
     fix.longitude = 116.4;
     fix.horizontalAccuracy = 30;
+    // Only what the cursor is told counts here, not the fix's way into matching.
+    LocationProvider::GetInstance().setFixSink([](const pellox::location::Location&) {});
     LocationProvider::GetInstance().locationManager_didUpdateLocations(manager, {fix});
+    LocationProvider::GetInstance().setFixSink(nullptr);
     EXPECT_EQ(UserLocation::Instance().title(), "我的位置( 精确定位 精度:30m)");
     pellox::location::Heading heading;
     heading.trueHeading = 90;

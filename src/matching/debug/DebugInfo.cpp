@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "engine/net/UINetDeal.h"
+#include "matching/log/MmLog.h"
 
 namespace {
 
@@ -105,8 +106,4 @@ void DebugInfo::clearData() {
     UINetDeal::Instance()->initNetFlow();
 }
 
-bool DebugInfo::matchLogging() {
-    // The match log's switch (MmLog::m_bIsSaveLog) goes here once the match log exists;
-    // until then no match log is written.
-    return false;
-}
+bool DebugInfo::matchLogging() { return MmLog::Instance().m_bIsSaveLog(); }

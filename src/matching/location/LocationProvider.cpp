@@ -9,6 +9,7 @@
 #include "engine/settings/EDBManger.h"
 #include "engine/settings/EDBSettingSlot.h"
 #include "matching/records/GEOHelper.h"
+#include "matching/service/RoadMatchingService.h"
 #include "platform/foundation/RunLoop.h"
 
 using pellox::location::Heading;
@@ -171,8 +172,13 @@ void LocationProvider::takeFix(const Location& fix) {
     // The simulated drive (SimulatorGuide::getSimulatorStatus): while it runs, fixes only
     // move lastGpsInfo.
     const bool simulating = hooks_.simulatorRunning && hooks_.simulatorRunning();
-    // Map matching takes the fix here (RoadMatchingService::addGPSPos).
-    if (!simulating && fixSink_) fixSink_(fix);
+    if (!simulating) {
+        if (fixSink_) {
+            fixSink_(fix);
+        } else {
+            RoadMatchingService::addGPSPos(fix);
+        }
+    }
     lastGpsInfo = fix;
 }
 

@@ -51,8 +51,8 @@ class LocationProvider : public pellox::location::LocationManagerDelegate {
 
     // The layers above fill in their own hooks.
     LocationProviderHooks& hooks() { return hooks_; }
-    // Where fixes that pass the filters go (RoadMatchingService::addGPSPos). Without one
-    // they stop here.
+    // Where fixes that pass the filters go instead of map matching
+    // (RoadMatchingService::addGPSPos): tests that watch the filters alone.
     void setFixSink(FixSink sink) { fixSink_ = std::move(sink); }
 
     void Init();

@@ -4,6 +4,7 @@
 
 #include "engine/settings/EDBManger.h"
 #include "engine/settings/EDBSettingSlot.h"
+#include "matching/location/GyroManage.h"
 #include "matching/match/MatchRecords.h"
 #include "matching/prefetch/DataPrefetch.h"
 #include "matching/prefetch/DataPrefetchService.h"
@@ -211,7 +212,7 @@ void RoadMatching::setMathingModle(int modle) {
     }
     matchType = modle;
     isAutoMatchType_ = false;
-    // The heading manager hears the type here (GyroManage::setCarModel) once it exists.
+    GyroManage::Instance().setCarModel(modle);
 }
 
 void RoadMatching::setResetstatus() {

@@ -9,6 +9,9 @@
 #include "engine/os/EventWorker.h"
 #include "engine/os/UPF.h"
 #include "matching/debug/DebugInfo.h"
+#include "matching/location/GyroManage.h"
+#include "matching/log/MmLog.h"
+#include "matching/log/MmlogThread.h"
 #include "matching/service/RoadMatching.h"
 #include "matching/store/NetWork.h"
 
@@ -128,9 +131,14 @@ void RoadMatchingService::addFix(const PlatformLocation& fix, bool recorded) {
     static_cast<LocationInt&>(queued) = *in;
     engine_->addPos(queued);
     setEvent(kWorkBit);
-    // With match logging on (MmLog::m_bIsSaveLog), the match log takes the raw position and
-    // the fix here (MmLog::writeLogWithLocation_andDestLocation) once it exists.
-    DebugInfo::addGpsDebugInfo_angle(GeoLocation(in->longitude, in->latitude), fix.course);
+    MmLog& log = MmLog::Instance();
+    if (log.m_bIsSaveLog()) {
+        LocationInt raw;
+        raw.longitude = static_cast<int32_t>(fix.longitude * kUnitsPerDegree);
+        raw.latitude = static_cast<int32_t>(fix.latitude * kUnitsPerDegree);
+        log.writeLogWithLocation_andDestLocation(raw, *in);
+        DebugInfo::addGpsDebugInfo_angle(GeoLocation(in->longitude, in->latitude), fix.course);
+    }
 }
 
 void RoadMatchingService::addGPSPos(const PlatformLocation& fix) {
@@ -193,29 +201,33 @@ void RoadMatchingService::ckearMMData() {
 }
 
 bool RoadMatchingService::startSaveLog() {
-    // Match logging switches on here (MmLog::startSaveLog) once it exists.
-    return false;
+    return MmLog::Instance().startSaveLog();
 }
 
 bool RoadMatchingService::stopSaveLog() {
-    // Match logging switches off here (MmLog::stopSaveLog) once it exists.
-    return false;
+    return MmLog::Instance().stopSaveLog();
 }
 
 void RoadMatchingService::startPlayLog() {
-    // The log playback (MmlogThread) is made, kept and started here once it exists.
+    const std::shared_ptr<RoadMatchingService> service = current();
+    // The previous playback, if any, ends first: one stream feeds matching at a time.
+    service->m_playMmLog.reset();
+    service->m_playMmLog = std::make_unique<MmlogThread>(&RoadMatchingService::addGPSLogPos);
+    service->m_playMmLog->start();
 }
 
 void RoadMatchingService::closePlayLog() {
-    // The log playback is closed and dropped here once it exists.
+    const std::shared_ptr<RoadMatchingService> service = current();
+    if (!service->m_playMmLog) return;
+    service->m_playMmLog->close();
+    service->m_playMmLog->setM_bIsPlayLog(false);
+    service->m_playMmLog.reset();
 }
 
 void RoadMatchingService::setScreenState(uint8_t on) {
-    // Forwarded to the heading manager (GyroManage::setScreenState) once it exists.
-    (void)on;
+    GyroManage::Instance().setScreenState(on);
 }
 
 void RoadMatchingService::setCompassState(uint8_t shown) {
-    // Forwarded to the heading manager (GyroManage::setCompassState) once it exists.
-    (void)shown;
+    GyroManage::Instance().setCompassState(shown);
 }

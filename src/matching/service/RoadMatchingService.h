@@ -21,6 +21,7 @@ class DataPrefetchListener;
 class DriveStatusDelegate;
 class EventWorker;
 class LocationChangeListener;
+class MmlogThread;
 class RoadMatching;
 struct RoadMatchingEnv;
 
@@ -84,5 +85,6 @@ class RoadMatchingService {
 
     std::unique_ptr<RoadMatching> engine_;
     LocationOut preDSPos_;
+    std::unique_ptr<MmlogThread> m_playMmLog;  // the running log playback; main thread
     std::unique_ptr<EventWorker> worker_;  // last: joined first
 };

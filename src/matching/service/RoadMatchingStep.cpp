@@ -1,6 +1,7 @@
 // One matching step: one fix in, zero or one position out.
 #include <cstdlib>
 
+#include "matching/location/GyroManage.h"
 #include "matching/match/ExplorNode.h"
 #include "matching/match/FixMatching.h"
 #include "matching/match/MatchRecords.h"
@@ -86,16 +87,20 @@ void RoadMatching::correcting() {
 
 void RoadMatching::getMatchingType(const LocationInt& fix) {
     if (!isAutoMatchType_) return;
-    // The heading manager hears each new type (GyroManage::setCarModel) once it exists.
-    if (matchType == MatchType::kAuto) matchType = MatchType::kWalk;
+    if (matchType == MatchType::kAuto) {
+        matchType = MatchType::kWalk;
+        GyroManage::Instance().setCarModel(MatchType::kWalk);
+    }
     if (walkCnt_ >= kWalkFixes && matchType == MatchType::kCar) {
         matchdegreemodel.clear();
         lastGpsMatchInfo_.reset();
         matchType = MatchType::kWalk;
+        GyroManage::Instance().setCarModel(MatchType::kWalk);
     }
     if (fix.speed > ConfigureAttri::instance().walkToCarSpeed && matchType == MatchType::kWalk) {
         matchType = MatchType::kCar;
         walkCnt_ = 0;
+        GyroManage::Instance().setCarModel(MatchType::kCar);
         return;
     }
     walkCnt_ = matchdegreemodel.getOnRoadFlag() != 1 && fix.speed < kWalkSpeed ? walkCnt_ + 1 : 0;
