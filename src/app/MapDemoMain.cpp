@@ -2,9 +2,10 @@
 // download, block cache, parse, GL frame) by day and by night at three scales into
 // map-day.png and map-night.png, and with --window opens the phone-sized window with the
 // live map where a display exists. Each step is printed in plain words; the exit code
-// is 0 only when every step worked.
+// is 0 only when every step worked. With --replay the vehicle cursor then follows a drive
+// replayed from an NMEA log, pictured in map-replay.png.
 //
-//   pellox_map_demo --bundle BUILD/Pellox.app --server SERVER_DIR --out OUT_DIR [--window]
+//   pellox_map_demo --bundle BUILD/Pellox.app --server SERVER_DIR --out OUT_DIR [--window] [--replay LOG]
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "RefServerControl.h"
 #include "app/DemoCursor.h"
 #include "app/DemoOverlays.h"
+#include "app/DemoReplay.h"
 #include "app/DemoRoute.h"
 #include "app/DemoSteps.h"
 #include "app/AppStartup.h"
@@ -23,6 +25,7 @@
 #include "map/control/BMKMapControl.h"
 #include "map/labels/MapLabelHooks.h"
 #include "overlay/facade/MapFacadeAttach.h"
+#include "overlay/facade/MapInterface.h"
 #include "platform/graphics/Font.h"
 #include "map/data/BMKMapDataMng.h"
 #include "map/grid/MapScreen.h"
@@ -71,6 +74,19 @@ void copyFrame(const gfx::Image& frame, std::vector<uint8_t>* strip, int stripWi
             }
         }
     }
+}
+
+// Draws until every block on screen is loaded (bounded); false when some never came.
+bool drawUntilLoaded(BMKMapControl& control, MapGLRender& renderer) {
+    return foundation::waitOnMainUntil(
+        [&] {
+            renderer.fireDrawMapEvent();
+            renderer.render(nullptr);
+            return !control.getScreenBlockID().empty() &&
+                   control.getBlockDatas().size() == control.getScreenBlockID().size() &&
+                   control.getBlockPointDatas().size() == control.getScreenBlockID().size();
+        },
+        kLoadMs);
 }
 
 int mapRequests(const RefServerControl& server) {
@@ -129,8 +145,10 @@ int main(int argc, char** argv) {
     const std::string serverDir = argument(argc, argv, "--server");
     const fs::path out = argument(argc, argv, "--out");
     const bool wantWindow = flag(argc, argv, "--window");
-    if (bundle.empty() || serverDir.empty() || out.empty()) {
-        std::fprintf(stderr, "usage: %s --bundle BUILD/Pellox.app --server SERVER_DIR --out OUT_DIR [--window]\n",
+    const std::string replayLog = argument(argc, argv, "--replay");
+    if (bundle.empty() || serverDir.empty() || out.empty() || (flag(argc, argv, "--replay") && replayLog.empty())) {
+        std::fprintf(stderr,
+                     "usage: %s --bundle BUILD/Pellox.app --server SERVER_DIR --out OUT_DIR [--window] [--replay LOG]\n",
                      argv[0]);
         return 2;
     }
@@ -197,15 +215,7 @@ int main(int argc, char** argv) {
         std::vector<uint8_t> strip(static_cast<size_t>(stripWidth) * kHeight * 4, 0);
         for (size_t i = 0; i < std::size(kScales); ++i) {
             control.setCenterCoordinate_MapScale_mapAzimuth_animated(centre, kScales[i], -1, false);
-            const bool loaded = foundation::waitOnMainUntil(
-                [&] {
-                    renderer.fireDrawMapEvent();
-                    renderer.render(nullptr);
-                    return !control.getScreenBlockID().empty() &&
-                           control.getBlockDatas().size() == control.getScreenBlockID().size() &&
-                           control.getBlockPointDatas().size() == control.getScreenBlockID().size();
-                },
-                kLoadMs);
+            const bool loaded = drawUntilLoaded(control, renderer);
             step("Scale " + std::to_string(kScales[i]) + ": every block on screen drawn", loaded,
                  std::to_string(control.getBlockDatas().size()) + " of " +
                      std::to_string(control.getScreenBlockID().size()) + " blocks");
@@ -219,6 +229,26 @@ int main(int argc, char** argv) {
     const int requests = mapRequests(server);
     step("The blocks came from the server", requests > 0,
          std::to_string(requests) + " map-block requests (service 10010002), kept in the block cache");
+
+    if (!replayLog.empty()) {
+        say("Driving the cursor from the GPS log " + replayLog);
+        DrawParaInterface::setMapViewDrawMode(0);
+        control.clearMemoryCache();
+        control.setCenterCoordinate_MapScale_mapAzimuth_animated(centre, kScales[1], -1, false);
+        std::string drove;
+        step("The cursor followed the replayed drive", DemoReplay_Drive(replayLog, [&] {
+                 control.setCenterCoordinate_MapScale_mapAzimuth_animated(MapInterface::getUFOUserLocation(),
+                                                                          kScales[1], -1, false);
+                 renderer.fireDrawMapEvent();
+                 renderer.render(nullptr);
+             }, &drove), drove);
+        drawUntilLoaded(control, renderer);
+        std::vector<uint8_t> frame(static_cast<size_t>(kWidth) * kHeight * 4, 0);
+        copyFrame(map->drawingLayer()->contents(), &frame, kWidth, 0);
+        const fs::path picture = out / "map-replay.png";
+        step("Picture written", gfx::Image::fromPremultiplied(kWidth, kHeight, std::move(frame)).writePng(picture.string()),
+             picture.string() + " (the cursor where the drive ended)");
+    }
 
     if (wantWindow && !canShow) {
         say("No display here (DISPLAY is not set): the live map window is not opened.");
