@@ -4,10 +4,6 @@
 // when nobody answers and at once when the playback is closed.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -206,18 +202,11 @@ TEST_F(PlaybackTest, ClosingEndsTheReceiveThreadAtOnceAndQueuedFixesAreStillFed)
 }
 
 TEST_F(PlaybackTest, WithNobodyAnsweringItTriesTwiceThenEndsAndFeedsNothing) {
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(probe);
-    MmlogThread::overrideServerPort(ntohs(addr.sin_port));
+    const uint16_t port = locationtest::unusedLoopbackPort();
+    MmlogThread::overrideServerPort(port);
     pellox::tuning::override(playback::kConnectRetry.name, 20);
     MmlogThread playback(sink());
-    EXPECT_EQ(playback.port(), ntohs(addr.sin_port));
+    EXPECT_EQ(playback.port(), port);
     playback.start();
     ASSERT_TRUE(pellox::test::waitFor([&] { return !playback.receiving(); }));
     EXPECT_EQ(playback.connectAttempts(), 2);

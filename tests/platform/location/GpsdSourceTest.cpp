@@ -160,15 +160,7 @@ TEST_F(GpsdSourceTest, ALostDaemonIsReportedAndReachedAgainAfterThePause) {
 }
 
 TEST_F(GpsdSourceTest, NoDaemonIsAFailureAndNoFixUntilOneAnswers) {
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(probe);  // nobody listens on that port now
-    GpsdSource source("127.0.0.1", std::to_string(ntohs(addr.sin_port)));
+    GpsdSource source("127.0.0.1", std::to_string(locationtest::unusedLoopbackPort()));
     Seen seen;
     source.start(handlers(seen));
     EXPECT_FALSE(source.connected());

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/location/LocationManager.h"
@@ -11,6 +12,9 @@
 namespace locationtest {
 
 void ensureEventLoop();
+
+// A loopback TCP port that nobody listens on now.
+uint16_t unusedLoopbackPort();
 
 class RecordingDelegate : public pellox::location::LocationManagerDelegate {
   public:
