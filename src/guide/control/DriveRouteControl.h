@@ -99,11 +99,14 @@ class DriveRouteControl : public DriveParseHost {
     bool getReRouteFlag() const { return m_bReRouteFlag.load(); }
     void setReRouteFlag(bool on) { m_bReRouteFlag.store(on); }
     bool getRouteValiableFlag() const { return m_bRouteValiableFlag.load(); }
+    void setRouteValiableFlag(bool on) { m_bRouteValiableFlag.store(on); }
     int getReRouteTryCnt() const { return m_iReRouteTryCnt.load(); }
+    void setReRouteTryCnt(int count) { m_iReRouteTryCnt.store(count); }
     int getRouteDownloadStatus() const { return m_iRouteDownloadStatus.load(); }
     int getGuidePosDownState() const { return m_iGuidePosDownState.load(); }
     int getRouteCalcState() const { return m_eRouteCalcState.load(); }
     int getRouteCalcType() const { return m_eRouteCalcType.load(); }
+    void setRouteCalcType(int type) { m_eRouteCalcType.store(type); }
     uint16_t getCurRequestID() const { return m_usCurRequestID.load(); }
     size_t requestListSize() const;
     RouteRequest getCalcRequesInfo() const;

@@ -5,6 +5,7 @@
 
 #include "engine/os/UPF.h"
 #include "guide/control/DriveRouteControl.h"
+#include "guide/guidance/GuideControl.h"
 #include "guide/request/RouteRequestIds.h"
 #include "guide/server/RouteModeCalculator.h"
 #include "guide/walkbus/BusRouteControl.h"
@@ -45,8 +46,8 @@ RGCalcRouteControl::RGCalcRouteControl() {
     calculators[kRouteModelBus] = &bus;
     calculators[kRouteModelDrive] = &drive;
     calculators[kRouteModelWalk] = &walk;
-    // The guidance control is made here too (GuideControl::Instance) once it exists.
     DriveRouteControl::Instance().setDriveRoutedele(this);
+    GuideControl::Instance();
 }
 
 void RGCalcRouteControl::startCalcRoute(RouteCalcInfo request) {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "guide/control/DriveRouteControl.h"
+#include "guide/guidance/GuideControl.h"
 #include "guide/server/RGCalcRouteControl.h"
 #include "guide/server/RouteDrawingSource.h"
 #include "guide/walkbus/BusRouteControl.h"
@@ -271,6 +272,60 @@ int RGServer::getDriveSimpleGuideRestDist(int kind) {
 
 int RGServer::getDriveSimpleGuideState(int kind) {
     return drive().GetSimpleGuideState(kind) == 1 ? 1 : 0;
+}
+
+int RGServer::startGudie() {
+    return GuideControl::Instance().StartRouteGuide();
+}
+
+void RGServer::stopGuide() {
+    GuideControl::Instance().StopGuide(0);
+    deleDriveRouteGuideLine();
+}
+
+void RGServer::changeDSState(int state) {
+    GuideControl::Instance().ChangeDS(state != 0);
+}
+
+int RGServer::manualVoice(int kind) {
+    return GuideControl::Instance().ManualVoice(kind);
+}
+
+bool RGServer::getDriveGuideState() {
+    return GuideControl::Instance().getDSIsStop();
+}
+
+uint32_t RGServer::getDriveGuideUFOPosOnRoute() {
+    return GuideControl::Instance().getUFOPosOnRoute();
+}
+
+int RGServer::getDriveGuideBroadenMapRestLen() {
+    return GuideControl::Instance().getBroadenMapRestlen();
+}
+
+int RGServer::getGuideBoradenMapGuideIndex() {
+    return GuideControl::Instance().getBordenMapGuideIndex();
+}
+
+void RGServer::getUfoInfo_angle(GeoLocation* position, float* angle) {
+    GuideControl::Instance().getUfoInfo_angle(position, angle);
+}
+
+void RGServer::deleDriveRouteGuideLine() {
+    // The drawn guide line is taken off the map here with the guidance map items.
+    GuideControl::Instance().setIsDrawGuideLine(false);
+}
+
+void RGServer::setDriveRouteGuideLineDrawFlag(bool on) {
+    GuideControl::Instance().setIsDrawGuideLine(on);
+}
+
+bool RGServer::getDriveGuideLineDrawFlag() {
+    return GuideControl::Instance().getIsDrawGuideLine();
+}
+
+std::optional<DriveAllRouteResltInfo> RGServer::getThumbnailInfo() {
+    return GuideControl::Instance().getUfoToEndAllRouteInfo();
 }
 
 void RGServer::attachRouteDrawing() {

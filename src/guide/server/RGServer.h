@@ -92,6 +92,26 @@ class RGServer {
     // 1 when the panel state of the kind is 1, else 0 (also without a route).
     static int getDriveSimpleGuideState(int kind);
 
+    // --- Guidance ---
+    // 0 without a route, else 1.
+    static int startGudie();
+    // Stops guidance (a pending calculation is cancelled, matching loses the route) and
+    // takes the guide line off.
+    static void stopGuide();
+    // 0 starts the demo drive, 1 stops it; returns once guidance switched it.
+    static void changeDSState(int state);
+    static int manualVoice(int kind);
+    // True while no demo drive runs.
+    static bool getDriveGuideState();
+    static uint32_t getDriveGuideUFOPosOnRoute();
+    static int getDriveGuideBroadenMapRestLen();
+    static int getGuideBoradenMapGuideIndex();
+    static void getUfoInfo_angle(GeoLocation* position, float* angle);
+    static void deleDriveRouteGuideLine();
+    static void setDriveRouteGuideLineDrawFlag(bool on);
+    static bool getDriveGuideLineDrawFlag();
+    static std::optional<DriveAllRouteResltInfo> getThumbnailInfo();
+
     // --- Route drawing (main thread) ---
     // Registers route calculation (drive, walk and bus) as the source that route drawing
     // reads; done at start-up and again by RG_StartCalcRoute.

@@ -1,0 +1,334 @@
+#include "guide/guidance/GuideControl.h"
+
+#include "engine/geo/Geodesy.h"
+#include "engine/os/NSEvent.h"
+#include "guide/control/DriveRouteControl.h"
+#include "guide/events/GuideEventIds.h"
+#include "guide/events/RGDelegate.h"
+#include "guide/events/SendEvent.h"
+#include "guide/guidance/GuideClock.h"
+#include "guide/guidance/RouteGeometry.h"
+#include "guide/guidance/RouteGuide.h"
+#include "guide/guidance/RouteMatch.h"
+#include "guide/guidance/SimulatorRouteOfDrive.h"
+#include "guide/prompt/RG_SoundManage.h"
+#include "guide/route/DriveDataRoute.h"
+#include "matching/simulation/SimulatorGuide.h"
+
+namespace {
+
+constexpr int kEventKindGuide = 3;
+
+DriveRouteControl& drive() {
+    return DriveRouteControl::Instance();
+}
+
+// Map matching without a route (guidance stopped or arrived).
+void handMatchingNoRoute() {
+    const DriveRouteLinks links = drive().links();
+    if (links.setRGRoute) links.setRGRoute(nullptr);
+}
+
+}  // namespace
+
+GuideControl& GuideControl::Instance() {
+    static GuideControl control;
+    // The guidance control listens to map matching's positions from here on, once the
+    // matching service exists (its setLocationChangle).
+    return control;
+}
+
+GuideControl::GuideControl() : m_guideEvent(NSEvent::initWithName("guideEventName")) {
+    // The map items' UI events (16662 camera icons on, 16663 off, 16654 guide-point
+    // bubble on, 16664 off) are subscribed here with the guidance map items.
+    DriveRouteLinks links = drive().links();
+    links.simulatedDriveStopped = [this] { return m_bDSIsStop.load(); };
+    links.clearLastRerouteFlag = [this] { m_bLastRerouteFlag.store(false); };
+    drive().setLinks(std::move(links));
+    SimulatorGuide::Instance().setRouteLoader(SimulatorRouteOfDrive);
+    m_guideThread = std::thread([this] { guideByThread(); });
+}
+
+GuideControl::~GuideControl() {
+    m_guideEvent->EventSetOption_SetEvent(UPF_SET_OR, kEventQuit);
+    if (m_guideThread.joinable()) m_guideThread.join();
+}
+
+// --- fix intake (map matching's threads) ---
+
+void GuideControl::onLocationChanged(const LocationOut& location) {
+    if (location.longitude == 0 || location.latitude == 0) return;
+    if (!CheckRouteGuideProc(location)) return;
+    {
+        std::lock_guard<std::mutex> lock(guideLock);
+        lastLocation = location;
+    }
+    uint32_t bits = kEventLocation;
+    if (drive().getIsStartGuide()) bits |= kEventGuide | kEventGuideAlso;
+    setEvent(bits);
+}
+
+bool GuideControl::CheckRouteGuideProc(const LocationOut& fix) {
+    const GeoLocation at(fix.longitude, fix.latitude);
+    std::lock_guard<std::mutex> lock(filterLock_);
+    if (RouteMetres(filterPos_, at) <= kRepeatMetres && fix.bearing == filterBearing_) {
+        // A repeat: taken only at the destination, so that arrival is still judged.
+        bool atDestination = false;
+        const std::shared_ptr<DriveDataRoute> route = drive().getRouteData();
+        if (route && !route->m_RouteGuidePosIndexList[kUseKindAll].empty() && !route->m_RouteGuideInfoList.empty()) {
+            atDestination = RouteMetres(route->m_RouteGuideInfoList.back().stPos, at) <= kDestinationMetres;
+        }
+        if (!atDestination) return false;
+    }
+    filterPos_ = at;
+    filterBearing_ = fix.bearing;
+    return true;
+}
+
+void GuideControl::resetFixFilter() {
+    std::lock_guard<std::mutex> lock(filterLock_);
+    filterPos_ = GeoLocation();
+    filterBearing_ = 0;
+}
+
+void GuideControl::setEvent(uint32_t bits) {
+    std::lock_guard<std::mutex> lock(idleLock_);
+    if (bits & kEventMask) idle_ = false;
+    m_guideEvent->EventSetOption_SetEvent(UPF_SET_OR, bits);
+}
+
+void GuideControl::markIdleUnlessPending() {
+    std::lock_guard<std::mutex> lock(idleLock_);
+    uint32_t pending = 0;
+    // A look at the bits without taking them: none set means the thread will wait.
+    if (m_guideEvent->EventWaitOption_RetEvent_EventMask_OutTime(UPF_WAIT_ANY | UPF_WAIT_TIMEOUT, &pending, kEventMask,
+                                                                 0) != UPF_OK) {
+        idle_ = true;
+        idleChanged_.notify_all();
+    }
+}
+
+bool GuideControl::waitIdle(int timeoutMs) {
+    std::unique_lock<std::mutex> lock(idleLock_);
+    return idleChanged_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return idle_; });
+}
+
+// --- the guidance thread ---
+
+void GuideControl::guideByThread() {
+    for (;;) {
+        uint32_t bits = 0;
+        if (m_guideEvent->EventWaitOption_RetEvent_EventMask_OutTime(UPF_WAIT_ANY | UPF_WAIT_CONSUME, &bits, kEventMask,
+                                                                     UPF_WAIT_FOREVER) != UPF_OK) {
+            return;
+        }
+        if (bits & kEventQuit) return;
+        UFOInfo ufo;
+        {
+            std::lock_guard<std::mutex> lock(guideLock);
+            ufo = LocationTOUFOInfo(lastLocation ? &*lastLocation : nullptr);
+        }
+        if (bits & kEventDSSwitch) {
+            DSGuideProc();
+            bits &= ~(kEventGuide | kEventLocation);
+        }
+        if (bits & kEventGuide) {
+            GuideProc(ufo);
+            guideSteps_.fetch_add(1);
+        }
+        if (bits & kEventLocation) locationGuide(ufo);
+        for (const uint32_t bit : {kEventManualManoeuvre, kEventManualExit, kEventManualServiceArea, kEventManualRest}) {
+            if (bits & bit) ManualVoiceSpeak(bit);
+        }
+        markIdleUnlessPending();
+    }
+}
+
+void GuideControl::GuideProc(const UFOInfo& ufo) {
+    DriveRouteControl& control = drive();
+    RouteMatch& match = RouteMatch::Instance();
+    if (!control.IsRouteCalcSuccess() || match.getArriveFlag()) return;
+    match.RouteMatchProc(ufo);
+    if (!control.getIsStartGuide()) return;
+    if (!match.getArriveFlag()) {
+        if (control.getReRouteFlag()) {
+            if (ufo.iMMStatus == UFOInfo::kOnRoad && ufo.iRoadType == kNoRerouteRoadType) {
+                control.setReRouteFlag(false);
+                return;
+            }
+            if (control.getRouteCalcState() == DriveRouteControl::kCalcIdle &&
+                SimulatorGuide::Instance().getSimulatorStatus() == SimulatorGuide::kStopped &&
+                !m_bLastRerouteFlag.load() && ufo.iMMStatus == UFOInfo::kOnRoad) {
+                ResetRouteGuideInfo(kResetStop);
+                control.setReRouteTryCnt(0);
+                control.setRouteCalcType(kRerouteCalcType);
+                control.ReRouteProc(control.GetDriveRouteTypeIndex());
+                m_bLastRerouteFlag.store(true);
+                return;
+            }
+            control.setReRouteFlag(false);
+        } else {
+            m_bLastRerouteFlag.store(false);
+        }
+        RouteGuide::Instance().RouteGuideProc(ufo);
+        return;
+    }
+    RouteGuide::Instance().RouteGuideProc(ufo);
+    if (const std::shared_ptr<const allRouteInfo> summary = control.GetAllRouteInfo()) {
+        const std::string& text = summary->acDestGuideVoice;
+        RG_SoundManage::playSound_funID_promKind(text.empty() ? nullptr : text.c_str(), kPromptFunction, kPromptKind);
+    }
+    if (SimulatorGuide::Instance().getSimulatorStatus() != SimulatorGuide::kStopped) {
+        RouteGuide::Instance().ResetRouteGuideInfo(kResetDemo);
+    } else {
+        ResetRouteGuideInfo(kResetArrival);
+    }
+    RGDelegate::Instance().sendEventMessage_type(kRGEventGuideArrive, kEventKindGuide);
+    if (!m_bDSIsStop.load()) {
+        // The demo drive repeats the route endlessly.
+        ResetRouteGuideInfo(kResetDemo);
+        guideclock::sleepMs(kDemoPauseMs);
+        SimulatorGuide::Instance().arriveReGuide();
+        StartRouteGuide();
+    } else {
+        handMatchingNoRoute();
+    }
+}
+
+void GuideControl::locationGuide(const UFOInfo& ufo) {
+    if (ufo.stUFOAbsPos.longitude == 0 || ufo.stUFOAbsPos.latitude == 0) return;
+    // The camera warnings take the vehicle and whether guidance runs here, then track
+    // recording takes the vehicle, once those services exist.
+}
+
+void GuideControl::DSGuideProc() {
+    if (m_bDSIsStop.load()) {
+        ResetRouteGuideInfo(kResetDemo);
+        SimulatorGuide::Instance().setSimulatorEvent(SimulatorGuide::kStopped);
+        guideclock::sleepMs(kDemoPauseMs);
+        m_bDSIsStop.store(true);
+    } else {
+        m_bDSIsStop.store(false);
+        SimulatorGuide::Instance().setSimulatorEvent(SimulatorGuide::kRunning);
+    }
+    m_guideEvent->EventSetOption_SetEvent(UPF_SET_OR, kEventDSDone);
+}
+
+void GuideControl::ManualVoiceSpeak(uint32_t /*bit*/) {
+    // The repeat prompts (next manoeuvre, highway exit, service area: the panel's prompt
+    // of simple-guide type 0, 1 or 2; the remaining distance) are spoken here as exclusive
+    // prompts with voice guidance.
+}
+
+// --- the caller's thread ---
+
+int GuideControl::StartRouteGuide() {
+    DriveRouteControl& control = drive();
+    RG_SoundManage::ClearSound();
+    control.SetFirstSimpleGuideState();
+    const std::shared_ptr<const allRouteInfo> summary = control.GetAllRouteInfo();
+    if (!summary) return 0;
+    RouteRestInfo rest;
+    rest.stDest.ulRestDist = summary->ulTotalLen;
+    rest.stDest.ulRestTime = summary->ulCostTime;
+    rest.stDest.bValidFlag = true;
+    control.setRouteRestInfo(rest);
+    if (!summary->acStartGuideVoice.empty())
+        RG_SoundManage::playSound_funID_promKind(summary->acStartGuideVoice.c_str(), kPromptFunction, kPromptKind);
+    control.setIsStartGuide(true);
+    m_bIsDrawGuideLine.store(true);
+    // The straight guide line to the destination is drawn here with the guidance map items.
+    control.UpdateCurGuidePosInfo(0);
+    SendEvent::sendEventMassage_data(kUIEventGuidePointBubbleOn, nullptr);
+    if (control.getRouteDownloadStatus() == 1 && m_bDSIsStop.load()) control.setRouteDataToMM();
+    return 1;
+}
+
+void GuideControl::StopGuide(int /*kind*/) {
+    ResetRouteGuideInfo(kResetStop);
+    if (drive().requestListSize() > 0) drive().CancelRouteCalc();
+    handMatchingNoRoute();
+}
+
+void GuideControl::ResetRouteGuideInfo(int kind) {
+    drive().setIsStartGuide(false);
+    RouteGuide::Instance().ResetRouteGuideInfo(kind);
+    RouteMatch::Instance().ResetRouteGuideInfo(kind);
+    drive().ResetRouteGuideInfo(kind);
+    {
+        std::lock_guard<std::mutex> lock(guideLock);
+        m_arDrawEEyeData.clear();
+        m_arDrawGuideEEyeData.clear();
+        // The speed-limit points ahead are emptied here with the camera warnings.
+        m_ufoToEndAllRouteInfo.reset();
+    }
+    m_bLastRerouteFlag.store(false);
+}
+
+void GuideControl::ChangeDS(bool stop) {
+    m_bDSIsStop.store(stop);
+    setEvent(kEventDSSwitch);
+    uint32_t bits = 0;
+    m_guideEvent->EventWaitOption_RetEvent_EventMask_OutTime(UPF_WAIT_ANY | UPF_WAIT_CONSUME, &bits, kEventDSDone,
+                                                             UPF_WAIT_FOREVER);
+}
+
+int GuideControl::ManualVoice(int what) {
+    static constexpr uint32_t kBits[] = {kEventManualManoeuvre, kEventManualExit, kEventManualServiceArea,
+                                         kEventManualRest};
+    if (what >= 0 && what < 4) setEvent(kBits[what]);
+    return 1;
+}
+
+uint32_t GuideControl::getUFOPosOnRoute() const {
+    return RouteMatch::Instance().getVehicleOnRoutePos().ulDist;
+}
+
+void GuideControl::getUfoInfo_angle(GeoLocation* position, float* angle) const {
+    std::lock_guard<std::mutex> lock(guideLock);
+    if (!lastLocation) return;
+    if (position) *position = GeoLocation(lastLocation->longitude, lastLocation->latitude);
+    if (angle) *angle = lastLocation->bearing;
+}
+
+// --- properties ---
+
+std::optional<LocationOut> GuideControl::getLastLocation() const {
+    std::lock_guard<std::mutex> lock(guideLock);
+    return lastLocation;
+}
+
+std::vector<GeoLocation> GuideControl::getDrawEEyeData() const {
+    std::lock_guard<std::mutex> lock(guideLock);
+    return m_arDrawEEyeData;
+}
+
+void GuideControl::setDrawEEyeData(std::vector<GeoLocation> positions) {
+    std::lock_guard<std::mutex> lock(guideLock);
+    m_arDrawEEyeData = std::move(positions);
+}
+
+std::vector<GeoLocation> GuideControl::getDrawGuideEEyeData() const {
+    std::lock_guard<std::mutex> lock(guideLock);
+    return m_arDrawGuideEEyeData;
+}
+
+void GuideControl::setDrawGuideEEyeData(std::vector<GeoLocation> positions) {
+    std::lock_guard<std::mutex> lock(guideLock);
+    m_arDrawGuideEEyeData = std::move(positions);
+}
+
+void GuideControl::removeFirstDrawGuideEEye() {
+    std::lock_guard<std::mutex> lock(guideLock);
+    if (!m_arDrawGuideEEyeData.empty()) m_arDrawGuideEEyeData.erase(m_arDrawGuideEEyeData.begin());
+}
+
+std::optional<DriveAllRouteResltInfo> GuideControl::getUfoToEndAllRouteInfo() const {
+    std::lock_guard<std::mutex> lock(guideLock);
+    return m_ufoToEndAllRouteInfo;
+}
+
+void GuideControl::setUfoToEndAllRouteInfo(std::optional<DriveAllRouteResltInfo> info) {
+    std::lock_guard<std::mutex> lock(guideLock);
+    m_ufoToEndAllRouteInfo = std::move(info);
+}

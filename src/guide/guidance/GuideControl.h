@@ -1,0 +1,148 @@
+// The drive guidance controller. It listens to the matched positions of map matching,
+// filters them, and wakes its guidance thread, which runs one step per wake-up: route
+// matching with the off-route, reroute and arrival decisions, the route guide, the
+// camera warnings and track recording; it switches the demo drive on and off and speaks
+// the prompts the user asks to hear again. It starts and stops guidance for RGServer.
+//
+// Threads: positions come in on map matching's threads; the steps run on the guidance
+// thread; start, stop, the demo switch and the manual prompts come from the caller's
+// thread (the screens'). guideLock guards the last location; the flags are atomic.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "engine/geo/GeoLocation.h"
+#include "guide/guidance/UFOInfo.h"
+#include "guide/records/RouteRecords.h"
+#include "matching/records/LocationInt.h"
+
+class NSEvent;
+
+class GuideControl {
+  public:
+    // GuideEventFlag bits.
+    static constexpr uint32_t kEventGuide = 0x8;
+    static constexpr uint32_t kEventLocation = 0x10;
+    static constexpr uint32_t kEventQuit = 0x20;
+    static constexpr uint32_t kEventGuideAlso = 0x40;
+    static constexpr uint32_t kEventDSSwitch = 0x1000;
+    static constexpr uint32_t kEventDSDone = 0x2000;
+    static constexpr uint32_t kEventManualManoeuvre = 0x8000;
+    static constexpr uint32_t kEventManualExit = 0x40000;
+    static constexpr uint32_t kEventManualServiceArea = 0x80000;
+    static constexpr uint32_t kEventManualRest = 0x100000;
+    static constexpr uint32_t kEventMask = 0x1FD07F;
+    // ResetRouteGuideInfo kinds.
+    static constexpr int kResetStop = 1;
+    static constexpr int kResetArrival = 2;
+    static constexpr int kResetDemo = 3;
+    // A repeated fix: within this many metres with the same bearing.
+    static constexpr uint32_t kRepeatMetres = 6;
+    // A repeated fix is still taken this near the destination point.
+    static constexpr uint32_t kDestinationMetres = 10;
+    // The form of way on which an invalid route asks for no reroute.
+    static constexpr int kNoRerouteRoadType = 7;
+    // The calculation type of a reroute asked by guidance.
+    static constexpr int kRerouteCalcType = 4;
+    // Pauses of the demo drive: before it starts over, and after it was stopped.
+    static constexpr uint32_t kDemoPauseMs = 1000;
+    // The destination and start prompts: function id and prompt kind.
+    static constexpr int kPromptFunction = 2;
+    static constexpr int kPromptKind = 2;
+
+    // The process's controller, made on first use with its thread; it listens to map
+    // matching from then on.
+    static GuideControl& Instance();
+
+    GuideControl();
+    ~GuideControl();  // ends and joins the thread
+    GuideControl(const GuideControl&) = delete;
+    GuideControl& operator=(const GuideControl&) = delete;
+
+    // Map matching's listener call.
+    void onLocationChanged(const LocationOut& location);
+
+    // 0 without a route, else 1.
+    int StartRouteGuide();
+    void StopGuide(int kind);
+    void ResetRouteGuideInfo(int kind);
+    // Demo drive off (true) or on (false); returns once the guidance thread switched it.
+    // Never from the guidance thread.
+    void ChangeDS(bool stop);
+    // 0 next manoeuvre, 1 next highway exit, 2 next service area, 3 remaining distance.
+    int ManualVoice(int what);
+    void setEvent(uint32_t bits);
+
+    uint32_t getUFOPosOnRoute() const;
+    // The last location's position and bearing; unchanged outputs without one.
+    void getUfoInfo_angle(GeoLocation* position, float* angle) const;
+
+    // --- properties ---
+    int getBroadenMapRestlen() const { return m_iBroadenMapRestlen.load(); }
+    void setBroadenMapRestlen(int metres) { m_iBroadenMapRestlen.store(metres); }
+    bool getDSIsStop() const { return m_bDSIsStop.load(); }
+    void setDSIsStop(bool stop) { m_bDSIsStop.store(stop); }
+    int getBordenMapGuideIndex() const { return iBordenMapGuideIndex.load(); }
+    void setBordenMapGuideIndex(int index) { iBordenMapGuideIndex.store(index); }
+    bool getIsDrawGuideLine() const { return m_bIsDrawGuideLine.load(); }
+    void setIsDrawGuideLine(bool on) { m_bIsDrawGuideLine.store(on); }
+    bool getLastRerouteFlag() const { return m_bLastRerouteFlag.load(); }
+    void setLastRerouteFlag(bool on) { m_bLastRerouteFlag.store(on); }
+    std::optional<LocationOut> getLastLocation() const;
+    std::vector<GeoLocation> getDrawEEyeData() const;
+    void setDrawEEyeData(std::vector<GeoLocation> positions);
+    std::vector<GeoLocation> getDrawGuideEEyeData() const;
+    void setDrawGuideEEyeData(std::vector<GeoLocation> positions);
+    // Drops the first camera icon of the route's warning icons, when there is one.
+    void removeFirstDrawGuideEEye();
+    std::optional<DriveAllRouteResltInfo> getUfoToEndAllRouteInfo() const;
+    void setUfoToEndAllRouteInfo(std::optional<DriveAllRouteResltInfo> info);
+
+    // Tests and the demo: waits until the thread has handled every bit set so far (at
+    // most timeoutMs); true when it is idle.
+    bool waitIdle(int timeoutMs = 10000);
+    // Guidance steps run so far, and the fix filter's reference back to none.
+    uint64_t guideSteps() const { return guideSteps_.load(); }
+    void resetFixFilter();
+
+  private:
+    void guideByThread();
+    bool CheckRouteGuideProc(const LocationOut& fix);
+    void GuideProc(const UFOInfo& ufo);
+    void locationGuide(const UFOInfo& ufo);
+    void DSGuideProc();
+    void ManualVoiceSpeak(uint32_t bit);
+    void markIdleUnlessPending();
+
+    std::atomic<int> m_iBroadenMapRestlen{0};
+    std::atomic<bool> m_bDSIsStop{true};
+    std::unique_ptr<NSEvent> m_guideEvent;  // "guideEventName"
+    mutable std::mutex guideLock;           // "GuideControllLock"
+    std::atomic<int> iBordenMapGuideIndex{-1};
+    std::vector<GeoLocation> m_arDrawEEyeData;       // under guideLock
+    std::vector<GeoLocation> m_arDrawGuideEEyeData;  // under guideLock
+    std::optional<DriveAllRouteResltInfo> m_ufoToEndAllRouteInfo;  // under guideLock
+    std::atomic<bool> m_bLastRerouteFlag{false};
+    std::atomic<bool> m_bIsDrawGuideLine{false};
+    std::optional<LocationOut> lastLocation;  // under guideLock
+
+    // The fix filter's reference: the last accepted position and bearing (map matching's
+    // threads).
+    std::mutex filterLock_;
+    GeoLocation filterPos_;
+    int16_t filterBearing_ = 0;
+
+    std::mutex idleLock_;
+    std::condition_variable idleChanged_;
+    bool idle_ = true;
+    std::atomic<uint64_t> guideSteps_{0};
+
+    std::thread m_guideThread;  // last: started when the rest exists
+};
