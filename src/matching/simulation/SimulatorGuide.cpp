@@ -12,20 +12,11 @@ namespace {
 constexpr uint32_t kQuitBit = 0x80000000u;
 constexpr uint32_t kAnyBit = 0xFFFFFFFFu;
 
-bool& handClockWanted() {
-    static bool wanted = false;
-    return wanted;
-}
-
 }  // namespace
 
 SimulatorGuide& SimulatorGuide::Instance() {
-    static SimulatorGuide simulator(!handClockWanted());
+    static SimulatorGuide simulator(true);
     return simulator;
-}
-
-void SimulatorGuide::useHandClock() {
-    handClockWanted() = true;
 }
 
 SimulatorGuide::SimulatorGuide(bool thread)
@@ -35,9 +26,23 @@ SimulatorGuide::SimulatorGuide(bool thread)
 }
 
 SimulatorGuide::~SimulatorGuide() {
-    if (thread_.joinable()) {
-        m_event->EventSetOption_SetEvent(UPF_SET_OR, kQuitBit);
-        thread_.join();
+    stopThread();
+}
+
+void SimulatorGuide::stopThread() {
+    if (!thread_.joinable()) return;
+    m_event->EventSetOption_SetEvent(UPF_SET_OR, kQuitBit);
+    thread_.join();
+    uint32_t bits = 0;
+    m_event->EventWaitOption_RetEvent_EventMask_OutTime(UPF_WAIT_ANY | UPF_WAIT_CONSUME | UPF_WAIT_TIMEOUT, &bits,
+                                                        kQuitBit, 0);
+}
+
+void SimulatorGuide::setHandClock(bool on) {
+    if (on) {
+        stopThread();
+    } else if (!thread_.joinable()) {
+        thread_ = std::thread([this] { maintask(); });
     }
 }
 

@@ -29,14 +29,10 @@ class SimulatorGuide {
     static constexpr int kPaused = 2;
     static constexpr uint32_t kStepMs = 100;
 
-    // The process's simulated drive; the first call starts its thread unless a hand
-    // clock was asked for before.
+    // The process's simulated drive, with its thread from the first call.
     static SimulatorGuide& Instance();
-    // Before the first Instance(): no thread; each tick() is one step of 100 ms (the
-    // demo and tests drive time by hand).
-    static void useHandClock();
 
-    SimulatorGuide(bool thread);
+    explicit SimulatorGuide(bool thread);
     ~SimulatorGuide();
     SimulatorGuide(const SimulatorGuide&) = delete;
     SimulatorGuide& operator=(const SimulatorGuide&) = delete;
@@ -53,8 +49,10 @@ class SimulatorGuide {
     // Where positions go: map matching's simulated fixes by default.
     void setPositionSink(std::function<void(const LocationOut&)> sink);
 
-    // One wake-up of the thread after its time-out, by the status: on a hand clock the
-    // caller's 100 ms step.
+    // On a hand clock the thread ends and each tick() is one step of 100 ms (the demo and
+    // tests drive time by hand); off again, the thread runs anew. Not from the thread.
+    void setHandClock(bool on);
+    // One wake-up of the thread after its time-out, by the status.
     void tick();
 
     // --- parts of a step ---
@@ -80,6 +78,7 @@ class SimulatorGuide {
 
   private:
     void maintask();
+    void stopThread();
 
     std::unique_ptr<NSEvent> m_event;  // "Simulator_Evebt"
     mutable std::mutex m_simulatroLock;  // "GuideSimlatorLock"
