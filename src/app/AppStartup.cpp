@@ -66,6 +66,10 @@ void App_StartModules() {
     THP_Start();
     IconMgr_Create();
     SM_StartTask();
+    App_WireRouteCalculation();
+}
+
+void App_WireRouteCalculation() {
     // Route drawing reads drive, walk and bus routes from route calculation.
     RGServer::attachRouteDrawing();
     // Route calculation reads the matched position for a reroute and hands each drive

@@ -16,6 +16,8 @@ void App_PreInit();
 void App_InitModules();
 void App_RegisterEventCallbacks();
 void App_StartModules();
+// Route calculation wired to route drawing and to map matching (part of the start).
+void App_WireRouteCalculation();
 // Derives the layout table of the UI state from its base width and height.
 void App_InitLayoutTable();
 // Called last on the way into the background.

@@ -15,6 +15,7 @@
 
 #include "RefServerControl.h"
 #include "app/DemoCursor.h"
+#include "app/DemoFrames.h"
 #include "app/DemoOverlays.h"
 #include "app/DemoReplay.h"
 #include "app/DemoRoute.h"
@@ -46,6 +47,7 @@ using namespace pellox;
 namespace {
 
 using demo::argument;
+using demo::copyFrame;
 using demo::flag;
 using demo::say;
 using demo::step;
@@ -54,27 +56,6 @@ constexpr int kWidth = 640;  // pixels of the 320 x 480 point screen at scale 2
 constexpr int kHeight = 960;
 constexpr int kLoadMs = 60000;
 constexpr int32_t kScales[] = {200, 1000, 5000};
-
-// The super-sampled frame (two of its pixels to one screen pixel each way) into its
-// place on the strip, averaged down to screen pixels.
-void copyFrame(const gfx::Image& frame, std::vector<uint8_t>* strip, int stripWidth, int left) {
-    const int w = frame.pixelWidth(), h = frame.pixelHeight();
-    const uint8_t* src = frame.pixels();
-    if (!src) return;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            for (int c = 0; c < 4; ++c) {
-                int sum = 0;
-                for (int dy = 0; dy < 2; ++dy)
-                    for (int dx = 0; dx < 2; ++dx) {
-                        const int sx = std::min(w - 1, (x * w / kWidth) + dx), sy = std::min(h - 1, (y * h / kHeight) + dy);
-                        sum += src[(static_cast<size_t>(sy) * w + sx) * 4 + c];
-                    }
-                (*strip)[(static_cast<size_t>(y) * stripWidth + left + x) * 4 + c] = static_cast<uint8_t>(sum / 4);
-            }
-        }
-    }
-}
 
 // Draws until every block on screen is loaded (bounded); false when some never came.
 bool drawUntilLoaded(BMKMapControl& control, MapGLRender& renderer) {

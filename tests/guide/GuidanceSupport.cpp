@@ -49,7 +49,7 @@ HandClockGuidance::~HandClockGuidance() {
     SimulatorGuide& simulator = SimulatorGuide::Instance();
     simulator.setSimulatorEvent(SimulatorGuide::kStopped);
     simulator.tick();
-    simulator.setPositionSink(nullptr);
+    simulator.setPositionSink(SimulatorGuide::handToMatching);
     simulator.setHandClock(false);
     settled();
     guide.resetFixFilter();

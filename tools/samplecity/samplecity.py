@@ -25,6 +25,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import blockcodec  # noqa: E402
+import detour  # noqa: E402
 import eeye  # noqa: E402
 import mapblocks  # noqa: E402
 import mapview  # noqa: E402
@@ -109,7 +110,9 @@ def make_eeye(out):
 
 
 def make_traces(out):
-    traces.write(out, _read_json(os.path.join(out, "world.json")), _read_json(os.path.join(out, "roadnet.json")))
+    model, index = _read_json(os.path.join(out, "world.json")), _read_json(os.path.join(out, "roadnet.json"))
+    traces.write(out, model, index)
+    detour.write(out, model, index)
 
 
 def main():

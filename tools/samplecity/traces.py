@@ -326,9 +326,10 @@ def _piece_at(net, link_id, direction, along):
     return pieces[-1] if pieces else None
 
 
-def make_trace(net, name, legs, sigma, heading_sigma, rho, seed, out):
+def make_trace(net, name, legs, sigma, heading_sigma, rho, seed, out, steps=None):
+    """steps, ([(link, direction)], stands), drives those links instead of the legs."""
     rng = random.Random(seed)
-    samples = drive(net, *net.route(legs))
+    samples = drive(net, *(steps if steps is not None else net.route(legs)))
     along = lateral = 0.0
     keep = math.sqrt(1.0 - rho * rho)
     nmea, truth = [], []

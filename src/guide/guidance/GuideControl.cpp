@@ -13,6 +13,7 @@
 #include "guide/guidance/SimulatorRouteOfDrive.h"
 #include "guide/prompt/RG_SoundManage.h"
 #include "guide/route/DriveDataRoute.h"
+#include "matching/service/RoadMatchingService.h"
 #include "matching/simulation/SimulatorGuide.h"
 
 namespace {
@@ -32,10 +33,18 @@ void handMatchingNoRoute() {
 }  // namespace
 
 GuideControl& GuideControl::Instance() {
-    static GuideControl control;
-    // The guidance control listens to map matching's positions from here on, once the
-    // matching service exists (its setLocationChangle).
-    return control;
+    static GuideControl* control = [] {
+        // Left alive at exit: map matching's threads may still call it.
+        auto* made = new GuideControl;
+        made->listenToMatching();
+        return made;
+    }();
+    return *control;
+}
+
+void GuideControl::listenToMatching() {
+    RoadMatchingService::removeLocationChangle(this);
+    RoadMatchingService::setLocationChangle(this);
 }
 
 GuideControl::GuideControl() : m_guideEvent(NSEvent::initWithName("guideEventName")) {

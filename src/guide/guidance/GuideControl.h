@@ -22,10 +22,11 @@
 #include "guide/guidance/UFOInfo.h"
 #include "guide/records/RouteRecords.h"
 #include "matching/records/LocationInt.h"
+#include "matching/service/LocationChangeListener.h"
 
 class NSEvent;
 
-class GuideControl {
+class GuideControl : public LocationChangeListener {
   public:
     // GuideEventFlag bits.
     static constexpr uint32_t kEventGuide = 0x8;
@@ -62,12 +63,15 @@ class GuideControl {
     static GuideControl& Instance();
 
     GuideControl();
-    ~GuideControl();  // ends and joins the thread
+    ~GuideControl() override;  // ends and joins the thread
     GuideControl(const GuideControl&) = delete;
     GuideControl& operator=(const GuideControl&) = delete;
 
     // Map matching's listener call.
-    void onLocationChanged(const LocationOut& location);
+    void onLocationChanged(const LocationOut& location) override;
+    // Registers the controller with the matching service (again, after the service was
+    // made anew).
+    void listenToMatching();
 
     // 0 without a route, else 1.
     int StartRouteGuide();

@@ -6,6 +6,7 @@
 #include "engine/geo/Geodesy.h"
 #include "engine/os/NSEvent.h"
 #include "matching/records/GEOHelper.h"
+#include "matching/service/RoadMatchingService.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ SimulatorGuide& SimulatorGuide::Instance() {
 
 SimulatorGuide::SimulatorGuide(bool thread)
     : m_event(NSEvent::initWithName("Simulator_Evebt")), m_iTimeOut(UPF_WAIT_FOREVER) {
-    // Map matching's simulated fixes are wired here once the matching service exists.
+    sink_ = handToMatching;
     if (thread) thread_ = std::thread([this] { maintask(); });
 }
 
@@ -84,6 +85,10 @@ void SimulatorGuide::setSimulatorEvent(int status) {
         m_iSimulatorStatus = status;
     }
     if (status > 0) m_event->EventSetOption_SetEvent(UPF_SET_OR, static_cast<uint32_t>(status));
+}
+
+void SimulatorGuide::handToMatching(const LocationOut& position) {
+    RoadMatchingService::addSimulatorGpsPos(position);
 }
 
 int SimulatorGuide::getSimulatorStatus() const {

@@ -46,8 +46,9 @@ class SimulatorGuide {
     void arriveReGuide();
     // Where the route comes from (route calculation registers it).
     void setRouteLoader(SimulatorRouteLoader loader);
-    // Where positions go: map matching's simulated fixes by default.
+    // Where positions go: map matching's simulated fixes (handToMatching) by default.
     void setPositionSink(std::function<void(const LocationOut&)> sink);
+    static void handToMatching(const LocationOut& position);
 
     // On a hand clock the thread ends and each tick() is one step of 100 ms (the demo and
     // tests drive time by hand); off again, the thread runs anew. Not from the thread.

@@ -1,0 +1,65 @@
+#include "app/DemoFrames.h"
+
+#include <algorithm>
+
+#include "platform/graphics/Image.h"
+
+namespace demo {
+
+void copyFrame(const pellox::gfx::Image& frame, std::vector<uint8_t>* strip, int stripWidth, int left) {
+    const int w = frame.pixelWidth(), h = frame.pixelHeight();
+    const uint8_t* src = frame.pixels();
+    if (!src) return;
+    for (int y = 0; y < kFrameHeight; ++y) {
+        for (int x = 0; x < kFrameWidth; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx) {
+                        const int sx = std::min(w - 1, (x * w / kFrameWidth) + dx);
+                        const int sy = std::min(h - 1, (y * h / kFrameHeight) + dy);
+                        sum += src[(static_cast<size_t>(sy) * w + sx) * 4 + c];
+                    }
+                (*strip)[(static_cast<size_t>(y) * stripWidth + left + x) * 4 + c] = static_cast<uint8_t>(sum / 4);
+            }
+        }
+    }
+}
+
+void ContactSheet::add(const std::vector<uint8_t>& screen, const std::string& caption) {
+    constexpr int tw = kFrameWidth / kShrink, th = kFrameHeight / kShrink;
+    std::vector<uint8_t> thumb(static_cast<size_t>(tw) * th * 4);
+    for (int y = 0; y < th; ++y) {
+        for (int x = 0; x < tw; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < kShrink; ++dy)
+                    for (int dx = 0; dx < kShrink; ++dx)
+                        sum += screen[(static_cast<size_t>(y * kShrink + dy) * kFrameWidth + x * kShrink + dx) * 4 + c];
+                thumb[(static_cast<size_t>(y) * tw + x) * 4 + c] = static_cast<uint8_t>(sum / (kShrink * kShrink));
+            }
+        }
+    }
+    thumbs_.push_back(std::move(thumb));
+    captions_.push_back(caption);
+}
+
+bool ContactSheet::write(const std::string& path) const {
+    if (thumbs_.empty()) return false;
+    constexpr int tw = kFrameWidth / kShrink, th = kFrameHeight / kShrink, gap = 6;
+    const int columns = std::min<int>(kColumns, static_cast<int>(thumbs_.size()));
+    const int rows = (static_cast<int>(thumbs_.size()) + kColumns - 1) / kColumns;
+    const int width = columns * (tw + gap) + gap, height = rows * (th + gap) + gap;
+    std::vector<uint8_t> sheet(static_cast<size_t>(width) * height * 4, 255);
+    for (size_t i = 0; i < thumbs_.size(); ++i) {
+        const int left = gap + static_cast<int>(i % kColumns) * (tw + gap);
+        const int top = gap + static_cast<int>(i / kColumns) * (th + gap);
+        for (int y = 0; y < th; ++y) {
+            std::copy_n(&thumbs_[i][static_cast<size_t>(y) * tw * 4], tw * 4,
+                        &sheet[(static_cast<size_t>(top + y) * width + left) * 4]);
+        }
+    }
+    return pellox::gfx::Image::fromPremultiplied(width, height, std::move(sheet)).writePng(path);
+}
+
+}  // namespace demo

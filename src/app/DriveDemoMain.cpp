@@ -1,0 +1,372 @@
+// The drive demo: plans a drive route across the sample city on the reference server,
+// starts guidance and drives the route, simulated at 60 km/h on a hand-advanced clock
+// (seconds of running for minutes of driving), or with --replay from a GPS log through
+// map matching. It writes the timeline (timeline.jsonl, one JSON line per event), a map
+// frame with the route and the cursor at every guide point, at the reroute and at the
+// arrival (frames/), and a contact sheet of the frames (contact.png). Each step is
+// printed in plain words; the exit code is 0 only when every step worked.
+//
+//   pellox_drive_demo --bundle BUILD/Pellox.app --server SERVER_DIR --out OUT_DIR [--replay LOG.nmea]
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "RefServerControl.h"
+#include "app/AppStartup.h"
+#include "app/DemoCursor.h"
+#include "app/DemoFrames.h"
+#include "app/DemoSteps.h"
+#include "app/DriveTimeline.h"
+#include "app/NmeaLog.h"
+#include "engine/icon/IconMgr.h"
+#include "engine/net/NetMiddleware.h"
+#include "guide/control/DriveRouteControl.h"
+#include "guide/events/GuideEventIds.h"
+#include "guide/events/RGDelegate.h"
+#include "guide/events/RGProtocol.h"
+#include "guide/guidance/GuideClock.h"
+#include "guide/guidance/GuideControl.h"
+#include "guide/server/RGServer.h"
+#include "map/control/BMKMapControl.h"
+#include "map/data/BMKMapDataMng.h"
+#include "map/grid/MapScreen.h"
+#include "map/labels/MapLabelHooks.h"
+#include "map/mapview/BMKMapView.h"
+#include "map/render/MapGLRender.h"
+#include "matching/service/RoadMatchingService.h"
+#include "matching/simulation/SimulatorGuide.h"
+#include "overlay/facade/MapFacadeAttach.h"
+#include "overlay/facade/MapInterface.h"
+#include "overlay/manager/BMKOverlayType.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/Application.h"
+
+namespace fs = std::filesystem;
+using namespace pellox;
+
+namespace {
+
+using demo::argument;
+using demo::say;
+using demo::step;
+
+constexpr int kLoadMs = 60000;
+constexpr int32_t kFrameScale = 1000;
+constexpr int kSpeedKmh = 60;
+constexpr int64_t kEpochSeconds = 1378022400;  // the drive's clock starts here
+constexpr int32_t kRouteKinds[] = {kOverlayDriveRoutes, kOverlayDriveGuidePoints, kOverlayRouteStart, kOverlayRouteDest};
+// Start and destination: these offsets from the sample city's centre (the server puts
+// them on the nearest roads).
+constexpr int32_t kStartOffset[2] = {-60000, -60000};
+constexpr int32_t kDestOffset[2] = {60000, 60000};
+
+// The guidance events of the drive, as the guidance delegates get them on the main thread.
+class DriveEvents : public RGProtocol {
+  public:
+    std::deque<uint16_t> pending;
+
+    int dealCalcRouteFinish() override { return note(kRGEventCalcRouteFinish); }
+    int dealCalcRouteFail() override { return note(kRGEventCalcRouteFail); }
+    int dealCalcRouteNetFail() override { return note(kRGEventCalcRouteNetFail); }
+    int dealRerouteSuccess() override { return note(kRGEventRerouteSuccess); }
+    int dealReCalcRouteFail() override { return note(kRGEventReCalcRouteFail); }
+    int dealGuideArrive() override { return note(kRGEventGuideArrive); }
+    int dealRGMatchStatus() override { return note(kRGEventMatchStatus); }
+
+  private:
+    int note(uint16_t id) {
+        pending.push_back(id);
+        return 1;
+    }
+};
+
+const char* eventName(uint16_t id) {
+    switch (id) {
+        case kRGEventCalcRouteFinish: return "route_planned";
+        case kRGEventCalcRouteFail: return "no_route";
+        case kRGEventCalcRouteNetFail: return "network_failure";
+        case kRGEventRerouteSuccess: return "rerouted";
+        case kRGEventReCalcRouteFail: return "reroute_failed";
+        case kRGEventGuideArrive: return "arrival";
+        case kRGEventMatchStatus: return "match_status";
+        default: return "event";
+    }
+}
+
+// The drive's own time: guidance reads it, and its pauses move it on at once.
+std::atomic<int64_t> driveMs{0};
+
+// Renders the map round the car and keeps the frame.
+class FrameTaker {
+  public:
+    FrameTaker(BMKMapControl& control, MapGLRender& renderer, BMKMapView& map, fs::path folder)
+        : control_(control), renderer_(renderer), map_(map), folder_(std::move(folder)) {}
+
+    bool take(const std::string& caption) {
+        GeoLocation at;
+        float angle = 0;
+        RGServer::getUfoInfo_angle(&at, &angle);
+        if (!at.isValid()) at = RGServer::getRouteStartPoint();
+        control_.setCenterCoordinate_MapScale_mapAzimuth_animated(at, kFrameScale, -1, false);
+        const bool loaded = foundation::waitOnMainUntil(
+            [&] {
+                renderer_.fireDrawMapEvent();
+                renderer_.render(nullptr);
+                return !control_.getScreenBlockID().empty() &&
+                       control_.getBlockDatas().size() == control_.getScreenBlockID().size();
+            },
+            kLoadMs);
+        std::vector<uint8_t> screen(static_cast<size_t>(demo::kFrameWidth) * demo::kFrameHeight * 4, 0);
+        demo::copyFrame(map_.drawingLayer()->contents(), &screen, demo::kFrameWidth, 0);
+        char name[64];
+        std::snprintf(name, sizeof name, "%03zu-%s.png", sheet.size() + 1, caption.c_str());
+        const bool written = gfx::Image::fromPremultiplied(demo::kFrameWidth, demo::kFrameHeight, screen)
+                                 .writePng((folder_ / name).string());
+        sheet.add(screen, caption);
+        return loaded && written;
+    }
+
+    demo::ContactSheet sheet;
+
+  private:
+    BMKMapControl& control_;
+    MapGLRender& renderer_;
+    BMKMapView& map_;
+    fs::path folder_;
+};
+
+// The current drive route on the map with its guide points, start and destination, drawn
+// anew (after a reroute).
+void showRoute() {
+    for (const int32_t kind : kRouteKinds) RGServer::setRouteDispState_state(kind, false);
+    for (const int32_t kind : kRouteKinds) RGServer::setRouteDispState_state(kind, true);
+}
+
+// What guidance showed after the last move: kept for the arrival, after which the demo
+// drive starts over at once.
+nlohmann::json lastState;
+
+// Lets the main thread deliver what guidance sent, then turns the delegates' events into
+// timeline lines (and frames at a reroute and the arrival).
+void drainEvents(DriveEvents& events, DriveTimeline& timeline, FrameTaker& frames, int* frameFailures) {
+    foundation::settleMainQueue();
+    while (!events.pending.empty()) {
+        const uint16_t id = events.pending.front();
+        events.pending.pop_front();
+        nlohmann::json extra = nlohmann::json::object();
+        if (id == kRGEventGuideArrive) {
+            for (const char* key : {"rest", "rest_time", "guide", "dist"}) extra[key] = lastState.value(key, nlohmann::json());
+        }
+        if (id == kRGEventRerouteSuccess) showRoute();
+        timeline.add(driveMs.load(), eventName(id), id, extra);
+        if (id == kRGEventGuideArrive || id == kRGEventRerouteSuccess) {
+            if (!frames.take(eventName(id))) ++*frameFailures;
+        }
+    }
+}
+
+// The current guide point of every kind, -1 without one.
+int currentGuidePoint() {
+    const auto current = RGServer::getDriveCurGuidePosIndexByUseKind(kUseKindAll);
+    return current ? static_cast<int>(current->ulIndex) : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string bundle = argument(argc, argv, "--bundle");
+    const std::string serverDir = argument(argc, argv, "--server");
+    const fs::path out = argument(argc, argv, "--out");
+    const std::string replay = argument(argc, argv, "--replay");
+    if (bundle.empty() || serverDir.empty() || out.empty()) {
+        std::fprintf(stderr,
+                     "usage: %s --bundle BUILD/Pellox.app --server SERVER_DIR --out OUT_DIR [--replay LOG.nmea]\n",
+                     argv[0]);
+        return 2;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+    RefServerControl server(serverDir);
+    if (!step("Reference server found", server.ready(),
+              "routes and map blocks from 127.0.0.1 port " + std::to_string(server.port("rrp"))))
+        return 1;
+    const fs::path appRoot = out / "app";
+    const fs::path appBundle = appRoot / "Pellox.app";
+    std::error_code ec;
+    fs::remove_all(out, ec);
+    fs::create_directories(out / "frames", ec);
+    fs::create_directories(appRoot, ec);
+    fs::copy(bundle, appBundle, fs::copy_options::recursive, ec);
+    if (!ec)
+        fs::copy_file(server.clientConfig(), appBundle / "PelloxConfig", fs::copy_options::overwrite_existing, ec);
+    if (!step("Bundle copied and configured for the server", !ec, ec ? ec.message() : appBundle.string())) return 1;
+    foundation::setBundlePath(appBundle.string());
+
+    ui::Application::ensureQtApplication();
+    App_InitPlatform(demo::kFrameWidth, demo::kFrameHeight);
+    MapScreen_Set(MapScreenInfo{demo::kFrameWidth, demo::kFrameHeight, 2.0f});
+    Net_Init();
+    Net_Enable();
+
+    BMKMapControl& control = BMKMapControl::Instance();
+    MapGLRender& renderer = MapGLRender::Initance();
+    auto map = std::make_shared<BMKMapView>(ui::Rect(0, 0, demo::kFrameWidth / 2, demo::kFrameHeight / 2));
+    if (!step("Map view, renderer and map control set up", map->initWithCoder(renderer, control), renderer.lastError()))
+        return 1;
+    IconMgr_Init();
+    IconMgr_Create();
+    gfx::startText();
+    MapLabels_Attach(control.hooks());
+    const GeoLocation centre(kMapFirstLongitude, kMapFirstLatitude);
+    GeoLocation start(centre.longitude + kStartOffset[0], centre.latitude + kStartOffset[1]);
+    GeoLocation dest(centre.longitude + kDestOffset[0], centre.latitude + kDestOffset[1]);
+    if (!replay.empty()) {
+        // The log's own request, when it comes with one (LOG.route.json beside LOG.nmea).
+        fs::path plan = replay;
+        plan.replace_extension(".route.json");
+        std::ifstream in(plan);
+        const nlohmann::json values = nlohmann::json::parse(in, nullptr, false);
+        if (!values.is_discarded() && values.contains("start") && values.contains("dest")) {
+            start = GeoLocation(values["start"][0].get<int32_t>(), values["start"][1].get<int32_t>());
+            dest = GeoLocation(values["dest"][0].get<int32_t>(), values["dest"][1].get<int32_t>());
+        }
+    }
+    DemoCursor_SaveStart(start);
+    MapFacade_Attach(control);
+    MapInterface::setUFOLocationState(true);
+    App_WireRouteCalculation();
+
+    // Guidance and the simulated drive on the drive's clock.
+    guideclock::setNowForTest([] { return kEpochSeconds + driveMs.load() / 1000; });
+    guideclock::setSleepForTest([](uint32_t ms) { driveMs += ms; });
+    SimulatorGuide& simulator = SimulatorGuide::Instance();
+    simulator.setHandClock(true);
+    GuideControl& guide = GuideControl::Instance();
+    DriveEvents events;
+    RGDelegate::Instance().setRGDelegate(&events);
+    DriveTimeline timeline;
+    if (!step("Timeline opened", timeline.open((out / "timeline.jsonl").string()), (out / "timeline.jsonl").string()))
+        return 1;
+    FrameTaker frames(control, renderer, *map, out / "frames");
+    int frameFailures = 0;
+
+    RouteCalcInfo request;
+    request.iModel = kRouteModelDrive;
+    request.iRCType = 1;
+    request.stStartPoint = start;
+    request.stDestPoint = dest;
+    RGServer::RG_StartCalcRoute(request);
+    const bool planned = foundation::waitOnMainUntil([&] { return !events.pending.empty(); }, kLoadMs) &&
+                         events.pending.front() == kRGEventCalcRouteFinish;
+    const auto summary = RGServer::getDriveAllRouteInfo();
+    if (!step("A drive route planned across the sample city (service 10040001)", planned && summary,
+              summary ? std::to_string(summary->ulTotalLen) + " m, " + std::to_string(summary->ulCostTime) + " s, " +
+                            std::to_string(RGServer::getDriveRouteGuidePosCnt(kUseKindAll)) + " guide points"
+                      : "no route"))
+        return 1;
+    RGServer::setDriveScreenDrawRouteType(RGServer::getDriveRouteTypeIndex());
+    showRoute();
+    drainEvents(events, timeline, frames, &frameFailures);
+
+    step("Guidance started", RGServer::startGudie() == 1);
+    timeline.add(driveMs.load(), "guidance_started", 0);
+    if (!frames.take("start")) ++frameFailures;
+    int lastPoint = currentGuidePoint();
+    bool lastReroute = false;
+    bool arrived = false;
+    bool restarted = false;
+
+    // After each move: guide point advances, reroute requests and the events.
+    auto observe = [&] {
+        guide.waitIdle();
+        drainEvents(events, timeline, frames, &frameFailures);
+        const bool reroute = guide.getLastRerouteFlag();
+        if (reroute && !lastReroute) timeline.add(driveMs.load(), "reroute_request", 0);
+        lastReroute = reroute;
+        const int point = currentGuidePoint();
+        if (point >= 0 && point != lastPoint && RGServer::getDriveIsStartGuide()) {
+            timeline.add(driveMs.load(), "guide_point", kUIEventGuidePointBubbleOn);
+            if (!frames.take("guide-" + std::to_string(point))) ++frameFailures;
+        }
+        lastPoint = point;
+        lastState = DriveTimeline::state();
+        // Spoken prompts and guidance map items join the timeline here with their parts.
+    };
+
+    if (replay.empty()) {
+        // The simulated drive, as the simulated-drive screen runs it: matching passes
+        // simulated positions on while it runs.
+        RoadMatchingService::setRoadMatchServicePause(0);
+        RGServer::changeDSState(0);
+        simulator.setSimulatorSpeed(kSpeedKmh);
+        timeline.add(driveMs.load(), "demo_drive_started", 0, {{"speed_kmh", kSpeedKmh}});
+        const int maxSteps = static_cast<int>(summary->ulTotalLen / (kSpeedKmh / 3.6 * 0.1)) + 600;
+        for (int i = 0; i < maxSteps && !restarted; ++i) {
+            simulator.tick();
+            driveMs += SimulatorGuide::kStepMs;
+            observe();
+            if (timeline.count("arrival") > 0 && !arrived) arrived = true;
+            if (arrived && RGServer::getDriveIsStartGuide() && simulator.passedDistance() < 20.0f) {
+                restarted = true;
+                timeline.add(driveMs.load(), "demo_drive_restarted", 0);
+            }
+        }
+        RGServer::changeDSState(1);
+        RoadMatchingService::setRoadMatchServicePause(1);
+        step("Driven to the destination at 60 km/h", arrived,
+             std::to_string(driveMs.load() / 1000) + " s on the drive's clock, " +
+                 std::to_string(timeline.count("guide_point")) + " guide points passed");
+        step("Exactly one arrival, and the demo drive started over after 1 s", timeline.count("arrival") == 1 && restarted);
+    } else {
+        const NmeaLog log = NmeaLog::read(replay);
+        step("GPS log read", !log.fixes.empty(), std::to_string(log.fixes.size()) + " fixes from " + replay);
+        // A recorded fix a second, matched on matching's thread: each is waited for.
+        for (const PlatformLocation& fix : log.fixes) {
+            LocationOut before;
+            RoadMatchingService::getUFOLocationInfo(&before);
+            RoadMatchingService::addGPSLogPos(fix);
+            driveMs += 1000;
+            foundation::waitOnMainUntil(
+                [&] {
+                    LocationOut now;
+                    RoadMatchingService::getUFOLocationInfo(&now);
+                    return now.longitude != before.longitude || now.latitude != before.latitude;
+                },
+                500);
+            observe();
+            if (timeline.count("arrival") > 0) {
+                arrived = true;
+                break;
+            }
+        }
+        step("Left the route, rerouted and guided on the new route", timeline.count("reroute_request") >= 1 &&
+                                                                        timeline.count("rerouted") >= 1,
+             std::to_string(timeline.count("reroute_request")) + " reroute request(s), " +
+                 std::to_string(timeline.count("rerouted")) + " new route(s)");
+        step("Driven from the log to the destination", arrived);
+    }
+    RGServer::stopGuide();
+    timeline.add(driveMs.load(), "guidance_stopped", 0);
+    step("Timeline written", timeline.lines() > 0,
+         (out / "timeline.jsonl").string() + " (" + std::to_string(timeline.lines()) + " events)");
+    step("Frames written with the route and the cursor", frameFailures == 0 && frames.sheet.size() > 0,
+         std::to_string(frames.sheet.size()) + " frames in " + (out / "frames").string());
+    step("Contact sheet written", frames.sheet.write((out / "contact.png").string()), (out / "contact.png").string());
+
+    RGDelegate::Instance().deallocRGDelegate(&events);
+    Net_Shutdown();
+    BMKMapDataMng::Release();
+    foundation::settleMainQueue();
+    say(demo::failures() == 0 ? "Drive demo finished: every step worked."
+                              : "Drive demo failed: " + std::to_string(demo::failures()) + " step(s).");
+    return demo::failures() == 0 ? 0 : 1;
+}

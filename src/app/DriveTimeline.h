@@ -1,0 +1,28 @@
+// The drive demo's timeline: one JSON line per event, with the time on the drive's clock
+// (ms), the event's name and guidance event id (0 where the system has none), the rest
+// distance and time to the destination, the current guide point, the distance driven
+// along the route and the car's position. Events of later parts (spoken prompts, map
+// items) add lines of their own names with fields of their own.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+
+class DriveTimeline {
+  public:
+    bool open(const std::string& path);
+    // Writes the line with guidance's state now.
+    void add(int64_t ms, const std::string& event, int id, const nlohmann::json& extra = nlohmann::json::object());
+    size_t count(const std::string& event) const;
+    // Guidance's state now, as a line gives it.
+    static nlohmann::json state();
+    size_t lines() const { return lines_; }
+
+  private:
+    std::ofstream out_;
+    std::map<std::string, size_t> counts_;
+    size_t lines_ = 0;
+};
