@@ -21,6 +21,7 @@
 #include "app/AppStartup.h"
 #include "app/DemoCursor.h"
 #include "app/DemoFrames.h"
+#include "app/DemoMap.h"
 #include "app/DemoSteps.h"
 #include "app/DriveTimeline.h"
 #include "app/NmeaLog.h"
@@ -211,21 +212,10 @@ int main(int argc, char** argv) {
     if (!step("Bundle copied and configured for the server", !ec, ec ? ec.message() : appBundle.string())) return 1;
     foundation::setBundlePath(appBundle.string());
 
-    ui::Application::ensureQtApplication();
-    App_InitPlatform(demo::kFrameWidth, demo::kFrameHeight);
-    MapScreen_Set(MapScreenInfo{demo::kFrameWidth, demo::kFrameHeight, 2.0f});
-    Net_Init();
-    Net_Enable();
-
+    const std::shared_ptr<BMKMapView> map = DemoMap_Start(demo::kFrameWidth, demo::kFrameHeight);
+    if (!map) return 1;
     BMKMapControl& control = BMKMapControl::Instance();
     MapGLRender& renderer = MapGLRender::Initance();
-    auto map = std::make_shared<BMKMapView>(ui::Rect(0, 0, demo::kFrameWidth / 2, demo::kFrameHeight / 2));
-    if (!step("Map view, renderer and map control set up", map->initWithCoder(renderer, control), renderer.lastError()))
-        return 1;
-    IconMgr_Init();
-    IconMgr_Create();
-    gfx::startText();
-    MapLabels_Attach(control.hooks());
     const GeoLocation centre(kMapFirstLongitude, kMapFirstLatitude);
     GeoLocation start(centre.longitude + kStartOffset[0], centre.latitude + kStartOffset[1]);
     GeoLocation dest(centre.longitude + kDestOffset[0], centre.latitude + kDestOffset[1]);

@@ -16,6 +16,7 @@
 #include "RefServerControl.h"
 #include "app/DemoCursor.h"
 #include "app/DemoFrames.h"
+#include "app/DemoMap.h"
 #include "app/DemoOverlays.h"
 #include "app/DemoReplay.h"
 #include "app/DemoRoute.h"
@@ -158,23 +159,10 @@ int main(int argc, char** argv) {
         return 1;
     foundation::setBundlePath(appBundle.string());
 
-    ui::Application::ensureQtApplication();
-    App_InitPlatform(kWidth, kHeight);
-    MapScreen_Set(MapScreenInfo{kWidth, kHeight, 2.0f});
-    Net_Init();
-    Net_Enable();
-
+    const std::shared_ptr<BMKMapView> map = DemoMap_Start(kWidth, kHeight);
+    if (!map) return 1;
     BMKMapControl& control = BMKMapControl::Instance();
     MapGLRender& renderer = MapGLRender::Initance();
-    auto map = std::make_shared<BMKMapView>(ui::Rect(0, 0, kWidth / 2, kHeight / 2));
-    if (!step("Map view, renderer and map control set up", map->initWithCoder(renderer, control),
-              renderer.lastError()))
-        return 1;
-    // Labels: icons from the bundle's icon file, text in the map font.
-    IconMgr_Init();
-    IconMgr_Create();
-    gfx::startText();
-    MapLabels_Attach(control.hooks());
     const GeoLocation centre(kMapFirstLongitude, kMapFirstLatitude);
     // Overlays and the vehicle cursor over the map: bubble icons of two keys, a measuring
     // line, a drive route with its start and destination, and the cursor where a previous

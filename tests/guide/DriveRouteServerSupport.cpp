@@ -42,7 +42,9 @@ void DriveRouteServerTest::SetUp() {
     control().ClearAllRouteInfo();
     control().setIsStartGuide(false);
     control().ResetRouteGuideInfo(1);
-    DriveRouteLinks links;
+    // Guidance's links stay; matching's are the fixture's recorders.
+    savedLinks_ = control().links();
+    DriveRouteLinks links = savedLinks_;
     links.matchedPosition = [this] {
         std::lock_guard<std::mutex> g(lock_);
         return vehicle_;
@@ -65,7 +67,7 @@ void DriveRouteServerTest::TearDown() {
     EXPECT_TRUE(waitIdle());
     RGDelegate::Instance().deallocRGDelegate(this);
     RG_SoundManage::setSinkForTest(nullptr);
-    control().setLinks(DriveRouteLinks());
+    control().setLinks(savedLinks_);
     control().setIsStartGuide(false);
     control().ClearAllRouteInfo();
     Net_Shutdown();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "RefServerControl.h"
+#include "guide/control/DriveRouteLinks.h"
 #include "guide/events/RGProtocol.h"
 #include "guide/records/RouteRecords.h"
 #include "matching/records/LocationInt.h"
@@ -69,6 +70,7 @@ class DriveRouteServerTest : public ::testing::Test, public RGProtocol {
     }
 
     nlohmann::json requests_;
+    DriveRouteLinks savedLinks_;
     mutable std::mutex lock_;
     std::vector<std::string> prompts_;
     std::vector<long> shapes_;
