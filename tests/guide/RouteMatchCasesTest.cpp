@@ -4,7 +4,9 @@
 
 #include "GuidanceSupport.h"
 #include "engine/geo/Geodesy.h"
+#include "engine/geo/GeoRect.h"
 #include "guide/control/DriveRouteControl.h"
+#include "guide/geo/GuideGeo.h"
 #include "guide/guidance/GuideClock.h"
 #include "guide/guidance/RouteGeometry.h"
 #include "guide/guidance/RouteMatch.h"

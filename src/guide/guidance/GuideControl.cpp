@@ -5,6 +5,7 @@
 #include "guide/control/DriveRouteControl.h"
 #include "guide/events/GuideEventIds.h"
 #include "guide/events/RGDelegate.h"
+#include "guide/eeye/RG_Eeye.h"
 #include "guide/events/SendEvent.h"
 #include "guide/guidance/GuideClock.h"
 #include "guide/guidance/RouteGeometry.h"
@@ -12,6 +13,7 @@
 #include "guide/guidance/RouteMatch.h"
 #include "guide/guidance/SimulatorRouteOfDrive.h"
 #include "guide/prompt/RG_SoundManage.h"
+#include "guide/request/UFOPlainInfo.h"
 #include "guide/route/DriveDataRoute.h"
 #include "matching/service/RoadMatchingService.h"
 #include "matching/simulation/SimulatorGuide.h"
@@ -37,6 +39,7 @@ GuideControl& GuideControl::Instance() {
         // Left alive at exit: map matching's threads may still call it.
         auto* made = new GuideControl;
         made->listenToMatching();
+        RG_Eeye::Instance()->setGuideHost(made);
         return made;
     }();
     return *control;
@@ -206,8 +209,19 @@ void GuideControl::GuideProc(const UFOInfo& ufo) {
 
 void GuideControl::locationGuide(const UFOInfo& ufo) {
     if (ufo.stUFOAbsPos.longitude == 0 || ufo.stUFOAbsPos.latitude == 0) return;
-    // The camera warnings take the vehicle and whether guidance runs here, then track
-    // recording takes the vehicle, once those services exist.
+    UFOPlainInfo plain;
+    plain.state = ufo.iMMStatus;
+    plain.longitude = ufo.stUFOAbsPos.longitude;
+    plain.latitude = ufo.stUFOAbsPos.latitude;
+    plain.direction = static_cast<uint16_t>(ufo.sUFODirection);
+    plain.speed = ufo.sUFOSpeed;
+    plain.fow = ufo.iRoadType;
+    plain.nrc = ufo.iRoadKind;
+    plain.construct = ufo.construct;
+    plain.onRoad = ufo.onRoad;
+    plain.routeprepared = ufo.routeprepared;
+    RG_Eeye::Instance()->guideEntry_guideFlag(&plain, drive().getIsStartGuide());
+    // Track recording takes the vehicle here once the user's tracks exist.
 }
 
 void GuideControl::DSGuideProc() {
@@ -268,7 +282,7 @@ void GuideControl::ResetRouteGuideInfo(int kind) {
         std::lock_guard<std::mutex> lock(guideLock);
         m_arDrawEEyeData.clear();
         m_arDrawGuideEEyeData.clear();
-        // The speed-limit points ahead are emptied here with the camera warnings.
+        m_limitSpeedPosList.clear();
         m_ufoToEndAllRouteInfo.reset();
     }
     m_bLastRerouteFlag.store(false);
@@ -287,6 +301,28 @@ int GuideControl::ManualVoice(int what) {
                                          kEventManualRest};
     if (what >= 0 && what < 4) setEvent(kBits[what]);
     return 1;
+}
+
+int GuideControl::AddListSpeedPos(const LimitSpeedPosInfo& info) {
+    std::lock_guard<std::mutex> lock(guideLock);
+    m_limitSpeedPosList.push_back(info);
+    return 1;
+}
+
+bool GuideControl::DeleteLimitSpeedPos(const LimitSpeedPosInfo& info) {
+    std::lock_guard<std::mutex> lock(guideLock);
+    return std::erase_if(m_limitSpeedPosList, [&](const LimitSpeedPosInfo& p) { return p.usType == info.usType; }) > 0;
+}
+
+std::optional<LimitSpeedPosInfo> GuideControl::GetLimitSpeedPos() const {
+    std::lock_guard<std::mutex> lock(guideLock);
+    if (m_limitSpeedPosList.empty()) return std::nullopt;
+    return m_limitSpeedPosList.front();
+}
+
+void GuideControl::removeFirstDrawEEyeData() {
+    std::lock_guard<std::mutex> lock(guideLock);
+    if (!m_arDrawEEyeData.empty()) m_arDrawEEyeData.erase(m_arDrawEEyeData.begin());
 }
 
 uint32_t GuideControl::getUFOPosOnRoute() const {

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "engine/geo/GeoLocation.h"
+#include "guide/eeye/EeyeGuideHost.h"
+#include "guide/eeye/EeyeRecords.h"
 #include "guide/guidance/UFOInfo.h"
 #include "guide/records/RouteRecords.h"
 #include "matching/records/LocationInt.h"
@@ -26,7 +28,7 @@
 
 class NSEvent;
 
-class GuideControl : public LocationChangeListener {
+class GuideControl : public LocationChangeListener, public EeyeGuideHost {
   public:
     // GuideEventFlag bits.
     static constexpr uint32_t kEventGuide = 0x8;
@@ -84,6 +86,13 @@ class GuideControl : public LocationChangeListener {
     int ManualVoice(int what);
     void setEvent(uint32_t bits);
 
+    // The speed-limit points ahead, under guideLock: add appends (1), delete removes every
+    // point of the argument's type, get gives the first or none.
+    int AddListSpeedPos(const LimitSpeedPosInfo& info) override;
+    bool DeleteLimitSpeedPos(const LimitSpeedPosInfo& info) override;
+    std::optional<LimitSpeedPosInfo> GetLimitSpeedPos() const;
+    void removeFirstDrawEEyeData() override;
+
     uint32_t getUFOPosOnRoute() const;
     // The last location's position and bearing; unchanged outputs without one.
     void getUfoInfo_angle(GeoLocation* position, float* angle) const;
@@ -130,6 +139,7 @@ class GuideControl : public LocationChangeListener {
     std::unique_ptr<NSEvent> m_guideEvent;  // "guideEventName"
     mutable std::mutex guideLock;           // "GuideControllLock"
     std::atomic<int> iBordenMapGuideIndex{-1};
+    std::vector<LimitSpeedPosInfo> m_limitSpeedPosList;  // under guideLock
     std::vector<GeoLocation> m_arDrawEEyeData;       // under guideLock
     std::vector<GeoLocation> m_arDrawGuideEEyeData;  // under guideLock
     std::optional<DriveAllRouteResltInfo> m_ufoToEndAllRouteInfo;  // under guideLock

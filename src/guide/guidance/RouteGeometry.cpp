@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "engine/geo/Geodesy.h"
-#include "engine/geo/Int64Sat.h"
 
 namespace {
 
@@ -85,35 +84,6 @@ int ProjectPointToLine(const GeoLocation& a, const GeoLocation& b, const GeoLoca
 
 int ProjectPointToSegment(GeoLocation* f, const GeoLocation& p, const GeoLocation& a, const GeoLocation& b) {
     return ProjectPointToLine(a, b, p, f);
-}
-
-int CalcDistanceMetersX256(uint32_t* d, const GeoLocation* a, const GeoLocation* b) {
-    if (!d || !a || !b) return -1;
-    const int32_t meanLat = static_cast<int32_t>((static_cast<int64_t>(a->latitude) + b->latitude) / 2);
-    int32_t x = 0, y = 0;
-    const int64_t lonSpan = std::llabs(static_cast<int64_t>(a->longitude) - b->longitude);
-    const int64_t latSpan = std::llabs(static_cast<int64_t>(a->latitude) - b->latitude);
-    if (lonSpan > INT32_MAX || latSpan > INT32_MAX ||
-        LonSpanToMetersX256(&x, static_cast<int32_t>(lonSpan), meanLat) != 0 ||
-        LatSpanToMetersX256(&y, static_cast<int32_t>(latSpan), meanLat) != 0) {
-        *d = UINT32_MAX;
-        return 0;
-    }
-    const uint64_t sum = static_cast<uint64_t>(static_cast<int64_t>(x) * x) + static_cast<uint64_t>(static_cast<int64_t>(y) * y);
-    uint32_t root = 0;
-    Int64Sqrt(&root, static_cast<uint32_t>(sum >> 32), static_cast<uint32_t>(sum));
-    *d = root;
-    return 0;
-}
-
-int MakeRectAroundPoint(const GeoLocation* p, int metres, GeoRect* rect) {
-    if (!p || !rect) return -1;
-    int32_t lon = 0, lat = 0;
-    MetersToLonSpan(&lon, metres, p->latitude);
-    MetersToLatSpan(&lat, metres, p->latitude);
-    rect->LocationA = GeoLocation(p->longitude - lon, p->latitude - lat);
-    rect->LocationB = GeoLocation(p->longitude + lon, p->latitude + lat);
-    return 0;
 }
 
 uint32_t RouteMetres(const GeoLocation& a, const GeoLocation& b) {
