@@ -2,9 +2,24 @@
 
 #include <algorithm>
 
+#include "map/control/BMKMapControl.h"
+#include "map/render/MapGLRender.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
 
 namespace demo {
+
+bool drawUntilLoaded(BMKMapControl& control, MapGLRender& renderer, int timeoutMs) {
+    return pellox::foundation::waitOnMainUntil(
+        [&] {
+            renderer.fireDrawMapEvent();
+            renderer.render(nullptr);
+            return !control.getScreenBlockID().empty() &&
+                   control.getBlockDatas().size() == control.getScreenBlockID().size() &&
+                   control.getBlockPointDatas().size() == control.getScreenBlockID().size();
+        },
+        timeoutMs);
+}
 
 void copyFrame(const pellox::gfx::Image& frame, std::vector<uint8_t>* strip, int stripWidth, int left) {
     const int w = frame.pixelWidth(), h = frame.pixelHeight();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class BMKMapControl;
+class MapGLRender;
 namespace pellox::gfx {
 class Image;
 }
@@ -18,6 +20,9 @@ constexpr int kFrameHeight = 960;
 // Copies the frame, two of its pixels to one screen pixel each way, into the strip at
 // column `left`.
 void copyFrame(const pellox::gfx::Image& frame, std::vector<uint8_t>* strip, int stripWidth, int left);
+
+// Draws until every block on screen is loaded (bounded); false when some never came.
+bool drawUntilLoaded(BMKMapControl& control, MapGLRender& renderer, int timeoutMs);
 
 // Frames kept small for a contact sheet, with their captions.
 class ContactSheet {

@@ -12,6 +12,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,7 +25,6 @@
 #include "app/DemoMap.h"
 #include "app/DemoSteps.h"
 #include "app/DriveTimeline.h"
-#include "app/NmeaLog.h"
 #include "engine/icon/IconMgr.h"
 #include "engine/net/NetMiddleware.h"
 #include "guide/control/DriveRouteControl.h"
@@ -48,6 +48,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Font.h"
+#include "platform/location/NmeaReader.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Application.h"
 
@@ -118,14 +119,7 @@ class FrameTaker {
         RGServer::getUfoInfo_angle(&at, &angle);
         if (!at.isValid()) at = RGServer::getRouteStartPoint();
         control_.setCenterCoordinate_MapScale_mapAzimuth_animated(at, kFrameScale, -1, false);
-        const bool loaded = foundation::waitOnMainUntil(
-            [&] {
-                renderer_.fireDrawMapEvent();
-                renderer_.render(nullptr);
-                return !control_.getScreenBlockID().empty() &&
-                       control_.getBlockDatas().size() == control_.getScreenBlockID().size();
-            },
-            kLoadMs);
+        const bool loaded = demo::drawUntilLoaded(control_, renderer_, kLoadMs);
         std::vector<uint8_t> screen(static_cast<size_t>(demo::kFrameWidth) * demo::kFrameHeight * 4, 0);
         demo::copyFrame(map_.drawingLayer()->contents(), &screen, demo::kFrameWidth, 0);
         char name[64];
@@ -317,10 +311,17 @@ int main(int argc, char** argv) {
                  std::to_string(timeline.count("guide_point")) + " guide points passed");
         step("Exactly one arrival, and the demo drive started over after 1 s", timeline.count("arrival") == 1 && restarted);
     } else {
-        const NmeaLog log = NmeaLog::read(replay);
-        step("GPS log read", !log.fixes.empty(), std::to_string(log.fixes.size()) + " fixes from " + replay);
+        std::vector<PlatformLocation> fixes;
+        {
+            pellox::location::NmeaReader reader([&](const PlatformLocation& fix) { fixes.push_back(fix); });
+            std::ifstream in(replay, std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            reader.feed(text.data(), text.size());
+            reader.finish();
+        }
+        step("GPS log read", !fixes.empty(), std::to_string(fixes.size()) + " fixes from " + replay);
         // A recorded fix a second, matched on matching's thread: each is waited for.
-        for (const PlatformLocation& fix : log.fixes) {
+        for (const PlatformLocation& fix : fixes) {
             LocationOut before;
             RoadMatchingService::getUFOLocationInfo(&before);
             RoadMatchingService::addGPSLogPos(fix);

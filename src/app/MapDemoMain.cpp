@@ -58,19 +58,6 @@ constexpr int kHeight = 960;
 constexpr int kLoadMs = 60000;
 constexpr int32_t kScales[] = {200, 1000, 5000};
 
-// Draws until every block on screen is loaded (bounded); false when some never came.
-bool drawUntilLoaded(BMKMapControl& control, MapGLRender& renderer) {
-    return foundation::waitOnMainUntil(
-        [&] {
-            renderer.fireDrawMapEvent();
-            renderer.render(nullptr);
-            return !control.getScreenBlockID().empty() &&
-                   control.getBlockDatas().size() == control.getScreenBlockID().size() &&
-                   control.getBlockPointDatas().size() == control.getScreenBlockID().size();
-        },
-        kLoadMs);
-}
-
 int mapRequests(const RefServerControl& server) {
     int count = 0;
     const auto received = server.received("rrp");
@@ -184,7 +171,7 @@ int main(int argc, char** argv) {
         std::vector<uint8_t> strip(static_cast<size_t>(stripWidth) * kHeight * 4, 0);
         for (size_t i = 0; i < std::size(kScales); ++i) {
             control.setCenterCoordinate_MapScale_mapAzimuth_animated(centre, kScales[i], -1, false);
-            const bool loaded = drawUntilLoaded(control, renderer);
+            const bool loaded = demo::drawUntilLoaded(control, renderer, kLoadMs);
             step("Scale " + std::to_string(kScales[i]) + ": every block on screen drawn", loaded,
                  std::to_string(control.getBlockDatas().size()) + " of " +
                      std::to_string(control.getScreenBlockID().size()) + " blocks");
@@ -211,7 +198,7 @@ int main(int argc, char** argv) {
                  renderer.fireDrawMapEvent();
                  renderer.render(nullptr);
              }, &drove), drove);
-        drawUntilLoaded(control, renderer);
+        demo::drawUntilLoaded(control, renderer, kLoadMs);
         std::vector<uint8_t> frame(static_cast<size_t>(kWidth) * kHeight * 4, 0);
         copyFrame(map->drawingLayer()->contents(), &frame, kWidth, 0);
         const fs::path picture = out / "map-replay.png";
