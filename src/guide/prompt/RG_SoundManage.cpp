@@ -1,6 +1,7 @@
 #include "guide/prompt/RG_SoundManage.h"
 
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 #include "engine/sound/SoundManager.h"
@@ -30,23 +31,45 @@ Prefix prefixOf(int promKind) {
     }
 }
 
-std::mutex& sinkLock() {
+std::mutex& pipelineLock() {
     static std::mutex lock;
     return lock;
 }
 
-RG_SoundManage::Sink& sink() {
-    static RG_SoundManage::Sink* held = new RG_SoundManage::Sink;  // used by guidance threads until exit
+RG_SoundManagerPipeline& soundManager() {
+    static RG_SoundManagerPipeline pipeline;
+    return pipeline;
+}
+
+// The pipeline of the sink set for tests.
+class SinkPipeline : public RG_SoundPipeline {
+  public:
+    explicit SinkPipeline(RG_SoundManage::Sink sink) : sink_(std::move(sink)) {}
+    int play(const tagSM_SoundData_t& request) override { return sink_(request); }
+    int cancel(int32_t, const char*) override { return 0; }
+    bool isPlaying() override { return false; }
+    void clear() override {}
+
+  private:
+    RG_SoundManage::Sink sink_;
+};
+
+RG_SoundPipeline*& current() {
+    static RG_SoundPipeline* held = nullptr;
+    return held;
+}
+// Used by guidance threads until exit.
+std::unique_ptr<SinkPipeline>& heldSink() {
+    static auto* held = new std::unique_ptr<SinkPipeline>;
     return *held;
 }
 
-int queue(const tagSM_SoundData_t& request) {
-    RG_SoundManage::Sink test;
-    {
-        std::lock_guard<std::mutex> lock(sinkLock());
-        test = sink();
-    }
-    return test ? test(request) : SM_PlaySound(&request);
+// Requests are short; the lock keeps a pipeline from being swapped while one is used.
+template <class Use>
+auto withPipeline(Use use) {
+    std::lock_guard<std::mutex> lock(pipelineLock());
+    RG_SoundPipeline* pipeline = current();
+    return use(pipeline ? *pipeline : soundManager());
 }
 
 }  // namespace
@@ -65,13 +88,13 @@ void RG_SoundManage::MakeRequest(const char* text, int32_t funID, int promKind, 
 int RG_SoundManage::playSound_funID_promKind(const char* text, int32_t funID, int promKind) {
     tagSM_SoundData_t request;
     MakeRequest(text, funID, promKind, &request);
-    return queue(request);
+    return withPipeline([&](RG_SoundPipeline& p) { return p.play(request); });
 }
 
 int RG_SoundManage::cancelSound_funID_promKind(const char* text, int32_t funID, int promKind) {
     tagSM_SoundData_t request;
     MakeRequest(text, funID, promKind, &request);
-    SM_CancelSound(0, 0, funID, 0, request.acText);
+    withPipeline([&](RG_SoundPipeline& p) { return p.cancel(funID, request.acText); });
     return 0;
 }
 
@@ -81,14 +104,50 @@ int RG_SoundManage::PlaySound_funID(int index, int32_t funID) {
 }
 
 void RG_SoundManage::ClearSound() {
-    SM_ClearSound();
+    withPipeline([](RG_SoundPipeline& p) {
+        p.clear();
+        return 0;
+    });
+}
+
+bool RG_SoundManage::IsPlaying() {
+    return withPipeline([](RG_SoundPipeline& p) { return p.isPlaying(); });
+}
+
+uint32_t RG_SoundManage::CalcPrePlaySoudDist_kindID_promKind_speed(uint32_t units, int kindID, uint32_t flag, float speed) {
+    uint32_t d = units * (kindID != 0 ? 80u : 120u);
+    d = static_cast<uint32_t>(static_cast<float>(d) * speed / 1000.0f);
+    if ((flag & 0xFF) != 0) d = static_cast<uint32_t>(static_cast<float>(d) + speed * 1053.0f / 1000.0f);
+    return d;
 }
 
 const char* RG_SoundManage::FixedPromptText(int index) {
     return index >= 0 && index < kFixedPromptCount ? kFixedPrompts[index] : nullptr;
 }
 
-void RG_SoundManage::setSinkForTest(Sink replacement) {
-    std::lock_guard<std::mutex> lock(sinkLock());
-    sink() = std::move(replacement);
+void RG_SoundManage::setPipeline(RG_SoundPipeline* pipeline) {
+    std::lock_guard<std::mutex> lock(pipelineLock());
+    current() = pipeline;
+}
+
+void RG_SoundManage::setSinkForTest(Sink sink) {
+    std::lock_guard<std::mutex> lock(pipelineLock());
+    heldSink() = sink ? std::make_unique<SinkPipeline>(std::move(sink)) : nullptr;
+    current() = heldSink().get();
+}
+
+int RG_SoundManagerPipeline::play(const tagSM_SoundData_t& request) {
+    return SM_PlaySound(&request);
+}
+
+int RG_SoundManagerPipeline::cancel(int32_t funID, const char* text) {
+    return SM_CancelSound(0, 0, funID, 0, text);
+}
+
+bool RG_SoundManagerPipeline::isPlaying() {
+    return SM_IsPlaying() != 0;
+}
+
+void RG_SoundManagerPipeline::clear() {
+    SM_ClearSound();
 }
