@@ -73,10 +73,10 @@ TEST(SimpleGuideTiming, DisplayedValueChanges) {
         bool changed;
     };
     const Case cases[] = {
-        {1290, 1210, false}, {1210, 1190, true},   {8, 7, false},         {10, 9, true},
-        {5, 4, false},       {6, 5, false},        {15000, 15999, false}, {15999, 16000, true},
-        {10001, 9999, true}, {480, 440, true},     {449, 401, false},     {299, 281, false},
-        {280, 279, true},    {100, 101, false},    {0, 0, false},         {11, 10, false},
+        {1290, 1210, false}, {1210, 1190, true}, {8, 7, false},         {10, 9, true},
+        {5, 4, false},       {6, 5, false},      {15000, 15999, false}, {15999, 16000, true},
+        {10001, 9999, true}, {480, 440, true},   {449, 401, false},     {299, 281, false},
+        {280, 279, true},    {100, 101, false},  {0, 0, false},         {11, 10, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << " / " << c.b);
@@ -117,11 +117,13 @@ TEST(SimpleGuideTiming, ExitAndServiceAreaBoxes) {
     EXPECT_EQ(panel.out.states[1], 1);
     EXPECT_EQ(panel.out.states[3], 1);
     EXPECT_EQ(panel.current[1], 2);
-    EXPECT_EQ(panel.at(2100), (Events{kRGEventHighRoadICUpdata, kRGEventHighRoadSAUpdata, kRGEventHighRoadSAUpdata}))
+    EXPECT_EQ(panel.at(2100),
+              (Events{kRGEventHighRoadICUpdata, kRGEventHighRoadSAUpdata, kRGEventHighRoadSAUpdata}))
         << "only the exit's distance is refreshed; the service areas open";
     EXPECT_EQ(panel.out.dists[1], 900);
     EXPECT_EQ(panel.out.dists[3], 1500) << "second kinds keep their first distance";
-    EXPECT_EQ(panel.at(2960), (Events{kRGEventHighRoadICUpdata, kRGEventHighRoadICUpdata, kRGEventHighRoadSAUpdata}));
+    EXPECT_EQ(panel.at(2960),
+              (Events{kRGEventHighRoadICUpdata, kRGEventHighRoadICUpdata, kRGEventHighRoadSAUpdata}));
     EXPECT_EQ(panel.out.states[1], 2);
     EXPECT_EQ(panel.out.states[3], 2);
     EXPECT_EQ(panel.at(4950), (Events{kRGEventHighRoadSAUpdata, kRGEventHighRoadSAUpdata}));
@@ -148,8 +150,8 @@ TEST(SimpleGuideTiming, SpeedLimitEntriesComeAndGo) {
         int code;
         uint16_t type, limit;
     };
-    const Code codes[] = {{231, 8, 0}, {232, 11, 0}, {233, 1, 0}, {234, 4, 5}, {235, 4, 10},
-                          {236, 4, 20}, {240, 4, 60}, {246, 4, 120}};
+    const Code codes[] = {{231, 8, 0},  {232, 11, 0}, {233, 1, 0},  {234, 4, 5},
+                          {235, 4, 10}, {236, 4, 20}, {240, 4, 60}, {246, 4, 120}};
     for (const Code& c : codes) {
         EXPECT_EQ(SimpleGuideTiming::LimitTypeOfSimpleCode(c.code), c.type) << c.code;
         EXPECT_EQ(SimpleGuideTiming::SpeedLimitOfSimpleCode(c.code), c.limit) << c.code;

@@ -49,7 +49,8 @@ int SoundDouble::play(const tagSM_SoundData_t& request) {
 
 int SoundDouble::cancel(int32_t funID, const char* text) {
     Entry entry{now_, Entry::kCancel, text, funID, isPlaying()};
-    const auto found = std::find_if(waiting_.begin(), waiting_.end(), [&](const Waiting& w) { return w.text == text; });
+    const auto found =
+        std::find_if(waiting_.begin(), waiting_.end(), [&](const Waiting& w) { return w.text == text; });
     if (found != waiting_.end()) {
         waiting_.erase(found);
         entry.kind = Entry::kCancelled;

@@ -33,7 +33,8 @@ VoiceItem manoeuvre(uint32_t point, uint32_t guideDist, int forward, const char*
     return item;
 }
 
-VoiceItem camera(uint32_t point, uint32_t warnToPoint, uint32_t guideDist, uint16_t cancel, const char* text) {
+VoiceItem camera(uint32_t point, uint32_t warnToPoint, uint32_t guideDist, uint16_t cancel,
+                 const char* text) {
     VoiceItem item = manoeuvre(point, guideDist, 5, text, 1);
     item.voiceData.ulWarnIconToGuidePosDist = warnToPoint;
     item.voiceData.usWarnCancelDist = cancel;
@@ -79,10 +80,8 @@ TEST_P(VoiceDrive, EachPromptOnceInsideItsWindowAndNeverOverAnother) {
     SoundDouble sound(SoundDouble::Timing{0.2, 0.5, 0.3});
     Drive drive;
     const std::vector<VoiceItem> route = {
-        manoeuvre(2000, 1000, 8, "*后右转"),
-        manoeuvre(2000, 300, 6, "前方*右转进入长安街"),
-        camera(2600, 100, 300, 30, "前方*有电子眼"),
-        manoeuvre(3200, 500, 8, "前方*靠左行驶"),
+        manoeuvre(2000, 1000, 8, "*后右转"),         manoeuvre(2000, 300, 6, "前方*右转进入长安街"),
+        camera(2600, 100, 300, 30, "前方*有电子眼"), manoeuvre(3200, 500, 8, "前方*靠左行驶"),
         manoeuvre(3400, 200, 4, "*后进入主路", 254),
     };
     drive.items = route;
@@ -95,21 +94,25 @@ TEST_P(VoiceDrive, EachPromptOnceInsideItsWindowAndNeverOverAnother) {
         ASSERT_TRUE(drive.spoken.count(i));
         ASSERT_TRUE(drive.withdrawn.count(i));
         const Moment s = drive.spoken[i];
-        const int32_t planned = static_cast<int32_t>(v.ulGuideDist + (isCamera ? v.ulWarnIconToGuidePosDist : 0));
+        const int32_t planned =
+            static_cast<int32_t>(v.ulGuideDist + (isCamera ? v.ulWarnIconToGuidePosDist : 0));
         const int32_t lower = isCamera ? static_cast<int32_t>(v.ulWarnIconToGuidePosDist)
-                                       : VoiceGuideTiming::getGuideVoidcMidDistance_voiceDist_RoadKind(s.rest, v.ulGuideDist, 5);
+                                       : VoiceGuideTiming::getGuideVoidcMidDistance_voiceDist_RoadKind(
+                                             s.rest, v.ulGuideDist, 5);
         EXPECT_GT(s.rest, lower);
         EXPECT_LT(s.rest, planned + static_cast<int32_t>(s.lead));
         // Early in the window the planned distance is said; later what is left once the
         // prompt has been said, rounded down.
         const int32_t guideDist = static_cast<int32_t>(v.ulGuideDist);
         const int32_t toTarget = s.rest - (isCamera ? static_cast<int32_t>(v.ulWarnIconToGuidePosDist) : 0);
-        const int32_t said = toTarget >= guideDist ? guideDist : std::max<int32_t>(5, toTarget - static_cast<int32_t>(s.lead));
+        const int32_t said =
+            toTarget >= guideDist ? guideDist : std::max<int32_t>(5, toTarget - static_cast<int32_t>(s.lead));
         const std::string distance = isCamera ? FormatDistanceCamera(said) : FormatDistanceSpoken(said);
         EXPECT_NE(drive.items[i].voiceData.acVoiceStr.find(distance), std::string::npos)
             << drive.items[i].voiceData.acVoiceStr << " rest " << s.rest << " lead " << s.lead;
-        EXPECT_LT(drive.withdrawn[i].rest, isCamera ? static_cast<int32_t>(v.ulWarnIconToGuidePosDist - v.usWarnCancelDist)
-                                                     : static_cast<int32_t>(v.ulGuideDist - v.ulGuideDist / 4));
+        EXPECT_LT(drive.withdrawn[i].rest,
+                  isCamera ? static_cast<int32_t>(v.ulWarnIconToGuidePosDist - v.usWarnCancelDist)
+                           : static_cast<int32_t>(v.ulGuideDist - v.ulGuideDist / 4));
     }
     // Each text asked for once, and only into silence (the end tone of a camera aside).
     std::map<std::string, int> asked;
@@ -149,7 +152,8 @@ TEST(VoiceDriveWithdraw, PromptStillWaitingAtItsWithdrawPointIsCancelled) {
     const auto cancelled = sound.entries(SoundDouble::Entry::kCancelled);
     ASSERT_EQ(cancelled.size(), 1u);
     EXPECT_EQ(cancelled[0].text, "*13," + drive.items[0].voiceData.acVoiceStr);
-    for (const SoundDouble::Entry& e : sound.entries(SoundDouble::Entry::kStart)) EXPECT_NE(e.text, cancelled[0].text);
+    for (const SoundDouble::Entry& e : sound.entries(SoundDouble::Entry::kStart))
+        EXPECT_NE(e.text, cancelled[0].text);
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ voiceInfo manoeuvre(uint32_t guideDist, int forward, const char* text) {
     return v;
 }
 
-voiceInfo camera(int type, uint32_t warnToPoint, uint32_t guideDist, uint16_t cancel, uint16_t limit, const char* text) {
+voiceInfo camera(int type, uint32_t warnToPoint, uint32_t guideDist, uint16_t cancel, uint16_t limit,
+                 const char* text) {
     voiceInfo v;
     v.iType = type;
     v.ulWarnIconToGuidePosDist = warnToPoint;
@@ -42,7 +43,8 @@ struct OneItem {
     voiceInfo prompt;
 
     VoiceGuideTiming::Outcome at(int32_t rest, float speed, int roadKind = kRoadOrdinary) {
-        return VoiceGuideTiming::TimeItem(status, kPoint, prompt, {static_cast<uint32_t>(kPoint - rest), speed, roadKind});
+        return VoiceGuideTiming::TimeItem(status, kPoint, prompt,
+                                          {static_cast<uint32_t>(kPoint - rest), speed, roadKind});
     }
 };
 
@@ -65,8 +67,10 @@ TEST(VoiceTiming, LeadDistanceAndTheBufferByRoadClass) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "class " << c.roadKind << " rest " << c.rest);
-        EXPECT_EQ(VoiceGuideTiming::getCoiceBuffferMinDist_restDist_voiceDist(c.roadKind, c.rest, 500), c.buffer);
-        EXPECT_EQ(VoiceGuideTiming::getGuideVoidcMidDistance_voiceDist_RoadKind(c.rest, 500, c.roadKind), 500 - c.buffer);
+        EXPECT_EQ(VoiceGuideTiming::getCoiceBuffferMinDist_restDist_voiceDist(c.roadKind, c.rest, 500),
+                  c.buffer);
+        EXPECT_EQ(VoiceGuideTiming::getGuideVoidcMidDistance_voiceDist_RoadKind(c.rest, 500, c.roadKind),
+                  500 - c.buffer);
     }
 }
 

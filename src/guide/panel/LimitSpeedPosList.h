@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "guide/records/LimitSpeedPosInfo.h"
+#include "guide/eeye/EeyeRecords.h"
 
 class LimitSpeedPosList {
   public:

@@ -103,8 +103,8 @@ bool SimpleGuideTiming::UpdateSimpleGuideDist_lastDist_newDist(SimpleGuideOutput
 }
 
 void SimpleGuideTiming::TimeItem(int& status, int kind, int32_t& restDist, const SimpleGuideBaseInfo& entry,
-                                 uint32_t pointIndex, uint32_t toStartDist, uint32_t vehicleDist, int32_t& curIndexOfKind,
-                                 SimpleGuideOutput& out) {
+                                 uint32_t pointIndex, uint32_t toStartDist, uint32_t vehicleDist,
+                                 int32_t& curIndexOfKind, SimpleGuideOutput& out) {
     const int32_t e = static_cast<int32_t>(static_cast<int64_t>(toStartDist) - vehicleDist);
     if (status == kWaiting) {
         if (!(e > 0 && static_cast<int64_t>(e) < int64_t{entry.ulGuideDist})) return;

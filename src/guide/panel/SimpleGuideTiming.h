@@ -59,13 +59,15 @@ class SimpleGuideTiming {
     static bool IsDistanceTextChanged(uint32_t a, uint32_t b);
     // Stores and announces a kind's new distance when its shown value changed (kinds 0 to
     // 2; the other boxes show none). Whether it did.
-    static bool UpdateSimpleGuideDist_lastDist_newDist(SimpleGuideOutput& out, int kind, int32_t last, int32_t now);
+    static bool UpdateSimpleGuideDist_lastDist_newDist(SimpleGuideOutput& out, int kind, int32_t last,
+                                                       int32_t now);
 
     // One item of the panel window in one step. `status`, `restDist` and the kind's slot
     // of the window's current-entry list are the item's; `pointIndex` and `toStartDist`
     // are its guide point's.
-    static void TimeItem(int& status, int kind, int32_t& restDist, const SimpleGuideBaseInfo& entry, uint32_t pointIndex,
-                         uint32_t toStartDist, uint32_t vehicleDist, int32_t& curIndexOfKind, SimpleGuideOutput& out);
+    static void TimeItem(int& status, int kind, int32_t& restDist, const SimpleGuideBaseInfo& entry,
+                         uint32_t pointIndex, uint32_t toStartDist, uint32_t vehicleDist,
+                         int32_t& curIndexOfKind, SimpleGuideOutput& out);
 
     // The step over the window's items (each with iStatus, iType, lRestDist, ulIndex,
     // ulToStartDist and simpleGuideBaseData), in list order. 0 without items or without a
@@ -76,8 +78,9 @@ class SimpleGuideTiming {
         if (items.empty() || !placeValid) return 0;
         for (Item& item : items) {
             if (item.iType < 0 || item.iType >= kKinds) continue;
-            TimeItem(item.iStatus, item.iType, item.lRestDist, item.simpleGuideBaseData, item.ulIndex, item.ulToStartDist,
-                     vehicleDist, curSimpleGuideIndex[static_cast<size_t>(item.iType)], out);
+            TimeItem(item.iStatus, item.iType, item.lRestDist, item.simpleGuideBaseData, item.ulIndex,
+                     item.ulToStartDist, vehicleDist, curSimpleGuideIndex[static_cast<size_t>(item.iType)],
+                     out);
         }
         return 1;
     }

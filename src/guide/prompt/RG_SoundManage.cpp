@@ -114,7 +114,8 @@ bool RG_SoundManage::IsPlaying() {
     return withPipeline([](RG_SoundPipeline& p) { return p.isPlaying(); });
 }
 
-uint32_t RG_SoundManage::CalcPrePlaySoudDist_kindID_promKind_speed(uint32_t units, int kindID, uint32_t flag, float speed) {
+uint32_t RG_SoundManage::CalcPrePlaySoudDist_kindID_promKind_speed(uint32_t units, int kindID, uint32_t flag,
+                                                                   float speed) {
     uint32_t d = units * (kindID != 0 ? 80u : 120u);
     d = static_cast<uint32_t>(static_cast<float>(d) * speed / 1000.0f);
     if ((flag & 0xFF) != 0) d = static_cast<uint32_t>(static_cast<float>(d) + speed * 1053.0f / 1000.0f);

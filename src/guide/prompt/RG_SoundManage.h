@@ -57,7 +57,8 @@ class RG_SoundManage {
     // The distance covered while a prompt of `units` length is spoken at `speed` m/s:
     // units × 120 (kind id 0) or × 80 (other kind ids) per km/s, plus 1.053 s of driving
     // when the flag's low byte is set. Single-precision, truncated.
-    static uint32_t CalcPrePlaySoudDist_kindID_promKind_speed(uint32_t units, int kindID, uint32_t flag, float speed);
+    static uint32_t CalcPrePlaySoudDist_kindID_promKind_speed(uint32_t units, int kindID, uint32_t flag,
+                                                              float speed);
 
     // The fixed route prompt of an index, or null.
     static const char* FixedPromptText(int index);

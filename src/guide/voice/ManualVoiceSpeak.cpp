@@ -16,13 +16,14 @@ constexpr size_t kTextBuffer = kFilledTextMax + 1;
 // A repeat never queues behind other prompts: it is spoken into silence or not at all.
 void speakIfSilent(const std::string& text, bool interrupt) {
     if (text.empty() || RG_SoundManage::IsPlaying()) return;
-    RG_SoundManage::playSound_funID_promKind(text.c_str(),
-                                            interrupt ? RG_SoundManage::kFunRoute : RG_SoundManage::kFunExclusive,
-                                            RG_SoundManage::kPromptAfter13);
+    RG_SoundManage::playSound_funID_promKind(
+        text.c_str(), interrupt ? RG_SoundManage::kFunRoute : RG_SoundManage::kFunExclusive,
+        RG_SoundManage::kPromptAfter13);
 }
 
 void speakFollowRoute() {
-    RG_SoundManage::playSound_funID_promKind(kFollowRoute, RG_SoundManage::kFunExclusive, RG_SoundManage::kPromptAfter13);
+    RG_SoundManage::playSound_funID_promKind(kFollowRoute, RG_SoundManage::kFunExclusive,
+                                             RG_SoundManage::kPromptAfter13);
 }
 
 bool isBoxCode(int code) {
@@ -42,7 +43,8 @@ const SimpleGuideBaseInfo* entryOfKind(const SimpleGuideInfo& panel, int kind) {
 
 }  // namespace
 
-int RouteSimpleGuideManualVoiceSpeak_simpleGuideType(bool interrupt, int kind, const ManualSpeakContext& context,
+int RouteSimpleGuideManualVoiceSpeak_simpleGuideType(bool interrupt, int kind,
+                                                     const ManualSpeakContext& context,
                                                      const DriveRouteControl& control) {
     if (kind < 0 || kind > 5) return 0;
     if (kind == 0 && context.offRoute) {
@@ -58,14 +60,17 @@ int RouteSimpleGuideManualVoiceSpeak_simpleGuideType(bool interrupt, int kind, c
     const std::optional<SimpleGuideInfo> panel = control.GetSimpleGuideInfo(point);
     if (!panel) return 0;
     if (!context.vehicleDist) return 0;
-    const uint32_t rest = panel->ulToStartDist > *context.vehicleDist ? panel->ulToStartDist - *context.vehicleDist : 0;
+    const uint32_t rest =
+        panel->ulToStartDist > *context.vehicleDist ? panel->ulToStartDist - *context.vehicleDist : 0;
     if (const SimpleGuideBaseInfo* entry = entryOfKind(*panel, kind)) {
-        speakIfSilent(FillDistanceMark(kDistanceFormatSpoken, entry->acVoiceStr, rest, kTextBuffer), interrupt);
+        speakIfSilent(FillDistanceMark(kDistanceFormatSpoken, entry->acVoiceStr, rest, kTextBuffer),
+                      interrupt);
     }
     return 1;
 }
 
-int RouteRestInfoManualVoiceSpeak(bool interrupt, const ManualSpeakContext& context, const DriveRouteControl& control) {
+int RouteRestInfoManualVoiceSpeak(bool interrupt, const ManualSpeakContext& context,
+                                  const DriveRouteControl& control) {
     if (context.offRoute) {
         speakFollowRoute();
         return 1;

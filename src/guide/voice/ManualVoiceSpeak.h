@@ -22,7 +22,9 @@ struct ManualSpeakContext {
 
 // The panel entry of `kind` (0 to 5) spoken again. 1 when the request was handled, 0
 // when there was nothing to speak.
-int RouteSimpleGuideManualVoiceSpeak_simpleGuideType(bool interrupt, int kind, const ManualSpeakContext& context,
+int RouteSimpleGuideManualVoiceSpeak_simpleGuideType(bool interrupt, int kind,
+                                                     const ManualSpeakContext& context,
                                                      const DriveRouteControl& control);
 // "距离目的地还有" and the distance left. 1 off the route, else 0.
-int RouteRestInfoManualVoiceSpeak(bool interrupt, const ManualSpeakContext& context, const DriveRouteControl& control);
+int RouteRestInfoManualVoiceSpeak(bool interrupt, const ManualSpeakContext& context,
+                                  const DriveRouteControl& control);

@@ -1,5 +1,7 @@
 #include "guide/voice/VoiceGuideTiming.h"
 
+#include <optional>
+
 #include "guide/prompt/DistanceText.h"
 #include "guide/prompt/RG_SoundManage.h"
 #include "guide/records/GuidePointRecords.h"
@@ -39,34 +41,47 @@ bool isSpeedCamera(int type) {
     return type == 4 || type == 5 || type == 6;
 }
 
+// How a prompt of a kind goes to the sound pipeline: recorded lead and function ids.
+struct Channel {
+    int promKind;
+    int32_t playFun;
+    int32_t cancelFun;
+};
+
+std::optional<Channel> channelOf(const voiceInfo& v, bool camera) {
+    if (v.iType == 254)
+        return Channel{RG_SoundManage::kPromptAfter12, RG_SoundManage::kFunRoute, RG_SoundManage::kFunCamera};
+    if (v.iType == 0)
+        return Channel{RG_SoundManage::kPromptAfter13, RG_SoundManage::kFunRoute, RG_SoundManage::kFunRoute};
+    if (camera)
+        return Channel{RG_SoundManage::kPromptAfter12, RG_SoundManage::kFunCamera,
+                       RG_SoundManage::kFunCamera};
+    return std::nullopt;  // other kinds are not spoken
+}
+
 void request(const voiceInfo& v, bool camera) {
-    const char* text = v.acVoiceStr.c_str();
-    if (v.iType == 254) {
-        RG_SoundManage::playSound_funID_promKind(text, RG_SoundManage::kFunRoute, RG_SoundManage::kPromptAfter12);
-    } else if (v.iType == 0) {
-        RG_SoundManage::playSound_funID_promKind(text, RG_SoundManage::kFunRoute, RG_SoundManage::kPromptAfter13);
-    } else if (camera) {
-        // A camera's end tone still waiting would follow its next warning: drop it.
-        RG_SoundManage::cancelSound_funID_promKind(nullptr, RG_SoundManage::kFunCamera, RG_SoundManage::kPromptEndTone);
-        RG_SoundManage::playSound_funID_promKind(text, RG_SoundManage::kFunCamera, RG_SoundManage::kPromptAfter12);
-    }
+    const std::optional<Channel> channel = channelOf(v, camera);
+    if (!channel) return;
+    // A camera's end tone still waiting would follow its next warning: drop it.
+    if (camera)
+        RG_SoundManage::cancelSound_funID_promKind(nullptr, RG_SoundManage::kFunCamera,
+                                                   RG_SoundManage::kPromptEndTone);
+    RG_SoundManage::playSound_funID_promKind(v.acVoiceStr.c_str(), channel->playFun, channel->promKind);
 }
 
 void withdraw(const voiceInfo& v, bool camera) {
-    const char* text = v.acVoiceStr.c_str();
-    if (v.iType == 254) {
-        RG_SoundManage::cancelSound_funID_promKind(text, RG_SoundManage::kFunCamera, RG_SoundManage::kPromptAfter12);
-    } else if (v.iType == 0) {
-        RG_SoundManage::cancelSound_funID_promKind(text, RG_SoundManage::kFunRoute, RG_SoundManage::kPromptAfter13);
-    } else if (camera) {
-        RG_SoundManage::cancelSound_funID_promKind(text, RG_SoundManage::kFunCamera, RG_SoundManage::kPromptAfter12);
-        RG_SoundManage::playSound_funID_promKind(nullptr, RG_SoundManage::kFunCamera, RG_SoundManage::kPromptEndTone);
-    }
+    const std::optional<Channel> channel = channelOf(v, camera);
+    if (!channel) return;
+    RG_SoundManage::cancelSound_funID_promKind(v.acVoiceStr.c_str(), channel->cancelFun, channel->promKind);
+    if (camera)
+        RG_SoundManage::playSound_funID_promKind(nullptr, RG_SoundManage::kFunCamera,
+                                                 RG_SoundManage::kPromptEndTone);
 }
 
 }  // namespace
 
-int VoiceGuideTiming::getCoiceBuffferMinDist_restDist_voiceDist(int roadKind, int32_t rest, uint32_t voiceDist) {
+int VoiceGuideTiming::getCoiceBuffferMinDist_restDist_voiceDist(int roadKind, int32_t rest,
+                                                                uint32_t voiceDist) {
     int32_t far;  // beyond this distance to the point the margin is a quarter
     switch (roadKind) {
         case 2:
@@ -86,7 +101,8 @@ int VoiceGuideTiming::getCoiceBuffferMinDist_restDist_voiceDist(int roadKind, in
     return static_cast<int>(rest > far ? voiceDist / 4 : voiceDist / 3);
 }
 
-int VoiceGuideTiming::getGuideVoidcMidDistance_voiceDist_RoadKind(int32_t rest, uint32_t voiceDist, int roadKind) {
+int VoiceGuideTiming::getGuideVoidcMidDistance_voiceDist_RoadKind(int32_t rest, uint32_t voiceDist,
+                                                                  int roadKind) {
     return static_cast<int>(voiceDist) - getCoiceBuffferMinDist_restDist_voiceDist(roadKind, rest, voiceDist);
 }
 
@@ -118,8 +134,9 @@ VoiceGuideTiming::Outcome VoiceGuideTiming::TimeItem(int& status, uint32_t toSta
     const bool camera = IsCameraVoiceType(v.iType);
     if (status == kWaiting) {
         const uint32_t lead = LeadDistance(v, step.speed);
-        const int64_t lower = camera ? int64_t{v.ulWarnIconToGuidePosDist}
-                                     : getGuideVoidcMidDistance_voiceDist_RoadKind(rest, v.ulGuideDist, step.roadKind);
+        const int64_t lower =
+            camera ? int64_t{v.ulWarnIconToGuidePosDist}
+                   : getGuideVoidcMidDistance_voiceDist_RoadKind(rest, v.ulGuideDist, step.roadKind);
         if (!(lower < rest && rest < planned(v, camera) + lead)) return Outcome::kNone;
         const int32_t spoken = spokenDistance(v, camera, rest, lead);
         // Tried again next step while the window still holds.

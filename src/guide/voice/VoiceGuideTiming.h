@@ -44,7 +44,8 @@ class VoiceGuideTiming {
     // One item of the voice window in one step: `status` and `prompt.acVoiceStr` (the
     // filled text once spoken) are the item's own; `toStartDist` is its guide point's
     // distance from the route start.
-    static Outcome TimeItem(int& status, uint32_t toStartDist, voiceInfo& prompt, const VoiceTimingStep& step);
+    static Outcome TimeItem(int& status, uint32_t toStartDist, voiceInfo& prompt,
+                            const VoiceTimingStep& step);
 
     // The step over the window's items (each with iStatus, ulToStartDist and voiceData), in
     // list order; `curGuideTiming` notes the last item spoken. 0 without items or without a
