@@ -117,7 +117,7 @@ std::string_view entryAt(std::string_view text, size_t pos) {
     return text.substr(pos, end - pos);
 }
 
-// An entry too long for the original's fixed buffer is refused instead of overrunning it.
+// An entry longer than the configuration allows is refused whole, never cut short.
 int parseChecked(std::string_view entry, const std::string& resPath) {
     if (entry.size() > kMaxEntry) {
         // Only the key is shown: the value may be a key of the channel or the services.

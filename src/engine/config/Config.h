@@ -22,7 +22,7 @@ const char* UPF_Config_GetAppStoreURL();
 const char* UPF_Config_GetUserLandRegistIP();
 const char* UPF_Config_GetUserLandRegistHttpsIP();
 
-// Keys that replace keys built into the original program (never kept in code).
+// Keys and secrets, read from the configuration only (never kept in code).
 const char* UPF_Config_GetChannelKey();  // $CHANNELKEY: the 16-byte AES-128 key of the channel handshake, as 32 hex digits
 const char* UPF_Config_GetServiceKey();  // $SERVICEKEY: the 32-hex-digit service key of requests
 const char* UPF_Config_GetAppKey();      // $APPKEY: the usage-statistics application key

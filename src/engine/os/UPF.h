@@ -45,8 +45,8 @@ struct UPF_TaskRecord {
 int UPF_Task_Create(UPF_Handle* handle, const char* name, const UPF_TaskRecord* record);
 int UPF_Task_Start(UPF_Handle handle, void* arg);
 int UPF_Task_Delete(UPF_Handle handle);
-// Waits for the task's last started thread to end. Not an operation of the original
-// layer; owners that stop their workers use it so no thread outlives what it uses.
+// Waits for the task's last started thread to end; owners that stop their workers use it
+// so that no thread outlives what it uses.
 int UPF_Task_Join(UPF_Handle handle);
 
 struct UPF_MutexRec;
