@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "EeyeDrive.h"
 #include "guide/events/GuideEventIds.h"
-#include "guide/panel/LimitSpeedPosList.h"
 #include "guide/panel/SimpleGuideTiming.h"
 #include "guide/records/GuidePointRecords.h"
 
@@ -33,10 +33,11 @@ PanelItem entry(uint32_t point, uint32_t toStart, int kind, int code, uint32_t g
     return item;
 }
 
-// Records what the panel tells the route control, the speed-limit list and the screens.
+// Records what the panel tells the route control and the screens; the speed-limit points
+// go through guidance's own output to the host that keeps them.
 class RecordingOutput : public SimpleGuideOutput {
   public:
-    explicit RecordingOutput(LimitSpeedPosList& limits) : guidance(limits) {}
+    explicit RecordingOutput(EeyeGuideHost& limits) : guidance(limits) {}
     void setState(int kind, int state) override { states[static_cast<size_t>(kind)] = state; }
     void setRestDist(int kind, int32_t distance) override { dists[static_cast<size_t>(kind)] = distance; }
     void setManoeuvreCode(int code) override { icon = code; }
@@ -52,7 +53,7 @@ class RecordingOutput : public SimpleGuideOutput {
 };
 
 struct Panel {
-    LimitSpeedPosList limits;
+    eeyetest::WarningLog limits;
     RecordingOutput out{limits};
     std::vector<PanelItem> items;
     std::array<int32_t, 6> current{-1, -1, -1, -1, -1, -1};
@@ -135,7 +136,7 @@ TEST(SimpleGuideTiming, SpeedLimitEntriesComeAndGo) {
     Panel panel;
     panel.items = {entry(1, 1000, 5, 240, 800, 0), entry(1, 1000, 5, 233, 800, 0)};
     EXPECT_EQ(panel.at(300), (Events{kRGEventEyeeChanged, kRGEventEyeeChanged}));
-    const auto points = panel.limits.snapshot();
+    const auto points = panel.limits.speedPoints();
     ASSERT_EQ(points.size(), 2u);
     EXPECT_EQ(points[0].usType, 4);
     EXPECT_EQ(points[0].usLimit, 60);
@@ -143,8 +144,7 @@ TEST(SimpleGuideTiming, SpeedLimitEntriesComeAndGo) {
     EXPECT_EQ(points[1].usLimit, 0);
     EXPECT_EQ(panel.at(500), Events{}) << "speed-limit boxes show no distance";
     EXPECT_EQ(panel.at(1001), (Events{kRGEventEyeeChanged, kRGEventEyeeChanged}));
-    EXPECT_TRUE(panel.limits.snapshot().empty());
-    EXPECT_FALSE(panel.limits.GetLimitSpeedPos());
+    EXPECT_TRUE(panel.limits.speedPoints().empty());
 
     struct Code {
         int code;

@@ -1,6 +1,7 @@
 // What the camera warnings change in drive guidance: the list of speed-limit points
 // ahead and the camera icons drawn for the camera service. The guidance control
-// registers itself (RG_Eeye::setGuideHost) and does both under its own lock.
+// registers itself (RG_Eeye::setGuideHost) and does both under its own lock. The
+// manoeuvre panel's speed-limit entries go on the same list.
 #pragma once
 
 struct LimitSpeedPosInfo;

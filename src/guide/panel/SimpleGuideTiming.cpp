@@ -1,9 +1,10 @@
 #include "guide/panel/SimpleGuideTiming.h"
 
 #include "guide/control/DriveRouteControl.h"
+#include "guide/eeye/EeyeGuideHost.h"
+#include "guide/eeye/EeyeRecords.h"
 #include "guide/events/GuideEventIds.h"
 #include "guide/events/RGDelegate.h"
-#include "guide/panel/LimitSpeedPosList.h"
 #include "guide/records/GuidePointRecords.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-class LimitSpeedPosList;
+class EeyeGuideHost;
 struct SimpleGuideBaseInfo;
 
 // Where the panel's results go.
@@ -26,11 +26,11 @@ class SimpleGuideOutput {
     virtual void sendEvent(uint16_t id) = 0;
 };
 
-// Guidance's own: the drive route control, the speed-limit list given and the guidance
-// delegates.
+// Guidance's own: the drive route control, the speed-limit list of the host that keeps it
+// for the camera warnings too (the guide control) and the guidance delegates.
 class GuidanceSimpleGuideOutput : public SimpleGuideOutput {
   public:
-    explicit GuidanceSimpleGuideOutput(LimitSpeedPosList& limits) : limits_(limits) {}
+    explicit GuidanceSimpleGuideOutput(EeyeGuideHost& limits) : limits_(limits) {}
     void setState(int kind, int state) override;
     void setRestDist(int kind, int32_t distance) override;
     void setManoeuvreCode(int code) override;
@@ -39,7 +39,7 @@ class GuidanceSimpleGuideOutput : public SimpleGuideOutput {
     void sendEvent(uint16_t id) override;
 
   private:
-    LimitSpeedPosList& limits_;
+    EeyeGuideHost& limits_;
 };
 
 class SimpleGuideTiming {
