@@ -16,23 +16,6 @@
 namespace guidetest {
 namespace {
 
-class GuidanceDrive : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        control().ClearAllRouteInfo();
-        control().setRouteValiableFlag(false);
-        control().setReRouteFlag(false);
-        guide().ResetRouteGuideInfo(GuideControl::kResetStop);
-    }
-    void TearDown() override {
-        guide().ResetRouteGuideInfo(GuideControl::kResetStop);
-        control().ClearAllRouteInfo();
-    }
-    static DriveRouteControl& control() { return DriveRouteControl::Instance(); }
-    static GuideControl& guide() { return GuideControl::Instance(); }
-    static RouteMatch& match() { return RouteMatch::Instance(); }
-};
-
 TEST_F(GuidanceDrive, DemoDriveAtSixtyFollowsTheRouteToOneArrivalAndStartsOverAfterASecond) {
     const auto route = MakeCurrentRoute("short");
     ASSERT_TRUE(route);

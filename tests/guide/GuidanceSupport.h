@@ -4,6 +4,8 @@
 // Also: a maker's route made the current drive route, and matched positions along it.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -11,7 +13,10 @@
 #include <vector>
 
 #include "engine/geo/GeoLocation.h"
+#include "guide/control/DriveRouteControl.h"
 #include "guide/events/RGProtocol.h"
+#include "guide/guidance/GuideControl.h"
+#include "guide/guidance/RouteMatch.h"
 #include "matching/records/LocationInt.h"
 
 class DriveDataRoute;
@@ -47,12 +52,34 @@ class GuidanceEvents : public RGProtocol {
     int dealRerouteSuccess() override { return note(0x4102); }
     int dealReCalcRouteFail() override { return note(0x4103); }
     int dealCalcRouteFinish() override { return note(0x4100); }
+    int dealGuideUpdate() override { return note(0x410C); }
+    int dealHighRoadICUpdata() override { return note(0x4113); }
+    int dealHighRoadSAUpdata() override { return note(0x4114); }
+    int eyeeChanged() override { return note(0x4115); }
 
   private:
     int note(uint16_t id) {
         events.push_back(id);
         return 1;
     }
+};
+
+// Guidance with no route, started and stopped around each case.
+class GuidanceDrive : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        control().ClearAllRouteInfo();
+        control().setRouteValiableFlag(false);
+        control().setReRouteFlag(false);
+        guide().ResetRouteGuideInfo(GuideControl::kResetStop);
+    }
+    void TearDown() override {
+        guide().ResetRouteGuideInfo(GuideControl::kResetStop);
+        control().ClearAllRouteInfo();
+    }
+    static DriveRouteControl& control() { return DriveRouteControl::Instance(); }
+    static GuideControl& guide() { return GuideControl::Instance(); }
+    static RouteMatch& match() { return RouteMatch::Instance(); }
 };
 
 // The maker's route case parsed whole and made the current drive route (key 1).

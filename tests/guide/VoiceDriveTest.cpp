@@ -3,12 +3,11 @@
 // hand clock.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <map>
 
 #include "SoundDouble.h"
-#include "guide/prompt/DistanceText.h"
+#include "VoiceWindow.h"
 #include "guide/prompt/RG_SoundManage.h"
 #include "guide/records/GuidePointRecords.h"
 #include "guide/voice/VoiceGuideTiming.h"
@@ -41,16 +40,9 @@ VoiceItem camera(uint32_t point, uint32_t warnToPoint, uint32_t guideDist, uint1
     return item;
 }
 
-// When an item was spoken or withdrawn, and where.
-struct Moment {
-    double time = -1;
-    int32_t rest = 0;
-    uint32_t lead = 0;
-};
-
 struct Drive {
     std::vector<VoiceItem> items;
-    std::map<size_t, Moment> spoken, withdrawn;
+    std::map<size_t, VoiceMoment> spoken, withdrawn;
     int32_t curGuideTiming = -1;
 
     // Steps every `period` seconds at `speed` m/s from the route start until `end`.
@@ -65,8 +57,8 @@ struct Drive {
             VoiceGuideTiming::JudgeVoiceGuideTiming(items, curGuideTiming, true, {dist, speed, 5});
             for (size_t i = 0; i < items.size(); ++i) {
                 if (items[i].iStatus == before[i]) continue;
-                const Moment m{t, static_cast<int32_t>(items[i].ulToStartDist) - static_cast<int32_t>(dist),
-                               VoiceGuideTiming::LeadDistance(items[i].voiceData, speed)};
+                const VoiceMoment m{t, static_cast<int32_t>(items[i].ulToStartDist) - static_cast<int32_t>(dist),
+                                    speed, 5};
                 (items[i].iStatus == VoiceGuideTiming::kSpoken ? spoken : withdrawn)[i] = m;
             }
         }
@@ -89,30 +81,10 @@ TEST_P(VoiceDrive, EachPromptOnceInsideItsWindowAndNeverOverAnother) {
 
     for (size_t i = 0; i < route.size(); ++i) {
         SCOPED_TRACE(route[i].voiceData.acVoiceStr);
-        const voiceInfo& v = route[i].voiceData;
-        const bool isCamera = IsCameraVoiceType(v.iType);
         ASSERT_TRUE(drive.spoken.count(i));
         ASSERT_TRUE(drive.withdrawn.count(i));
-        const Moment s = drive.spoken[i];
-        const int32_t planned =
-            static_cast<int32_t>(v.ulGuideDist + (isCamera ? v.ulWarnIconToGuidePosDist : 0));
-        const int32_t lower = isCamera ? static_cast<int32_t>(v.ulWarnIconToGuidePosDist)
-                                       : VoiceGuideTiming::getGuideVoidcMidDistance_voiceDist_RoadKind(
-                                             s.rest, v.ulGuideDist, 5);
-        EXPECT_GT(s.rest, lower);
-        EXPECT_LT(s.rest, planned + static_cast<int32_t>(s.lead));
-        // Early in the window the planned distance is said; later what is left once the
-        // prompt has been said, rounded down.
-        const int32_t guideDist = static_cast<int32_t>(v.ulGuideDist);
-        const int32_t toTarget = s.rest - (isCamera ? static_cast<int32_t>(v.ulWarnIconToGuidePosDist) : 0);
-        const int32_t said =
-            toTarget >= guideDist ? guideDist : std::max<int32_t>(5, toTarget - static_cast<int32_t>(s.lead));
-        const std::string distance = isCamera ? FormatDistanceCamera(said) : FormatDistanceSpoken(said);
-        EXPECT_NE(drive.items[i].voiceData.acVoiceStr.find(distance), std::string::npos)
-            << drive.items[i].voiceData.acVoiceStr << " rest " << s.rest << " lead " << s.lead;
-        EXPECT_LT(drive.withdrawn[i].rest,
-                  isCamera ? static_cast<int32_t>(v.ulWarnIconToGuidePosDist - v.usWarnCancelDist)
-                           : static_cast<int32_t>(v.ulGuideDist - v.ulGuideDist / 4));
+        ExpectSpokenInWindow(route[i].voiceData, drive.spoken[i], drive.items[i].voiceData.acVoiceStr);
+        ExpectWithdrawnPastItsPoint(route[i].voiceData, drive.withdrawn[i]);
     }
     // Each text asked for once, and only into silence (the end tone of a camera aside).
     std::map<std::string, int> asked;

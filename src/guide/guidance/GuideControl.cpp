@@ -15,6 +15,7 @@
 #include "guide/prompt/RG_SoundManage.h"
 #include "guide/request/UFOPlainInfo.h"
 #include "guide/route/DriveDataRoute.h"
+#include "guide/voice/ManualVoiceSpeak.h"
 #include "matching/service/RoadMatchingService.h"
 #include "matching/simulation/SimulatorGuide.h"
 
@@ -237,10 +238,32 @@ void GuideControl::DSGuideProc() {
     m_guideEvent->EventSetOption_SetEvent(UPF_SET_OR, kEventDSDone);
 }
 
-void GuideControl::ManualVoiceSpeak(uint32_t /*bit*/) {
-    // The repeat prompts (next manoeuvre, highway exit, service area: the panel's prompt
-    // of simple-guide type 0, 1 or 2; the remaining distance) are spoken here as exclusive
-    // prompts with voice guidance.
+void GuideControl::ManualVoiceSpeak(uint32_t bit) {
+    // On the guidance thread, between steps: the panel window is read as the last step
+    // left it. No guide lock is taken here.
+    RouteMatch& match = RouteMatch::Instance();
+    const VehicleOnRoutePos place = match.getVehicleOnRoutePos();
+    ManualSpeakContext context;
+    context.offRoute = match.getMatchStatus() == RouteMatch::kOffRoute;
+    if (place.bVaildFlag) context.vehicleDist = place.ulDist;
+    context.curSimpleGuideIndex = &RouteGuide::Instance().simpleWindow().curSimpleGuideIndex;
+    // Not interrupting: each goes out as an exclusive prompt, into silence only.
+    switch (bit) {
+        case kEventManualManoeuvre:
+            RouteSimpleGuideManualVoiceSpeak_simpleGuideType(false, RouteGuide::kPanelManoeuvre, context, drive());
+            break;
+        case kEventManualExit:
+            RouteSimpleGuideManualVoiceSpeak_simpleGuideType(false, RouteGuide::kPanelExit, context, drive());
+            break;
+        case kEventManualServiceArea:
+            RouteSimpleGuideManualVoiceSpeak_simpleGuideType(false, RouteGuide::kPanelServiceArea, context, drive());
+            break;
+        case kEventManualRest:
+            RouteRestInfoManualVoiceSpeak(false, context, drive());
+            break;
+        default:
+            break;
+    }
 }
 
 // --- the caller's thread ---

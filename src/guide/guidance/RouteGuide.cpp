@@ -9,7 +9,9 @@
 #include "guide/events/SendEvent.h"
 #include "guide/guidance/GuideControl.h"
 #include "guide/guidance/RouteMatch.h"
+#include "guide/panel/SimpleGuideTiming.h"
 #include "guide/route/DriveDataRoute.h"
+#include "guide/voice/VoiceGuideTiming.h"
 
 namespace {
 
@@ -222,11 +224,12 @@ bool RouteGuide::MakeVoice() {
     return true;
 }
 
-void RouteGuide::VoiceGuide_UFOInf(int status, const UFOInfo& /*ufo*/) {
+void RouteGuide::VoiceGuide_UFOInf(int status, const UFOInfo& ufo) {
     if (status != RouteMatch::kOnRoute) return;
     if (!UpdateVoice() || !MakeVoice()) return;
-    // The voice prompts' timing (when each item is spoken or cancelled) runs here with
-    // voice guidance, on the voice window and the step's vehicle.
+    const VehicleOnRoutePos place = vehiclePlace();
+    VoiceGuideTiming::JudgeVoiceGuideTiming(m_guidePosVoiceInfo.guideVoiceList, m_guidePosVoiceInfo.lCurGuideTiming,
+                                            place.bVaildFlag, {place.ulDist, ufo.sUFOSpeed, ufo.iRoadKind});
 }
 
 // --- enlarged-map window ---
@@ -365,8 +368,11 @@ bool RouteGuide::MakeSimple() {
 void RouteGuide::SimpleGuide(int status) {
     if (status != RouteMatch::kOnRoute) return;
     if (!UpdateSimple() || !MakeSimple()) return;
-    // The manoeuvre panel's timing (entries activated and ended by distance, the panel
-    // states and distances in the route control) runs here with the manoeuvre panel.
+    const VehicleOnRoutePos place = vehiclePlace();
+    // The speed-limit points go on the guide control's list, beside the camera warnings' own.
+    GuidanceSimpleGuideOutput out(GuideControl::Instance());
+    SimpleGuideTiming::JudgeShowTiming(m_guidePosSimpleInfo.simpleGuideInfoList, m_guidePosSimpleInfo.curSimpleGuideIndex,
+                                       place.bVaildFlag, place.ulDist, out);
 }
 
 void RouteGuide::ResetRouteGuideInfo(int /*kind*/) {
