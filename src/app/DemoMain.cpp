@@ -15,6 +15,7 @@
 
 #include "RefServerControl.h"
 #include "app/DemoCameraDrive.h"
+#include "app/DemoPrompts.h"
 #include "app/DemoSteps.h"
 #include "app/AppStartup.h"
 #include "app/EngineEvents.h"
@@ -34,21 +35,11 @@ namespace {
 using demo::argument;
 using demo::say;
 using demo::step;
+using demo::wavFiles;
 
 constexpr int kScreenWidth = 640;  // pixels of the 320 x 480 point screen at scale 2
 constexpr int kScreenHeight = 960;
 constexpr int kWaitMs = 30000;
-
-// The WAV files written into the folder so far, in the order of their numbered names.
-std::vector<fs::path> wavFiles(const fs::path& folder) {
-    std::vector<fs::path> out;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(folder, ec)) {
-        if (e.path().extension() == ".wav") out.push_back(e.path());
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 }  // namespace
 
@@ -80,7 +71,7 @@ int main(int argc, char** argv) {
                       ec);
     if (!step("Bundle copied and configured for the server", !ec, ec ? ec.message() : appBundle.string()))
         return 1;
-    setenv("PELLOX_AUDIO_DIR", audio.c_str(), 1);
+    demo::speakIntoFolder(audio);
     pellox::foundation::setBundlePath(appBundle.string());
 
     std::vector<uint16_t> events;  // main thread only

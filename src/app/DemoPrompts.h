@@ -1,8 +1,12 @@
-// The drive demo's ear on guidance's prompts: every request and withdrawal goes on to the
+// The demos' spoken prompts: the folder that receives them as WAV files, and the drive
+// demo's ear on guidance's prompts, where every request and withdrawal goes on to the
 // sound manager (speech into WAV files) and is noted with its text for the timeline.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -10,6 +14,28 @@
 
 #include "engine/sound/SoundManager.h"
 #include "guide/prompt/RG_SoundManage.h"
+#include "platform/audio/AudioOutput.h"
+
+namespace demo {
+
+// Prompts are spoken into WAV files in the folder, one a prompt, whether or not a sound
+// card exists. Before the sound manager is made.
+inline void speakIntoFolder(const std::filesystem::path& folder) {
+    setenv(pellox::audio::kAudioFolderEnv, folder.c_str(), 1);
+}
+
+// The WAV files written into the folder so far, in the order of their numbered names.
+inline std::vector<std::filesystem::path> wavFiles(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> out;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+        if (e.path().extension() == ".wav") out.push_back(e.path());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace demo
 
 class DemoPrompts : public RG_SoundManagerPipeline {
   public:

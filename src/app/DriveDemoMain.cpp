@@ -3,10 +3,13 @@
 // (seconds of running for minutes of driving), or with --replay from a GPS log through
 // map matching. It writes the timeline (timeline.jsonl, one JSON line per event), a map
 // frame with the route and the cursor at every guide point, at the reroute and at the
-// arrival (frames/), and a contact sheet of the frames (contact.png). Each step is
-// printed in plain words; the exit code is 0 only when every step worked.
+// arrival (frames/), and a contact sheet of the frames (contact.png). Guidance's prompts
+// are spoken through the sound manager into WAV files (audio/), each request and
+// withdrawal a line of the timeline. Each step is printed in plain words; the exit code is
+// 0 only when every step worked.
 //
 //   pellox_drive_demo --bundle BUILD/Pellox.app --server SERVER_DIR --out OUT_DIR [--replay LOG.nmea]
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -16,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RefServerControl.h"
@@ -23,16 +27,19 @@
 #include "app/DemoCursor.h"
 #include "app/DemoFrames.h"
 #include "app/DemoMap.h"
+#include "app/DemoPrompts.h"
 #include "app/DemoSteps.h"
 #include "app/DriveTimeline.h"
 #include "engine/icon/IconMgr.h"
 #include "engine/net/NetMiddleware.h"
+#include "engine/sound/SoundManager.h"
 #include "guide/control/DriveRouteControl.h"
 #include "guide/events/GuideEventIds.h"
 #include "guide/events/RGDelegate.h"
 #include "guide/events/RGProtocol.h"
 #include "guide/guidance/GuideClock.h"
 #include "guide/guidance/GuideControl.h"
+#include "guide/guidance/RouteGuide.h"
 #include "guide/server/RGServer.h"
 #include "map/control/BMKMapControl.h"
 #include "map/data/BMKMapDataMng.h"
@@ -62,6 +69,7 @@ using demo::say;
 using demo::step;
 
 constexpr int kLoadMs = 60000;
+constexpr int kSpeechMs = 10000;  // the longest a prompt may take to be spoken into its file
 constexpr int32_t kFrameScale = 1000;
 constexpr int kSpeedKmh = 60;
 constexpr int64_t kEpochSeconds = 1378022400;  // the drive's clock starts here
@@ -106,6 +114,16 @@ const char* eventName(uint16_t id) {
 
 // The drive's own time: guidance reads it, and its pauses move it on at once.
 std::atomic<int64_t> driveMs{0};
+
+// A pause of guidance on the drive's clock. The prompts queued before it are spoken
+// first (at most kSpeechMs), as they would at least have begun in a real pause: the demo
+// drive's restart after the arrival would otherwise clear the arrival prompt unheard.
+void pauseGuidance(uint32_t ms) {
+    driveMs += ms;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSpeechMs);
+    while (SM_IsPlaying() != 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
 
 // Renders the map round the car and keeps the frame.
 class FrameTaker {
@@ -175,6 +193,29 @@ int currentGuidePoint() {
     return current ? static_cast<int>(current->ulIndex) : -1;
 }
 
+// The car's distance to the guide point of the route prompt queued with this text (and to
+// its camera), while the voice window holds the prompt. Guidance is idle.
+void addPromptPlace(const std::string& queued, nlohmann::json& extra) {
+    const int64_t at = RGServer::getDriveGuideUFOPosOnRoute();
+    for (const GuideVoice& item : RouteGuide::Instance().voiceWindow().guideVoiceList) {
+        const std::string& text = item.voiceData.acVoiceStr;
+        if (item.iStatus == 0 || text.empty() || !queued.ends_with(text)) continue;
+        extra["to_point"] = static_cast<int64_t>(item.ulToStartDist) - at;
+        if (IsCameraVoiceType(item.voiceData.iType))
+            extra["to_camera"] = static_cast<int64_t>(item.ulToStartDist) - item.voiceData.ulWarnIconToGuidePosDist - at;
+        return;
+    }
+}
+
+// The prompts guidance asked for or withdrew since the last call, as timeline lines.
+void notePrompts(DemoPrompts& prompts, DriveTimeline& timeline) {
+    for (const DemoPrompts::Note& note : prompts.take()) {
+        nlohmann::json extra = {{"text", note.text}, {"fun", note.funID}, {"result", note.result}};
+        addPromptPlace(note.text, extra);
+        timeline.add(driveMs.load(), note.event, 0, extra);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -205,6 +246,7 @@ int main(int argc, char** argv) {
         fs::copy_file(server.clientConfig(), appBundle / "PelloxConfig", fs::copy_options::overwrite_existing, ec);
     if (!step("Bundle copied and configured for the server", !ec, ec ? ec.message() : appBundle.string())) return 1;
     foundation::setBundlePath(appBundle.string());
+    demo::speakIntoFolder(out / "audio");
 
     const std::shared_ptr<BMKMapView> map = DemoMap_Start(demo::kFrameWidth, demo::kFrameHeight);
     if (!map) return 1;
@@ -224,6 +266,9 @@ int main(int argc, char** argv) {
             dest = GeoLocation(values["dest"][0].get<int32_t>(), values["dest"][1].get<int32_t>());
         }
     }
+    step("Sound manager and speech started", SM_Init() == 0 && SM_Enable(1) == 0 && SM_StartTask() == 0,
+         "prompts into " + (out / "audio").string());
+    DemoPrompts prompts;
     DemoCursor_SaveStart(start);
     MapFacade_Attach(control);
     MapInterface::setUFOLocationState(true);
@@ -231,7 +276,7 @@ int main(int argc, char** argv) {
 
     // Guidance and the simulated drive on the drive's clock.
     guideclock::setNowForTest([] { return kEpochSeconds + driveMs.load() / 1000; });
-    guideclock::setSleepForTest([](uint32_t ms) { driveMs += ms; });
+    guideclock::setSleepForTest(pauseGuidance);
     SimulatorGuide& simulator = SimulatorGuide::Instance();
     simulator.setHandClock(true);
     GuideControl& guide = GuideControl::Instance();
@@ -263,6 +308,7 @@ int main(int argc, char** argv) {
 
     step("Guidance started", RGServer::startGudie() == 1);
     timeline.add(driveMs.load(), "guidance_started", 0);
+    notePrompts(prompts, timeline);
     if (!frames.take("start")) ++frameFailures;
     int lastPoint = currentGuidePoint();
     bool lastReroute = false;
@@ -283,7 +329,10 @@ int main(int argc, char** argv) {
         }
         lastPoint = point;
         lastState = DriveTimeline::state();
-        // Spoken prompts and guidance map items join the timeline here with their parts.
+        notePrompts(prompts, timeline);
+        // Each prompt is spoken before the car moves on, so it is heard where it was due.
+        foundation::waitOnMainUntil([] { return SM_IsPlaying() == 0; }, kSpeechMs);
+        // Guidance map items join the timeline here with their part.
     };
 
     if (replay.empty()) {
@@ -347,13 +396,21 @@ int main(int argc, char** argv) {
     }
     RGServer::stopGuide();
     timeline.add(driveMs.load(), "guidance_stopped", 0);
+    notePrompts(prompts, timeline);
+    foundation::waitOnMainUntil([] { return SM_IsPlaying() == 0; }, kSpeechMs);
     step("Timeline written", timeline.lines() > 0,
          (out / "timeline.jsonl").string() + " (" + std::to_string(timeline.lines()) + " events)");
     step("Frames written with the route and the cursor", frameFailures == 0 && frames.sheet.size() > 0,
          std::to_string(frames.sheet.size()) + " frames in " + (out / "frames").string());
     step("Contact sheet written", frames.sheet.write((out / "contact.png").string()), (out / "contact.png").string());
+    const size_t spoken = demo::wavFiles(out / "audio").size();
+    step("Prompts spoken into WAV files", timeline.count("prompt_request") > 0 && spoken > 0,
+         std::to_string(timeline.count("prompt_request")) + " requests, " +
+             std::to_string(timeline.count("prompt_cancel")) + " withdrawals, " + std::to_string(spoken) +
+             " files in " + (out / "audio").string());
 
     RGDelegate::Instance().deallocRGDelegate(&events);
+    SM_Uninit();
     Net_Shutdown();
     BMKMapDataMng::Release();
     foundation::settleMainQueue();

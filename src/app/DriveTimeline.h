@@ -1,8 +1,11 @@
 // The drive demo's timeline: one JSON line per event, with the time on the drive's clock
 // (ms), the event's name and guidance event id (0 where the system has none), the rest
 // distance and time to the destination, the current guide point, the distance driven
-// along the route and the car's position. Events of later parts (spoken prompts, map
-// items) add lines of their own names with fields of their own.
+// along the route and the car's position. Events of later parts add lines of their own
+// names with fields of their own: guidance's prompts are "prompt_request" and
+// "prompt_cancel" with the text as queued ("*NN" a recorded prompt), the function id, the
+// sound manager's result and, for route prompts, the distance to their guide point
+// ("to_point") and camera ("to_camera"); map items follow with their part.
 #pragma once
 
 #include <cstdint>
