@@ -7,6 +7,25 @@ function(pellox_library name)
   target_link_libraries(${name} PUBLIC ${A_DEPS})
 endfunction()
 
+# pellox_test_pch(): the test binaries' shared precompiled header: GoogleTest and the JSON
+#   library that the reference-server fixtures speak.
+function(pellox_test_pch)
+  if(TARGET pellox_test_pch)
+    return()
+  endif()
+  set(source ${CMAKE_BINARY_DIR}/pellox_test_pch.cpp)
+  if(NOT EXISTS ${source})
+    file(WRITE ${source} "")
+  endif()
+  add_library(pellox_test_pch OBJECT ${source})
+  target_link_libraries(pellox_test_pch PRIVATE GTest::gtest GTest::gmock)
+  target_compile_options(pellox_test_pch PRIVATE -fPIC)
+  if(PELLOX_SANITIZE)
+    target_compile_options(pellox_test_pch PRIVATE -O0)
+  endif()
+  target_precompile_headers(pellox_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>)
+endfunction()
+
 # pellox_test(<name> SOURCES ... [DEPS ...] [FIXTURES ...] [ENV ...])
 #   One GoogleTest binary per test folder, registered with CTest as one test.
 function(pellox_test name)
@@ -20,7 +39,11 @@ function(pellox_test name)
   if(PELLOX_SANITIZE)
     target_compile_options(${name} PRIVATE -O0)
   endif()
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  # One precompiled header serves every test binary (built once, not once per folder). GCC
+  # takes it only with the same code-generation flags: -fPIC on every test, as Qt's users have.
+  pellox_test_pch()
+  target_compile_options(${name} PRIVATE -fPIC)
+  target_precompile_headers(${name} REUSE_FROM pellox_test_pch)
   add_test(NAME ${name} COMMAND ${name})
   set(env
     "PELLOX_BUNDLE=${PELLOX_BUNDLE_DIR}"
