@@ -1,0 +1,157 @@
+// Guidance map items drawn into real frames of the sample city: the route's camera icons
+// coming and going by distance, the bubble at the next manoeuvre and the guide line to
+// the destination. The frames go to the test output for a person to look at.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "OverlayFrameFixture.h"
+#include "OverlayTestEnv.h"
+#include "guide/control/DriveRouteControl.h"
+#include "guide/events/GuideEventIds.h"
+#include "guide/events/SendEvent.h"
+#include "guide/mapitems/GuideMapItems.h"
+#include "guide/route/DriveDataRoute.h"
+#include "guide/server/RGServer.h"
+#include "overlay/cursor/UserLocation.h"
+#include "platform/foundation/RunLoop.h"
+
+namespace {
+
+using controltest::Rgb;
+using pellox::foundation::settleMainQueue;
+
+// The bundle's camera icon is orange.
+bool isCameraOrange(const Rgb& c) { return c.r > 190 && c.g > 80 && c.g < 170 && c.b < 90; }
+
+struct Icon {
+    int iStatus = 0;
+    uint32_t ulIndex = 0;
+    uint32_t ulToStartDist = 0;
+    int32_t lRestDist = 0;
+    WarnIconGuideInfo warnIconPosInfo;
+};
+
+class GuideMapItemsFrameTest : public overlaytest::OverlayFrameFixture {
+  protected:
+    void SetUp() override {
+        OverlayFrameFixture::SetUp();
+        items.resetGuideItems();
+        DriveRouteControl::Instance().setIsStartGuide(true);
+        SendEvent::setEventBridge([this](uint16_t id) {
+            pellox::foundation::performOnMainThread([this, id] { items.dealUIEvent(id); });
+        });
+    }
+    void TearDown() override {
+        settleMainQueue();
+        SendEvent::setEventBridge(nullptr);
+        DriveRouteControl::Instance().setIsStartGuide(false);
+        DriveRouteControl::Instance().ClearAllRouteInfo();
+        items.resetGuideItems();
+        items.setIsDrawGuideLine(false);
+        RGServer::setRouteDestLocation(GeoLocation());
+        OverlayFrameFixture::TearDown();
+    }
+    // Pixels of the box round (x, y), 40 view pixels wide and high, that pass the test.
+    int countInBox(float x, float y, const std::function<bool(const Rgb&)>& test) {
+        int n = 0;
+        for (float dy = -10; dy <= 30; dy += 1)
+            for (float dx = -20; dx <= 20; dx += 1) n += test(pixelAt(x + dx, y + dy)) ? 1 : 0;
+        return n;
+    }
+    // Pixels of the box that differ from what it showed before.
+    std::vector<Rgb> box(float x, float y) {
+        std::vector<Rgb> out;
+        for (float dy = -10; dy <= 30; dy += 1)
+            for (float dx = -20; dx <= 20; dx += 1) out.push_back(pixelAt(x + dx, y + dy));
+        return out;
+    }
+    static int changed(const std::vector<Rgb>& a, const std::vector<Rgb>& b) {
+        int n = 0;
+        for (size_t i = 0; i < a.size(); ++i) n += a[i].near(b[i], 12) ? 0 : 1;
+        return n;
+    }
+    void drawAfterEvents() {
+        settleMainQueue();
+        drawFrame();
+    }
+
+    GuideMapItems& items = GuideMapItems::Instance();
+};
+
+TEST_F(GuideMapItemsFrameTest, CameraIconsAppearAndTheSurvivorStaysWhenOneGoes) {
+    start(200);
+    std::vector<Icon> icons(2);
+    icons[0].ulToStartDist = 500;
+    icons[1].ulToStartDist = 600;
+    const float xs[] = {-120, 120};
+    for (size_t i = 0; i < 2; ++i) {
+        icons[i].warnIconPosInfo.iGuideDist = 300;
+        icons[i].warnIconPosInfo.iCancelDist = 50;
+        icons[i].warnIconPosInfo.stPos = at(xs[i], 0);
+    }
+    drawFrame();
+    ASSERT_EQ(countInBox(xs[0], 0, isCameraOrange), 0);
+    ASSERT_EQ(countInBox(xs[1], 0, isCameraOrange), 0);
+
+    items.MakeWarnIconTiming(icons, true, 350);
+    drawAfterEvents();
+    savePictureToOutput("guide-cameras-two.png");
+    EXPECT_GT(countInBox(xs[0], 0, isCameraOrange), 30) << pixelAt(xs[0], 12);
+    EXPECT_GT(countInBox(xs[1], 0, isCameraOrange), 30) << pixelAt(xs[1], 12);
+
+    items.MakeWarnIconTiming(icons, true, 460);
+    drawAfterEvents();
+    savePictureToOutput("guide-cameras-one-left.png");
+    EXPECT_EQ(countInBox(xs[0], 0, isCameraOrange), 0);
+    EXPECT_GT(countInBox(xs[1], 0, isCameraOrange), 30);
+}
+
+TEST_F(GuideMapItemsFrameTest, TheBubbleAtTheNextManoeuvreAndTheGuideLineShow) {
+    start(200);
+    // Two voice points: a left turn (44) 150 pixels east, then the destination.
+    auto route = DriveDataRoute::Instance();
+    for (int i = 0; i < 2; ++i) {
+        routeGuideInfo guide;
+        guide.ulIndex = guide.ulInLinkIndex = static_cast<uint32_t>(i);
+        guide.ulToRouteStartDist = 100u * static_cast<uint32_t>(i + 1);
+        guide.usMark = kGuideMarkVoice;
+        guide.usHasNormalVoice = 1;
+        guide.usGuideCode = i == 0 ? 44 : 0;
+        guide.stPos = at(150.0f * static_cast<float>(i + 1), 0);
+        guide.lSimpleGuideIndex = guide.lBroadenMapIndex = guide.lVoiceGuideIndex = -1;
+        route->m_RouteNodeInfoList.push_back({NoteInfo{at(150.0f * static_cast<float>(i), 0)}, NoteInfo{guide.stPos}});
+        route->m_RouteLinkInfoList.push_back(routeLinkInfo{});
+        route->m_RouteGuideInfoList.push_back(guide);
+    }
+    route->MakeGuideInfoByUseKind(0);
+    DriveRouteControl& drive = DriveRouteControl::Instance();
+    ASSERT_TRUE(drive.setDriveRouteData_routeData(1, route));
+    ASSERT_TRUE(drive.SelectDriveRoute(1));
+    drive.UpdateCurGuidePosInfo(0);
+
+    drawFrame();
+    const std::vector<Rgb> before = box(150, 0);
+    const std::vector<Rgb> lineBefore = box(-100, -100);
+    SendEvent::sendEventMassage_data(kUIEventGuidePointBubbleOn, nullptr);
+    // The guide line from the cursor in the south-west to the destination in the north-east.
+    UserLocation::Instance().onLocationChanged(overlaytest::matchedAt(at(-200, -200).longitude,
+                                                                     at(-200, -200).latitude, 45));
+    UserLocation::Instance().updateUFO();
+    RGServer::setRouteDestLocation(at(200, 200));
+    items.setIsDrawGuideLine(true);
+    items.drawDriveRouteGuideLine();
+    drawAfterEvents();
+    savePictureToOutput("guide-bubble-and-line.png");
+    EXPECT_GT(changed(before, box(150, 0)), 100) << "the bubble at the left turn";
+    EXPECT_GT(changed(lineBefore, box(-100, -100)), 20) << "the guide line";
+
+    // Past the turn, at the destination's voice point: the bubble goes.
+    drive.UpdateCurGuidePosInfo(150);
+    SendEvent::sendEventMassage_data(kUIEventGuidePointBubbleOn, nullptr);
+    drawAfterEvents();
+    EXPECT_LT(changed(before, box(150, 0)), 10);
+}
+
+}  // namespace
