@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "MapItemsSupport.h"
 #include "OverlayFrameFixture.h"
 #include "OverlayTestEnv.h"
 #include "guide/control/DriveRouteControl.h"
@@ -24,14 +25,6 @@ using pellox::foundation::settleMainQueue;
 
 // The bundle's camera icon is orange.
 bool isCameraOrange(const Rgb& c) { return c.r > 190 && c.g > 80 && c.g < 170 && c.b < 90; }
-
-struct Icon {
-    int iStatus = 0;
-    uint32_t ulIndex = 0;
-    uint32_t ulToStartDist = 0;
-    int32_t lRestDist = 0;
-    WarnIconGuideInfo warnIconPosInfo;
-};
 
 class GuideMapItemsFrameTest : public overlaytest::OverlayFrameFixture {
   protected:
@@ -82,7 +75,7 @@ class GuideMapItemsFrameTest : public overlaytest::OverlayFrameFixture {
 
 TEST_F(GuideMapItemsFrameTest, CameraIconsAppearAndTheSurvivorStaysWhenOneGoes) {
     start(200);
-    std::vector<Icon> icons(2);
+    std::vector<guidetest::WindowIcon> icons(2);
     icons[0].ulToStartDist = 500;
     icons[1].ulToStartDist = 600;
     const float xs[] = {-120, 120};
@@ -111,21 +104,7 @@ TEST_F(GuideMapItemsFrameTest, CameraIconsAppearAndTheSurvivorStaysWhenOneGoes) 
 TEST_F(GuideMapItemsFrameTest, TheBubbleAtTheNextManoeuvreAndTheGuideLineShow) {
     start(200);
     // Two voice points: a left turn (44) 150 pixels east, then the destination.
-    auto route = DriveDataRoute::Instance();
-    for (int i = 0; i < 2; ++i) {
-        routeGuideInfo guide;
-        guide.ulIndex = guide.ulInLinkIndex = static_cast<uint32_t>(i);
-        guide.ulToRouteStartDist = 100u * static_cast<uint32_t>(i + 1);
-        guide.usMark = kGuideMarkVoice;
-        guide.usHasNormalVoice = 1;
-        guide.usGuideCode = i == 0 ? 44 : 0;
-        guide.stPos = at(150.0f * static_cast<float>(i + 1), 0);
-        guide.lSimpleGuideIndex = guide.lBroadenMapIndex = guide.lVoiceGuideIndex = -1;
-        route->m_RouteNodeInfoList.push_back({NoteInfo{at(150.0f * static_cast<float>(i), 0)}, NoteInfo{guide.stPos}});
-        route->m_RouteLinkInfoList.push_back(routeLinkInfo{});
-        route->m_RouteGuideInfoList.push_back(guide);
-    }
-    route->MakeGuideInfoByUseKind(0);
+    auto route = guidetest::voiceRoute(at(0, 0), {{1, 44, at(150, 0)}, {1, 0, at(300, 0)}});
     DriveRouteControl& drive = DriveRouteControl::Instance();
     ASSERT_TRUE(drive.setDriveRouteData_routeData(1, route));
     ASSERT_TRUE(drive.SelectDriveRoute(1));

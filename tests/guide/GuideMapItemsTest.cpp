@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "MapItemsSupport.h"
 #include "OverlayTestEnv.h"
 #include "guide/control/DriveRouteControl.h"
 #include "guide/events/GuideEventIds.h"
@@ -27,14 +28,8 @@ using overlaytest::kLat;
 using overlaytest::kLon;
 using pellox::foundation::settleMainQueue;
 
-// The shape of the warning-icon window's items.
-struct Icon {
-    int iStatus = 0;
-    uint32_t ulIndex = 0;
-    uint32_t ulToStartDist = 0;
-    int32_t lRestDist = 0;
-    WarnIconGuideInfo warnIconPosInfo;
-};
+using guidetest::VoicePoint;
+using Icon = guidetest::WindowIcon;
 
 Icon icon(uint32_t toStart, int32_t showBelow, int32_t removeBelow, int32_t dx) {
     Icon item;
@@ -187,38 +182,15 @@ TEST_F(GuideMapItemsTest, CameraWarningsIconsAreRedrawnBeforeTheRoutesAndOnlyWhi
 
 // --- the bubble at the next manoeuvre ---
 
-struct VoicePoint {
-    uint16_t hasPrompt;
-    uint16_t guideCode;
-};
-
-// Voice points 100 m apart along a line east of the centre.
-std::shared_ptr<DriveDataRoute> voiceRoute(const std::vector<VoicePoint>& points) {
-    auto route = DriveDataRoute::Instance();
-    for (size_t i = 0; i < points.size(); ++i) {
-        routeGuideInfo guide;
-        guide.ulIndex = guide.ulInLinkIndex = static_cast<uint32_t>(i);
-        guide.ulToRouteStartDist = 100u * static_cast<uint32_t>(i + 1);
-        guide.usMark = kGuideMarkVoice;
-        guide.usHasNormalVoice = points[i].hasPrompt;
-        guide.usGuideCode = points[i].guideCode;
-        guide.stPos = GeoLocation(kLon + 1000 * static_cast<int32_t>(i + 1), kLat);
-        guide.lSimpleGuideIndex = guide.lBroadenMapIndex = guide.lVoiceGuideIndex = -1;
-        routeLinkInfo link;
-        link.usIndex = guide.ulIndex;
-        link.usNodeStartIndex = 2u * guide.ulIndex;
-        route->m_RouteNodeInfoList.push_back({NoteInfo{GeoLocation(kLon + 1000 * static_cast<int32_t>(i), kLat)},
-                                              NoteInfo{guide.stPos}});
-        route->m_RouteLinkInfoList.push_back(link);
-        route->m_RouteGuideInfoList.push_back(guide);
-    }
-    route->MakeGuideInfoByUseKind(0);
-    return route;
+// Voice points 1000 units apart east of the centre.
+std::shared_ptr<DriveDataRoute> voiceRoute(std::vector<VoicePoint> points) {
+    for (size_t i = 0; i < points.size(); ++i) points[i].at = GeoLocation(kLon + 1000 * static_cast<int32_t>(i + 1), kLat);
+    return guidetest::voiceRoute(GeoLocation(kLon, kLat), points);
 }
 
 TEST_F(GuideMapItemsTest, TheBubbleStandsAtTheNextVoicePointWithAManoeuvreAndItsIcon) {
     // Turn left (44), a point without a prompt, turn right (43), the destination.
-    const std::vector<VoicePoint> points = {{1, 44}, {0, 0}, {1, 43}, {1, 0}};
+    const std::vector<VoicePoint> points = {{1, 44, {}}, {0, 0, {}}, {1, 43, {}}, {1, 0, {}}};
     const struct {
         uint32_t at;
         int expectedPoint;  // -1: no bubble
@@ -263,7 +235,7 @@ TEST_F(GuideMapItemsTest, TheBubbleStandsAtTheNextVoicePointWithAManoeuvreAndIts
 TEST_F(GuideMapItemsTest, NoBubbleWhenTheFirstVoicePointHasNoManoeuvreOrThereIsNoRoute) {
     items.dealUIEvent(kUIEventGuidePointBubbleOn);
     EXPECT_EQ(BMKOverlayMng::Instance().getBubbleOverlayData(kOverlayNextGuidePoint), nullptr);
-    ASSERT_TRUE(drive().setDriveRouteData_routeData(1, voiceRoute({{0, 0}, {1, 44}, {1, 0}})));
+    ASSERT_TRUE(drive().setDriveRouteData_routeData(1, voiceRoute({{0, 0, {}}, {1, 44, {}}, {1, 0, {}}})));
     ASSERT_TRUE(drive().SelectDriveRoute(1));
     drive().UpdateCurGuidePosInfo(0);
     items.dealUIEvent(kUIEventGuidePointBubbleOn);
@@ -315,7 +287,7 @@ TEST_F(GuideMapItemsTest, TheGuideLineJoinsTheCursorAndTheDestinationWhileItsFla
 // --- the thumbnail of the route ahead ---
 
 TEST_F(GuideMapItemsTest, TheThumbnailShowsTheWholeRouteWithTheVehicleAtFirstThenOnlyTheRest) {
-    auto route = voiceRoute({{1, 44}, {1, 43}, {1, 0}});
+    auto route = voiceRoute({{1, 44, {}}, {1, 43, {}}, {1, 0, {}}});
     // A simplified shape from the centre 3000 units east and 2000 north.
     route->m_RouteSimpleNodeInfoList = {{NoteInfo{GeoLocation(kLon, kLat)}, NoteInfo{GeoLocation(kLon + 1000, kLat)},
                                          NoteInfo{GeoLocation(kLon + 2000, kLat + 2000)},
