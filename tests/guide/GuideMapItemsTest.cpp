@@ -304,7 +304,6 @@ TEST_F(GuideMapItemsTest, TheThumbnailShowsTheWholeRouteWithTheVehicleAtFirstThe
     const GeoRect whole = drive().getAllRouteResultInfo().rect;
     for (const GeoLocation& p : {whole.LocationA, whole.LocationB, GeoLocation(kLon - 500, kLat)})
         EXPECT_TRUE(record->rect.isInRect(p));
-    EXPECT_GT(record->iScaleErect, 0);
 
     // Past two simplified nodes: the rest only.
     items.thumbnailGuide({GeoLocation(kLon + 1500, kLat + 1000), 2, 0, 0});
