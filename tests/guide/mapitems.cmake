@@ -1,10 +1,8 @@
 # Guidance map items: the junction views' timing, the camera icons, the guide-point bubble,
 # the guide line and the thumbnail, and all of them drawn into frames of the sample city
 # with the overlay tests' frame fixture (against this binary's reference server).
-# The frame cases come before the overlay-manager cases: after the camera server tests,
-# the overlay suite's icon set-up leaves the frame fixture unable to load its blocks.
 find_package(SQLite3 REQUIRED)
-list(APPEND guide_test_sources JunctionViewTimingTest.cpp GuideMapItemsFrameTest.cpp GuideMapItemsTest.cpp
+list(APPEND guide_test_sources JunctionViewTimingTest.cpp GuideMapItemsTest.cpp GuideMapItemsFrameTest.cpp
   ${PROJECT_SOURCE_DIR}/tests/map/MapTestEnv.cpp ${PROJECT_SOURCE_DIR}/tests/map/SupplyTestEnv.cpp
   ${PROJECT_SOURCE_DIR}/tests/map/ControlTestEnv.cpp ${PROJECT_SOURCE_DIR}/tests/overlay/OverlayTestEnv.cpp
   ${PROJECT_SOURCE_DIR}/tests/overlay/OverlayFrameFixture.cpp)

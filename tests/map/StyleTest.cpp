@@ -10,6 +10,7 @@
 #include "map/style/DrawParaInterface.h"
 #include "map/style/ElementDrawPara.h"
 #include "map/style/LinePattern.h"
+#include "map/style/StyleTablesSlot.h"
 
 namespace {
 
@@ -89,6 +90,28 @@ TEST(StyleFiles, ScaleTableBoundsTheSteps) {
     EXPECT_EQ(-1, largest);
     EXPECT_EQ(-1, none.getNextMapScale_isUp_nextScale(10, true, &next));
     EXPECT_EQ(0u, none.getDayColorByColorID(1));
+}
+
+// The process's tables are asked for first while another component's folder is
+// configured (guidance's server folder, before the map starts): that folder has no tables,
+// and they must be read from the bundle once it is configured, or the map finds no blocks.
+TEST(StyleFiles, TablesOfAFolderWithoutThemAreReadAgainFromTheNextFolder) {
+    edbfixture::TempFolder empty;
+    pellox::map::StyleTablesSlot<ConfigurationDrawPara> slot;
+    const std::string none = empty.path().string();
+    ConfigurationDrawPara& first = slot.get(none, 2.0f);
+    EXPECT_FALSE(first.loaded());
+    EXPECT_EQ(&first, &slot.get(none, 2.0f));  // the same folder is not read on every question
+    ConfigurationDrawPara& bundle = slot.get(maptest::bundleDir().string(), 2.0f);
+    ASSERT_TRUE(bundle.loaded());
+    EXPECT_EQ(3, bundle.getTeleLevelByMapScale(2000));
+    EXPECT_FALSE(first.loaded());  // still alive for a reader that holds it
+    // Once read, the tables stay whatever folder is configured later.
+    EXPECT_EQ(&bundle, &slot.get(none, 2.0f));
+
+    pellox::map::StyleTablesSlot<PolylineDrawPara> lines;
+    EXPECT_FALSE(lines.get(none, 2.0f).loaded());
+    EXPECT_TRUE(lines.get(maptest::bundleDir().string(), 2.0f).loaded());
 }
 
 TEST(DrawParaInterface, ScaleStepsOfTheShippedTable) {

@@ -6,6 +6,7 @@
 #include "map/grid/MapScreen.h"
 #include "map/style/DrawParaInterface.h"
 #include "map/style/StyleFile.h"
+#include "map/style/StyleTablesSlot.h"
 
 using namespace pellox::map;
 
@@ -30,13 +31,9 @@ void StyleScale_UnitsPerPixel(int32_t mapScale, float screenScale, float* lon, f
 }
 
 ConfigurationDrawPara& ConfigurationDrawPara::instance() {
-    struct Loaded {
-        ConfigurationDrawPara tables;
-        Loaded() { tables.LoadDrawParam(UPF_Config_GetResPath(), MapScreen_Get().scale); }
-    };
     // Never destroyed: the parse thread may still read the tables while exit runs.
-    static Loaded* loaded = new Loaded;
-    return loaded->tables;
+    static auto* slot = new StyleTablesSlot<ConfigurationDrawPara>;
+    return slot->get(UPF_Config_GetResPath(), MapScreen_Get().scale);
 }
 
 void ConfigurationDrawPara::LoadDrawParam(const std::string& folder, float screenScale) {

@@ -12,15 +12,19 @@
 
 class ConfigurationDrawPara {
   public:
-    // The process-wide tables, loaded from the resource folder on first use.
+    // The process-wide tables, loaded from the configured resource folder on first use
+    // (again later while the folders asked for had none).
     static ConfigurationDrawPara& instance();
 
     // Loads colours, then scales, then line types from a folder; pixel sizes are worked
     // out with the given screen scale (points to pixels). A missing file leaves its table empty.
     void LoadDrawParam(const std::string& folder, float screenScale);
+    // Whether the folder had a scale table: without one the map finds no blocks.
+    bool loaded() const { return !dicScale.empty(); }
 
-    int getMapViewDrawMode() const { return iMapViewDrawMode.load(std::memory_order_relaxed); }
-    void setMapViewDrawMode(int mode) { iMapViewDrawMode.store(mode, std::memory_order_relaxed); }
+    // The process's draw mode: it outlives tables read again.
+    static int getMapViewDrawMode() { return iMapViewDrawMode.load(std::memory_order_relaxed); }
+    static void setMapViewDrawMode(int mode) { iMapViewDrawMode.store(mode, std::memory_order_relaxed); }
 
     // -1 for a map scale that has no entry.
     int32_t getMapScaleIDByMapScale(int32_t mapScale) const;
@@ -43,7 +47,7 @@ class ConfigurationDrawPara {
     float screenScale() const { return m_screenScale; }
 
   private:
-    std::atomic<int> iMapViewDrawMode{0};
+    static inline std::atomic<int> iMapViewDrawMode{0};
     std::unordered_map<int32_t, uint32_t> dicDayColor;
     std::unordered_map<int32_t, uint32_t> dicNightColor;
     std::map<int32_t, ScalePara> dicScale;  // keyed by iMaxScale

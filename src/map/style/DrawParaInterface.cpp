@@ -22,10 +22,10 @@ uint32_t colourOf(int32_t colorId, int mode) {
 }  // namespace
 
 void DrawParaInterface::setMapViewDrawMode(int mode) {
-    config().setMapViewDrawMode(mode);
+    ConfigurationDrawPara::setMapViewDrawMode(mode);
 }
 int DrawParaInterface::getMapViewDrawMode() {
-    return config().getMapViewDrawMode();
+    return ConfigurationDrawPara::getMapViewDrawMode();
 }
 
 int32_t DrawParaInterface::getParceWidthByTeleLevel(int level) {
@@ -83,7 +83,7 @@ void DrawParaInterface::getFontInfoAndColor_mapScale_fontInfo_fontColor(int32_t 
     if (!p) return;
     font->iFontW = p->iSize;
     font->iFontH = p->iSize;
-    const int mode = config().getMapViewDrawMode();
+    const int mode = ConfigurationDrawPara::getMapViewDrawMode();
     if (mode == 0 || mode == 1) colour->iForeColor = static_cast<int32_t>(colourOf(p->iFaceColorID, mode));
     colour->aiBackBmpPara[0] = p->aiBackBmpPara[0];
     colour->aiBackBmpPara[1] = p->aiBackBmpPara[1];
@@ -94,13 +94,13 @@ void DrawParaInterface::getPolygonPara_mapScale_drawPara(int32_t layerCode, int3
     const int32_t scaleId = config().getMapScaleIDByMapScale(mapScale);
     const PolygonPara* p = PolygonDrawPara::instance().getPolygonPara(scaleId, layerCode);
     if (!p) return;
-    const int mode = config().getMapViewDrawMode();
+    const int mode = ConfigurationDrawPara::getMapViewDrawMode();
     if (mode == 0 || mode == 1) out->stDrawInfo[1].iColor = colourOf(p->iFaceColorID, mode);
 }
 
 void DrawParaInterface::getPolylinePara_mapScale_drawPara(int32_t layerCode, int32_t mapScale,
                                                           PolylineDrawInfo* out) {
-    getPolylinePara_mapScale_drawPara_dayFlag(layerCode, mapScale, out, config().getMapViewDrawMode());
+    getPolylinePara_mapScale_drawPara_dayFlag(layerCode, mapScale, out, ConfigurationDrawPara::getMapViewDrawMode());
 }
 
 void DrawParaInterface::getPolylinePara_mapScale_drawPara_dayFlag(int32_t layerCode, int32_t mapScale,

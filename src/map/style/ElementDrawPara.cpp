@@ -3,6 +3,7 @@
 #include "engine/config/Config.h"
 #include "map/grid/MapScreen.h"
 #include "map/style/StyleFile.h"
+#include "map/style/StyleTablesSlot.h"
 
 using namespace pellox::map;
 
@@ -21,13 +22,9 @@ std::vector<int32_t> scaleIds(const std::string& column) {
 
 template <class Tables>
 Tables& loadedInstance() {
-    struct Loaded {
-        Tables tables;
-        Loaded() { tables.LoadDrawParam(UPF_Config_GetResPath(), MapScreen_Get().scale); }
-    };
     // Never destroyed: the parse thread may still read the tables while exit runs.
-    static Loaded* loaded = new Loaded;
-    return loaded->tables;
+    static auto* slot = new StyleTablesSlot<Tables>;
+    return slot->get(UPF_Config_GetResPath(), MapScreen_Get().scale);
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ class PointDrawPara {
   public:
     static PointDrawPara& instance();
     void LoadDrawParam(const std::string& folder, float screenScale);
+    bool loaded() const { return !dicPointPara.empty(); }
     const PointPara* getPointPara(int32_t scaleId, int32_t classCode) const {
         return dicPointPara.find(scaleId, classCode);
     }
@@ -48,6 +49,7 @@ class PolygonDrawPara {
   public:
     static PolygonDrawPara& instance();
     void LoadDrawParam(const std::string& folder, float screenScale);
+    bool loaded() const { return !dicPolygonPara.empty(); }
     const PolygonPara* getPolygonPara(int32_t scaleId, int32_t layerNo) const {
         return dicPolygonPara.find(scaleId, layerNo);
     }
@@ -60,6 +62,7 @@ class PolylineDrawPara {
   public:
     static PolylineDrawPara& instance();
     void LoadDrawParam(const std::string& folder, float screenScale);
+    bool loaded() const { return !dicPolylinePara.empty(); }
     const PolylinePara* getPolylinePara(int32_t scaleId, int32_t layerNo) const {
         return dicPolylinePara.find(scaleId, layerNo);
     }
