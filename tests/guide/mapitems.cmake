@@ -2,7 +2,7 @@
 # the guide line and the thumbnail, and all of them drawn into frames of the sample city
 # with the overlay tests' frame fixture (against this binary's reference server).
 find_package(SQLite3 REQUIRED)
-list(APPEND guide_test_sources JunctionViewTimingTest.cpp GuideMapItemsTest.cpp GuideMapItemsFrameTest.cpp
+list(APPEND guide_test_sources JunctionViewTimingTest.cpp GuideMapItemsTest.cpp GuideMapItemsFrameTest.cpp GuidanceMapItemsTest.cpp
   ${PROJECT_SOURCE_DIR}/tests/map/MapTestEnv.cpp ${PROJECT_SOURCE_DIR}/tests/map/SupplyTestEnv.cpp
   ${PROJECT_SOURCE_DIR}/tests/map/ControlTestEnv.cpp ${PROJECT_SOURCE_DIR}/tests/overlay/OverlayTestEnv.cpp
   ${PROJECT_SOURCE_DIR}/tests/overlay/OverlayFrameFixture.cpp)

@@ -12,6 +12,7 @@
 #include "guide/guidance/RouteGuide.h"
 #include "guide/guidance/RouteMatch.h"
 #include "guide/guidance/SimulatorRouteOfDrive.h"
+#include "guide/mapitems/GuideMapItems.h"
 #include "guide/prompt/RG_SoundManage.h"
 #include "guide/request/UFOPlainInfo.h"
 #include "guide/route/DriveDataRoute.h"
@@ -53,7 +54,15 @@ void GuideControl::listenToMatching() {
 
 GuideControl::GuideControl() : m_guideEvent(NSEvent::initWithName("guideEventName")) {
     // The map items' UI events (16662 camera icons on, 16663 off, 16654 guide-point
-    // bubble on, 16664 off) are subscribed here with the guidance map items.
+    // bubble on, 16664 off) are subscribed here to GuideMapItems::dealUIEvent through the
+    // screens' event bridge once it exists; until then its owner registers them
+    // (SendEvent::setEventBridge).
+    // A camera warning's icon is drawn at the last speed-limit point it added.
+    GuideMapItems::Instance().setLastSpeedLimitPosReader([this]() -> std::optional<GeoLocation> {
+        std::lock_guard<std::mutex> lock(guideLock);
+        if (m_limitSpeedPosList.empty()) return std::nullopt;
+        return m_limitSpeedPosList.back().pos;
+    });
     DriveRouteLinks links = drive().links();
     links.simulatedDriveStopped = [this] { return m_bDSIsStop.load(); };
     links.clearLastRerouteFlag = [this] { m_bLastRerouteFlag.store(false); };
@@ -282,8 +291,8 @@ int GuideControl::StartRouteGuide() {
     if (!summary->acStartGuideVoice.empty())
         RG_SoundManage::playSound_funID_promKind(summary->acStartGuideVoice.c_str(), kPromptFunction, kPromptKind);
     control.setIsStartGuide(true);
-    m_bIsDrawGuideLine.store(true);
-    // The straight guide line to the destination is drawn here with the guidance map items.
+    setIsDrawGuideLine(true);
+    drawDriveRouteGuideLine();
     control.UpdateCurGuidePosInfo(0);
     SendEvent::sendEventMassage_data(kUIEventGuidePointBubbleOn, nullptr);
     if (control.getRouteDownloadStatus() == 1 && m_bDSIsStop.load()) control.setRouteDataToMM();
@@ -301,12 +310,10 @@ void GuideControl::ResetRouteGuideInfo(int kind) {
     RouteGuide::Instance().ResetRouteGuideInfo(kind);
     RouteMatch::Instance().ResetRouteGuideInfo(kind);
     drive().ResetRouteGuideInfo(kind);
+    GuideMapItems::Instance().resetGuideItems();
     {
         std::lock_guard<std::mutex> lock(guideLock);
-        m_arDrawEEyeData.clear();
-        m_arDrawGuideEEyeData.clear();
         m_limitSpeedPosList.clear();
-        m_ufoToEndAllRouteInfo.reset();
     }
     m_bLastRerouteFlag.store(false);
 }
@@ -344,8 +351,7 @@ std::optional<LimitSpeedPosInfo> GuideControl::GetLimitSpeedPos() const {
 }
 
 void GuideControl::removeFirstDrawEEyeData() {
-    std::lock_guard<std::mutex> lock(guideLock);
-    if (!m_arDrawEEyeData.empty()) m_arDrawEEyeData.erase(m_arDrawEEyeData.begin());
+    GuideMapItems::Instance().removeFirstDrawEEyeData();
 }
 
 uint32_t GuideControl::getUFOPosOnRoute() const {
@@ -366,37 +372,61 @@ std::optional<LocationOut> GuideControl::getLastLocation() const {
     return lastLocation;
 }
 
+// --- the map items ---
+
+bool GuideControl::getIsDrawGuideLine() const {
+    return GuideMapItems::Instance().getIsDrawGuideLine();
+}
+
+void GuideControl::setIsDrawGuideLine(bool on) {
+    GuideMapItems::Instance().setIsDrawGuideLine(on);
+}
+
 std::vector<GeoLocation> GuideControl::getDrawEEyeData() const {
-    std::lock_guard<std::mutex> lock(guideLock);
-    return m_arDrawEEyeData;
+    return GuideMapItems::Instance().getDrawEEyeData();
 }
 
 void GuideControl::setDrawEEyeData(std::vector<GeoLocation> positions) {
-    std::lock_guard<std::mutex> lock(guideLock);
-    m_arDrawEEyeData = std::move(positions);
+    GuideMapItems::Instance().setDrawEEyeData(std::move(positions));
 }
 
 std::vector<GeoLocation> GuideControl::getDrawGuideEEyeData() const {
-    std::lock_guard<std::mutex> lock(guideLock);
-    return m_arDrawGuideEEyeData;
+    return GuideMapItems::Instance().getDrawGuideEEyeData();
 }
 
 void GuideControl::setDrawGuideEEyeData(std::vector<GeoLocation> positions) {
-    std::lock_guard<std::mutex> lock(guideLock);
-    m_arDrawGuideEEyeData = std::move(positions);
+    GuideMapItems::Instance().setDrawGuideEEyeData(std::move(positions));
 }
 
 void GuideControl::removeFirstDrawGuideEEye() {
-    std::lock_guard<std::mutex> lock(guideLock);
-    if (!m_arDrawGuideEEyeData.empty()) m_arDrawGuideEEyeData.erase(m_arDrawGuideEEyeData.begin());
+    GuideMapItems::Instance().removeFirstDrawGuideEEye();
 }
 
 std::optional<DriveAllRouteResltInfo> GuideControl::getUfoToEndAllRouteInfo() const {
-    std::lock_guard<std::mutex> lock(guideLock);
-    return m_ufoToEndAllRouteInfo;
+    return GuideMapItems::Instance().getUfoToEndAllRouteInfo();
 }
 
 void GuideControl::setUfoToEndAllRouteInfo(std::optional<DriveAllRouteResltInfo> info) {
-    std::lock_guard<std::mutex> lock(guideLock);
-    m_ufoToEndAllRouteInfo = std::move(info);
+    GuideMapItems::Instance().setUfoToEndAllRouteInfo(std::move(info));
+}
+
+void GuideControl::drawDriveRouteGuideLine() {
+    GuideMapItems::Instance().drawDriveRouteGuideLine();
+}
+
+void GuideControl::makeDriveRouteGuideLine() {
+    GuideMapItems::Instance().makeDriveRouteGuideLine();
+}
+
+void GuideControl::deleDirveRouteGuideLine() {
+    GuideMapItems::Instance().deleDirveRouteGuideLine();
+}
+
+void GuideControl::thumbnailGuide() {
+    LocationOut matched;
+    RoadMatchingService::getUFOLocationInfo(&matched);
+    const RouteMatch& match = RouteMatch::Instance();
+    GuideMapItems::Instance().thumbnailGuide({GeoLocation(matched.longitude, matched.latitude),
+                                              match.getSimpleNodeIndex(), match.getMatchLinkIndex(),
+                                              match.getMatchNodeIndex()});
 }

@@ -22,13 +22,14 @@
 #include "guide/eeye/EeyeGuideHost.h"
 #include "guide/eeye/EeyeRecords.h"
 #include "guide/guidance/UFOInfo.h"
+#include "guide/mapitems/JunctionViewTiming.h"
 #include "guide/records/RouteRecords.h"
 #include "matching/records/LocationInt.h"
 #include "matching/service/LocationChangeListener.h"
 
 class NSEvent;
 
-class GuideControl : public LocationChangeListener, public EeyeGuideHost {
+class GuideControl : public LocationChangeListener, public EeyeGuideHost, public JunctionViewHost {
   public:
     // GuideEventFlag bits.
     static constexpr uint32_t kEventGuide = 0x8;
@@ -99,16 +100,18 @@ class GuideControl : public LocationChangeListener, public EeyeGuideHost {
 
     // --- properties ---
     int getBroadenMapRestlen() const { return m_iBroadenMapRestlen.load(); }
-    void setBroadenMapRestlen(int metres) { m_iBroadenMapRestlen.store(metres); }
+    void setBroadenMapRestlen(int metres) override { m_iBroadenMapRestlen.store(metres); }
     bool getDSIsStop() const { return m_bDSIsStop.load(); }
     void setDSIsStop(bool stop) { m_bDSIsStop.store(stop); }
-    int getBordenMapGuideIndex() const { return iBordenMapGuideIndex.load(); }
-    void setBordenMapGuideIndex(int index) { iBordenMapGuideIndex.store(index); }
-    bool getIsDrawGuideLine() const { return m_bIsDrawGuideLine.load(); }
-    void setIsDrawGuideLine(bool on) { m_bIsDrawGuideLine.store(on); }
+    int getBordenMapGuideIndex() const override { return iBordenMapGuideIndex.load(); }
+    void setBordenMapGuideIndex(int index) override { iBordenMapGuideIndex.store(index); }
     bool getLastRerouteFlag() const { return m_bLastRerouteFlag.load(); }
     void setLastRerouteFlag(bool on) { m_bLastRerouteFlag.store(on); }
     std::optional<LocationOut> getLastLocation() const;
+
+    // --- the map items, kept by the guidance map items (GuideMapItems) ---
+    bool getIsDrawGuideLine() const;
+    void setIsDrawGuideLine(bool on);
     std::vector<GeoLocation> getDrawEEyeData() const;
     void setDrawEEyeData(std::vector<GeoLocation> positions);
     std::vector<GeoLocation> getDrawGuideEEyeData() const;
@@ -117,6 +120,14 @@ class GuideControl : public LocationChangeListener, public EeyeGuideHost {
     void removeFirstDrawGuideEEye();
     std::optional<DriveAllRouteResltInfo> getUfoToEndAllRouteInfo() const;
     void setUfoToEndAllRouteInfo(std::optional<DriveAllRouteResltInfo> info);
+    // Any thread: the guide line from the cursor to the destination (re)drawn on the main
+    // thread. Main thread: drawn at once, and taken off.
+    void drawDriveRouteGuideLine();
+    void makeDriveRouteGuideLine();
+    void deleDirveRouteGuideLine();
+    // The thumbnail record of the route ahead, from the vehicle's matched position and
+    // route matching's place on the route's shapes.
+    void thumbnailGuide();
 
     // Tests and the demo: waits until the thread has handled every bit set so far (at
     // most timeoutMs); true when it is idle.
@@ -140,11 +151,7 @@ class GuideControl : public LocationChangeListener, public EeyeGuideHost {
     mutable std::mutex guideLock;           // "GuideControllLock"
     std::atomic<int> iBordenMapGuideIndex{-1};
     std::vector<LimitSpeedPosInfo> m_limitSpeedPosList;  // under guideLock
-    std::vector<GeoLocation> m_arDrawEEyeData;       // under guideLock
-    std::vector<GeoLocation> m_arDrawGuideEEyeData;  // under guideLock
-    std::optional<DriveAllRouteResltInfo> m_ufoToEndAllRouteInfo;  // under guideLock
     std::atomic<bool> m_bLastRerouteFlag{false};
-    std::atomic<bool> m_bIsDrawGuideLine{false};
     std::optional<LocationOut> lastLocation;  // under guideLock
 
     // The fix filter's reference: the last accepted position and bearing (map matching's

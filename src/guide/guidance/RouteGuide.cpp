@@ -9,6 +9,8 @@
 #include "guide/events/SendEvent.h"
 #include "guide/guidance/GuideControl.h"
 #include "guide/guidance/RouteMatch.h"
+#include "guide/mapitems/GuideMapItems.h"
+#include "guide/mapitems/JunctionViewTiming.h"
 #include "guide/panel/SimpleGuideTiming.h"
 #include "guide/route/DriveDataRoute.h"
 #include "guide/voice/VoiceGuideTiming.h"
@@ -247,11 +249,7 @@ bool RouteGuide::UpdateBroadenMap() {
                 shownDropped = shownDropped || shown;
                 return true;
             });
-            GuideControl& guide = GuideControl::Instance();
-            if (shownDropped && guide.getBordenMapGuideIndex() != -1) {
-                sendGuideEvent(kRGEventBroadenClose);
-                guide.setBordenMapGuideIndex(-1);
-            }
+            if (shownDropped) CloseBroadenMapView(GuideControl::Instance());
         },
         [] {});
 }
@@ -277,8 +275,9 @@ bool RouteGuide::MakeBroadenMap() {
 void RouteGuide::BroadenMapGuide(int status) {
     if (status != RouteMatch::kOnRoute) return;
     if (!UpdateBroadenMap() || !MakeBroadenMap()) return;
-    // The enlarged junction views' timing (open, draw, close by distance) runs here with
-    // the guidance map items.
+    const VehicleOnRoutePos place = vehiclePlace();
+    JudgeBroadenMapGuideTiming(m_guidePosMagMapInfo.broadenMapInfoList, place.bVaildFlag, place.ulDist,
+                               GuideControl::Instance());
 }
 
 // --- warning-icon window ---
@@ -296,10 +295,7 @@ bool RouteGuide::UpdateWarnIcon() {
                 if (shown) ++shownDropped;
                 return true;
             });
-            for (int i = 0; i < shownDropped; ++i) {
-                GuideControl::Instance().removeFirstDrawGuideEEye();
-                SendEvent::sendEventMassage_data(kUIEventCameraIconOff, nullptr);
-            }
+            for (int i = 0; i < shownDropped; ++i) GuideMapItems::Instance().takeOffFirstGuideEEye();
         },
         [] {});
 }
@@ -327,8 +323,8 @@ bool RouteGuide::MakeWarnIcon() {
 void RouteGuide::WarnIconGuide(int status) {
     if (status != RouteMatch::kOnRoute) return;
     if (!UpdateWarnIcon() || !MakeWarnIcon()) return;
-    // The warning icons' timing (shown and removed on the map by distance) runs here with
-    // the guidance map items.
+    const VehicleOnRoutePos place = vehiclePlace();
+    GuideMapItems::Instance().MakeWarnIconTiming(m_warnIconInfo.warnIconGuideList, place.bVaildFlag, place.ulDist);
 }
 
 // --- panel window ---
@@ -376,20 +372,15 @@ void RouteGuide::SimpleGuide(int status) {
 }
 
 void RouteGuide::ResetRouteGuideInfo(int /*kind*/) {
-    GuideControl& guide = GuideControl::Instance();
     const bool mapShown = std::any_of(m_guidePosMagMapInfo.broadenMapInfoList.begin(),
                                       m_guidePosMagMapInfo.broadenMapInfoList.end(),
                                       [](const BroadenMapGuidePos& m) { return m.iStatus != 0; });
-    if (mapShown && guide.getBordenMapGuideIndex() != -1) {
-        sendGuideEvent(kRGEventBroadenClose);
-        guide.setBordenMapGuideIndex(-1);
-    }
+    if (mapShown) CloseBroadenMapView(GuideControl::Instance());
     m_guidePosMagMapInfo = GuideMagMapInfo();
     m_guidePosVoiceInfo = GuidePosVoiceInfo();
     for (const warnIcon& icon : m_warnIconInfo.warnIconGuideList) {
         if (icon.iStatus != 1) continue;
-        guide.removeFirstDrawGuideEEye();
-        SendEvent::sendEventMassage_data(kUIEventCameraIconOff, nullptr);
+        GuideMapItems::Instance().takeOffFirstGuideEEye();
         sendGuideEvent(kRGEventEyeeChanged);
         break;
     }

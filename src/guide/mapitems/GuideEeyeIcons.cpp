@@ -30,8 +30,7 @@ GuideMapItems& GuideMapItems::Instance() {
 void GuideMapItems::judgeWarnIcon(int& status, int32_t rest, const WarnIconGuideInfo& icon) {
     if (status == kIconShown && rest < icon.iCancelDist) {
         status = kIconDone;
-        removeFirstDrawGuideEEye();
-        SendEvent::sendEventMassage_data(kUIEventCameraIconOff, nullptr);
+        takeOffFirstGuideEEye();
     } else if (status == kIconWaiting && rest > 0 && rest < icon.iGuideDist) {
         // Every kind of warning icon is drawn as the same camera.
         status = kIconShown;
@@ -93,14 +92,29 @@ void GuideMapItems::removeFirstDrawEEyeData() {
     dropFirst(m_arDrawEEyeData);
 }
 
+void GuideMapItems::takeOffFirstGuideEEye() {
+    removeFirstDrawGuideEEye();
+    SendEvent::sendEventMassage_data(kUIEventCameraIconOff, nullptr);
+}
+
 std::vector<GeoLocation> GuideMapItems::getDrawEEyeData() const {
     std::lock_guard<std::mutex> lock(itemsLock_);
     return m_arDrawEEyeData;
 }
 
+void GuideMapItems::setDrawEEyeData(std::vector<GeoLocation> positions) {
+    std::lock_guard<std::mutex> lock(itemsLock_);
+    m_arDrawEEyeData = std::move(positions);
+}
+
 std::vector<GeoLocation> GuideMapItems::getDrawGuideEEyeData() const {
     std::lock_guard<std::mutex> lock(itemsLock_);
     return m_arDrawGuideEEyeData;
+}
+
+void GuideMapItems::setDrawGuideEEyeData(std::vector<GeoLocation> positions) {
+    std::lock_guard<std::mutex> lock(itemsLock_);
+    m_arDrawGuideEEyeData = std::move(positions);
 }
 
 void GuideMapItems::setLastSpeedLimitPosReader(LastSpeedLimitPos reader) {

@@ -79,8 +79,12 @@ class GuideMapItems {
     // The oldest drawn icon of each list is forgotten (icons go in route order).
     void removeFirstDrawGuideEEye();
     void removeFirstDrawEEyeData();
+    // A route icon goes: the oldest forgotten, and UI event 16663 redraws the others.
+    void takeOffFirstGuideEEye();
     std::vector<GeoLocation> getDrawEEyeData() const;
+    void setDrawEEyeData(std::vector<GeoLocation> positions);
     std::vector<GeoLocation> getDrawGuideEEyeData() const;
+    void setDrawGuideEEyeData(std::vector<GeoLocation> positions);
 
     // The last entry of the speed-limit list that the camera warnings fill, nothing when
     // it is empty. Set by guidance control, which keeps that list.
@@ -106,6 +110,7 @@ class GuideMapItems {
     // --- the thumbnail of the route ahead ---
     void thumbnailGuide(const RouteShapePlace& place);
     std::optional<DriveAllRouteResltInfo> getUfoToEndAllRouteInfo() const;
+    void setUfoToEndAllRouteInfo(std::optional<DriveAllRouteResltInfo> info);
 
     // Main thread: the handler of a UI event of the map items; false for another id.
     bool dealUIEvent(uint16_t id);

@@ -144,3 +144,8 @@ std::optional<DriveAllRouteResltInfo> GuideMapItems::getUfoToEndAllRouteInfo() c
     std::lock_guard<std::mutex> lock(itemsLock_);
     return m_ufoToEndAllRouteInfo;
 }
+
+void GuideMapItems::setUfoToEndAllRouteInfo(std::optional<DriveAllRouteResltInfo> info) {
+    std::lock_guard<std::mutex> lock(itemsLock_);
+    m_ufoToEndAllRouteInfo = std::move(info);
+}

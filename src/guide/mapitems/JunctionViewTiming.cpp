@@ -20,6 +20,12 @@ void JunctionViewHost::sendGuideEvent(uint16_t id) {
     RGDelegate::Instance().sendEventMessage_type(id, kEventKindGuide);
 }
 
+void CloseBroadenMapView(JunctionViewHost& host) {
+    if (host.getBordenMapGuideIndex() == -1) return;
+    host.sendGuideEvent(kRGEventBroadenClose);
+    host.setBordenMapGuideIndex(-1);
+}
+
 bool JudgeBroadenMapItem(int& status, int32_t rest, uint32_t guideIndex, const BroadenMapGuideInfo& map,
                          JunctionViewHost& host) {
     switch (status) {
@@ -59,10 +65,7 @@ bool JudgeBroadenMapItem(int& status, int32_t rest, uint32_t guideIndex, const B
             if (host.getBordenMapGuideIndex() != -1) host.sendGuideEvent(kRGEventBroadenDraw);
             return true;
         default:  // closed
-            if (host.getBordenMapGuideIndex() != -1) {
-                host.sendGuideEvent(kRGEventBroadenClose);
-                host.setBordenMapGuideIndex(-1);
-            }
+            CloseBroadenMapView(host);
             return false;
     }
 }

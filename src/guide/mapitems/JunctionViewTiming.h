@@ -40,6 +40,9 @@ inline int32_t RestToRouteDist(uint32_t toStart, uint32_t vehicleDist) {
     return static_cast<int32_t>(static_cast<int64_t>(toStart) - vehicleDist);
 }
 
+// A view on screen is closed: 16666 and the index back to -1. Nothing without one.
+void CloseBroadenMapView(JunctionViewHost& host);
+
 // One item's transition and action at rest distance `rest`; false when the step stops
 // processing further items (a view was closed).
 bool JudgeBroadenMapItem(int& status, int32_t rest, uint32_t guideIndex, const BroadenMapGuideInfo& map,

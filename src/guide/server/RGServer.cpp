@@ -311,8 +311,16 @@ void RGServer::getUfoInfo_angle(GeoLocation* position, float* angle) {
     GuideControl::Instance().getUfoInfo_angle(position, angle);
 }
 
+void RGServer::drawDriveRouteGuideLine() {
+    GuideControl::Instance().drawDriveRouteGuideLine();
+}
+
+void RGServer::makeDriveRouteGuideLine() {
+    GuideControl::Instance().makeDriveRouteGuideLine();
+}
+
 void RGServer::deleDriveRouteGuideLine() {
-    // The drawn guide line is taken off the map here with the guidance map items.
+    GuideControl::Instance().deleDirveRouteGuideLine();
     GuideControl::Instance().setIsDrawGuideLine(false);
 }
 
@@ -322,6 +330,10 @@ void RGServer::setDriveRouteGuideLineDrawFlag(bool on) {
 
 bool RGServer::getDriveGuideLineDrawFlag() {
     return GuideControl::Instance().getIsDrawGuideLine();
+}
+
+void RGServer::doThumbnail() {
+    GuideControl::Instance().thumbnailGuide();
 }
 
 std::optional<DriveAllRouteResltInfo> RGServer::getThumbnailInfo() {

@@ -107,9 +107,15 @@ class RGServer {
     static int getDriveGuideBroadenMapRestLen();
     static int getGuideBoradenMapGuideIndex();
     static void getUfoInfo_angle(GeoLocation* position, float* angle);
+    // The guide line from the cursor to the destination: drawn on the main thread (any
+    // thread), drawn at once and taken off with its flag cleared (main thread).
+    static void drawDriveRouteGuideLine();
+    static void makeDriveRouteGuideLine();
     static void deleDriveRouteGuideLine();
     static void setDriveRouteGuideLineDrawFlag(bool on);
     static bool getDriveGuideLineDrawFlag();
+    // Works out the thumbnail of the route ahead, which getThumbnailInfo then gives.
+    static void doThumbnail();
     static std::optional<DriveAllRouteResltInfo> getThumbnailInfo();
 
     // --- Route drawing (main thread) ---
