@@ -37,9 +37,11 @@
 #include "guide/events/GuideEventIds.h"
 #include "guide/events/RGDelegate.h"
 #include "guide/events/RGProtocol.h"
+#include "guide/events/SendEvent.h"
 #include "guide/guidance/GuideClock.h"
 #include "guide/guidance/GuideControl.h"
 #include "guide/guidance/RouteGuide.h"
+#include "guide/mapitems/GuideMapItems.h"
 #include "guide/server/RGServer.h"
 #include "map/control/BMKMapControl.h"
 #include "map/data/BMKMapDataMng.h"
@@ -137,6 +139,9 @@ class FrameTaker {
         RGServer::getUfoInfo_angle(&at, &angle);
         if (!at.isValid()) at = RGServer::getRouteStartPoint();
         control_.setCenterCoordinate_MapScale_mapAzimuth_animated(at, kFrameScale, -1, false);
+        // The guide line starts at the cursor: the cursor asks for it anew when it moves
+        // once it has a link to guidance; until then each frame does.
+        RGServer::makeDriveRouteGuideLine();
         const bool loaded = demo::drawUntilLoaded(control_, renderer_, kLoadMs);
         std::vector<uint8_t> screen(static_cast<size_t>(demo::kFrameWidth) * demo::kFrameHeight * 4, 0);
         demo::copyFrame(map_.drawingLayer()->contents(), &screen, demo::kFrameWidth, 0);
@@ -158,7 +163,8 @@ class FrameTaker {
 };
 
 // The current drive route on the map with its guide points, start and destination, drawn
-// anew (after a reroute).
+// anew (after a reroute). Route drawing notes the routes it drew itself: one noted as
+// drawn beforehand is taken to be on the map and is never drawn.
 void showRoute() {
     for (const int32_t kind : kRouteKinds) RGServer::setRouteDispState_state(kind, false);
     for (const int32_t kind : kRouteKinds) RGServer::setRouteDispState_state(kind, true);
@@ -302,15 +308,20 @@ int main(int argc, char** argv) {
                             std::to_string(RGServer::getDriveRouteGuidePosCnt(kUseKindAll)) + " guide points"
                       : "no route"))
         return 1;
-    RGServer::setDriveScreenDrawRouteType(RGServer::getDriveRouteTypeIndex());
     showRoute();
     drainEvents(events, timeline, frames, &frameFailures);
 
+    // The screens' event bridge, until they exist: guidance's map-item events handled on
+    // the main thread, so that the frames show the bubble and the camera icons.
+    SendEvent::setEventBridge([](uint16_t id) {
+        foundation::performOnMainThread([id] { GuideMapItems::Instance().dealUIEvent(id); });
+    });
     step("Guidance started", RGServer::startGudie() == 1);
     timeline.add(driveMs.load(), "guidance_started", 0);
     notePrompts(prompts, timeline);
     if (!frames.take("start")) ++frameFailures;
     int lastPoint = currentGuidePoint();
+    size_t lastCameras = 0;
     bool lastReroute = false;
     bool arrived = false;
     bool restarted = false;
@@ -328,11 +339,17 @@ int main(int argc, char** argv) {
             if (!frames.take("guide-" + std::to_string(point))) ++frameFailures;
         }
         lastPoint = point;
+        // The camera icons on the map: the route's and the camera warnings'.
+        const size_t cameras = guide.getDrawGuideEEyeData().size() + guide.getDrawEEyeData().size();
+        if (cameras != lastCameras) {
+            timeline.add(driveMs.load(), "camera_icons", 0, {{"count", cameras}});
+            if (cameras > lastCameras && !frames.take("camera-" + std::to_string(cameras))) ++frameFailures;
+            lastCameras = cameras;
+        }
         lastState = DriveTimeline::state();
         notePrompts(prompts, timeline);
         // Each prompt is spoken before the car moves on, so it is heard where it was due.
         foundation::waitOnMainUntil([] { return SM_IsPlaying() == 0; }, kSpeechMs);
-        // Guidance map items join the timeline here with their part.
     };
 
     if (replay.empty()) {
@@ -410,6 +427,7 @@ int main(int argc, char** argv) {
              " files in " + (out / "audio").string());
 
     RGDelegate::Instance().deallocRGDelegate(&events);
+    SendEvent::setEventBridge(nullptr);
     SM_Uninit();
     Net_Shutdown();
     BMKMapDataMng::Release();
