@@ -6,16 +6,19 @@
 #include <functional>
 #include <vector>
 
+#include "GuidanceSupport.h"
 #include "MapItemsSupport.h"
 #include "OverlayFrameFixture.h"
 #include "OverlayTestEnv.h"
 #include "guide/control/DriveRouteControl.h"
 #include "guide/events/GuideEventIds.h"
 #include "guide/events/SendEvent.h"
+#include "guide/guidance/GuideControl.h"
 #include "guide/mapitems/GuideMapItems.h"
 #include "guide/route/DriveDataRoute.h"
 #include "guide/server/RGServer.h"
 #include "overlay/cursor/UserLocation.h"
+#include "overlay/manager/BMKOverlayType.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace {
@@ -68,6 +71,11 @@ class GuideMapItemsFrameTest : public overlaytest::OverlayFrameFixture {
     void drawAfterEvents() {
         settleMainQueue();
         drawFrame();
+    }
+    // The map centred on the position with every block on screen loaded.
+    void centreOn(const GeoLocation& at) {
+        control_->setCenterCoordinate_MapScale_mapAzimuth_animated(at, control_->getIMapScale(), -1, false);
+        ASSERT_TRUE(drawUntilLoaded());
     }
 
     GuideMapItems& items = GuideMapItems::Instance();
@@ -131,6 +139,44 @@ TEST_F(GuideMapItemsFrameTest, TheBubbleAtTheNextManoeuvreAndTheGuideLineShow) {
     SendEvent::sendEventMassage_data(kUIEventGuidePointBubbleOn, nullptr);
     drawAfterEvents();
     EXPECT_LT(changed(before, box(150, 0)), 10);
+}
+
+// Guidance on a sample-city route, its map-item events handled on the main thread as the
+// screens' bridge does: the bubble stands at the next manoeuvre, and the cameras of the
+// route show as the car nears them.
+TEST_F(GuideMapItemsFrameTest, ADrivesFramesShowTheBubbleAtTheNextManoeuvreAndTheCameraAhead) {
+    start(500);
+    const auto route = guidetest::MakeCurrentRoute("city_fastest");
+    ASSERT_TRUE(route);
+    const std::vector<GeoLocation> line = guidetest::RouteNodes(*route);
+    GuideControl& guide = GuideControl::Instance();
+    guide.ResetRouteGuideInfo(GuideControl::kResetStop);
+    guidetest::HandClockGuidance drive;
+    ASSERT_EQ(1, guide.StartRouteGuide());
+    settleMainQueue();
+    const OverlayList bubbles = manager.poiOverlayDatas()[kOverlayNextGuidePoint];
+    ASSERT_EQ(1u, bubbles.size());
+    centreOn(bubbles.front()->coor());
+    const std::vector<Rgb> withBubble = box(0, 0);
+    savePictureToOutput("guide-drive-bubble.png");
+    items.removeGuideGraphData();
+    drawFrame();
+    EXPECT_GT(changed(withBubble, box(0, 0)), 100) << "the bubble at the next manoeuvre";
+
+    // One fix every 10 m until a camera of the route is on the map.
+    std::vector<GeoLocation> cameras;
+    for (double s = 10; s < route->m_AllRouteInfo.ulTotalLen && cameras.empty(); s += 10) {
+        int bearing = 0;
+        const GeoLocation at = guidetest::PointAlong(line, s, &bearing);
+        drive.advance(1000);
+        ASSERT_TRUE(drive.feed(guidetest::MatchedFix(at, bearing)));
+        cameras = items.getDrawGuideEEyeData();
+    }
+    ASSERT_FALSE(cameras.empty()) << "no camera of the route was shown";
+    centreOn(cameras.front());
+    savePictureToOutput("guide-drive-camera.png");
+    EXPECT_GT(countInBox(0, 0, isCameraOrange), 30) << pixelAt(0, 12);
+    guide.ResetRouteGuideInfo(GuideControl::kResetStop);
 }
 
 }  // namespace
