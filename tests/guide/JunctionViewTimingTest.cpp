@@ -5,19 +5,12 @@
 #include <vector>
 
 #include "guide/events/GuideEventIds.h"
+#include "guide/guidance/GuideWindows.h"
 #include "guide/mapitems/JunctionViewTiming.h"
-#include "guide/records/RouteRecords.h"
 
 namespace {
 
-// The shape of the enlarged-map window's items.
-struct Junction {
-    int iStatus = 0;
-    uint32_t ulIndex = 0;
-    uint32_t ulToStartDist = 0;
-    int32_t lRestDist = 0;
-    BroadenMapGuideInfo broadenMapPos;
-};
+using Junction = BroadenMapGuidePos;
 
 Junction junction(uint32_t index, uint32_t toStart, uint32_t openAt, int32_t cancel) {
     Junction item;

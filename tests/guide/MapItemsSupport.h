@@ -1,23 +1,18 @@
-// What the guidance map item tests share: the shape of the warning-icon window's items,
-// and a hand-made route of voice points.
+// What the guidance map item tests share: the warning-icon window's items by a short
+// name, and a hand-made route of voice points.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "guide/guidance/GuideWindows.h"
 #include "guide/records/GuidePointRecords.h"
 #include "guide/route/DriveDataRoute.h"
 
 namespace guidetest {
 
-struct WindowIcon {
-    int iStatus = 0;
-    uint32_t ulIndex = 0;
-    uint32_t ulToStartDist = 0;
-    int32_t lRestDist = 0;
-    WarnIconGuideInfo warnIconPosInfo;
-};
+using WindowIcon = warnIcon;
 
 struct VoicePoint {
     uint16_t hasPrompt;
