@@ -1,6 +1,7 @@
 #include "engine/net/NetMiddleware.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -13,9 +14,18 @@ namespace pellox::net {
 namespace {
 
 void shutdown(NetState& st) {
-    NetContext* context = st.context.get();
-    if (!context) return;
-    context->stop();
+    NetContext* context;
+    {
+        std::lock_guard<std::mutex> g(st.useLock);
+        context = st.context.get();
+        if (!context) return;
+        // From here no new use begins, and every wait of the requests under way ends.
+        context->stop();
+    }
+    {
+        std::unique_lock<std::mutex> g(st.useLock);
+        st.unused.wait(g, [&st] { return st.users == 0; });
+    }
     st.keepAliveRunning = 0;
     std::vector<std::thread> threads;
     {
@@ -24,7 +34,12 @@ void shutdown(NetState& st) {
         if (st.keepAlive.joinable()) threads.push_back(std::move(st.keepAlive));
     }
     for (auto& t : threads) t.join();
-    st.context.reset();
+    std::unique_ptr<NetContext> gone;
+    {
+        std::lock_guard<std::mutex> g(st.useLock);
+        gone = std::move(st.context);
+    }
+    gone.reset();
     st.disabled = 1;
     st.subscribed = 0;
     st.pushSessionId = 0;
@@ -43,13 +58,25 @@ bool validPayload(int length, const void* bytes) {
 
 }  // namespace
 
-NetState::~NetState() {
-    shutdown(*this);
+NetState& netState() {
+    // Never destroyed: a worker of another module may still ask for a request while the
+    // process exits. Net_Init registers the shutdown at exit instead.
+    static NetState* state = new NetState;
+    return *state;
 }
 
-NetState& netState() {
-    static NetState state;
-    return state;
+ContextUse::ContextUse(NetState& st) : st_(st) {
+    std::lock_guard<std::mutex> g(st.useLock);
+    if (st.context && !st.context->stopping()) {
+        context_ = st.context.get();
+        ++st.users;
+    }
+}
+
+ContextUse::~ContextUse() {
+    if (!context_) return;
+    std::lock_guard<std::mutex> g(st_.useLock);
+    if (--st_.users == 0) st_.unused.notify_all();
 }
 
 }  // namespace pellox::net
@@ -59,6 +86,8 @@ using namespace pellox::net;
 void Net_Init() {
     NetState& st = netState();
     shutdown(st);
+    static std::once_flag atExit;
+    std::call_once(atExit, [] { std::atexit(Net_Shutdown); });
     auto context = std::make_unique<NetContext>();
     createChannel(*context, kChannelRRP, "rrp", UPF_Config_GetRRPServerIP(), UPF_Config_GetRRPServerPort());
     createChannel(*context, kChannelPSP, "psp", UPF_Config_GetPSPServerIP(), UPF_Config_GetPSPServerPort());
@@ -66,6 +95,7 @@ void Net_Init() {
     st.disabled = 1;
     Net_SetSendBytes(0);
     Net_SetRecvBytes(0);
+    std::lock_guard<std::mutex> g(st.useLock);
     st.context = std::move(context);
 }
 
@@ -82,8 +112,14 @@ int Net_Enable() {
 }
 
 int Net_RRPRequest(int length, const void* bytes, Net_Consumer consumer, void* user, uint32_t timeoutMs) {
+    return Net_RRPRequestStatus(length, bytes, consumer, user, timeoutMs, nullptr);
+}
+
+int Net_RRPRequestStatus(int length, const void* bytes, Net_Consumer consumer, void* user, uint32_t timeoutMs,
+                         long* status) {
+    if (status) *status = 0;
     NetState& st = netState();
-    NetContext* context = st.context.get();
+    ContextUse context(st);
     if (!context || st.disabled || !consumer || !validPayload(length, bytes)) return -1;
     int id = context->acquire(kChannelRRP);
     if (id == 0) return -1;
@@ -94,6 +130,7 @@ int Net_RRPRequest(int length, const void* bytes, Net_Consumer consumer, void* u
     }
 
     ReplyDecoder decoder(consumer, user);
+    decoder.reportStatusTo(status);
     PieceSink sink = [&decoder](const uint8_t* p, size_t n, bool last) { return decoder.piece(p, n, last); };
     int r = context->sendMessage(kChannelRRP, *session, bytes, static_cast<size_t>(length), false);
     if (r == 0) {
@@ -113,7 +150,7 @@ int Net_RRPRequest(int length, const void* bytes, Net_Consumer consumer, void* u
 
 int Net_PPPSend(int length, const void* bytes) {
     NetState& st = netState();
-    NetContext* context = st.context.get();
+    ContextUse context(st);
     if (!context || st.disabled || !validPayload(length, bytes)) return -1;
     int id = context->acquire(kChannelPPP);
     if (id == 0) return -1;
@@ -133,7 +170,7 @@ int Net_PPPSend(int length, const void* bytes) {
 
 int Net_Listen(const char* deviceId, const char* serviceKey, const char* version) {
     NetState& st = netState();
-    NetContext* context = st.context.get();
+    ContextUse context(st);
     if (!context) return -1;
     PushIds ids{};
     snprintf(ids.deviceId, sizeof ids.deviceId, "%s", deviceId ? deviceId : "");
@@ -142,7 +179,7 @@ int Net_Listen(const char* deviceId, const char* serviceKey, const char* version
     std::lock_guard<std::mutex> g(st.threadLock);
     if (context->stopping()) return -1;
     try {
-        st.listeners.emplace_back(runListen, context, ids);
+        st.listeners.emplace_back(runListen, context.get(), ids);
     } catch (const std::system_error&) {
         return -1;  // no thread to listen on
     }

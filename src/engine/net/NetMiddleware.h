@@ -20,6 +20,11 @@ int Net_Enable();
 // Sends `length` bytes as one request and hands the reply body (inflated when the
 // server compressed it) to the consumer. timeoutMs bounds every wait for more data.
 int Net_RRPRequest(int length, const void* bytes, Net_Consumer consumer, void* user, uint32_t timeoutMs);
+// The same; *status, when given, holds the status of the reply header as soon as it has
+// been read, before the consumer gets the body (0 until then). The channel itself does
+// not judge it: what a status means is the service's.
+int Net_RRPRequestStatus(int length, const void* bytes, Net_Consumer consumer, void* user, uint32_t timeoutMs,
+                         long* status);
 // Sends `length` bytes one-way on a fresh connection.
 int Net_PPPSend(int length, const void* bytes);
 // Keeps copies of the ids (at most 63, 63 and 31 characters) and starts the thread that
@@ -31,7 +36,7 @@ int Net_GetRecvBytes();
 void Net_SetSendBytes(int value);
 void Net_SetRecvBytes(int value);
 
-// Stops the push threads, closes every connection and forgets the channels. The app
-// never calls it (the middleware lives as long as the process); tests do, and it must
-// not run while requests are under way.
+// Stops the push threads, closes every connection and forgets the channels. Requests
+// under way fail at once and are waited for; later ones fail until the next Net_Init.
+// Runs at process exit too; stop the workers that send requests first.
 void Net_Shutdown();

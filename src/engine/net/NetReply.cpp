@@ -56,6 +56,7 @@ void ReplyDecoder::reset() {
     compressedBytes_ = 0;
     delivered_ = 0;
     finished_ = false;
+    if (statusOut_) *statusOut_ = 0;
 }
 
 int ReplyDecoder::piece(const uint8_t* data, size_t n, bool last) {
@@ -68,6 +69,7 @@ int ReplyDecoder::piece(const uint8_t* data, size_t n, bool last) {
         n -= take;
         if (headerFill_ < kReplyHeaderSize) return last ? -1 : 0;
         if (!parseReplyHeader(header_, headerFill_, &parsed_)) return -1;
+        if (statusOut_) *statusOut_ = parsed_.status;
         if (parsed_.compressed) {
             input_ = std::make_unique<CNetInputStream>();
             // The buffer size is stated: the inflate loop relies on chunks of exactly this size.

@@ -48,6 +48,14 @@ class ReplyDecoder {
     // Body bytes handed to the consumer since the last reset.
     size_t delivered() const { return delivered_; }
     bool finished() const { return finished_; }
+    // The header's status once the header has been read, else 0.
+    long status() const { return headerFill_ == kReplyHeaderSize ? parsed_.status : 0; }
+    // Keeps *out equal to status() from now on, so that the consumer can judge the body
+    // by the status before the first byte of it comes.
+    void reportStatusTo(long* out) {
+        statusOut_ = out;
+        if (out) *out = status();
+    }
 
   private:
     int body(const uint8_t* data, size_t n);
@@ -66,6 +74,7 @@ class ReplyDecoder {
     size_t compressedBytes_ = 0;
     size_t delivered_ = 0;
     bool finished_ = false;
+    long* statusOut_ = nullptr;
 };
 
 }  // namespace pellox::net

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -13,9 +14,12 @@
 namespace pellox::net {
 
 struct NetState {
-    ~NetState();
-
+    // Set and reset under useLock; requests reach it through a ContextUse only, so that
+    // shutting down waits for every one still under way instead of freeing it under them.
     std::unique_ptr<NetContext> context;
+    std::mutex useLock;
+    std::condition_variable unused;
+    int users = 0;
     std::atomic<int> disabled{1};
     std::atomic<Net_EventCallback> callback{nullptr};
     std::atomic<void*> callbackArg{nullptr};
@@ -31,6 +35,24 @@ struct NetState {
 };
 
 NetState& netState();
+
+// The context held for one request: empty (false) before Net_Init, after Net_Shutdown
+// and while shutting down; otherwise it stays alive until the use ends.
+class ContextUse {
+  public:
+    explicit ContextUse(NetState& st);
+    ~ContextUse();
+    ContextUse(const ContextUse&) = delete;
+    ContextUse& operator=(const ContextUse&) = delete;
+
+    explicit operator bool() const { return context_ != nullptr; }
+    NetContext* operator->() const { return context_; }
+    NetContext* get() const { return context_; }
+
+  private:
+    NetState& st_;
+    NetContext* context_ = nullptr;
+};
 
 // The push thread's body and the keep-alive starter (NetListen.cpp).
 struct PushIds {

@@ -35,12 +35,14 @@ UINetDeal* UINetDeal::Instance() {
     return &instance;
 }
 
-int UINetDeal::getNetData_chunkStruct_outTime(const char* request, ChunkStruct* chunk, int timeoutSeconds) {
+int UINetDeal::getNetData_chunkStruct_outTime(const char* request, ChunkStruct* chunk, int timeoutSeconds,
+                                              long* status) {
+    if (status) *status = 0;
     if (!request || !chunk) return -1;
     size_t length = strlen(request);
     if (length > static_cast<size_t>(INT_MAX)) return -1;
     uint32_t timeoutMs = timeoutSeconds > 0 ? static_cast<uint32_t>(timeoutSeconds) * 1000u : 0;
-    int r = Net_RRPRequest(static_cast<int>(length), request, ChunkStruct_Append, chunk, timeoutMs);
+    int r = Net_RRPRequestStatus(static_cast<int>(length), request, ChunkStruct_Append, chunk, timeoutMs, status);
     if (r == 0 && !ChunkStruct_EnsureBlock(chunk)) r = -1;
     if (r != 0) {
         chunk->clear();

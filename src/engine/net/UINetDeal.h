@@ -15,7 +15,10 @@ class UINetDeal {
     // (inflated when the server compressed it; zero-terminated; a reply of no bytes gives
     // an empty block). 0, or -1 on any failure with the chunk's block freed, data null
     // and length 0. Blocks the calling thread; timeout in seconds bounds every wait.
-    int getNetData_chunkStruct_outTime(const char* request, ChunkStruct* chunk, int timeoutSeconds);
+    // *status, when given, holds the reply header's status as soon as it was read (0 until
+    // then), so that the chunk's progress hook can judge the body by it.
+    int getNetData_chunkStruct_outTime(const char* request, ChunkStruct* chunk, int timeoutSeconds,
+                                       long* status = nullptr);
     // Sends the text one-way; true when it went out.
     bool postNetData(const char* text);
 

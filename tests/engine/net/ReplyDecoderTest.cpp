@@ -128,4 +128,37 @@ TEST(ReplyDecoderTest, CountsDeliveredBytesUntilReset) {
         sink.bytes);
 }
 
+// The status is known before the first body byte reaches the consumer, whatever the
+// pieces, and forgotten with the reply.
+TEST(ReplyDecoderTest, StatusIsReportedBeforeTheBody) {
+    struct Seen {
+        long* status;
+        std::vector<long> atEachCall;
+    };
+    auto consumer = [](const void*, size_t, size_t count, void* user) {
+        auto* seen = static_cast<Seen*>(user);
+        seen->atEachCall.push_back(*seen->status);
+        return static_cast<int>(count);
+    };
+    for (const int status : {200, 503, 0}) {
+        const std::string frame = nettest::replyFrame("0123456789", 'N', status);
+        for (size_t piece = 1; piece <= frame.size(); ++piece) {
+            long reported = -1;
+            Seen seen{&reported, {}};
+            ReplyDecoder decoder(consumer, &seen);
+            decoder.reportStatusTo(&reported);
+            EXPECT_EQ(0, reported);
+            for (size_t at = 0; at < frame.size(); at += piece) {
+                const size_t n = std::min(piece, frame.size() - at);
+                ASSERT_EQ(0, decoder.piece(reinterpret_cast<const uint8_t*>(frame.data()) + at, n,
+                                           at + n == frame.size()));
+            }
+            ASSERT_FALSE(seen.atEachCall.empty());
+            for (long s : seen.atEachCall) EXPECT_EQ(status, s) << "piece " << piece;
+            decoder.reset();
+            EXPECT_EQ(0, reported);
+        }
+    }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <future>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "engine/net/NetState.h"
 #include "engine/net/UINetDeal.h"
 #include "engine/os/Tuning.h"
+#include "support/wait/WaitFor.h"
 
 namespace {
 
@@ -136,6 +138,57 @@ TEST_F(RequestChannelTest, ThirdConcurrentRequestFailsAfterThePoolWait) {
     ASSERT_TRUE(server_.hold(false));
     EXPECT_EQ("99000002one", first.get());
     EXPECT_EQ("99000002two", second.get());
+}
+
+// Shutting the channel down under requests still under way: each fails at once and is
+// waited for, so nothing is freed under it (the sanitizers catch a use after free).
+TEST_F(RequestChannelTest, ShutdownUnderRequestsInFlightFailsThemAndWaitsForThem) {
+    struct Case {
+        const char* name;
+        std::function<void(RefServerControl&)> arrange;
+        int requests;
+        std::function<bool(RefServerControl&)> underWay;
+    };
+    const std::vector<Case> cases = {
+        {"waiting for the reply", [](RefServerControl& s) { ASSERT_TRUE(s.hold(true)); }, 1,
+         [](RefServerControl& s) { return s.waitFor("rrp", "held", 1); }},
+        {"two waiting for replies and a third for a session",
+         [](RefServerControl& s) {
+             pellox::tuning::override("net.pool.wait", 60000);
+             ASSERT_TRUE(s.hold(true));
+         },
+         3, [](RefServerControl& s) { return s.waitFor("rrp", "held", 2); }},
+        {"pausing between connect attempts",
+         [](RefServerControl& s) {
+             pellox::tuning::override("net.connect.retry", 60000);
+             ASSERT_TRUE(s.command({{"cmd", "refuse"}, {"channel", "rrp"}, {"count", -1}}).value("ok", false));
+         },
+         1, [](RefServerControl& s) { return s.waitFor("rrp", "refused", 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(server_.clear());
+        startMiddleware();
+        c.arrange(server_);
+        std::vector<std::future<int>> inFlight;
+        for (int i = 0; i < c.requests; ++i) {
+            inFlight.push_back(std::async(std::launch::async, [i] {
+                ChunkStruct chunk;
+                return request("99000002held" + std::to_string(i), &chunk, 60);
+            }));
+        }
+        ASSERT_TRUE(c.underWay(server_));
+        Net_Shutdown();
+        // The first request was surely under way: shutting down returned after it.
+        EXPECT_EQ(std::future_status::ready, inFlight.front().wait_for(std::chrono::seconds(0)));
+        for (auto& f : inFlight) EXPECT_EQ(-1, f.get());
+        ChunkStruct after;
+        EXPECT_EQ(-1, request("99000002after", &after));
+        pellox::tuning::reset();
+        // The server lets go of the closed connections before the next case counts.
+        ASSERT_TRUE(server_.hold(false));
+        ASSERT_TRUE(pellox::test::waitFor([&] { return server_.received("rrp").value("held", -1) == 0; }));
+    }
 }
 
 TEST_F(RequestChannelTest, NothingGoesOutBeforeEnable) {
