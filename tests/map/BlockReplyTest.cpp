@@ -2,6 +2,7 @@
 // its bytes are complete, nothing is read past what arrived, and a malformed entry ends
 // the splitting.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <map>
 #include <string>
@@ -64,11 +65,18 @@ class BlockReplyTest : public ::testing::Test {
         for (auto& row : supplytest::readCache(folder_.path() / "cache")) rows[row.key] = row.value;
         return rows;
     }
+    BlockReplyTarget target(std::vector<BlockID>& batch) {
+        BlockReplyTarget t;
+        t.batch = &batch;
+        t.store = &stores_;
+        t.arrived = [this](const BlockID& request) { arrivals_.push_back(request.iDataType()); };
+        return t;
+    }
     int split(const Bytes& data, size_t length, std::vector<BlockID>& batch) {
-        return BlockReply_Split(data.data(), length, BlockReplyTarget{&batch, &stores_});
+        return BlockReply_Split(data.data(), length, target(batch));
     }
 
-    supplytest::SupplyHooks hooks_;
+    std::vector<int16_t> arrivals_;  // data types of the requests that arrived
     edbfixture::TempFolder folder_;
     SqliteDataPool stores_{std::string(), folder_.file("cache")};
     const std::vector<Entry> entries_ = {{'0', 3, 1234, 5678, {1, 2, 3, 4}},
@@ -101,8 +109,8 @@ TEST_F(BlockReplyTest, StoresEachBlockOnceAsSoonAsItsBytesHaveArrived) {
         ASSERT_TRUE(rows.count(key)) << e.column;
         EXPECT_EQ(storedRecord(e), rows.at(key));
     }
-    // A redraw for each view block stored; none for the prefetched one.
-    EXPECT_EQ(3, supplytest::redrawCount());
+    // Each request arrived once.
+    EXPECT_EQ((std::vector<int16_t>{0, 0, 2, 0}), arrivals_);
 }
 
 TEST_F(BlockReplyTest, MalformedRepliesStoreNothingAfterTheFault) {
@@ -164,7 +172,61 @@ TEST_F(BlockReplyTest, EntriesAreMatchedByColumnAndRowAndStoredUnderTheirOwnLeve
         EXPECT_EQ(0, again[0].iReqStatus);
     }
     std::vector<BlockID> none = batchOf({entries_[1]});
-    EXPECT_EQ(1, BlockReply_Split(nullptr, 0, BlockReplyTarget{&none, &stores_}));
+    EXPECT_EQ(1, BlockReply_Split(nullptr, 0, target(none)));
+}
+
+// A block the cache does not take is never taken as stored: a view block goes to memory
+// when it can, and each request is settled once.
+TEST_F(BlockReplyTest, BlocksTheCacheRefusesAreKeptInMemoryOrLost) {
+    // A cache whose table the records break (a column they do not fill).
+    const std::string refusingPath = folder_.file("refusing");
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_open(refusingPath.c_str(), &db));
+        ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, "create table tmap(key TEXT PRIMARY KEY, value blob, size int not null);",
+                                          nullptr, nullptr, nullptr));
+        sqlite3_close(db);
+    }
+    SqliteDataPool refusing(std::string(), refusingPath);
+    struct Case {
+        const char* name;
+        SqliteDataPool* store;
+        int16_t dataType;
+        bool keepTakes;
+        int32_t status;
+        size_t keeps;  // calls of keep
+    };
+    const Case cases[] = {
+        {"stored", &stores_, 0, true, kBlockStored, 0},
+        {"refused, kept in memory", &refusing, 0, true, kBlockKept, 1},
+        {"refused, memory full", &refusing, 0, false, kBlockLost, 1},
+        {"refused prefetch", &refusing, 2, true, kBlockLost, 0},
+        {"no cache at all", nullptr, 0, true, kBlockKept, 1},
+    };
+    const Bytes data = reply({entries_[0]});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stores_.clear_db_cache();
+        std::vector<BlockID> batch = batchOf({entries_[0]}, c.dataType);
+        BlockReplyTarget t = target(batch);
+        t.store = c.store;
+        std::vector<Bytes> kept;
+        t.keep = [&](const BlockID& block, const uint8_t* record, size_t length) {
+            EXPECT_TRUE(block.isEqual(batch[0]));
+            kept.emplace_back(record, record + length);
+            return c.keepTakes;
+        };
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(1, BlockReply_Split(data.data(), data.size(), t));
+        EXPECT_EQ(1, BlockReply_Split(data.data(), data.size(), t));  // settled by the first
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(c.status, batch[0].iReqStatus);
+        ASSERT_EQ(c.keeps, kept.size());
+        if (!kept.empty()) {
+            EXPECT_EQ(storedRecord(entries_[0]), kept[0]);
+        }
+        EXPECT_EQ(c.status == kBlockStored ? 1u : 0u, cache().size());
+    }
 }
 
 TEST_F(BlockReplyTest, DamagedRepliesNeverReadPastWhatArrived) {

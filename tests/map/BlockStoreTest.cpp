@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "SupplyTestEnv.h"
 #include "edbfixture/TempFolder.h"
 #include "map/block/MapViewDataParse.h"
+#include "engine/os/Tuning.h"
 #include "map/data/SqliteDataPool.h"
 
 namespace {
@@ -133,6 +136,74 @@ TEST(SqliteDataPool, ACacheThatCannotOpenFindsAndKeepsNothing) {
     EXPECT_EQ(-1, stores.insert_data_by_para_data(BlockID(1, 1, 1), record.data(), record.size()));
     EXPECT_EQ(-1, stores.clear_db_cache());
     EXPECT_EQ(-1, stores.begin_transaction());
+}
+
+// Every way the cache can fail to take a record answers -1 (a failed step or prepare
+// once passed as stored), and says so on the console once, not per record.
+TEST(SqliteDataPool, ACacheThatCannotTakeARecordSaysSoOnce) {
+    edbfixture::TempFolder folder;
+    auto withSql = [&](const std::string& name, const char* sql) {
+        const std::string path = folder.file(name);
+        sqlite3* db = nullptr;
+        EXPECT_EQ(SQLITE_OK, sqlite3_open(path.c_str(), &db));
+        EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
+        sqlite3_close(db);
+        return path;
+    };
+    const std::string damaged = folder.file("damaged");
+    std::ofstream(damaged, std::ios::binary) << std::string(4096, '\x5A');
+    std::ofstream(folder.file("plainfile"), std::ios::binary) << "x";
+    const std::string locked = folder.file("locked");
+    pellox::tuning::override("map.cache.busy", 50);
+    struct Case {
+        const char* name;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"a file where the folder should be", folder.file("plainfile") + "/cache"},
+        {"a damaged file", damaged},
+        {"a table of another form", withSql("otherform", "create table tmap(k TEXT PRIMARY KEY, v blob);")},
+        {"a column the record leaves empty",
+         withSql("notnull", "create table tmap(key TEXT PRIMARY KEY, value blob, size int not null);")},
+        {"another connection holding it locked", locked},
+    };
+    const Bytes record = cacheRecord(1, 1, 1, {1, 2});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SqliteDataPool stores(std::string(), c.path);
+        sqlite3* holder = nullptr;
+        if (c.path == locked) {
+            ASSERT_EQ(SQLITE_OK, sqlite3_open(locked.c_str(), &holder));
+            ASSERT_EQ(SQLITE_OK, sqlite3_exec(holder, "begin exclusive;", nullptr, nullptr, nullptr));
+        }
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(-1, stores.insert_data_by_para_data(BlockID(1, 1, 1), record.data(), record.size()));
+        EXPECT_EQ(-1, stores.insert_data_by_para_data(BlockID(1, 2, 1), record.data(), record.size()));
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(1, std::count(out.begin(), out.end(), '\n')) << out;
+        EXPECT_NE(out.find("cannot be written"), std::string::npos) << out;
+        sqlite3_close(holder);
+        EXPECT_FALSE(stores.isInBlockCache(BlockID(1, 1, 1)));
+    }
+    pellox::tuning::reset();
+}
+
+TEST(SqliteDataPool, ADroppedRowIsGoneAndOthersStay) {
+    edbfixture::TempFolder folder;
+    SqliteDataPool stores(std::string(), folder.file("cache"));
+    const Bytes record = cacheRecord(3, 5, 6, {});
+    ASSERT_EQ(0, stores.insert_data_by_para_data(BlockID(3, 5, 6), record.data(), record.size()));
+    ASSERT_EQ(0, stores.insert_data_by_para_data(BlockID(3, 5, 7), record.data(), record.size()));
+    EXPECT_EQ(0, stores.deleteCachedBlock(BlockID(3, 5, 6)));
+    EXPECT_FALSE(stores.isInBlockCache(BlockID(3, 5, 6)));
+    EXPECT_TRUE(stores.isInBlockCache(BlockID(3, 5, 7)));
+    // Where it came from: the cache, or the read-only store first.
+    ChunkStruct chunk;
+    bool fromCache = false;
+    EXPECT_EQ(0, stores.getDataByInputData_OutPutData(BlockID(3, 5, 7), &chunk, &fromCache));
+    EXPECT_TRUE(fromCache);
+    EXPECT_EQ(-1, stores.getDataByInputData_OutPutData(BlockID(3, 5, 6), &chunk, &fromCache));
+    EXPECT_FALSE(fromCache);
 }
 
 }  // namespace

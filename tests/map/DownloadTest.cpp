@@ -10,6 +10,8 @@
 
 #include "SupplyTestEnv.h"
 #include "engine/os/Tuning.h"
+#include "map/block/MapViewDataParse.h"
+#include "map/data/BlockReply.h"
 #include "map/data/MemoryDataPool.h"
 #include "map/data/NetDataControl.h"
 #include "map/data/SqliteDataPool.h"
@@ -154,14 +156,15 @@ TEST_F(DownloadTest, StoresWhatArrivedWholeFromFaultyReplies) {
     }
 }
 
-TEST_F(DownloadTest, ABatchWhoseCommitAReaderHoldsUpIsDroppedAndTheCacheGoesOn) {
+TEST_F(DownloadTest, ABatchWhoseCommitAReaderHoldsUpIsKeptInMemoryAndTheCacheGoesOn) {
     std::vector<BlockID> blocks;
     for (const BlockID& id : supplytest::viewBlocks()) {
         if (supplytest::cityPayload(id) && blocks.size() < 4) blocks.push_back(id);
     }
     ASSERT_EQ(4u, blocks.size());
     pellox::tuning::override("map.cache.busy", 100);
-    NetDataControl download(stores(), false);
+    MemoryDataPool memory;
+    NetDataControl download(stores(), false, &memory);
 
     // A reader inside a transaction of its own (a diagnostics tool) keeps the commit from
     // getting through.
@@ -169,8 +172,17 @@ TEST_F(DownloadTest, ABatchWhoseCommitAReaderHoldsUpIsDroppedAndTheCacheGoesOn) 
     ASSERT_EQ(SQLITE_OK, sqlite3_open((folder_.path() / "cache").c_str(), &reader));
     ASSERT_EQ(SQLITE_OK, sqlite3_exec(reader, "begin; select count(*) from tmap;", nullptr, nullptr, nullptr));
     std::vector<BlockID> held(blocks.begin(), blocks.begin() + 2);
+    testing::internal::CaptureStdout();
     EXPECT_EQ(0, download.downData(held));
-    for (const BlockID& id : held) EXPECT_EQ(0, id.iReqStatus);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, said.find("could not be committed")) << said;
+    // What the rolled-back commit lost is drawn from memory all the same.
+    for (const BlockID& id : held) {
+        EXPECT_EQ(kBlockKept, id.iReqStatus);
+        const auto kept = memory.getDataByBlockID_Type(id, MemoryDataPool::kViewData);
+        ASSERT_NE(nullptr, kept);
+        EXPECT_TRUE(kept->parsedWhole);
+    }
     // Left open, the transaction would keep every later begin from succeeding.
     EXPECT_EQ(0, stores().begin_transaction());
     EXPECT_EQ(0, stores().commit_transaction());

@@ -1,5 +1,6 @@
 #include "engine/os/EventWorker.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <system_error>
 
@@ -81,10 +82,13 @@ void EventWorker::sendEvent(uint32_t bits) {
 void EventWorker::mainTask() {
     for (;;) {
         uint32_t bits = 0;
-        const uint32_t timeout = waitMs_ ? waitMs_() : UPF_WAIT_FOREVER;
+        // A pass may ask to run again after a while (wakeAfter); a timed worker's own wait
+        // can be shorter.
+        const uint32_t wake = wakeAfterMs_.exchange(UPF_WAIT_FOREVER);
+        const uint32_t timeout = std::min(waitMs_ ? waitMs_() : UPF_WAIT_FOREVER, wake);
         const int rc = m_event->EventWaitOption_RetEvent_EventMask_OutTime(
             UPF_WAIT_TIMEOUT | UPF_WAIT_ANY | UPF_WAIT_CONSUME, &bits, 0xFFFFFFFFu, timeout);
-        if (rc == UPF_TIMEOUT) bits = 0;
+        if (rc == UPF_TIMEOUT) bits = timedPass_ ? 0 : kWorkBit;
         else if (rc != UPF_OK) return;
         if ((bits & kQuitBit) || stopping_) return;
         if (timedPass_) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+#include "engine/os/UPF.h"
+
 class NSEvent;
 
 class EventWorker {
@@ -42,6 +44,8 @@ class EventWorker {
     // Ends the thread and joins it; later events only set bits. Not from the worker's own
     // thread.
     void stop();
+    // Called by a pass: when no event comes first, the next pass runs after ms.
+    void wakeAfter(uint32_t ms) { wakeAfterMs_ = ms; }
     // Set once the owner goes: passes stop between two requests.
     bool stopping() const { return stopping_; }
 
@@ -62,5 +66,6 @@ class EventWorker {
     bool wanted_ = false;   // start() was called; an event never starts a thread-less worker
     std::atomic<bool> running_{false};
     std::mutex joinLock_;  // one joiner at a time
+    std::atomic<uint32_t> wakeAfterMs_{UPF_WAIT_FOREVER};
     std::thread thread_;
 };

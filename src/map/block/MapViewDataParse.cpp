@@ -3,6 +3,11 @@
 bool MapViewDataParse::parseBlockData_data(const BlockID& id, const uint8_t* record, size_t length) {
     pcBlockId = id;
     elementDataArray.clear();
+    parsedWhole = parseRecord(record, length);
+    return parsedWhole;
+}
+
+bool MapViewDataParse::parseRecord(const uint8_t* record, size_t length) {
     if (!record || length < kBlockHeaderSize) return false;
     // The length is tested for zero only: the read-only store writes it in its own byte order.
     if (record[11] == 0 && record[12] == 0) return true;

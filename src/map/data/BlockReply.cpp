@@ -3,14 +3,13 @@
 #include <cstring>
 
 #include "map/block/MapViewDataParse.h"
-#include "map/data/MapDataHooks.h"
 #include "map/data/SqliteDataPool.h"
 #include "map/grid/DataBuffer.h"
 #include "matching/debug/DebugInfo.h"
 
 namespace {
 
-constexpr int32_t kStored = 4;
+constexpr int16_t kPrefetch = 2;
 static_assert(kBlockHeaderSize == 1 + kBlockReplyEntrySize);
 
 BlockID* findRequest(std::vector<BlockID>& batch, int32_t column, int32_t row) {
@@ -23,7 +22,7 @@ BlockID* findRequest(std::vector<BlockID>& batch, int32_t column, int32_t row) {
 }  // namespace
 
 int BlockReply_Split(const uint8_t* data, size_t length, const BlockReplyTarget& target) {
-    if (!data || length < 1 || !target.batch || !target.store) return 1;
+    if (!data || length < 1 || !target.batch) return 1;
     const int count = static_cast<int8_t>(data[0]);
     if (count <= 0) return 1;
     const size_t tableEnd = 1 + kBlockReplyEntrySize * static_cast<size_t>(count);
@@ -39,18 +38,25 @@ int BlockReply_Split(const uint8_t* data, size_t length, const BlockReplyTarget&
         const auto column = static_cast<int32_t>(DataBuffer::read_readByteleng(entry + 2, 4));
         const auto row = static_cast<int32_t>(DataBuffer::read_readByteleng(entry + 6, 4));
         BlockID* request = findRequest(*target.batch, column, row);
-        if (request && request->iReqStatus != kStored) {
+        // Each request is settled once, by the first complete block for it.
+        if (request && request->iReqStatus == 0) {
             record.assign(1, 0x01);
             record.insert(record.end(), entry, entry + kBlockReplyEntrySize);
             record.insert(record.end(), data + payloadAt, data + payloadAt + payloadSize);
             const BlockID stored(static_cast<int8_t>(entry[1]), column, row);
-            if (target.store->insert_data_by_para_data(stored, record.data(), record.size()) != -1)
-                request->iReqStatus = kStored;
-            if (request->iDataType() == 0)
-                MapData_FireRedraw();
+            if (target.store && target.store->insert_data_by_para_data(stored, record.data(), record.size()) == 0)
+                request->iReqStatus = kBlockStored;
+            else if (request->iDataType() != kPrefetch && target.keep &&
+                     target.keep(stored, record.data(), record.size()))
+                request->iReqStatus = kBlockKept;
             else
-                DebugInfo::addPreBlock_Type(DebugBlock{stored.iLevel(), column, row},
-                                            DebugInfoType::kMapView);
+                request->iReqStatus = kBlockLost;
+            if (request->iReqStatus != kBlockLost) {
+                if (target.arrived) target.arrived(*request);
+                if (request->iDataType() != 0)
+                    DebugInfo::addPreBlock_Type(DebugBlock{stored.iLevel(), column, row},
+                                                DebugInfoType::kMapView);
+            }
         }
         payloadAt += payloadSize;
     }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "map/grid/BlockID.h"
@@ -14,17 +15,30 @@ class SqliteDataPool;
 
 inline constexpr size_t kBlockReplyEntrySize = 13;
 
-// What one splitting stores into: the requests of a batch and the block cache.
+// What a request of the batch came to (iReqStatus): 0 not (yet) arrived whole.
+inline constexpr int32_t kBlockStored = 4;  // in the block cache
+inline constexpr int32_t kBlockKept = 5;    // arrived, but could be kept in memory only
+inline constexpr int32_t kBlockLost = 6;    // arrived, but neither stored nor kept
+
+// What one splitting stores into: the requests of a batch and the block cache (none:
+// every block goes to `keep`).
 struct BlockReplyTarget {
+    using Record = std::function<bool(const BlockID& block, const uint8_t* record, size_t length)>;
+
     std::vector<BlockID>* batch = nullptr;
     SqliteDataPool* store = nullptr;
+    // A block of a view request (not a prefetch) whose record the cache did not take:
+    // true when it was kept in memory instead.
+    Record keep;
+    // Once for every request that arrived and was stored or kept.
+    std::function<void(const BlockID& request)> arrived;
 };
 
 // Stores, from the reply received so far, every block whose bytes have all arrived and
-// whose request in the batch (same column and row) is not stored yet, and marks that
-// request stored (iReqStatus 4). Nothing is read past `length`; splitting stops at the
-// first block still incomplete. 1 to go on; -1 at an entry whose type is neither "0"
-// nor "2" (the blocks before it stay stored).
+// whose request in the batch (same column and row) has not arrived yet, and sets that
+// request's status (kBlockStored, kBlockKept or kBlockLost). Nothing is read past
+// `length`; splitting stops at the first block still incomplete. 1 to go on; -1 at an
+// entry whose type is neither "0" nor "2" (the blocks before it stay stored).
 int BlockReply_Split(const uint8_t* data, size_t length, const BlockReplyTarget& target);
 
 // The same as the progress hook of a reply record; the argument is a BlockReplyTarget.

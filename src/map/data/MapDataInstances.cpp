@@ -68,7 +68,8 @@ NetDataControl* NetDataControl::Instance() {
     Instances& all = instances();
     std::lock_guard<std::recursive_mutex> guard(all.lock);
     if (!all.download) {
-        all.download.reset(new NetDataControl(*SqliteDataPool::Instance(), true, "netDataEvent"));
+        all.download.reset(
+            new NetDataControl(*SqliteDataPool::Instance(), true, MemoryDataPool::Instance(), "netDataEvent"));
         stopThreadsAtExit();
     }
     return all.download.get();

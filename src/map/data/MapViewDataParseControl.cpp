@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/net/ChunkStruct.h"
+#include "engine/os/UPF.h"
 #include "map/block/MapViewDataParse.h"
 #include "map/data/BlockRequestQueue.h"
 #include "map/data/MapDataHooks.h"
@@ -102,19 +103,28 @@ void MapViewDataParseControl::parseData() {
             }
         }
         ChunkStruct record;
-        if (stores_.getDataByInputData_OutPutData(id, &record) != 0) {
+        bool fromCache = false;
+        if (stores_.getDataByInputData_OutPutData(id, &record, &fromCache) != 0) {
             // Done first: a redraw the download asks for may ask for the block again.
             doneParsing();
             download_.addReqDownloadBlockID(id);
             continue;
         }
         // A prefetch only needs the block stored.
-        if (record.data && !prefetch) {
+        if ((record.data || fromCache) && !prefetch) {
             auto parsed = std::make_shared<MapViewDataParse>();
-            // A broken record keeps what was read before the fault.
-            parsed->parseBlockData_data(id, reinterpret_cast<const uint8_t*>(record.data),
-                                        static_cast<size_t>(record.length));
+            const bool whole = parsed->parseBlockData_data(id, reinterpret_cast<const uint8_t*>(record.data),
+                                                           static_cast<size_t>(record.length));
             record.clear();
+            if (!whole && fromCache) {
+                // A damaged cache row would leave the block blank for good: it goes, and
+                // the block is fetched again.
+                dropDamagedRow(id);
+                doneParsing();
+                download_.addDamagedBlock(id);
+                continue;
+            }
+            // A broken record of the read-only store keeps what was read before the fault.
             memory_.saveBuiltData(std::move(parsed), MemoryDataPool::kViewData, generation, cover.count());
             doneParsing();
             // Stored or dropped, the next frame finds it or asks for it again.
@@ -123,6 +133,13 @@ void MapViewDataParseControl::parseData() {
         }
         doneParsing();
     }
+}
+
+void MapViewDataParseControl::dropDamagedRow(const BlockID& id) {
+    stores_.deleteCachedBlock(id);
+    if (damagedReported_.exchange(true)) return;
+    UPF_ConsoleLog("[Map] block %d.%d.%d in the block cache does not parse: dropped and fetched again\n", id.iNo_x(),
+                   id.iNo_y(), id.iLevel());
 }
 
 void MapViewDataParseControl::parsePointData() {

@@ -4,6 +4,7 @@
 // for the current view go first, newest first; prefetches after them, oldest first.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -51,6 +52,8 @@ class MapViewDataParseControl {
     // Takes the first request of the queue (and drops its equals) as the one being served.
     bool takeFirst(std::deque<BlockID>& queue, BlockID* out);
     void doneParsing();
+    // Drops a cache row that does not parse; the first is reported on the console.
+    void dropDamagedRow(const BlockID& id);
 
     SqliteDataPool& stores_;
     MemoryDataPool& memory_;
@@ -59,5 +62,6 @@ class MapViewDataParseControl {
     std::deque<BlockID> m_ParsePointDataArray;
     std::mutex m_ParseDataLock;
     std::optional<BlockID> BlockIDParseing;
+    std::atomic<bool> damagedReported_{false};
     BlockWorker worker_;  // last: joined first
 };

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "engine/db/DataBaseTemplate.h"
 #include "engine/os/Tuning.h"
@@ -53,6 +54,7 @@ SqliteDataPool::SqliteDataPool(const std::string& readOnlyStorePath, const std::
             sqlite3_close(db);
         }
     }
+    cachePath_ = blockCachePath;
     if (blockCachePath.empty()) return;
     if (sqlite3_open(blockCachePath.c_str(), &m_TeleData_handle) != SQLITE_OK) {
         UPF_DebugLog(" open db error:%s\n", sqlite3_errmsg(m_TeleData_handle));
@@ -76,10 +78,13 @@ std::string SqliteDataPool::makeCacheKey(const BlockID& id) {
     return key;
 }
 
-int SqliteDataPool::getDataByInputData_OutPutData(const BlockID& id, ChunkStruct* out) {
+int SqliteDataPool::getDataByInputData_OutPutData(const BlockID& id, ChunkStruct* out, bool* fromCache) {
+    if (fromCache) *fromCache = false;
     if (!out) return -1;
     if (m_packData && isUserAppData.load() && readReadOnlyStore(id, out) == 0) return 0;
-    return readBlockCache(id, out);
+    const int rc = readBlockCache(id, out);
+    if (fromCache) *fromCache = rc == 0;
+    return rc;
 }
 
 bool SqliteDataPool::isInBlockCache(const BlockID& id) {
@@ -127,20 +132,47 @@ int SqliteDataPool::insert_data_by_para_data(const BlockID& id, const uint8_t* r
     if (!record || length == 0 || length > static_cast<size_t>(INT_MAX)) return -1;
     const std::string key = makeCacheKey(id);
     std::lock_guard<std::mutex> guard(m_sqliteLock);
-    if (!m_TeleData_handle) return -1;
+    if (!m_TeleData_handle) {
+        writeFailed("no block cache could be opened");
+        return -1;
+    }
     Statement stmt;
     int rc = sqlite3_prepare_v2(m_TeleData_handle, "insert into tmap(key, value) values(?, ?);", -1, &stmt.s,
                                 nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_bind_text(stmt.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     if (rc == SQLITE_OK) rc = sqlite3_bind_blob(stmt.s, 2, record, static_cast<int>(length), SQLITE_STATIC);
-    if (rc != SQLITE_OK) {
-        UPF_DebugLog(" exec sql error:%s\n", sqlite3_errmsg(m_TeleData_handle));
-        return rc;
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt.s);
+    // A key already present keeps its record: the block is in the cache all the same.
+    if (rc == SQLITE_DONE || sqlite3_extended_errcode(m_TeleData_handle) == SQLITE_CONSTRAINT_PRIMARYKEY) {
+        // Inside a transaction only its commit shows that writing works again.
+        if (sqlite3_get_autocommit(m_TeleData_handle))
+            writeFailureReported_ = false;
+        else
+            wroteInTransaction_ = true;
+        return 0;
     }
-    // A key already present fails the step and keeps its record.
-    sqlite3_step(stmt.s);
-    return 0;
+    writeFailed(sqlite3_errmsg(m_TeleData_handle));
+    return -1;
+}
+
+void SqliteDataPool::writeFailed(const char* what) {
+    if (writeFailureReported_) return;
+    writeFailureReported_ = true;
+    UPF_ConsoleLog("[Map] block cache %s cannot be written (%s): downloaded blocks are kept in memory only\n",
+                   cachePath_.empty() ? "(none)" : cachePath_.c_str(), what);
+}
+
+int SqliteDataPool::deleteCachedBlock(const BlockID& id) {
+    const std::string key = makeCacheKey(id);
+    std::lock_guard<std::mutex> guard(m_sqliteLock);
+    if (!m_TeleData_handle) return -1;
+    Statement stmt;
+    int rc = sqlite3_prepare_v2(m_TeleData_handle, "delete from tmap where key=?;", -1, &stmt.s, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_bind_text(stmt.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt.s);
+    return rc == SQLITE_DONE ? 0 : -1;
 }
 
 int SqliteDataPool::clear_db_cache() {
@@ -164,10 +196,21 @@ int SqliteDataPool::begin_transaction() {
     return execSql("begin transaction;");
 }
 int SqliteDataPool::commit_transaction() {
-    return execSql("commit transaction;");
+    const int rc = execSql("commit transaction;");
+    std::lock_guard<std::mutex> guard(m_sqliteLock);
+    const bool wrote = std::exchange(wroteInTransaction_, false);
+    if (rc == 0) {
+        if (wrote) writeFailureReported_ = false;
+        return 0;
+    }
+    writeFailed("the blocks of a download could not be committed");
+    return -1;
 }
 int SqliteDataPool::rollback_rollback() {
-    return execSql("rollback transaction;");
+    const int rc = execSql("rollback transaction;");
+    std::lock_guard<std::mutex> guard(m_sqliteLock);
+    wroteInTransaction_ = false;
+    return rc;
 }
 
 void SqliteDataPool::setIsNotUserAppData() {

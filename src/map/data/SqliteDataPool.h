@@ -32,13 +32,18 @@ class SqliteDataPool {
 
     // 0 when a store has the block, with out holding a new copy of its stored record
     // (no data when the stored value is null); -1 when neither has it. The read-only
-    // store is asked first while it is consulted, then the cache.
-    int getDataByInputData_OutPutData(const BlockID& id, ChunkStruct* out);
+    // store is asked first while it is consulted, then the cache; *fromCache, when
+    // given, tells which one answered.
+    int getDataByInputData_OutPutData(const BlockID& id, ChunkStruct* out, bool* fromCache = nullptr);
     // Whether the block cache holds the block (the read-only store is not asked).
     bool isInBlockCache(const BlockID& id);
-    // 0, or SQLite's code when preparing or binding failed, or -1 without a cache or a
-    // record. A key already present keeps its old record.
+    // 0 when the cache holds the record afterwards (a key already present keeps its old
+    // record); -1 without a cache or a record, or when SQLite could not store it (a full
+    // disk, a read-only or damaged file, a table of another form). The first failure
+    // after a success is reported on the console.
     int insert_data_by_para_data(const BlockID& id, const uint8_t* record, size_t length);
+    // Drops the block's cache row (a record that does not parse): 0, or -1.
+    int deleteCachedBlock(const BlockID& id);
     int clear_db_cache();
     // Fixed SQL on the cache: 0 or -1.
     int execSql(const char* sql);
@@ -57,8 +62,14 @@ class SqliteDataPool {
     int readReadOnlyStore(const BlockID& id, ChunkStruct* out);
     int readBlockCache(const BlockID& id, ChunkStruct* out);
 
+    // With the lock held: reports a failed write once until a write succeeds again.
+    void writeFailed(const char* what);
+
     sqlite3* m_TeleData_handle = nullptr;
     std::mutex m_sqliteLock;
+    std::string cachePath_;
+    bool writeFailureReported_ = false;  // guarded by m_sqliteLock
+    bool wroteInTransaction_ = false;    // guarded by m_sqliteLock
     std::unique_ptr<DataBaseTemplate> m_packData;  // used by the parse thread only
     std::atomic<uint8_t> isUserAppData{1};
 };

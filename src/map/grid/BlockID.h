@@ -37,7 +37,8 @@ class BlockID {
     int compareNO(const BlockID& other) const;
 
     int32_t isPrefetch = 0;
-    // 4 once the block of this request has been stored in the block cache.
+    // 4 once the block of this request has been stored in the block cache (the
+    // download's other outcomes are in map/data/BlockReply.h).
     int32_t iReqStatus = 0;
 
   private:

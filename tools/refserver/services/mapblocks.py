@@ -17,6 +17,7 @@ next `count` requests; `entry` counts the reply's entries from 0:
   {"fault": "duplicate", "entry": i}           entry i is listed again right after
                                                itself, the copy with an empty payload
   {"fault": "slow", "entry": i, "stall_ms": n} the reply stalls inside payload i
+  {"fault": "status", "status": n}             the reply carries status n (body unchanged)
 """
 
 import struct
@@ -98,7 +99,8 @@ def map_blocks(request):
         elif fault.get("fault") == "slow":
             write["stall_at"] = offsets[i] + len(entries[i][4]) // 2
             write["stall_ms"] = int(fault.get("stall_ms", 1000))
+    status = int(fault.get("status", 200)) if fault and fault.get("fault") == "status" else 200
     kinds = {kind for kind, _, _, _ in wanted}
     kind = "map.view" if kinds == {0} else "map.prefetch" if kinds == {2} else "map.mixed"
     names = ["%d.%d.%d.%d" % item for item in wanted]
-    return Reply(body=body, write=write, tally={"kind": kind, "blocks": names})
+    return Reply(body=body, status=status, write=write, tally={"kind": kind, "blocks": names})
