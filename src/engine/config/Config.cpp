@@ -14,6 +14,7 @@
 namespace {
 
 constexpr size_t kMaxEntry = 127;
+constexpr size_t kMaxHost = 63;  // what the socket channel takes
 
 struct ConfigManager {
     std::string resPath, resPathSlash, uiDataPath, resPath2Slash, resPath3Slash, edbPath;
@@ -43,107 +44,166 @@ std::vector<std::string> splitPieces(std::string_view text, char separator) {
     return pieces;
 }
 
-int32_t toPort(const std::string& value) { return static_cast<int32_t>(std::atoi(value.c_str())); }
+struct TextKey {
+    const char* key;
+    std::string ConfigManager::*field;
+    bool host;
+};
+const TextKey kTextKeys[] = {
+    {"$UIDATAPATH", &ConfigManager::uiDataPath, false},
+    {"$SERVERBASEURL", &ConfigManager::serverBaseURL, false},
+    {"$CONNECTRRPSERVERIP", &ConfigManager::rrpIP, true},
+    {"$CONNECTPSPSERVERIP", &ConfigManager::pspIP, true},
+    {"$CONNECTPPPSERVERIP", &ConfigManager::pppIP, true},
+    {"$REGISTERURL", &ConfigManager::registerURL, false},
+    {"$APPSTOREURL", &ConfigManager::appStoreURL, false},
+    {"$USERLANDREGISTIP", &ConfigManager::userLandIP, false},
+    {"$USERLANDREGISTHTTPSIP", &ConfigManager::userLandHttpsIP, false},
+    {"$CHANNELKEY", &ConfigManager::channelKey, false},
+    {"$SERVICEKEY", &ConfigManager::serviceKey, false},
+    {"$APPKEY", &ConfigManager::appKey, false},
+    {"$CAFILE", &ConfigManager::caFile, false},
+};
+struct PortKey {
+    const char* key;
+    int32_t ConfigManager::*field;
+};
+const PortKey kPortKeys[] = {
+    {"$CONNECTRRPSERVERPORT", &ConfigManager::rrpPort},
+    {"$CONNECTPSPSERVERPORT", &ConfigManager::pspPort},
+    {"$CONNECTPPPSERVERPORT", &ConfigManager::pppPort},
+};
+bool isKnownKey(std::string_view key) {
+    if (key == "$RESPATH" || key == "$EDBPATH") return true;
+    for (const auto& k : kTextKeys)
+        if (key == k.key) return true;
+    for (const auto& k : kPortKeys)
+        if (key == k.key) return true;
+    return false;
+}
 
-// 0 rejected, 1 stored or accepted.
-int parseEntry(std::string_view entry, const std::string& givenResPath) {
+// A port is a decimal number from 1 to 65535, nothing else.
+bool toPort(const std::string& value, int32_t* port) {
+    if (value.empty() || value.size() > 5 ||
+        !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    const long number = std::strtol(value.c_str(), nullptr, 10);
+    if (number < 1 || number > 65535) return false;
+    *port = static_cast<int32_t>(number);
+    return true;
+}
+
+// A host name (letters, digits, hyphens, dot-separated labels) or a dotted IPv4 address
+// with four numbers up to 255, as long as the socket channel takes it.
+bool isHost(const std::string& value) {
+    if (value.empty() || value.size() > kMaxHost) return false;
+    bool allNumeric = true;
+    int labels = 0;
+    for (const std::string& label : splitPieces(value + ".", '.')) {
+        ++labels;
+        if (label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
+        for (char c : label) {
+            const bool digit = c >= '0' && c <= '9';
+            if (!digit && !(c >= 'a' && c <= 'z') && !(c >= 'A' && c <= 'Z') && c != '-') return false;
+            allNumeric = allNumeric && digit;
+        }
+        if (allNumeric && (label.size() > 3 || std::stoi(label) > 255)) return false;
+    }
+    // splitPieces drops empty labels: the count shows a leading, trailing or double dot.
+    if (labels != static_cast<int>(std::count(value.begin(), value.end(), '.')) + 1) return false;
+    return !allNumeric || labels == 4;
+}
+
+// Why an entry was refused, or nullptr when it was stored or accepted.
+const char* parseEntry(std::string_view entry, const std::string& givenResPath) {
     auto pieces = splitPieces(entry, ',');
-    if (pieces.empty()) return 1;
+    if (pieces.empty()) return nullptr;
     ConfigManager& m = manager();
-    struct TextKey {
-        const char* key;
-        std::string ConfigManager::*field;
-    };
-    static const TextKey textKeys[] = {
-        {"$UIDATAPATH", &ConfigManager::uiDataPath},
-        {"$SERVERBASEURL", &ConfigManager::serverBaseURL},
-        {"$CONNECTRRPSERVERIP", &ConfigManager::rrpIP},
-        {"$CONNECTPSPSERVERIP", &ConfigManager::pspIP},
-        {"$CONNECTPPPSERVERIP", &ConfigManager::pppIP},
-        {"$REGISTERURL", &ConfigManager::registerURL},
-        {"$APPSTOREURL", &ConfigManager::appStoreURL},
-        {"$USERLANDREGISTIP", &ConfigManager::userLandIP},
-        {"$USERLANDREGISTHTTPSIP", &ConfigManager::userLandHttpsIP},
-        {"$CHANNELKEY", &ConfigManager::channelKey},
-        {"$SERVICEKEY", &ConfigManager::serviceKey},
-        {"$APPKEY", &ConfigManager::appKey},
-        {"$CAFILE", &ConfigManager::caFile},
-    };
-    struct PortKey {
-        const char* key;
-        int32_t ConfigManager::*field;
-    };
-    static const PortKey portKeys[] = {
-        {"$CONNECTRRPSERVERPORT", &ConfigManager::rrpPort},
-        {"$CONNECTPSPSERVERPORT", &ConfigManager::pspPort},
-        {"$CONNECTPPPSERVERPORT", &ConfigManager::pppPort},
-    };
+    constexpr const char* kNoValue = "it has no value";
 
     const std::string& key = pieces[0];
     const bool hasValue = pieces.size() >= 2;
     if (key == "$RESPATH") {
-        if (!hasValue) return 0;
+        if (!hasValue) return kNoValue;
         m.resPath = givenResPath;
         m.resPathSlash = m.resPath2Slash = m.resPath3Slash = givenResPath + "/";
-        return 1;
+        return nullptr;
     }
     if (key == "$EDBPATH") {
-        if (!hasValue) return 0;
+        if (!hasValue) return kNoValue;
         m.edbPath = givenResPath + "/../Documents/EDB/";
-        return 1;
+        return nullptr;
     }
-    for (const auto& k : textKeys) {
+    for (const auto& k : kTextKeys) {
         if (key != k.key) continue;
-        if (!hasValue) return 0;
+        if (!hasValue) return kNoValue;
+        if (k.host && !isHost(pieces[1])) return "its value is no host name or IPv4 address";
         m.*k.field = pieces[1];
-        return 1;
+        return nullptr;
     }
-    for (const auto& k : portKeys) {
+    for (const auto& k : kPortKeys) {
         if (key != k.key) continue;
-        if (!hasValue) return 0;
-        m.*k.field = toPort(pieces[1]);
-        return 1;
+        if (!hasValue) return kNoValue;
+        if (!toPort(pieces[1], &(m.*k.field))) return "its port is not a number from 1 to 65535";
+        return nullptr;
     }
-    return 1;
+    return nullptr;
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-// The first white-space-free run at or after pos.
-std::string_view entryAt(std::string_view text, size_t pos) {
-    while (pos < text.size() && isBlank(text[pos])) ++pos;
-    size_t end = pos;
-    while (end < text.size() && !isBlank(text[end])) ++end;
-    return text.substr(pos, end - pos);
-}
-
-// An entry longer than the configuration allows is refused whole, never cut short.
-int parseChecked(std::string_view entry, const std::string& resPath) {
-    if (entry.size() > kMaxEntry) {
-        // Only the key is shown: the value may be a key of the channel or the services.
-        std::string_view key = entry.substr(0, std::min(entry.find(','), size_t{32}));
-        UPF_ConsoleLog("[Config] entry of %.*s longer than %zu characters refused\n", static_cast<int>(key.size()),
-                       key.data(), kMaxEntry);
-        return 0;
+// The entry of one line: its first white-space-free run, once blanks around commas are
+// gone ("$KEY, value" is "$KEY,value").
+std::string entryOf(std::string_view line) {
+    std::string joined;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (isBlank(line[i])) {
+            size_t next = i;
+            while (next < line.size() && isBlank(line[next])) ++next;
+            const bool nearComma = (!joined.empty() && joined.back() == ',') || (next < line.size() && line[next] == ',');
+            if (nearComma) {
+                i = next - 1;
+                continue;
+            }
+        }
+        joined.push_back(line[i]);
     }
-    return parseEntry(entry, resPath);
-}
-
-int parseText(std::string_view text, const std::string& resPath) {
-    int result = 0;
     size_t pos = 0;
-    for (;;) {
-        std::string_view entry = entryAt(text, pos);
-        int first = parseChecked(entry, resPath);
-        (void)first;  // counts only when a line feed follows
+    while (pos < joined.size() && isBlank(joined[pos])) ++pos;
+    size_t end = pos;
+    while (end < joined.size() && !isBlank(joined[end])) ++end;
+    return joined.substr(pos, end - pos);
+}
+
+// Only the key is shown: the value may be a key of the channel or the services.
+std::string_view keyOf(std::string_view entry) {
+    return entry.substr(0, std::min(entry.find(','), size_t{32}));
+}
+
+// Parses every line, also after a refused one; each refused line is reported with its
+// number. True when every line was accepted.
+bool parseText(std::string_view text, const std::string& resPath, const char* filePath) {
+    bool accepted = true;
+    int number = 0;
+    for (size_t pos = 0; pos < text.size();) {
         size_t lf = text.find('\n', pos);
-        if (lf == std::string_view::npos) break;
-        while (!entry.empty() && (entry.back() == '\r' || entry.back() == '\n')) entry.remove_suffix(1);
-        result = parseChecked(entry, resPath);
+        if (lf == std::string_view::npos) lf = text.size();
+        const std::string entry = entryOf(text.substr(pos, lf - pos));
         pos = lf + 1;
-        if (result == 0 && entry.size() <= kMaxEntry) break;
+        ++number;
+        const char* refused = entry.size() > kMaxEntry ? "it is longer than 127 characters" : parseEntry(entry, resPath);
+        if (refused) {
+            const std::string_view key = keyOf(entry);
+            UPF_ConsoleLog("[Config] %s line %d (%.*s) refused: %s\n", filePath, number, static_cast<int>(key.size()),
+                           key.data(), refused);
+            accepted = false;
+        } else if (!entry.empty() && entry[0] == '$' && !isKnownKey(keyOf(entry))) {
+            const std::string_view key = keyOf(entry);
+            UPF_ConsoleLog("[Config] %s line %d: unknown key %.*s ignored\n", filePath, number,
+                           static_cast<int>(key.size()), key.data());
+        }
     }
-    return result;
+    return accepted && number > 0;
 }
 
 // Creates every prefix of the path from the root down; a path with ":" begins with a
@@ -174,7 +234,7 @@ void createFolders(const std::string& path) {
 
 int UPF_Config_Load(const char* filePath, const char* resPath) {
     const std::string givenResPath = resPath ? resPath : "";
-    int result = 0;
+    bool loaded = false;
     FILE* f = filePath ? std::fopen(filePath, "rb") : nullptr;
     if (!f) {
         UPF_ConsoleLog("[Config] cannot open configuration file %s: running without servers\n",
@@ -196,10 +256,13 @@ int UPF_Config_Load(const char* filePath, const char* resPath) {
         // Text ends at an embedded zero byte, as a text reader would stop there.
         std::string_view text(buffer.c_str());
         if (!text.empty() && text[0] == '@') text.remove_prefix(std::min<size_t>(2, text.size()));
-        result = parseText(text, givenResPath);
+        // Editors may begin UTF-8 text with a byte-order mark; it is no part of the first key.
+        if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+        loaded = parseText(text, givenResPath, filePath);
+        if (text.empty()) UPF_ConsoleLog("[Config] configuration file %s is empty\n", filePath);
     }
     createFolders(manager().edbPath);
-    return result == 1 ? 0 : -1;
+    return loaded ? 0 : -1;
 }
 
 const char* UPF_Config_GetResPath() { return manager().resPathSlash.c_str(); }

@@ -4,8 +4,11 @@
 
 #include <cstdint>
 
-// Reads the configuration file; 0 when it was read and its last entry was accepted,
-// -1 otherwise. The folders of the data (EDB) path are created afterwards either way.
+// Reads the configuration file; 0 when it was read and every line was accepted, -1
+// otherwise. A refused line (a known key without a value, a port that is no number
+// from 1 to 65535, a server address that is no host) is reported on the console with
+// its number, and the lines after it are still read. The folders of the data (EDB) path
+// are created afterwards either way.
 int UPF_Config_Load(const char* filePath, const char* resPath);
 
 const char* UPF_Config_GetResPath();   // resource path with "/"

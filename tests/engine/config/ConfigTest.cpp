@@ -1,9 +1,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -50,7 +52,6 @@ const std::string kFull =
     "$EDBPATH,y\r\n"
     "$CONNECTRRPSERVERIP,127.0.0.1\n"
     "$CONNECTRRPSERVERPORT,8080\n"
-    "$CONNECTPSPSERVERPORT,letters\n"
     "$REGISTERURL,http://127.0.0.1:9/reg/\n"
     "$SERVICEKEY,0123456789abcdef0123456789abcdef\n"
     "$UNKNOWN,whatever\n";
@@ -72,6 +73,8 @@ TEST_F(ConfigTest, PlainAndScrambledFilesGiveTheSameValues) {
     }
 }
 
+// Every line is read, also after a refused one; each refused line is reported once with
+// its number and key, and fails the load.
 TEST_F(ConfigTest, LineRules) {
     const struct {
         const char* what;
@@ -79,27 +82,93 @@ TEST_F(ConfigTest, LineRules) {
         int result;
         const char* rrpIP;  // what the parse kept
         const char* pspIP;
+        int32_t rrpPort;
+        std::vector<std::string> refused;  // "line N (KEY)"
     } cases[] = {
-        {"known key without value stops the parse", "$CONNECTRRPSERVERIP,a\n$REGISTERURL,\n$CONNECTPSPSERVERIP,b\n",
-         -1, "a", ""},
-        {"a key alone without a comma is ignored", "$REGISTERURL\n$CONNECTPSPSERVERIP,b\n", 0, "", "b"},
-        {"only the first blank-free run counts", "$CONNECTRRPSERVERIP,a b\n$CONNECTPSPSERVERIP,c,d\n", 0, "a", "c"},
-        {"last line without line feed is stored but does not count", "$CONNECTRRPSERVERIP,a\n$REGISTERURL,",
-         0, "a", ""},
-        {"a file without line feed fails", "$CONNECTRRPSERVERIP,a", -1, "a", ""},
-        {"empty file fails", "", -1, "", ""},
+        {"known key without value is refused, the lines after it still count",
+         "$CONNECTRRPSERVERIP,a\n$REGISTERURL,\n$CONNECTPSPSERVERIP,b\n", -1, "a", "b", 0, {"line 2 ($REGISTERURL)"}},
+        {"a bad port in the middle", "$RESPATH,x\n$CONNECTRRPSERVERPORT,abc\n$CONNECTRRPSERVERIP,a\r\n$EDBPATH,y\n", -1,
+         "a", "", 0, {"line 2 ($CONNECTRRPSERVERPORT)"}},
+        {"a key alone without a comma is ignored", "$REGISTERURL\n$CONNECTPSPSERVERIP,b\n", 0, "", "b", 0, {}},
+        {"only the first blank-free run counts", "$CONNECTRRPSERVERIP,a b\n$CONNECTPSPSERVERIP,c,d\n", 0, "a", "c",
+         0, {}},
+        {"blanks around a comma join key and value",
+         "$CONNECTRRPSERVERIP, a\n\t$CONNECTPSPSERVERIP\t,\tb  \n$CONNECTRRPSERVERPORT ,  8080\r\n", 0, "a", "b",
+         8080, {}},
+        {"a byte-order mark is no part of the first key", "\xEF\xBB\xBF$CONNECTRRPSERVERIP,a\n", 0, "a", "", 0, {}},
+        {"blank lines are lines", "\n\n$CONNECTRRPSERVERIP,\n\n$CONNECTPSPSERVERIP,b\n", -1, "", "b", 0,
+         {"line 3 ($CONNECTRRPSERVERIP)"}},
+        {"the last line counts without a line feed too", "$CONNECTRRPSERVERIP,a\n$REGISTERURL,", -1, "a", "", 0,
+         {"line 2 ($REGISTERURL)"}},
+        {"a file of one line without a line feed", "$CONNECTRRPSERVERIP,a", 0, "a", "", 0, {}},
+        {"empty file fails", "", -1, "", "", 0, {}},
         {"over-long entry is refused and the rest still parses",
-         "$CONNECTPSPSERVERIP," + std::string(200, 'x') + "\n$CONNECTRRPSERVERIP,a\n", 0, "a", ""},
-        {"over-long last entry fails the load", "$CONNECTRRPSERVERIP,a\n$X," + std::string(130, 'y') + "\n", -1,
-         "a", ""},
-        {"keys are case-sensitive", "$connectrrpserverip,a\n", 0, "", ""},
+         "$CONNECTPSPSERVERIP," + std::string(200, 'x') + "\n$CONNECTRRPSERVERIP,a\n", -1, "a", "", 0,
+         {"line 1 ($CONNECTPSPSERVERIP)"}},
+        {"keys are case-sensitive", "$connectrrpserverip,a\n", 0, "", "", 0, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         UPF_Config_Reset();
-        EXPECT_EQ(UPF_Config_Load(write(c.text).c_str(), resPath().c_str()), c.result);
+        const std::string path = write(c.text);
+        testing::internal::CaptureStdout();
+        const int result = UPF_Config_Load(path.c_str(), resPath().c_str());
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(result, c.result);
         EXPECT_STREQ(UPF_Config_GetRRPServerIP(), c.rrpIP);
         EXPECT_STREQ(UPF_Config_GetPSPServerIP(), c.pspIP);
+        EXPECT_EQ(UPF_Config_GetRRPServerPort(), c.rrpPort);
+        size_t reported = 0;
+        for (size_t at = out.find("refused"); at != std::string::npos; at = out.find("refused", at + 1)) ++reported;
+        EXPECT_EQ(c.refused.size(), reported) << out;
+        for (const std::string& line : c.refused) EXPECT_NE(out.find(path + " " + line + " refused"), std::string::npos) << out;
+    }
+}
+
+TEST_F(ConfigTest, PortsAndHostsAreRangeChecked) {
+    const std::string longHost(64, 'h');
+    const struct {
+        const char* key;
+        const char* value;
+        bool accepted;
+    } cases[] = {
+        {"$CONNECTRRPSERVERPORT", "8080", true},
+        {"$CONNECTRRPSERVERPORT", "1", true},
+        {"$CONNECTRRPSERVERPORT", "65535", true},
+        {"$CONNECTRRPSERVERPORT", "abc", false},
+        {"$CONNECTRRPSERVERPORT", "99999999999", false},
+        {"$CONNECTRRPSERVERPORT", "0", false},
+        {"$CONNECTRRPSERVERPORT", "65536", false},
+        {"$CONNECTRRPSERVERPORT", "-80", false},
+        {"$CONNECTRRPSERVERPORT", "+80", false},
+        {"$CONNECTRRPSERVERPORT", "80x", false},
+        {"$CONNECTPSPSERVERIP", "127.0.0.1", true},
+        {"$CONNECTPSPSERVERIP", "localhost", true},
+        {"$CONNECTPSPSERVERIP", "map-1.example.com", true},
+        {"$CONNECTPSPSERVERIP", "999.1.1.1", false},
+        {"$CONNECTPSPSERVERIP", "1.2.3", false},
+        {"$CONNECTPSPSERVERIP", "a..b", false},
+        {"$CONNECTPSPSERVERIP", ".example.com", false},
+        {"$CONNECTPSPSERVERIP", "-x.example.com", false},
+        {"$CONNECTPSPSERVERIP", "host_name", false},
+        {"$CONNECTPSPSERVERIP", "a/b", false},
+        {"$CONNECTPSPSERVERIP", "rrp://127.0.0.1", false},
+        {"$CONNECTPSPSERVERIP", longHost.c_str(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "," + c.value);
+        UPF_Config_Reset();
+        const std::string path = write(std::string(c.key) + "," + c.value + "\n");
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(UPF_Config_Load(path.c_str(), resPath().c_str()), c.accepted ? 0 : -1);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find("refused") == std::string::npos, c.accepted) << out;
+        const bool port = std::string(c.key) == "$CONNECTRRPSERVERPORT";
+        if (port) {
+            EXPECT_EQ(UPF_Config_GetRRPServerPort(), c.accepted ? std::atoi(c.value) : 0);
+        } else {
+            EXPECT_STREQ(UPF_Config_GetPSPServerIP(), c.accepted ? c.value : "");
+        }
     }
 }
 
