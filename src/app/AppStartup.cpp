@@ -14,6 +14,7 @@
 #include "engine/sound/SoundManager.h"
 #include "guide/control/DriveRouteControl.h"
 #include "guide/server/RGServer.h"
+#include "map/data/BMKMapDataMng.h"
 #include "matching/records/LocationInt.h"
 #include "matching/service/RoadMatchingService.h"
 #include "platform/foundation/Paths.h"
@@ -23,7 +24,9 @@ void App_LoadConfig(const char* resPath) {
     const std::string res = resPath ? resPath : "";
     // Built whole: a long bundle path is never cut to another file's name.
     const std::string file = res + "/PelloxConfig";
-    UPF_Config_Load(file.c_str(), res.c_str());
+    if (UPF_Config_Load(file.c_str(), res.c_str()) != 0)
+        UPF_ConsoleLog("[Start] the configuration %s could not be loaded whole (see above): "
+                       "starting with what it gave\n", file.c_str());
 }
 
 void App_InitPlatform(int32_t width, int32_t height) {
@@ -104,3 +107,11 @@ void App_InitLayoutTable() {
 }
 
 void App_EnterBackground() {}
+
+void App_Shutdown() {
+    BMKMapDataMng::Release();
+    Net_Shutdown();
+    SM_Uninit();
+    THP_Stop();
+    IconMgr_Destroy();
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "map/block/MapViewDataParse.h"
 #include "map/control/BMKMapControl.h"
 #include "map/render/MapGLRender.h"
 #include "platform/foundation/RunLoop.h"
@@ -9,13 +10,19 @@
 
 namespace demo {
 
+size_t drawnBlocks(const BMKMapControl& control) {
+    size_t count = 0;
+    for (const auto& block : control.getBlockDatas()) count += block && block->parsedWhole ? 1 : 0;
+    return count;
+}
+
 bool drawUntilLoaded(BMKMapControl& control, MapGLRender& renderer, int timeoutMs) {
     return pellox::foundation::waitOnMainUntil(
         [&] {
             renderer.fireDrawMapEvent();
             renderer.render(nullptr);
             return !control.getScreenBlockID().empty() &&
-                   control.getBlockDatas().size() == control.getScreenBlockID().size() &&
+                   drawnBlocks(control) == control.getScreenBlockID().size() &&
                    control.getBlockPointDatas().size() == control.getScreenBlockID().size();
         },
         timeoutMs);

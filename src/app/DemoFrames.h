@@ -21,7 +21,10 @@ constexpr int kFrameHeight = 960;
 // column `left`.
 void copyFrame(const pellox::gfx::Image& frame, std::vector<uint8_t>* strip, int stripWidth, int left);
 
-// Draws until every block on screen is loaded (bounded); false when some never came.
+// Blocks on screen whose records parsed whole: a damaged one would show blank.
+size_t drawnBlocks(const BMKMapControl& control);
+
+// Draws until every block on screen is drawn whole (bounded); false when some never came.
 bool drawUntilLoaded(BMKMapControl& control, MapGLRender& renderer, int timeoutMs);
 
 // Frames kept small for a contact sheet, with their captions.

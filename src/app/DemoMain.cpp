@@ -147,10 +147,7 @@ int main(int argc, char** argv) {
     step("An area change announced", drove && drive.areas.size() >= 2);
     pellox::foundation::waitOnMainUntil([] { return SM_IsPlaying() == 0; }, kWaitMs);
 
-    Net_Shutdown();
-    SM_Uninit();
-    THP_Stop();
-    IconMgr_Destroy();
+    App_Shutdown();
     App_SetEventSink(nullptr);
     pellox::foundation::settleMainQueue();
 

@@ -29,7 +29,6 @@
 #include "overlay/facade/MapFacadeAttach.h"
 #include "overlay/facade/MapInterface.h"
 #include "platform/graphics/Font.h"
-#include "map/data/BMKMapDataMng.h"
 #include "map/grid/MapScreen.h"
 #include "map/mapview/BMKMapView.h"
 #include "map/render/MapGLRender.h"
@@ -173,7 +172,7 @@ int main(int argc, char** argv) {
             control.setCenterCoordinate_MapScale_mapAzimuth_animated(centre, kScales[i], -1, false);
             const bool loaded = demo::drawUntilLoaded(control, renderer, kLoadMs);
             step("Scale " + std::to_string(kScales[i]) + ": every block on screen drawn", loaded,
-                 std::to_string(control.getBlockDatas().size()) + " of " +
+                 std::to_string(demo::drawnBlocks(control)) + " of " +
                      std::to_string(control.getScreenBlockID().size()) + " blocks");
             copyFrame(map->drawingLayer()->contents(), &strip, stripWidth, kWidth * static_cast<int>(i));
         }
@@ -216,8 +215,8 @@ int main(int argc, char** argv) {
     }
 
     DemoRoute_Hide();
-    Net_Shutdown();
-    BMKMapDataMng::Release();
+    // The block workers stop before the network their downloads go through.
+    App_Shutdown();
     foundation::settleMainQueue();
     say(demo::failures() == 0 ? "Map demo finished: every step worked."
                       : "Map demo failed: " + std::to_string(demo::failures()) + " step(s).");

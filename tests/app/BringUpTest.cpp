@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <vector>
 
@@ -80,10 +81,7 @@ class BringUp : public ::testing::Test {
         });
     }
     void TearDown() override {
-        Net_Shutdown();
-        SM_Uninit();
-        THP_Stop();
-        IconMgr_Destroy();
+        App_Shutdown();
         EDB_SetListener(nullptr, nullptr);
         App_SetEventSink(nullptr);
         pellox::foundation::settleMainQueue();
@@ -105,6 +103,22 @@ class BringUp : public ::testing::Test {
     std::mutex mutex_;
     std::vector<uint16_t> events_;
 };
+
+TEST_F(BringUp, AConfigurationThatDidNotLoadWholeIsSaidAtStartUp) {
+    {
+        std::ofstream config(bundle_ / "PelloxConfig", std::ios::trunc);
+        config << "$RESPATH,bundle\n$CONNECTRRPSERVERPORT,99999999999\n$EDBPATH,edb\n$CONNECTRRPSERVERIP,127.0.0.1\n";
+    }
+    testing::internal::CaptureStdout();
+    App_InitPlatform(640, 960);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("line 2 ($CONNECTRRPSERVERPORT) refused"), std::string::npos) << out;
+    EXPECT_NE(out.find("could not be loaded whole"), std::string::npos) << out;
+    // The lines after the bad one still count.
+    EXPECT_STREQ(UPF_Config_GetRRPServerIP(), "127.0.0.1");
+    EXPECT_EQ(UPF_Config_GetRRPServerPort(), 0);
+    EXPECT_EQ(std::string(UPF_Config_GetEDBPath()), bundle_.string() + "/../Documents/EDB/");
+}
 
 std::atomic<int> jobsRun{0};
 void countJob(void* arg) {
