@@ -68,6 +68,20 @@ TEST(StyleFiles, ColumnsSplitAtRunsOfTabsAndListsAtCommas) {
     EXPECT_EQ(3, shield->aiBackBmpPara[1]);
 }
 
+// Found by the style fuzzer: a label size no float-to-int conversion can hold was
+// undefined behaviour; it is cut to a range instead.
+TEST(StyleFiles, LabelSizesBeyondAnyScreenAreCut) {
+    edbfixture::TempFolder folder;
+    write(folder, "point.txt",
+          "header\n1\t1e30\t1\t0\t0\t0\t0\t-1\t1\n2\t-1e30\t1\t0\t0\t0\t0\t-1\t1\n"
+          "3\tnan\t1\t0\t0\t0\t0\t-1\t1\n");
+    PointDrawPara points;
+    points.LoadDrawParam(folder.path().string(), 2.0f);
+    EXPECT_EQ(1000000, points.getPointPara(1, 1)->iSize);
+    EXPECT_EQ(-1000000, points.getPointPara(1, 2)->iSize);
+    EXPECT_EQ(0, points.getPointPara(1, 3)->iSize);
+}
+
 TEST(StyleFiles, ScaleTableBoundsTheSteps) {
     edbfixture::TempFolder folder;
     std::string scales = "id\tscale\tlevel\tzoom\n";

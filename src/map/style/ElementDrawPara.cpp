@@ -1,5 +1,8 @@
 #include "map/style/ElementDrawPara.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/config/Config.h"
 #include "map/grid/MapScreen.h"
 #include "map/style/StyleFile.h"
@@ -12,6 +15,13 @@ namespace {
 // A style size in units of 6.5 points, in pixels of the screen.
 double toPixels(const std::string& size, float screenScale) {
     return parseFloat(size) * 6.5 * screenScale;
+}
+
+// The same as a whole number: a size no screen has (or no number) is cut to a range
+// that any later sum stays within.
+int32_t toWholePixels(const std::string& size, float screenScale) {
+    const double pixels = toPixels(size, screenScale);
+    return std::isnan(pixels) ? 0 : static_cast<int32_t>(std::clamp(pixels, -1.0e6, 1.0e6));
 }
 
 std::vector<int32_t> scaleIds(const std::string& column) {
@@ -44,7 +54,7 @@ void PointDrawPara::LoadDrawParam(const std::string& folder, float screenScale) 
         if (row.size() < 9) continue;
         auto p = std::make_shared<PointPara>();
         p->iClassCode = parseHex(row[0]);
-        p->iSize = static_cast<int32_t>(toPixels(row[1], screenScale));
+        p->iSize = toWholePixels(row[1], screenScale);
         p->iFaceColorID = parseHex(row[2]);
         p->iHaloColorID = parseHex(row[3]);
         p->iBackColorID = parseHex(row[4]);
