@@ -71,11 +71,11 @@ void PointGraphicData::makeTexture() {
                     const pellox::gfx::Image frame = getIconUIImage_OffsetX_OffsetY(*item, &capX, &capY);
                     gc.drawImageInRect(frame.stretchableImage(std::max(capX, 0), std::max(capY, 0)), rect);
                     gc.drawText(p->strText,
-                                pellox::gfx::Point(at.x + item->stFontColorInf.aiBackBmpPara[0],
-                                                   at.y + item->stFontColorInf.aiBackBmpPara[1]),
+                                pellox::gfx::Point{static_cast<double>(at.x + item->stFontColorInf.aiBackBmpPara[0]),
+                                                   static_cast<double>(at.y + item->stFontColorInf.aiBackBmpPara[1])},
                                 font, colour);
                 } else {
-                    gc.drawText(p->strText, pellox::gfx::Point(at.x, at.y), font, colour);
+                    gc.drawText(p->strText, pellox::gfx::Point{static_cast<double>(at.x), static_cast<double>(at.y)}, font, colour);
                 }
                 const float u0 = at.x / width, u1 = static_cast<float>(at.x + w) / width;
                 const float v0 = at.y / height, v1 = static_cast<float>(at.y + h) / height;
