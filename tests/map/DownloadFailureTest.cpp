@@ -151,8 +151,9 @@ TEST_F(DownloadFailureTest, AnErrorStatusIsAFailureAskedAgainOnlyAfterItsBackOff
 }
 
 TEST_F(DownloadFailureTest, AFailingBlockIsAskedForAgainWithABackOffUntilItComes) {
-    const auto blocks = cityBlocks(4);
-    ASSERT_EQ(4u, blocks.size());
+    // One block: with more, the thread may send the first before the others are queued.
+    const auto blocks = cityBlocks(1);
+    ASSERT_EQ(1u, blocks.size());
     // The first two requests fail, a third after two back-offs gets the blocks.
     ASSERT_TRUE(serviceFault({{"fault", "status"}, {"status", 500}, {"count", 2}}));
     pellox::tuning::override("map.download.backoff", 20);

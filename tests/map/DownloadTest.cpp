@@ -80,7 +80,7 @@ TEST_F(DownloadTest, BatchesTakeTheTenNewestAndDropWhatLeftTheView) {
 // a view request asks for a redraw instead, whose frame finds the block in the cache.
 TEST_F(DownloadTest, ABlockStoredSinceTheParseThreadLookedIsNotFetchedAgain) {
     const auto view = supplytest::viewBlocks();
-    ASSERT_GE(view.size(), 3u);
+    ASSERT_GE(view.size(), 4u);
     BlockID prefetch = view[1];
     prefetch.setIDataType(2);
     const std::vector<uint8_t> record(14, 0x01);
@@ -94,6 +94,17 @@ TEST_F(DownloadTest, ABlockStoredSinceTheParseThreadLookedIsNotFetchedAgain) {
     EXPECT_EQ(redraws + 1, supplytest::redrawCount());
     download.addReqDownloadBlockID(view[2]);
     EXPECT_EQ(keys({view[2]}), keys(download.queued()));
+
+    // The same for a block the cache refused, kept in memory instead.
+    MemoryDataPool memory;
+    auto kept = std::make_shared<MapViewDataParse>();
+    kept->pcBlockId = view[3];
+    ASSERT_TRUE(memory.saveDataToMemory_Type(kept, MemoryDataPool::kViewData));
+    NetDataControl keeping(stores(), false, &memory);
+    const int before = supplytest::redrawCount();
+    keeping.addReqDownloadBlockID(view[3]);
+    EXPECT_TRUE(keeping.queued().empty());
+    EXPECT_EQ(before + 1, supplytest::redrawCount());
 }
 
 TEST_F(DownloadTest, StoresWhatArrivedWholeFromFaultyReplies) {

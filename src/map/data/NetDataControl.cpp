@@ -54,10 +54,12 @@ void NetDataControl::addReqDownloadBlockID(const BlockID& id) {
     bool stored = false;
     {
         std::lock_guard<std::mutex> guard(m_NetDataLock);
-        // A batch leaves the queue only after storing its blocks: a block neither queued
-        // nor in the cache here is not on its way.
+        // A batch leaves the queue only after storing its blocks (or keeping them in
+        // memory): a block neither queued nor in the cache or memory here is not on its way.
         if (!blockqueue::holds(m_ReqBlockIDArray, id)) {
-            stored = store_.isInBlockCache(id);
+            stored = store_.isInBlockCache(id) ||
+                     (memory_ && id.iDataType() != kPrefetch &&
+                      memory_->getDataByBlockID_Type(id, MemoryDataPool::kViewData) != nullptr);
             if (!stored) blockqueue::add(m_ReqBlockIDArray, id);
         }
     }

@@ -48,8 +48,9 @@ class NetDataControl {
     // Queues a block unless an equal one is queued or the cache holds it: prefetches at
     // the back, others at the front. Wakes the thread either way. A block is handed over
     // after the stores were read without it; a batch that stored it in between has left
-    // the queue, so the cache is asked again under the queue's lock, and a view request
-    // found there asks for a redraw instead, which asks for the block again.
+    // the queue, so the cache (and for a view request the memory a block the cache
+    // refused went to) is asked again under the queue's lock, and a view request found
+    // there asks for a redraw instead, which asks for the block again.
     void addReqDownloadBlockID(const BlockID& id);
     // The same for a block whose cached record did not parse (the parse thread dropped
     // it): fetched again at once the first time, it counts as a failure of the block, so
