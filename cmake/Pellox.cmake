@@ -36,7 +36,7 @@ function(pellox_test name)
   add_dependencies(${name} pellox_bundle)
   # Test code compiles at -O0 under the sanitizers: half the compile time, and what the
   # cases exercise is the libraries, built with optimisation.
-  if(PELLOX_SANITIZE)
+  if(PELLOX_SANITIZE OR PELLOX_TSAN)
     target_compile_options(${name} PRIVATE -O0)
   endif()
   # One precompiled header serves every test binary (built once, not once per folder). GCC
