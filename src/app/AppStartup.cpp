@@ -17,6 +17,7 @@
 #include "map/data/BMKMapDataMng.h"
 #include "matching/records/LocationInt.h"
 #include "matching/service/RoadMatchingService.h"
+#include "matching/store/NetWork.h"
 #include "platform/foundation/Paths.h"
 #include "screens/framework/UILib_UIDef.h"
 
@@ -110,6 +111,7 @@ void App_EnterBackground() {}
 
 void App_Shutdown() {
     BMKMapDataMng::Release();
+    NetWork::Release();
     Net_Shutdown();
     SM_Uninit();
     THP_Stop();
