@@ -110,6 +110,9 @@ void App_InitLayoutTable() {
 void App_EnterBackground() {}
 
 void App_Shutdown() {
+    // Every worker that sends requests stops before the network goes. The matching service
+    // first: its pass would make the road-network downloader anew after that one's release.
+    RoadMatchingService::Release();
     BMKMapDataMng::Release();
     NetWork::Release();
     Net_Shutdown();
