@@ -12,7 +12,9 @@
 #include "engine/os/THP.h"
 #include "engine/os/UPF.h"
 #include "engine/sound/SoundManager.h"
+#include "guide/area/AreaGuide.h"
 #include "guide/control/DriveRouteControl.h"
+#include "guide/eeye/RG_Eeye.h"
 #include "guide/server/RGServer.h"
 #include "map/data/BMKMapDataMng.h"
 #include "matching/records/LocationInt.h"
@@ -110,9 +112,12 @@ void App_InitLayoutTable() {
 void App_EnterBackground() {}
 
 void App_Shutdown() {
-    // Every worker that sends requests stops before the network goes. The matching service
-    // first: its pass would make the road-network downloader anew after that one's release.
+    // Every worker that sends requests stops before the network goes. The area announcement
+    // and the matching service first: a matching pass would make the road-network
+    // downloader anew after that one's release, and starts camera downloads.
+    AreaGuide::Release();
     RoadMatchingService::Release();
+    RG_Eeye::JoinProcessDownload();
     BMKMapDataMng::Release();
     NetWork::Release();
     Net_Shutdown();

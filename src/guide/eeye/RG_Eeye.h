@@ -46,6 +46,9 @@ class RG_Eeye : public DataPrefetchListener {
 
     // The process's service on the cache of the configured data folder, made on first use.
     static RG_Eeye* Instance();
+    // Waits for the process's service's download, if the service was ever made (the exit
+    // path, before the network goes); makes none.
+    static void JoinProcessDownload();
 
     // A service of its own on the cache file at the path (tests).
     explicit RG_Eeye(const std::string& cachePath);

@@ -1,5 +1,6 @@
 // The process's camera service on the cache of the configured data folder, and its
 // links to map matching and drive guidance.
+#include <atomic>
 #include <cstdlib>
 
 #include "engine/config/Config.h"
@@ -7,6 +8,12 @@
 #include "guide/eeye/RG_Eeye.h"
 #include "guide/eeye/RG_EeyeDataManage.h"
 #include "matching/service/RoadMatchingService.h"
+
+namespace {
+
+std::atomic<RG_Eeye*> g_made{nullptr};
+
+}  // namespace
 
 RG_Eeye* RG_Eeye::Instance() {
     // Made on first use and kept for the life of the process (map matching keeps it among
@@ -18,9 +25,14 @@ RG_Eeye* RG_Eeye::Instance() {
                                                    : std::string());
         RoadMatchingService::setdataDele(made);
         std::atexit([] { RG_Eeye::Instance()->joinDownload(); });
+        g_made = made;
         return made;
     }();
     return service;
+}
+
+void RG_Eeye::JoinProcessDownload() {
+    if (RG_Eeye* service = g_made.load()) service->joinDownload();
 }
 
 int RG_EeyeDataManage::clearRGEyeeData() {
