@@ -18,6 +18,7 @@
 #include "guide/server/RGServer.h"
 #include "map/data/BMKMapDataMng.h"
 #include "matching/records/LocationInt.h"
+#include "matching/prefetch/DataPrefetchService.h"
 #include "matching/service/RoadMatchingService.h"
 #include "matching/store/NetWork.h"
 #include "platform/foundation/Paths.h"
@@ -117,6 +118,7 @@ void App_Shutdown() {
     // downloader anew after that one's release, and starts camera downloads.
     AreaGuide::Release();
     RoadMatchingService::Release();
+    DataPrefetchService::Release();
     RG_Eeye::JoinProcessDownload();
     BMKMapDataMng::Release();
     NetWork::Release();
