@@ -9,4 +9,4 @@ pellox_fuzzer(fuzz_roadnet_reply
   CORPUS ${PELLOX_SAMPLECITY_DIR}/roadnet_corpus
   DEPENDS pellox_bundle
   SECONDS 10
-  LINK -lsqlite3 -lprotobuf -lz -lcrypto -lcurl -lQt6Core)
+  LINK -lsqlite3 -lprotobuf -lz -lcrypto -lcurl -lgps -lQt6Core)
