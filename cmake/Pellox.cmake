@@ -45,8 +45,14 @@ function(pellox_test name)
   target_compile_options(${name} PRIVATE -fPIC)
   target_precompile_headers(${name} REUSE_FROM pellox_test_pch)
   add_test(NAME ${name} COMMAND ${name})
+  # ASAN_OPTIONS: the sanitizer runtime of GCC 12 takes the 16 bytes before a dynamic TLS
+  # block for a header that glibc no longer writes; a block that starts 16 bytes into a
+  # page (libLLVM's, run by Mesa's software renderer) gets a garbage range and the leak
+  # check at exit crashes on it. Without the guess the leak check still reaches those
+  # blocks, through the heap the thread's TLS vector points to.
   set(env
     "PELLOX_BUNDLE=${PELLOX_BUNDLE_DIR}"
+    "ASAN_OPTIONS=intercept_tls_get_addr=0"
     "PELLOX_SOURCE=${PROJECT_SOURCE_DIR}"
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
     "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
