@@ -15,6 +15,7 @@
 #include "guide/area/AreaGuide.h"
 #include "guide/control/DriveRouteControl.h"
 #include "guide/eeye/RG_Eeye.h"
+#include "guide/server/RGCalcRouteControl.h"
 #include "guide/server/RGServer.h"
 #include "map/data/BMKMapDataMng.h"
 #include "matching/records/LocationInt.h"
@@ -117,6 +118,7 @@ void App_Shutdown() {
     // and the matching service first: a matching pass would make the road-network
     // downloader anew after that one's release, and starts camera downloads.
     AreaGuide::Release();
+    RGCalcRouteControl::StopIfMade();
     RoadMatchingService::Release();
     DataPrefetchService::Release();
     RG_Eeye::JoinProcessDownload();

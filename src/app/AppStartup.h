@@ -22,7 +22,7 @@ void App_WireRouteCalculation();
 void App_InitLayoutTable();
 // Called last on the way into the background.
 void App_EnterBackground();
-// The way out, each module before those it uses: the area announcement, the matching
-// service, the camera download, the map's and the road network's block workers (their
+// The way out, each module before those it uses: the area announcement, the route
+// calculation, the matching service, the camera download, the map's and the road network's block workers (their
 // downloads go through the network), the network, speech, the job pool, the icons.
 void App_Shutdown();

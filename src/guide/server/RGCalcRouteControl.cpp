@@ -1,5 +1,6 @@
 #include "guide/server/RGCalcRouteControl.h"
 
+#include <cstdlib>
 #include <system_error>
 #include <utility>
 
@@ -33,10 +34,23 @@ class BusCalculator : public RouteModeCalculator {
 
 }  // namespace
 
+namespace {
+std::atomic<RGCalcRouteControl*> g_made{nullptr};
+}
+
 RGCalcRouteControl& RGCalcRouteControl::Instance() {
-    // Left alive at exit: its thread may still be in a request.
-    static RGCalcRouteControl* control = new RGCalcRouteControl;
+    // Left alive at exit: its thread is stopped then, but a worker of another module may
+    // still ask for it.
+    static RGCalcRouteControl* control = [] {
+        auto* made = new RGCalcRouteControl;
+        g_made = made;
+        return made;
+    }();
     return *control;
+}
+
+void RGCalcRouteControl::StopIfMade() {
+    if (RGCalcRouteControl* control = g_made.load()) control->stop();
 }
 
 RGCalcRouteControl::RGCalcRouteControl() {
@@ -61,6 +75,9 @@ void RGCalcRouteControl::startCalcRoute(RouteCalcInfo request) {
     try {
         routeThread = std::thread([this] { calcRouteByThread(); });
         threadRunning = true;
+        // The last thread ends before the process does, never left to run under its exit.
+        static std::once_flag atExit;
+        std::call_once(atExit, [] { std::atexit(StopIfMade); });
     } catch (const std::system_error&) {
         UPF_DebugLog("[RG] no route calculation thread; the request waits for the next one\n");
     }
@@ -98,6 +115,18 @@ void RGCalcRouteControl::cancleCalcRoute() {
             return;
         }
     }
+}
+
+void RGCalcRouteControl::stop() {
+    std::thread ending;
+    {
+        std::lock_guard<std::mutex> lock(routeLock);
+        routeList.clear();
+        if (cruCalcInfo)
+            if (RouteModeCalculator* calculator = calculatorFor(cruCalcInfo->iModel)) calculator->cancelRouteCalc();
+        ending = std::move(routeThread);
+    }
+    if (ending.joinable()) ending.join();
 }
 
 void RGCalcRouteControl::ReRoute(const RouteCalcInfo& request) {

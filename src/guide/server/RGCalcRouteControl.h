@@ -34,6 +34,11 @@ class RGCalcRouteControl : public DriveRouteControlDele {
     void cancleCalcRoute();
     // Reroute delegate: cancels the newest request, then queues this one.
     void ReRoute(const RouteCalcInfo& request) override;
+    // The way out: drops the waiting requests, cancels the one being calculated and joins
+    // the thread. Runs at process exit too; a later request starts a thread again.
+    void stop();
+    // stop() of the instance when it was made (the app's exit path).
+    static void StopIfMade();
 
     void setGuideRouteModle(int model) { iGuideRouteModle.store(model); }
     int getGuideRouteModle() const { return iGuideRouteModle.load(); }
