@@ -3,6 +3,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <bit>
 #include <cstring>
 #include <mutex>
 #include <sstream>
@@ -99,6 +100,29 @@ private:
     EGLContext context_;
     Context* current_;
 };
+
+// GL's first row is the bottom one; pictures start at the top. One pass swaps the rows
+// into place and, for an opaque layer, sets each pixel's alpha, a pixel word at a time.
+void flipRowsAndFillAlpha(uint8_t* pixels, size_t row, int height, bool opaque) {
+    // Alpha is each pixel's fourth byte: the word's top byte on a little-endian machine.
+    constexpr uint32_t kAlpha = std::endian::native == std::endian::little ? 0xFF000000u : 0x000000FFu;
+    const uint32_t fill = opaque ? kAlpha : 0;
+    auto word = [](const uint8_t* p) {
+        uint32_t v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    for (int y = 0, mirror = height - 1; y <= mirror; ++y, --mirror) {
+        uint8_t* top = pixels + static_cast<size_t>(y) * row;
+        uint8_t* bottom = pixels + static_cast<size_t>(mirror) * row;
+        for (size_t i = 0; i < row; i += 4) {
+            const uint32_t a = word(top + i) | fill;
+            const uint32_t b = word(bottom + i) | fill;
+            std::memcpy(top + i, &b, sizeof b);
+            std::memcpy(bottom + i, &a, sizeof a);
+        }
+    }
+}
 
 GLint integer(GLenum name) {
     GLint v = 0;
@@ -213,17 +237,18 @@ bool Context::presentRenderbuffer(unsigned target) {
     glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &h);
     if (w <= 0 || h <= 0) return false;
 
+    // Read into the pixels of the frame before last, which no one shows any more: a frame
+    // needs no new buffer, and no buffer is cleared only to be overwritten.
     const size_t row = static_cast<size_t>(w) * 4;
-    std::vector<uint8_t> gl(row * static_cast<size_t>(h));
+    std::vector<uint8_t> pixels = std::move(spare_);
+    if (pixels.size() != row * static_cast<size_t>(h)) {
+        pixels.clear();
+        pixels.resize(row * static_cast<size_t>(h));
+    }
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, gl.data());
-    // GL's first row is the bottom one; pictures start at the top.
-    std::vector<uint8_t> pixels(gl.size());
-    for (GLint y = 0; y < h; ++y)
-        std::memcpy(&pixels[static_cast<size_t>(y) * row], &gl[static_cast<size_t>(h - 1 - y) * row], row);
-    if (layer->isOpaque())
-        for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
-    layer->presentFrame(gfx::Image::fromPremultiplied(w, h, std::move(pixels)));
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    flipRowsAndFillAlpha(pixels.data(), row, h, layer->isOpaque());
+    spare_ = gfx::Image::releasePixels(layer->presentFrame(gfx::Image::fromPremultiplied(w, h, std::move(pixels))));
     return true;
 }
 

@@ -3,6 +3,7 @@
 // a drawing layer; presenting reads the frame back into the layer as a picture.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,6 +48,8 @@ private:
     std::unique_ptr<Handles> handles_;
     std::string renderer_;
     std::map<unsigned, std::weak_ptr<DrawingLayer>> layers_;  // render buffer name -> layer
+    // The pixels of the frame before the one shown, which the next read-back fills.
+    std::vector<uint8_t> spare_;
 };
 
 }  // namespace pellox::gl

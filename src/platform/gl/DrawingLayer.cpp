@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace pellox::gl {
 namespace {
@@ -32,10 +33,11 @@ void DrawingLayer::setContentsScale(double scale) {
 int DrawingLayer::drawableWidth() const { return toPixels(bounds_.size.width, contentsScale_); }
 int DrawingLayer::drawableHeight() const { return toPixels(bounds_.size.height, contentsScale_); }
 
-void DrawingLayer::presentFrame(gfx::Image frame) {
-    contents_ = std::move(frame);
+gfx::Image DrawingLayer::presentFrame(gfx::Image frame) {
+    gfx::Image previous = std::exchange(contents_, std::move(frame));
     ++presentCount_;
     if (handler_) handler_(contents_);
+    return previous;
 }
 
 }  // namespace pellox::gl

@@ -36,8 +36,9 @@ public:
     // Called with every presented frame, on the presenting thread.
     void setPresentHandler(PresentHandler handler) { handler_ = std::move(handler); }
 
-    // For the GL context: shows a frame read back from a render buffer of this layer.
-    void presentFrame(gfx::Image frame);
+    // For the GL context: shows a frame read back from a render buffer of this layer, and
+    // gives back the frame shown before, whose pixels the next frame may reuse.
+    gfx::Image presentFrame(gfx::Image frame);
 
 private:
     gfx::Rect frame_;

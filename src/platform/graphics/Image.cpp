@@ -52,6 +52,13 @@ Image Image::fromPremultiplied(int w, int h, std::vector<uint8_t> pixels, double
     return Image(std::move(d));
 }
 
+std::vector<uint8_t> Image::releasePixels(Image&& image) {
+    const std::shared_ptr<const Data> data = std::move(image.data_);
+    // The last owner: no copy can be made of it any more, from any thread.
+    if (!data || data.use_count() != 1) return {};
+    return std::move(const_cast<Data&>(*data).pixels);
+}
+
 Image Image::fromFile(const std::string& path) {
     QImage loaded;
     if (path.empty() || !loaded.load(QString::fromStdString(path))) return Image();

@@ -25,6 +25,9 @@ public:
     // Takes premultiplied pixels, rows of 4 × pixelWidth bytes; null when the size is off.
     static Image fromPremultiplied(int pixelWidth, int pixelHeight, std::vector<uint8_t> pixels,
                                    double scale = 1.0);
+    // The pixels of an image that no other copy still shares, for the next picture of the
+    // same size to be made in; empty when another copy still shows them.
+    static std::vector<uint8_t> releasePixels(Image&& image);
     // A picture file (PNG, JPEG); "@2x" before the extension gives scale 2.
     static Image fromFile(const std::string& path);
 

@@ -85,6 +85,51 @@ TEST_F(GLFixture, FourTimesBackingIsDrawnAndReadBackTopFirst) {
     EXPECT_EQ(handled, 1);
 }
 
+// Frames in a row are read into the buffer of the frame before last, unless someone still
+// holds that frame: what anyone holds never changes, and every frame comes out whole.
+TEST_F(GLFixture, FramesInARowReuseOnlyBuffersNoOneHolds) {
+    auto layer = std::make_shared<DrawingLayer>();
+    layer->setFrame(gfx::Rect(0, 0, 3, 5));  // an odd height: the middle row stays in place
+    Drawable d;
+    ASSERT_TRUE(context->renderbufferStorage_fromDrawable(GL_RENDERBUFFER, layer));
+    d.attach();
+    glViewport(0, 0, 3, 5);
+    glEnable(GL_SCISSOR_TEST);
+    // Frame n: GL row y (from the bottom) in red 10n + 40y, alpha 51 × (y + 1).
+    auto present = [&](int n) {
+        for (int y = 0; y < 5; ++y) {
+            glScissor(0, y, 3, 1);
+            glClearColor((10 * n + 40 * y) / 255.0f, 0, 0, (51 * (y + 1)) / 255.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        EXPECT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER));
+    };
+    auto expectFrame = [](const gfx::Image& frame, int n, bool opaque) {
+        ASSERT_EQ(frame.pixelHeight(), 5);
+        for (int row = 0; row < 5; ++row) {
+            const int y = 4 - row;
+            const gfx::Pixel p = frame.pixelAt(2, row);
+            EXPECT_EQ(p.r, 10 * n + 40 * y) << "frame " << n << ", row " << row;
+            EXPECT_EQ(p.a, opaque ? 255 : 51 * (y + 1)) << "frame " << n << ", row " << row;
+        }
+    };
+
+    present(1);
+    const uint8_t* first = layer->contents().pixels();
+    present(2);
+    const gfx::Image kept = layer->contents();  // held, as a view painting it would
+    present(3);
+    EXPECT_EQ(layer->contents().pixels(), first);  // frame 1 was no one's any more
+    present(4);
+    EXPECT_NE(layer->contents().pixels(), kept.pixels());
+    expectFrame(kept, 2, false);
+    expectFrame(layer->contents(), 4, false);
+    layer->setOpaque(true);
+    present(5);
+    expectFrame(layer->contents(), 5, true);
+    glDisable(GL_SCISSOR_TEST);
+}
+
 TEST_F(GLFixture, PresentNeedsTheLayersOwnAttachedRenderBuffer) {
     auto layer = std::make_shared<DrawingLayer>();
     Drawable d;
