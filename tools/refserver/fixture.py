@@ -7,13 +7,16 @@
   fixture.py stop --dir DIR    stops the server that `start` left in DIR
 
 DIR then holds: ports.json (the ports and the server's pid), PelloxConfig (the
-client's configuration, pointing at the server), ca.pem (the test CA), server.log.
+client's configuration, pointing at the server), ca.pem (the test CA), server.log,
+and sessions/N/ for each session that a test process opened (its own ports, state
+and PelloxConfig; see core/control.py).
 """
 
 import argparse
 import json
 import os
 import secrets
+import shutil
 import signal
 import subprocess
 import sys
@@ -67,12 +70,15 @@ def start(d):
     make_certificates(d)
     keys = [("$CHANNELKEY", secrets.token_hex(16)), ("$SERVICEKEY", secrets.token_hex(16))]
     write_config(os.path.join(d, "server.cfg"), keys)
+    # The sessions of an earlier server; each new one starts from an empty folder.
+    shutil.rmtree(os.path.join(d, "sessions"), ignore_errors=True)
     log = open(os.path.join(d, "server.log"), "w")
     proc = subprocess.Popen(
         [sys.executable, os.path.join(HERE, "refserver.py"), "--config", os.path.join(d, "server.cfg"),
          "--tls-cert", os.path.join(d, "server.pem"), "--tls-key", os.path.join(d, "server.key"),
          "--rogue-cert", os.path.join(d, "rogue.pem"), "--rogue-key", os.path.join(d, "rogue.key"),
-         "--ports-file", ports_file],
+         "--ports-file", ports_file, "--client-config", os.path.join(d, "PelloxConfig"),
+         "--ca-file", os.path.join(d, "ca.pem")],
         stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
     deadline = time.monotonic() + START_BOUND_S
     while not os.path.exists(ports_file):
@@ -80,22 +86,6 @@ def start(d):
             proc.kill()
             sys.exit("refserver did not start; see " + os.path.join(d, "server.log"))
         time.sleep(0.05)
-    with open(ports_file) as f:
-        ports = json.load(f)
-    host = "127.0.0.1"
-    write_config(os.path.join(d, "PelloxConfig"), [
-        ("$RESPATH", "."), ("$EDBPATH", "."),
-        ("$CONNECTRRPSERVERIP", host), ("$CONNECTRRPSERVERPORT", ports["rrp"]),
-        ("$CONNECTPSPSERVERIP", host), ("$CONNECTPSPSERVERPORT", ports["psp"]),
-        ("$CONNECTPPPSERVERIP", host), ("$CONNECTPPPSERVERPORT", ports["ppp"]),
-        ("$SERVERBASEURL", "http://%s:%d/" % (host, ports["http"])),
-        ("$USERLANDREGISTIP", "http://%s:%d/" % (host, ports["http"])),
-        ("$USERLANDREGISTHTTPSIP", "https://%s:%d/" % (host, ports["https"])),
-        ("$REGISTERURL", "http://%s:%d/register" % (host, ports["http"])),
-        ("$APPSTOREURL", "http://%s:%d/appstore" % (host, ports["http"])),
-        *keys,
-        ("$CAFILE", os.path.join(d, "ca.pem")),
-    ])
 
 
 def stop(d):

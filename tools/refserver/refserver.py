@@ -3,7 +3,9 @@
 and an HTTP and HTTPS endpoint, on 127.0.0.1 only.
 
 Every port given as 0 is picked free; the ports in use are printed as one JSON
-line and, with --ports-file, written to that file once everything listens.
+line and, with --ports-file, written to that file once everything listens. The
+control interface can open further sessions: the same endpoints on ports of their
+own, with their own state (see core/session.py).
 """
 
 import argparse
@@ -17,12 +19,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 from core import config, registry  # noqa: E402
-from core.channel import ChannelServer  # noqa: E402
 from core.control import ControlServer  # noqa: E402
-from core.faults import Faults  # noqa: E402
-from core.journal import Journal  # noqa: E402
-from core.serve import Context, PushHub, make_ppp, make_psp, make_rrp  # noqa: E402
-from core.web import WebServer  # noqa: E402
+from core.session import Session, Settings  # noqa: E402
 
 
 def main():
@@ -36,32 +34,26 @@ def main():
     ap.add_argument("--rogue-cert", help="certificate of a second HTTPS endpoint that no test CA signed")
     ap.add_argument("--rogue-key")
     ap.add_argument("--ports-file", help="where to write the ports once listening")
+    ap.add_argument("--client-config", help="where to write the client's configuration for these ports "
+                    "(that of a session opened later goes to sessions/N/ beside it)")
+    ap.add_argument("--ca-file", help="the test CA that the client's configuration names")
     args = ap.parse_args()
 
     values = config.load(args.config)
     channel_key = config.channel_key(values)
     registry.load_services(os.path.join(HERE, "services"))
 
-    journal, faults, hub = Journal(), Faults(), PushHub()
-    context = Context(values, args.data, faults)
-    channels = {
-        "rrp": ChannelServer("rrp", args.rrp, channel_key, journal, faults, make_rrp(context)),
-        "psp": ChannelServer("psp", args.psp, channel_key, journal, faults, make_psp(hub)),
-        "ppp": ChannelServer("ppp", args.ppp, channel_key, journal, faults, make_ppp()),
-    }
-    webs = {"http": WebServer("http", args.http, context, journal)}
-    if args.tls_cert:
-        webs["https"] = WebServer("https", args.https, context, journal, args.tls_cert, args.tls_key)
-    if args.rogue_cert:
-        webs["https_rogue"] = WebServer("https_rogue", args.https_rogue, context, journal,
-                                        args.rogue_cert, args.rogue_key)
-    control = ControlServer(args.control, journal, faults, channels, hub)
+    settings = Settings(values, channel_key, args.data,
+                        tls=(args.tls_cert, args.tls_key) if args.tls_cert else None,
+                        rogue=(args.rogue_cert, args.rogue_key) if args.rogue_cert else None,
+                        client_config=args.client_config, ca_file=args.ca_file)
+    first = Session(0, settings, {name: getattr(args, name) for name in
+                                  ("rrp", "psp", "ppp", "http", "https", "https_rogue")})
+    control = ControlServer(args.control, first, settings)
+    first.start()
+    control.start()
 
-    for part in list(channels.values()) + list(webs.values()) + [control]:
-        part.start()
-
-    ports = {name: s.port for name, s in channels.items()}
-    ports.update({name: s.port for name, s in webs.items()})
+    ports = first.ports()
     ports["control"] = control.port
     ports["pid"] = os.getpid()
     line = json.dumps(ports)
@@ -78,7 +70,7 @@ def main():
     done.wait()
     # Closing the listeners is enough: every other thread is a daemon and ends with us.
     control.stop()
-    for part in channels.values():
+    for part in first.channels.values():
         part.stop()
 
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 RefServerControl::RefServerControl(std::string folder) : folder_(std::move(folder)) {
@@ -14,9 +15,67 @@ RefServerControl::RefServerControl(std::string folder) : folder_(std::move(folde
     ready_ = ports_.is_object();
 }
 
+namespace {
+
+// A control connection that stays open for the life of the process: the server ends
+// the sessions opened on it when it closes, also when the process dies.
+struct ProcessSession {
+    int fd = -1;
+    nlohmann::json answer;
+};
+
+std::string readLine(int fd) {
+    std::string line;
+    char buffer[4096];
+    while (line.empty() || line.back() != '\n') {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        line.append(buffer, static_cast<size_t>(n));
+    }
+    return line;
+}
+
+int connectLoopback(int port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (port <= 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+ProcessSession openSession(const RefServerControl& server) {
+    ProcessSession s;
+    s.fd = connectLoopback(server.port("control"));
+    const std::string line = nlohmann::json{{"cmd", "session"}}.dump() + "\n";
+    if (s.fd < 0 || ::send(s.fd, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size()))
+        return s;
+    s.answer = nlohmann::json::parse(readLine(s.fd), nullptr, false);
+    return s;
+}
+
+}  // namespace
+
 RefServerControl RefServerControl::fromEnvironment() {
-    const char* folder = std::getenv("PELLOX_REFSERVER_DIR");
-    return RefServerControl(folder ? folder : "");
+    const char* env = std::getenv("PELLOX_REFSERVER_DIR");
+    const RefServerControl server(env ? env : "");
+    static const ProcessSession session = openSession(server);
+    const nlohmann::json& a = session.answer;
+    RefServerControl own;
+    if (!server.ready() || !a.is_object() || !a.value("ok", false) || !a.contains("ports") ||
+        !a["ports"].is_object() || !a.contains("config") || !a["config"].is_string())
+        return own;
+    own.ports_ = a["ports"];
+    own.ports_["control"] = server.port("control");
+    own.session_ = a.value("session", 0);
+    own.folder_ = std::filesystem::path(a["config"].get<std::string>()).parent_path().string();
+    own.ready_ = true;
+    return own;
 }
 
 int RefServerControl::port(const std::string& name) const {
@@ -31,24 +90,14 @@ std::string RefServerControl::url(const std::string& endpoint, const std::string
 
 nlohmann::json RefServerControl::command(const nlohmann::json& cmd) const {
     auto failed = [](const char* why) { return nlohmann::json{{"ok", false}, {"error", why}}; };
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return failed("socket");
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port("control")));
-    std::string line = cmd.dump() + "\n";
+    const int fd = connectLoopback(port("control"));
+    if (fd < 0) return failed("cannot connect");
+    nlohmann::json addressed = cmd;
+    if (session_ != 0) addressed["session"] = session_;
+    const std::string line = addressed.dump() + "\n";
     std::string answer;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::send(fd, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size())) {
-        char buffer[65536];
-        for (;;) {
-            ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-            if (n <= 0) break;
-            answer.append(buffer, static_cast<size_t>(n));
-            if (answer.back() == '\n') break;
-        }
-    }
+    if (::send(fd, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size()))
+        answer = readLine(fd);
     ::close(fd);
     auto parsed = nlohmann::json::parse(answer, nullptr, false);
     return parsed.is_object() ? parsed : failed("no answer");

@@ -7,12 +7,17 @@
 
 class RefServerControl {
   public:
-    // The server that a fixture started in `folder` (see fixture.py).
+    // The server that a fixture started in `folder` (see fixture.py), on the ports it
+    // was started with.
     explicit RefServerControl(std::string folder);
-    // The folder from $PELLOX_REFSERVER_DIR.
+    // The server in $PELLOX_REFSERVER_DIR, through a session of this process's own: its
+    // own ports, client configuration and folder, and its own faults, pushes and
+    // journal, so that test processes running side by side never see each other. The
+    // session opens on first use and ends with the process.
     static RefServerControl fromEnvironment();
 
     bool ready() const { return ready_; }
+    // Where the client configuration lies; a test may put files of its own there.
     const std::string& folder() const { return folder_; }
     std::string clientConfig() const { return folder_ + "/PelloxConfig"; }
     // Port of "rrp", "psp", "ppp", "http", "https", "https_rogue" or "control"; 0 if unknown.
@@ -33,7 +38,10 @@ class RefServerControl {
                  const std::string& contains = "") const;
 
   private:
+    RefServerControl() = default;
+
     std::string folder_;
     nlohmann::json ports_;
+    int session_ = 0;  // 0: the ports the server was started with
     bool ready_ = false;
 };

@@ -1,7 +1,12 @@
 """Control interface for tests: one JSON object per line in, one per line out.
 
-Commands ("cmd"):
+Commands ("cmd"); each acts on the session numbered "session" (0, the ports the
+server was started with, when left out):
   ping                                   -> {"ok": true}
+  session                                -> {"session": n, "ports": {...}, "config": path}
+                                         opens a session on free ports with state of
+                                         its own and the client's configuration for it;
+                                         it ends when this control connection closes
   clear                                  forget faults, what was received and the
                                          push subscribers (closing their connections)
   fault   channel, split, gap_ms, close_at, stall_at, stall_ms, target, count
@@ -23,17 +28,19 @@ import json
 import socket
 import threading
 
+from core.session import Session
+
 
 class ControlServer:
-    def __init__(self, port, journal, faults, channels, hub):
-        self.journal = journal
-        self.faults = faults
-        self.channels = channels
-        self.hub = hub
+    def __init__(self, port, first, settings):
+        self.settings = settings
+        self.lock = threading.Lock()
+        self.sessions = {0: first}
+        self.next_number = 1
         self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
         self.listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         self.listener.bind(("127.0.0.1", port))
-        self.listener.listen(16)
+        self.listener.listen(64)
         self.port = self.listener.getsockname()[1]
         self.thread = threading.Thread(target=self._accept_loop, name="control", daemon=True)
 
@@ -55,45 +62,74 @@ class ControlServer:
             threading.Thread(target=self._serve, args=(sock,), daemon=True).start()
 
     def _serve(self, sock):
-        with sock, sock.makefile("rwb") as f:
-            for line in f:
-                try:
-                    answer = self.execute(json.loads(line))
-                except (ValueError, KeyError, TypeError) as e:
-                    answer = {"ok": False, "error": str(e)}
-                f.write(json.dumps(answer).encode("utf-8") + b"\n")
-                f.flush()
+        opened = []
+        try:
+            with sock, sock.makefile("rwb") as f:
+                for line in f:
+                    try:
+                        answer = self.execute(json.loads(line), opened)
+                    except (ValueError, KeyError, TypeError, OSError) as e:
+                        answer = {"ok": False, "error": str(e)}
+                    f.write(json.dumps(answer).encode("utf-8") + b"\n")
+                    f.flush()
+        except OSError:
+            pass
+        finally:
+            # The sessions of a test process end with it, however it ended.
+            for number in opened:
+                with self.lock:
+                    session = self.sessions.pop(number, None)
+                if session:
+                    session.stop()
 
-    def execute(self, cmd):
+    def open_session(self):
+        with self.lock:
+            number = self.next_number
+            self.next_number += 1
+        session = Session(number, self.settings)
+        session.start()
+        with self.lock:
+            self.sessions[number] = session
+        return session
+
+    def execute(self, cmd, opened):
         name = cmd["cmd"]
         channel = cmd.get("channel", "rrp")
         if name == "ping":
             return {"ok": True}
+        if name == "session":
+            session = self.open_session()
+            opened.append(session.number)
+            return {"ok": True, "session": session.number, "ports": session.ports(), "config": session.config_path}
+        with self.lock:
+            session = self.sessions.get(int(cmd.get("session", 0)))
+        if session is None:
+            return {"ok": False, "error": "no session %s" % cmd.get("session")}
         if name == "clear":
-            self.faults.clear()
-            self.journal.clear()
-            self.hub.clear()
+            session.faults.clear()
+            session.journal.clear()
+            session.hub.clear()
             return {"ok": True}
         if name == "fault":
-            self.faults.set_plan(channel, cmd)
+            session.faults.set_plan(channel, cmd)
             return {"ok": True}
         if name == "service":
-            self.faults.set_service(str(cmd["code"]), cmd)
+            session.faults.set_service(str(cmd["code"]), cmd)
             return {"ok": True}
         if name == "refuse":
-            self.faults.set_refuse(channel, cmd.get("count", 1))
+            session.faults.set_refuse(channel, cmd.get("count", 1))
             return {"ok": True}
         if name == "hold":
-            self.faults.set_hold(channel, cmd.get("on", True))
+            session.faults.set_hold(channel, cmd.get("on", True))
             return {"ok": True}
         if name == "close_idle":
-            return {"ok": True, "closed": self.channels[channel].close_idle()}
+            return {"ok": True, "closed": session.channels[channel].close_idle()}
         if name == "push":
-            return {"ok": True, "sent": self.hub.push(str(cmd["code"]))}
+            return {"ok": True, "sent": session.hub.push(str(cmd["code"]))}
         if name == "received":
-            return dict(self.journal.snapshot(channel), ok=True)
+            return dict(session.journal.snapshot(channel), ok=True)
         if name == "wait":
-            met, snap = self.journal.wait(channel, cmd.get("field", "messages"), int(cmd["at_least"]),
-                                          int(cmd.get("timeout_ms", 5000)), cmd.get("contains"))
+            met, snap = session.journal.wait(channel, cmd.get("field", "messages"), int(cmd["at_least"]),
+                                             int(cmd.get("timeout_ms", 5000)), cmd.get("contains"))
             return dict(snap, ok=met)
         return {"ok": False, "error": "unknown command " + name}

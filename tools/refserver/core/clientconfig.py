@@ -1,0 +1,38 @@
+"""The client's configuration file that points at one session of the server."""
+
+import os
+
+HOST = "127.0.0.1"
+
+
+def entries(ports, values, ca_file=None):
+    """The lines of the configuration: folders, the channels' addresses, the web
+    addresses, the keys the server was given, and the test CA when there is one."""
+    http = "http://%s:%d/" % (HOST, ports["http"])
+    out = [
+        ("$RESPATH", "."), ("$EDBPATH", "."),
+        ("$CONNECTRRPSERVERIP", HOST), ("$CONNECTRRPSERVERPORT", ports["rrp"]),
+        ("$CONNECTPSPSERVERIP", HOST), ("$CONNECTPSPSERVERPORT", ports["psp"]),
+        ("$CONNECTPPPSERVERIP", HOST), ("$CONNECTPPPSERVERPORT", ports["ppp"]),
+        ("$SERVERBASEURL", http),
+        ("$USERLANDREGISTIP", http),
+    ]
+    if "https" in ports:
+        out.append(("$USERLANDREGISTHTTPSIP", "https://%s:%d/" % (HOST, ports["https"])))
+    out += [
+        ("$REGISTERURL", http + "register"),
+        ("$APPSTOREURL", http + "appstore"),
+    ]
+    out += [(key, values[key]) for key in ("$CHANNELKEY", "$SERVICEKEY") if key in values]
+    if ca_file:
+        out.append(("$CAFILE", ca_file))
+    return out
+
+
+def write(path, ports, values, ca_file=None):
+    """Writes the configuration whole: a reader never sees half of it."""
+    tmp = path + ".tmp"
+    with open(tmp, "w") as f:
+        for key, value in entries(ports, values, ca_file):
+            f.write("%s,%s\n" % (key, value))
+    os.replace(tmp, path)

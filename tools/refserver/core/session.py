@@ -1,0 +1,79 @@
+"""One set of endpoints with their own state: the socket channels, HTTP and HTTPS,
+with a journal, fault plans and push subscribers of their own.
+
+The server starts with one (the ports it was given); the control interface opens
+more on free ports, so that tests running side by side never see each other's
+requests, faults or pushes.
+"""
+
+import os
+import shutil
+
+from core import clientconfig
+from core.channel import ChannelServer
+from core.faults import Faults
+from core.journal import Journal
+from core.serve import Context, PushHub, make_ppp, make_psp, make_rrp
+from core.web import WebServer
+
+
+class Settings:
+    """What every session of one server shares: configuration, dataset and certificates."""
+
+    def __init__(self, values, channel_key, data_dir="", tls=None, rogue=None, client_config=None, ca_file=None):
+        self.values = values
+        self.channel_key = channel_key
+        self.data_dir = data_dir
+        self.tls = tls        # (certificate, key) of the HTTPS endpoint, or None
+        self.rogue = rogue    # (certificate, key) that no test CA signed, or None
+        self.client_config = client_config  # where the first session's client configuration goes
+        self.ca_file = ca_file
+
+
+class Session:
+    def __init__(self, number, settings, ports=None):
+        ports = ports or {}
+        self.number = number
+        self.journal, self.faults, self.hub = Journal(), Faults(), PushHub()
+        context = Context(settings.values, settings.data_dir, self.faults)
+        key, journal, faults = settings.channel_key, self.journal, self.faults
+        self.channels = {
+            "rrp": ChannelServer("rrp", ports.get("rrp", 0), key, journal, faults, make_rrp(context)),
+            "psp": ChannelServer("psp", ports.get("psp", 0), key, journal, faults, make_psp(self.hub)),
+            "ppp": ChannelServer("ppp", ports.get("ppp", 0), key, journal, faults, make_ppp()),
+        }
+        self.webs = {"http": WebServer("http", ports.get("http", 0), context, journal)}
+        if settings.tls:
+            self.webs["https"] = WebServer("https", ports.get("https", 0), context, journal, *settings.tls)
+        if settings.rogue:
+            self.webs["https_rogue"] = WebServer("https_rogue", ports.get("https_rogue", 0), context, journal,
+                                                 *settings.rogue)
+        self.config_path = None
+        if settings.client_config:
+            path = settings.client_config
+            if number:
+                # A folder of its own, which tests may also fill; a session of an earlier
+                # run under the same number leaves nothing behind in it.
+                folder = os.path.join(os.path.dirname(path), "sessions", str(number))
+                shutil.rmtree(folder, ignore_errors=True)
+                path = os.path.join(folder, os.path.basename(path))
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            clientconfig.write(path, self.ports(), settings.values, settings.ca_file)
+            self.config_path = path
+
+    def ports(self):
+        ports = {name: s.port for name, s in self.channels.items()}
+        ports.update({name: s.port for name, s in self.webs.items()})
+        return ports
+
+    def start(self):
+        for part in list(self.channels.values()) + list(self.webs.values()):
+            part.start()
+
+    def stop(self):
+        # Held requests are let go, so that their threads end with the connections.
+        self.faults.clear()
+        for part in self.channels.values():
+            part.stop()
+        for web in self.webs.values():
+            web.stop()
