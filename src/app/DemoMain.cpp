@@ -41,6 +41,15 @@ constexpr int kScreenWidth = 640;  // pixels of the 320 x 480 point screen at sc
 constexpr int kScreenHeight = 960;
 constexpr int kWaitMs = 30000;
 
+// Subscription messages the push channel has received so far.
+int subscriptions(const RefServerControl& server) {
+    int count = 0;
+    const auto received = server.received("psp");
+    for (const auto& message : received.value("messages", nlohmann::json::array()))
+        if (message.is_string() && message.get<std::string>().rfind("SUBSCRIBE:", 0) == 0) ++count;
+    return count;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,6 +74,7 @@ int main(int argc, char** argv) {
     const fs::path audio = out / "audio";
     std::error_code ec;
     fs::remove_all(appBundle, ec);
+    fs::create_directories(out, ec);
     fs::copy(bundle, appBundle, fs::copy_options::recursive, ec);
     if (!ec)
         fs::copy_file(server.clientConfig(), appBundle / "PelloxConfig", fs::copy_options::overwrite_existing,
@@ -76,10 +86,7 @@ int main(int argc, char** argv) {
 
     std::vector<uint16_t> events;  // main thread only
     App_SetEventSink([&events](uint16_t id) {
-        pellox::foundation::performOnMainThread([&events, id] {
-            say("        event " + std::to_string(id) + " arrived on the main thread");
-            events.push_back(id);
-        });
+        pellox::foundation::performOnMainThread([&events, id] { events.push_back(id); });
     });
 
     say("Bringing the platform up");
@@ -105,8 +112,10 @@ int main(int argc, char** argv) {
     step("Job pool ran a job", pellox::foundation::waitOnMainUntil([&] { return jobRan; }, kWaitMs));
 
     say("Subscribing to server pushes");
+    // The server may have served earlier runs: only subscriptions made from now on count.
+    const int earlier = subscriptions(server);
     Net_Listen("demo-device", UPF_Config_GetServiceKey(), "98");
-    step("Subscribed", server.waitFor("psp", "messages", 2, kWaitMs, "SUBSCRIBE:"));
+    step("Subscribed", server.waitFor("psp", "messages", earlier + 2, kWaitMs, "SUBSCRIBE:"));
 
     say("Asking the server to push a new message (code 10100001)");
     step("Server pushed it", server.push("10100001") == 1);
@@ -118,7 +127,7 @@ int main(int argc, char** argv) {
             return false;
         },
         kWaitMs);
-    step("The push arrived as event 0x4010 (new push message)", arrived);
+    step("The push arrived on the main thread as event 0x4010 (new push message)", arrived);
 
     say("Speaking a prompt");
     tagSM_SoundData_t prompt{};
