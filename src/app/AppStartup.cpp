@@ -18,11 +18,13 @@
 #include "guide/server/RGCalcRouteControl.h"
 #include "guide/server/RGServer.h"
 #include "map/data/BMKMapDataMng.h"
+#include "map/grid/MapScreen.h"
 #include "matching/records/LocationInt.h"
 #include "matching/prefetch/DataPrefetchService.h"
 #include "matching/service/RoadMatchingService.h"
 #include "matching/store/NetWork.h"
 #include "platform/foundation/Paths.h"
+#include "platform/ui/Application.h"
 #include "screens/framework/UILib_UIDef.h"
 
 void App_LoadConfig(const char* resPath) {
@@ -53,6 +55,12 @@ int App_StartEngine(int32_t /*width*/, int32_t /*height*/) {
 void App_PreInit() {
     App_InitLayoutTable();
     UPF_InitRegistries();
+    App_InitMapScreen();
+}
+
+void App_InitMapScreen() {
+    MapScreen_Set(MapScreenInfo{Screen_GetWidth(), Screen_GetHeight(),
+                                static_cast<float>(pellox::ui::Screen::scale())});
 }
 
 void App_InitModules() {

@@ -13,6 +13,9 @@ void App_InitPlatform(int32_t width, int32_t height);
 int App_StartEngine(int32_t width, int32_t height);
 
 void App_PreInit();
+// Hands the screen size registered at start-up, with the screen's pixels per point, to
+// the map, which sizes its drawing by it.
+void App_InitMapScreen();
 void App_InitModules();
 void App_RegisterEventCallbacks();
 void App_StartModules();

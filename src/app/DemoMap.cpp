@@ -5,7 +5,6 @@
 #include "engine/icon/IconMgr.h"
 #include "engine/net/NetMiddleware.h"
 #include "map/control/BMKMapControl.h"
-#include "map/grid/MapScreen.h"
 #include "map/labels/MapLabelHooks.h"
 #include "map/mapview/BMKMapView.h"
 #include "map/render/MapGLRender.h"
@@ -16,7 +15,7 @@ std::shared_ptr<BMKMapView> DemoMap_Start(int pixelWidth, int pixelHeight) {
     using namespace pellox;
     ui::Application::ensureQtApplication();
     App_InitPlatform(pixelWidth, pixelHeight);
-    MapScreen_Set(MapScreenInfo{pixelWidth, pixelHeight, 2.0f});
+    App_InitMapScreen();
     Net_Init();
     Net_Enable();
     BMKMapControl& control = BMKMapControl::Instance();

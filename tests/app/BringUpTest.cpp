@@ -25,6 +25,7 @@
 #include "matching/records/LocationInt.h"
 #include "matching/service/LastPosition.h"
 #include "overlay/route/RGGraphicDataControl.h"
+#include "map/grid/MapScreen.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/phone/Device.h"
@@ -118,6 +119,17 @@ TEST_F(BringUp, AConfigurationThatDidNotLoadWholeIsSaidAtStartUp) {
     EXPECT_STREQ(UPF_Config_GetRRPServerIP(), "127.0.0.1");
     EXPECT_EQ(UPF_Config_GetRRPServerPort(), 0);
     EXPECT_EQ(std::string(UPF_Config_GetEDBPath()), bundle_.string() + "/../Documents/EDB/");
+}
+
+TEST_F(BringUp, TheMapSizesItsDrawingByTheScreenRegisteredAtStartUp) {
+    MapScreen_Set(MapScreenInfo{1, 1, 1.0f});
+    App_InitPlatform(640, 1136);  // the tall screen
+    ASSERT_EQ(App_StartEngine(640, 1136), 0);
+    const MapScreenInfo screen = MapScreen_Get();
+    EXPECT_EQ(screen.widthPx, 640);
+    EXPECT_EQ(screen.heightPx, 1136);
+    EXPECT_FLOAT_EQ(screen.scale, 2.0f);
+    MapScreen_Set(MapScreenInfo{});
 }
 
 std::atomic<int> jobsRun{0};

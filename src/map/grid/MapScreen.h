@@ -1,7 +1,7 @@
 // The phone screen as the map engine sizes things by it: the points-to-pixels factor and
-// the size in pixels. Start-up sets both before the map is built (from the screen-size
-// registry of the phone services once those exist); until then they describe the
-// 320 x 480 point screen at scale 2.
+// the size in pixels. The engine bring-up sets both from the screen size registered at
+// start-up, before the map is built; until then they describe the 320 x 480 point screen
+// at scale 2.
 #pragma once
 
 #include <cstdint>
