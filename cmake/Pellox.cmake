@@ -27,7 +27,12 @@ function(pellox_test_pch)
 endfunction()
 
 # pellox_test(<name> SOURCES ... [DEPS ...] [FIXTURES ...] [ENV ...])
-#   One GoogleTest binary per test folder, registered with CTest as one test.
+#   One GoogleTest binary per test folder. Each of its cases is a CTest test of its own,
+#   named <name>.<Suite>.<Case> and run as a process of its own, so that `ctest -j`
+#   spreads the cases of a big folder over the cores; `ctest -R <name>` still runs the
+#   whole folder. The cases are listed when CTest starts (after a build that changed the
+#   binary), so a new case needs no new configure.
+include(GoogleTest)
 function(pellox_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;FIXTURES;ENV" ${ARGN})
   add_executable(${name} ${A_SOURCES})
@@ -44,7 +49,9 @@ function(pellox_test name)
   pellox_test_pch()
   target_compile_options(${name} PRIVATE -fPIC)
   target_precompile_headers(${name} REUSE_FROM pellox_test_pch)
-  add_test(NAME ${name} COMMAND ${name})
+  # Every case starts a process of its own: linked at a fixed address, the binary needs no
+  # start-up pass over its hundreds of thousands of relocations.
+  target_link_options(${name} PRIVATE -no-pie)
   # ASAN_OPTIONS: the sanitizer runtime of GCC 12 takes the 16 bytes before a dynamic TLS
   # block for a header that glibc no longer writes; a block that starts 16 bytes into a
   # page (libLLVM's, run by Mesa's software renderer) gets a garbage range and the leak
@@ -59,10 +66,23 @@ function(pellox_test name)
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     "QT_QPA_PLATFORM=offscreen"
     ${A_ENV})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    TEST_PREFIX "${name}."
+    NO_PRETTY_VALUES
+    DISCOVERY_TIMEOUT 120)
+  # The cases' properties are set once CTest has listed them: a list such as the
+  # environment cannot pass through the listing whole. Generator expressions in ENV
+  # (a program's path) are expanded.
+  set(script "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES\n")
+  string(APPEND script "    ENVIRONMENT [==[${env}]==] TIMEOUT 300")
   if(A_FIXTURES)
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${A_FIXTURES}")
+    string(APPEND script " FIXTURES_REQUIRED [==[${A_FIXTURES}]==]")
   endif()
+  string(APPEND script ")\nendif()\n")
+  set(properties_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+  file(GENERATE OUTPUT ${properties_file} CONTENT "${script}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})
 endfunction()
 
 # pellox_add_subfolders(): adds every subfolder of the current source folder that has a
