@@ -14,29 +14,29 @@ int BMKMapControl::DrawScreen_polylinePar_polygonPar_pointPar_lineTexture(float 
                                                                           ShaderDrawPar line, ShaderDrawPar area,
                                                                           ShaderDrawPar point,
                                                                           ShaderDrawPar lineTexture) {
-    // 1. The block search covers the screen also when heading up turns the map.
+    // Search area: it covers the screen also when heading up turns the map.
     const pellox::gfx::Size search = blockSearchSize(width, height);
     // The block supply judges its queued requests by the same area.
     publishedWidth = static_cast<int32_t>(search.width);
     publishedHeight = static_cast<int32_t>(search.height);
-    // 2. GL names queued by other threads go on the drawing thread only.
+    // Texture clean-up: GL names queued by other threads go on the drawing thread only.
     TextureDataPool* textures = TextureDataPool::Instance();
     if (textures->getTextureIndexCnt() > 0) textures->deleteData();
-    // 3. One step of a running fling.
+    // Fling: one step of a running fling.
     if (const std::optional<BMKGeoCoor> next = scroll_.getScrollCenterPoint()) {
         const GeoLocation centre(static_cast<int32_t>(next->ulLongitude), static_cast<int32_t>(next->ulLatitude));
         setMapCenterPoint(centre);
         DestMapCenterPoint = centre;
     }
-    // 4. The whole frame uses one view.
+    // View: one for the whole frame.
     const MapViewDrawPar view = getMapViewDrawPar();
-    // 5. The blocks on screen.
+    // Blocks on screen.
     const std::vector<BlockID> blocks =
         ViewLibrary::GetAllBlockByCenPoint_Scale_ScreenSize_Rect(
             MapCenterPoint.longitude, MapCenterPoint.latitude, iMapScale, static_cast<int32_t>(search.width),
             static_cast<int32_t>(search.height), &rect)
             .value_or(std::vector<BlockID>{});
-    // 6. View data, fetched only when the loaded ones are not exactly these blocks.
+    // View data: fetched only when the loaded ones are not exactly these blocks.
     bool viewDataChanged = false;
     if (!isBlockDataExistAll_type(blocks, 0) || IsClearData) {
         screenBlockID = blocks;
@@ -55,21 +55,21 @@ int BMKMapControl::DrawScreen_polylinePar_polygonPar_pointPar_lineTexture(float 
         ProgramShaderBase::setShaderDrawPar_drawPar(program, view);
         par.shaderPar = program;
     };
-    // 7. Placeholder tiles over the blocks still missing.
+    // Placeholders: tiles over the blocks still missing.
     use(point);
     drawBackground(par);
-    // 8. Areas.
+    // Areas.
     use(area);
     drawPolygon(par);
-    // 9. Lines, borders before faces.
+    // Lines: borders before faces.
     use(line);
     drawPolyline_polylinePar_lineTexture(par, line, lineTexture);
-    // 10. Route and line overlays; while zooming they draw from earlier geometry.
+    // Line overlays (routes): while zooming they draw from earlier geometry.
     if (hooks_.drawLineOverlay) {
         const bool zooming = view.iMapScale != iDestZoomScale || iStartZoomFlag != kZoomIdle;
         hooks_.drawLineOverlay(zooming, point, line, view);
     }
-    // 11. Text data of the same blocks.
+    // Text data of the same blocks.
     bool textFetched = false;
     bool textChanged = false;
     if (!isBlockDataExistAll_type(blocks, 1) || IsClearData) {
@@ -80,21 +80,21 @@ int BMKMapControl::DrawScreen_polylinePar_polygonPar_pointPar_lineTexture(float 
             textChanged = true;
         }
     }
-    // 12. Labels laid out again when the view or the data asked for it.
+    // Label layout: again when the view or the data asked for it.
     if (layoutScale_ == 0) layoutScale_ = iMapScale;
     const bool dataChanged = textFetched ? textChanged : viewDataChanged;
     const bool needed = isNeedTypeset();
     if (needed || IsClearData || dataChanged) layOutLabels(view);
-    // 13.
+    // Guidance centre: the view passes the centre on to its delegate.
     if (mainView) mainView->RGUpdataMapCenter(MapCenterPoint);
-    // 14.
+    // Clear done: both kinds of data were fetched again.
     if (IsClearData) IsClearData = false;
-    // 15. Labels and icons, stretched with the zoom since their layout.
+    // Labels and icons: stretched with the zoom since their layout.
     use(point);
     glUniform1f(point.lineWidthHandle, static_cast<float>(layoutScale_ / fDrawMapScale));
     drawPoint(par);
     glUniform1f(point.lineWidthHandle, 1.0f);
-    // 16. to 20. Cursor data, single lines, bubble overlays, the cursor, diagnostics.
+    // Top overlays: cursor data, single lines, bubble overlays, the cursor, diagnostics.
     if (hooks_.updateCursorDrawData) hooks_.updateCursorDrawData();
     if (hooks_.drawSingleLineOverlay) {
         glUseProgram(line.programID);
@@ -111,9 +111,10 @@ int BMKMapControl::DrawScreen_polylinePar_polygonPar_pointPar_lineTexture(float 
         hooks_.drawDebugInfo(line, MapCenterPoint, iMapScale, static_cast<float>(search.width),
                              static_cast<float>(search.height));
     }
-    // 21. The bubble follows or hides while the map moves.
+    // Bubble: it follows or hides while the map moves.
     if (hooks_.bubbleFollowMove) hooks_.bubbleFollowMove(isCentreMoving());
-    // 22.
+    // Centre notice: the view hears the centre and the turn (while browsing, once the own
+    // position is known).
     dealUpdataCenterActor();
     return 0;
 }

@@ -146,7 +146,7 @@ float BMKMapControl::getZoomRate() const {
 // --- the animation step ---------------------------------------------------------------
 
 void BMKMapControl::setDrawparmMapCenHandle() {
-    // 1. The scale step follows the drawn scale, one step per frame at most.
+    // Scale step: it follows the drawn scale, one step per frame at most.
     if (fDrawMapScale > iMapScale) {
         const int32_t n = neighbour(iMapScale, true);
         if (n != -1 && fDrawMapScale > n) setIMapScale(n);
@@ -154,7 +154,7 @@ void BMKMapControl::setDrawparmMapCenHandle() {
         const int32_t n = neighbour(iMapScale, false);
         if (n != -1 && fDrawMapScale < n) setIMapScale(n);
     }
-    // 2. The drawn scale takes a fifth of the way to the target.
+    // Drawn scale: it takes a fifth of the way to the target.
     int32_t g = 0;
     int32_t gap = 0;
     if (fDrawMapScale > iDestZoomScale) {
@@ -168,16 +168,16 @@ void BMKMapControl::setDrawparmMapCenHandle() {
         const int32_t down = neighbour(iDestZoomScale, false);
         gap = iDestZoomScale - (down == -1 ? kBelowSmallestStep : down);
     }
-    // 3. Snap once the steps get small, unless the fingers still pinch.
+    // Snap: once the steps get small, unless the fingers still pinch.
     if (g < gap / 10 && iStartZoomFlag != kZoomPinching) {
         setIMapScale(iDestZoomScale);
         fDrawMapScale = iDestZoomScale;
     }
-    // 4.
+    // Degrees per pixel at the drawn scale, for the centre's step.
     float lonPerPixel = 0.0f, latPerPixel = 0.0f;
     DrawParaInterface::calcLonAndLatPerPiexlByMapScale_lon_lat(static_cast<int32_t>(fDrawMapScale), &lonPerPixel,
                                                                &latPerPixel);
-    // 5. The centre takes a quarter of the way to the target.
+    // Centre: it takes a quarter of the way to the target.
     if (!isCentreMoving()) return;
     const double dLon = double(DestMapCenterPoint.longitude) - MapCenterPoint.longitude;
     const double dLat = double(DestMapCenterPoint.latitude) - MapCenterPoint.latitude;
