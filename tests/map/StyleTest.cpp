@@ -2,7 +2,12 @@
 // map through DrawParaInterface on the tables the bundle ships.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "MapTestEnv.h"
 #include "edbfixture/TempFolder.h"
@@ -185,7 +190,7 @@ TEST(DrawParaInterface, StylesInDayAndNight) {
     };
     const Case cases[] = {
         {0x36, 10, 0, 0xFFF1BF, 0xD4C08A, 2.4f * 13 / 2, 2.9f * 13 / 2},
-        {0x36, 10, 1, 0x5D677A, 0x363D4A, 2.4f * 13 / 2, 2.9f * 13 / 2},
+        {0x36, 10, 1, 0x8C8A78, 0x363D4A, 2.4f * 13 / 2, 2.9f * 13 / 2},
         {0x36, 25000, 0, 0xFFF1BF, 0xD4C08A, 0.55f * 13 / 2, 0.7f * 13 / 2},
         {0x29, 2000, 0, 0xFFFFFF, 0x8C8C8C, 0.8f * 13 / 2, 0.8f * 13 / 2},
         {0x36, 10, 5, 0, 0, 2.4f * 13 / 2, 2.9f * 13 / 2},
@@ -213,7 +218,7 @@ TEST(DrawParaInterface, StylesInDayAndNight) {
     DrawParaInterface::setMapViewDrawMode(1);
     PolylineDrawInfo water;
     DrawParaInterface::getPolygonPara_mapScale_drawPara(0x07, 100, &water);
-    EXPECT_EQ(0x14344Fu, water.stDrawInfo[1].iColor);
+    EXPECT_EQ(0x1F5580u, water.stDrawInfo[1].iColor);
     FontInf font;
     FontColorInf colour;
     DrawParaInterface::getFontInfoAndColor_mapScale_fontInfo_fontColor(0xC600, 10, &font, &colour);
@@ -227,6 +232,79 @@ TEST(DrawParaInterface, StylesInDayAndNight) {
     EXPECT_EQ(23, font.iFontH);
     EXPECT_EQ(0x4B4B4B, colour.iForeColor);
     EXPECT_EQ(0, colour.aiBackBmpPara[0]);  // "-1": no background margins
+}
+
+// Perceived difference of two colours (0xRRGGBB): the distance in CIELAB (D65), where
+// about 2 is just noticeable.
+double colourDifference(uint32_t a, uint32_t b) {
+    auto lab = [](uint32_t rgb) {
+        auto linear = [](uint32_t byte) {
+            const double c = byte / 255.0;
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        const double r = linear(rgb >> 16 & 0xFF), g = linear(rgb >> 8 & 0xFF), bl = linear(rgb & 0xFF);
+        auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+        const double x = f((0.4124 * r + 0.3576 * g + 0.1805 * bl) / 0.95047);
+        const double y = f(0.2126 * r + 0.7152 * g + 0.0722 * bl);
+        const double z = f((0.0193 * r + 0.1192 * g + 0.9505 * bl) / 1.08883);
+        return std::array<double, 3>{116 * y - 16, 500 * (x - y), 200 * (y - z)};
+    };
+    const auto p = lab(a), q = lab(b);
+    return std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
+}
+
+uint32_t lineFace(int32_t layer, int32_t scale, int mode) {
+    PolylineDrawInfo info;
+    DrawParaInterface::getPolylinePara_mapScale_drawPara_dayFlag(layer, scale, &info, mode);
+    return info.stDrawInfo[1].iColor;
+}
+
+uint32_t areaFill(int32_t layer, int32_t scale, int mode) {
+    DrawParaInterface::setMapViewDrawMode(mode);
+    PolylineDrawInfo info;
+    DrawParaInterface::getPolygonPara_mapScale_drawPara(layer, scale, &info);
+    DrawParaInterface::setMapViewDrawMode(0);
+    return info.stDrawInfo[1].iColor;
+}
+
+// The night style is as legible as the day one: each road class stands apart from the
+// next as much, each stands out from the land as much, and so does the water.
+TEST(DrawParaInterface, TheNightStyleSetsThingsApartAtLeastAsMuchAsTheDayOne) {
+    // Road classes from motorways down to lanes, and the land under them: at the near
+    // scales the town's ground (area 2), from 1:2000 out the land (area 1).
+    const int32_t roads[] = {0x3C, 0x3A, 0x36, 0x34, 0x32, 0x30, 0x2C};
+    struct Pair {
+        std::string what;
+        uint32_t day[2], night[2];
+    };
+    std::vector<Pair> pairs;
+    for (size_t i = 0; i + 1 < std::size(roads); ++i) {
+        const int32_t a = roads[i], b = roads[i + 1];
+        pairs.push_back({"road classes " + std::to_string(a) + "/" + std::to_string(b) + " at 1:10",
+                         {lineFace(a, 10, 0), lineFace(b, 10, 0)},
+                         {lineFace(a, 10, 1), lineFace(b, 10, 1)}});
+    }
+    for (const auto& [scale, land] : {std::pair{10, 0x02}, std::pair{5000, 0x01}}) {
+        for (int32_t road : roads) {
+            if (lineFace(road, scale, 0) == 0) continue;  // not drawn at this scale
+            pairs.push_back({"road " + std::to_string(road) + " on land at 1:" + std::to_string(scale),
+                             {lineFace(road, scale, 0), areaFill(land, scale, 0)},
+                             {lineFace(road, scale, 1), areaFill(land, scale, 1)}});
+        }
+        pairs.push_back({"water area on land at 1:" + std::to_string(scale),
+                         {areaFill(0x07, scale, 0), areaFill(land, scale, 0)},
+                         {areaFill(0x07, scale, 1), areaFill(land, scale, 1)}});
+    }
+    pairs.push_back({"river line on land at 1:10",
+                     {lineFace(0x14, 10, 0), areaFill(0x02, 10, 0)},
+                     {lineFace(0x14, 10, 1), areaFill(0x02, 10, 1)}});
+    EXPECT_GE(pairs.size(), 20u);
+    for (const Pair& p : pairs) {
+        ASSERT_TRUE(p.day[0] && p.day[1] && p.night[0] && p.night[1]) << p.what << ": a colour is missing";
+        const double day = colourDifference(p.day[0], p.day[1]);
+        const double night = colourDifference(p.night[0], p.night[1]);
+        EXPECT_GE(night, day) << p.what << ": day " << day << ", night " << night;
+    }
 }
 
 TEST(DrawParaInterface, SolidAndPatternedLines) {
