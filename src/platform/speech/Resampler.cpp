@@ -4,7 +4,8 @@
 
 namespace pellox::speech {
 
-Resampler::Resampler(int fromRate, int toRate) : ratio_(static_cast<double>(toRate) / fromRate) {
+Resampler::Resampler(int fromRate, int toRate, float gain)
+    : ratio_(static_cast<double>(toRate) / fromRate), gain_(gain) {
     int error = 0;
     if (fromRate > 0 && toRate > 0 && src_is_valid_ratio(ratio_))
         state_ = src_new(SRC_SINC_FASTEST, 1, &error);
@@ -19,6 +20,8 @@ bool Resampler::process(const int16_t* in, size_t count, bool last, std::vector<
     if (!state_) return false;
     inFloat_.resize(count);
     if (count > 0) src_short_to_float_array(in, inFloat_.data(), static_cast<int>(count));
+    if (gain_ != 1.0f)
+        for (float& sample : inFloat_) sample *= gain_;
     size_t offered = 0;
     // A flush can yield a filter's length of samples beyond what the input alone gives.
     outFloat_.resize(static_cast<size_t>(count * ratio_) + 1024);

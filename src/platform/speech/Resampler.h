@@ -9,7 +9,9 @@ namespace pellox::speech {
 
 class Resampler {
   public:
-    Resampler(int fromRate, int toRate);
+    // The gain scales every sample on the way, before the filter and the conversion back to
+    // 16 bits: below 1 it leaves room for the filter's overshoot, which would clip.
+    Resampler(int fromRate, int toRate, float gain = 1.0f);
     ~Resampler();
     Resampler(const Resampler&) = delete;
     Resampler& operator=(const Resampler&) = delete;
@@ -22,6 +24,7 @@ class Resampler {
   private:
     void* state_ = nullptr;
     double ratio_;
+    float gain_;
     std::vector<float> inFloat_;
     std::vector<float> outFloat_;
 };

@@ -44,6 +44,10 @@ std::unique_lock<std::mutex> acquire(SpeechKit_Handle handle) {
     return std::unique_lock<std::mutex>(handle->busy);
 }
 
+// The voice peaks close to full scale when loud, and the resampling filter overshoots
+// such peaks: about 2 dB of headroom keeps every sample of a prompt below clipping.
+constexpr float kHeadroomGain = 0.79f;
+
 constexpr size_t kResourceHead = 256;
 constexpr size_t kMaxVoiceName = 31;
 constexpr uint32_t kMaxTextBytes = 64 * 1024;
@@ -140,7 +144,7 @@ int SpeechKit_Create(SpeechKit_Handle* handle, void* heap, uint32_t heapSize, vo
     auto engine = std::make_unique<SpeechKit_Engine>();
     engine->cbParam = cbParam;
     engine->voice = voice;
-    engine->resampler = std::make_unique<pellox::speech::Resampler>(rate, SPEECHKIT_SAMPLE_RATE);
+    engine->resampler = std::make_unique<pellox::speech::Resampler>(rate, SPEECHKIT_SAMPLE_RATE, kHeadroomGain);
     if (!engine->resampler->valid()) return SPEECHKIT_ERR_VOICE;
     std::lock_guard<std::mutex> g(registryLock());
     *handle = engine.release();

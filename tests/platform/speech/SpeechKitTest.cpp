@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -124,6 +126,19 @@ TEST_F(SpeechKitTest, ParametersWithAnEquivalentChangeTheVoice) {
     ASSERT_EQ(SPEECHKIT_OK, SpeechKit_SetParam(engine, SPEECHKIT_PARAM_VOLUME, -32768));
     ASSERT_EQ(SPEECHKIT_OK, speak(toGbk("前方路口右转")));
     EXPECT_LT(rms(out.samples), 1.0);
+}
+
+// At the loudest volume (the one the sound manager sets) a prompt keeps clear of full
+// scale, and is still loud.
+TEST_F(SpeechKitTest, TheLoudestPromptsLeaveHeadroom) {
+    ASSERT_EQ(SPEECHKIT_OK, SpeechKit_SetParam(engine, SPEECHKIT_PARAM_VOLUME, 32767));
+    for (const char* text : {"欢迎使用导航,前方路口右转", "前方路口右转", "前方有测速照相，限速六十公里"}) {
+        ASSERT_EQ(SPEECHKIT_OK, speak(toGbk(text)));
+        int peak = 0;
+        for (int16_t v : out.samples) peak = std::max(peak, std::abs(int(v)));
+        EXPECT_LE(peak, 29204) << text;  // -1 dBFS
+        EXPECT_GE(peak, 16384) << text;  // -6 dBFS
+    }
 }
 
 TEST_F(SpeechKitTest, ParametersWithoutEquivalentAreAcceptedAndBadValuesRefused) {
