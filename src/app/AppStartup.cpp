@@ -24,6 +24,7 @@
 #include "matching/service/RoadMatchingService.h"
 #include "matching/store/NetWork.h"
 #include "platform/foundation/Paths.h"
+#include "platform/gl/Context.h"
 #include "platform/ui/Application.h"
 #include "screens/framework/UILib_UIDef.h"
 
@@ -37,6 +38,8 @@ void App_LoadConfig(const char* resPath) {
 }
 
 void App_InitPlatform(int32_t width, int32_t height) {
+    // The map's GL display opens meanwhile.
+    pellox::gl::Context::openDisplayAhead();
     PhoneIF::GetInstance()->Init();
     const std::string resPath = pellox::foundation::bundlePath();
     Screen_SetSize(width, height);

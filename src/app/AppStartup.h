@@ -7,7 +7,8 @@
 
 // Loads "PelloxConfig" from the resource folder.
 void App_LoadConfig(const char* resPath);
-// Phone services, screen size in pixels, configuration from the bundle.
+// Phone services, screen size in pixels, configuration from the bundle; the GL display
+// starts opening on a thread of its own.
 void App_InitPlatform(int32_t width, int32_t height);
 // The engine bring-up; returns 0. The size is not used further.
 int App_StartEngine(int32_t width, int32_t height);

@@ -77,6 +77,10 @@ class BMKMapControl {
     BMKMapViewScroll& scroller() { return scroll_; }
 
     // --- the frame ---
+    // Before the first frame, while the GL still comes up: asks the block supply for the
+    // view and text data of the screen that frame will show (drawable size in pixels), so
+    // that they load meanwhile.
+    void requestFirstScreen(float width, float height);
     int DrawScreen_polylinePar_polygonPar_pointPar_lineTexture(float width, float height, ShaderDrawPar line,
                                                                ShaderDrawPar area, ShaderDrawPar point,
                                                                ShaderDrawPar lineTexture);
@@ -92,6 +96,11 @@ class BMKMapControl {
     bool getDrawViewState() const;
     // The block search size of a frame of this drawable size, in pixels.
     pellox::gfx::Size blockSearchSize(float width, float height) const;
+    // The same, handed to the block supply as the area it keeps requests for.
+    pellox::gfx::Size publishSearchSize(float width, float height);
+    // The blocks a search area round the centre covers at the current scale; *area the
+    // geographic rectangle.
+    std::vector<BlockID> blocksOnScreen(const pellox::gfx::Size& search, GeoRect* area) const;
 
     // --- redraw, pause and caches ---
     void requestDraw();

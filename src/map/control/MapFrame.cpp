@@ -14,11 +14,7 @@ int BMKMapControl::DrawScreen_polylinePar_polygonPar_pointPar_lineTexture(float 
                                                                           ShaderDrawPar line, ShaderDrawPar area,
                                                                           ShaderDrawPar point,
                                                                           ShaderDrawPar lineTexture) {
-    // Search area: it covers the screen also when heading up turns the map.
-    const pellox::gfx::Size search = blockSearchSize(width, height);
-    // The block supply judges its queued requests by the same area.
-    publishedWidth = static_cast<int32_t>(search.width);
-    publishedHeight = static_cast<int32_t>(search.height);
+    const pellox::gfx::Size search = publishSearchSize(width, height);
     // Texture clean-up: GL names queued by other threads go on the drawing thread only.
     TextureDataPool* textures = TextureDataPool::Instance();
     if (textures->getTextureIndexCnt() > 0) textures->deleteData();
@@ -30,12 +26,7 @@ int BMKMapControl::DrawScreen_polylinePar_polygonPar_pointPar_lineTexture(float 
     }
     // View: one for the whole frame.
     const MapViewDrawPar view = getMapViewDrawPar();
-    // Blocks on screen.
-    const std::vector<BlockID> blocks =
-        ViewLibrary::GetAllBlockByCenPoint_Scale_ScreenSize_Rect(
-            MapCenterPoint.longitude, MapCenterPoint.latitude, iMapScale, static_cast<int32_t>(search.width),
-            static_cast<int32_t>(search.height), &rect)
-            .value_or(std::vector<BlockID>{});
+    const std::vector<BlockID> blocks = blocksOnScreen(search, &rect);
     // View data: fetched only when the loaded ones are not exactly these blocks.
     bool viewDataChanged = false;
     if (!isBlockDataExistAll_type(blocks, 0) || IsClearData) {
@@ -117,6 +108,30 @@ int BMKMapControl::DrawScreen_polylinePar_polygonPar_pointPar_lineTexture(float 
     // position is known).
     dealUpdataCenterActor();
     return 0;
+}
+
+pellox::gfx::Size BMKMapControl::publishSearchSize(float width, float height) {
+    // Search area: it covers the screen also when heading up turns the map.
+    const pellox::gfx::Size search = blockSearchSize(width, height);
+    // The block supply judges its queued requests by the same area.
+    publishedWidth = static_cast<int32_t>(search.width);
+    publishedHeight = static_cast<int32_t>(search.height);
+    return search;
+}
+
+std::vector<BlockID> BMKMapControl::blocksOnScreen(const pellox::gfx::Size& search, GeoRect* area) const {
+    return ViewLibrary::GetAllBlockByCenPoint_Scale_ScreenSize_Rect(
+               MapCenterPoint.longitude, MapCenterPoint.latitude, iMapScale, static_cast<int32_t>(search.width),
+               static_cast<int32_t>(search.height), area)
+        .value_or(std::vector<BlockID>{});
+}
+
+void BMKMapControl::requestFirstScreen(float width, float height) {
+    GeoRect area;
+    const std::vector<BlockID> blocks = blocksOnScreen(publishSearchSize(width, height), &area);
+    BMKMapDataMng* data = BMKMapDataMng::Instance();
+    data->getData(blocks);
+    data->getTextData(blocks);
 }
 
 void BMKMapControl::layOutLabels(const MapViewDrawPar& view) {

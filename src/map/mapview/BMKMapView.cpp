@@ -49,6 +49,9 @@ bool BMKMapView::initWithCoder(MapGLRender& renderer, BMKMapControl& control) {
     MapLabels_Attach(control.hooks());
     control.setRenderer(&renderer);
     control.setView(this);
+    const float scale = MapScreen_Get().scale;
+    control.requestFirstScreen(static_cast<float>(bounds().size.width * scale),
+                               static_cast<float>(bounds().size.height * scale));
     // The renderer draws its first frame at once, with the control attached.
     return renderer.setLayer(layer_);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "platform/gl/GLES2.h"
 
@@ -72,10 +73,20 @@ HeadlessDisplay openDisplay() {
     return d;
 }
 
+// Opened once and kept until exit: the thread that opens it ahead may still be at it
+// while exit runs.
 const HeadlessDisplay& headlessDisplay() {
-    static const HeadlessDisplay d = openDisplay();
-    return d;
+    static const HeadlessDisplay* d = new HeadlessDisplay(openDisplay());
+    return *d;
 }
+
+// The thread that opens the display ahead; exit waits for it.
+struct DisplayOpener {
+    std::thread thread{[] { headlessDisplay(); }};
+    ~DisplayOpener() {
+        if (thread.joinable()) thread.join();
+    }
+};
 
 thread_local Context* t_current = nullptr;
 
@@ -138,6 +149,10 @@ struct Context::Handles {
 };
 
 Context::Context() : handles_(std::make_unique<Handles>()) {}
+
+void Context::openDisplayAhead() {
+    static DisplayOpener opener;
+}
 
 std::unique_ptr<Context> Context::create(std::string* error) {
     auto fail = [&](std::string why) -> std::unique_ptr<Context> {

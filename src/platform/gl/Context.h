@@ -23,6 +23,10 @@ public:
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
 
+    // Starts opening the headless display on a thread of its own (once), so that the
+    // first context finds the driver loaded: loading it takes a good part of a launch.
+    static void openDisplayAhead();
+
     // Makes the context current on the calling thread (nullptr: none). False on failure.
     static bool setCurrentContext(Context* context);
     static Context* currentContext();
