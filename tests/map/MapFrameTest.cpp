@@ -13,9 +13,11 @@
 
 #include "ControlTestEnv.h"
 #include "map/block/MapViewDataParse.h"
+#include "map/data/BMKMapDataMng.h"
 #include "map/grid/BlockGrid.h"
 #include "map/layers/BlockGeometry.h"
 #include "map/grid/ViewLibrary.h"
+#include "map/labels/MapLabelHooks.h"
 #include "map/layers/PolygonGraphicData.h"
 #include "map/layers/PolylineGraphicData.h"
 #include "map/style/DrawParaInterface.h"
@@ -197,6 +199,30 @@ TEST_F(MapFrameTest, AreasAndRoadsShowTheirStyleColoursByDayAndNight) {
         EXPECT_GE(probeAreas(), 3);
         EXPECT_GE(probeRoads(), 1);
     }
+}
+
+// Asked for before the GL comes up, the first screen's blocks load meanwhile: once they
+// are in, the frame that setting up the GL draws shows every one of them with its labels.
+TEST_F(MapFrameTest, TheFirstScreenAskedForAheadIsWholeInTheFirstFrame) {
+    addReadOnlyStore();
+    control_ = std::make_unique<BMKMapControl>();
+    renderer_ = std::make_unique<MapGLRender>();
+    MapLabels_Attach(control_->hooks());
+    control_->setRenderer(renderer_.get());
+    control_->requestFirstScreen(640, 960);
+    GeoRect area;
+    const std::vector<BlockID> blocks = control_->blocksOnScreen(control_->blockSearchSize(640, 960), &area);
+    ASSERT_FALSE(blocks.empty());
+    BMKMapDataMng* data = BMKMapDataMng::Instance();
+    // Asking again queues nothing new: the requests are out already.
+    ASSERT_TRUE(pellox::test::waitFor([&] {
+        return data->getData(blocks).size() == blocks.size() && data->getTextData(blocks).size() == blocks.size();
+    }));
+    ASSERT_TRUE(renderer_->setLayer(layer_)) << renderer_->lastError();
+    EXPECT_EQ(layer_->presentCount(), 1u);
+    EXPECT_EQ(control_->getScreenBlockID().size(), blocks.size());
+    EXPECT_EQ(control_->getBlockDatas().size(), blocks.size());
+    EXPECT_EQ(control_->getBlockPointDatas().size(), blocks.size());
 }
 
 TEST_F(MapFrameTest, AWithheldBlockShowsThePlaceholderUntilItArrives) {
