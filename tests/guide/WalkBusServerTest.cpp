@@ -76,12 +76,8 @@ class WalkBusServerTest : public ::testing::Test {
         return texts;
     }
 
-    static RefServerControl fromEnvironment() {
-        const char* folder = std::getenv("PELLOX_WALKBUS_REFSERVER_DIR");
-        return RefServerControl(folder ? folder : "");
-    }
-
-    RefServerControl server_ = fromEnvironment();
+    // A session of this process's own: cases run side by side, each with its faults.
+    RefServerControl server_ = RefServerControl::fromEnvironment("PELLOX_WALKBUS_REFSERVER_DIR");
     edbfixture::TempFolder folder_;
     CalcEventLog events_;
     WalkRouteControl walk_;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 
 RefServerControl::RefServerControl(std::string folder) : folder_(std::move(folder)) {
     std::ifstream in(folder_ + "/ports.json");
@@ -61,11 +63,19 @@ ProcessSession openSession(const RefServerControl& server) {
 
 }  // namespace
 
-RefServerControl RefServerControl::fromEnvironment() {
-    const char* env = std::getenv("PELLOX_REFSERVER_DIR");
+RefServerControl RefServerControl::fromEnvironment(const char* variable) {
+    const char* env = std::getenv(variable);
     const RefServerControl server(env ? env : "");
-    static const ProcessSession session = openSession(server);
-    const nlohmann::json& a = session.answer;
+    // One session per server folder for the life of the process.
+    static std::mutex lock;
+    static std::map<std::string, ProcessSession> sessions;
+    nlohmann::json a;
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        auto found = sessions.find(server.folder());
+        if (found == sessions.end()) found = sessions.emplace(server.folder(), openSession(server)).first;
+        a = found->second.answer;
+    }
     RefServerControl own;
     if (!server.ready() || !a.is_object() || !a.value("ok", false) || !a.contains("ports") ||
         !a["ports"].is_object() || !a.contains("config") || !a["config"].is_string())

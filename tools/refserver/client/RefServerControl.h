@@ -10,11 +10,11 @@ class RefServerControl {
     // The server that a fixture started in `folder` (see fixture.py), on the ports it
     // was started with.
     explicit RefServerControl(std::string folder);
-    // The server in $PELLOX_REFSERVER_DIR, through a session of this process's own: its
-    // own ports, client configuration and folder, and its own faults, pushes and
-    // journal, so that test processes running side by side never see each other. The
-    // session opens on first use and ends with the process.
-    static RefServerControl fromEnvironment();
+    // The server in $PELLOX_REFSERVER_DIR (or in the given variable), through a session
+    // of this process's own: its own ports, client configuration and folder, and its own
+    // faults, pushes and journal, so that test processes running side by side never see
+    // each other. The session opens on first use and ends with the process.
+    static RefServerControl fromEnvironment(const char* variable = "PELLOX_REFSERVER_DIR");
 
     bool ready() const { return ready_; }
     // Where the client configuration lies; a test may put files of its own there.
