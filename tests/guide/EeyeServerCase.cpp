@@ -1,18 +1,11 @@
 #include "EeyeServerCase.h"
 
-#include <cstdlib>
-
 #include "engine/config/Config.h"
 #include "engine/net/NetMiddleware.h"
 #include "engine/os/Tuning.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace eeyetest {
-
-std::string ServerCase::serverFolder() {
-    const char* folder = std::getenv("PELLOX_EEYE_REFSERVER_DIR");
-    return folder ? folder : "";
-}
 
 void ServerCase::SetUp() {
     ASSERT_TRUE(server_.ready()) << "no reference server in $PELLOX_EEYE_REFSERVER_DIR";

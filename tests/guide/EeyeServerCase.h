@@ -24,9 +24,7 @@ class ServerCase : public ::testing::Test {
     // The service's request texts the server got, oldest first.
     std::vector<std::string> requests() const;
 
-    static std::string serverFolder();
-
-    RefServerControl server_{serverFolder()};
+    RefServerControl server_ = RefServerControl::fromEnvironment("PELLOX_EEYE_REFSERVER_DIR");
     edbfixture::TempFolder folder_;
 
   private:
