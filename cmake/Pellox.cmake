@@ -26,15 +26,14 @@ function(pellox_test_pch)
   target_precompile_headers(pellox_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>)
 endfunction()
 
-# pellox_test(<name> SOURCES ... [DEPS ...] [FIXTURES ...] [ENV ...])
-#   One GoogleTest binary per test folder. Each of its cases is a CTest test of its own,
-#   named <name>.<Suite>.<Case> and run as a process of its own, so that `ctest -j`
-#   spreads the cases of a big folder over the cores; `ctest -R <name>` still runs the
-#   whole folder. The cases are listed when CTest starts (after a build that changed the
-#   binary), so a new case needs no new configure.
-include(GoogleTest)
+# pellox_test(<name> SOURCES ... [DEPS ...] [FIXTURES ...] [ENV ...] [SHARDS n])
+#   One GoogleTest binary per test folder, registered with CTest as n shards
+#   (<name>.shard<k>, GoogleTest's own sharding), so that `ctest -j` spreads a big folder
+#   over the cores while each process still runs many cases after one start-up; by default
+#   one shard per six sources, at most four. `ctest -R <name>` runs the whole folder;
+#   `GTEST_FILTER='Suite.*' ctest -R <name>` some of its cases.
 function(pellox_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS;FIXTURES;ENV" ${ARGN})
+  cmake_parse_arguments(A "" "SHARDS" "SOURCES;DEPS;FIXTURES;ENV" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -49,8 +48,8 @@ function(pellox_test name)
   pellox_test_pch()
   target_compile_options(${name} PRIVATE -fPIC)
   target_precompile_headers(${name} REUSE_FROM pellox_test_pch)
-  # Every case starts a process of its own: linked at a fixed address, the binary needs no
-  # start-up pass over its hundreds of thousands of relocations.
+  # Each shard, and each child process a case starts, loads the binary again: linked at a
+  # fixed address it needs no start-up pass over its hundreds of thousands of relocations.
   target_link_options(${name} PRIVATE -no-pie)
   # ASAN_OPTIONS: the sanitizer runtime of GCC 12 takes the 16 bytes before a dynamic TLS
   # block for a header that glibc no longer writes; a block that starts 16 bytes into a
@@ -66,23 +65,25 @@ function(pellox_test name)
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     "QT_QPA_PLATFORM=offscreen"
     ${A_ENV})
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    TEST_PREFIX "${name}."
-    NO_PRETTY_VALUES
-    DISCOVERY_TIMEOUT 120)
-  # The cases' properties are set once CTest has listed them: a list such as the
-  # environment cannot pass through the listing whole. Generator expressions in ENV
-  # (a program's path) are expanded.
-  set(script "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES\n")
-  string(APPEND script "    ENVIRONMENT [==[${env}]==] TIMEOUT 300")
-  if(A_FIXTURES)
-    string(APPEND script " FIXTURES_REQUIRED [==[${A_FIXTURES}]==]")
+  set(shards ${A_SHARDS})
+  if(NOT shards)
+    list(LENGTH A_SOURCES sources)
+    math(EXPR shards "${sources} / 6")
+    if(shards LESS 1)
+      set(shards 1)
+    elseif(shards GREATER 4)
+      set(shards 4)
+    endif()
   endif()
-  string(APPEND script ")\nendif()\n")
-  set(properties_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
-  file(GENERATE OUTPUT ${properties_file} CONTENT "${script}")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})
+  math(EXPR last "${shards} - 1")
+  foreach(k RANGE ${last})
+    add_test(NAME ${name}.shard${k} COMMAND ${name})
+    set_tests_properties(${name}.shard${k} PROPERTIES
+      ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${k}" TIMEOUT 900)
+    if(A_FIXTURES)
+      set_tests_properties(${name}.shard${k} PROPERTIES FIXTURES_REQUIRED "${A_FIXTURES}")
+    endif()
+  endforeach()
 endfunction()
 
 # pellox_add_subfolders(): adds every subfolder of the current source folder that has a

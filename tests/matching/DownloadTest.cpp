@@ -33,6 +33,9 @@ size_t withRoadsAround(int32_t x, int32_t y) {
 
 int runChild(const std::string& filter, const std::string& cache) {
     setenv(kChildCache, cache.c_str(), 1);
+    // The child runs the one case it is given, whichever shard of the tests this is.
+    unsetenv("GTEST_TOTAL_SHARDS");
+    unsetenv("GTEST_SHARD_INDEX");
     const std::string flag = "--gtest_filter=" + filter;
     char* argv[] = {const_cast<char*>("/proc/self/exe"), const_cast<char*>(flag.c_str()), nullptr};
     pid_t pid = 0;
