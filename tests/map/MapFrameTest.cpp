@@ -209,6 +209,9 @@ TEST_F(MapFrameTest, TheFirstScreenAskedForAheadIsWholeInTheFirstFrame) {
     renderer_ = std::make_unique<MapGLRender>();
     MapLabels_Attach(control_->hooks());
     control_->setRenderer(renderer_.get());
+    const std::function<bool()> firstScreenIn = renderer_->hooks().firstScreenIn;
+    ASSERT_TRUE(firstScreenIn);
+    EXPECT_TRUE(firstScreenIn());  // nothing asked for
     control_->requestFirstScreen(640, 960);
     GeoRect area;
     const std::vector<BlockID> blocks = control_->blocksOnScreen(control_->blockSearchSize(640, 960), &area);
@@ -218,6 +221,7 @@ TEST_F(MapFrameTest, TheFirstScreenAskedForAheadIsWholeInTheFirstFrame) {
     ASSERT_TRUE(pellox::test::waitFor([&] {
         return data->getData(blocks).size() == blocks.size() && data->getTextData(blocks).size() == blocks.size();
     }));
+    EXPECT_TRUE(firstScreenIn());
     ASSERT_TRUE(renderer_->setLayer(layer_)) << renderer_->lastError();
     EXPECT_EQ(layer_->presentCount(), 1u);
     EXPECT_EQ(control_->getScreenBlockID().size(), blocks.size());
@@ -271,9 +275,14 @@ TEST_F(MapFrameTest, AWithheldBlockShowsThePlaceholderUntilItArrives) {
         EXPECT_FALSE(pixelAt(outside).near(placeholder, 2)) << pixelAt(outside);
     }
 
+    // A first screen with the block is not in: a new layer's first frame would wait for it.
+    control_->requestFirstScreen(640, 960);
+    EXPECT_FALSE(renderer_->hooks().firstScreenIn());
+
     ASSERT_TRUE(server_.hold(false));
     ASSERT_TRUE(drawUntilLoaded());
     EXPECT_FALSE(pixelAt(inside).near(placeholder, 2)) << pixelAt(inside);
+    EXPECT_TRUE(renderer_->hooks().firstScreenIn());
 }
 
 TEST_F(MapFrameTest, HeadingUpFollowTurnsTheMapAndLoadsEveryBlockUnderTheScreen) {

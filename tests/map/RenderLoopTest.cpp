@@ -133,6 +133,42 @@ TEST_F(RenderLoopTest, ARedrawRequestDrawsThreePacedFramesThenIdles) {
     EXPECT_TRUE(renderer->isBusy());
 }
 
+TEST_F(RenderLoopTest, TheFirstFrameWaitsForTheFirstScreenAtMostASecond) {
+    struct Case {
+        const char* what;
+        int64_t inAfterMs;  // when the first screen's view data is in; -1 never
+        int64_t firstFrameAtMs;
+    };
+    const Case cases[] = {
+        {"in before the layer", 0, 0},
+        {"in after 120 ms", 120, 120},
+        {"never in", -1, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        renderer.reset();
+        frameTimes.clear();
+        layer = std::make_shared<pellox::gl::DrawingLayer>();
+        SetUp();
+        const int64_t start = UiClock::shared().nowMs();
+        renderer->hooks().firstScreenIn = [&] {
+            return c.inAfterMs >= 0 && UiClock::shared().nowMs() - start >= c.inAfterMs;
+        };
+        ASSERT_TRUE(renderer->setLayer(layer)) << renderer->lastError();
+        while (frameTimes.empty() && UiClock::shared().nowMs() - start < 2000) advance(1);
+        ASSERT_EQ(frameTimes.size(), 1u);
+        // Within a display refresh of the moment.
+        EXPECT_GE(frameTimes[0] - start, c.firstFrameAtMs);
+        EXPECT_LE(frameTimes[0] - start, c.firstFrameAtMs + 17);
+        EXPECT_EQ(frames(), 1u);
+        // Only the first frame on a layer waits.
+        renderer->hooks().firstScreenIn = [] { return false; };
+        renderer->fireDrawMapEvent();
+        advance(50);
+        EXPECT_EQ(frames(), 2u);
+    }
+}
+
 TEST_F(RenderLoopTest, AWakeDuringAFrameAsksForThreeFramesAfterIt) {
     // The wake lands while the third frame draws, the one that would have idled the loop:
     // that frame is not counted as unchanged, and three more follow it.

@@ -115,6 +115,9 @@ void startNext(SM_Manager* m) {
 
 int soundTask(void* arg) {
     auto* m = static_cast<SM_Manager*>(arg);
+    // Loading the voice is slow: done here, it keeps off the start-up path.
+    // The control is the sound task's alone from now on.
+    if (TTSC_Init(&m->tts) != 0) UPF_DebugLog("[SM] speech not ready\n");
     for (;;) {
         uint32_t bits = 0;
         if (UPF_Flag_Wait(UPF_WAIT_ANY | UPF_WAIT_CONSUME, &bits, m->hFlag, kWaitBits, UPF_WAIT_FOREVER) !=
@@ -233,8 +236,6 @@ int SM_Init() {
         destroy(m);
         return -1;
     }
-    // Without the speech resource the manager still runs; synthesis tries again later.
-    if (TTSC_Init(&m->tts) != 0) UPF_DebugLog("[SM] speech not ready\n");
     if (SMAP_Create(&m->player) != 0) {
         destroy(m);
         return -1;

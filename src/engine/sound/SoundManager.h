@@ -62,10 +62,10 @@ int SM_IsPlaying();
 // On: waiting prompts start. 0, or -1 without a manager.
 int SM_Enable(int on);
 
-// Creates the manager with its task, flag and mutex, the text-to-speech control and the
-// audio player: 0, or -1 (nothing is left behind). A missing speech resource is no failure:
-// prompts are then skipped until it can be read. Calling it again while the manager exists
-// changes nothing.
+// Creates the manager with its task, flag and mutex, and the audio player: 0, or -1 (nothing
+// is left behind). The sound task loads the speech resource when it starts; a missing one is
+// no failure: prompts are then skipped until it can be read. Calling it again while the
+// manager exists changes nothing.
 int SM_Init();
 // Starts the sound task once: 0, or -1 without a manager.
 int SM_StartTask();

@@ -107,6 +107,7 @@ void BMKMapControl::setRenderer(MapGLRender* renderer) {
         return DrawScreen_polylinePar_polygonPar_pointPar_lineTexture(w, hgt, line, area, point, lineTexture);
     };
     h.getDrawViewState = [this] { return getDrawViewState(); };
+    h.firstScreenIn = [this] { return firstScreenIn(); };
 }
 
 // --- the view -------------------------------------------------------------------------

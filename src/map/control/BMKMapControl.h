@@ -81,6 +81,8 @@ class BMKMapControl {
     // view and text data of the screen that frame will show (drawable size in pixels), so
     // that they load meanwhile.
     void requestFirstScreen(float width, float height);
+    // Whether the view data of that screen is all in memory (true when none was asked for).
+    bool firstScreenIn();
     int DrawScreen_polylinePar_polygonPar_pointPar_lineTexture(float width, float height, ShaderDrawPar line,
                                                                ShaderDrawPar area, ShaderDrawPar point,
                                                                ShaderDrawPar lineTexture);
@@ -224,6 +226,7 @@ class BMKMapControl {
     int iStartZoomScale = 0;
     int32_t iDestZoomScale = kMapFirstScale;
     std::vector<BlockID> screenBlockID;
+    std::vector<BlockID> firstScreen_;  // asked for before the first frame
     MapBlocks blockDatas;
     MapBlocks blockPointDatas;
     MapPointLayers pointDatas;

@@ -128,10 +128,16 @@ std::vector<BlockID> BMKMapControl::blocksOnScreen(const pellox::gfx::Size& sear
 
 void BMKMapControl::requestFirstScreen(float width, float height) {
     GeoRect area;
-    const std::vector<BlockID> blocks = blocksOnScreen(publishSearchSize(width, height), &area);
+    firstScreen_ = blocksOnScreen(publishSearchSize(width, height), &area);
     BMKMapDataMng* data = BMKMapDataMng::Instance();
-    data->getData(blocks);
-    data->getTextData(blocks);
+    data->getData(firstScreen_);
+    data->getTextData(firstScreen_);
+}
+
+bool BMKMapControl::firstScreenIn() {
+    // Asked again as a frame would: a request the parse thread dropped is queued anew. Text
+    // data is not waited for: a store may have none.
+    return firstScreen_.empty() || BMKMapDataMng::Instance()->getData(firstScreen_).size() == firstScreen_.size();
 }
 
 void BMKMapControl::layOutLabels(const MapViewDrawPar& view) {

@@ -22,6 +22,9 @@ namespace {
 
 // At most one frame per period; ticks that come sooner are skipped.
 constexpr tuning::Wait kFramePeriod{"render.framePeriod", 35};
+// The longest the first frame on a new layer waits for the first screen's blocks; after it
+// the map shows what it has (downloads may take long).
+constexpr tuning::Wait kFirstScreenWait{"render.firstScreenWait", 1000};
 // Frames in a row with nothing moving after which the loop idles.
 constexpr int kIdleAfterFrames = 3;
 // The colour buffer is this many times the layer's size in each direction.
@@ -78,6 +81,8 @@ bool MapGLRender::setLayer(const std::shared_ptr<gl::DrawingLayer>& layer) {
     if (!layer) return fail("No drawing layer for the map", "");
     _eaglLayer = layer;
     IsSetUpDisplayLink = false;
+    awaitingFirstScreen_ = true;
+    layerSetMs_ = ticks_.nowMs();
     if (!GLInit()) return false;
     framesize = {0.0f, 0.0f};  // a new projection whatever the size
     setParamsForTeleprojectHandle();
@@ -217,6 +222,12 @@ void MapGLRender::render(gl::DisplayLink* sender) {
     if (IsBusy) return;
     const int64_t now = ticks_.nowMs();
     if (sender && drewFrame_ && now - lastFrameStartMs_ < static_cast<int64_t>(tuning::ms(kFramePeriod))) return;
+    if (awaitingFirstScreen_) {
+        if (hooks_.firstScreenIn && !hooks_.firstScreenIn() &&
+            now - layerSetMs_ < static_cast<int64_t>(tuning::ms(kFirstScreenWait)))
+            return;
+        awaitingFirstScreen_ = false;
+    }
     const std::shared_ptr<gl::DrawingLayer> layer = _eaglLayer.lock();
     if (!layer) return;
     uint64_t wakesBefore = 0;

@@ -33,7 +33,8 @@ class MapGLRender {
     MapGLRender(const MapGLRender&) = delete;
     MapGLRender& operator=(const MapGLRender&) = delete;
 
-    // Once, by the map view with its layer: sets everything up and draws one frame. False
+    // Once, by the map view with its layer: sets everything up and draws the first frame as
+    // soon as the first screen's blocks are in (see MapRenderHooks::firstScreenIn). False
     // (the reason in lastError(), the renderer inert) when the GL cannot be set up.
     bool setLayer(const std::shared_ptr<pellox::gl::DrawingLayer>& layer);
     bool GLInit();
@@ -101,6 +102,9 @@ class MapGLRender {
     std::string error_;
     int64_t lastFrameStartMs_ = 0;
     bool drewFrame_ = false;
+    // From setLayer until the first frame on that layer.
+    bool awaitingFirstScreen_ = false;
+    int64_t layerSetMs_ = 0;
     // Guards the change between drawing and idle, so that no wake-up from another thread
     // is lost while a frame is counted.
     std::mutex stateLock_;

@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstring>
+#include <future>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -146,6 +147,9 @@ GLint integer(GLenum name) {
 struct Context::Handles {
     EGLContext context = EGL_NO_CONTEXT;
     EGLSurface surface = EGL_NO_SURFACE;  // a 1 × 1 pbuffer where surfaceless is missing
+    // The first read-back's pixels, made on another thread while the first frame is still
+    // being set up: the memory of a new frame-sized buffer costs as much as the frame.
+    std::future<std::vector<uint8_t>> firstPixels;
 };
 
 Context::Context() : handles_(std::make_unique<Handles>()) {}
@@ -226,6 +230,14 @@ bool Context::renderbufferStorage_fromDrawable(unsigned target, const std::share
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, w, h);
     if (glGetError() != GL_NO_ERROR) return false;
     layers_[static_cast<unsigned>(name)] = layer;
+    if (spare_.empty() && !handles_->firstPixels.valid()) {
+        const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+        try {
+            handles_->firstPixels = std::async(std::launch::async, [bytes] { return std::vector<uint8_t>(bytes); });
+        } catch (const std::system_error&) {
+            // No thread: the first read-back makes its buffer itself.
+        }
+    }
     return true;
 }
 
@@ -255,6 +267,10 @@ bool Context::presentRenderbuffer(unsigned target) {
     // Read into the pixels of the frame before last, which no one shows any more: a frame
     // needs no new buffer, and no buffer is cleared only to be overwritten.
     const size_t row = static_cast<size_t>(w) * 4;
+    if (handles_->firstPixels.valid()) {
+        std::vector<uint8_t> made = handles_->firstPixels.get();
+        if (spare_.empty()) spare_ = std::move(made);
+    }
     std::vector<uint8_t> pixels = std::move(spare_);
     if (pixels.size() != row * static_cast<size_t>(h)) {
         pixels.clear();
