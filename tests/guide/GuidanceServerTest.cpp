@@ -66,12 +66,17 @@ class GuidanceServer : public DriveRouteServerTest {
 TEST_F(GuidanceServer, LeavingTheRouteAsksOneRerouteWithTheDirectionWordAndGuidesOnTheNewRoute) {
     guideShortRoute();
     HandClockGuidance drive;
-    // 55 m away is not yet enough; 70 m is, and later fixes ask nothing more.
+    // 55 m away is not yet enough; 70 m is, and later fixes ask nothing more while the
+    // calculation runs (the server holds its answer until they are in: a fix after the new
+    // route came and off it would rightly ask again).
     driveAlong(drive);
     leave(drive, {30, 45, 55});
     EXPECT_EQ(0u, rerouteTexts());
     EXPECT_FALSE(GuideControl::Instance().getLastRerouteFlag());
+    ASSERT_TRUE(server_.hold(true));
     leave(drive, {70, 90, 110});
+    ASSERT_TRUE(server_.waitFor("rrp", "held", 1));
+    ASSERT_TRUE(server_.hold(false));
     ASSERT_TRUE(waitEvent(kRGEventRerouteSuccess));
     ASSERT_TRUE(waitIdle());
     const std::vector<std::string> texts = driveTexts();
