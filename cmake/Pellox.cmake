@@ -35,6 +35,12 @@ endfunction()
 function(pellox_test name)
   cmake_parse_arguments(A "" "SHARDS" "SOURCES;DEPS;FIXTURES;ENV" ${ARGN})
   add_executable(${name} ${A_SOURCES})
+  # Batches of sources compiled as one: a test source is mostly headers, and each process
+  # pays for loading the precompiled header again. Names a source keeps to itself must
+  # therefore differ from those of the other sources of its binary.
+  if(PELLOX_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   add_dependencies(${name} pellox_bundle)

@@ -7,7 +7,7 @@
 #include "guide/walkbus/BusDataParse.h"
 
 namespace guidetest {
-namespace {
+namespace bus_parse_test {
 
 std::vector<BusData> parse(const std::vector<uint8_t>& bytes, RouteCalcInfo* request = nullptr,
                            int* code = nullptr) {
@@ -140,5 +140,5 @@ TEST(BusParse, AlternativesComeInReplyOrderEachWithItsOwnLastStep) {
     EXPECT_EQ(routes[1].busStopInfos.count(1), 1u);
 }
 
-}  // namespace
+}  // namespace bus_parse_test
 }  // namespace guidetest

@@ -18,7 +18,7 @@
 #include "platform/foundation/RunLoop.h"
 
 namespace guidetest {
-namespace {
+namespace walk_bus_control_test {
 
 constexpr const char* kServiceKey = "00112233445566778899aabbccddeeff";
 
@@ -315,5 +315,5 @@ TEST_F(WalkBusControlTest, TheBusSelectionOutlivesANewRequest) {
     EXPECT_EQ(bus_.getCurSelectStopIndex(), 3);
 }
 
-}  // namespace
+}  // namespace walk_bus_control_test
 }  // namespace guidetest

@@ -19,7 +19,7 @@
 #include "platform/foundation/RunLoop.h"
 
 namespace guidetest {
-namespace {
+namespace walk_bus_drawing_test {
 
 // Answers with the bytes of a sample city case.
 RouteRequester replying(const std::string& name) {
@@ -140,5 +140,5 @@ TEST_F(WalkBusDrawingTest, WalkAndBusRoutesShowOnTheMap) {
     EXPECT_EQ(manager.getLineGraphicData(kOverlayWalkRoute), nullptr);
 }
 
-}  // namespace
+}  // namespace walk_bus_drawing_test
 }  // namespace guidetest

@@ -26,7 +26,7 @@
 #include "support/wait/WaitFor.h"
 
 namespace guidetest {
-namespace {
+namespace walk_bus_server_test {
 
 // Places of the sample city (map units): south-west of the centre, and north-east of it.
 const GeoLocation kFrom(1071870345, 367653146);
@@ -247,5 +247,5 @@ TEST_F(WalkBusServerTest, TheQueueCalculatesWalkAndBusRoutesForTheFacadeAndTheMa
     EXPECT_EQ(RGServer::getBusRouteCount(), 0);
 }
 
-}  // namespace
+}  // namespace walk_bus_server_test
 }  // namespace guidetest

@@ -16,7 +16,7 @@
 #include "map/data/NetDataControl.h"
 #include "map/data/SqliteDataPool.h"
 
-namespace {
+namespace download_test {
 
 using supplytest::kCentreLat;
 using supplytest::kCentreLon;
@@ -211,4 +211,4 @@ TEST_F(DownloadTest, ABatchWhoseCommitAReaderHoldsUpIsKeptInMemoryAndTheCacheGoe
     EXPECT_EQ(wanted, stored);
 }
 
-}  // namespace
+}  // namespace download_test

@@ -19,7 +19,7 @@
 #include "map/data/SqliteDataPool.h"
 #include "wait/WaitFor.h"
 
-namespace {
+namespace supply_test {
 
 using namespace std::chrono_literals;
 using supplytest::kCentreLat;
@@ -256,4 +256,4 @@ TEST_F(SupplyTest, ConcurrentRequestsAndEvictionStayConsistent) {
     EXPECT_TRUE(blockRequests().empty());
 }
 
-}  // namespace
+}  // namespace supply_test

@@ -7,7 +7,7 @@
 #include "engine/geo/Geodesy.h"
 #include "engine/geo/LocationEncode.h"
 
-namespace {
+namespace location_encode_test {
 
 constexpr double kDeg = GEO_UNITS_PER_DEGREE;
 
@@ -150,4 +150,4 @@ TEST_F(LocationEncodeTest, TransformRefusesOutsideItsRange) {
     EXPECT_GT(lon, beijingLon);
 }
 
-}  // namespace
+}  // namespace location_encode_test

@@ -14,7 +14,7 @@
 #include "ui/UiHarness.h"
 
 namespace pellox::ui {
-namespace {
+namespace render_test {
 
 class Root : public ViewController {
 public:
@@ -181,5 +181,5 @@ TEST(RenderTest, BundleImagesPreferTheDoubleSizeAndMissingOnesAreNull) {
     foundation::setBundlePath("");
 }
 
-}  // namespace
+}  // namespace render_test
 }  // namespace pellox::ui
