@@ -359,8 +359,6 @@ TEST_F(Service, TheWholeServiceRunsWithListenersAndRoutesOnSeveralThreadsAndLeav
     pellox::tuning::override(pellox::matching::kRouteSearchPace.name, 0);
     const TextNetwork net(kParallel, {"upper: A B", "ahead: B E", "lower: C D"});
     NetworkEnv env(net);
-    // The process's first thread makes the thread sanitizer's helper thread: count after it.
-    std::thread([] {}).join();
     const size_t threadsBefore = servicetest::threadCount();
     RoadMatchingService::Start(env.env(true));
     Recorder seen;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "matching/match/ExplorNode.h"
 #include "matching/network/Road.h"
@@ -107,6 +108,12 @@ std::shared_ptr<GpsMatchInfo> matchedOn(const std::shared_ptr<Road>& road, doubl
 }
 
 size_t threadCount() {
+    // The process's first thread makes the thread sanitizer's helper thread: count after it.
+    static const bool started = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    (void)started;
     size_t n = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
     return n;

@@ -65,7 +65,7 @@ class NetworkEnv {
 std::shared_ptr<GpsMatchInfo> matchedOn(const std::shared_ptr<Road>& road, double along, float speed,
                                         const GpsMatchInfo* previous = nullptr, bool forward = true);
 
-// Threads of the process now.
+// Threads of the process now (after its first thread was made and ended).
 size_t threadCount();
 
 }  // namespace servicetest
