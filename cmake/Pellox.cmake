@@ -1,8 +1,19 @@
+# pellox_unity_build(<target>): the target's sources are compiled in batches of eight, each
+#   batch as one source: most of a source's compile is its headers (and, for a test, loading
+#   the precompiled header). Names that a source keeps to itself (an unnamed namespace's)
+#   must therefore differ from those of the other sources of its target.
+function(pellox_unity_build target)
+  if(PELLOX_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+endfunction()
+
 # pellox_library(<name> SOURCES ... [DEPS ...])
 #   A static library for one source folder; headers are included as "folder/File.h" from src/.
 function(pellox_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
+  pellox_unity_build(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${A_DEPS})
 endfunction()
@@ -35,12 +46,7 @@ endfunction()
 function(pellox_test name)
   cmake_parse_arguments(A "" "SHARDS" "SOURCES;DEPS;FIXTURES;ENV" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  # Batches of sources compiled as one: a test source is mostly headers, and each process
-  # pays for loading the precompiled header again. Names a source keeps to itself must
-  # therefore differ from those of the other sources of its binary.
-  if(PELLOX_UNITY_TESTS)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-  endif()
+  pellox_unity_build(${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   add_dependencies(${name} pellox_bundle)

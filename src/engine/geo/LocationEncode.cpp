@@ -3,14 +3,13 @@
 #include <cmath>
 #include <mutex>
 
-
 namespace {
 
 // The served area, in 1/2560 arc-second.
-constexpr int32_t kMinLatitude = 116010790;
-constexpr int32_t kMaxLatitude = 494384384;
-constexpr int32_t kMinLongitude = 666368230;
-constexpr int32_t kMaxLongitude = 1245839878;
+constexpr int32_t kEncodeMinLatitude = 116010790;
+constexpr int32_t kEncodeMaxLatitude = 494384384;
+constexpr int32_t kEncodeMinLongitude = 666368230;
+constexpr int32_t kEncodeMaxLongitude = 1245839878;
 
 constexpr double kUnitsPerDegree1024 = 3686400.0;
 constexpr double kPi = 3.14159265358979323846;
@@ -148,8 +147,8 @@ int GcjTransform(uint32_t lon1024, uint32_t lat1024, int heightMeters, uint32_t 
 void LocationEncode(const GeoLocation* in, GeoLocation* out) {
     if (in == nullptr || out == nullptr)
         return;
-    if (in->latitude < kMinLatitude || in->latitude > kMaxLatitude ||
-        in->longitude < kMinLongitude || in->longitude > kMaxLongitude)
+    if (in->latitude < kEncodeMinLatitude || in->latitude > kEncodeMaxLatitude ||
+        in->longitude < kEncodeMinLongitude || in->longitude > kEncodeMaxLongitude)
         return;
     static_assert(int64_t{kGpsWeek} * 604800 + kMsOfWeek / 1000 == 892598400,
                   "the stamp is 2008-04-19 00:00:00 GPS time");

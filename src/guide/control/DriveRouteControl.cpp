@@ -13,14 +13,6 @@
 #include "matching/records/LocationInt.h"
 #include "overlay/facade/MapInterface.h"
 
-namespace {
-
-// Event kinds: the sender's tag, carried along and not used.
-constexpr int kEventKindCalc = 0;
-constexpr int kEventKindGuide = 3;
-
-}  // namespace
-
 DriveRouteControl& DriveRouteControl::Instance() {
     // Left alive at exit: the route calculation thread may still be in a request.
     static DriveRouteControl* control = [] {

@@ -3,6 +3,11 @@
 
 #include <cstdint>
 
+// The kinds an event is sent with (RGDelegate::sendEventMessage_type): the sender's tag,
+// carried along and not used.
+inline constexpr int kEventKindCalc = 0;
+inline constexpr int kEventKindGuide = 3;
+
 // Delivered to the guidance delegates (RGDelegate).
 inline constexpr uint16_t kRGEventCalcRouteFinish = 0x4100;   // 16640
 inline constexpr uint16_t kRGEventCalcRouteFail = 0x4101;     // 16641

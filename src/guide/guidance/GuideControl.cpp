@@ -22,15 +22,9 @@
 
 namespace {
 
-constexpr int kEventKindGuide = 3;
-
-DriveRouteControl& drive() {
-    return DriveRouteControl::Instance();
-}
-
 // Map matching without a route (guidance stopped or arrived).
 void handMatchingNoRoute() {
-    const DriveRouteLinks links = drive().links();
+    const DriveRouteLinks links = DriveRouteControl::Instance().links();
     if (links.setRGRoute) links.setRGRoute(nullptr);
 }
 
@@ -63,10 +57,10 @@ GuideControl::GuideControl() : m_guideEvent(NSEvent::initWithName("guideEventNam
         if (m_limitSpeedPosList.empty()) return std::nullopt;
         return m_limitSpeedPosList.back().pos;
     });
-    DriveRouteLinks links = drive().links();
+    DriveRouteLinks links = DriveRouteControl::Instance().links();
     links.simulatedDriveStopped = [this] { return m_bDSIsStop.load(); };
     links.clearLastRerouteFlag = [this] { m_bLastRerouteFlag.store(false); };
-    drive().setLinks(std::move(links));
+    DriveRouteControl::Instance().setLinks(std::move(links));
     SimulatorGuide::Instance().setRouteLoader(SimulatorRouteOfDrive);
     m_guideThread = std::thread([this] { guideByThread(); });
 }
@@ -86,7 +80,7 @@ void GuideControl::onLocationChanged(const LocationOut& location) {
         lastLocation = location;
     }
     uint32_t bits = kEventLocation;
-    if (drive().getIsStartGuide()) bits |= kEventGuide | kEventGuideAlso;
+    if (DriveRouteControl::Instance().getIsStartGuide()) bits |= kEventGuide | kEventGuideAlso;
     setEvent(bits);
 }
 
@@ -96,7 +90,7 @@ bool GuideControl::CheckRouteGuideProc(const LocationOut& fix) {
     if (RouteMetres(filterPos_, at) <= kRepeatMetres && fix.bearing == filterBearing_) {
         // A repeat: taken only at the destination, so that arrival is still judged.
         bool atDestination = false;
-        const std::shared_ptr<DriveDataRoute> route = drive().getRouteData();
+        const std::shared_ptr<DriveDataRoute> route = DriveRouteControl::Instance().getRouteData();
         if (route && !route->m_RouteGuidePosIndexList[kUseKindAll].empty() && !route->m_RouteGuideInfoList.empty()) {
             atDestination = RouteMetres(route->m_RouteGuideInfoList.back().stPos, at) <= kDestinationMetres;
         }
@@ -167,7 +161,7 @@ void GuideControl::guideByThread() {
 }
 
 void GuideControl::GuideProc(const UFOInfo& ufo) {
-    DriveRouteControl& control = drive();
+    DriveRouteControl& control = DriveRouteControl::Instance();
     RouteMatch& match = RouteMatch::Instance();
     if (!control.IsRouteCalcSuccess() || match.getArriveFlag()) return;
     match.RouteMatchProc(ufo);
@@ -230,7 +224,7 @@ void GuideControl::locationGuide(const UFOInfo& ufo) {
     plain.construct = ufo.construct;
     plain.onRoad = ufo.onRoad;
     plain.routeprepared = ufo.routeprepared;
-    RG_Eeye::Instance()->guideEntry_guideFlag(&plain, drive().getIsStartGuide());
+    RG_Eeye::Instance()->guideEntry_guideFlag(&plain, DriveRouteControl::Instance().getIsStartGuide());
     // Track recording takes the vehicle here once the user's tracks exist.
 }
 
@@ -259,16 +253,16 @@ void GuideControl::ManualVoiceSpeak(uint32_t bit) {
     // Not interrupting: each goes out as an exclusive prompt, into silence only.
     switch (bit) {
         case kEventManualManoeuvre:
-            RouteSimpleGuideManualVoiceSpeak_simpleGuideType(false, RouteGuide::kPanelManoeuvre, context, drive());
+            RouteSimpleGuideManualVoiceSpeak_simpleGuideType(false, RouteGuide::kPanelManoeuvre, context, DriveRouteControl::Instance());
             break;
         case kEventManualExit:
-            RouteSimpleGuideManualVoiceSpeak_simpleGuideType(false, RouteGuide::kPanelExit, context, drive());
+            RouteSimpleGuideManualVoiceSpeak_simpleGuideType(false, RouteGuide::kPanelExit, context, DriveRouteControl::Instance());
             break;
         case kEventManualServiceArea:
-            RouteSimpleGuideManualVoiceSpeak_simpleGuideType(false, RouteGuide::kPanelServiceArea, context, drive());
+            RouteSimpleGuideManualVoiceSpeak_simpleGuideType(false, RouteGuide::kPanelServiceArea, context, DriveRouteControl::Instance());
             break;
         case kEventManualRest:
-            RouteRestInfoManualVoiceSpeak(false, context, drive());
+            RouteRestInfoManualVoiceSpeak(false, context, DriveRouteControl::Instance());
             break;
         default:
             break;
@@ -278,7 +272,7 @@ void GuideControl::ManualVoiceSpeak(uint32_t bit) {
 // --- the caller's thread ---
 
 int GuideControl::StartRouteGuide() {
-    DriveRouteControl& control = drive();
+    DriveRouteControl& control = DriveRouteControl::Instance();
     RG_SoundManage::ClearSound();
     control.SetFirstSimpleGuideState();
     const std::shared_ptr<const allRouteInfo> summary = control.GetAllRouteInfo();
@@ -301,15 +295,15 @@ int GuideControl::StartRouteGuide() {
 
 void GuideControl::StopGuide(int /*kind*/) {
     ResetRouteGuideInfo(kResetStop);
-    if (drive().requestListSize() > 0) drive().CancelRouteCalc();
+    if (DriveRouteControl::Instance().requestListSize() > 0) DriveRouteControl::Instance().CancelRouteCalc();
     handMatchingNoRoute();
 }
 
 void GuideControl::ResetRouteGuideInfo(int kind) {
-    drive().setIsStartGuide(false);
+    DriveRouteControl::Instance().setIsStartGuide(false);
     RouteGuide::Instance().ResetRouteGuideInfo(kind);
     RouteMatch::Instance().ResetRouteGuideInfo(kind);
-    drive().ResetRouteGuideInfo(kind);
+    DriveRouteControl::Instance().ResetRouteGuideInfo(kind);
     GuideMapItems::Instance().resetGuideItems();
     {
         std::lock_guard<std::mutex> lock(guideLock);

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kEventKindGuide = 3;
-
 void sendGuideEvent(uint16_t id) {
     RGDelegate::Instance().sendEventMessage_type(id, kEventKindGuide);
 }

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kEventKindGuide = 3;
-
 const NoteInfo* nodeAt(const DriveDataRoute& route, uint32_t running) {
     return route.GetRouteOneNodeInfo_nodeIndex(-1, static_cast<int>(running));
 }

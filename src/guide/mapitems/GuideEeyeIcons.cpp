@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kEventKindGuide = 3;
-
 void dropFirst(std::vector<GeoLocation>& list) {
     if (!list.empty()) list.erase(list.begin());
 }

@@ -15,10 +15,6 @@
 
 namespace {
 
-DriveRouteControl& drive() {
-    return DriveRouteControl::Instance();
-}
-
 // The voice point to mark: the current one, or when it has no manoeuvre prompt the next
 // one that has; with its place in the voice points' list.
 struct VoicePoint {
@@ -27,13 +23,13 @@ struct VoicePoint {
 };
 
 std::optional<VoicePoint> nextManoeuvreVoicePoint() {
-    const std::optional<routeGuideInfo> current = drive().GetCurRouteGuidePosInfo(kUseKindVoice);
-    const int position = drive().GetCurGuidePosIndex(kUseKindVoice);
+    const std::optional<routeGuideInfo> current = DriveRouteControl::Instance().GetCurRouteGuidePosInfo(kUseKindVoice);
+    const int position = DriveRouteControl::Instance().GetCurGuidePosIndex(kUseKindVoice);
     if (!current || position < 0) return std::nullopt;
     if (current->usHasNormalVoice != 0 || position == 0) return VoicePoint{*current, position};
-    const int count = drive().GetRouteGuidePosCntsByUserKind_useKind(DriveRouteControl::kCurrentRouteKey, kUseKindVoice);
+    const int count = DriveRouteControl::Instance().GetRouteGuidePosCntsByUserKind_useKind(DriveRouteControl::kCurrentRouteKey, kUseKindVoice);
     for (int n = position; n < count; ++n) {
-        const std::shared_ptr<const routeGuideInfo> point = drive().GetRouteGuideOnePosByUserKind_guideIndex_useKind(
+        const std::shared_ptr<const routeGuideInfo> point = DriveRouteControl::Instance().GetRouteGuideOnePosByUserKind_guideIndex_useKind(
             DriveRouteControl::kCurrentRouteKey, n, kUseKindVoice);
         if (point && point->usHasNormalVoice == 1) return VoicePoint{*point, n};
     }
@@ -55,7 +51,7 @@ void GuideMapItems::makeGuideGraphData() {
     removeGuideGraphData();
     const std::optional<VoicePoint> point = nextManoeuvreVoicePoint();
     if (!point || point->info.usHasNormalVoice == 0) return;
-    const int count = drive().GetRouteGuidePosCntsByUserKind_useKind(DriveRouteControl::kCurrentRouteKey, kUseKindVoice);
+    const int count = DriveRouteControl::Instance().GetRouteGuidePosCntsByUserKind_useKind(DriveRouteControl::kCurrentRouteKey, kUseKindVoice);
     // The destination's voice point gets the destination pin instead.
     if (point->position >= count - 1) return;
     auto bubble = std::make_shared<BMKRGOverlay>();
@@ -100,12 +96,12 @@ void GuideMapItems::thumbnailGuide(const RouteShapePlace& place) {
     if (!record) {
         // The whole route with the vehicle; a vehicle not placed yet would stretch it to
         // the zero meridian.
-        record = drive().getAllRouteResultInfo();
+        record = DriveRouteControl::Instance().getAllRouteResultInfo();
         GeoRect rect = record->rect;
         if (validPosition(place.vehicle)) MapInterface::refreshRectByGeo_geoLocation(&rect, &place.vehicle);
         MapInterface::makeAllRouteShowInfo_result(rect, *record);
     }
-    const std::shared_ptr<DriveDataRoute> route = drive().getRouteData();
+    const std::shared_ptr<DriveDataRoute> route = DriveRouteControl::Instance().getRouteData();
     if (route && !route->m_RouteSimpleNodeInfoList.empty() && !route->m_RouteSimpleNodeInfoList.front().empty()) {
         const std::vector<NoteInfo>& simple = route->m_RouteSimpleNodeInfoList.front();
         const size_t first = static_cast<size_t>(place.iSimpleNodeIndex);
@@ -120,7 +116,7 @@ void GuideMapItems::thumbnailGuide(const RouteShapePlace& place) {
         const int link = place.iMatchLinkIndex;
         const int node = place.iMatchNodeIndex;
         const std::optional<NoteInfo> start =
-            drive().GetRouteOneNodeInfo_linkIndex_nodeIndex(DriveRouteControl::kCurrentRouteKey, link, node);
+            DriveRouteControl::Instance().GetRouteOneNodeInfo_linkIndex_nodeIndex(DriveRouteControl::kCurrentRouteKey, link, node);
         const size_t links = route->m_RouteNodeInfoList.size();
         if (start && link != 0 && node != 0 && static_cast<size_t>(link) < links) {
             GeoRect rect = rectAt(start->notePos);

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int kEventKindGuide = 3;
 constexpr int32_t kMapFollowsVehicle = 0x1;
 
 }  // namespace

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kEventKindGuide = 3;
-
 constexpr int kManoeuvre = 0;
 constexpr int kSpeedLimit = 5;
 

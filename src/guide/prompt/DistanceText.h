@@ -15,6 +15,7 @@ inline constexpr int kDistanceFormatCamera = 3;  // camera prompts: "150米", em
 // The longest text a distance text or a filled route text may have.
 inline constexpr size_t kDistanceTextMax = 19;
 inline constexpr size_t kFilledTextMax = 255;
+inline constexpr size_t kFilledTextSize = kFilledTextMax + 1;  // with its terminator
 
 std::string FormatDistanceMetric(uint32_t metres);
 std::string FormatDistanceSpoken(uint32_t metres);

@@ -12,10 +12,6 @@
 
 namespace {
 
-DriveRouteControl& drive() {
-    return DriveRouteControl::Instance();
-}
-
 RGCalcRouteControl& queue() {
     return RGCalcRouteControl::Instance();
 }
@@ -146,132 +142,132 @@ RouteCalcInfo RGServer::getBusCalcInfo() {
 }
 
 int RGServer::getDriveRouteDetailCount() {
-    return drive().GetRouteDetailCnt();
+    return DriveRouteControl::Instance().GetRouteDetailCnt();
 }
 
 std::vector<DriveRouteDetailInfo> RGServer::getDriveRouteDetailInfo() {
-    return drive().GetRouteDetailInfo();
+    return DriveRouteControl::Instance().GetRouteDetailInfo();
 }
 
 std::shared_ptr<const allRouteInfo> RGServer::getDriveAllRouteInfo() {
-    return drive().GetAllRouteInfo();
+    return DriveRouteControl::Instance().GetAllRouteInfo();
 }
 
 RouteCalcInfo RGServer::getDriveRouteCalcInfo() {
-    return drive().GetRouteCalcInfo();
+    return DriveRouteControl::Instance().GetRouteCalcInfo();
 }
 
 std::shared_ptr<const std::vector<std::vector<NoteInfo>>> RGServer::getDriveRouteSimpleNodeList(int key) {
-    return drive().GetSimpleRouteNodeList(key);
+    return DriveRouteControl::Instance().GetSimpleRouteNodeList(key);
 }
 
 std::shared_ptr<const AppendList<std::vector<NoteInfo>>> RGServer::getDriveRouteNodeList(int key) {
-    return drive().getRouteNodeList(key);
+    return DriveRouteControl::Instance().getRouteNodeList(key);
 }
 
 int RGServer::selectDriveRoute(int key) {
-    return drive().SelectDriveRoute(key) ? 1 : 0;
+    return DriveRouteControl::Instance().SelectDriveRoute(key) ? 1 : 0;
 }
 
 std::vector<int> RGServer::getDriveRouteAllKeys() {
-    return drive().getAllRouteKeys();
+    return DriveRouteControl::Instance().getAllRouteKeys();
 }
 
 int RGServer::getDriveRouteCnts() {
-    return static_cast<int>(drive().getRouteCount());
+    return static_cast<int>(DriveRouteControl::Instance().getRouteCount());
 }
 
 int RGServer::getDriveRouteTypeIndex() {
-    return drive().GetDriveRouteTypeIndex();
+    return DriveRouteControl::Instance().GetDriveRouteTypeIndex();
 }
 
 DriveAllRouteResltInfo RGServer::getDriveAllRouteResultData() {
-    return drive().getAllRouteResultInfo();
+    return DriveRouteControl::Instance().getAllRouteResultInfo();
 }
 
 void RGServer::clearDriveAllRouteInfo() {
-    drive().ClearAllRouteInfo();
+    DriveRouteControl::Instance().ClearAllRouteInfo();
 }
 
 void RGServer::setDriveIsSimpleRoute(bool simple) {
-    drive().setIsDrawSimpleRoute(simple);
+    DriveRouteControl::Instance().setIsDrawSimpleRoute(simple);
 }
 
 bool RGServer::getDriveIsSimpleRoute() {
-    return drive().getIsDrawSimpleRoute();
+    return DriveRouteControl::Instance().getIsDrawSimpleRoute();
 }
 
 void RGServer::setDriveScreenDrawRouteType(int key) {
-    drive().addScreenDrawRouteType(key);
+    DriveRouteControl::Instance().addScreenDrawRouteType(key);
 }
 
 std::vector<int> RGServer::getDriveScreenDrawRouteType() {
-    return drive().getScreenDrawRouteType();
+    return DriveRouteControl::Instance().getScreenDrawRouteType();
 }
 
 void RGServer::clearDriveScreenDrawRouteType() {
-    drive().clearScreenDrawRouteType();
+    DriveRouteControl::Instance().clearScreenDrawRouteType();
 }
 
 std::vector<broadenMapLinkInfo> RGServer::getDriveBroadenMapNodeList(int guideIndex) {
-    return drive().getBroadenMapNodeList(guideIndex);
+    return DriveRouteControl::Instance().getBroadenMapNodeList(guideIndex);
 }
 
 std::shared_ptr<const BroadenMapGuideInfo> RGServer::getBroadenMapInfo(int guideIndex) {
-    return drive().GetBroadenMapInfo(guideIndex);
+    return DriveRouteControl::Instance().GetBroadenMapInfo(guideIndex);
 }
 
 RouteRestInfo RGServer::getDriveRouteResetInfo() {
-    return drive().getRouteRestInfo();
+    return DriveRouteControl::Instance().getRouteRestInfo();
 }
 
 int RGServer::getDriveRouteGuidePosCnt(int useKind) {
-    return drive().GetRouteGuidePosCntsByUserKind_useKind(DriveRouteControl::kCurrentRouteKey, useKind);
+    return DriveRouteControl::Instance().GetRouteGuidePosCntsByUserKind_useKind(DriveRouteControl::kCurrentRouteKey, useKind);
 }
 
 std::shared_ptr<const routeGuideInfo> RGServer::getDriveGuideInfoByIndex_useKind(int index, int useKind) {
-    return drive().GetRouteGuideOnePosByUserKind_guideIndex_useKind(DriveRouteControl::kCurrentRouteKey, index,
+    return DriveRouteControl::Instance().GetRouteGuideOnePosByUserKind_guideIndex_useKind(DriveRouteControl::kCurrentRouteKey, index,
                                                                      useKind);
 }
 
 std::optional<routeGuideInfo> RGServer::getDriveCurGuidePosIndexByUseKind(int useKind) {
-    return drive().GetCurRouteGuidePosInfo(useKind);
+    return DriveRouteControl::Instance().GetCurRouteGuidePosInfo(useKind);
 }
 
 bool RGServer::getDriveIsStartGuide() {
-    return drive().getIsStartGuide();
+    return DriveRouteControl::Instance().getIsStartGuide();
 }
 
 std::optional<RouteRoadInfo> RGServer::getDriveCurRoadInfo() {
-    return drive().getCurRoadInfo();
+    return DriveRouteControl::Instance().getCurRoadInfo();
 }
 
 int RGServer::getDriveNodeIndexByGuidePosIndex(int guideIndex) {
-    return drive().getNodeIndexByGuidePosIndex(guideIndex);
+    return DriveRouteControl::Instance().getNodeIndexByGuidePosIndex(guideIndex);
 }
 
 int RGServer::getDriveNodeInfoCount() {
-    return drive().getNodeInfoCount();
+    return DriveRouteControl::Instance().getNodeInfoCount();
 }
 
 std::optional<NoteInfo> RGServer::GetDriveRouteOneNodeInfo_linkIndex_nodeIndex(int key, int list, int node) {
-    return drive().GetRouteOneNodeInfo_linkIndex_nodeIndex(key, list, node);
+    return DriveRouteControl::Instance().GetRouteOneNodeInfo_linkIndex_nodeIndex(key, list, node);
 }
 
 bool RGServer::IsDriveRouteCalcSuccess() {
-    return drive().IsRouteCalcSuccess();
+    return DriveRouteControl::Instance().IsRouteCalcSuccess();
 }
 
 int RGServer::getDriveSimpleGuideCode() {
-    return drive().getNormalSimpleGuideType();
+    return DriveRouteControl::Instance().getNormalSimpleGuideType();
 }
 
 int RGServer::getDriveSimpleGuideRestDist(int kind) {
-    return drive().getSimpleGuideRestDist(kind);
+    return DriveRouteControl::Instance().getSimpleGuideRestDist(kind);
 }
 
 int RGServer::getDriveSimpleGuideState(int kind) {
-    return drive().GetSimpleGuideState(kind) == 1 ? 1 : 0;
+    return DriveRouteControl::Instance().GetSimpleGuideState(kind) == 1 ? 1 : 0;
 }
 
 int RGServer::startGudie() {

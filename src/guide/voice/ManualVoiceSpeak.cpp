@@ -11,7 +11,6 @@ namespace {
 
 constexpr char kFollowRoute[] = "请沿路线行驶";
 constexpr char kRestToDestination[] = "距离目的地还有";
-constexpr size_t kTextBuffer = kFilledTextMax + 1;
 
 // A repeat never queues behind other prompts: it is spoken into silence or not at all.
 void speakIfSilent(const std::string& text, bool interrupt) {
@@ -63,7 +62,7 @@ int RouteSimpleGuideManualVoiceSpeak_simpleGuideType(bool interrupt, int kind,
     const uint32_t rest =
         panel->ulToStartDist > *context.vehicleDist ? panel->ulToStartDist - *context.vehicleDist : 0;
     if (const SimpleGuideBaseInfo* entry = entryOfKind(*panel, kind)) {
-        speakIfSilent(FillDistanceMark(kDistanceFormatSpoken, entry->acVoiceStr, rest, kTextBuffer),
+        speakIfSilent(FillDistanceMark(kDistanceFormatSpoken, entry->acVoiceStr, rest, kFilledTextSize),
                       interrupt);
     }
     return 1;

@@ -12,7 +12,6 @@ namespace {
 constexpr char kOverSpeed[] = ",您已超速";
 // The least distance a prompt names.
 constexpr int32_t kNearest = 5;
-constexpr size_t kTextBuffer = kFilledTextMax + 1;
 
 // The distance at which the prompt is meant to be heard, to the guide point.
 int64_t planned(const voiceInfo& v, bool camera) {
@@ -115,11 +114,11 @@ std::string VoiceGuideTiming::FilledText(const voiceInfo& v, int32_t spokenDist,
     std::string text;
     const uint32_t d = spokenDist > 0 ? static_cast<uint32_t>(spokenDist) : 0;
     if (!IsCameraVoiceType(v.iType)) {
-        text = FillDistanceMark(kDistanceFormatSpoken, v.acVoiceStr, d, kTextBuffer);
+        text = FillDistanceMark(kDistanceFormatSpoken, v.acVoiceStr, d, kFilledTextSize);
     } else if (spokenDist > 49) {
-        text = FillDistanceMark(kDistanceFormatCamera, v.acVoiceStr, d, kTextBuffer);
+        text = FillDistanceMark(kDistanceFormatCamera, v.acVoiceStr, d, kFilledTextSize);
     } else {
-        text = StripDistanceMark(v.acVoiceStr, kTextBuffer);
+        text = StripDistanceMark(v.acVoiceStr, kFilledTextSize);
     }
     if (isSpeedCamera(v.iType) && v.usLimitSpeed != 0 && speed > v.usLimitSpeed / 3.6f) {
         text += kOverSpeed;

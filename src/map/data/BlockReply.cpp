@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "map/block/MapViewDataParse.h"
+#include "map/data/BlockRequestQueue.h"
 #include "map/data/SqliteDataPool.h"
 #include "map/grid/DataBuffer.h"
 #include "matching/debug/DebugInfo.h"
 
 namespace {
 
-constexpr int16_t kPrefetch = 2;
 static_assert(kBlockHeaderSize == 1 + kBlockReplyEntrySize);
 
 BlockID* findRequest(std::vector<BlockID>& batch, int32_t column, int32_t row) {
@@ -46,7 +46,7 @@ int BlockReply_Split(const uint8_t* data, size_t length, const BlockReplyTarget&
             const BlockID stored(static_cast<int8_t>(entry[1]), column, row);
             if (target.store && target.store->insert_data_by_para_data(stored, record.data(), record.size()) == 0)
                 request->iReqStatus = kBlockStored;
-            else if (request->iDataType() != kPrefetch && target.keep &&
+            else if (request->iDataType() != blockqueue::kPrefetch && target.keep &&
                      target.keep(stored, record.data(), record.size()))
                 request->iReqStatus = kBlockKept;
             else

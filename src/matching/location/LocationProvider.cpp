@@ -18,8 +18,6 @@ using pellox::location::LocationManager;
 
 namespace {
 
-constexpr double kUnitsPerDegree = 3600.0 * 2560.0;
-
 // Whole metres or metres per second of a value that came from outside, kept in range.
 template <typename Int>
 Int truncated(double value) {
@@ -28,7 +26,7 @@ Int truncated(double value) {
 }
 
 GeoPoint unitsOf(const Location& fix) {
-    return GeoPoint{static_cast<float>(fix.longitude * kUnitsPerDegree), static_cast<float>(fix.latitude * kUnitsPerDegree)};
+    return GeoPoint{static_cast<float>(fix.longitude * GEOHelper::kUnitsPerDegree), static_cast<float>(fix.latitude * GEOHelper::kUnitsPerDegree)};
 }
 
 }  // namespace

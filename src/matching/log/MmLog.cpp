@@ -6,10 +6,10 @@
 #include <ctime>
 
 #include "engine/config/Config.h"
+#include "matching/records/GEOHelper.h"
 
 namespace {
 
-constexpr double kUnitsPerDegree = 2560.0 * 3600.0;
 constexpr size_t kWriteBuffer = 8192;  // holds more than ten records: the flush rule decides
 constexpr size_t kMaxLine = 4096;
 
@@ -67,7 +67,7 @@ bool integer(std::string_view s, int32_t* out) {
 bool units(std::string_view field, double limit, int32_t* out) {
     double degrees = 0;
     if (!decimal(field, &degrees) || std::fabs(degrees) > limit) return false;
-    *out = static_cast<int32_t>(degrees * kUnitsPerDegree);
+    *out = static_cast<int32_t>(degrees * GEOHelper::kUnitsPerDegree);
     return true;
 }
 

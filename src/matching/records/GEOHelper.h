@@ -16,6 +16,9 @@ struct TwoTuple {
 
 class GEOHelper {
   public:
+    // Positions are in 1/2560 arc-second.
+    static constexpr double kUnitsPerDegree = 3600.0 * 2560.0;
+
     static double rad(double degrees);
     // b - a brought into -180..180.
     static int calcVectorAngel_outAngle(int a, int b);

@@ -14,10 +14,9 @@
 #include "matching/log/MmlogThread.h"
 #include "matching/service/RoadMatching.h"
 #include "matching/store/NetWork.h"
+#include "matching/records/GEOHelper.h"
 
 namespace {
-
-constexpr double kUnitsPerDegree = 3600.0 * 2560.0;
 
 struct Current {
     std::mutex lock;
@@ -99,8 +98,8 @@ void RoadMatchingService::setEvent(uint32_t bits) {
 
 std::optional<LocationInt> RoadMatchingService::toLocationInt(const PlatformLocation& fix, bool recorded) {
     if (!inRange(fix.latitude, 90.0) || !inRange(fix.longitude, 180.0)) return std::nullopt;
-    const GeoLocation raw(static_cast<int32_t>(fix.longitude * kUnitsPerDegree),
-                          static_cast<int32_t>(fix.latitude * kUnitsPerDegree));
+    const GeoLocation raw(static_cast<int32_t>(fix.longitude * GEOHelper::kUnitsPerDegree),
+                          static_cast<int32_t>(fix.latitude * GEOHelper::kUnitsPerDegree));
     GeoLocation offset(0, 0);
     LocationEncode(&raw, &offset);
     if (offset.longitude == 0 && offset.latitude == 0) return std::nullopt;
@@ -134,8 +133,8 @@ void RoadMatchingService::addFix(const PlatformLocation& fix, bool recorded) {
     MmLog& log = MmLog::Instance();
     if (log.m_bIsSaveLog()) {
         LocationInt raw;
-        raw.longitude = static_cast<int32_t>(fix.longitude * kUnitsPerDegree);
-        raw.latitude = static_cast<int32_t>(fix.latitude * kUnitsPerDegree);
+        raw.longitude = static_cast<int32_t>(fix.longitude * GEOHelper::kUnitsPerDegree);
+        raw.latitude = static_cast<int32_t>(fix.latitude * GEOHelper::kUnitsPerDegree);
         log.writeLogWithLocation_andDestLocation(raw, *in);
         DebugInfo::addGpsDebugInfo_angle(GeoLocation(in->longitude, in->latitude), fix.course);
     }

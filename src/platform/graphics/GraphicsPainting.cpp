@@ -15,8 +15,6 @@
 namespace pellox::gfx {
 namespace {
 
-constexpr int kMaxSide = 16384;
-
 QColor toQColor(const Color& c) {
     return QColor::fromRgbF(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f),
                             std::clamp(c.a, 0.0f, 1.0f));
@@ -71,7 +69,7 @@ Slices slice(double capPoints, double imagePoints, double scale, double target) 
 
 std::unique_ptr<GraphicsContext> GraphicsContext::createBitmap(uint8_t* data, int width, int height,
                                                                size_t bytesPerRow) {
-    if (!data || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
+    if (!data || width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide ||
         bytesPerRow < static_cast<size_t>(width) * 4)
         return nullptr;
     auto context = std::make_unique<GraphicsContext>();

@@ -12,10 +12,7 @@
 namespace pellox::gfx {
 namespace {
 
-// Pictures bigger than this are refused rather than allocated.
-constexpr int kMaxSide = 16384;
-
-bool usableSize(int w, int h) { return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide; }
+bool usableSize(int w, int h) { return w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide; }
 
 uint8_t premultiply(uint8_t c, uint8_t a) { return static_cast<uint8_t>((c * a + 127) / 255); }
 

@@ -14,6 +14,10 @@
 
 namespace pellox::gfx {
 
+// Pictures and bitmaps bigger than this in either direction are refused rather than
+// allocated.
+inline constexpr int kMaxImageSide = 16384;
+
 class Image {
 public:
     Image() = default;

@@ -6,7 +6,7 @@
 namespace pellox::ui {
 namespace {
 
-constexpr double kPad = 20, kGap = 8, kButtonHeight = 44;
+constexpr double kSheetPad = 20, kSheetGap = 8, kSheetButtonHeight = 44;
 
 }  // namespace
 
@@ -39,26 +39,26 @@ void ActionSheet::layoutPanel(const Rect& wb) {
 
 void ActionSheet::layoutSubviews() {
     const double w = bounds().size.width;
-    const double inner = w - 2 * kPad;
-    double y = kPad / 2;
+    const double inner = w - 2 * kSheetPad;
+    double y = kSheetPad / 2;
     if (titleLabel_ && !title_.empty()) {
         titleLabel_->setFont(Font::systemFont(13));
         titleLabel_->setTextColor(whiteColor());
         const double h = titleLabel_->font().sizeOfText(title_, inner).height;
-        titleLabel_->setFrame(Rect(kPad, y, inner, h));
-        y += h + kGap;
+        titleLabel_->setFrame(Rect(kSheetPad, y, inner, h));
+        y += h + kSheetGap;
     }
     if (content_) {
         const Size s = content_->bounds().size;
         content_->setFrame(Rect((w - s.width) / 2, y, s.width, s.height));
-        y += s.height + kGap;
+        y += s.height + kSheetGap;
     }
     for (size_t i = 0; i < buttonViews_.size(); ++i) {
-        if (static_cast<int>(i) == cancelIndex_) y += kGap;  // the cancel button stands apart
-        buttonViews_[i]->setFrame(Rect(kPad, y, inner, kButtonHeight));
-        y += kButtonHeight + kGap;
+        if (static_cast<int>(i) == cancelIndex_) y += kSheetGap;  // the cancel button stands apart
+        buttonViews_[i]->setFrame(Rect(kSheetPad, y, inner, kSheetButtonHeight));
+        y += kSheetButtonHeight + kSheetGap;
     }
-    const double h = y + kPad / 2;
+    const double h = y + kSheetPad / 2;
     const Rect f = frame();
     if (h != f.size.height) setFrame(Rect(f.origin.x, f.origin.y + f.size.height - h, f.size.width, h));
 }

@@ -8,7 +8,7 @@
 namespace pellox::ui {
 namespace {
 
-constexpr double kWidth = 284, kPad = 16, kGap = 8, kButtonHeight = 44;
+constexpr double kAlertWidth = 284, kAlertPad = 16, kAlertGap = 8, kAlertButtonHeight = 44;
 
 }  // namespace
 
@@ -22,7 +22,7 @@ AlertView::AlertView(const std::string& title, const std::string& message, Alert
     }
     for (const auto& t : otherButtonTitles) buttonTitles_.push_back(t);
     setBackgroundColor(Color::rgb(0xF7F7F7));
-    setFrame(Rect(0, 0, kWidth, 120));
+    setFrame(Rect(0, 0, kAlertWidth, 120));
 }
 
 void AlertView::setMessage(const std::string& message) {
@@ -34,7 +34,7 @@ void AlertView::setMessage(const std::string& message) {
 void AlertView::layoutPanel(const Rect& wb) {
     layoutSubviews();
     const double h = bounds().size.height;
-    setFrame(Rect((wb.size.width - kWidth) / 2, std::max(kPad, (wb.size.height - h) / 2), kWidth, h));
+    setFrame(Rect((wb.size.width - kAlertWidth) / 2, std::max(kAlertPad, (wb.size.height - h) / 2), kAlertWidth, h));
 }
 
 void AlertView::layoutSubviews() {
@@ -46,39 +46,39 @@ void AlertView::layoutSubviews() {
         addSubview(messageLabel_);
     }
     messageLabel_->setText(message_);
-    const double inner = kWidth - 2 * kPad;
-    double y = kPad;
+    const double inner = kAlertWidth - 2 * kAlertPad;
+    double y = kAlertPad;
     if (titleLabel_ && !title_.empty()) {
         const double h = titleLabel_->font().sizeOfText(title_, inner).height;
-        titleLabel_->setFrame(Rect(kPad, y, inner, h));
-        y += h + kGap;
+        titleLabel_->setFrame(Rect(kAlertPad, y, inner, h));
+        y += h + kAlertGap;
     }
     if (!message_.empty()) {
         const double h = messageLabel_->font().sizeOfText(message_, inner).height;
-        messageLabel_->setFrame(Rect(kPad, y, inner, h));
-        y += h + kGap;
+        messageLabel_->setFrame(Rect(kAlertPad, y, inner, h));
+        y += h + kAlertGap;
     }
     if (content_) {
         const Size s = content_->bounds().size;
-        content_->setFrame(Rect((kWidth - s.width) / 2, y, s.width, s.height));
-        y += s.height + kGap;
+        content_->setFrame(Rect((kAlertWidth - s.width) / 2, y, s.width, s.height));
+        y += s.height + kAlertGap;
     }
     if (buttonViews_.size() == 2) {  // two buttons share one row, the first on the left
-        const double w = (inner - kGap) / 2;
-        buttonViews_[0]->setFrame(Rect(kPad, y, w, kButtonHeight));
-        buttonViews_[1]->setFrame(Rect(kPad + w + kGap, y, w, kButtonHeight));
-        y += kButtonHeight + kGap;
+        const double w = (inner - kAlertGap) / 2;
+        buttonViews_[0]->setFrame(Rect(kAlertPad, y, w, kAlertButtonHeight));
+        buttonViews_[1]->setFrame(Rect(kAlertPad + w + kAlertGap, y, w, kAlertButtonHeight));
+        y += kAlertButtonHeight + kAlertGap;
     } else {
         for (auto& b : buttonViews_) {
-            b->setFrame(Rect(kPad, y, inner, kButtonHeight));
-            y += kButtonHeight + kGap;
+            b->setFrame(Rect(kAlertPad, y, inner, kAlertButtonHeight));
+            y += kAlertButtonHeight + kAlertGap;
         }
     }
     const Rect f = frame();
-    const double h = y - kGap + kPad;
+    const double h = y - kAlertGap + kAlertPad;
     if (h != f.size.height) {
         // Grow or shrink about the centre so the alert stays centred.
-        setFrame(Rect(f.origin.x, f.origin.y + (f.size.height - h) / 2, kWidth, h));
+        setFrame(Rect(f.origin.x, f.origin.y + (f.size.height - h) / 2, kAlertWidth, h));
     }
 }
 

@@ -5,7 +5,7 @@
 namespace pellox::ui {
 namespace {
 
-constexpr double kButtonHeight = 30, kPad = 10, kGap = 8;
+constexpr double kBarButtonHeight = 30, kBarButtonPad = 10, kBarButtonGap = 8;
 
 Color shade(const Color& c, float k) { return {std::clamp(c.r * k, 0.0f, 1.0f), std::clamp(c.g * k, 0.0f, 1.0f), std::clamp(c.b * k, 0.0f, 1.0f), 1}; }
 Color lighten(const Color& c, float k) { return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, 1}; }
@@ -62,7 +62,7 @@ double barItemWidth(const BarButtonItem& item, const View* view) {
     if (item.customView()) return item.customView()->bounds().size.width;
     const auto* b = dynamic_cast<const Button*>(view);
     const double content = b ? b->sizeThatFits({}).width : 0;
-    return std::max(kButtonHeight, content + 2 * kPad);
+    return std::max(kBarButtonHeight, content + 2 * kBarButtonPad);
 }
 
 void layoutBarItems(const std::vector<std::shared_ptr<BarButtonItem>>& items,
@@ -73,16 +73,16 @@ void layoutBarItems(const std::vector<std::shared_ptr<BarButtonItem>>& items,
         if (items[i]->isFlexibleSpace()) ++flexible;
         else fixed += barItemWidth(*items[i], views[i].get());
     }
-    const double gaps = kGap * double(std::max<size_t>(1, items.size()) - 1);
+    const double gaps = kBarButtonGap * double(std::max<size_t>(1, items.size()) - 1);
     const double share = flexible ? std::max(0.0, area.size.width - fixed - gaps) / flexible : 0;
     double x = area.origin.x;
     for (size_t i = 0; i < items.size(); ++i) {
         const double w = items[i]->isFlexibleSpace() ? share : barItemWidth(*items[i], views[i].get());
         if (View* v = views[i].get()) {
-            const double h = items[i]->customView() ? v->bounds().size.height : kButtonHeight;
+            const double h = items[i]->customView() ? v->bounds().size.height : kBarButtonHeight;
             v->setFrame(Rect(x, area.origin.y + (area.size.height - h) / 2, w, h));
         }
-        x += w + kGap;
+        x += w + kBarButtonGap;
     }
 }
 

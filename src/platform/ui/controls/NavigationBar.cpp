@@ -9,7 +9,7 @@
 namespace pellox::ui {
 namespace {
 
-constexpr double kMargin = 5, kButtonHeight = 30, kBackMaxTitle = 90;
+constexpr double kNavMargin = 5, kNavButtonHeight = 30, kBackMaxTitle = 90;
 
 // The back button: a bordered button with a point at its left.
 class BackButton : public Button {
@@ -161,14 +161,14 @@ void NavigationBar::rebuild() {
 void NavigationBar::layoutSubviews() {
     const Rect b = bounds();
     const double midY = b.origin.y + b.size.height / 2;
-    double left = b.origin.x + kMargin, right = b.maxX() - kMargin;
+    double left = b.origin.x + kNavMargin, right = b.maxX() - kNavMargin;
     auto place = [&](View* v, double width, bool atLeft) {
         const double h = v->bounds().size.height > 0 && dynamic_cast<Button*>(v) == nullptr ? v->bounds().size.height
-                                                                                              : kButtonHeight;
+                                                                                              : kNavButtonHeight;
         const double x = atLeft ? left : right - width;
         v->setFrame(Rect(x, midY - h / 2, width, h));
-        if (atLeft) left = x + width + kMargin;
-        else right = x - kMargin;
+        if (atLeft) left = x + width + kNavMargin;
+        else right = x - kNavMargin;
     };
     NavigationItem* top = topItem();
     if (left_ && top) place(left_.get(), barItemWidth(*top->leftBarButtonItem(), left_.get()), true);

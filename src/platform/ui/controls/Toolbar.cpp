@@ -5,7 +5,7 @@
 namespace pellox::ui {
 namespace {
 
-constexpr double kMargin = 6;
+constexpr double kToolbarMargin = 6;
 
 }  // namespace
 
@@ -53,7 +53,7 @@ void Toolbar::setTintColor(const Color& color) {
 
 void Toolbar::layoutSubviews() {
     const Rect b = bounds();
-    layoutBarItems(items_, views_, Rect(b.origin.x + kMargin, b.origin.y, b.size.width - 2 * kMargin, b.size.height));
+    layoutBarItems(items_, views_, Rect(b.origin.x + kToolbarMargin, b.origin.y, b.size.width - 2 * kToolbarMargin, b.size.height));
 }
 
 void Toolbar::drawContent(Canvas& c) { drawBarBackground(c, bounds(), tint_, style_ == BarStyle::Black); }

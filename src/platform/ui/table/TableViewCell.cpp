@@ -11,7 +11,7 @@
 namespace pellox::ui {
 namespace {
 
-constexpr double kMargin = 10, kEditingShift = 38, kGroupRadius = 8;
+constexpr double kCellMargin = 10, kEditingShift = 38, kGroupRadius = 8;
 const Color kDetailBlue{0.22f, 0.33f, 0.53f, 1};
 
 std::shared_ptr<Label> makeLabel(const Font& font, const Color& color) {
@@ -223,13 +223,13 @@ void TableViewCell::layoutSubviews() {
                                       : accessoryMark_.get();
     if (accessory && accessoryShown) {
         const Size a = accessory->bounds().size;
-        const double x = s.width - kMargin - a.width;
+        const double x = s.width - kCellMargin - a.width;
         accessory->setFrame(Rect(x, (s.height - a.height) / 2, a.width, a.height));
         right = x - 5;
     }
     if (deleteButton_) {
         const Size d = deleteButton_->bounds().size;
-        const double x = s.width - kMargin - d.width;
+        const double x = s.width - kCellMargin - d.width;
         deleteButton_->setFrame(Rect(x, (s.height - d.height) / 2, d.width, d.height));
         right = x - 5;
     }
@@ -239,21 +239,21 @@ void TableViewCell::layoutSubviews() {
 
     // The built-in labels and image inside the content view.
     const Size c = content_->bounds().size;
-    double x = kMargin + indentationLevel_ * indentationWidth_;
+    double x = kCellMargin + indentationLevel_ * indentationWidth_;
     if (!imageView_->image().isNull()) {
         const Size is = imageView_->image().size();
         imageView_->setFrame(Rect(x, (c.height - is.height) / 2, is.width, is.height));
-        x += is.width + kMargin;
+        x += is.width + kCellMargin;
     } else {
         imageView_->setFrame(Rect(x, 0, 0, 0));
     }
-    const double width = std::max(0.0, c.width - x - kMargin);
+    const double width = std::max(0.0, c.width - x - kCellMargin);
     switch (style_) {
         case TableViewCellStyle::Default: textLabel_->setFrame(Rect(x, 0, width, c.height)); break;
         case TableViewCellStyle::Value1: {
             const double dw = std::min(width, detailLabel_->font().sizeOfText(detailLabel_->textValue()).width + 1);
-            detailLabel_->setFrame(Rect(c.width - kMargin - dw, 0, dw, c.height));
-            textLabel_->setFrame(Rect(x, 0, std::max(0.0, width - dw - kMargin), c.height));
+            detailLabel_->setFrame(Rect(c.width - kCellMargin - dw, 0, dw, c.height));
+            textLabel_->setFrame(Rect(x, 0, std::max(0.0, width - dw - kCellMargin), c.height));
             break;
         }
         case TableViewCellStyle::Subtitle: {

@@ -8,13 +8,13 @@
 namespace pellox::ui {
 namespace {
 
-constexpr double kGap = 3;
+constexpr double kKeyGap = 3;
 
 void addRow(std::vector<KeyboardKey>& keys, const std::string& letters, double x, double y, double w, double h,
             bool shifted) {
     for (const std::string& c : utf8Characters(letters)) {
         const std::string shown = shifted && c.size() == 1 ? std::string(1, char(std::toupper(c[0]))) : c;
-        keys.push_back({Rect(x + kGap, y + kGap, w - 2 * kGap, h - 2 * kGap), shown, shown});
+        keys.push_back({Rect(x + kKeyGap, y + kKeyGap, w - 2 * kKeyGap, h - 2 * kKeyGap), shown, shown});
         x += w;
     }
 }
@@ -32,7 +32,7 @@ std::vector<KeyboardKey> keyboardKeys(const Size& size, const TextInputTraits& t
                                                                                   : "";
         const char* labels[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "", "0", ""};
         for (int i = 0; i < 12; ++i) {
-            const Rect f(w * (i % 3) + kGap, h * (i / 3) + kGap, w - 2 * kGap, h - 2 * kGap);
+            const Rect f(w * (i % 3) + kKeyGap, h * (i / 3) + kKeyGap, w - 2 * kKeyGap, h - 2 * kKeyGap);
             if (i == 11) keys.push_back({f, "⌫", "", KeyboardKey::Kind::Delete});
             else if (i == 9) keys.push_back({f, extra, extra, extra.empty() ? KeyboardKey::Kind::Inactive : KeyboardKey::Kind::Character});
             else keys.push_back({f, labels[i], labels[i]});
@@ -42,24 +42,24 @@ std::vector<KeyboardKey> keyboardKeys(const Size& size, const TextInputTraits& t
     const double w = W / 10, h = H / 4;
     addRow(keys, "qwertyuiop", 0, 0, w, h, shifted);
     addRow(keys, "asdfghjkl", w / 2, h, w, h, shifted);
-    keys.push_back({Rect(kGap, 2 * h + kGap, w * 1.4 - 2 * kGap, h - 2 * kGap), "⇧", "", KeyboardKey::Kind::Shift});
+    keys.push_back({Rect(kKeyGap, 2 * h + kKeyGap, w * 1.4 - 2 * kKeyGap, h - 2 * kKeyGap), "⇧", "", KeyboardKey::Kind::Shift});
     addRow(keys, "zxcvbnm", w * 1.5, 2 * h, w, h, shifted);
-    keys.push_back({Rect(W - w * 1.4 + kGap, 2 * h + kGap, w * 1.4 - 2 * kGap, h - 2 * kGap), "⌫", "",
+    keys.push_back({Rect(W - w * 1.4 + kKeyGap, 2 * h + kKeyGap, w * 1.4 - 2 * kKeyGap, h - 2 * kKeyGap), "⌫", "",
                     KeyboardKey::Kind::Delete});
-    const double y = 3 * h + kGap, kh = h - 2 * kGap;
+    const double y = 3 * h + kKeyGap, kh = h - 2 * kKeyGap;
     const double side = w * 2.5;
-    keys.push_back({Rect(kGap, y, w * 1.25 - 2 * kGap, kh), "123", "", KeyboardKey::Kind::Inactive});
+    keys.push_back({Rect(kKeyGap, y, w * 1.25 - 2 * kKeyGap, kh), "123", "", KeyboardKey::Kind::Inactive});
     double x = w * 1.25;
     double spaceWidth = W - x - side;
     if (traits.keyboardType == KeyboardType::EmailAddress || traits.keyboardType == KeyboardType::URL) {
         const std::string a = traits.keyboardType == KeyboardType::EmailAddress ? "@" : "/";
-        keys.push_back({Rect(x + kGap, y, w - 2 * kGap, kh), a, a});
-        keys.push_back({Rect(x + w + kGap, y, w - 2 * kGap, kh), ".", "."});
+        keys.push_back({Rect(x + kKeyGap, y, w - 2 * kKeyGap, kh), a, a});
+        keys.push_back({Rect(x + w + kKeyGap, y, w - 2 * kKeyGap, kh), ".", "."});
         x += 2 * w;
         spaceWidth -= 2 * w;
     }
-    keys.push_back({Rect(x + kGap, y, spaceWidth - 2 * kGap, kh), "空格", " "});
-    keys.push_back({Rect(W - side + kGap, y, side - 2 * kGap, kh), returnKeyTitle(traits.returnKeyType), "\n",
+    keys.push_back({Rect(x + kKeyGap, y, spaceWidth - 2 * kKeyGap, kh), "空格", " "});
+    keys.push_back({Rect(W - side + kKeyGap, y, side - 2 * kKeyGap, kh), returnKeyTitle(traits.returnKeyType), "\n",
                     KeyboardKey::Kind::Return});
     return keys;
 }

@@ -8,7 +8,7 @@
 namespace pellox::ui {
 namespace {
 
-constexpr double kItemHeight = 36, kArrow = 8, kItemPad = 12, kMargin = 4;
+constexpr double kItemHeight = 36, kArrow = 8, kItemPad = 12, kMenuMargin = 4;
 
 // The bubble: item buttons side by side with thin lines between them, and an arrow
 // towards the text it acts on.
@@ -79,9 +79,9 @@ void MenuController::setMenuVisible_animated(bool visible, bool /*animated*/) {
     const Rect t = target->convertRect_toView(targetRect_, nullptr);
     const Size ws = w->bounds().size;
     const double height = kItemHeight + kArrow;
-    const bool above = t.origin.y - height - kMargin >= kStatusBarHeight;
-    const double left = std::clamp(t.origin.x + t.size.width / 2 - x / 2, kMargin, std::max(kMargin, ws.width - x - kMargin));
-    const double top = above ? t.origin.y - height - kMargin : t.origin.y + t.size.height + kMargin;
+    const bool above = t.origin.y - height - kMenuMargin >= kStatusBarHeight;
+    const double left = std::clamp(t.origin.x + t.size.width / 2 - x / 2, kMenuMargin, std::max(kMenuMargin, ws.width - x - kMenuMargin));
+    const double top = above ? t.origin.y - height - kMenuMargin : t.origin.y + t.size.height + kMenuMargin;
     menu->setFrame(Rect(left, top, x, height));
     menu->arrowDown = above;
     menu->arrowX = std::clamp(t.origin.x + t.size.width / 2 - left, 10.0, std::max(10.0, x - 10));

@@ -7,7 +7,7 @@
 namespace pellox::ui {
 namespace {
 
-constexpr double kMargin = 7, kFieldHeight = 30, kCancelWidth = 52;
+constexpr double kSearchMargin = 7, kFieldHeight = 30, kCancelWidth = 52;
 
 // The pill-shaped field of the bar.
 class SearchField : public TextField {
@@ -124,10 +124,10 @@ bool SearchBar::isFirstResponder() const { return field_->isFirstResponder(); }
 
 void SearchBar::layoutSubviews() {
     const Size s = bounds().size;
-    const double right = showsCancel_ ? kCancelWidth + kMargin : 0;
-    field_->setFrame(Rect(kMargin, (s.height - kFieldHeight) / 2, std::max(0.0, s.width - 2 * kMargin - right), kFieldHeight));
+    const double right = showsCancel_ ? kCancelWidth + kSearchMargin : 0;
+    field_->setFrame(Rect(kSearchMargin, (s.height - kFieldHeight) / 2, std::max(0.0, s.width - 2 * kSearchMargin - right), kFieldHeight));
     cancel_->setHidden(!showsCancel_);
-    cancel_->setFrame(Rect(s.width - kMargin - kCancelWidth, (s.height - kFieldHeight) / 2, kCancelWidth, kFieldHeight));
+    cancel_->setFrame(Rect(s.width - kSearchMargin - kCancelWidth, (s.height - kFieldHeight) / 2, kCancelWidth, kFieldHeight));
 }
 
 void SearchBar::drawContent(Canvas& c) { drawBarBackground(c, bounds(), tint_, style_ == BarStyle::Black); }
