@@ -135,8 +135,8 @@ void BMKMapControl::requestFirstScreen(float width, float height) {
 }
 
 bool BMKMapControl::firstScreenIn() {
-    // Asked again as a frame would: a request the parse thread dropped is queued anew. Text
-    // data is not waited for: a store may have none.
+    // Asked as a frame asks, so that a block still missing is queued again. Text data is not
+    // waited for: a store may have none.
     return firstScreen_.empty() || BMKMapDataMng::Instance()->getData(firstScreen_).size() == firstScreen_.size();
 }
 

@@ -30,7 +30,7 @@ struct MapRenderHooks {
     // Whether anything still moves (a fling, a move or a zoom). Unset: nothing does.
     std::function<bool()> getDrawViewState;
     // Whether the first screen's view data is in memory. The first frame on a new layer waits
-    // for them, a bounded time: without them it costs as much as a full frame and shows
+    // for it, a bounded time: without it that frame costs as much as a full one and shows
     // nothing. Unset: it does not wait.
     std::function<bool()> firstScreenIn;
 };

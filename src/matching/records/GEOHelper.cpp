@@ -24,8 +24,8 @@ int GEOHelper::calcVectorAngel_outAngle(int a, int b) {
 float GEOHelper::calcAngel(int32_t lon1, int32_t lat1, int32_t lon2, int32_t lat2) {
     const double phi1 = lat1 / 3600.0 / 2560.0;
     const double radius = (90.0 - phi1) * 21412.0 / 90.0 + 6356725.0;
-    const auto dy = static_cast<float>((lat2 - lat1) / GEOHelper::kUnitsPerDegree * radius);
-    const auto dx = static_cast<float>((lon2 - lon1) / GEOHelper::kUnitsPerDegree * radius * std::cos(rad(phi1)));
+    const auto dy = static_cast<float>((lat2 - lat1) / kUnitsPerDegree * radius);
+    const auto dx = static_cast<float>((lon2 - lon1) / kUnitsPerDegree * radius * std::cos(rad(phi1)));
     constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
     float bearing = std::numbers::pi_v<float> / 2.0f - std::atan2(dy, dx);
     if (bearing < 0.0f) bearing += kTwoPi;
@@ -34,10 +34,10 @@ float GEOHelper::calcAngel(int32_t lon1, int32_t lat1, int32_t lon2, int32_t lat
 }
 
 double GEOHelper::calcDistanceOnEarth(int32_t lon1, int32_t lat1, int32_t lon2, int32_t lat2) {
-    const double phi1 = rad(lat1 / GEOHelper::kUnitsPerDegree);
-    const double phi2 = rad(lat2 / GEOHelper::kUnitsPerDegree);
+    const double phi1 = rad(lat1 / kUnitsPerDegree);
+    const double phi2 = rad(lat2 / kUnitsPerDegree);
     const double dPhi = phi2 - phi1;
-    const double dLambda = rad(lon2 / GEOHelper::kUnitsPerDegree) - rad(lon1 / GEOHelper::kUnitsPerDegree);
+    const double dLambda = rad(lon2 / kUnitsPerDegree) - rad(lon1 / kUnitsPerDegree);
     const double h = std::sin(dPhi / 2) * std::sin(dPhi / 2) +
                      std::cos(phi1) * std::cos(phi2) * std::sin(dLambda / 2) * std::sin(dLambda / 2);
     return 2.0 * kEarthRadius * std::asin(std::sqrt(std::min(1.0, h)));
