@@ -13,6 +13,7 @@
 #include "overlay/base/BMKOverlayBase.h"
 #include "overlay/base/BMKOverlayDelegate.h"
 #include "overlay/base/BMKPoiOverlay.h"
+#include "overlay/bubble/BMKAnimateMng.h"
 #include "overlay/manager/BMKOverlayMng.h"
 #include "overlay/manager/BMKOverlayType.h"
 
@@ -125,6 +126,7 @@ void UserLocation::SetDAccuracy(double accuracy) {
 }
 
 void UserLocation::locationState(bool known) {
+    const bool wasKnown = bLocationState_;
     bLocationState_ = known;
     BMKOverlayMng& overlays = BMKOverlayMng::Instance();
     if (const std::shared_ptr<BMKOverlayBase> own = overlays.getOnePOIOverlay_index(kOverlayOwnPosition, 0)) {
@@ -132,8 +134,9 @@ void UserLocation::locationState(bool known) {
         // The hit test reads the flag from the drawn items as well.
         BMKOverlayBase::makeBubbleGraphicData(kOverlayOwnPosition);
     }
-    // Without a position its bubble closes: the bubble manager's deleteAnimate goes here
-    // once the bubble manager exists.
+    // The bubble closes when the position is lost, not on every refresh without one: a
+    // bubble opened while no fix ever came would close as soon as the map moved.
+    if (wasKnown && !known) BMKAnimateMng::Instance().deleteAnimate();
 }
 
 bool UserLocation::isShown() const {

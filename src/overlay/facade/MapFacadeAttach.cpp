@@ -4,6 +4,7 @@
 #include "map/prefetch/MapDataPrefetchMng.h"
 #include "matching/location/LocationProvider.h"
 #include "matching/service/RoadMatchingService.h"
+#include "overlay/bubble/BMKAnimateMng.h"
 #include "overlay/cursor/UserLocation.h"
 #include "overlay/cursor/UserLocationHooks.h"
 #include "overlay/debug/DebugInfoDraw.h"
@@ -12,6 +13,7 @@
 
 void MapFacade_Attach(BMKMapControl& control) {
     OverlayMng_Attach(control);
+    BubbleMng_Attach(control);
     UserLocation_Attach(control, UserLocation::Instance());
     DebugInfo_Attach(control);
     MapDataPrefetch_Attach(control.hooks(), control.getIMapScale());
@@ -34,5 +36,6 @@ void MapFacade_Detach(BMKMapControl& control) {
     MapDataPrefetch_Detach(control.hooks());
     DebugInfo_Detach(control);
     UserLocation_Detach(control, UserLocation::Instance());
+    BubbleMng_Detach(control);
     OverlayMng_Detach(control);
 }

@@ -7,6 +7,7 @@
 #include "map/style/DrawParaInterface.h"
 #include "matching/debug/DebugInfo.h"
 #include "overlay/base/BMKOverlayBase.h"
+#include "overlay/bubble/BMKAnimateMng.h"
 #include "overlay/cursor/UserLocation.h"
 #include "overlay/line/BMKSingleLineOverlay.h"
 #include "overlay/manager/BMKOverlayMng.h"
@@ -304,12 +305,10 @@ void MapInterface::highLightedDispOverlay_overlayGeo(int32_t type, const GeoLoca
 void MapInterface::setAnimateDataByOverlayGeoAndSroll_overlayGeo_animate_mapScale(int32_t type,
                                                                                  const GeoLocation& coordinate,
                                                                                  bool animated, int32_t scale) {
-    // The bubble manager's operation of the same name (BMKAnimateMng) goes here once the
-    // bubble manager exists.
-    (void)type, (void)coordinate, (void)animated, (void)scale;
+    BMKAnimateMng::Instance().setAnimateDataByOverlayGeoAndSroll_overlayGeo_animate_mapScale(type, coordinate,
+                                                                                            animated, scale);
 }
 
 void MapInterface::deleteAnimate() {
-    // The bubble manager's deleteAnimate (BMKAnimateMng) goes here once the bubble
-    // manager exists.
+    BMKAnimateMng::Instance().deleteAnimate();
 }

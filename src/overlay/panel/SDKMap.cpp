@@ -1,0 +1,343 @@
+#include "overlay/panel/SDKMap.h"
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "engine/geo/Geodesy.h"
+#include "map/control/BMKMapControl.h"
+#include "matching/location/LocationProvider.h"
+#include "overlay/bubble/ViewContainMap.h"
+#include "overlay/facade/MapInterface.h"
+#include "overlay/panel/PanelEventName.h"
+#include "overlay/route/RGGraphicDataControl.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Application.h"
+
+using namespace pellox;
+
+namespace {
+
+constexpr const char* kNoGpsTitle = "定位服务没有打开";
+constexpr const char* kNoGpsMessage = "打开“定位服务”来允许“峦汐导航”确定您的位置";
+constexpr const char* kNoGpsButton = "我知道了";
+
+// Accuracy classes of the location event: a fix of 1 to 100 m, anything else.
+constexpr int kPreciseClass = 50;
+constexpr int kCoarseClass = 100;
+// The distance shown when the geodesy cannot tell one.
+constexpr int32_t kUnknownDistance = 360;
+// Base angle that turns the geodesy's angle from east into an angle from south.
+constexpr int kFromSouth = 270;
+
+const ui::Color kControlBackground{1, 1, 1, 0.9f};
+const ui::Color kControlText{0.15f, 0.15f, 0.15f, 1};
+
+std::string metresText(int32_t metres) {
+    char text[32];
+    if (metres > 999) {
+        std::snprintf(text, sizeof text, "%dkm", metres / 1000);
+    } else {
+        std::snprintf(text, sizeof text, "%dm", metres);
+    }
+    return text;
+}
+
+std::shared_ptr<ViewContainMap>& sharedContainer() {
+    static std::shared_ptr<ViewContainMap> container;
+    return container;
+}
+
+std::function<SDKMapLocation()>& locationSource() {
+    static std::function<SDKMapLocation()> source;
+    return source;
+}
+
+}  // namespace
+
+// --- the shared container -----------------------------------------------------------
+
+std::shared_ptr<ViewContainMap> SDKMap::getSDKMapViewObject() {
+    std::shared_ptr<ViewContainMap>& container = sharedContainer();
+    if (!container) {
+        auto map = std::make_shared<BMKMapView>(ui::Screen::applicationFrame());
+        map->initWithCoder();
+        container = ViewContainMap::make(std::move(map));
+    }
+    return container;
+}
+
+void SDKMap::setSDKMapViewObject(std::shared_ptr<ViewContainMap> container) {
+    sharedContainer() = std::move(container);
+}
+
+void SDKMap::setLocationSource(std::function<SDKMapLocation()> source) {
+    locationSource() = std::move(source);
+}
+
+SDKMapLocation SDKMap::readLocation() {
+    if (locationSource()) return locationSource()();
+    const LocationProvider& provider = LocationProvider::GetInstance();
+    return SDKMapLocation{provider.getlocationServicesEnabled() != 0, provider.getLocationStatus(),
+                          provider.getGPSPrecision()};
+}
+
+// --- making the panel ---------------------------------------------------------------------
+
+std::shared_ptr<SDKMap> SDKMap::make(const ui::Rect& frame) {
+    auto panel = std::make_shared<SDKMap>(frame);
+    panel->initWithCoder();
+    return panel;
+}
+
+SDKMap::SDKMap(const ui::Rect& frame) : ui::View(frame) {
+    setName("SDKMap");
+    makeControls();
+    placeControls();
+}
+
+SDKMap::~SDKMap() {
+    foundation::NotificationCenter::defaultCenter().removeObserver(this);
+    const std::shared_ptr<ViewContainMap>& container = sharedContainer();
+    if (container && container->mapView() && container->mapView()->stateChangeDelegate() == this) {
+        container->mapView()->setStateChangeDelegate(nullptr);
+        container->setPaoDelegte(nullptr);
+    }
+}
+
+void SDKMap::initWithCoder() {
+    foundation::NotificationCenter::defaultCenter().addObserver(
+        this, PanelEventName(EVENT_ID_LOCATION_STATE_CHANGED), [this](const foundation::Notification&) { getGPSChange(); });
+    m_NOGPSDialog = std::make_shared<ui::AlertView>(kNoGpsTitle, kNoGpsMessage, nullptr, kNoGpsButton);
+}
+
+void SDKMap::makeControls() {
+    auto button = [this](const char* name, const char* title, std::function<void()> action) {
+        auto b = std::make_shared<ui::Button>();
+        b->setName(name);
+        if (*title) {
+            b->setTitle_forState(title, ui::kControlStateNormal);
+            b->setTitleColor_forState(kControlText, ui::kControlStateNormal);
+            b->setTitleColor_forState(ui::grayColor(0.7f), ui::kControlStateDisabled);
+            b->setTitleFont(ui::Font::boldSystemFont(22));
+        }
+        b->setBackgroundColor(kControlBackground);
+        b->addTarget(ui::ControlEvent::TouchUpInside, std::move(action));
+        addSubview(b);
+        return b;
+    };
+    m_mapScale_out = button("m_mapScale_out", "－", [this] { dealScaleOut(); });
+    m_mapScale_in = button("m_mapScale_in", "＋", [this] { dealScaleIn(); });
+    m_mapScale_num = std::make_shared<ui::Label>();
+    m_mapScale_num->setName("m_mapScale_num");
+    m_mapScale_num->setFont(ui::Font::boldSystemFont(13));
+    m_mapScale_num->setTextColor(kControlText);
+    m_mapScale_num->setHidden(true);
+    addSubview(m_mapScale_num);
+    m_mapUFOBack = button("m_mapUFOBack", "", [this] { dealUFOBack(); });
+    m_mapAzimuth = button("m_mapAzimuth", "", [this] { dealAzimuth(); });
+    m_backUFOImage = std::make_shared<ui::ImageView>(ui::imageNamed("sdkmap_compass.png"));
+    m_backUFOImage->setName("m_backUFOImage");
+    m_backUFOImage->setUserInteractionEnabled(false);
+    m_mapAzimuth->addSubview(m_backUFOImage);
+
+    m_centerLable = std::make_shared<ui::View>();
+    m_centerLable->setName("m_centerLable");
+    m_centerLable->setBackgroundColor(ui::Color{0, 0, 0, 0.6f});
+    m_centerLable->setUserInteractionEnabled(false);
+    m_centerLable->setHidden(true);
+    addSubview(m_centerLable);
+    m_mapCenterImg = std::make_shared<ui::ImageView>(ui::imageNamed("sdkmap_arrow.png"));
+    m_mapCenterImg->setName("m_mapCenterImg");
+    m_centerLable->addSubview(m_mapCenterImg);
+    m_centerLableNum = std::make_shared<ui::Label>();
+    m_centerLableNum->setName("m_centerLableNum");
+    m_centerLableNum->setFont(ui::Font::boldSystemFont(15));
+    m_centerLableNum->setTextColor(ui::whiteColor());
+    m_centerLable->addSubview(m_centerLableNum);
+}
+
+void SDKMap::placeControls() {
+    const double w = bounds().size.width, h = bounds().size.height;
+    m_mapAzimuth->setFrame(ui::Rect(10, 10, 40, 40));
+    m_backUFOImage->setFrame(ui::Rect(5, 5, 30, 30));
+    m_centerLable->setFrame(ui::Rect(w / 2 - 65, 10, 130, 30));
+    m_mapCenterImg->setFrame(ui::Rect(5, 5, 20, 20));
+    m_centerLableNum->setFrame(ui::Rect(32, 0, 94, 30));
+    m_mapUFOBack->setFrame(ui::Rect(10, h - 60, 40, 40));
+    m_mapScale_num->setFrame(ui::Rect(60, h - 40, 70, 20));
+    m_mapScale_in->setFrame(ui::Rect(w - 50, h - 104, 40, 40));
+    m_mapScale_out->setFrame(ui::Rect(w - 50, h - 60, 40, 40));
+}
+
+void SDKMap::setFrame(const ui::Rect& frame) {
+    ui::View::setFrame(frame);
+    const std::shared_ptr<ViewContainMap>& container = sharedContainer();
+    if (container && container->superview() == this)
+        container->setFrame(ui::Rect(0, 0, frame.size.width, frame.size.height));
+    placeControls();
+}
+
+void SDKMap::layoutSubviews() {
+    setFrame(frame());
+    MapInterface::requestDrawMapView();
+}
+
+// --- taking the map over ------------------------------------------------------------------
+
+void SDKMap::willMoveToWindow(ui::Window* newWindow) {
+    if (newWindow) return;
+    if (m_NOGPSDialog && m_NOGPSDialog->isVisible()) m_NOGPSDialog->dismissWithClickedButtonIndex_animated(0, false);
+    const std::shared_ptr<ViewContainMap>& container = sharedContainer();
+    if (container && container->mapView() && container->mapView()->stateChangeDelegate() == this) {
+        container->mapView()->setStateChangeDelegate(nullptr);
+        container->setPaoDelegte(nullptr);
+    }
+}
+
+// The container goes in once this panel is in its window: a view inserted while the
+// panel only moves there would not follow it in.
+void SDKMap::didMoveToWindow() {
+    if (!window()) return;
+    const std::shared_ptr<ViewContainMap> container = getSDKMapViewObject();
+    if (!container) return;
+    container->removeFromSuperview();
+    if (container->mapView()) container->mapView()->setStateChangeDelegate(this);
+    container->setPaoDelegte(paopaoDelegte);
+    insertSubview_atIndex(container, 0);
+    container->setFrame(ui::Rect(0, 0, bounds().size.width, bounds().size.height));
+}
+
+// --- buttons ------------------------------------------------------------------------------
+
+void SDKMap::dealScaleIn() {
+    MapInterface::zoomIn();
+}
+
+void SDKMap::dealScaleOut() {
+    MapInterface::zoomOut();
+}
+
+void SDKMap::dealAzimuth() {
+    const uint32_t state = static_cast<uint32_t>(MapInterface::getMapViewState());
+    const uint32_t azimuth = (state & kMapAzimuthHeadingUp) ? kMapAzimuthNorthUp : kMapAzimuthHeadingUp;
+    MapInterface::setMapAzimuth(static_cast<int32_t>((state & ~kMapAzimuthMask) | azimuth));
+}
+
+void SDKMap::dealUFOBack() {
+    const SDKMapLocation location = readLocation();
+    if (location.accuracy == 0 || !location.servicesOn) {
+        if (m_NOGPSDialog && !m_NOGPSDialog->isVisible()) m_NOGPSDialog->show();
+        return;
+    }
+    const uint32_t state = static_cast<uint32_t>(MapInterface::getMapViewState());
+    if (state & kMapViewBrowse) {
+        int32_t scale = 0;
+        MapInterface::getScaleLevel_scaleLevel(3, &scale);
+        MapInterface::returnUserLocation_state_animated(scale, state & kMapAzimuthMask, false);
+    } else {
+        dealAzimuth();
+    }
+}
+
+void SDKMap::getGPSChange() {
+    const SDKMapLocation location = readLocation();
+    const int precision = location.accuracy >= 1 && location.accuracy <= 100 ? kPreciseClass : kCoarseClass;
+    if (location.servicesOn == m_bisGPSEnable && location.status == m_isGPSUse && precision == m_iGpsPrecision) return;
+    if (BMKMapControl* control = MapInterface::mapControl()) control->dealUpdataActorState();
+    m_bisGPSEnable = location.servicesOn;
+    m_isGPSUse = location.status;
+    m_iGpsPrecision = precision;
+}
+
+// --- the map's state ------------------------------------------------------------------------
+
+void SDKMap::setUFOBackImage(const char* name) {
+    ufoBackImage_ = name;
+    m_mapUFOBack->setImage_forState(ui::imageNamed(name), ui::kControlStateNormal);
+}
+
+void SDKMap::setUFOBackState(uint32_t v) {
+    const SDKMapLocation location = readLocation();
+    m_mapUFOBack->setEnabled(true);
+    bool known = true;
+    if (location.accuracy == 0 || !location.servicesOn) {
+        known = false;
+        setUFOBackImage("back_my_position_no.png");
+    } else if (location.status == GpsLocationStatus::kWaiting) {
+        known = false;
+        setUFOBackImage("back_progressbar.png");
+    } else if (v & kMapViewBrowse) {
+        setUFOBackImage("back_my_position_gps.png");
+    } else if (!m_bIsScalShouldChang) {
+        setUFOBackImage("back_northup_grey.png");
+        m_mapUFOBack->setEnabled(false);
+    } else if ((v & kMapAzimuthMask) == kMapAzimuthHeadingUp) {
+        setUFOBackImage("back_headup.png");
+    } else {
+        setUFOBackImage("back_northup.png");
+    }
+    MapInterface::setUFOLocationState(known);
+}
+
+void SDKMap::mapView_ChangeScale(BMKMapView&, int32_t s) {
+    int32_t smallest = 0, largest = 0;
+    MapInterface::getScaleLevel_scaleLevel(4, &smallest);
+    MapInterface::getScaleLevel_scaleLevel(0, &largest);
+    m_mapScale_in->setHidden(false);
+    m_mapScale_out->setHidden(false);
+    m_mapScale_in->setEnabled(smallest < s);
+    m_mapScale_out->setEnabled(s < largest);
+
+    if (s < kNorthUpFromScale) {
+        m_bIsScalShouldChang = true;
+        if (m_saveAzimuthState != 0) {
+            MapInterface::setMapAzimuth(m_saveAzimuthState);
+            m_saveAzimuthState = 0;
+        }
+        setUFOBackState(static_cast<uint32_t>(MapInterface::getMapViewState()));
+        m_mapUFOBack->setEnabled(true);
+    } else {
+        const uint32_t state = static_cast<uint32_t>(MapInterface::getMapViewState());
+        if (m_bIsScalShouldChang) m_saveAzimuthState = static_cast<int32_t>(state);
+        if (!(state & kMapViewBrowse)) m_mapUFOBack->setEnabled(false);
+        m_bIsScalShouldChang = false;
+        const uint32_t northUp = (state & ~kMapAzimuthMask) | kMapAzimuthNorthUp;
+        MapInterface::setMapAzimuth(static_cast<int32_t>(northUp));
+        setUFOBackState(northUp);
+    }
+
+    m_mapScale_num->setHidden(false);
+    m_mapScale_num->setText(metresText(s));
+    RGGraphicDataControl::Instance().judgeDriveRouteGraphData(s);
+    if (paopaoDelegte) paopaoDelegte->sdkMapScalChange(s);
+}
+
+void SDKMap::mapView_ChangeCenter_Angle(BMKMapView&, const GeoLocation& centre, double angle) {
+    const GeoLocation from = MapInterface::getUFOLocation();
+    const int a = CalcAngleBetweenPoints(kFromSouth, from, centre);
+    const int rho = static_cast<int>(angle * 180.0 / std::numbers::pi);
+    int d = a - rho;
+    if (d < 0) d += 360;
+    m_mapCenterImg->setRotation(-d * std::numbers::pi / 180.0);
+
+    uint32_t metres = 0;
+    const int32_t distance = CalcDistanceMeters(&metres, from, centre) == 0 ? static_cast<int32_t>(metres)
+                                                                           : kUnknownDistance;
+    if (distance != m_dest) {
+        m_dest = distance;
+        m_centerLableNum->setText(metresText(distance));
+    }
+    m_backUFOImage->setRotation(-angle);
+}
+
+void SDKMap::mapView_ChangeMode(BMKMapView&, uint32_t v) {
+    mapSrollState_ = (v & kMapViewBrowse) != 0;
+    setUFOBackState(v);
+    m_centerLable->setHidden(!mapSrollState_);
+    if (paopaoDelegte) paopaoDelegte->sdkMapState(v);
+}
+
+void SDKMap::tapGuestureAction(const GeoLocation& coordinate) {
+    if (paopaoDelegte) paopaoDelegte->tapMeasureAction(coordinate);
+}

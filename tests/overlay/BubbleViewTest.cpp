@@ -1,0 +1,279 @@
+// The bubble views on their own: the layout width rule and the frames it gives, the
+// anchoring, the own-position lines, the list bubble's heights, the tap messages of each
+// kind, the pop, the factory, and the map-area centres of the screens.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <tuple>
+#include <vector>
+
+#include "overlay/base/BMKOverlayBase.h"
+#include "overlay/base/OverlayProtocols.h"
+#include "overlay/bubble/Actor_ButtonBlebs.h"
+#include "overlay/bubble/Actor_OtherBlebs.h"
+#include "overlay/bubble/BMKAnimateMng.h"
+#include "platform/ui/ViewController.h"
+#include "ui/UiHarness.h"
+
+namespace {
+
+using pellox::ui::Point;
+using pellox::ui::Rect;
+
+std::shared_ptr<BMKOverlayBase> titled(const std::string& title) {
+    auto o = std::make_shared<BMKOverlayBase>();
+    o->setStrTitle(title);
+    o->setStrLeftIcon(kBubbleLeftButtonImage);
+    o->setStrRightIcon(kBubbleRightButtonImage);
+    return o;
+}
+
+struct TapRecorder : LongEnterPaoPaoDelegate {
+    void clickPaoPaoButton_Info_type(int button, BMKOverlayBase* overlay, int type) override {
+        taps.emplace_back(button, overlay, type);
+    }
+    std::vector<std::tuple<int, BMKOverlayBase*, int>> taps;
+};
+
+struct AnyOrientation : pellox::ui::ViewController {
+    bool shouldAutorotateToInterfaceOrientation(int) override { return true; }
+};
+
+class BubbleViewTest : public ::testing::Test {
+  protected:
+    void SetUp() override { root_ = &harness_.startPlainScreen(); }
+    template <typename V>
+    std::shared_ptr<V> add(std::shared_ptr<V> v) {
+        root_->addSubview(v);
+        return v;
+    }
+    pellox::test::UiHarness harness_;
+    pellox::ui::View* root_ = nullptr;
+};
+
+TEST(PaoPaoLayoutTest, TheLayoutWidthIsTheTitleWidthPlusFourRoundedDownToEvenAtMost150) {
+    const std::pair<double, int> cases[] = {{60, 64}, {61, 64}, {60.9, 64}, {59.5, 62}, {100, 104},
+                                            {146, 150}, {147, 150}, {200, 150}, {0, 4}, {-3, 4}};
+    for (const auto& [width, length] : cases) EXPECT_EQ(length, PaoPao_LayoutLength(width)) << width;
+}
+
+TEST_F(BubbleViewTest, ButtonBubblesLayTheirPartsOutAroundTheLayoutWidth) {
+    auto cell = add(std::make_shared<Actor_LongEnter_Cell>());
+    auto dest = add(std::make_shared<Actor_Dest_Bleb>());
+    for (const int L : {64, 150}) {
+        SCOPED_TRACE(L);
+        cell->layoutForLength(L);
+        dest->layoutForLength(L);
+        const int W = L + 100;
+        for (const PaoPaoButtons* p : {&cell->parts(), &dest->parts()}) {
+            EXPECT_EQ(Rect(40, 0, L + 20, 40), p->ButtonMiddle->frame());
+            EXPECT_EQ(Rect(L + 60, 0, 40, 40), p->ButtonRight->frame());
+            EXPECT_EQ(Rect(L + 70, 10, 20, 20), p->m_rightImageButton->frame());
+            EXPECT_EQ(Rect(L + 59, 0, 1, 39), p->m_labelRight->frame());
+            EXPECT_EQ(Rect(0, 0, W / 2 - 10, 50), p->background.m_imageLeft->frame());
+            EXPECT_EQ(Rect(W / 2 - 10, 0, 20, 50), p->background.m_imageView->frame());
+            EXPECT_EQ(Rect(W / 2 + 10, 0, W / 2 - 10, 50), p->background.m_imageRight->frame());
+        }
+        EXPECT_EQ(W, cell->frame().size.width);
+        EXPECT_EQ(50, cell->frame().size.height);
+        EXPECT_EQ(W, dest->frame().size.width);
+        // The cell's title fills the button's height; the others leave room for a line.
+        EXPECT_EQ(Rect(50, 0, L, 40), cell->parts().m_labelUp->frame());
+        EXPECT_EQ(Rect(50, 0, L, 30), dest->parts().m_labelUp->frame());
+        EXPECT_EQ(Rect(40, 0, 1, 39), dest->parts().m_labelLeft->frame());
+        EXPECT_FALSE(cell->parts().m_labelLeft);
+    }
+}
+
+TEST_F(BubbleViewTest, TitlesAreMeasuredInTheTitleFontAndCappedAndAnUntitledBubbleIsNarrow) {
+    auto cell = add(std::make_shared<Actor_LongEnter_Cell>());
+    auto single = add(std::make_shared<Actor_SingleLine_Bleb>());
+    const std::string shortTitle = "天安门";
+    const double measured = pellox::ui::Font::systemFont(16).sizeOfText(shortTitle).width;
+    cell->setInfoId(titled(shortTitle));
+    EXPECT_EQ(PaoPao_LayoutLength(measured), cell->layoutLength());
+    EXPECT_EQ(shortTitle, cell->parts().m_labelUp->textValue());
+
+    cell->setInfoId(titled("北京市东城区东长安街国家博物馆北门西侧停车场入口"));
+    EXPECT_EQ(150, cell->layoutLength());
+    EXPECT_EQ(250, cell->frame().size.width);
+
+    cell->setInfoId(titled(""));
+    EXPECT_EQ(4, cell->layoutLength());
+    EXPECT_EQ(104, cell->frame().size.width);
+
+    // The one-line bubble: the title 10 points in, 20 points wider than the layout width.
+    single->setInfoId(titled(shortTitle));
+    const int L = single->layoutLength();
+    EXPECT_EQ(PaoPao_LayoutLength(measured), L);
+    EXPECT_EQ(Rect(10, 0, L, 40), single->labelUp().frame());
+    EXPECT_EQ(L + 20, single->frame().size.width);
+    EXPECT_EQ(50, single->frame().size.height);
+    EXPECT_EQ(124, PaoPao_LayoutLength(100) + 20);
+}
+
+TEST_F(BubbleViewTest, TheAnchorIsTheMiddleOfTheBottomEdgeMovedByTheOffsets) {
+    auto cell = add(std::make_shared<Actor_LongEnter_Cell>());
+    cell->setInfoId(titled(""));  // 104 x 50
+    cell->show_Point(false, Point{160.7, 230.9});
+    EXPECT_FALSE(cell->isHidden());
+    EXPECT_TRUE(cell->isUserInteractionEnabled());
+    EXPECT_EQ(Rect(160 - 52, 230 - 50, 104, 50), cell->frame());
+    cell->setBlebHeight(3.9f, 22.5f);
+    cell->show_Point(false, Point{100, 200});
+    EXPECT_EQ(Rect(100 - 52 - 3, 200 - 50 - 22, 104, 50), cell->frame());
+    cell->hidden(true);
+    EXPECT_TRUE(cell->isHidden());
+    EXPECT_FALSE(cell->isUserInteractionEnabled());
+}
+
+TEST_F(BubbleViewTest, AnAnimatedShowPopsFromATenthThroughItsSizeWithTheProvisionalTitle) {
+    auto cell = add(std::make_shared<Actor_LongEnter_Cell>());
+    auto own = add(std::make_shared<Actor_DoubleLine_Bleb>());
+    cell->show_Point(true, Point{160, 230});
+    own->show_Point(true, Point{160, 230});
+    EXPECT_EQ(kPaoPaoLongPressTitle, cell->parts().m_labelUp->textValue());
+    EXPECT_EQ(kPaoPaoOwnPositionTitle, own->parts().m_labelUp->textValue());
+    EXPECT_NEAR(0.1, cell->presentationScale(), 0.01);
+    double largest = 0;
+    for (int ms = 0; ms < 800; ms += 20) {
+        harness_.advance(20);
+        largest = std::max(largest, cell->presentationScale());
+    }
+    EXPECT_NEAR(1.2, largest, 0.05);
+    harness_.advance(20);
+    EXPECT_FALSE(cell->hasAnimations());
+    EXPECT_DOUBLE_EQ(1.0, cell->presentationScale());
+}
+
+TEST_F(BubbleViewTest, TheOwnPositionBubbleShowsTheCursorTitleWithoutItsFirstFourCharacters) {
+    auto own = add(std::make_shared<Actor_DoubleLine_Bleb>());
+    own->setInfoId(titled("我的位置( 精确定位 精度:12m)"));
+    EXPECT_EQ("我的位置", own->parts().m_labelUp->textValue());
+    EXPECT_EQ("( 精确定位 精度:12m)", own->labelDown().textValue());
+    EXPECT_EQ(50, own->labelDown().frame().origin.x);
+    EXPECT_EQ(own->layoutLength(), own->labelDown().frame().size.width);
+    own->setInfoId(titled("我的"));
+    EXPECT_EQ("未定位", own->labelDown().textValue());
+}
+
+TEST_F(BubbleViewTest, TheListBubbleGrowsWithItsRowsAndStandsOnTheMapCentre) {
+    auto list = add(std::make_shared<Actor_TableViewPaoPao>());
+    EXPECT_TRUE(list->isHidden());
+    const double startHeight = list->frame().size.height;
+    list->initWithStyle({titled("甲")});
+    EXPECT_EQ(startHeight, list->frame().size.height);  // one row keeps the height
+
+    list->initWithStyle({titled("甲"), titled("乙")});
+    harness_.settle();
+    EXPECT_FALSE(list->isHidden());
+    EXPECT_EQ(91, list->frame().size.height);
+    EXPECT_EQ(230 - 91, list->frame().origin.y);
+    EXPECT_EQ(160, list->frame().origin.x + list->frame().size.width / 2);
+    EXPECT_EQ(2, list->tableView().numberOfRowsInSection(0));
+
+    OverlayList five;
+    for (const char* t : {"一", "二", "三", "四", "五"}) five.push_back(titled(t));
+    list->initWithStyle(five);
+    harness_.advance(1000);
+    EXPECT_EQ(131, list->frame().size.height);
+    EXPECT_EQ(Rect(2, 2, list->frame().size.width - 4, 131 - 14), list->tableView().frame());
+    EXPECT_EQ(5, list->tableView().numberOfRowsInSection(0));
+    // Five rows of 40 points do not fit: it scrolls, from the first row.
+    EXPECT_GT(list->tableView().contentSize().height, list->tableView().bounds().size.height);
+    EXPECT_EQ(0, list->tableView().contentOffset().y);
+    list->setCenterPaoPao(Point{100, 300});
+    EXPECT_EQ(Rect(100 - list->frame().size.width / 2, 300 - 131, list->frame().size.width, 131), list->frame());
+}
+
+TEST_F(BubbleViewTest, EachBubbleSendsItsTapTypeToItsDelegateOnly) {
+    TapRecorder recorder;
+    auto overlay = titled("鼓楼");
+    auto cell = add(std::make_shared<Actor_LongEnter_Cell>());
+    auto own = add(std::make_shared<Actor_DoubleLine_Bleb>());
+    auto dest = add(std::make_shared<Actor_Dest_Bleb>());
+    for (Actor_HubbleBase* b : std::initializer_list<Actor_HubbleBase*>{cell.get(), own.get(), dest.get()})
+        b->setInfoId(overlay);
+
+    cell->ClickRight();  // no delegate: nothing
+    EXPECT_TRUE(recorder.taps.empty());
+    cell->setLongEnterPaoPaoDelegte_Type(&recorder, kPaoPaoTapLongPress);
+    own->setLongEnterPaoPaoDelegte(&recorder);
+    dest->setLongEnterPaoPaoDelegte(&recorder);
+    cell->ClickLeft();
+    own->ClickMiddle();
+    dest->ClickRight();
+    cell->setLongEnterPaoPaoDelegte_Type(&recorder, 7);  // not a cell's type: nothing
+    cell->ClickMiddle();
+    using Tap = std::tuple<int, BMKOverlayBase*, int>;
+    EXPECT_EQ((std::vector<Tap>{{0, overlay.get(), 1}, {1, overlay.get(), 3}, {2, overlay.get(), 2}}),
+              recorder.taps);
+
+    // A real tap on the middle of a shown cell bubble.
+    recorder.taps.clear();
+    cell->setLongEnterPaoPaoDelegte_Type(&recorder, kPaoPaoTapLabel);
+    cell->show_Point(false, Point{160, 200});
+    harness_.settle();
+    ASSERT_TRUE(harness_.tap(*cell->parts().ButtonMiddle));
+    harness_.advance(400);
+    EXPECT_EQ((std::vector<Tap>{{1, overlay.get(), 0}}), recorder.taps);
+
+    // A list row: button 1, type 0, that row's overlay.
+    recorder.taps.clear();
+    auto list = add(std::make_shared<Actor_TableViewPaoPao>());
+    auto second = titled("钟楼");
+    list->setLongEnterPaoPaoDelegte(&recorder);
+    list->initWithStyle({overlay, second});
+    harness_.advance(1000);
+    ASSERT_TRUE(harness_.tapRow(list->tableView(), pellox::ui::IndexPath{0, 1}));
+    harness_.advance(400);
+    EXPECT_EQ((std::vector<Tap>{{1, second.get(), 0}}), recorder.taps);
+}
+
+TEST_F(BubbleViewTest, TheFactoryMakesFiveKindsAndScalesPictures) {
+    Actor_ManageBleb& factory = Actor_ManageBleb::Instance();
+    EXPECT_EQ("Actor_LongEnter_Cell", factory.creatBlebWithType(0)->className());
+    EXPECT_EQ("Actor_LongEnter_Image", factory.creatBlebWithType(1)->className());
+    EXPECT_EQ("Actor_SingleLine_Bleb", factory.creatBlebWithType(2)->className());
+    EXPECT_EQ("Actor_DoubleLine_Bleb", factory.creatBlebWithType(3)->className());
+    EXPECT_EQ("Actor_TableViewPaoPao", factory.creatBlebWithType(4)->className());
+    EXPECT_EQ(nullptr, factory.creatBlebWithType(5));
+    EXPECT_EQ(nullptr, factory.creatBlebWithType(-1));
+    for (int kind = 0; kind < 5; ++kind) EXPECT_TRUE(factory.creatBlebWithType(kind)->isHidden()) << kind;
+
+    const pellox::ui::Image left = pellox::ui::imageNamed("bleb_left.png");
+    ASSERT_FALSE(left.isNull());
+    const pellox::ui::Image scaled = Actor_ManageBleb::imageWithImage_scaledToSize(left, pellox::ui::Size(90, 50));
+    EXPECT_EQ(pellox::ui::Size(90, 50), scaled.size());
+    // A missing picture is a null image and the bubble still lays out.
+    EXPECT_TRUE(Actor_ManageBleb::imageWithImage_scaledToSize(pellox::ui::imageNamed("no_such.png"),
+                                                              pellox::ui::Size(20, 50))
+                    .isNull());
+    auto cell = add(std::make_shared<Actor_LongEnter_Cell>());
+    auto overlay = titled("");
+    overlay->setStrLeftIcon("no_such.png");
+    cell->setInfoId(overlay);
+    EXPECT_EQ(104, cell->frame().size.width);
+}
+
+TEST(BubbleCentreTest, TheMapAreaCentreFollowsTheScreenAndItsOrientation) {
+    {
+        pellox::test::UiHarness harness;
+        harness.start(std::make_shared<AnyOrientation>());
+        EXPECT_EQ(Point(160, 230), BMKAnimateDataMng::accountCenterPoint());
+        ASSERT_TRUE(harness.rotateDevice(3));
+        EXPECT_EQ(Point(240, 150), BMKAnimateDataMng::accountCenterPoint());
+        ASSERT_TRUE(harness.rotateDevice(1));
+    }
+    pellox::test::UiHarness tall(pellox::test::UiHarness::Options{true});
+    tall.start(std::make_shared<AnyOrientation>());
+    EXPECT_EQ(Point(160, 274), BMKAnimateDataMng::accountCenterPoint());
+    ASSERT_TRUE(tall.rotateDevice(4));
+    EXPECT_EQ(Point(284, 150), BMKAnimateDataMng::accountCenterPoint());
+    // Pixels from the map centre to points from the map area's top left, y turned down.
+    EXPECT_EQ(Point(284 + 10, 150 - 20), BMKAnimateDataMng::screenPointOfPixels(GeoPoint{20.9f, 40.5f}));
+    ASSERT_TRUE(tall.rotateDevice(1));
+    EXPECT_EQ(Point(160 - 10, 274 + 20), BMKAnimateDataMng::screenPointOfPixels(GeoPoint{-20.0f, -40.0f}));
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+// The map panel in a window: north up forced from scale 10000 and restored below with
+// the back button's state table, the zoom buttons at the table's ends, the scale and
+// distance labels, the location event's refresh by accuracy class, the back button
+// without a fix and while following, and two stacked screens handing the one map over.
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "PanelFixture.h"
+#include "engine/geo/Geodesy.h"
+#include "overlay/bubble/Actor_ButtonBlebs.h"
+#include "overlay/bubble/BMKAnimateMng.h"
+#include "overlay/facade/MapInterface.h"
+#include "overlay/manager/BMKOverlayType.h"
+#include "overlay/panel/PanelEventName.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/NavigationController.h"
+
+namespace {
+
+using namespace overlaytest;
+
+constexpr uint16_t kLocationEvent = 20491;
+
+class PanelTest : public PanelFixture {
+  protected:
+    uint32_t azimuthBits() const { return static_cast<uint32_t>(MapInterface::getMapViewState()) & kMapAzimuthMask; }
+    void setScale(int32_t scale) {
+        // The drawn scale at once; the next frame takes it as the map's scale.
+        MapInterface::setMapScale_animated(scale, false);
+        ASSERT_TRUE(settleMap());
+    }
+    // A map point whose distance from the cursor the geodesy gives as exactly `metres`.
+    GeoLocation pointAtDistance(const GeoLocation& from, uint32_t metres) {
+        for (int32_t step = 0; step < 200000; step += 5) {
+            const GeoLocation p(from.longitude, from.latitude + step);
+            uint32_t d = 0;
+            if (CalcDistanceMeters(&d, from, p) == 0 && d == metres) return p;
+        }
+        ADD_FAILURE() << "no point at " << metres << " m";
+        return from;
+    }
+};
+
+TEST_F(PanelTest, FromScale10000TheMapTurnsNorthUpAndTheBackButtonGreysUntilTheScaleReturns) {
+    MapInterface::returnUserLocation_state_animated(5000, kMapAzimuthHeadingUp, false);
+    setScale(5000);
+    EXPECT_EQ(kMapAzimuthHeadingUp, azimuthBits());
+    EXPECT_EQ("back_headup.png", panel().ufoBackImageName());
+    EXPECT_TRUE(panel().ufoBack().isEnabled());
+
+    setScale(10000);
+    EXPECT_EQ(kMapAzimuthNorthUp, azimuthBits());
+    EXPECT_EQ("back_northup_grey.png", panel().ufoBackImageName());
+    EXPECT_FALSE(panel().ufoBack().isEnabled());
+    EXPECT_EQ("10km", panel().scaleLabel().textValue());
+
+    setScale(5000);
+    EXPECT_EQ(kMapAzimuthHeadingUp, azimuthBits());
+    EXPECT_EQ("back_headup.png", panel().ufoBackImageName());
+    EXPECT_TRUE(panel().ufoBack().isEnabled());
+    EXPECT_EQ(5000, recorder_.scales.back());
+
+    // While following, the back button toggles the azimuth instead of moving the map.
+    const GeoLocation centre = MapInterface::getMapCenterPoint();
+    ASSERT_TRUE(harness_->tap(panel().ufoBack()));
+    EXPECT_EQ(kMapAzimuthNorthUp, azimuthBits());
+    EXPECT_EQ("back_northup.png", panel().ufoBackImageName());
+    ASSERT_TRUE(harness_->tap(panel().ufoBack()));
+    EXPECT_EQ(kMapAzimuthHeadingUp, azimuthBits());
+    EXPECT_EQ(centre, MapInterface::getMapCenterPoint());
+}
+
+TEST_F(PanelTest, TheBackButtonShowsTheLocationStateAndBrowsing) {
+    struct Case {
+        SDKMapLocation location;
+        const char* image;
+        bool known;
+    };
+    const Case cases[] = {
+        {{true, 1, 0}, "back_my_position_no.png", false},
+        {{false, 1, 30}, "back_my_position_no.png", false},
+        {{true, 2, 30}, "back_progressbar.png", false},
+        {{true, 1, 150}, "back_my_position_gps.png", true},
+    };
+    setScale(1000);
+    MapInterface::setMapViewNormalState();
+    for (const Case& c : cases) {
+        location_ = c.location;
+        setScale(500);
+        setScale(1000);
+        EXPECT_EQ(c.image, panel().ufoBackImageName()) << c.image;
+        EXPECT_EQ(c.known, MapInterface::getUFOLocationState()) << c.image;
+        EXPECT_TRUE(panel().ufoBack().isEnabled());
+    }
+    EXPECT_TRUE(panel().mapSrollState());
+    EXPECT_FALSE(panel().centerPanel().isHidden());
+    EXPECT_EQ(kMapViewBrowse, recorder_.states.back() & kMapViewModeMask);
+}
+
+TEST_F(PanelTest, ScaleLabelsAndZoomButtonsAtTheEndsOfTheTable) {
+    const std::pair<int32_t, const char*> labels[] = {{500, "500m"}, {1000, "1km"}, {25000, "25km"}, {10, "10m"}};
+    for (const auto& [scale, text] : labels) {
+        setScale(scale);
+        EXPECT_EQ(text, panel().scaleLabel().textValue());
+    }
+    EXPECT_FALSE(panel().scaleIn().isEnabled());  // 10 is the smallest step
+    EXPECT_TRUE(panel().scaleOut().isEnabled());
+    setScale(1000000);
+    EXPECT_TRUE(panel().scaleIn().isEnabled());
+    EXPECT_FALSE(panel().scaleOut().isEnabled());
+    setScale(1000);
+    ASSERT_TRUE(harness_->tap(panel().scaleIn()));
+    EXPECT_EQ(500, control_->getIDestZoomScale());
+}
+
+TEST_F(PanelTest, TheCentreLabelShowsTheDistanceFromTheCursorAndTurnsTheArrow) {
+    BMKMapView& view = *container().mapView();
+    const GeoLocation from = MapInterface::getUFOLocation();
+    const std::pair<uint32_t, const char*> cases[] = {{999, "999m"}, {1000, "1km"}, {1999, "1km"}, {25, "25m"}};
+    for (const auto& [metres, text] : cases) {
+        panel().mapView_ChangeCenter_Angle(view, pointAtDistance(from, metres), 0.0);
+        EXPECT_EQ(text, panel().centerDistance().textValue()) << metres;
+    }
+    // Due north of the cursor on a north-up map: 180 degrees from south, the arrow turned
+    // by a half turn; the compass turned back by the map's rotation.
+    panel().mapView_ChangeCenter_Angle(view, pointAtDistance(from, 25), 0.5);
+    EXPECT_NEAR(-(180 - 28) * std::numbers::pi / 180, panel().centerArrow().rotation(), 1e-9);
+    // The same distance again leaves the label alone.
+    panel().centerDistance().setText("kept");
+    panel().mapView_ChangeCenter_Angle(view, pointAtDistance(from, 25), 0.0);
+    EXPECT_EQ("kept", panel().centerDistance().textValue());
+}
+
+TEST_F(PanelTest, TheLocationEventRefreshesOnlyWhenTheAccuracyClassOrStateChanges) {
+    auto post = [&](int accuracy) {
+        location_.accuracy = accuracy;
+        const size_t before = recorder_.scales.size();
+        pellox::foundation::NotificationCenter::defaultCenter().post(PanelEventName(kLocationEvent));
+        return recorder_.scales.size() > before;
+    };
+    EXPECT_TRUE(post(30));  // the first event differs from nothing seen
+    EXPECT_FALSE(post(80));
+    EXPECT_TRUE(post(120));
+    EXPECT_FALSE(post(150));
+    location_.status = 2;
+    EXPECT_TRUE(post(150));
+    EXPECT_EQ("back_progressbar.png", panel().ufoBackImageName());
+}
+
+TEST_F(PanelTest, BackWithoutAFixShowsTheAlertAndBackWhileBrowsingFollowsTheCursor) {
+    MapInterface::setMapViewNormalState();
+    location_ = {true, 1, 0};
+    const GeoLocation centre = MapInterface::getMapCenterPoint();
+    ASSERT_TRUE(harness_->tap(panel().ufoBack()));
+    pellox::ui::ModalPanel* alert = harness_->topPanel();
+    ASSERT_NE(nullptr, alert);
+    EXPECT_EQ("定位服务没有打开", alert->title());
+    EXPECT_EQ("打开“定位服务”来允许“峦汐导航”确定您的位置", panel().noGpsAlert().message());
+    ASSERT_EQ(1, alert->numberOfButtons());
+    EXPECT_EQ("我知道了", alert->buttonTitleAtIndex(0));
+    EXPECT_TRUE(harness_->answer(0));
+    EXPECT_EQ(centre, MapInterface::getMapCenterPoint());
+    EXPECT_EQ(kMapViewBrowse, MapInterface::getMapViewState() & kMapViewModeMask);
+
+    location_ = {true, 1, 20};
+    ASSERT_TRUE(harness_->tap(panel().ufoBack()));
+    EXPECT_EQ(nullptr, harness_->topPanel());
+    EXPECT_EQ(kMapViewFollow, MapInterface::getMapViewState() & kMapViewModeMask);
+    EXPECT_EQ(MapInterface::getUFOUserLocation(), MapInterface::getDestMapCenterPoint());
+}
+
+TEST_F(PanelTest, AStackedScreenTakesTheMapAndTheLowerTakesItBackWhenItGoes) {
+    auto nav = std::make_shared<pellox::ui::NavigationController>();
+    ScreenRecorder upperRecorder;
+    auto lower = std::make_shared<PanelScreen>(&recorder_);
+    auto upper = std::make_shared<PanelScreen>(&upperRecorder);
+    nav->setViewControllers_animated({lower}, false);
+    harness_->start(nav);
+    ASSERT_EQ(&lower->panel(), container().superview());
+    EXPECT_EQ(&lower->panel(), container().mapView()->stateChangeDelegate());
+
+    nav->pushViewController_animated(upper, false);
+    harness_->advance(500);
+    ASSERT_EQ(&upper->panel(), container().superview());
+    EXPECT_EQ(&upper->panel(), container().mapView()->stateChangeDelegate());
+    EXPECT_EQ(&upperRecorder, container().paoDelegte_());
+    EXPECT_FALSE(upperRecorder.scales.empty());  // the map's state reached the new panel
+
+    // A bubble on the upper screen.
+    auto shop = std::make_shared<BMKOverlayBase>();
+    shop->setUlIconKind(kRedPin);
+    shop->setStrTitle("前门");
+    shop->setCoor(MapInterface::getMapCenterPoint());
+    fileGroup(5, {shop});
+    MapInterface::setAnimateDataByOverlayGeoAndSroll_overlayGeo_animate_mapScale(5, shop->coor(), false, 200);
+    ASSERT_TRUE(settleMap());
+    ASSERT_FALSE(container().cellBleb().isHidden());
+
+    nav->popViewControllerAnimated(false);
+    harness_->advance(500);
+    EXPECT_TRUE(container().cellBleb().isHidden());
+    EXPECT_EQ(-1, BMKAnimateMng::Instance().overlayKey());
+    ASSERT_EQ(&lower->panel(), container().superview());
+    EXPECT_EQ(&lower->panel(), container().mapView()->stateChangeDelegate());
+    EXPECT_EQ(&recorder_, container().paoDelegte_());
+    EXPECT_TRUE(container().mapView()->mapGestureEffect());
+}
+
+}  // namespace
