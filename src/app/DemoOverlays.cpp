@@ -10,6 +10,8 @@
 namespace {
 
 constexpr uint32_t kStarPin = 0xC010000A;
+constexpr int32_t kBookstoreEast = -7000;
+constexpr int32_t kBookstoreNorth = -14000;
 
 std::shared_ptr<BMKOverlayBase> pin(uint32_t kind, const char* title, const GeoLocation& at) {
     auto overlay = std::make_shared<BMKOverlayBase>();
@@ -27,7 +29,7 @@ std::string DemoOverlays_Add(const GeoLocation& centre) {
     BMKOverlayMng& manager = BMKOverlayMng::Instance();
     manager.addBubbleData_datas(kOverlayUserMarkLayer, {pin(kStarPin, "家", near(-26000, 18000)),
                                                         pin(kStarPin, "公司", near(22000, 26000)),
-                                                        pin(kStarPin, "书店", near(-7000, -14000))});
+                                                        pin(kStarPin, "书店", DemoOverlays_Bookstore(centre))});
     BMKOverlayBase::makeBubbleGraphicData(kOverlayUserMarkLayer);
     const GeoLocation measured[] = {near(-30000, -32000), near(0, -26000), near(28000, -36000)};
     for (const GeoLocation& at : measured) {
@@ -38,4 +40,8 @@ std::string DemoOverlays_Add(const GeoLocation& centre) {
         manager.addOneOverlay_category(node, kOverlayMeasureNodes);
     }
     return "3 favourite marks (key 1) and a measuring line of 3 nodes (keys 22, 23)";
+}
+
+GeoLocation DemoOverlays_Bookstore(const GeoLocation& centre) {
+    return GeoLocation(centre.longitude + kBookstoreEast, centre.latitude + kBookstoreNorth);
 }

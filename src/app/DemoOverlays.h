@@ -8,3 +8,6 @@
 
 // Files the groups; a line of what was filed.
 std::string DemoOverlays_Add(const GeoLocation& centre);
+
+// Where the favourite mark "书店" of those groups stands.
+GeoLocation DemoOverlays_Bookstore(const GeoLocation& centre);

@@ -1,8 +1,9 @@
 // The map demo: renders the sample city through the whole road (reference server,
 // download, block cache, parse, GL frame) by day and by night at three scales into
 // map-day.png and map-night.png, and with --window opens the phone-sized window with the
-// live map where a display exists. Each step is printed in plain words; the exit code
-// is 0 only when every step worked. With --replay the vehicle cursor then follows a drive
+// live map in the map panel where a display exists; map-bubble.png shows that window with
+// a mark's bubble open. Each step is printed in plain words; the exit code is 0 only when
+// every step worked. With --replay the vehicle cursor then follows a drive
 // replayed from an NMEA log, pictured in map-replay.png.
 //
 //   pellox_map_demo --bundle BUILD/Pellox.app --server SERVER_DIR --out OUT_DIR [--window] [--replay LOG]
@@ -18,6 +19,7 @@
 #include "app/DemoFrames.h"
 #include "app/DemoMap.h"
 #include "app/DemoOverlays.h"
+#include "app/DemoPanel.h"
 #include "app/DemoReplay.h"
 #include "app/DemoRoute.h"
 #include "app/DemoSteps.h"
@@ -28,6 +30,7 @@
 #include "map/labels/MapLabelHooks.h"
 #include "overlay/facade/MapFacadeAttach.h"
 #include "overlay/facade/MapInterface.h"
+#include "overlay/manager/BMKOverlayType.h"
 #include "platform/graphics/Font.h"
 #include "map/grid/MapScreen.h"
 #include "map/mapview/BMKMapView.h"
@@ -65,45 +68,23 @@ int mapRequests(const RefServerControl& server) {
     return count;
 }
 
-// The live map with a few buttons of the demo's own: zoom in and out, day and night.
-void showWindow(BMKMapControl& control, const std::shared_ptr<BMKMapView>& map) {
-    auto window = std::make_shared<ui::Window>();
-    auto root = std::make_shared<ui::ViewController>();
-    window->setRootViewController(root);
-    window->makeKeyAndVisible();
-    ui::View* screen = root->view();
-    map->setFrame(screen->bounds());
-    screen->addSubview(map);
-    struct Action {
-        const char* title;
-        std::function<void()> run;
-    };
-    const Action actions[] = {
-        {"放大", [&control] { control.zoomIn(); }},
-        {"缩小", [&control] { control.zoomOut(); }},
-        {"昼/夜",
-         [&control] {
-             DrawParaInterface::setMapViewDrawMode(control.getMapDrawMode() == 0 ? 1 : 0);
-             control.clearMemoryCache();
-             control.requestDraw();
-         }},
-    };
-    double x = 10;
-    for (const Action& a : actions) {
-        auto button = std::make_shared<ui::Button>(ui::Rect(x, screen->bounds().size.height - 50, 64, 36));
-        button->setTitle_forState(a.title, 0);
-        button->setTitleColor_forState(ui::Color{0.1f, 0.1f, 0.1f, 1}, 0);
-        button->setBackgroundColor(ui::Color{1, 1, 1, 0.85f});
-        button->addTarget(ui::ControlEvent::TouchUpInside, a.run);
-        screen->addSubview(button);
-        x += 74;
-    }
-    window->attachToDisplay();
-    say("        the window is open: drag to pan, double-click to zoom in, hold for a long press;");
-    say("        close it to end the demo");
+// The live map in the panel's window, with a day and night button of the demo's own.
+void showWindow(BMKMapControl& control, ui::Window& window) {
+    ui::View* screen = window.rootViewController()->view();
+    auto button = std::make_shared<ui::Button>(ui::Rect(screen->bounds().size.width - 74, 60, 64, 36));
+    button->setTitle_forState("昼/夜", 0);
+    button->setTitleColor_forState(ui::Color{0.1f, 0.1f, 0.1f, 1}, 0);
+    button->setBackgroundColor(ui::Color{1, 1, 1, 0.85f});
+    button->addTarget(ui::ControlEvent::TouchUpInside, [&control] {
+        DrawParaInterface::setMapViewDrawMode(control.getMapDrawMode() == 0 ? 1 : 0);
+        control.clearMemoryCache();
+        control.requestDraw();
+    });
+    screen->addSubview(button);
+    window.attachToDisplay();
+    say("        the window is open: drag to pan, double-click to zoom in, tap a mark for its bubble,");
+    say("        hold for a long press; close it to end the demo");
     foundation::runMainLoop();
-    map->removeFromSuperview();
-    window->setRootViewController(nullptr);
 }
 
 }  // namespace
@@ -205,14 +186,24 @@ int main(int argc, char** argv) {
              picture.string() + " (the cursor where the drive ended)");
     }
 
+    // The map panel in the phone window (offscreen unless shown) with a mark's bubble open.
+    DrawParaInterface::setMapViewDrawMode(0);
+    control.clearMemoryCache();
+    control.setCenterCoordinate_MapScale_mapAzimuth_animated(centre, kScales[1], -1, false);
+    const std::shared_ptr<ui::Window> window = DemoPanel_Window(map);
+    std::string bubble;
+    step("The map panel in the phone window with the bubble of a mark open",
+         DemoPanel_BubblePicture(*window, control, renderer, kOverlayUserMarkLayer, DemoOverlays_Bookstore(centre),
+                                 (out / "map-bubble.png").string(), &bubble),
+         bubble);
     if (wantWindow && !canShow) {
         say("No display here (DISPLAY is not set): the live map window is not opened.");
     } else if (canShow) {
-        DrawParaInterface::setMapViewDrawMode(0);
-        control.clearMemoryCache();
+        MapInterface::deleteAnimate();
         control.setCenterCoordinate_MapScale_mapAzimuth_animated(centre, kScales[1], -1, false);
-        showWindow(control, map);
+        showWindow(control, *window);
     }
+    DemoPanel_Close(window);
 
     DemoRoute_Hide();
     // The block workers stop before the network their downloads go through.
