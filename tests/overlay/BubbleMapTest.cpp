@@ -71,7 +71,9 @@ TEST_F(BubbleMapTest, ATapOnAnIconScrollsItToTheCentreAndOpensItsBubbleThere) {
         drawFrame();
         harness_->advance(16);
         ++movingFrames;
-        if (control_->getDrawViewState()) EXPECT_TRUE(bubble.isHidden());
+        if (control_->getDrawViewState()) {
+            EXPECT_TRUE(bubble.isHidden());
+        }
     }
     EXPECT_GT(movingFrames, 1);
     ASSERT_TRUE(settleMap());
@@ -223,6 +225,24 @@ TEST_F(BubbleMapTest, ABubbleClosesWhenItsTypeIsNoLongerDrawnAtTheScale) {
     ASSERT_TRUE(settleMap());
     EXPECT_TRUE(container().cellBleb().isHidden());
     EXPECT_EQ(-1, BMKAnimateMng::Instance().overlayKey());
+}
+
+TEST_F(BubbleMapTest, ABubbleStandsAboveTheCentreByPartOfItsIconAsItsPositionSays) {
+    const double h = ViewLibrary::GetBitmap(kRedPin).pixelHeight();
+    ASSERT_GT(h, 0);
+    auto o = overlayAt(kRedPin, "");
+    const std::pair<int, double> cases[] = {{4, h / 4 / 2}, {2, 3 * h / 4 / 2}};
+    for (const auto& [position, above] : cases) {
+        o->setOverlayBubblePosition(position);
+        EXPECT_EQ(Point(160, 230 - above), BMKAnimateDataMng::getBubbleCoordinate(*o)) << position;
+    }
+    // A 40-pixel icon on the scale-2 screen: 5 and 15 points.
+    if (h == 40) {
+        EXPECT_EQ(Point(160, 215), BMKAnimateDataMng::getBubbleCoordinate(*o));
+    }
+    o->setOverlayBubblePosition(1);
+    EXPECT_EQ(Point(0, 0), BMKAnimateDataMng::getBubbleCoordinate(*o));
+    EXPECT_EQ(Point(160, 230), BMKAnimateDataMng::getLongPressBubbleCoordinate(*o));
 }
 
 }  // namespace

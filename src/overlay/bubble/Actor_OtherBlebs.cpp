@@ -57,6 +57,7 @@ void Actor_SingleLine_Bleb::didMoveToSuperview() {
 Actor_LongEnter_Image::Actor_LongEnter_Image() : Actor_HubbleBase(kPinFrame) {
     m_imagePin = part<ui::ImageView>("m_imagePin", ui::Rect(0, 0, kPinFrame.size.width, kPinFrame.size.height));
     m_imagePin->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
+    m_imagePin->setImage(ui::imageNamed("bleb_down.png"));
 }
 
 void Actor_LongEnter_Image::initWithSomething(std::shared_ptr<Actor_LongEnter_Cell> bubble) {
