@@ -144,6 +144,7 @@ TEST_F(BubbleMapTest, ALongPressDropsThePinWithItsBubbleAndTheLookupReplacesTheT
     Actor_LongEnter_Image& pin = container().pinBleb();
     Actor_LongEnter_Cell& pinBubble = *pin.longBleb();
     ASSERT_FALSE(pin.isHidden());
+    EXPECT_TRUE(pinBubble.isHidden());  // still falling
     EXPECT_EQ(kMapViewBrowse, MapInterface::getMapViewState() & kMapViewModeMask);
     // The pin lands 0.2 s after the press was recognised, its tip on the point.
     ASSERT_TRUE(harness_->advanceUntil([&] { return !pinBubble.isHidden(); }, 400));

@@ -170,6 +170,17 @@ TEST_F(PanelTest, BackWithoutAFixShowsTheAlertAndBackWhileBrowsingFollowsTheCurs
     EXPECT_EQ(MapInterface::getUFOUserLocation(), MapInterface::getDestMapCenterPoint());
 }
 
+TEST_F(PanelTest, InTheMeasuringModeATapOnTheMapReachesTheScreen) {
+    MapInterface::setTapGestureMeasureActionState(1);
+    const GeoLocation middle = MapInterface::getMapCenterPoint();
+    harness_->tap(pellox::ui::Point{160, 20 + 230});
+    harness_->advance(pellox::ui::kTapIntervalMs + 10);
+    ASSERT_EQ(1u, recorder_.measured.size());
+    EXPECT_NEAR(middle.longitude, recorder_.measured[0].longitude, 400);
+    EXPECT_NEAR(middle.latitude, recorder_.measured[0].latitude, 400);
+    MapInterface::setTapGestureMeasureActionState(0);
+}
+
 TEST_F(PanelTest, AStackedScreenTakesTheMapAndTheLowerTakesItBackWhenItGoes) {
     auto nav = std::make_shared<pellox::ui::NavigationController>();
     ScreenRecorder upperRecorder;
