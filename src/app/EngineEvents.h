@@ -5,13 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/net/ServiceCodes.h"
-
-// Ids raised here (the screens' table of ids holds them all).
-inline constexpr uint16_t EVENT_ID_SERVER_FEEDBACK_MSG = pellox::net::kPushEventFeedback;
-inline constexpr uint16_t EVENT_ID_SERVER_PUSH_MSG = pellox::net::kPushEventMessage;
-inline constexpr uint16_t EVENT_ID_PHONE_CALL_ENDED = 0x500E;   // 20494
-inline constexpr uint16_t EVENT_ID_PHONE_CALL_ACTIVE = 0x500F;  // 20495
+#include "engine/events/EventIds.h"
 
 using App_EventSink = std::function<void(uint16_t eventId)>;
 
