@@ -1,5 +1,5 @@
-// Events for the screens: 16-bit ids raised on any thread. They go to one sink, which
-// the screens' event bridge registers (until it exists, a test or the demo does).
+// Events for the screens: 16-bit ids raised on any thread. They go to one sink: the
+// screens' event bridge, unless a test or the demo puts its own.
 #pragma once
 
 #include <cstdint>
