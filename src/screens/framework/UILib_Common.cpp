@@ -43,22 +43,17 @@ bool isUtf8(const unsigned char* s) {
     return true;
 }
 
-// "dir/name.png" with the variant's suffix before the extension, split as the bundle
-// lookup does: the first part before a "." names the resource, the last part its type.
-std::string bundleFile(const std::string& fileName, const char* suffix) {
-    const size_t slash = fileName.rfind('/');
-    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const size_t firstDot = fileName.find('.', nameStart);
-    if (firstDot == std::string::npos) return {};
-    const size_t lastDot = fileName.rfind('.');
-    const std::string resource = fileName.substr(0, firstDot);
-    const std::string type = fileName.substr(lastDot + 1);
-    if (resource.empty() || type.empty()) return {};
-    return pellox::foundation::bundlePath() + "/" + resource + suffix + "." + type;
-}
-
+// A bundle picture "dir/name.png" with the variant's suffix before the extension. As
+// the bundle is asked, the part before the first "." names the resource and the part
+// after the last one its type.
 pellox::ui::Image loadVariant(const std::string& fileName, const char* suffix) {
-    const std::string path = bundleFile(fileName, suffix);
+    const size_t slash = fileName.rfind('/');
+    const size_t firstDot = fileName.find('.', slash == std::string::npos ? 0 : slash + 1);
+    if (firstDot == std::string::npos) return {};
+    const std::string resource = fileName.substr(0, firstDot);
+    const std::string type = fileName.substr(fileName.rfind('.') + 1);
+    if (resource.empty() || type.empty()) return {};
+    const std::string path = pellox::foundation::pathForResource(resource + suffix, type);
     if (path.empty()) return {};
     pellox::ui::Image image = pellox::gfx::Image::fromFile(path);
     if (image.isNull() || !*suffix || image.scale() == 2.0) return image;
