@@ -232,7 +232,6 @@ void Toast::show() {
     const double th = std::min(wrapped.height, kToastMaxTextHeight);
 
     auto label = std::make_shared<ToastLabel>(Rect(0, 0, tw, th + 6));
-    label->setName("toastLabel");
     label->setBackgroundColor(pellox::ui::clearColor());
     label->setTextColor(pellox::ui::whiteColor());
     label->setFont(font);
@@ -243,7 +242,7 @@ void Toast::show() {
     const double boxWidth = std::max(kToastMinWidth, std::floor(tw + 10));
     const double boxHeight = th + 10;
     auto box = std::make_shared<ToastBox>(Rect(0, 0, boxWidth, boxHeight));
-    box->setName("toastView");
+    box->setName("view");
     box->setBackgroundColor(pellox::ui::clearColor());
     label->setCenter({boxWidth / 2, boxHeight / 2});
     box->addSubview(label);
