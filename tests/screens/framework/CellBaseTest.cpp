@@ -52,6 +52,22 @@ TEST_F(CellBaseTest, FirstAppearanceThenComingBackRunTheHooksInOrder) {
     EXPECT_TRUE(gone.expired());
 }
 
+TEST_F(CellBaseTest, AReloadedViewStartsTheScreenAfresh) {
+    UiHarness h;
+    auto a = CellBase::create<RecordingCell>("A", &log);
+    auto nav = std::make_shared<UINavi>(a);
+    h.start(nav);
+    nav->pushViewController_animated(CellBase::create<RecordingCell>("B", nullptr), false);
+    h.settle();
+    take();
+    ui::ViewController::receiveMemoryWarningAll();  // A's view is not in the window
+    ASSERT_FALSE(a->isViewLoaded());
+    nav->popViewControllerAnimated(false);
+    h.settle();
+    EXPECT_EQ(take(), (HookLog{"A.initSetDelegate", "A.bindME", "A.willJustAppear", "A.fristInCell",
+                               "A.portrait(1)", "A.status(1)"}));
+}
+
 TEST_F(CellBaseTest, TheTallScreenUsesOnlyItsOwnPositionHooks) {
     UiHarness h(UiHarness::Options{.tall = true});
     Sys_SetIPhone5(true);
