@@ -224,7 +224,8 @@ void Toast::show() {
         ToastSettings::forgetSharedSettings();
         return;
     }
-    if (globals().onScreen) removeToast();
+    // Shown again while on screen: the old box goes, the settings stay.
+    removeBox();
 
     const pellox::ui::Font font = pellox::ui::Font::systemFont(kToastFontSize);
     const Size wrapped = font.sizeOfText(text_, kToastMaxTextWidth);
@@ -266,11 +267,15 @@ void Toast::hideToast() { takeOffScreen(); }
 void Toast::removeToast() { takeOffScreen(); }
 
 void Toast::takeOffScreen() {
-    globals().onScreen = false;
     if (_settings) {
         _settings.reset();
         ToastSettings::forgetSharedSettings();
     }
+    removeBox();
+}
+
+void Toast::removeBox() {
+    globals().onScreen = false;
     if (view_) {
         view_->removeFromSuperview();
         // A touch on the box may be what hides it: the box goes once that touch is done.

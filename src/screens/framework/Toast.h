@@ -85,6 +85,7 @@ class Toast {
   private:
     Toast() = default;
     void takeOffScreen();
+    void removeBox();
 
     std::shared_ptr<ToastSettings> _settings;
     int32_t offsetLeft = 0;

@@ -47,8 +47,10 @@ void subscribe(UIEventSendAndBind::Handler handler, const std::string& name, con
             if (!alive) return;
             // Named system notifications may be posted outside a bridge posting; only
             // a bridge posting on the main thread defers the release.
-            DeliveryHold& hold = deliveryHold();
-            if (hold.depth > 0 && pellox::foundation::isMainThread()) hold.held.push_back(alive);
+            if (pellox::foundation::isMainThread()) {
+                DeliveryHold& hold = deliveryHold();
+                if (hold.depth > 0) hold.held.push_back(alive);
+            }
             handler(n);
         });
 }

@@ -112,6 +112,9 @@ TEST_F(ToastTest, BoxSizeFollowsTheText) {
 TEST_F(ToastTest, ASecondToastReplacesTheFirstWithDefaults) {
     Toast::makeText("第一")->setDuration(3000)->setGravity_view(ToastGravityTop, screen->view())->show();
     EXPECT_EQ(boxesIn(h.window()), 1);
+    Toast::getToastObject()->show();  // shown again: one box, with the settings it had
+    EXPECT_EQ(boxesIn(h.window()), 1);
+    EXPECT_DOUBLE_EQ(Toast::getToastObject()->view()->center().y, 45);
     Toast* toast = Toast::makeText("第二");
     EXPECT_FALSE(toast->isOnScreen()) << "the first goes at once";
     EXPECT_EQ(boxesIn(h.window()), 0);
