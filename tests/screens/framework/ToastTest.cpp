@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <numbers>
+#include <string>
 
 #include "screens/framework/RecordingCell.h"
 #include "platform/ui/Button.h"
@@ -162,6 +165,10 @@ TEST_F(ToastTest, TheBoxIsDarkOverTheScreen) {
         << inside.r << " " << inside.g << " " << inside.b;
     const ui::Color outside = h.pixel({f.origin.x - 6, f.origin.y + f.size.height / 2});
     EXPECT_TRUE(UiHarness::near(outside, ui::whiteColor()));
+    if (const char* dir = std::getenv("PELLOX_UI_OUTPUT")) {
+        std::filesystem::create_directories(dir);
+        h.saveScreenshot(std::string(dir) + "/toast-bottom.png");
+    }
 }
 
 }  // namespace
