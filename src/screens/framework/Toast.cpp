@@ -143,31 +143,29 @@ std::weak_ptr<pellox::ui::View> weakOf(pellox::ui::View* view) {
 
 std::weak_ptr<pellox::ui::View> firstWindow() { return weakOf(pellox::ui::Application::shared().keyWindow()); }
 
-}  // namespace
-
-Toast* Toast::setGravity_view(int32_t gravity, pellox::ui::View* view) {
-    ToastSettings& s = theSettings();
+// The caller's screen view, and the application's first window that the box goes into.
+void placeOn(ToastSettings& s, int32_t gravity, pellox::ui::View* view) {
     s.gravity = gravity;
     s.addView = weakOf(view);
     s.addWindow = firstWindow();
+}
+
+}  // namespace
+
+Toast* Toast::setGravity_view(int32_t gravity, pellox::ui::View* view) {
+    placeOn(theSettings(), gravity, view);
     return this;
 }
 
 Toast* Toast::setKeyboardSize_view(const Size& keyboardSize, pellox::ui::View* view) {
-    ToastSettings& s = theSettings();
-    s.keyboardSize = keyboardSize;
-    s.gravity = ToastGravityKeyboard;
-    s.addView = weakOf(view);
-    s.addWindow = firstWindow();
+    theSettings().keyboardSize = keyboardSize;
+    placeOn(theSettings(), ToastGravityKeyboard, view);
     return this;
 }
 
 Toast* Toast::setPostion_view(const Point& position, pellox::ui::View* view) {
-    ToastSettings& s = theSettings();
-    s.postition = position;
-    s.gravity = ToastGravityKeyboard;
-    s.addView = weakOf(view);
-    s.addWindow = firstWindow();
+    theSettings().postition = position;
+    placeOn(theSettings(), ToastGravityKeyboard, view);
     return this;
 }
 
