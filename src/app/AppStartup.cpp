@@ -15,10 +15,12 @@
 #include "guide/area/AreaGuide.h"
 #include "guide/control/DriveRouteControl.h"
 #include "guide/eeye/RG_Eeye.h"
+#include "guide/events/SendEvent.h"
 #include "guide/server/RGCalcRouteControl.h"
 #include "guide/server/RGServer.h"
 #include "map/data/BMKMapDataMng.h"
 #include "map/grid/MapScreen.h"
+#include "matching/location/LocationProvider.h"
 #include "matching/records/LocationInt.h"
 #include "matching/prefetch/DataPrefetchService.h"
 #include "matching/service/RoadMatchingService.h"
@@ -26,6 +28,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/gl/Context.h"
 #include "platform/ui/Application.h"
+#include "screens/framework/UIEventSendAndBind.h"
 #include "screens/framework/UILib_UIDef.h"
 
 void App_LoadConfig(const char* resPath) {
@@ -77,6 +80,9 @@ void App_InitModules() {
 void App_RegisterEventCallbacks() {
     EDB_SetListener(EngfireEventCallback, nullptr);
     Net_SetEventCallback(EngfireEventCallback, nullptr);
+    // Guidance and the location provider fire straight into the screens' event bridge.
+    SendEvent::setEventBridge(UIEventSendAndBind::fireEvent);
+    LocationProvider::GetInstance().hooks().fireEvent = UIEventSendAndBind::fireEvent;
 }
 
 void App_StartModules() {

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "engine/os/UPF.h"
+#include "screens/framework/UIEventSendAndBind.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ std::mutex& sinkMutex() {
 }
 
 App_EventSink& sink() {
-    static auto* s = new App_EventSink;
+    static auto* s = new App_EventSink(UIEventSendAndBind::EngfireEvent);
     return *s;
 }
 

@@ -1,17 +1,11 @@
-// Events for the screens: 16-bit ids raised on any thread. They go to one sink, which
-// the screens' event bridge registers (until it exists, a test or the demo does).
+// Events for the screens: 16-bit ids raised on any thread. They go to one sink: the
+// screens' event bridge, unless a test or the demo puts its own.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
-#include "engine/net/ServiceCodes.h"
-
-// Ids raised here (the screens' table of ids holds them all).
-inline constexpr uint16_t EVENT_ID_SERVER_FEEDBACK_MSG = pellox::net::kPushEventFeedback;
-inline constexpr uint16_t EVENT_ID_SERVER_PUSH_MSG = pellox::net::kPushEventMessage;
-inline constexpr uint16_t EVENT_ID_PHONE_CALL_ENDED = 0x500E;   // 20494
-inline constexpr uint16_t EVENT_ID_PHONE_CALL_ACTIVE = 0x500F;  // 20495
+#include "engine/events/EventIds.h"
 
 using App_EventSink = std::function<void(uint16_t eventId)>;
 

@@ -7,20 +7,18 @@
 #include <numbers>
 
 #include "PanelFixture.h"
+#include "engine/events/EventIds.h"
 #include "engine/geo/Geodesy.h"
 #include "overlay/bubble/Actor_ButtonBlebs.h"
 #include "overlay/bubble/BMKAnimateMng.h"
 #include "overlay/facade/MapInterface.h"
 #include "overlay/manager/BMKOverlayType.h"
-#include "overlay/panel/PanelEventName.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 
 namespace {
 
 using namespace overlaytest;
-
-constexpr uint16_t kLocationEvent = 20491;
 
 class PanelTest : public PanelFixture {
   protected:
@@ -136,7 +134,8 @@ TEST_F(PanelTest, TheLocationEventRefreshesOnlyWhenTheAccuracyClassOrStateChange
     auto post = [&](int accuracy) {
         location_.accuracy = accuracy;
         const size_t before = recorder_.scales.size();
-        pellox::foundation::NotificationCenter::defaultCenter().post(PanelEventName(kLocationEvent));
+        pellox::foundation::NotificationCenter::defaultCenter().post(
+            EventNotificationName(EVENT_ID_LOCATION_STATE_CHANGED));
         return recorder_.scales.size() > before;
     };
     EXPECT_TRUE(post(30));  // the first event differs from nothing seen

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/events/EventIds.h"
+
 namespace pellox::net {
 
 inline constexpr const char* kServiceRoadNetBlocks = "10010001";  // no key, no vercode
@@ -40,8 +42,8 @@ inline constexpr const char* kServiceVercode = "98";
 inline constexpr size_t kServiceRequestSize = 512;
 
 // Events raised by pushed codes (ids of the engine's event table).
-inline constexpr uint16_t kPushEventMessage = 0x4010;   // a new server push message
-inline constexpr uint16_t kPushEventFeedback = 0x400F;  // a new reply to the user's feedback
+inline constexpr uint16_t kPushEventMessage = EVENT_ID_SERVER_PUSH_MSG;
+inline constexpr uint16_t kPushEventFeedback = EVENT_ID_SERVER_FEEDBACK_MSG;
 // The event that a pushed code raises, or 0 for codes that raise none.
 uint16_t pushEventForCode(long code);
 

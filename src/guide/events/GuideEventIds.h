@@ -1,7 +1,9 @@
-// Ids of the guidance events.
+// Guidance's names for its events; the numbers are those of the shared table.
 #pragma once
 
 #include <cstdint>
+
+#include "engine/events/EventIds.h"
 
 // The kinds an event is sent with (RGDelegate::sendEventMessage_type): the sender's tag,
 // carried along and not used.
@@ -9,27 +11,27 @@ inline constexpr int kEventKindCalc = 0;
 inline constexpr int kEventKindGuide = 3;
 
 // Delivered to the guidance delegates (RGDelegate).
-inline constexpr uint16_t kRGEventCalcRouteFinish = 0x4100;   // 16640
-inline constexpr uint16_t kRGEventCalcRouteFail = 0x4101;     // 16641
-inline constexpr uint16_t kRGEventRerouteSuccess = 0x4102;    // 16642
-inline constexpr uint16_t kRGEventReCalcRouteFail = 0x4103;   // 16643
-inline constexpr uint16_t kRGEventCalcRouteNetFail = 0x4105;  // 16645
-inline constexpr uint16_t kRGEventGuideArrive = 0x410B;       // 16651
-inline constexpr uint16_t kRGEventGuideUpdate = 0x410C;       // 16652
-inline constexpr uint16_t kRGEventMatchStatus = 0x410D;       // 16653
-inline constexpr uint16_t kRGEventDownLoadFinish = 0x410F;    // 16655
-inline constexpr uint16_t kRGEventLongGuidFail = 0x4112;      // 16658
-inline constexpr uint16_t kRGEventHighRoadICUpdata = 0x4113;  // 16659
-inline constexpr uint16_t kRGEventHighRoadSAUpdata = 0x4114;  // 16660
-inline constexpr uint16_t kRGEventEyeeChanged = 0x4115;       // 16661
-inline constexpr uint16_t kRGEventBroadenShow = 0x4119;       // 16665
-inline constexpr uint16_t kRGEventBroadenClose = 0x411A;      // 16666
-inline constexpr uint16_t kRGEventBroadenDraw = 0x411B;       // 16667
-inline constexpr uint16_t kRGEventChatRecondFail = 0x5007;    // 20487
-inline constexpr uint16_t kRGEventShortCutMaxNum = 0x5012;    // 20498
+inline constexpr uint16_t kRGEventCalcRouteFinish = EVENT_ID_ROUTE_CALC_FINISH;
+inline constexpr uint16_t kRGEventCalcRouteFail = EVENT_ID_ROUTE_CALC_FAIL;
+inline constexpr uint16_t kRGEventRerouteSuccess = EVENT_ID_REROUTE_SUCCESS;
+inline constexpr uint16_t kRGEventReCalcRouteFail = EVENT_ID_REROUTE_FAIL;
+inline constexpr uint16_t kRGEventCalcRouteNetFail = EVENT_ID_ROUTE_CALC_NET_FAIL;
+inline constexpr uint16_t kRGEventGuideArrive = EVENT_ID_GUIDE_ARRIVE;
+inline constexpr uint16_t kRGEventGuideUpdate = EVENT_ID_GUIDE_UPDATE;
+inline constexpr uint16_t kRGEventMatchStatus = EVENT_ID_RG_MATCH_STATUS;
+inline constexpr uint16_t kRGEventDownLoadFinish = EVENT_ID_ROUTE_DOWNLOAD_FINISH;
+inline constexpr uint16_t kRGEventLongGuidFail = EVENT_ID_LONG_GUIDE_FAIL;
+inline constexpr uint16_t kRGEventHighRoadICUpdata = EVENT_ID_HIGHWAY_IC_UPDATE;
+inline constexpr uint16_t kRGEventHighRoadSAUpdata = EVENT_ID_HIGHWAY_SA_UPDATE;
+inline constexpr uint16_t kRGEventEyeeChanged = EVENT_ID_EEYE_CHANGED;
+inline constexpr uint16_t kRGEventBroadenShow = EVENT_ID_BROADEN_SHOW;
+inline constexpr uint16_t kRGEventBroadenClose = EVENT_ID_BROADEN_CLOSE;
+inline constexpr uint16_t kRGEventBroadenDraw = EVENT_ID_BROADEN_DRAW;
+inline constexpr uint16_t kRGEventChatRecondFail = EVENT_ID_FEEDBACK_SEND_FAIL;
+inline constexpr uint16_t kRGEventShortCutMaxNum = EVENT_ID_SHORTCUT_MAX_NUM;
 
 // Travel through the UI event bridge instead (SendEvent).
-inline constexpr uint16_t kUIEventGuidePointBubbleOn = 0x410E;   // 16654
-inline constexpr uint16_t kUIEventCameraIconOn = 0x4116;         // 16662
-inline constexpr uint16_t kUIEventCameraIconOff = 0x4117;        // 16663
-inline constexpr uint16_t kUIEventGuidePointBubbleOff = 0x4118;  // 16664
+inline constexpr uint16_t kUIEventGuidePointBubbleOn = EVENT_ID_GUIDE_GRAPH_MAKE;
+inline constexpr uint16_t kUIEventCameraIconOn = EVENT_ID_GUIDE_EEYE_SHOW;
+inline constexpr uint16_t kUIEventCameraIconOff = EVENT_ID_GUIDE_EEYE_REMOVE;
+inline constexpr uint16_t kUIEventGuidePointBubbleOff = EVENT_ID_GUIDE_GRAPH_REMOVE;

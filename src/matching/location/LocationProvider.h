@@ -9,14 +9,14 @@
 #include <optional>
 #include <vector>
 
+#include "engine/events/EventIds.h"
 #include "matching/location/FixSink.h"
 #include "matching/location/LocationProviderHooks.h"
 #include "platform/foundation/Timer.h"
 #include "platform/location/LocationManager.h"
 
-// Events to the screens.
-inline constexpr uint16_t EVENT_ID_LOCATION_STATE_CHANGED = 20491;  // authorisation, accuracy or heading
-inline constexpr uint16_t EVENT_ID_HEADING_CHANGED = 20492;
+// Events to the screens: EVENT_ID_LOCATION_STATE_CHANGED (authorisation, accuracy or
+// heading) and EVENT_ID_HEADING_CHANGED.
 
 // GpsLocationStatus
 namespace GpsLocationStatus {

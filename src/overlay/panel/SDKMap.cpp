@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <numbers>
 
+#include "engine/events/EventIds.h"
 #include "engine/geo/Geodesy.h"
 #include "map/control/BMKMapControl.h"
 #include "matching/location/LocationProvider.h"
 #include "overlay/bubble/ViewContainMap.h"
 #include "overlay/facade/MapInterface.h"
-#include "overlay/panel/PanelEventName.h"
 #include "overlay/route/RGGraphicDataControl.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
@@ -107,7 +107,8 @@ SDKMap::~SDKMap() {
 
 void SDKMap::initWithCoder() {
     foundation::NotificationCenter::defaultCenter().addObserver(
-        this, PanelEventName(EVENT_ID_LOCATION_STATE_CHANGED), [this](const foundation::Notification&) { getGPSChange(); });
+        this, EventNotificationName(EVENT_ID_LOCATION_STATE_CHANGED),
+        [this](const foundation::Notification&) { getGPSChange(); });
     m_NOGPSDialog = std::make_shared<ui::AlertView>(kNoGpsTitle, kNoGpsMessage, nullptr, kNoGpsButton);
 }
 

@@ -1,0 +1,30 @@
+// Bases of the screen families: settings, account and favourites screens; search
+// screens; route-detail screens.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "screens/framework/CellBase.h"
+
+namespace pellox::ui {
+class TextField;
+}
+
+// The three derive from the screen stack's Cell once it lands; until then from CellBase.
+class Cell_Set_Base : public CellBase {
+  public:
+    // The appearance sequence, then the navigation bar hidden (not animated).
+    void viewWillAppear(bool animated) override;
+
+    // A new text field for a settings form: flexible width, clear button while editing,
+    // return key "Done", left-aligned, no automatic capitals; keyboard and secure entry
+    // by type (0 and 4 default, 1, 5 and 6 number pad, 2 secure, 3 e-mail; other types
+    // leave the keyboard as it is).
+    static std::shared_ptr<pellox::ui::TextField> textFieldWithType_placeholder(int type,
+                                                                              const std::string& placeholder);
+};
+
+class Cell_Src_Base : public CellBase {};
+
+class Cell_Rout_Base : public CellBase {};

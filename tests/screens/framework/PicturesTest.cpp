@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/geo/SysFlags.h"
+#include "platform/foundation/Paths.h"
+#include "platform/ui/Image.h"
+#include "screens/framework/UILib_Common.h"
+#include "ui/UiHarness.h"
+
+namespace pellox::test {
+namespace {
+
+// The generator's pictures stand in for the bundle.
+class PicturesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* dir = std::getenv("PELLOX_TEST_PICTURES");
+        ASSERT_NE(dir, nullptr);
+        foundation::setBundlePath(dir);
+    }
+    void TearDown() override {
+        foundation::setBundlePath("");
+        Sys_SetIPhone5(false);
+    }
+    UiHarness h;
+};
+
+TEST_F(PicturesTest, TheRetinaVariantComesFirst) {
+    const ui::Image image = UILib_Common::Instance().getUIImageObject("probe_all.png");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.scale(), 2.0);
+    EXPECT_EQ(image.pixelWidth(), 80);
+    EXPECT_EQ(image.pixelHeight(), 40);
+    EXPECT_DOUBLE_EQ(image.size().width, 40);
+}
+
+TEST_F(PicturesTest, TheTallScreenVariantOnlyOnTheTallScreen) {
+    auto& lib = UILib_Common::Instance();
+    EXPECT_EQ(lib.getIPhone5UIImageObject("probe_all.png").scale(), 2.0) << "not tall: the Retina path";
+    Sys_SetIPhone5(true);
+    const ui::Image tall = lib.getIPhone5UIImageObject("probe_all.png");
+    ASSERT_FALSE(tall.isNull());
+    EXPECT_EQ(tall.scale(), 2.0);
+    EXPECT_EQ(tall.pixelWidth(), 80);
+    // Without a tall variant the plain picture serves; the Retina one is not tried there.
+    const ui::Image plain = lib.getIPhone5UIImageObject("probe_plain.png");
+    ASSERT_FALSE(plain.isNull());
+    EXPECT_EQ(plain.scale(), 1.0);
+    EXPECT_EQ(plain.pixelWidth(), 30);
+}
+
+TEST_F(PicturesTest, MissingPicturesAreNullImages) {
+    auto& lib = UILib_Common::Instance();
+    EXPECT_TRUE(lib.getUIImageObject("").isNull());
+    EXPECT_TRUE(lib.getUIImageObject("nothing.png").isNull());
+    EXPECT_TRUE(lib.getUIImageObject("probe_all").isNull()) << "no type";
+    EXPECT_TRUE(lib.getUIImageObject("../probe_all.png").isNull()) << "outside the bundle";
+    EXPECT_TRUE(lib.getIPhone5UIImageObject("").isNull());
+}
+
+TEST_F(PicturesTest, APictureShowsItsTintAndName) {
+    const ui::Image image = UILib_Common::Instance().getUIImageObject("probe_plain.png");
+    ASSERT_FALSE(image.isNull());
+    // The edge is darker than the tint inside; the tint is opaque.
+    const ui::Color inside = ui::colorAt(image, 3, 10);
+    const ui::Color edge = ui::colorAt(image, 0, 10);
+    EXPECT_FLOAT_EQ(inside.a, 1.0f);
+    EXPECT_LT(edge.r + edge.g + edge.b, inside.r + inside.g + inside.b);
+}
+
+}  // namespace
+}  // namespace pellox::test
