@@ -3,6 +3,9 @@
 
 #include "SearchServerCase.h"
 #include "engine/config/Config.h"
+#include "overlay/manager/BMKOverlayMng.h"
+#include "overlay/popup/BMKPopupOverlay.h"
+#include "overlay/search/BMKSrcOverlay.h"
 #include "search/around/MinTypeSearchManger.h"
 #include "search/hub/SrchServerIF.h"
 #include "search/pickup/PickUpSrch.h"
@@ -77,6 +80,18 @@ TEST_F(AroundPickUpTest, ACategorySearchSendsMapUnitsAndFindsTheCategoryNearby) 
     EXPECT_NE(std::string::npos, requests(kAround).back().find("&what=name:%E5%9F%8E%E5%8C%97%E7%AB%99&"));
     ASSERT_EQ(1u, aroundList().size());
     EXPECT_EQ("城北站", aroundList()[0].poiName);
+
+    // The bubble of the only result opens with its popup, under overlay kind 11.
+    BMKOverlayMng& overlays = BMKOverlayMng::Instance();
+    EXPECT_EQ(3, SrchServerIF::Srch_openPaoPao_index_admin(kSrchAroundName, 0, false));
+    const std::shared_ptr<BMKOverlayBase>& popup = overlays.popupOverlay().baseOverlay();
+    ASSERT_NE(nullptr, popup);
+    EXPECT_EQ("城北站", popup->strTitle());
+    EXPECT_EQ(kSrchAroundName, dynamic_cast<const BMKSrcOverlay&>(*popup).iType());
+    ASSERT_NE(nullptr, overlays.getBubbleOverlayData(11));
+    SrchServerIF::clearSrchPoiDraw(kSrchAroundName);
+    overlays.deleteOverlayPopup();
+    EXPECT_EQ(nullptr, overlays.getBubbleOverlayData(11));
 }
 
 TEST_F(AroundPickUpTest, AroundRepliesWithoutPlacesFail) {

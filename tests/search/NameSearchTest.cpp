@@ -6,6 +6,8 @@
 #include "SearchServerCase.h"
 #include "engine/config/Config.h"
 #include "engine/os/Tuning.h"
+#include "overlay/manager/BMKOverlayMng.h"
+#include "overlay/search/BMKSrcOverlay.h"
 #include "platform/foundation/RunLoop.h"
 #include "search/hub/SearchInside.h"
 #include "search/hub/SrchListManager.h"
@@ -96,6 +98,22 @@ TEST_F(NameSearchTest, AChainOfMoreBranchesThanTheCapReports128) {
     EXPECT_EQ(31, SrchServerIF::getPaoPaoNowPistion(kSrchName));
     EXPECT_EQ(1, SrchServerIF::Srch_openPaoPao_index_admin(kSrchName, -1, false));
     EXPECT_EQ(2, SrchServerIF::Srch_openPaoPao_index_admin(kSrchName, 128, false));
+
+    // A loaded index builds the bubbles of the kept list under overlay kind 10.
+    EXPECT_EQ(0, SrchServerIF::Srch_openPaoPao_index_admin(kSrchName, 5, false));
+    EXPECT_EQ(5, SrchServerIF::getPaoPaoNowPistion(kSrchName));
+    const OverlayList* bubbles = BMKOverlayMng::Instance().getBubbleOverlayData(10);
+    ASSERT_NE(nullptr, bubbles);
+    ASSERT_EQ(32u, bubbles->size());
+    const auto* fifth = dynamic_cast<const BMKSrcOverlay*>((*bubbles)[5].get());
+    ASSERT_NE(nullptr, fifth);
+    EXPECT_EQ(kept()[5].poiName, fifth->strTitle());
+    EXPECT_EQ(0x0D170000u | kept()[5].ulClassCode, fifth->ulClassCode());
+    EXPECT_EQ(kSrchName, fifth->iType());
+    EXPECT_EQ(5, fifth->dataIndex());
+    EXPECT_EQ(SearchInside::Instance(), fifth->popupDelegate());
+    SrchServerIF::clearSrchPoiDraw(kSrchName);
+    EXPECT_EQ(nullptr, BMKOverlayMng::Instance().getBubbleOverlayData(10));
 }
 
 TEST_F(NameSearchTest, PagesComeFromTheKeptListOrTheServer) {

@@ -232,27 +232,20 @@ int deliverTap(SrchProtocol& d, const srchToMainThread& m) {
 
 }  // namespace
 
-void SearchInside::dealSrchDelegate(const srchToMainThread& message) {
-    size_t count = 0;
-    {
-        std::lock_guard<std::mutex> guard(searchIFLock);
-        count = m_delegateArray.size();
-    }
-    for (size_t i = 0; i < count; ++i) {
-        SrchProtocol* delegate = delegateAt(i);
-        if (!delegate || deliverResult(*delegate, message) == 0) return;
-    }
-}
+void SearchInside::dealSrchDelegate(const srchToMainThread& message) { deliver(message, deliverResult); }
 
-void SearchInside::dealSrchPaoPaoDelegate(const srchToMainThread& message) {
+void SearchInside::dealSrchPaoPaoDelegate(const srchToMainThread& message) { deliver(message, deliverTap); }
+
+void SearchInside::deliver(const srchToMainThread& message, int (*operation)(SrchProtocol&, const srchToMainThread&)) {
     size_t count = 0;
     {
         std::lock_guard<std::mutex> guard(searchIFLock);
         count = m_delegateArray.size();
     }
+    // Newest first, one delegate read under the lock at a time, until one answers 0.
     for (size_t i = 0; i < count; ++i) {
         SrchProtocol* delegate = delegateAt(i);
-        if (!delegate || deliverTap(*delegate, message) == 0) return;
+        if (!delegate || operation(*delegate, message) == 0) return;
     }
 }
 

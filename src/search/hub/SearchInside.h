@@ -106,6 +106,7 @@ class SearchInside : public LongEnterPaoPaoDelegate {
     // The delegate at position `fromNewest` counted from the newest, or null when the
     // list has become shorter.
     SrchProtocol* delegateAt(size_t fromNewest);
+    void deliver(const srchToMainThread& message, int (*operation)(SrchProtocol&, const srchToMainThread&));
 
     std::mutex searchIFLock;  // "SearchServiceIF"
     std::list<std::unique_ptr<SearchReqQueue>> m_threadArray;  // oldest first

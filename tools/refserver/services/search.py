@@ -36,7 +36,7 @@ import os
 import sys
 
 from core.datasets import dataset_file
-from core.registry import Reply, fault_write, service
+from core.registry import Reply, fault_answer, fault_write, service
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "samplecity"))
 
@@ -112,12 +112,7 @@ def _reply(request, code, answer):
     kind = fault.get("fault") if fault else None
     if kind == "status":
         return Reply(status=int(fault.get("status", 500)))
-    if kind == "message":
-        answer["message"] = fault.get("message", 1)
-    elif kind == "omit":
-        answer.pop(fault.get("key", ""), None)
-    elif kind == "set":
-        answer[fault.get("key", "")] = fault.get("value")
+    fault_answer(fault, answer)
     body = json.dumps(answer, ensure_ascii=False).encode("utf-8")
     if kind == "garbage":
         body = b"<html>busy</html>"
