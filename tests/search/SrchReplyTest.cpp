@@ -2,11 +2,13 @@
 // without a server.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "edbfixture/TempFolder.h"
 #include "engine/config/Config.h"
+#include "engine/db/DataBaseTemplate.h"
 #include "search/around/MinTypeSearchManger.h"
 #include "search/hub/SearchInside.h"
 #include "search/hub/SrchKeyAppend.h"
@@ -215,6 +217,12 @@ TEST(SrchReplyTest, TheKeyPartGoesOnlyWhereItFits) {
     Srch_AppendKeyVercode(buffer, &length);
     EXPECT_EQ(1000u, length);
     EXPECT_EQ(text, buffer);
+
+    // The search-history database: "SrchDB" in the data folder, one connection.
+    DataBaseTemplate* db = SearchInside::Instance()->openSrchDB();
+    ASSERT_NE(nullptr, db);
+    EXPECT_EQ(db, SearchInside::Instance()->openSrchDB());
+    EXPECT_TRUE(std::filesystem::exists(std::string(UPF_Config_GetEDBPath()) + "SrchDB"));
     UPF_Config_Reset();
 }
 

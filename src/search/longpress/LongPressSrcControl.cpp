@@ -40,7 +40,7 @@ void LongPressSrcControl::startLongPressSrc(int32_t longitude, int32_t latitude)
     bIsSearching_.store(true);
     std::lock_guard<std::mutex> guard(threadLock_);
     if (thread_.joinable()) thread_.join();  // the last lookup has cleared its flag: it is ending
-    thread_ = std::thread([this, point = srcPoint_] { srcByThread(point); });
+    thread_ = std::thread([this, point = srcPoint_, overlay = longPressOverlay_] { srcByThread(point, *overlay); });
 }
 
 int LongPressSrcControl::cancleLongPressSrc() const {
@@ -93,7 +93,7 @@ int LongPressSrcControl::parseSrcData(const char* data, size_t length, const Geo
     return kLongPressFound;
 }
 
-void LongPressSrcControl::srcByThread(GeoLocation point) {
+void LongPressSrcControl::srcByThread(GeoLocation point, BMKLongPressSRCOverlay& overlay) {
     const std::string url = makeSrcURL_url(point.longitude, point.latitude);
     ChunkStruct reply;
     long status = 0;
@@ -101,7 +101,7 @@ void LongPressSrcControl::srcByThread(GeoLocation point) {
                          url.c_str(), &reply, pellox::search::requestTimeoutSeconds(), &status) == 0 &&
                      status == pellox::search::kReplyOk;
     const int code = parseSrcData(got ? reply.data : nullptr, got ? static_cast<size_t>(reply.length) : 0, point,
-                                  *longPressOverlay_);
+                                  overlay);
     pellox::foundation::performOnMainThread([this, code] {
         if (control_) control_->showLongPressOverlay(code);
     });

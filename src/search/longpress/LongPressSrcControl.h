@@ -70,7 +70,8 @@ class LongPressSrcControl {
 
   private:
     LongPressSrcControl();
-    void srcByThread(GeoLocation point);
+    // The overlay is the one of the start, held by the thread while it runs.
+    void srcByThread(GeoLocation point, BMKLongPressSRCOverlay& overlay);
 
     std::atomic<bool> bIsSearching_{false};
     GeoLocation srcPoint_;
