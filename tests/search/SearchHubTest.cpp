@@ -24,11 +24,12 @@ class SearchHubTest : public ServerCase {
 };
 
 TEST_F(SearchHubTest, ACancelledRunningSearchIsNeverDeliveredNorParsed) {
-    ASSERT_TRUE(fault(kName, {{"fault", "delay"}, {"delay_ms", 800}}));
+    ASSERT_TRUE(server_.hold(true));
     queue(request("城北站"));
     ASSERT_TRUE(serverHas(1));
     EXPECT_EQ(1, hub().setReqCancel());
     EXPECT_EQ(1, hub().setReqCancel());  // already cancelled: nothing changes
+    ASSERT_TRUE(server_.hold(false));
     settle();
     EXPECT_TRUE(recorder_.heard.empty());
     EXPECT_EQ(nullptr, NameSearchManger::Instance()->search_getSearchReult());
@@ -41,11 +42,12 @@ TEST_F(SearchHubTest, ACancelledRunningSearchIsNeverDeliveredNorParsed) {
 
 TEST_F(SearchHubTest, CancellingRemovesOnlyTheNewestWaitingRequest) {
     EXPECT_EQ(1, hub().setReqCancel());  // empty queue
-    ASSERT_TRUE(fault(kName, {{"fault", "delay"}, {"delay_ms", 500}}));
+    ASSERT_TRUE(server_.hold(true));
     queue(request("城北站"));
     ASSERT_TRUE(serverHas(1));
     queue(request("乐客快餐"));
     EXPECT_EQ(1, hub().setReqCancel());
+    ASSERT_TRUE(server_.hold(false));
     settle();
     EXPECT_EQ(std::vector<Heard>{(Heard{kSrchName, 0, true})}, recorder_.heard);
     EXPECT_EQ("城北站", NameSearchManger::Instance()->search_getSearchReult()->at(0).poiName);
