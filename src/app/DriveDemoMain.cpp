@@ -28,6 +28,7 @@
 #include "app/DemoFrames.h"
 #include "app/DemoMap.h"
 #include "app/DemoPrompts.h"
+#include "app/DemoSearch.h"
 #include "app/DemoSteps.h"
 #include "app/DriveTimeline.h"
 #include "engine/icon/IconMgr.h"
@@ -76,10 +77,10 @@ constexpr int32_t kFrameScale = 1000;
 constexpr int kSpeedKmh = 60;
 constexpr int64_t kEpochSeconds = 1378022400;  // the drive's clock starts here
 constexpr int32_t kRouteKinds[] = {kOverlayDriveRoutes, kOverlayDriveGuidePoints, kOverlayRouteStart, kOverlayRouteDest};
-// Start and destination: these offsets from the sample city's centre (the server puts
-// them on the nearest roads).
+// Start: this offset from the sample city's centre (the server puts it on the nearest
+// road); the destination: the nearest place the keyword finds from there.
 constexpr int32_t kStartOffset[2] = {-60000, -60000};
-constexpr int32_t kDestOffset[2] = {60000, 60000};
+constexpr const char* kDestKeyword = "博物馆";
 
 // The guidance events of the drive, as the guidance delegates get them on the main thread.
 class DriveEvents : public RGProtocol {
@@ -260,7 +261,8 @@ int main(int argc, char** argv) {
     MapGLRender& renderer = MapGLRender::Initance();
     const GeoLocation centre(kMapFirstLongitude, kMapFirstLatitude);
     GeoLocation start(centre.longitude + kStartOffset[0], centre.latitude + kStartOffset[1]);
-    GeoLocation dest(centre.longitude + kDestOffset[0], centre.latitude + kDestOffset[1]);
+    GeoLocation dest;
+    bool planOfLog = false;
     if (!replay.empty()) {
         // The log's own request, when it comes with one (LOG.route.json beside LOG.nmea).
         fs::path plan = replay;
@@ -270,7 +272,13 @@ int main(int argc, char** argv) {
         if (!values.is_discarded() && values.contains("start") && values.contains("dest")) {
             start = GeoLocation(values["start"][0].get<int32_t>(), values["start"][1].get<int32_t>());
             dest = GeoLocation(values["dest"][0].get<int32_t>(), values["dest"][1].get<int32_t>());
+            planOfLog = true;
         }
+    }
+    if (!planOfLog) {
+        const std::optional<GeoLocation> place = DemoSearch_FindPlace(kDestKeyword, start);
+        if (!place) return 1;
+        dest = *place;
     }
     step("Sound manager and speech started", SM_Init() == 0 && SM_Enable(1) == 0 && SM_StartTask() == 0,
          "prompts into " + (out / "audio").string());

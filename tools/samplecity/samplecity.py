@@ -13,6 +13,8 @@
   samplecity.py traces --out DIR              reads DIR/world.json and DIR/roadnet.json;
                                               writes GPS traces DIR/traces/*.nmea with
                                               their truth (*.truth.jsonl)
+  samplecity.py places --out DIR              reads DIR/world.json; writes the places of the
+                                              search services DIR/places.json
   samplecity.py all --out DIR [--seed N]      all of them
 """
 
@@ -29,6 +31,7 @@ import detour  # noqa: E402
 import eeye  # noqa: E402
 import mapblocks  # noqa: E402
 import mapview  # noqa: E402
+import places  # noqa: E402
 import roadnet  # noqa: E402
 import traces  # noqa: E402
 import world  # noqa: E402
@@ -117,7 +120,7 @@ def make_traces(out):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("step", choices=["world", "map", "roadnet", "eeye", "traces", "all"])
+    parser.add_argument("step", choices=["world", "map", "roadnet", "eeye", "traces", "places", "all"])
     parser.add_argument("--out", required=True)
     parser.add_argument("--seed", type=int, default=DEFAULT_SEED)
     args = parser.parse_args()
@@ -132,6 +135,8 @@ def main():
         make_eeye(args.out)
     if args.step in ("traces", "all"):
         make_traces(args.out)
+    if args.step in ("places", "all"):
+        places.write(args.out, _read_json(os.path.join(args.out, "world.json")))
 
 
 if __name__ == "__main__":

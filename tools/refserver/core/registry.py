@@ -126,6 +126,20 @@ def fault_write(fault, body, split=()):
     return write
 
 
+def fault_answer(fault, answer):
+    """Applies the faults of a JSON answer that services share to the dict: "message" (its
+    "message" becomes `message`), "omit" (key `key` left out) and "set" (key `key` set to
+    `value`)."""
+    kind = fault.get("fault") if fault else None
+    if kind == "message":
+        answer["message"] = fault.get("message", 1)
+    elif kind == "omit":
+        answer.pop(fault.get("key", ""), None)
+    elif kind == "set":
+        answer[fault.get("key", "")] = fault.get("value")
+    return answer
+
+
 def service(code):
     if not re.fullmatch(r"\d{8}", code):
         raise ValueError("service codes are 8 decimal digits: %r" % code)

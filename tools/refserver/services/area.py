@@ -26,7 +26,7 @@ import os
 import sys
 
 from core.datasets import dataset_file
-from core.registry import Reply, fault_write, service
+from core.registry import Reply, fault_answer, fault_write, service
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "samplecity"))
 
@@ -78,12 +78,7 @@ def admin_area(request):
     faults = request.context.faults
     fault = faults.take_service(CODE) if faults else None
     kind = fault.get("fault") if fault else None
-    if kind == "message":
-        answer["message"] = fault.get("message", 1)
-    elif kind == "omit":
-        answer.pop(fault.get("key", ""), None)
-    elif kind == "set":
-        answer[fault.get("key", "")] = fault.get("value")
+    fault_answer(fault, answer)
     body = json.dumps(answer, ensure_ascii=False).encode("utf-8")
     if kind == "body":
         body = str(fault.get("text", "")).encode("utf-8")

@@ -1,0 +1,335 @@
+#include "search/hub/SearchInside.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/config/Config.h"
+#include "engine/db/DataBaseTemplate.h"
+#include "overlay/search/BMKSrcOverlay.h"
+#include "platform/foundation/RunLoop.h"
+#include "search/around/MinTypeSearchManger.h"
+#include "search/hub/SrchProtocol.h"
+#include "search/name/NameSearchManger.h"
+#include "search/pickup/PickUpSrch.h"
+
+SearchInside* SearchInside::Instance() {
+    static SearchInside* hub = new SearchInside;  // never destroyed: deliveries may be queued at exit
+    return hub;
+}
+
+int32_t SearchInside::srchTypeChangeOverLayType(SrchType type) {
+    if (type == kSrchName) return 10;
+    if (Srch_IsAroundType(type)) return 11;
+    if (type == kSrchBusStationsFound) return 13;
+    if (type == kSrchBusRouteStops) return 12;
+    return 0;
+}
+
+bool SearchInside::stateOfCode(int32_t code, int32_t* state, bool* success) {
+    switch (code) {
+        case kSrchNewList:
+        case kSrchKeptList:
+            *state = kSrchStateFound, *success = true;
+            return true;
+        case kSrchPageAppended:
+            *state = kSrchStatePageAppended, *success = true;
+            return true;
+        case kSrchSuggestions:
+        case kSrchKeptSuggestions:
+            *state = kSrchStateSuggestions, *success = true;
+            return true;
+        case kSrchNothingFound:
+            *state = kSrchStateNothing, *success = false;
+            return true;
+        case kSrchNetFailed:
+            *state = kSrchStateNetFailed, *success = false;
+            return true;
+        case kSrchCannotRun:
+        case kSrchUnexpected:
+            *state = kSrchStateFailed, *success = false;
+            return true;
+        case kSrchNoKeyword:
+            *state = kSrchStateNoKeyword, *success = false;
+            return true;
+        case kSrchUnreadable:
+            *state = kSrchStateUnreadable, *success = false;
+            return true;
+        case kSrchCancelled:
+            return false;
+        default:
+            *state = kSrchStateOther, *success = false;
+            return true;
+    }
+}
+
+// --- the queue and its worker -------------------------------------------------------------
+
+void SearchInside::searchIF_search_type(std::unique_ptr<SrchRequestBase> request, SrchType type) {
+    auto item = std::make_unique<SearchReqQueue>();
+    item->sqObject = std::move(request);
+    item->type = type;
+    std::lock_guard<std::mutex> guard(searchIFLock);
+    item->queID = ++m_scrhID;
+    m_threadArray.push_back(std::move(item));
+    // Decided under the lock that the worker ends under: either it still runs and will
+    // take this item, or it has let go of the queue and a new one starts.
+    if (workerRunning_) return;
+    workerRunning_ = true;
+    if (m_searchThread.joinable()) m_searchThread.join();  // has ended or is ending without the lock
+    m_searchThread = std::thread([this] { doThread(); });
+}
+
+void SearchInside::doThread() {
+    std::unique_lock<std::mutex> guard(searchIFLock);
+    while (!m_threadArray.empty()) {
+        SearchReqQueue& item = *m_threadArray.front();
+        item.state = kSrchQueueRunning;
+        guard.unlock();
+        runItem(item);
+        guard.lock();
+        item.state = kSrchQueueDone;
+        m_threadArray.pop_front();
+        if (m_threadArray.empty()) m_scrhID = 0;
+    }
+    workerRunning_ = false;
+}
+
+void SearchInside::runItem(SearchReqQueue& item) {
+    switch (item.type) {
+        case kSrchName:
+            NameSearchManger::Instance()->search_poi_search(item);
+            break;
+        case kSrchAroundName:
+        case kSrchAroundMinType:
+        case kSrchAroundActivity:
+            MinTypeSearchManger::Instance()->search_poi_minType_search_type(item, item.type);
+            break;
+        case kSrchPickUp:
+            PickUpSrch::Instance()->search_poi_pickUp_search_type(item, item.type);
+            break;
+        // Kinds 5 to 9 go to the bus search, 14 to the road search and 15 and 16 to the
+        // intersection search once they land.
+        default:
+            break;
+    }
+}
+
+int SearchInside::setReqCancel() {
+    std::lock_guard<std::mutex> guard(searchIFLock);
+    const auto it = std::find_if(m_threadArray.begin(), m_threadArray.end(),
+                                 [this](const auto& item) { return item->queID == m_scrhID; });
+    if (it == m_threadArray.end()) return 1;
+    if ((*it)->state == kSrchQueueRunning) {
+        (*it)->state = kSrchQueueCancelled;
+    } else if ((*it)->state == kSrchQueueWaiting) {
+        m_threadArray.erase(it);
+        if (m_threadArray.empty()) m_scrhID = 0;
+    }
+    return 1;
+}
+
+int32_t SearchInside::stateOf(const SearchReqQueue& item) {
+    std::lock_guard<std::mutex> guard(searchIFLock);
+    return item.state;
+}
+
+bool SearchInside::joinWorker(int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> guard(searchIFLock);
+            if (!workerRunning_) {
+                if (m_searchThread.joinable()) m_searchThread.join();
+                return true;
+            }
+        }
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// --- deliveries -----------------------------------------------------------------------------
+
+void SearchInside::sendMessageWithResult_type(int32_t code, SrchType type) {
+    srchToMainThread message;
+    bool success = false;
+    if (!stateOfCode(code, &message.state, &success)) return;
+    message.type = type;
+    message.isSucess = success ? 1 : 0;
+    pellox::foundation::performOnMainThread([message] { Instance()->dealSrchDelegate(message); });
+}
+
+void SearchInside::setSrchClickPaoPaoDelegate(SrchProtocol* delegate) {
+    if (!delegate) return;
+    std::lock_guard<std::mutex> guard(searchIFLock);
+    m_delegateArray.push_back(delegate);
+}
+
+void SearchInside::deallocSrchDelegate(SrchProtocol* delegate) {
+    std::lock_guard<std::mutex> guard(searchIFLock);
+    std::erase(m_delegateArray, delegate);
+}
+
+SrchProtocol* SearchInside::delegateAt(size_t fromNewest) {
+    std::lock_guard<std::mutex> guard(searchIFLock);
+    if (fromNewest >= m_delegateArray.size()) return nullptr;
+    return m_delegateArray[m_delegateArray.size() - 1 - fromNewest];
+}
+
+namespace {
+
+int deliverResult(SrchProtocol& d, const srchToMainThread& m) {
+    const bool ok = m.isSucess != 0;
+    switch (m.type) {
+        case kSrchName:
+            return ok ? d.srchNameSucessProtocol(m.state) : d.srchNameFailProtocol(m.state);
+        case kSrchAroundName:
+        case kSrchAroundMinType:
+        case kSrchAroundActivity:
+            return ok ? d.srchAroundSucessProtocol_srchType(m.state, m.type)
+                      : d.srchAroundFailProtocol_srchType(m.state, m.type);
+        case kSrchPickUp:
+            return ok ? d.srchPickUpSucessProtocol(m.state) : d.srchPickUpFailProtocol(m.state);
+        case kSrchBusStation:
+            return ok ? d.srchBusStationSucessProtocol(m.state) : d.srchBusStationFailProtocol(m.state);
+        case kSrchBusRoute:
+            return ok ? d.srchBusRouteSucessProtocol(m.state) : d.srchBusRouteFailProtocol(m.state);
+        case kSrchBusAccurate:
+            return ok ? d.srchBusAccurateSucessProtocol(m.state) : d.srchBusAccurateFailProtocol(m.state);
+        case kSrchBusDetail:
+            return ok ? d.srchBusDetailSucessProtocol(m.state) : d.srchBusDetailFailProtocol(m.state);
+        case kSrchRoad:
+            return ok ? d.srchRoadSucessProtocol(m.state) : d.srchRoadFailProtocol(m.state);
+        case kSrchIntersectionOneRoad:
+        case kSrchIntersectionTwoRoads:
+            return ok ? d.srchIntersectionSucessProtocol_srchType(m.state, m.type)
+                      : d.srchIntersectionFailProtocol_srchType(m.state, m.type);
+        default:
+            return kSrchPassOver;
+    }
+}
+
+int deliverTap(SrchProtocol& d, const srchToMainThread& m) {
+    BMKOverlayBase* overlay = m.obj.get();
+    switch (m.type) {
+        case kSrchName:
+            return d.srchNameClickPaoPao_position(overlay, m.postion);
+        case kSrchAroundName:
+        case kSrchAroundMinType:
+        case kSrchAroundActivity:
+            return d.srchAroundClickPaoPao_position_srchType(overlay, m.postion, m.type);
+        case kSrchBusStationsFound:
+            return d.srchBusRelatingStationClickPaoPao_position(overlay, m.postion);
+        case kSrchBusRouteStops:
+            return d.srchBusStationClickPaoPao_position(overlay, m.postion);
+        case kSrchIntersectionOneRoad:
+        case kSrchIntersectionTwoRoads:
+            return d.srchIntersectionClickBubble_dataInfo(m.postion, overlay);
+        default:
+            return kSrchPassOver;
+    }
+}
+
+}  // namespace
+
+void SearchInside::dealSrchDelegate(const srchToMainThread& message) { deliver(message, deliverResult); }
+
+void SearchInside::dealSrchPaoPaoDelegate(const srchToMainThread& message) { deliver(message, deliverTap); }
+
+void SearchInside::deliver(const srchToMainThread& message, int (*operation)(SrchProtocol&, const srchToMainThread&)) {
+    size_t count = 0;
+    {
+        std::lock_guard<std::mutex> guard(searchIFLock);
+        count = m_delegateArray.size();
+    }
+    // Newest first, one delegate read under the lock at a time, until one answers 0.
+    for (size_t i = 0; i < count; ++i) {
+        SrchProtocol* delegate = delegateAt(i);
+        if (!delegate || operation(*delegate, message) == 0) return;
+    }
+}
+
+void SearchInside::clickPaoPaoButton_Info_type(int button, BMKOverlayBase* overlay, int /*type*/) {
+    if (button == 0) onPopupOverlayLeft(overlay);
+    else if (button == 1) onPopupOverlayMid(overlay);
+    else if (button == 2) onPopupOverlayRight(overlay);
+}
+
+void SearchInside::sendPaoPao(BMKOverlayBase* overlay, int position) {
+    if (!overlay) return;
+    srchToMainThread message;
+    const auto* result = dynamic_cast<const BMKSrcOverlay*>(overlay);
+    message.type = result ? result->iType() : -1;
+    message.obj = overlay->copyWithZone();
+    message.postion = position;
+    pellox::foundation::performOnMainThread([message] { Instance()->dealSrchPaoPaoDelegate(message); });
+}
+
+// --- readers by kind --------------------------------------------------------------------------
+
+const std::vector<SearchRslt>* SearchInside::getSearReult(SrchType type) {
+    if (type == kSrchName) return NameSearchManger::Instance()->search_getSearchReult();
+    if (Srch_IsAroundType(type)) return MinTypeSearchManger::Instance()->search_getMinTypeSearchReult();
+    if (type == kSrchPickUp) return PickUpSrch::Instance()->search_getpickUpSearchReult();
+    return nullptr;  // the bus, road and intersection lists once those searches land
+}
+
+int32_t SearchInside::getTotleNum(SrchType type) {
+    if (type == kSrchName) return NameSearchManger::Instance()->getNameSrchTotalNum();
+    if (Srch_IsAroundType(type)) return MinTypeSearchManger::Instance()->search_getMinTypeSrchTotalNum();
+    return 0;  // the bus, road and intersection totals once those searches land
+}
+
+std::unique_ptr<SearchReq> SearchInside::getSrchReq(SrchType type) {
+    if (type == kSrchName) return NameSearchManger::Instance()->getNameSrchReq();
+    if (Srch_IsAroundType(type)) return MinTypeSearchManger::Instance()->getMinTypeSrchReq();
+    return nullptr;  // kinds 15 and 16 from the intersection search once it lands
+}
+
+int SearchInside::openPaoPao_index_admin(SrchType type, int32_t index, bool animate) {
+    if (type == kSrchName) return NameSearchManger::Instance()->openPaoPao_admin(index, animate);
+    if (Srch_IsAroundType(type)) return MinTypeSearchManger::Instance()->openPaoPao_index_admin(type, index, animate);
+    return 0;  // kinds 11, 13, 15 and 16 once the bus and intersection searches land
+}
+
+int SearchInside::getPaoPaoState_index(SrchType /*type*/, int32_t /*index*/) {
+    return 0;  // kinds 11, 13, 15 and 16 once the bus and intersection searches land
+}
+
+int32_t SearchInside::getPaoPaoNowPistion(SrchType type) {
+    if (type == kSrchName) return NameSearchManger::Instance()->getPaoPaoNowPistion();
+    if (Srch_IsAroundType(type)) return MinTypeSearchManger::Instance()->getPaoPaoNowPistion();
+    return 0;
+}
+
+void SearchInside::srchClearDraw(SrchType type) {
+    if (type == kSrchName) NameSearchManger::Instance()->clearDraw();
+    else if (Srch_IsAroundType(type)) MinTypeSearchManger::Instance()->clearDraw(type);
+}
+
+int32_t SearchInside::getSearchState(SrchType type) {
+    return type == kSrchPickUp ? PickUpSrch::Instance()->getSearchPickUpState() : 0;
+}
+
+// The input histories (kinds 0, 1, 10, 11, 14) and the city histories (kinds 0, 10, 15)
+// are wired here when the search histories land.
+int SearchInside::historyInput_Insert_type(const std::string& /*text*/, SrchType /*type*/) { return 0; }
+std::vector<std::string> SearchInside::historyInput_getData(SrchType /*type*/) { return {}; }
+void SearchInside::clearHistroyRecords(SrchType /*type*/) {}
+int SearchInside::historyCity_Insert_code_type(const std::string& /*cityName*/, int32_t /*code*/, SrchType /*type*/) {
+    return 0;
+}
+std::vector<CityHitory> SearchInside::historyCity_getData(SrchType /*type*/) { return {}; }
+
+DataBaseTemplate* SearchInside::openSrchDB() {
+    static std::mutex lock;
+    static DataBaseTemplate* db = nullptr;  // kept for the life of the process
+    std::lock_guard<std::mutex> guard(lock);
+    if (!db) {
+        const char* folder = UPF_Config_GetEDBPath();
+        auto opened = std::make_unique<DataBaseTemplate>();
+        if (!folder || opened->open_DB((std::string(folder) + "SrchDB").c_str()) != 0) return nullptr;
+        db = opened.release();
+    }
+    return db;
+}

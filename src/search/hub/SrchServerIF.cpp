@@ -1,0 +1,64 @@
+#include "search/hub/SrchServerIF.h"
+
+#include "search/hub/SearchInside.h"
+#include "search/name/NameSearchManger.h"
+
+void SrchServerIF::startSearchPOIInfo_reqInfo(SrchType type, std::unique_ptr<SearchReq> request) {
+    SearchInside::Instance()->searchIF_search_type(std::move(request), type);
+}
+
+int SrchServerIF::Srch_setReqCancel(SrchType /*type*/) { return SearchInside::Instance()->setReqCancel(); }
+
+const std::vector<SearchRslt>* SrchServerIF::getPOISearchResult(SrchType type) {
+    return SearchInside::Instance()->getSearReult(type);
+}
+
+int32_t SrchServerIF::getPOISearchResultTotalCount(SrchType type) { return SearchInside::Instance()->getTotleNum(type); }
+
+const std::vector<SuggestSrchRslt>* SrchServerIF::getPOISuggestSearchResult() {
+    return NameSearchManger::Instance()->search_getSuggestSearchReult();
+}
+
+std::unique_ptr<SearchReq> SrchServerIF::getLastSearchReq(SrchType type) {
+    return SearchInside::Instance()->getSrchReq(type);
+}
+
+int SrchServerIF::Srch_openPaoPao_index_admin(SrchType type, int32_t index, bool animate) {
+    return SearchInside::Instance()->openPaoPao_index_admin(type, index, animate);
+}
+
+int SrchServerIF::getPaoPaoState_index(SrchType type, int32_t index) {
+    return SearchInside::Instance()->getPaoPaoState_index(type, index);
+}
+
+int32_t SrchServerIF::getPaoPaoNowPistion(SrchType type) { return SearchInside::Instance()->getPaoPaoNowPistion(type); }
+
+void SrchServerIF::clearSrchPoiDraw(SrchType type) { SearchInside::Instance()->srchClearDraw(type); }
+
+int32_t SrchServerIF::getSearchPOIState(SrchType type) { return SearchInside::Instance()->getSearchState(type); }
+
+int SrchServerIF::Srch_HistoryInput_Insert_type(const std::string& text, SrchType type) {
+    return SearchInside::Instance()->historyInput_Insert_type(text, type);
+}
+
+std::vector<std::string> SrchServerIF::SRch_HistrotyInput_GetData(SrchType type) {
+    return SearchInside::Instance()->historyInput_getData(type);
+}
+
+void SrchServerIF::clearSrchHistoryInputRecords(SrchType type) { SearchInside::Instance()->clearHistroyRecords(type); }
+
+int SrchServerIF::Srch_HistoryCity_Insert_code_type(const std::string& cityName, int32_t code, SrchType type) {
+    return SearchInside::Instance()->historyCity_Insert_code_type(cityName, code, type);
+}
+
+std::vector<CityHitory> SrchServerIF::SRch_HistrotyCity_GetData(SrchType type) {
+    return SearchInside::Instance()->historyCity_getData(type);
+}
+
+void SrchServerIF::Srch_setSrchDelegate(SrchProtocol* delegate) {
+    SearchInside::Instance()->setSrchClickPaoPaoDelegate(delegate);
+}
+
+void SrchServerIF::Srch_deallocSrchDelegate(SrchProtocol* delegate) {
+    SearchInside::Instance()->deallocSrchDelegate(delegate);
+}

@@ -1,0 +1,133 @@
+#include "search/longpress/LongPressSrcControl.h"
+
+#include <cstdio>
+
+#include "engine/net/ChunkStruct.h"
+#include "engine/net/ServiceCodes.h"
+#include "engine/net/UINetDeal.h"
+#include "engine/net/URLEnCode.h"
+#include "guide/events/SendEvent.h"
+#include "map/control/BMKMapControl.h"
+#include "overlay/facade/MapInterface.h"
+#include "platform/foundation/RunLoop.h"
+#include "search/hub/SrchListManager.h"
+#include "search/hub/SrchReply.h"
+
+namespace {
+
+constexpr size_t kLongPressRequestSize = 512;
+constexpr int32_t kLongPressBubbleType = 1;
+constexpr int32_t kLongPressBubblePosition = 4;
+
+}  // namespace
+
+LongPressSrcControl* LongPressSrcControl::Instance() {
+    static LongPressSrcControl* control = new LongPressSrcControl;  // lives for the process
+    return control;
+}
+
+LongPressSrcControl::LongPressSrcControl() : longPressOverlay_(std::make_shared<BMKLongPressSRCOverlay>()) {}
+
+void LongPressSrcControl::setLongPressOverlay(std::shared_ptr<BMKLongPressSRCOverlay> overlay) {
+    if (overlay) longPressOverlay_ = std::move(overlay);
+}
+
+void LongPressSrcControl::startLongPressSrc(int32_t longitude, int32_t latitude) {
+    if (longitude < 1 || latitude < 1 || bIsSearching_.load()) return;
+    srcPoint_ = GeoLocation(longitude, latitude);
+    mapCenterPoint_ = MapInterface::getMapCenterPoint();
+    iMapViewState_ = MapInterface::getMapAzimuth();
+    bIsSearching_.store(true);
+    std::lock_guard<std::mutex> guard(threadLock_);
+    if (thread_.joinable()) thread_.join();  // the last lookup has cleared its flag: it is ending
+    thread_ = std::thread([this, point = srcPoint_, overlay = longPressOverlay_] { srcByThread(point, *overlay); });
+}
+
+int LongPressSrcControl::cancleLongPressSrc() const {
+    if (MapInterface::getMapCenterPoint() == mapCenterPoint_) return 1;
+    return iMapViewState_ & 1;
+}
+
+void LongPressSrcControl::sendLongPressSrcEvent(int code) {
+    if (code == kLongPressFound) {
+        if (longPressdelegate_) longPressdelegate_->updataLongPressData(longPressOverlay_.get());
+    } else if (code == kLongPressNoReply) {
+        SendEvent::sendEventMassage_data(kLongPressNetErrorEvent, nullptr);
+    }
+}
+
+std::string LongPressSrcControl::makeSrcURL_url(int32_t longitude, int32_t latitude) {
+    char url[kLongPressRequestSize] = {};
+    snprintf(url, sizeof url, "%spos=%s,%s", pellox::net::kServicePointSearch,
+             URLEnCode::url_encode_int(longitude).c_str(), URLEnCode::url_encode_int(latitude).c_str());
+    joinServerMonitiorFieldToUrl(url, sizeof url);
+    return url;
+}
+
+int LongPressSrcControl::parseSrcData(const char* data, size_t length, const GeoLocation& point,
+                                      BMKLongPressSRCOverlay& overlay) {
+    if (!data || length == 0) return kLongPressNoReply;
+    const SrchPointReply reply = Srch_ParsePointReply(data, length);
+    switch (reply.kind) {
+        case SrchPointReply::kUnreadable:
+            return kLongPressUnreadable;
+        case SrchPointReply::kNothing:
+            return kLongPressNothing;
+        case SrchPointReply::kUnexpected:
+            return kLongPressNoReply;
+        case SrchPointReply::kFound:
+            break;
+    }
+    overlay.setCoor(point);
+    overlay.setBDispLeftIcon(1);
+    overlay.setBDispRightIcon(1);
+    overlay.setStrLeftIcon(kBubbleLeftButtonImage);
+    overlay.setStrRightIcon(kBubbleRightButtonImage);
+    overlay.setOverlayBubbleType(kLongPressBubbleType);
+    overlay.setOverlayBubblePosition(kLongPressBubblePosition);
+    // A key the reply leaves out keeps what the last lookup put there.
+    if (reply.poiName) overlay.setStrTitle(*reply.poiName);
+    if (reply.address) overlay.setAddrName(*reply.address);
+    if (reply.postCode) overlay.setStrPostCode(*reply.postCode);
+    if (reply.telNum) overlay.setStrTel(*reply.telNum);
+    return kLongPressFound;
+}
+
+void LongPressSrcControl::srcByThread(GeoLocation point, BMKLongPressSRCOverlay& overlay) {
+    const std::string url = makeSrcURL_url(point.longitude, point.latitude);
+    ChunkStruct reply;
+    long status = 0;
+    const bool got = UINetDeal::Instance()->getNetData_chunkStruct_outTime(
+                         url.c_str(), &reply, pellox::search::requestTimeoutSeconds(), &status) == 0 &&
+                     status == pellox::search::kReplyOk;
+    const int code = parseSrcData(got ? reply.data : nullptr, got ? static_cast<size_t>(reply.length) : 0, point,
+                                  overlay);
+    pellox::foundation::performOnMainThread([this, code] {
+        if (control_) control_->showLongPressOverlay(code);
+    });
+    bIsSearching_.store(false);
+}
+
+void LongPressSrcControl::attach(BMKMapControl& control) {
+    control_ = &control;
+    MapControlHooks& hooks = control.hooks();
+    hooks.startLongPressSearch = [this](const GeoLocation& at) { startLongPressSrc(at.longitude, at.latitude); };
+    hooks.longPressSearchStillWanted = [this] { return cancleLongPressSrc() != 0; };
+    hooks.sendLongPressEvent = [this](int code) { sendLongPressSrcEvent(code); };
+    // The bubble manager's longPressOverlaySuccess (BMKAnimateMng) is called here once the
+    // bubble manager lands.
+    hooks.showLongPressResult = nullptr;
+}
+
+void LongPressSrcControl::detach(BMKMapControl& control) {
+    MapControlHooks& hooks = control.hooks();
+    hooks.startLongPressSearch = nullptr;
+    hooks.longPressSearchStillWanted = nullptr;
+    hooks.sendLongPressEvent = nullptr;
+    if (control_ == &control) control_ = nullptr;
+}
+
+void LongPressSrcControl::shutdown() {
+    std::lock_guard<std::mutex> guard(threadLock_);
+    if (thread_.joinable()) thread_.join();
+}

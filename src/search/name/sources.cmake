@@ -1,0 +1,2 @@
+# The name search.
+list(APPEND search_sources ${CMAKE_CURRENT_LIST_DIR}/NameSearchManger.cpp)

@@ -1,0 +1,128 @@
+// The long-press lookup against the reference server, through the map control's hooks.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "SearchServerCase.h"
+#include "guide/events/SendEvent.h"
+#include "map/control/BMKMapControl.h"
+#include "overlay/facade/MapInterface.h"
+#include "platform/foundation/RunLoop.h"
+#include "search/longpress/LongPressSrcControl.h"
+
+namespace searchtest {
+namespace {
+
+class Receiver : public LongPressProtocol {
+  public:
+    void updataLongPressData(BMKLongPressSRCOverlay* overlay) override {
+        titles.push_back(overlay ? overlay->strTitle() : "");
+    }
+    std::vector<std::string> titles;
+};
+
+class LongPressTest : public ServerCase {
+  protected:
+    void SetUp() override {
+        ServerCase::SetUp();
+        control_ = std::make_unique<BMKMapControl>();
+        MapInterface::setMapControl(control_.get());
+        control_->setLongPressGestureState(0x10);
+        lookup().attach(*control_);
+        lookup().setDelegate(&receiver_);
+        SendEvent::setEventBridge([this](uint16_t id) { events_.push_back(id); });
+    }
+    void TearDown() override {
+        lookup().shutdown();
+        pellox::foundation::settleMainQueue();
+        SendEvent::setEventBridge(nullptr);
+        lookup().deallocDelegate();
+        lookup().detach(*control_);
+        MapInterface::setMapControl(nullptr);
+        control_.reset();
+        ServerCase::TearDown();
+    }
+    static LongPressSrcControl& lookup() { return *LongPressSrcControl::Instance(); }
+    // Presses at the point and waits until the lookup has ended and its outcome was handed over.
+    void press(const GeoLocation& at) {
+        control_->srcLongPress(at);
+        finish();
+    }
+    void finish() {
+        ASSERT_TRUE(pellox::foundation::waitOnMainUntil([] { return !lookup().isSearching(); }, 20000));
+        lookup().shutdown();
+        pellox::foundation::settleMainQueue();
+    }
+    nlohmann::json station() {
+        for (const auto& p : places()["places"])
+            if (p["name"] == "城北站") return p;
+        return nullptr;
+    }
+    GeoLocation stationAt() { return GeoLocation(station()["lon"].get<int32_t>(), station()["lat"].get<int32_t>()); }
+
+    std::unique_ptr<BMKMapControl> control_;
+    Receiver receiver_;
+    std::vector<uint16_t> events_;  // main thread
+};
+
+TEST_F(LongPressTest, AFoundPlaceFillsTheOverlayAndReachesTheDelegate) {
+    press(stationAt());
+    EXPECT_EQ(std::vector<std::string>{"城北站"}, receiver_.titles);
+    EXPECT_TRUE(events_.empty());
+    const BMKLongPressSRCOverlay& o = *lookup().getLongPressSrcOverlay();
+    EXPECT_EQ(stationAt(), o.coor());
+    EXPECT_EQ(station()["address"].get<std::string>(), o.addrName());
+    EXPECT_EQ(station()["post_code"].get<std::string>(), o.strPostCode());
+    EXPECT_EQ(station()["tele_num"].get<std::string>(), o.strTel());
+    EXPECT_EQ(1, o.overlayBubbleType());
+    EXPECT_EQ(4, o.overlayBubblePosition());
+    EXPECT_EQ(LongPressSrcControl::makeSrcURL_url(stationAt().longitude, stationAt().latitude), requests(kPoint).back());
+
+    // A reply without a telephone number keeps the last one.
+    ASSERT_TRUE(fault(kPoint, {{"fault", "omit"}, {"key", "tele_num"}}));
+    press(GeoLocation(stationAt().longitude + 5, stationAt().latitude));
+    EXPECT_EQ(2u, receiver_.titles.size());
+    EXPECT_EQ(station()["tele_num"].get<std::string>(), lookup().getLongPressSrcOverlay()->strTel());
+}
+
+TEST_F(LongPressTest, OutcomesWithoutAPlace) {
+    struct Case {
+        const char* what;
+        nlohmann::json fault;
+        std::vector<uint16_t> events;
+    };
+    const Case cases[] = {
+        {"server down (the channel tries twice)", {{"fault", "drop"}, {"count", 2}}, {kLongPressNetErrorEvent}},
+        {"error status", {{"fault", "status"}, {"status", 503}}, {kLongPressNetErrorEvent}},
+        {"unexpected message", {{"fault", "message"}, {"message", 7}}, {kLongPressNetErrorEvent}},
+        {"nothing found", {{"fault", "message"}, {"message", 1}}, {}},
+        {"not JSON", {{"fault", "garbage"}}, {}},
+    };
+    for (const Case& c : cases) {
+        events_.clear();
+        ASSERT_TRUE(fault(kPoint, c.fault)) << c.what;
+        press(stationAt());
+        EXPECT_EQ(c.events, events_) << c.what;
+        EXPECT_TRUE(receiver_.titles.empty()) << c.what;
+    }
+}
+
+TEST_F(LongPressTest, APressWhileALookupRunsIsIgnoredAndAMovedMapDropsTheResult) {
+    ASSERT_EQ(0, MapInterface::getMapAzimuth() & 1);  // browse mode: a move counts
+    ASSERT_TRUE(fault(kPoint, {{"fault", "delay"}, {"delay_ms", 400}}));
+    control_->srcLongPress(stationAt());
+    control_->srcLongPress(GeoLocation(stationAt().longitude + 9, stationAt().latitude));
+    ASSERT_TRUE(server_.waitFor("rrp", "messages", 1, 10000, kPoint));
+    MapInterface::upDataCenPoint(GeoLocation(stationAt().longitude + 5000, stationAt().latitude));
+    finish();
+    EXPECT_EQ(1u, requests(kPoint).size());
+    EXPECT_TRUE(receiver_.titles.empty());
+    EXPECT_TRUE(events_.empty());
+
+    // A point with a coordinate of 0 starts nothing.
+    control_->srcLongPress(GeoLocation(0, stationAt().latitude));
+    EXPECT_FALSE(lookup().isSearching());
+}
+
+}  // namespace
+}  // namespace searchtest

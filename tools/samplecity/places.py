@@ -1,0 +1,165 @@
+"""The places that the search services find: the world's points of interest with their
+kind as `min_type`, the administrative code of their district, a post code and an
+activity code, plus a few places made for the searches' hard cases:
+
+- a chain of CHAIN_SIZE branches that share one keyword (more than a reply's total cap);
+- names longer than 255 bytes, one of comma-separated parts and one without commas;
+- places of a keyword that only two other cities have (the name search then suggests
+  those cities with their counts).
+
+`write(out, world)` writes DIR/places.json; the search service of the reference server
+answers from that file with the functions below, and tests read the same file for the
+expected answers.
+"""
+
+import json
+import math
+import os
+
+import geo
+
+CITY_CODE = 110100
+CITY_PROVINCE = "北平市"
+CITY_NAME = "北平市"
+
+CHAIN_KEYWORD = "乐客快餐"
+CHAIN_SIZE = 131
+LONG_NAME_KEYWORD = "长名大厦"
+ELSEWHERE_KEYWORD = "温泉山庄"
+# Other cities: code, province, city, centre in metres from the sample city's centre, count.
+ELSEWHERE = [
+    (130100, "燕山省", "清河市", (-60000.0, -40000.0), 3),
+    (130200, "燕山省", "永安市", (50000.0, -30000.0), 2),
+]
+# Activity codes (places taking part in a current promotion) by category.
+ACTIVITIES = {"restaurant": 1, "shopping": 2, "hotel": 3}
+
+# Kinds of the category table: a code whose low 12 bits are 0 names its group, which
+# takes every kind with the same first hex digit.
+GROUP_MASK = 0xF000
+
+
+def _post_code(district):
+    return "1000%02d" % (district % 100)
+
+
+def _place(pid, name, min_type, pos, admin, address, phone, city=CITY_CODE, activity=0):
+    return {"id": pid, "name": name, "min_type": min_type, "lon": pos[0], "lat": pos[1], "admin_code": admin,
+            "city": city, "address": address, "post_code": _post_code(admin), "tele_num": phone,
+            "activity": activity}
+
+
+def build(world):
+    places = []
+    for poi in world["pois"]:
+        activity = ACTIVITIES.get(poi["category"], 0) if poi["id"] % 3 == 0 else 0
+        places.append(_place(poi["id"], poi["name"], poi["kind"], poi["pos"], poi["district"], poi["address"],
+                             poi["phone"], activity=activity))
+    next_id = max((p["id"] for p in places), default=0) + 1
+    # The chain: branches on a grid across the city, numbered in full-width digits.
+    side = int(math.ceil(math.sqrt(CHAIN_SIZE)))
+    for k in range(CHAIN_SIZE):
+        x = -4500.0 + 9000.0 * (k % side) / (side - 1)
+        y = -4500.0 + 9000.0 * (k // side) / (side - 1)
+        pos = geo.to_int_units(x + 17.0, y + 23.0)
+        district = 110101 if x < -300 and y >= 400 else (110102 if y >= 400 else (110105 if x < -300 else 110106))
+        places.append(_place(next_id, "%s第%d分店" % (CHAIN_KEYWORD, k + 1), 0x1100, pos, district,
+                             "连锁街%d号" % (k + 1), "010-8%07d" % k))
+        next_id += 1
+    # Long names: comma-separated parts in brackets (cut at a comma), and one without commas.
+    parts = ",".join("第%d层商铺" % k for k in range(1, 40))
+    places.append(_place(next_id, "%s（%s）" % (LONG_NAME_KEYWORD, parts), 0x2100, geo.to_int_units(820.0, 610.0),
+                         110102, "长名路1号", "010-66660001"))
+    places.append(_place(next_id + 1, LONG_NAME_KEYWORD + "B" + "东座" * 60, 0x2100, geo.to_int_units(860.0, 640.0),
+                         110102, "长名路3号", "010-66660003"))
+    next_id += 2
+    for code, province, city, (cx, cy), count in ELSEWHERE:
+        for k in range(count):
+            pos = geo.to_int_units(cx + 300.0 * k, cy + 150.0 * k)
+            places.append(_place(next_id, "%s%s%d号" % (city, ELSEWHERE_KEYWORD, k + 1), 0x3080, pos, code + 2,
+                                 "%s温泉路%d号" % (city, k + 1), "0311-555%04d" % k, city=code))
+            next_id += 1
+    cities = [{"code": CITY_CODE, "province": CITY_PROVINCE, "city": CITY_NAME}]
+    cities += [{"code": code, "province": province, "city": city} for code, province, city, _, _ in ELSEWHERE]
+    return {"places": places, "cities": cities}
+
+
+def write(out, world):
+    path = os.path.join(out, "places.json")
+    with open(path + ".tmp", "w", encoding="utf-8") as f:
+        json.dump(build(world), f, ensure_ascii=False, separators=(",", ":"))
+    os.replace(path + ".tmp", path)
+
+
+# ---- the searches, shared by the reference server and the tests' expectations ------------
+
+def metres(lon_a, lat_a, lon_b, lat_b):
+    """Distance between two positions in map units, on the sphere of the map's metres."""
+    lat0 = math.radians((lat_a + lat_b) / 2.0 / geo.UNITS_PER_DEGREE)
+    dx = (lon_a - lon_b) / geo.UNITS_PER_DEGREE * geo.METRES_PER_DEGREE * math.cos(lat0)
+    dy = (lat_a - lat_b) / geo.UNITS_PER_DEGREE * geo.METRES_PER_DEGREE
+    return math.hypot(dx, dy)
+
+
+def _by_distance(places, lon, lat):
+    ranked = [(metres(lon, lat, p["lon"], p["lat"]), p["id"], p) for p in places]
+    ranked.sort(key=lambda t: (t[0], t[1]))
+    return [(int(round(d)), p) for d, _, p in ranked]
+
+
+def city_at(data, lon, lat):
+    """The city of the place nearest to the position."""
+    ranked = _by_distance(data["places"], lon, lat)
+    return ranked[0][1]["city"] if ranked else CITY_CODE
+
+
+def name_search(data, keyword, lon, lat, city):
+    """("places", [(distance, place)] nearest first), ("suggest", [suggestion]) or
+    ("none", None) for a keyword in a city (0: the city at the position)."""
+    if not keyword:
+        return "none", None
+    city = city or city_at(data, lon, lat)
+    found = [p for p in data["places"] if keyword in p["name"]]
+    here = [p for p in found if p["city"] == city]
+    if here:
+        return "places", _by_distance(here, lon, lat)
+    counts = {}
+    for p in found:
+        counts[p["city"]] = counts.get(p["city"], 0) + 1
+    if not counts:
+        return "none", None
+    names = {c["code"]: c for c in data["cities"]}
+    group = [{"admin_code": code, "count": n, "province": names.get(code, {}).get("province", ""),
+              "city": names.get(code, {}).get("city", "")} for code, n in sorted(counts.items())]
+    return "suggest", group
+
+
+def matches_type(place, min_type):
+    if min_type & ~GROUP_MASK & 0xFFFF == 0 and min_type != 0:
+        return place["min_type"] & GROUP_MASK == min_type & GROUP_MASK
+    return place["min_type"] == min_type
+
+
+def around_search(data, lon, lat, radius, what, value):
+    """[(distance, place)] nearest first within the radius, by name part ("name"),
+    category ("mintype") or activity code ("activity")."""
+    if what == "name":
+        chosen = [p for p in data["places"] if value and value in p["name"]]
+    elif what == "mintype":
+        chosen = [p for p in data["places"] if matches_type(p, value)]
+    else:
+        chosen = [p for p in data["places"] if value and p["activity"] == value]
+    return [(d, p) for d, p in _by_distance(chosen, lon, lat) if d <= radius]
+
+
+POINT_REACH = 1000.0  # metres within which a point search finds a place
+
+
+def point_search(data, lon, lat, name=None):
+    """The place named `name` nearest to the position, else the nearest place; None when
+    none lies within POINT_REACH."""
+    chosen = [p for p in data["places"] if p["name"] == name] if name else []
+    ranked = _by_distance(chosen or data["places"], lon, lat)
+    if not ranked or ranked[0][0] > POINT_REACH:
+        return None
+    return ranked[0][1]
