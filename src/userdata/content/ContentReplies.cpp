@@ -1,0 +1,195 @@
+#include "userdata/content/ContentReplies.h"
+
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "userdata/content/ContentService.h"
+
+namespace pellox::content {
+
+namespace {
+
+using Json = nlohmann::json;
+
+std::optional<Json> readRoot(std::string_view text) {
+    Json root = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (root.is_discarded() || !(root.is_array() || root.is_object()) || root.empty()) return std::nullopt;
+    return root;
+}
+
+const Json* member(const Json& item, const char* key) {
+    if (!item.is_object()) return nullptr;
+    auto it = item.find(key);
+    return it == item.end() ? nullptr : &*it;
+}
+
+bool takeString(const Json& item, const char* key, std::string* out) {
+    const Json* v = member(item, key);
+    if (!v || !v->is_string()) return false;
+    *out = v->get<std::string>();
+    return true;
+}
+
+bool takeNumber(const Json& item, const char* key, double* out) {
+    const Json* v = member(item, key);
+    if (!v || !v->is_number()) return false;
+    const double d = v->get<double>();
+    if (!std::isfinite(d)) return false;
+    *out = d;
+    return true;
+}
+
+bool takeInt(const Json& item, const char* key, int* out) {
+    double d = 0;
+    if (!takeNumber(item, key, &d)) return false;
+    constexpr double lo = std::numeric_limits<int>::min();
+    constexpr double hi = std::numeric_limits<int>::max();
+    *out = static_cast<int>(d < lo ? lo : d > hi ? hi : d);
+    return true;
+}
+
+}  // namespace
+
+std::optional<ItemsRead<PushMessageItem>> readPushMessages(std::string_view text) {
+    auto root = readRoot(text);
+    if (!root) return std::nullopt;
+    ItemsRead<PushMessageItem> out;
+    for (const Json& child : *root) {
+        PushMessageItem item;
+        if (!takeString(child, "title", &item.title) || !takeNumber(child, "send_time", &item.sendTime) ||
+            !takeString(child, "context", &item.context))
+            return out;
+        out.items.push_back(std::move(item));
+    }
+    out.whole = true;
+    return out;
+}
+
+std::optional<std::vector<QJCommendInf>> readNotices(std::string_view text) {
+    auto root = readRoot(text);
+    if (!root) return std::nullopt;
+    std::vector<QJCommendInf> out;
+    for (const Json& child : *root) {
+        QJCommendInf n;
+        takeString(child, "title", &n.title);
+        takeString(child, "url", &n.URL);
+        takeString(child, "package", &n.package);
+        takeString(child, "description", &n.description);
+        takeInt(child, "code", &n.iCode);
+        takeInt(child, "level", &n.iLevel);
+        takeInt(child, "tip_frequency", &n.iFrequency);
+        out.push_back(std::move(n));
+    }
+    return out;
+}
+
+std::optional<std::vector<FeedbackReplyItem>> readFeedbackReplies(std::string_view text) {
+    Json root = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (root.is_discarded() || !(root.is_array() || root.is_object())) return std::nullopt;
+    std::vector<FeedbackReplyItem> out;
+    for (const Json& child : root) {
+        FeedbackReplyItem item;
+        std::string context;
+        if (!takeString(child, "context", &context) || !takeInt(child, "self", &item.self) ||
+            !takeNumber(child, "time", &item.time))
+            continue;
+        item.context = cutUtf8(context, kFeedbackTextMax);
+        out.push_back(std::move(item));
+    }
+    return out;
+}
+
+std::optional<double> readFeedbackConfirmation(std::string_view text) {
+    Json root = Json::parse(text.begin(), text.end(), nullptr, false);
+    const Json* success = root.is_discarded() ? nullptr : member(root, "success");
+    double time = 0;
+    if (!success || !success->is_boolean() || !success->get<bool>() || !takeNumber(root, "time", &time))
+        return std::nullopt;
+    return time;
+}
+
+std::optional<std::vector<std::string>> readAdvertisementIds(std::string_view text) {
+    auto root = readRoot(text);
+    if (!root) return std::nullopt;
+    std::vector<std::string> ids;
+    for (const Json& child : *root) {
+        std::string id;
+        if (takeString(child, "id", &id)) ids.push_back(std::move(id));
+    }
+    if (ids.empty()) return std::nullopt;
+    return ids;
+}
+
+std::optional<ItemsRead<AdvertisementItem>> readAdvertisements(std::string_view text) {
+    auto root = readRoot(text);
+    if (!root) return std::nullopt;
+    ItemsRead<AdvertisementItem> out;
+    for (const Json& child : *root) {
+        AdvertisementItem item;
+        if (!takeString(child, "id", &item.id) || !takeString(child, "name", &item.name) ||
+            !takeNumber(child, "show_time", &item.showTime) || !takeString(child, "icon", &item.icon))
+            return out;
+        out.items.push_back(std::move(item));
+    }
+    out.whole = true;
+    return out;
+}
+
+std::string resolveAddress(std::string_view base, std::string_view address) {
+    if (isWebAddress(address)) return std::string(address);
+    while (address.starts_with('/')) address.remove_prefix(1);
+    std::string out(base);
+    if (!out.empty() && out.back() != '/') out += '/';
+    return out + std::string(address);
+}
+
+StorePageRead readStorePage(std::string_view text, std::string_view base) {
+    constexpr size_t kPageSize = 12;
+    StorePageRead page;
+    Json root = Json::parse(text.begin(), text.end(), nullptr, false);
+    const Json* info = root.is_discarded() ? nullptr : member(root, "pageinfo");
+    if (!info || !member(*info, "per_page") || !takeInt(*info, "number", &page.number) ||
+        !takeInt(*info, "num_pages", &page.numPages))
+        return page;
+    page.header = true;
+    const Json* data = member(root, "data");
+    if (page.numPages < page.number || !data) return page;
+    page.data = true;
+    if (!(data->is_array() || data->is_object())) {
+        page.last = page.ok = page.entries.whole = true;
+        return page;
+    }
+    page.last = data->size() < kPageSize || page.number == page.numPages;
+    for (const Json& e : *data) {
+        Store_Info s;
+        double size = 0;
+        std::string icon, download;
+        if (!takeInt(e, "id", &s.iId) || !takeNumber(e, "size", &size) || !takeString(e, "name", &s.name) ||
+            !takeString(e, "slogan", &s.slogan) || !takeString(e, "icon", &icon) ||
+            !takeString(e, "version", &s.version) || !takeString(e, "developer", &s.developer) ||
+            !takeString(e, "download", &download))
+            return page;
+        s.size = static_cast<float>(size);
+        s.icon = resolveAddress(base, icon);
+        s.download = resolveAddress(base, download);
+        page.entries.items.push_back(std::move(s));
+    }
+    page.ok = page.entries.whole = true;
+    return page;
+}
+
+std::vector<std::pair<std::string, std::string>> readContact(std::string_view text) {
+    static const char* const kKeys[] = {"weixin", "qq", "sina_weibo", "tencent_weibo", "commercial_qq",
+                                        "email", "sina_weibo_id", "tencent_weibo_id"};
+    std::vector<std::pair<std::string, std::string>> out;
+    Json root = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (root.is_discarded() || !root.is_object()) return out;
+    for (const char* key : kKeys) {
+        std::string value;
+        if (takeString(root, key, &value) && !value.empty()) out.emplace_back(key, std::move(value));
+    }
+    return out;
+}
+
+}  // namespace pellox::content
