@@ -1,5 +1,6 @@
 """The content services' data of the sample city: pushed messages, notices, staff
-replies to feedback, advertisements with their pictures, the recommended apps with
+replies to feedback (the newest message and reply only after a push of their code),
+advertisements with their pictures, the recommended apps with
 their icons, and the makers' contact values.
 
 write(out) puts DIR/content.json and the pictures under DIR/content/ (ads/*.png,
@@ -38,7 +39,9 @@ def _messages():
         "<html><body><p>实时路况每 <b>2 分钟</b>更新一次。</p></body></html>",
         "<html><body><p>节日期间高速免费，注意\"错峰\"出行。</p></body></html>",
     ]
-    return [{"title": t, "send_time": s, "context": b} for t, s, b in zip(titles, MESSAGE_TIMES, bodies)]
+    # The newest is what a push announces: the server holds it back until then.
+    return [{"title": t, "send_time": s, "context": b, "pushed": i == 2}
+            for i, (t, s, b) in enumerate(zip(titles, MESSAGE_TIMES, bodies))]
 
 
 def _notices():
@@ -55,7 +58,7 @@ def _notices():
 def _staff_replies():
     return [
         {"context": "您好，感谢您的反馈，我们已记录该路段。", "self": 0, "time": 1765010000.5},
-        {"context": "该问题已在新版本中修复，请更新。", "self": 0, "time": 1765020000.5},
+        {"context": "该问题已在新版本中修复，请更新。", "self": 0, "time": 1765020000.5, "pushed": True},
     ]
 
 

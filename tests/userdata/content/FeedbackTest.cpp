@@ -73,12 +73,12 @@ TEST_F(FeedbackTest, ConfirmedMessageIsStoredAsConfirmedWithTheServersTime) {
     ASSERT_EQ(1u, requests("10070002").size());
 
     const auto rows = shown();
-    ASSERT_EQ(3u, rows.size());  // two staff replies, then the confirmed message
-    EXPECT_EQ(3, rows[2].ret);
-    EXPECT_EQ(1, rows[2].self);
-    EXPECT_STREQ("导航把我带进了死胡同 \"东四\"", rows[2].context);
-    EXPECT_DOUBLE_EQ(1765020060.5, rows[2].time);
-    EXPECT_DOUBLE_EQ(1765020060.5, replyTime());
+    ASSERT_EQ(2u, rows.size());  // the staff reply there before, then the confirmed message
+    EXPECT_EQ(3, rows[1].ret);
+    EXPECT_EQ(1, rows[1].self);
+    EXPECT_STREQ("导航把我带进了死胡同 \"东四\"", rows[1].context);
+    EXPECT_DOUBLE_EQ(1765010060.5, rows[1].time);
+    EXPECT_DOUBLE_EQ(1765010060.5, replyTime());
     EXPECT_EQ(1, events().count("bridge", EVENT_ID_FEEDBACK_SENT));
 }
 
@@ -142,6 +142,7 @@ TEST_F(FeedbackTest, PushedStaffReplyReplacesFailedRowsAndTellsTheScreen) {
 }
 
 TEST_F(FeedbackTest, ReplyWithoutAKeyIsSkippedAndAFailedFetchChangesNothing) {
+    server_.push("10070002");  // both replies are there
     ASSERT_TRUE(knob("10070002", {{"fault", "omit"}, {"key", "self"}, {"index", 0}}));
     EXPECT_TRUE(feedback_->receiveReplies());
     auto rows = shown();

@@ -116,7 +116,7 @@ TEST_F(PushMessageTest, PushDuringFetchSendsNothingMore) {
     ASSERT_TRUE(server_.hold(false));
     ASSERT_TRUE(waitFor([&] { return manager_->fetchesDone() == 2; }));
     EXPECT_EQ(1u, requests("10100001").size());
-    EXPECT_EQ(3, badge_.num());
+    EXPECT_EQ(2, badge_.num());  // the newest message waits for its push
 }
 
 TEST_F(PushMessageTest, ItemWithoutContextKeepsTheFirstAndMovesNothing) {

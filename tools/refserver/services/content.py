@@ -12,7 +12,9 @@
   "10100003" key=KEY&vercode=98           contact values
 
 A request without the service key (where it carries one) gets status 403. Pushing
-"10100001" or "10070002" to the subscribers is the control command "push".
+"10100001" or "10070002" to the subscribers is the control command "push"; messages and
+staff replies marked "pushed" in the dataset are served only once the session pushed
+their code.
 
 HTTP: GET /content/ads/NAME.png and /appstore/icons/NAME.png (pictures), GET
 /appstore/store/api/apps/categories/IOSNAVI_RECOMMEND/?pageinfo=P,N (a page of the
@@ -60,6 +62,16 @@ def _data_folder(context):
     return context.data_dir or os.environ.get("PELLOX_SAMPLECITY", "")
 
 
+def _pushed(context, code):
+    journal = context.journal
+    return journal is not None and code in journal.snapshot("pushes")["messages"]
+
+
+def _visible(context, items, code):
+    shown = _pushed(context, code)
+    return [{k: v for k, v in i.items() if k != "pushed"} for i in items if shown or not i.get("pushed")]
+
+
 def _take(context, code):
     faults = context.faults
     return faults.take_service(code) if faults else None
@@ -103,7 +115,8 @@ def push_messages(request):
     data = _content(request.context)
     if since is None or limit is None or data is None:
         return Reply(status=400 if data else 503)
-    items = [m for m in data["messages"] if m["send_time"] > since][:int(limit)]
+    messages = _visible(request.context, data["messages"], MESSAGES)
+    items = [m for m in messages if m["send_time"] > since][:int(limit)]
     return _answer(MESSAGES, request, items)
 
 
@@ -124,9 +137,10 @@ def feedback_send(request):
     data = _content(request.context)
     if data is None:
         return Reply(status=503)
-    # Confirmed with the server's time: after the newest staff reply, so that replies
-    # fetched later are not older than the confirmation.
-    newest = max([r["time"] for r in data["staff_replies"]] or [0])
+    # Confirmed with the server's time: after the newest staff reply given so far, and
+    # before one that a later push announces.
+    replies = _visible(request.context, data["staff_replies"], FEEDBACK_FETCH)
+    newest = max([r["time"] for r in replies] or [0])
     return _answer(FEEDBACK_SEND, request, {"success": True, "time": newest + 60.0})
 
 
@@ -138,7 +152,8 @@ def feedback_fetch(request):
     data = _content(request.context)
     if since is None or data is None:
         return Reply(status=400 if data else 503)
-    return _answer(FEEDBACK_FETCH, request, [r for r in data["staff_replies"] if r["time"] > since])
+    replies = _visible(request.context, data["staff_replies"], FEEDBACK_FETCH)
+    return _answer(FEEDBACK_FETCH, request, [r for r in replies if r["time"] > since])
 
 
 def _ad_items(request, data, dead):
