@@ -1,6 +1,7 @@
 // Readers of the content services' replies: plain records out of JSON texts, nothing
 // stored. Each checks every key's type; a reply that is not what it should be is an
-// empty result, never an exception.
+// empty result, never an exception. With them, the checks of texts, addresses and
+// pictures that come from outside.
 #pragma once
 
 #include <optional>
@@ -63,6 +64,17 @@ struct ItemsRead {
 };
 
 inline constexpr size_t kFeedbackTextMax = 1023;
+
+// At most maxBytes of the UTF-8 text, ending on a whole character.
+std::string cutUtf8(std::string_view text, size_t maxBytes);
+
+// A downloaded picture that may be stored: a whole PNG (signature, header of a sane size,
+// end chunk) or JPEG (start and end markers), at most kMaxPictureBytes.
+inline constexpr size_t kMaxPictureBytes = 2u * 1024 * 1024;
+bool isPicture(std::string_view bytes);
+// http:// and https:// addresses only.
+bool isWebAddress(std::string_view address);
+
 
 // None when the text does not parse, its root is no array or object, or has no children.
 std::optional<ItemsRead<PushMessageItem>> readPushMessages(std::string_view text);

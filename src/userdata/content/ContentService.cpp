@@ -106,54 +106,6 @@ bool openTable(DataBaseTemplate& db, const std::string& path, const char* create
     return true;
 }
 
-std::string cutUtf8(std::string_view text, size_t maxBytes) {
-    if (text.size() <= maxBytes) return std::string(text);
-    size_t end = maxBytes;
-    // Back off continuation bytes to the start of the character that does not fit.
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return std::string(text.substr(0, end));
-}
-
-namespace {
-
-uint32_t bigEndian32(const unsigned char* p) {
-    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-
-bool isPng(std::string_view b) {
-    static const unsigned char kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (b.size() < 8 + 25 + 12 || std::memcmp(b.data(), kSig, 8) != 0) return false;
-    const auto* p = reinterpret_cast<const unsigned char*>(b.data());
-    if (bigEndian32(p + 8) != 13 || std::memcmp(p + 12, "IHDR", 4) != 0) return false;
-    const uint32_t w = bigEndian32(p + 16);
-    const uint32_t h = bigEndian32(p + 20);
-    if (w == 0 || h == 0 || w > 4096 || h > 4096) return false;
-    // Walk the chunks to the end chunk: a cut file has none.
-    size_t at = 8;
-    while (at + 12 <= b.size()) {
-        const uint32_t len = bigEndian32(p + at);
-        if (len > b.size() - at - 12) return false;
-        if (std::memcmp(p + at + 4, "IEND", 4) == 0) return true;
-        at += 12 + len;
-    }
-    return false;
-}
-
-bool isJpeg(std::string_view b) {
-    return b.size() >= 4 && static_cast<unsigned char>(b[0]) == 0xFF && static_cast<unsigned char>(b[1]) == 0xD8 &&
-           static_cast<unsigned char>(b[b.size() - 2]) == 0xFF && static_cast<unsigned char>(b[b.size() - 1]) == 0xD9;
-}
-
-}  // namespace
-
-bool isPicture(std::string_view bytes) {
-    return bytes.size() <= kMaxPictureBytes && (isPng(bytes) || isJpeg(bytes));
-}
-
-bool isWebAddress(std::string_view address) {
-    return address.starts_with("http://") || address.starts_with("https://");
-}
-
 struct ServiceThreads::Entry {
     std::thread thread;
     std::atomic<bool> done{false};

@@ -70,16 +70,6 @@ std::string dataFile(const char* name);
 // failure on an existing table is ignored; false when the file did not open.
 bool openTable(DataBaseTemplate& db, const std::string& path, const char* createSql);
 
-// At most maxBytes of the UTF-8 text, ending on a whole character.
-std::string cutUtf8(std::string_view text, size_t maxBytes);
-
-// A downloaded picture that may be stored: a whole PNG (signature, header of a sane size,
-// end chunk) or JPEG (start and end markers), at most kMaxPictureBytes.
-inline constexpr size_t kMaxPictureBytes = 2u * 1024 * 1024;
-bool isPicture(std::string_view bytes);
-// http:// and https:// addresses only.
-bool isWebAddress(std::string_view address);
-
 // Threads of a service's fetches and reports: each runs once; finished ones are joined
 // as new ones start, the rest by joinAll (shutdown, release).
 class ServiceThreads {
