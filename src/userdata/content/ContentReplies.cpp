@@ -48,21 +48,28 @@ bool takeInt(const Json& item, const char* key, int* out) {
     return true;
 }
 
-}  // namespace
-
-std::optional<ItemsRead<PushMessageItem>> readPushMessages(std::string_view text) {
+// The root's children read in order up to the first that take() finds incomplete.
+template <typename T, typename Take>
+std::optional<ItemsRead<T>> readUntilIncomplete(std::string_view text, Take take) {
     auto root = readRoot(text);
     if (!root) return std::nullopt;
-    ItemsRead<PushMessageItem> out;
+    ItemsRead<T> out;
     for (const Json& child : *root) {
-        PushMessageItem item;
-        if (!takeString(child, "title", &item.title) || !takeNumber(child, "send_time", &item.sendTime) ||
-            !takeString(child, "context", &item.context))
-            return out;
+        T item;
+        if (!take(child, &item)) return out;
         out.items.push_back(std::move(item));
     }
     out.whole = true;
     return out;
+}
+
+}  // namespace
+
+std::optional<ItemsRead<PushMessageItem>> readPushMessages(std::string_view text) {
+    return readUntilIncomplete<PushMessageItem>(text, [](const Json& child, PushMessageItem* item) {
+        return takeString(child, "title", &item->title) && takeNumber(child, "send_time", &item->sendTime) &&
+               takeString(child, "context", &item->context);
+    });
 }
 
 std::optional<std::vector<QJCommendInf>> readNotices(std::string_view text) {
@@ -121,18 +128,10 @@ std::optional<std::vector<std::string>> readAdvertisementIds(std::string_view te
 }
 
 std::optional<ItemsRead<AdvertisementItem>> readAdvertisements(std::string_view text) {
-    auto root = readRoot(text);
-    if (!root) return std::nullopt;
-    ItemsRead<AdvertisementItem> out;
-    for (const Json& child : *root) {
-        AdvertisementItem item;
-        if (!takeString(child, "id", &item.id) || !takeString(child, "name", &item.name) ||
-            !takeNumber(child, "show_time", &item.showTime) || !takeString(child, "icon", &item.icon))
-            return out;
-        out.items.push_back(std::move(item));
-    }
-    out.whole = true;
-    return out;
+    return readUntilIncomplete<AdvertisementItem>(text, [](const Json& child, AdvertisementItem* item) {
+        return takeString(child, "id", &item->id) && takeString(child, "name", &item->name) &&
+               takeNumber(child, "show_time", &item->showTime) && takeString(child, "icon", &item->icon);
+    });
 }
 
 std::string resolveAddress(std::string_view base, std::string_view address) {

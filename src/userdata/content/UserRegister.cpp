@@ -65,6 +65,7 @@ bool UserRegistEDB::EDB_setUserRegisterInfo(const DeviceRegisterInfo& info) {
 }
 
 std::string UserRegistEDB::ensureUuid() {
+    std::lock_guard lock(makeLock_);
     DeviceRegisterInfo info;
     if (EDB_getUserRegisterInfo(&info)) return info.uuid;
     info = newRecord(QJ_Lib_Common::createUUId());

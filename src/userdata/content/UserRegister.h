@@ -39,6 +39,7 @@ class UserRegistEDB {
 
   private:
     EDBManger& settings_;
+    std::mutex makeLock_;  // two first users make one uuid
 };
 
 class UserRegister {
