@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/AppContent.h"
 #include "app/EngineEvents.h"
 #include "app/PhoneIF.h"
 #include "app/ScreenSize.h"
@@ -128,7 +129,9 @@ void App_InitLayoutTable() {
     t[28] = 4 * halfW;
 }
 
-void App_EnterBackground() {}
+void App_EnterBackground() {
+    App_SaveContentUseTime();
+}
 
 void App_Shutdown() {
     // Every worker that sends requests stops before the network goes. The area announcement
@@ -139,6 +142,7 @@ void App_Shutdown() {
     RoadMatchingService::Release();
     DataPrefetchService::Release();
     RG_Eeye::JoinProcessDownload();
+    App_StopContentServices();
     BMKMapDataMng::Release();
     NetWork::Release();
     Net_Shutdown();

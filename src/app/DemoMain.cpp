@@ -1,5 +1,6 @@
 // The first demo: brings the engine up against a running reference server, receives a
-// pushed message as an engine event and speaks one prompt into a WAV file, then drives
+// pushed message as an engine event, fetches and counts it, sends a feedback and reads the
+// staff's pushed reply, and speaks one prompt into a WAV file, then drives
 // past the sample city's speed cameras and across its areas, whose warnings and
 // announcements are spoken too. Each step is printed in plain words; the exit code is 0
 // only when every step worked.
@@ -15,6 +16,7 @@
 
 #include "RefServerControl.h"
 #include "app/DemoCameraDrive.h"
+#include "app/DemoContent.h"
 #include "app/DemoPrompts.h"
 #include "app/DemoSteps.h"
 #include "app/AppStartup.h"
@@ -22,7 +24,6 @@
 #include "app/PhoneIF.h"
 #include "engine/config/Config.h"
 #include "engine/icon/IconMgr.h"
-#include "engine/net/NetMiddleware.h"
 #include "engine/os/THP.h"
 #include "engine/sound/SoundManager.h"
 #include "platform/foundation/Paths.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     const fs::path audio = out / "audio";
     std::error_code ec;
     fs::remove_all(appBundle, ec);
+    fs::remove_all(out / "Documents", ec);  // a new device: no data of an earlier run
     fs::create_directories(out, ec);
     fs::copy(bundle, appBundle, fs::copy_options::recursive, ec);
     if (!ec)
@@ -111,10 +113,10 @@ int main(int argc, char** argv) {
         &jobRan, 0, 0);
     step("Job pool ran a job", pellox::foundation::waitOnMainUntil([&] { return jobRan; }, kWaitMs));
 
-    say("Subscribing to server pushes");
+    say("Subscribing to server pushes under the device uuid");
     // The server may have served earlier runs: only subscriptions made from now on count.
     const int earlier = subscriptions(server);
-    Net_Listen("demo-device", UPF_Config_GetServiceKey(), "98");
+    DemoContent_Start(server);
     step("Subscribed", server.waitFor("psp", "messages", earlier + 2, kWaitMs, "SUBSCRIBE:"));
 
     say("Asking the server to push a new message (code 10100001)");
@@ -128,6 +130,7 @@ int main(int argc, char** argv) {
         },
         kWaitMs);
     step("The push arrived on the main thread as event 0x4010 (new push message)", arrived);
+    DemoContent_AfterPush(server);
 
     say("Speaking a prompt");
     tagSM_SoundData_t prompt{};

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "app/AppContent.h"
 #include "engine/os/UPF.h"
 #include "screens/framework/UIEventSendAndBind.h"
 
@@ -26,6 +27,7 @@ void App_SetEventSink(App_EventSink newSink) {
 
 void EngfireEventCallback(uint16_t eventId, void* /*context*/) {
     UPF_DebugLog("EngfireEvent:%d\n", eventId);
+    App_HandContentEvent(eventId);
     App_EventSink target;
     {
         std::lock_guard lock(sinkMutex());

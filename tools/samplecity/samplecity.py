@@ -15,6 +15,8 @@
                                               their truth (*.truth.jsonl)
   samplecity.py places --out DIR              reads DIR/world.json; writes the places of the
                                               search services DIR/places.json
+  samplecity.py content --out DIR             writes the content services' data
+                                              DIR/content.json and pictures DIR/content/
   samplecity.py all --out DIR [--seed N]      all of them
 """
 
@@ -27,6 +29,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import blockcodec  # noqa: E402
+import content  # noqa: E402
 import detour  # noqa: E402
 import eeye  # noqa: E402
 import mapblocks  # noqa: E402
@@ -120,7 +123,7 @@ def make_traces(out):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("step", choices=["world", "map", "roadnet", "eeye", "traces", "places", "all"])
+    parser.add_argument("step", choices=["world", "map", "roadnet", "eeye", "traces", "places", "content", "all"])
     parser.add_argument("--out", required=True)
     parser.add_argument("--seed", type=int, default=DEFAULT_SEED)
     args = parser.parse_args()
@@ -137,6 +140,8 @@ def main():
         make_traces(args.out)
     if args.step in ("places", "all"):
         places.write(args.out, _read_json(os.path.join(args.out, "world.json")))
+    if args.step in ("content", "all"):
+        content.write(args.out)
 
 
 if __name__ == "__main__":

@@ -20,6 +20,7 @@ struct ConfigManager {
     std::string resPath, resPathSlash, uiDataPath, resPath2Slash, resPath3Slash, edbPath;
     std::string serverBaseURL, rrpIP, pspIP, pppIP, registerURL, appStoreURL, userLandIP, userLandHttpsIP;
     std::string channelKey, serviceKey, appKey, caFile;
+    std::string contactQQ, contactWeibo, contactWeiboId, contactWeixin, contactBusinessQQ, contactMail;
     int32_t rrpPort = 0, pspPort = 0, pppPort = 0;
 };
 
@@ -63,6 +64,12 @@ const TextKey kTextKeys[] = {
     {"$SERVICEKEY", &ConfigManager::serviceKey, false},
     {"$APPKEY", &ConfigManager::appKey, false},
     {"$CAFILE", &ConfigManager::caFile, false},
+    {"$CONTACTQQ", &ConfigManager::contactQQ, false},
+    {"$CONTACTWEIBO", &ConfigManager::contactWeibo, false},
+    {"$CONTACTWEIBOID", &ConfigManager::contactWeiboId, false},
+    {"$CONTACTWEIXIN", &ConfigManager::contactWeixin, false},
+    {"$CONTACTBUSINESSQQ", &ConfigManager::contactBusinessQQ, false},
+    {"$CONTACTMAIL", &ConfigManager::contactMail, false},
 };
 struct PortKey {
     const char* key;
@@ -282,5 +289,12 @@ const char* UPF_Config_GetChannelKey() { return manager().channelKey.c_str(); }
 const char* UPF_Config_GetServiceKey() { return manager().serviceKey.c_str(); }
 const char* UPF_Config_GetAppKey() { return manager().appKey.c_str(); }
 const char* UPF_Config_GetCAFile() { return manager().caFile.c_str(); }
+
+const char* UPF_Config_GetValue(const char* key) {
+    if (!key) return nullptr;
+    for (const auto& k : kTextKeys)
+        if (std::string_view(key) == k.key) return (manager().*k.field).c_str();
+    return nullptr;
+}
 
 void UPF_Config_Reset() { manager() = ConfigManager{}; }

@@ -32,5 +32,10 @@ const char* UPF_Config_GetAppKey();      // $APPKEY: the usage-statistics applic
 // $CAFILE: an extra CA certificate file that HTTPS peers may be verified with (besides the system store).
 const char* UPF_Config_GetCAFile();
 
+// The value of any text key above or of the contact values ($CONTACTQQ, $CONTACTWEIBO,
+// $CONTACTWEIBOID, $CONTACTWEIXIN, $CONTACTBUSINESSQQ, $CONTACTMAIL); "" when the file gave
+// none, null for an unknown key.
+const char* UPF_Config_GetValue(const char* key);
+
 // Clears every value (tests load several files into one process).
 void UPF_Config_Reset();

@@ -70,6 +70,11 @@ bool UINetDeal::sendRequestByPostJson_body_returnData(const char* url, const std
     return httpCall("POST", url, body, "bin/raw", kHttpTimeoutMs, returnData);
 }
 
+bool UINetDeal::sendRequestByPostJsonRpc_body_returnData(const char* url, const std::string* body,
+                                                         std::string* returnData) {
+    return httpCall("POST", url, body, "application/json-rpc", HttpRequest::kDefaultTimeoutMs, returnData);
+}
+
 bool UINetDeal::sendRequestByURL_body_returnData(const char* url, const std::string* body,
                                                  std::string* returnData) {
     return httpCall("GET", url, body, nullptr, HttpRequest::kDefaultTimeoutMs, returnData);

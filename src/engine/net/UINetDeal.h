@@ -31,6 +31,10 @@ class UINetDeal {
     // POST with "Content-Type: bin/raw" (the JSON requests of the account services).
     bool sendRequestByPostJson_body_returnData(const char* url, const std::string* body,
                                                std::string* returnData);
+    // POST with "Content-Type: application/json-rpc" and the platform's default time-out
+    // (the usage reports).
+    bool sendRequestByPostJsonRpc_body_returnData(const char* url, const std::string* body,
+                                                  std::string* returnData);
     // GET with the platform's default time-out.
     bool sendRequestByURL_body_returnData(const char* url, const std::string* body, std::string* returnData);
 

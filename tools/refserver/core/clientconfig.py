@@ -3,6 +3,11 @@
 import os
 
 HOST = "127.0.0.1"
+# The built-in contact values of the client (its help screen's starting values).
+CONTACT = [
+    ("$CONTACTQQ", "31415926"), ("$CONTACTWEIBO", "佩洛克斯导航"), ("$CONTACTWEIBOID", "2718281828"),
+    ("$CONTACTWEIXIN", "pellox_nav"), ("$CONTACTBUSINESSQQ", "16180339"), ("$CONTACTMAIL", "business@pellox.example"),
+]
 
 
 def entries(ports, values, ca_file=None):
@@ -20,9 +25,10 @@ def entries(ports, values, ca_file=None):
     if "https" in ports:
         out.append(("$USERLANDREGISTHTTPSIP", "https://%s:%d/" % (HOST, ports["https"])))
     out += [
-        ("$REGISTERURL", http + "register"),
-        ("$APPSTOREURL", http + "appstore"),
+        ("$REGISTERURL", http + "register/"),
+        ("$APPSTOREURL", http + "appstore/"),
     ]
+    out += CONTACT
     out += [(key, values[key]) for key in ("$CHANNELKEY", "$SERVICEKEY") if key in values]
     if ca_file:
         out.append(("$CAFILE", ca_file))
@@ -32,7 +38,7 @@ def entries(ports, values, ca_file=None):
 def write(path, ports, values, ca_file=None):
     """Writes the configuration whole: a reader never sees half of it."""
     tmp = path + ".tmp"
-    with open(tmp, "w") as f:
+    with open(tmp, "w", encoding="utf-8") as f:
         for key, value in entries(ports, values, ca_file):
             f.write("%s,%s\n" % (key, value))
     os.replace(tmp, path)

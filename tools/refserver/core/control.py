@@ -15,7 +15,8 @@ server was started with, when left out):
   refuse  channel, count                 reset the next `count` connections (-1: all)
   hold    channel, on                    leave requests unanswered until released
   close_idle channel                     close connections that wait for a request
-  push    code                           send a pushed code to every subscriber
+  push    code                           send a pushed code to every subscriber (kept
+                                         in the journal's channel "pushes")
   received channel                       -> messages and counters of a channel, and
                                          what its services delivered ("fetches" in
                                          order, "kinds" summed per kind)
@@ -125,6 +126,8 @@ class ControlServer:
         if name == "close_idle":
             return {"ok": True, "closed": session.channels[channel].close_idle()}
         if name == "push":
+            # Kept, so that a service can hold back what the push announces until it came.
+            session.journal.add_message("pushes", str(cmd["code"]))
             return {"ok": True, "sent": session.hub.push(str(cmd["code"]))}
         if name == "received":
             return dict(session.journal.snapshot(channel), ok=True)

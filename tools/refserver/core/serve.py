@@ -7,13 +7,16 @@ from core import registry
 
 class Context:
     """What services may read: configuration values, the dataset folder, and the
-    faults that tests set for a service (Faults.take_service)."""
+    faults that tests set for a service (Faults.take_service); the session's journal
+    and the address of its HTTP endpoint, once the session set them."""
 
     def __init__(self, config, data_dir, faults=None):
         self.config = config
         self.service_key = config.get("$SERVICEKEY", "")
         self.data_dir = data_dir
         self.faults = faults
+        self.journal = None
+        self.http_base = ""
 
 
 def make_rrp(context):

@@ -48,6 +48,8 @@ class Session:
         if settings.rogue:
             self.webs["https_rogue"] = WebServer("https_rogue", ports.get("https_rogue", 0), context, journal,
                                                  *settings.rogue)
+        context.journal = journal
+        context.http_base = "http://127.0.0.1:%d/" % self.webs["http"].port
         self.config_path = None
         if settings.client_config:
             path = settings.client_config

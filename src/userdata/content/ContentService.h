@@ -1,0 +1,93 @@
+// What the content services share: their event ids and the two paths events take, the
+// clock, the links to the app (position, carrier, screen), service requests, the tables'
+// files, and the threads that reports and fetches run on.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+class DataBaseTemplate;
+
+// Ids of the screens' events raised here.
+inline constexpr uint16_t EVENT_ID_FEEDBACK_SENT = 0x5006;           // 20486
+inline constexpr uint16_t EVENT_ID_FEEDBACK_SEND_FAIL = 0x5007;      // 20487
+inline constexpr uint16_t EVENT_ID_FEEDBACK_CHAT_RECEIVED = 0x5013;  // 20499
+inline constexpr uint16_t EVENT_ID_RECOMMEND_LIST_LOADED = 0x5017;   // 20503
+inline constexpr uint16_t EVENT_ID_RECOMMEND_LIST_FAILED = 0x5018;   // 20504
+inline constexpr uint16_t EVENT_ID_RECOMMEND_APP = 0x501C;           // 20508
+inline constexpr uint16_t EVENT_ID_APPRAISE_PROMPT = 0x5023;         // 20515
+
+namespace pellox::content {
+
+inline constexpr int kVersionCode = 98;
+inline constexpr const char* kChannel = "91";
+
+// The engine's plain event callback (start-up registers it); events fired before go nowhere.
+using EngineEventCallback = void (*)(uint16_t eventId, void* arg);
+void setEngineEventCallback(EngineEventCallback callback);
+void fireEngineEvent(uint16_t eventId);
+// The screens' event bridge (SendEvent's registered one).
+void fireBridgeEvent(uint16_t eventId);
+
+// Seconds since 1970 on the local clock; a test may put a clock of its own in.
+double now();
+void setClockForTest(std::function<double()> clock);
+
+// What the content services need of the app and the device, registered by start-up.
+struct ContentLinks {
+    // The matched position in 1/2560 arc-second; false when none.
+    std::function<bool(int32_t* lon, int32_t* lat)> matchedPosition;
+    // The carrier's name, connection type and country; false when the phone knows none.
+    std::function<bool(std::string* carrier, std::string* connectType, std::string* country)> carrier;
+    int screenWidthPx = 640;
+    int screenHeightPx = 960;
+    int screenScale = 2;
+    // The version name of the version check. Wired when the version check lands.
+    std::string versionName;
+    std::string bundleVersion = "98";
+};
+void setContentLinks(ContentLinks links);
+ContentLinks contentLinks();
+
+std::string serviceKey();
+std::string enc(std::string_view text);
+std::string encInt(int value);
+
+// Sends a service request and waits at most timeoutSeconds; the reply text when the
+// request succeeded (possibly empty), none when it failed.
+std::optional<std::string> serviceRequest(const std::string& text, int timeoutSeconds);
+
+// The file `name` of the data folder.
+std::string dataFile(const char* name);
+// Opens the file (nothing when already open) and runs the create statement, whose
+// failure on an existing table is ignored; false when the file did not open.
+bool openTable(DataBaseTemplate& db, const std::string& path, const char* createSql);
+
+// Threads of a service's fetches and reports: each runs once; finished ones are joined
+// as new ones start, the rest by joinAll (shutdown, release).
+class ServiceThreads {
+  public:
+    ServiceThreads() = default;
+    ~ServiceThreads();
+    ServiceThreads(const ServiceThreads&) = delete;
+    ServiceThreads& operator=(const ServiceThreads&) = delete;
+
+    void start(std::function<void()> work);
+    void joinAll();
+    // Threads started and not yet finished.
+    int running();
+
+  private:
+    struct Entry;
+    std::mutex lock_;
+    std::vector<std::unique_ptr<Entry>> threads_;
+};
+
+}  // namespace pellox::content

@@ -1,0 +1,114 @@
+// Messages the server pushes: fetched when a push arrives, kept in "servermessage", with
+// the unread count on the application icon's badge and offered to the map screens.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/db/DataBaseTemplate.h"
+
+class EDBManger;
+
+struct PushServerMessageInfo {
+    double creattime = 0;  // the server's "send_time": the row's key
+    std::string htmlInfo;
+    std::string titleInfo;
+    double time = 0;  // received, seconds since 1970
+    int read = 0;
+};
+
+class PushServerMessageProtocol {
+  public:
+    virtual ~PushServerMessageProtocol() = default;
+    // Non-zero lets the count go on to the next delegate.
+    virtual int dealPushSysMessage(int unread) = 0;
+};
+
+class IconBarNumManger {
+  public:
+    static constexpr int kMax = 99;
+    static IconBarNumManger& Instance();
+    IconBarNumManger() = default;
+
+    void initVal();
+    void addIconNum(int n);
+    void subIconNum(int ignored);
+    void addIconVersionNum(int) {}
+    int num();
+    // Where the badge number goes (the app's icon); called outside the lock.
+    void setBadgeHook(std::function<void(int)> hook);
+
+  private:
+    void showBadge(int n);
+
+    std::mutex IconBarNumLock;  // "IconBarNumMangerLock"
+    int m_num = 0;
+    std::function<void(int)> badgeHook_;
+};
+
+class PushServerMessageEDB {
+  public:
+    static constexpr const char* kFileName = "servermessage";
+    // The data folder's "servermessage".
+    static PushServerMessageEDB& Instance();
+    explicit PushServerMessageEDB(const std::string& path);
+
+    bool isOpen() const { return db_.g_handle_db() != nullptr; }
+    // Rows written (0 or 1).
+    int db_insert_data(const PushServerMessageInfo& info);
+    bool db_del_data(const PushServerMessageInfo& info);
+    bool db_Alldel_data();
+    bool db_motify_readState(const PushServerMessageInfo& info);
+    // The body; none when the row is not there.
+    std::unique_ptr<std::string> db_get_thml(const PushServerMessageInfo& info);
+    int db_getCnt_noReadInfo();
+    // Newest first, without bodies; empty when none.
+    std::vector<PushServerMessageInfo> db_get_allInfo();
+
+  private:
+    std::mutex lock_;
+    DataBaseTemplate db_;
+};
+
+class PushServerMessageManger {
+  public:
+    static constexpr int kFetchLimit = 30;
+    static constexpr int kTimeoutSeconds = 10;
+
+    static PushServerMessageManger& Instance();
+    PushServerMessageManger(PushServerMessageEDB& store, EDBManger& settings, IconBarNumManger& badge);
+
+    void initIconBarNum();
+    // A pushed 0x4010 (main thread): fetches.
+    void pushMessageSys();
+    // Posts the fetch to the job pool; true when the pool took it.
+    bool reviceServerMessageDataInfo();
+    // The fetch itself (a job-pool worker).
+    void fetch();
+    // Stores the reply's messages; the largest send time in *lastTime (0 on failure).
+    bool pariseServerPushMessage_lastTime(const std::string& reply, double* lastTime);
+    void doMessage();
+    void doSendMessageToUI();
+    bool subNOReadNum(PushServerMessageInfo& info);
+    void setPushServerMessageDelegate(PushServerMessageProtocol* delegate);
+    void deallocPushServerMessageDelegate(PushServerMessageProtocol* delegate);
+    void Locked() { PushServerLock.lock(); }
+    void unLock() { PushServerLock.unlock(); }
+
+    // Fetch jobs ended since creation, skipped ones too (tests wait on it).
+    int fetchesDone() const { return fetchesDone_; }
+    std::string requestText();
+
+  private:
+    PushServerMessageEDB& store_;
+    EDBManger& settings_;
+    IconBarNumManger& badge_;
+    std::mutex PushServerLock;
+    std::vector<PushServerMessageProtocol*> m_delegateArray;
+    bool fetchRunning_ = false;
+    std::atomic<int> fetchesDone_{0};
+};

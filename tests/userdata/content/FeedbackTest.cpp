@@ -1,0 +1,200 @@
+// The feedback chat: sending, confirmation and failure, staff replies fetched on a push,
+// and the table's numbering and listing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "ContentServerCase.h"
+#include "engine/config/Config.h"
+#include "engine/net/NetMiddleware.h"
+#include "engine/net/ServiceCodes.h"
+#include "engine/settings/EDBSettingSlot.h"
+#include "userdata/content/ContentService.h"
+#include "userdata/content/UIUserFeedBack.h"
+#include "userdata/content/UserRegister.h"
+#include "wait/WaitFor.h"
+
+namespace {
+
+using contenttest::ContentCase;
+using pellox::test::waitFor;
+
+class FeedbackTest : public ContentCase {
+  protected:
+    void SetUp() override {
+        ContentCase::SetUp();
+        ids_ = std::make_unique<UserRegistEDB>(*settings_);
+        store_ = std::make_unique<FeedBackEDB>(dataFile(FeedBackEDB::kFileName));
+        feedback_ = std::make_unique<UIUserFeedBack>(*store_, *settings_, *ids_);
+    }
+    void TearDown() override {
+        ContentCase::TearDown();
+        Net_SetEventCallback(nullptr, nullptr);
+    }
+    double replyTime() { return settings_->edb_db_get_single_val_float(EDBSettingSlot::Float::FeedbackReplyTime); }
+    std::vector<FeedBackInfo> shown() {
+        std::vector<FeedBackInfo> rows(UIUserFeedBack::kShown);
+        int n = 0;
+        EXPECT_TRUE(feedback_->getFeedBackData_icnt(rows.data(), &n));
+        rows.resize(static_cast<size_t>(n));
+        return rows;
+    }
+    void sendAndWait(const std::string& text) {
+        const int before = feedback_->sendsDone();
+        ASSERT_TRUE(feedback_->sendMessage(text));
+        ASSERT_TRUE(waitFor([&] { return feedback_->sendsDone() > before; }));
+    }
+    FeedBackInfo row(int self, double time, int ret, const char* text) {
+        FeedBackInfo info;
+        info.self = self;
+        info.time = time;
+        info.ret = ret;
+        snprintf(info.context, sizeof info.context, "%s", text);
+        return info;
+    }
+
+    std::unique_ptr<UserRegistEDB> ids_;
+    std::unique_ptr<FeedBackEDB> store_;
+    std::unique_ptr<UIUserFeedBack> feedback_;
+};
+
+TEST_F(FeedbackTest, ConfirmedMessageIsStoredAsConfirmedWithTheServersTime) {
+    sendAndWait("导航把我带进了死胡同 \"东四\"");
+    const auto sent = requests("10070001");
+    ASSERT_EQ(1u, sent.size());
+    DeviceRegisterInfo info;
+    ASSERT_TRUE(ids_->EDB_getUserRegisterInfo(&info));  // made for the request and kept
+    EXPECT_EQ(0u, sent[0].find(std::string("10070001key=") + UPF_Config_GetServiceKey() + "&uuid=" + info.uuid +
+                               "&context="));
+    EXPECT_NE(std::string::npos, sent[0].find("&version=98"));
+    // The send fetched replies first on its own thread.
+    ASSERT_EQ(1u, requests("10070002").size());
+
+    const auto rows = shown();
+    ASSERT_EQ(2u, rows.size());  // the staff reply there before, then the confirmed message
+    EXPECT_EQ(3, rows[1].ret);
+    EXPECT_EQ(1, rows[1].self);
+    EXPECT_STREQ("导航把我带进了死胡同 \"东四\"", rows[1].context);
+    EXPECT_DOUBLE_EQ(1765010060.5, rows[1].time);
+    EXPECT_DOUBLE_EQ(1765010060.5, replyTime());
+    EXPECT_EQ(1, events().count("bridge", EVENT_ID_FEEDBACK_SENT));
+}
+
+TEST_F(FeedbackTest, SendFailuresAreReportedToTheDelegates) {
+    struct Case {
+        const char* name;
+        nlohmann::json knob;
+        int ret;
+    };
+    const Case cases[] = {
+        {"server down", {{"fault", "drop"}, {"count", -1}}, 2},
+        {"empty reply", {{"fault", "body"}, {"text", ""}, {"count", -1}}, 2},
+        {"refused", {{"fault", "items"}, {"items", {{"success", false}}}, {"count", -1}}, 0},
+        {"garbage", {{"fault", "garbage"}, {"count", -1}}, 0},
+    };
+    int failures = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(knob("10070001", c.knob));
+        sendAndWait(c.name);
+        ++failures;
+        ASSERT_TRUE(waitMain([&] { return events().count("rg", EVENT_ID_FEEDBACK_SEND_FAIL) == failures; }));
+        const auto rows = shown();
+        auto it = std::find_if(rows.begin(), rows.end(), [&](const FeedBackInfo& r) { return c.name == std::string(r.context); });
+        ASSERT_NE(rows.end(), it);
+        EXPECT_EQ(c.ret, it->ret);
+        ASSERT_TRUE(server_.clear());
+    }
+    EXPECT_EQ(0, events().count("bridge", EVENT_ID_FEEDBACK_SENT));
+}
+
+TEST_F(FeedbackTest, PushedStaffReplyReplacesFailedRowsAndTellsTheScreen) {
+    FeedBackInfo failed = row(1, 100, 2, "failed one");
+    store_->feedback_insert_data(&failed);
+    Net_SetEventCallback(
+        [](uint16_t id, void* fb) {
+            if (id == pellox::net::kPushEventFeedback) static_cast<UIUserFeedBack*>(fb)->serverToClientMessage();
+        },
+        feedback_.get());
+    ASSERT_EQ(0, Net_Listen("0123456789ABCDEF0123456789ABCDEF", UPF_Config_GetServiceKey(), "98"));
+    ASSERT_TRUE(server_.waitFor("psp", "messages", 1, 10000, "SUBSCRIBE"));
+    ASSERT_EQ(1, server_.push("10070002"));
+    ASSERT_TRUE(waitFor([&] { return feedback_->fetchesDone() == 1; }));
+
+    const auto sent = requests("10070002");
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_NE(std::string::npos, sent[0].find("&start_time=0.000000"));
+    const auto rows = shown();
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_STREQ("您好，感谢您的反馈，我们已记录该路段。", rows[0].context);
+    EXPECT_EQ(0, rows[0].self);
+    EXPECT_EQ(0, rows[0].ret);
+    EXPECT_DOUBLE_EQ(1765020000.5, replyTime());
+    EXPECT_EQ(1, events().count("bridge", EVENT_ID_FEEDBACK_CHAT_RECEIVED));
+
+    // Nothing newer: no rows, yet the screen is told.
+    ASSERT_TRUE(feedback_->receiveFeedDataIsSync(true));
+    ASSERT_TRUE(waitFor([&] { return feedback_->fetchesDone() == 2; }));
+    EXPECT_EQ(2u, shown().size());
+    EXPECT_EQ(2, events().count("bridge", EVENT_ID_FEEDBACK_CHAT_RECEIVED));
+}
+
+TEST_F(FeedbackTest, ReplyWithoutAKeyIsSkippedAndAFailedFetchChangesNothing) {
+    server_.push("10070002");  // both replies are there
+    ASSERT_TRUE(knob("10070002", {{"fault", "omit"}, {"key", "self"}, {"index", 0}}));
+    EXPECT_TRUE(feedback_->receiveReplies());
+    auto rows = shown();
+    ASSERT_EQ(1u, rows.size());
+    EXPECT_DOUBLE_EQ(1765020000.5, rows[0].time);
+
+    ASSERT_TRUE(knob("10070002", {{"fault", "drop"}, {"count", -1}}));
+    settings_->edb_db_set_single_val_float_type(0, EDBSettingSlot::Float::FeedbackReplyTime);
+    EXPECT_FALSE(feedback_->receiveReplies());
+    EXPECT_EQ(1u, shown().size());
+    EXPECT_EQ(1, events().count("bridge", EVENT_ID_FEEDBACK_CHAT_RECEIVED));
+}
+
+TEST_F(FeedbackTest, IdsCountHiddenRowsAndTheNewestSixteenAreShownOldestFirst) {
+    FeedBackInfo a = row(1, 1, 0, "a");
+    store_->feedback_insert_data(&a);
+    FeedBackInfo b = row(1, 2, 0, "b");
+    store_->feedback_insert_data(&b);
+    EXPECT_EQ(0, a.id);
+    EXPECT_EQ(1, b.id);
+    feedback_->deleteFailFeedBackOne(1);
+    FeedBackInfo c = row(1, 3, 0, "c");
+    store_->feedback_insert_data(&c);
+    EXPECT_EQ(2, c.id);
+
+    for (int i = 3; i < 20; ++i) {
+        FeedBackInfo r = row(1, 10 + i, 0, std::to_string(i).c_str());
+        store_->feedback_insert_data(&r);
+    }
+    feedback_->deleteFailFeedBackOne(5);
+    feedback_->deleteFailFeedBackOne(6);
+    // 20 rows, 3 hidden: 17 shown, the newest 16 of them listed.
+    EXPECT_EQ(17, store_->feedback_get_cnt(false));
+    EXPECT_EQ(16, feedback_->getFeedCnt());
+    const auto rows = shown();
+    ASSERT_EQ(16u, rows.size());
+    EXPECT_STREQ("c", rows[0].context);
+    EXPECT_STREQ("19", rows[15].context);
+}
+
+TEST_F(FeedbackTest, LongTextGoesWholeAndIsStoredCutOnACharacter) {
+    std::string text;
+    for (int i = 0; i < 600; ++i) text += "路";  // 1800 bytes
+    ASSERT_TRUE(knob("10070001", {{"fault", "drop"}, {"count", -1}}));
+    sendAndWait(text);
+    const auto sent = requests("10070001");
+    ASSERT_FALSE(sent.empty());
+    EXPECT_NE(std::string::npos, sent.back().find(pellox::content::enc(text)));
+    FeedBackInfo stored;
+    ASSERT_TRUE(store_->feedback_getdatabyID_ID(&stored, 0));
+    EXPECT_EQ(1023u - 1023u % 3, strlen(stored.context));
+    EXPECT_EQ(0, text.compare(0, strlen(stored.context), stored.context));
+}
+
+}  // namespace

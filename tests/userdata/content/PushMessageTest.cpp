@@ -1,0 +1,224 @@
+// Pushed messages: the push starts one fetch, the rows and the badge, delivery to the
+// screens, and the store's own operations.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "ContentServerCase.h"
+#include "engine/config/Config.h"
+#include "engine/net/NetMiddleware.h"
+#include "engine/net/ServiceCodes.h"
+#include "engine/settings/EDBSettingSlot.h"
+#include "userdata/content/PushServerMessage.h"
+#include "wait/WaitFor.h"
+
+namespace {
+
+using contenttest::ContentCase;
+using pellox::test::waitFor;
+
+// A map screen: records the count it was offered, answers as told.
+class MapScreen : public PushServerMessageProtocol {
+  public:
+    MapScreen(std::string name, std::vector<std::string>* log, int answer = 1)
+        : name_(std::move(name)), log_(log), answer_(answer) {}
+    int dealPushSysMessage(int unread) override {
+        log_->push_back(name_ + ":" + std::to_string(unread));
+        return answer_;
+    }
+
+  private:
+    std::string name_;
+    std::vector<std::string>* log_;
+    int answer_;
+};
+
+class PushMessageTest : public ContentCase {
+  protected:
+    void SetUp() override {
+        ContentCase::SetUp();
+        badge_.setBadgeHook([this](int n) { shown_ = n; });
+        store_ = std::make_unique<PushServerMessageEDB>(dataFile(PushServerMessageEDB::kFileName));
+        manager_ = std::make_unique<PushServerMessageManger>(*store_, *settings_, badge_);
+    }
+    void TearDown() override {
+        ContentCase::TearDown();  // the job pool stops before the manager goes
+        Net_SetEventCallback(nullptr, nullptr);
+    }
+    double lastSendTime() { return settings_->edb_db_get_single_val_float(EDBSettingSlot::Float::PushMessageTime); }
+    void fetchAndWait() {
+        const int before = manager_->fetchesDone();
+        ASSERT_TRUE(manager_->reviceServerMessageDataInfo());
+        ASSERT_TRUE(waitFor([&] { return manager_->fetchesDone() > before; }));
+    }
+
+    IconBarNumManger badge_;
+    std::atomic<int> shown_{-1};
+    std::unique_ptr<PushServerMessageEDB> store_;
+    std::unique_ptr<PushServerMessageManger> manager_;
+};
+
+// The app's hand-over of the pushed code, as start-up wires it.
+void pushedEvent(uint16_t id, void* manager) {
+    if (id == pellox::net::kPushEventMessage) static_cast<PushServerMessageManger*>(manager)->pushMessageSys();
+}
+
+TEST_F(PushMessageTest, PushedCodeFetchesStoresCountsAndTellsScreensNewestFirst) {
+    std::vector<std::string> log;
+    MapScreen older("main", &log), newer("overview", &log);
+    manager_->setPushServerMessageDelegate(&older);
+    manager_->setPushServerMessageDelegate(&newer);
+
+    Net_SetEventCallback(pushedEvent, manager_.get());
+    ASSERT_EQ(0, Net_Listen("0123456789ABCDEF0123456789ABCDEF", UPF_Config_GetServiceKey(), "98"));
+    ASSERT_TRUE(server_.waitFor("psp", "messages", 1, 10000, "SUBSCRIBE"));
+    ASSERT_EQ(1, server_.push("10100001"));
+    ASSERT_TRUE(waitFor([&] { return manager_->fetchesDone() == 1; }));
+    ASSERT_TRUE(waitMain([&] { return log.size() == 2; }));
+
+    const auto sent = requests("10100001");
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(std::string("10100001") + UPF_Config_GetServiceKey() + "/98?timestamp=0.000000&limit=30", sent[0]);
+    const auto rows = store_->db_get_allInfo();
+    ASSERT_EQ(3u, rows.size());
+    EXPECT_EQ(3, badge_.num());
+    EXPECT_EQ(3, shown_.load());
+    EXPECT_EQ((std::vector<std::string>{"overview:3", "main:3"}), log);
+    EXPECT_DOUBLE_EQ(1765007200.75, lastSendTime());
+
+    // The next fetch asks from the newest send time on and finds nothing new.
+    fetchAndWait();
+    const auto again = requests("10100001");
+    ASSERT_EQ(2u, again.size());
+    EXPECT_NE(std::string::npos, again[1].find("timestamp=1765007200.750000&limit=30"));
+    EXPECT_EQ(3, badge_.num());
+    manager_->deallocPushServerMessageDelegate(&older);
+    manager_->deallocPushServerMessageDelegate(&newer);
+}
+
+TEST_F(PushMessageTest, ScreenAnsweringZeroEndsDelivery) {
+    std::vector<std::string> log;
+    MapScreen older("main", &log), stopper("stopper", &log, 0);
+    manager_->setPushServerMessageDelegate(&older);
+    manager_->setPushServerMessageDelegate(&stopper);
+    manager_->doSendMessageToUI();
+    EXPECT_EQ((std::vector<std::string>{"stopper:0"}), log);
+}
+
+TEST_F(PushMessageTest, PushDuringFetchSendsNothingMore) {
+    ASSERT_TRUE(server_.hold(true));
+    ASSERT_TRUE(manager_->reviceServerMessageDataInfo());
+    ASSERT_TRUE(server_.waitFor("rrp", "held", 1, 10000));
+    manager_->pushMessageSys();  // the other worker finds the fetch running
+    ASSERT_TRUE(waitFor([&] { return manager_->fetchesDone() == 1; }));
+    ASSERT_TRUE(server_.hold(false));
+    ASSERT_TRUE(waitFor([&] { return manager_->fetchesDone() == 2; }));
+    EXPECT_EQ(1u, requests("10100001").size());
+    EXPECT_EQ(2, badge_.num());  // the newest message waits for its push
+}
+
+TEST_F(PushMessageTest, ItemWithoutContextKeepsTheFirstAndMovesNothing) {
+    ASSERT_TRUE(knob("10100001", {{"fault", "omit"}, {"key", "context"}, {"index", 1}}));
+    std::vector<std::string> log;
+    MapScreen screen("main", &log);
+    manager_->setPushServerMessageDelegate(&screen);
+    fetchAndWait();
+    waitMain([] { return false; });  // let anything queued for the screens run
+    EXPECT_EQ(1u, store_->db_get_allInfo().size());
+    EXPECT_EQ(0, badge_.num());
+    EXPECT_EQ(0.0, lastSendTime());
+    EXPECT_TRUE(log.empty());
+    manager_->deallocPushServerMessageDelegate(&screen);
+}
+
+TEST_F(PushMessageTest, FailedFetchesChangeNothing) {
+    for (const char* fault : {"drop", "garbage", "cut"}) {
+        SCOPED_TRACE(fault);
+        // Every attempt: the channel tries a failed request again.
+        ASSERT_TRUE(knob("10100001", {{"fault", fault}, {"count", -1}}));
+        fetchAndWait();
+        EXPECT_TRUE(store_->db_get_allInfo().empty());
+        EXPECT_EQ(0, badge_.num());
+        EXPECT_EQ(0.0, lastSendTime());
+        ASSERT_TRUE(server_.clear());
+    }
+}
+
+TEST_F(PushMessageTest, BadgeRisesByRowsStoredAndStaysWithinBounds) {
+    const std::string reply =
+        R"([{"title":"a","send_time":10.5,"context":"x"},{"title":"b","send_time":11.5,"context":"y"}])";
+    double last = 0;
+    ASSERT_TRUE(manager_->pariseServerPushMessage_lastTime(reply, &last));
+    EXPECT_EQ(11.5, last);
+    EXPECT_EQ(2, badge_.num());
+    // One of three already stored: one row, one more unread.
+    const std::string overlap = R"([{"title":"b","send_time":11.5,"context":"y"},)"
+                                R"({"title":"c","send_time":12.5,"context":"z"}])";
+    ASSERT_TRUE(manager_->pariseServerPushMessage_lastTime(overlap, &last));
+    EXPECT_EQ(3u, store_->db_get_allInfo().size());
+    EXPECT_EQ(3, badge_.num());
+
+    IconBarNumManger badge;
+    badge.addIconNum(150);
+    EXPECT_EQ(99, badge.num());
+    badge.addIconNum(5);
+    EXPECT_EQ(99, badge.num());
+    badge.initVal();
+    badge.subIconNum(0);
+    EXPECT_EQ(0, badge.num());
+}
+
+TEST_F(PushMessageTest, UnreadCountIsCappedAndStartsTheBadge) {
+    for (int i = 0; i < 150; ++i) {
+        PushServerMessageInfo info;
+        info.creattime = 1000.0 + i;
+        info.time = i;
+        ASSERT_EQ(1, store_->db_insert_data(info));
+    }
+    EXPECT_EQ(99, store_->db_getCnt_noReadInfo());
+    manager_->initIconBarNum();
+    EXPECT_EQ(99, shown_.load());
+}
+
+TEST_F(PushMessageTest, RowsAreFoundByTheSendTimeReadBack) {
+    PushServerMessageInfo info;
+    info.creattime = 1765000000.123456;
+    info.time = 5;
+    info.titleInfo = "标题 \"quoted\" 'single'; drop table x;";
+    info.htmlInfo = "<p>正文</p>";
+    ASSERT_EQ(1, store_->db_insert_data(info));
+    PushServerMessageInfo older = info;
+    older.creattime = 3;
+    older.time = 1;
+    ASSERT_EQ(1, store_->db_insert_data(older));
+
+    auto rows = store_->db_get_allInfo();
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_EQ(info.titleInfo, rows[0].titleInfo);  // newest first
+    auto body = store_->db_get_thml(rows[0]);
+    ASSERT_TRUE(body);
+    EXPECT_EQ(info.htmlInfo, *body);
+
+    badge_.addIconNum(2);
+    rows[0].read = 1;
+    EXPECT_TRUE(manager_->subNOReadNum(rows[0]));
+    EXPECT_EQ(1, badge_.num());
+    EXPECT_EQ(1, store_->db_getCnt_noReadInfo());
+    EXPECT_TRUE(store_->db_del_data(rows[0]));
+    EXPECT_EQ(1u, store_->db_get_allInfo().size());
+    EXPECT_FALSE(store_->db_get_thml(rows[0]));
+}
+
+TEST_F(PushMessageTest, StoreThatCannotOpenFailsQuietly) {
+    PushServerMessageEDB closed(folder_.file("no/such/folder/servermessage"));
+    PushServerMessageInfo info;
+    EXPECT_FALSE(closed.isOpen());
+    EXPECT_EQ(0, closed.db_insert_data(info));
+    EXPECT_EQ(0, closed.db_getCnt_noReadInfo());
+    EXPECT_TRUE(closed.db_get_allInfo().empty());
+    EXPECT_FALSE(closed.db_motify_readState(info));
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+"""The content services' data of the sample city: pushed messages, notices, staff
+replies to feedback (the newest message and reply only after a push of their code),
+advertisements with their pictures, the recommended apps with
+their icons, and the makers' contact values.
+
+write(out) puts DIR/content.json and the pictures under DIR/content/ (ads/*.png,
+icons/*.png). Everything is fixed: the same files on every run.
+"""
+
+import json
+import os
+import struct
+import zlib
+
+# Send times of the messages, seconds since 1970 with a fraction, as the server keeps them.
+MESSAGE_TIMES = [1765000000.25, 1765003600.5, 1765007200.75]
+
+
+def _png(width, height, colour, stripe):
+    """A small RGB picture: one colour with a band of another across its middle."""
+    rows = []
+    for y in range(height):
+        c = stripe if height // 3 <= y < 2 * height // 3 else colour
+        rows.append(b"\x00" + bytes(c) * width)
+    raw = zlib.compress(b"".join(rows), 9)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", raw) + chunk(b"IEND", b"")
+
+
+def _messages():
+    titles = ["城西环路今晚施工", "新版路况服务上线", "春节出行提示"]
+    bodies = [
+        "<html><body><h1>城西环路今晚施工</h1><p>22:00 起封闭两条车道，请绕行。</p></body></html>",
+        "<html><body><p>实时路况每 <b>2 分钟</b>更新一次。</p></body></html>",
+        "<html><body><p>节日期间高速免费，注意\"错峰\"出行。</p></body></html>",
+    ]
+    # The newest is what a push announces: the server holds it back until then.
+    return [{"title": t, "send_time": s, "context": b, "pushed": i == 2}
+            for i, (t, s, b) in enumerate(zip(titles, MESSAGE_TIMES, bodies))]
+
+
+def _notices():
+    return [
+        {"title": "发现新版本", "url": "http://127.0.0.1/appstore/apps/1", "package": "cn.pellox.nav",
+         "description": "新版导航更省电，建议升级。", "code": 7, "level": 2, "tip_frequency": 24},
+        {"title": "推荐应用", "url": "http://127.0.0.1/appstore/apps/2", "package": "cn.pellox.bus",
+         "description": "公交到站提醒。", "code": 8, "level": 28, "tip_frequency": 0},
+        {"title": "不显示的通知", "url": "", "package": "", "description": "", "code": 9, "level": 0,
+         "tip_frequency": 0},
+    ]
+
+
+def _staff_replies():
+    return [
+        {"context": "您好，感谢您的反馈，我们已记录该路段。", "self": 0, "time": 1765010000.5},
+        {"context": "该问题已在新版本中修复，请更新。", "self": 0, "time": 1765020000.5, "pushed": True},
+    ]
+
+
+def _ads():
+    names = ["春季自驾游", "加油优惠", "停车场导航"]
+    return [{"id": "ad%d" % (i + 1), "name": n, "show_time": 3000 + 500 * i, "icon": "content/ads/ad%d.png" % (i + 1)}
+            for i, n in enumerate(names)]
+
+
+def _apps():
+    words = ["公交", "地铁", "打车", "停车", "加油", "天气", "违章", "美食", "酒店", "景点"]
+    makers = ["佩洛克斯", "城市数据", "出行工坊"]
+    apps = []
+    for i in range(30):
+        n = i + 1
+        apps.append({
+            "id": 1000 + n, "size": round(1.5 + 0.37 * n, 2), "name": "%s助手%d" % (words[i % 10], n),
+            "slogan": "%s信息一手掌握" % words[i % 10], "icon": "icons/app%d.png" % n,
+            "version": "1.%d.%d" % (n % 4, n % 7), "developer": makers[i % 3], "download": "apps/%d" % (1000 + n),
+        })
+    return apps
+
+
+def _contact():
+    return {"weixin": "pellox_daohang", "qq": "27182818", "sina_weibo": "佩洛克斯导航官方",
+            "tencent_weibo": "佩洛克斯导航官方", "commercial_qq": "14142135", "email": "bd@pellox.example",
+            "sina_weibo_id": "1414213562", "tencent_weibo_id": "pellox_daohang"}
+
+
+def build():
+    return {"messages": _messages(), "notices": _notices(), "staff_replies": _staff_replies(), "ads": _ads(),
+            "apps": _apps(), "contact": _contact(), "store_switch": "false"}
+
+
+def write(out):
+    data = build()
+    for sub in ("ads", "icons"):
+        os.makedirs(os.path.join(out, "content", sub), exist_ok=True)
+    colours = [(200, 40, 40), (40, 160, 60), (40, 80, 200)]
+    for i, ad in enumerate(data["ads"]):
+        with open(os.path.join(out, ad["icon"]), "wb") as f:
+            f.write(_png(160, 240, colours[i % 3], (250, 250, 250)))
+    for app in data["apps"]:
+        n = app["id"] - 1000
+        with open(os.path.join(out, "content", app["icon"]), "wb") as f:
+            f.write(_png(57, 57, ((n * 37) % 256, (n * 91) % 256, (n * 53) % 256), (255, 255, 255)))
+    tmp = os.path.join(out, "content.json.tmp")
+    with open(tmp, "w", encoding="utf-8") as f:
+        json.dump(data, f, ensure_ascii=False, separators=(",", ":"))
+    os.replace(tmp, os.path.join(out, "content.json"))
