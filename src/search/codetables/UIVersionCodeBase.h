@@ -1,0 +1,112 @@
+// The common base of the reference tables (regions, categories, start picture): the
+// version tables of both copies of "citycode", the choice of the copy a table reads, the
+// user copy's creation, and the replacement of a whole table from a server reply.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/db/DBArrange.h"
+
+class CodeTableStore;
+class DataBaseTemplate;
+
+// Kinds of reference data, the keys of versionCityDB.
+inline constexpr int kVersionKeyRegion = 1;
+inline constexpr int kVersionKeyCategory = 2;
+inline constexpr int kVersionKeyStartPicture = 3;
+
+// Time-out of the code, picture and version services.
+inline constexpr int kCodeTableFetchTimeoutSeconds = 10;
+
+struct VersionCityRow {
+    int32_t version = 0;
+    int32_t key = 0;
+    int32_t other = 0;
+    char name[128] = {};
+};
+
+class UIVersionCodeBase {
+public:
+    UIVersionCodeBase(CodeTableStore& store, int versionKey);
+    virtual ~UIVersionCodeBase() = default;
+    UIVersionCodeBase(const UIVersionCodeBase&) = delete;
+    UIVersionCodeBase& operator=(const UIVersionCodeBase&) = delete;
+
+    void init();
+    int db_version_open();
+    int db_version_open_EDB();
+    int cache_version_tbl();
+    int insert_version_data_version_table(int key, int version, const char* name);
+    int updata_version_data_version(int key, int version);
+    int deleteTable();
+    // The row is left as the caller cleared it when no row has that key.
+    int get_version_data_data(int key, VersionCityRow* row);
+    int get_version_dataOfEDB_data(int key, VersionCityRow* row);
+    // At most `capacity` rows in table order.
+    int get_edb_version_data_getCnt(VersionCityRow* rows, int capacity, int* count);
+    int get_pak_version_data_getCnt(VersionCityRow* rows, int capacity, int* count);
+    int get_versionCnt_OfEDB();
+    int get_versionCnt_OfPAK();
+    // Reads the user copy when its version of this table's kind is strictly higher.
+    void comparVersionInfo();
+    void creatVersionTable();
+    DataBaseTemplate* getEDBSqliteHandle();
+    DataBaseTemplate* getPKGSqliteHandle();
+    // 0 also when the statement failed or a column type is unknown; -1 without connection.
+    static int createTableByRow_tableName_DBHandle(const std::vector<DBArrange>& columns, const char* table,
+                                                   DataBaseTemplate* db);
+
+    bool userCopyExists() const { return m_bIsExistcityCodeEDB.load() != 0; }
+    bool readsUserCopy();
+    // The higher of the two copies' versions of this table's kind.
+    int currentVersion();
+
+protected:
+    // What a table that is replaced whole from the server tells the base.
+    struct TableSpec {
+        const char* name;
+        const char* createSql;  // the fixed schema
+    };
+    using Importer = int (*)(DataBaseTemplate& db, const char* text, size_t length);
+
+    // In one transaction on the user copy, under its lock: drop the table, create it
+    // with the fixed schema, import, raise the version row. Anything failing rolls back,
+    // so the old table and version stay. 0 or -1.
+    int replaceTable(const TableSpec& table, Importer import, const char* text, size_t length, int version);
+    // Fetches the request's reply and replaces the table with it; 0 or -1.
+    int fetchAndReplace(const char* request, const TableSpec& table, Importer import, int version);
+    // The whole update from the server: skipped for version 0 or the current one, or
+    // while busy; otherwise fetch, replace, clear the busy flag and fire the event.
+    bool updateFromServer(int version, const char* request, const TableSpec& table, Importer import,
+                          std::atomic<int>& busy, uint16_t eventId);
+    // Runs a query on the copy this table reads (holding the user copy's lock).
+    std::optional<DBRows> readRows(const char* sql, const DBParams& params = {});
+    int readCount(const char* sql, const DBParams& params = {});
+    virtual int createOwnTable() = 0;
+    // One fixed statement on the user copy; -1 when it is not open or the statement fails.
+    int runOnUser(const char* sql);
+    // A source file of the resource folder imported in one transaction on the user copy.
+    int importResourceFile(const char* fileName, Importer import);
+
+    CodeTableStore& store_;
+    const int versionKey_;
+    std::atomic<DataBaseTemplate*> m_cityCodeDB_handle{nullptr};
+    std::recursive_mutex m_cityCodeDBLock;  // "baseLock"
+    std::atomic<int> m_bIsExistcityCodeEDB{0};
+
+private:
+    int readVersionRow(DataBaseTemplate* db, int key, VersionCityRow* row);
+    int readAllVersionRows(DataBaseTemplate* db, VersionCityRow* rows, int capacity, int* count);
+    int countVersionRows(DataBaseTemplate* db);
+};
+
+// Cells of a row by column name.
+int64_t codeTableInt(const DBRow& row, const char* column, int64_t fallback = 0);
+std::string codeTableText(const DBRow& row, const char* column);
+// Copies at most size - 1 bytes, never cutting a UTF-8 character, and terminates.
+void codeTableCopyText(char* out, size_t size, const std::string& text);
