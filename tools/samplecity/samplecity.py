@@ -13,6 +13,8 @@
   samplecity.py traces --out DIR              reads DIR/world.json and DIR/roadnet.json;
                                               writes GPS traces DIR/traces/*.nmea with
                                               their truth (*.truth.jsonl)
+  samplecity.py codes --out DIR               reads DIR/world.json; writes the code tables,
+                                              "citycode" and "version.txt" to DIR/codes/
   samplecity.py all --out DIR [--seed N]      all of them
 """
 
@@ -25,6 +27,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import blockcodec  # noqa: E402
+import codetables  # noqa: E402
 import detour  # noqa: E402
 import eeye  # noqa: E402
 import mapblocks  # noqa: E402
@@ -117,7 +120,7 @@ def make_traces(out):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("step", choices=["world", "map", "roadnet", "eeye", "traces", "all"])
+    parser.add_argument("step", choices=["world", "map", "roadnet", "eeye", "traces", "codes", "all"])
     parser.add_argument("--out", required=True)
     parser.add_argument("--seed", type=int, default=DEFAULT_SEED)
     args = parser.parse_args()
@@ -132,6 +135,8 @@ def main():
         make_eeye(args.out)
     if args.step in ("traces", "all"):
         make_traces(args.out)
+    if args.step in ("codes", "all"):
+        codetables.write(args.out, _read_json(os.path.join(args.out, "world.json")))
 
 
 if __name__ == "__main__":
