@@ -177,7 +177,7 @@ std::string UICityCode::entryName(int level, uint32_t parentKey, int includeUnna
     return rows && !rows->empty() ? codeTableText(rows->front(), "name") : std::string();
 }
 
-std::string UICityCode::composeName(const CityCodeRecord& r, bool userForm, bool busForm) {
+std::string UICityCode::composeName(const CityCodeRecord& r, bool userForm) {
     std::string out;
     const uint32_t province = r.key >> 24;
     const uint32_t city = (r.key >> 12) & 0xFFF;
@@ -190,8 +190,8 @@ std::string UICityCode::composeName(const CityCodeRecord& r, bool userForm, bool
         }
         case 3: {
             const std::string p = entryName(1, 0, 1, province);
-            const int withUnnamed = busForm ? (r.attr == kRegionAttrMunicipality) : 1;
-            const std::string c = entryName(2, r.key, withUnnamed, city);
+            // City indexes count the unnamed row, so the list must hold it.
+            const std::string c = entryName(2, r.key, 1, city);
             out = userForm ? p + "-" + c + "-" + r.name : std::string(r.name) + "（" + p + c + "）";
             break;
         }
@@ -202,11 +202,11 @@ std::string UICityCode::composeName(const CityCodeRecord& r, bool userForm, bool
     return buf;
 }
 
-std::string UICityCode::getCityNameInfo(const CityCodeRecord& record) { return composeName(record, false, false); }
+std::string UICityCode::getCityNameInfo(const CityCodeRecord& record) { return composeName(record, false); }
 
-std::string UICityCode::getBusNameInfo(const CityCodeRecord& record) { return composeName(record, false, true); }
+std::string UICityCode::getBusNameInfo(const CityCodeRecord& record) { return composeName(record, false); }
 
-std::string UICityCode::getUserCityNameInfo(const CityCodeRecord& record) { return composeName(record, true, false); }
+std::string UICityCode::getUserCityNameInfo(const CityCodeRecord& record) { return composeName(record, true); }
 
 void UICityCode::dealChangeAdrState(int flag) {
     std::lock_guard<std::mutex> guard(m_checkAdrState);

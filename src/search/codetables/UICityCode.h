@@ -54,7 +54,7 @@ public:
     // The import itself, on any connection (no transaction of its own).
     static int importRegions(DataBaseTemplate& db, const char* text, size_t length);
 
-    // Display names, at most 255 bytes.
+    // Display names, at most 255 bytes. The bus form is the city form.
     std::string getCityNameInfo(const CityCodeRecord& record);
     std::string getBusNameInfo(const CityCodeRecord& record);
     std::string getUserCityNameInfo(const CityCodeRecord& record);
@@ -69,7 +69,7 @@ private:
     int listRows(const std::string& sql, const DBParams& params, int capacity, CityCodeRecord* out, int* outCount);
     // Name of entry `index` (1-based) of a level's list under a parent; empty when out of range.
     std::string entryName(int level, uint32_t parentKey, int includeUnnamed, uint32_t index);
-    std::string composeName(const CityCodeRecord& record, bool userForm, bool busForm);
+    std::string composeName(const CityCodeRecord& record, bool userForm);
 
     std::atomic<int> m_adrCodeWriting{0};
     std::mutex m_checkAdrState;  // "adrState"

@@ -20,11 +20,12 @@ keeps them until "clear"):
   10070101: {"icon": "default" | url}, {"begin": s, "finish": s} (absolute), or
             {"window": [before, after]} seconds around now (default [3600, 3600]);
             {"show_time": n}, or {"show_time": null} to leave it out
-  every code: {"fault": "drop"}, {"fault": "delay", "delay_ms": n}, {"fault": "cut", "at": i},
+  every code: {"fault": "drop"} (the channel tries twice: give count 2 for no answer), {"fault": "delay", "delay_ms": n}, {"fault": "cut", "at": i},
             {"fault": "garbage"} (a body that is not JSON), {"fault": "empty"} (an empty
             array, or for 80010001 an empty object), {"fault": "omit", "key": k} (member k
             left out of the first element, or of the answer), {"fault": "status",
-            "status": n}, {"fault": "body", "text": t}
+            "status": n} (with a text that is no answer),
+            {"fault": "body", "text": t}
   10070101.picture (the HTTP picture): {"fault": "404"}, {"fault": "nonimage"},
             {"fault": "oversize", "bytes": n} (default 5 MiB)
 """
@@ -77,6 +78,8 @@ def _answer(value, fault):
         body = b"\x00<html>not json" + bytes(range(200, 240))
     elif kind == "body":
         body = str(fault.get("text", "")).encode("utf-8")
+    elif kind == "status":
+        body = b"server error"
     status = int(fault.get("status", 500)) if kind == "status" else 200
     return Reply(body=body, status=status, write=fault_write(fault, body))
 
