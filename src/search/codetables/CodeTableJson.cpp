@@ -1,6 +1,8 @@
 #include "search/codetables/CodeTableJson.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
@@ -54,3 +56,13 @@ std::string likePrefix(const std::string& text) {
 }
 
 }  // namespace codetable
+
+void codeTableCopyText(char* out, size_t size, const std::string& text) {
+    if (size == 0) return;
+    size_t n = std::min(text.size(), size - 1);
+    // Back off continuation bytes so that no character is cut in two.
+    if (n < text.size())
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    std::memcpy(out, text.data(), n);
+    out[n] = '\0';
+}

@@ -1,6 +1,7 @@
 // Reading the code services' JSON: members taken only with the expected type.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -15,3 +16,6 @@ const nlohmann::json* jsonArray(const nlohmann::json& object, const char* member
 // Percent-free LIKE pattern: "%", "_" and "\" escaped with "\", then "%" appended.
 std::string likePrefix(const std::string& text);
 }  // namespace codetable
+
+// Copies at most size - 1 bytes, never cutting a UTF-8 character, and terminates.
+void codeTableCopyText(char* out, size_t size, const std::string& text);

@@ -4,6 +4,7 @@
 #include "engine/net/ServiceCodes.h"
 #include "engine/os/UPF.h"
 #include "search/codetables/CodeTableEvents.h"
+#include "search/codetables/CodeTableImport.h"
 #include "search/codetables/CodeTableJson.h"
 #include "search/codetables/CodeTableStore.h"
 
@@ -163,10 +164,10 @@ int UICityCode::deleteCityCodeTable() { return runOnUser("drop table cityCode;")
 int UICityCode::parseVersionData(const char* text) {
     std::lock_guard<std::recursive_mutex> guard(store_.userLock());
     DataBaseTemplate* db = getEDBSqliteHandle();
-    return db && text ? importRegions(*db, text, std::char_traits<char>::length(text)) : -1;
+    return db && text ? importRegionTree(*db, text, std::char_traits<char>::length(text)) : -1;
 }
 
-int UICityCode::parseData() { return importResourceFile("address.txt", &UICityCode::importRegions); }
+int UICityCode::parseData() { return importResourceFile("address.txt", &importRegionTree); }
 
 std::string UICityCode::entryName(int level, uint32_t parentKey, int includeUnnamed, uint32_t index) {
     if (index == 0) return {};
@@ -214,10 +215,16 @@ void UICityCode::dealChangeAdrState(int flag) {
 }
 
 int UICityCode::cityCodeSendurl_version(const char* request, int version) {
-    return fetchAndReplace(request, TableSpec{kTableName, kCreateCityCode}, &UICityCode::importRegions, version);
+    return fetchAndReplace(request, TableSpec{kTableName, kCreateCityCode}, &importRegionTree, version);
 }
 
 bool UICityCode::upDataAdrCode(int serverVersion) {
     return updateFromServer(serverVersion, pellox::net::kServiceRegionCodes, TableSpec{kTableName, kCreateCityCode},
-                            &UICityCode::importRegions, m_adrCodeWriting, EVENT_ID_CITY_CODE_UPDATED);
+                            &importRegionTree, m_adrCodeWriting, EVENT_ID_CITY_CODE_UPDATED);
+}
+
+int UICityCode::insert_data_Key_iCityLevel(const CityCodeRecord& record, uint32_t key, int level) {
+    std::lock_guard<std::recursive_mutex> guard(store_.userLock());
+    DataBaseTemplate* db = getEDBSqliteHandle();
+    return db ? insertRegionRow(*db, record, key, level) : -1;
 }

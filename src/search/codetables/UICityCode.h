@@ -51,8 +51,6 @@ public:
     int parseVersionData(const char* text);
     // Imports "address.txt" of the resource folder in one transaction; -1 without the file.
     int parseData();
-    // The import itself, on any connection (no transaction of its own).
-    static int importRegions(DataBaseTemplate& db, const char* text, size_t length);
 
     // Display names, at most 255 bytes. The bus form is the city form.
     std::string getCityNameInfo(const CityCodeRecord& record);

@@ -16,18 +16,13 @@
 #include "engine/net/URLEnCode.h"
 #include "engine/os/UPF.h"
 #include "platform/graphics/Image.h"
+#include "search/codetables/CodeTableImport.h"
+#include "search/codetables/CodeTableJson.h"
 #include "search/codetables/CodeTableStore.h"
 
 namespace {
 
 constexpr double kStatusBarPoints = 20.0;
-
-bool jsonNumber(const nlohmann::json& object, const char* member, double* out) {
-    const auto it = object.find(member);
-    if (it == object.end() || !it->is_number()) return false;
-    *out = it->get<double>();
-    return std::isfinite(*out);
-}
 
 bool isWebAddress(const std::string& url) {
     return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
@@ -105,22 +100,7 @@ int UIStartLog::getStartLogInfCnt() { return readCount("select count(*) from sta
 int UIStartLog::deleteStartLogTable() { return runOnUser("delete from startloginf;"); }
 
 bool UIStartLog::parseLogData_info(const char* text, size_t length, StartLog_Info* info) {
-    if (!text || !info) return false;
-    const nlohmann::json doc = nlohmann::json::parse(text, text + length, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return false;
-    double begin = 0, finish = 0;
-    const auto icon = doc.find("icon");
-    if (!jsonNumber(doc, "begin", &begin) || !jsonNumber(doc, "finish", &finish) || icon == doc.end() ||
-        !icon->is_string())
-        return false;
-    info->beginTime = begin;
-    info->finishTime = finish;
-    info->iconUrl = icon->get<std::string>();
-    double show = 0;
-    info->showTime = jsonNumber(doc, "show_time", &show) && show >= INT32_MIN && show <= INT32_MAX
-                         ? static_cast<int32_t>(show)
-                         : kDefaultShowTime;
-    return true;
+    return parseStartPictureAnswer(text, length, info);
 }
 
 bool UIStartLog::sendURLGetData_info(const char* request, StartLog_Info* info) {

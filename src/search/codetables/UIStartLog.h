@@ -7,16 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "search/codetables/StartLogInfo.h"
 #include "search/codetables/UIVersionCodeBase.h"
-
-struct StartLog_Info {
-    double beginTime = 0;   // seconds since 1970
-    double finishTime = 0;
-    int32_t showTime = 3000;
-    std::string iconUrl;
-    int32_t ID = 0;
-    int32_t iVersionCode = 0;
-};
 
 struct StartLogRecord {
     int32_t version = 0;
@@ -32,7 +24,6 @@ class UIStartLog : public UIVersionCodeBase {
 public:
     static constexpr const char* kTableName = "startloginf";
     static constexpr const char* kPictureName = "log.png";
-    static constexpr int32_t kDefaultShowTime = 3000;
     // Larger pictures are refused rather than stored.
     static constexpr size_t kMaxPictureBytes = 4u * 1024 * 1024;
 

@@ -1,11 +1,10 @@
 #include "search/codetables/UITpyeCode.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/db/DataBaseTemplate.h"
 #include "engine/net/ServiceCodes.h"
 #include "engine/os/UPF.h"
 #include "search/codetables/CodeTableEvents.h"
+#include "search/codetables/CodeTableImport.h"
 #include "search/codetables/CodeTableJson.h"
 #include "search/codetables/CodeTableStore.h"
 
@@ -13,8 +12,6 @@ namespace {
 
 constexpr const char* kCreateTypeCode =
     "create table typeCode(key integer PRIMARY KEY, attr integer, code integer, type_evel integer, name TEXT);";
-constexpr size_t kMaxTopCategories = 255;
-constexpr size_t kMaxSubcategories = 4094;
 
 void fillTypeRecord(const DBRow& row, TypeCodeRecord* rec) {
     *rec = TypeCodeRecord{};
@@ -37,47 +34,6 @@ std::string typeUnderParent(const char* head, int level, uint32_t parentKey, int
         params->push_back(kTypeCodeAllSubcategories);
     }
     return sql;
-}
-
-// A category needs "name" and "code"; attr says whether it has sub-categories.
-bool readCategory(const nlohmann::json& item, const nlohmann::json** childs, TypeCodeRecord* rec) {
-    *rec = TypeCodeRecord{};
-    std::string name;
-    int64_t code = 0;
-    if (!codetable::jsonText(item, "name", &name) || !codetable::jsonInt(item, "code", &code) || code < 0 ||
-        code > UINT32_MAX)
-        return false;
-    codeTableCopyText(rec->name, sizeof rec->name, name);
-    rec->code = static_cast<uint32_t>(code);
-    if (childs) {
-        *childs = codetable::jsonArray(item, "childs");
-        if (*childs && (*childs)->empty()) *childs = nullptr;
-        rec->attr = *childs ? 1 : 0;
-    }
-    return true;
-}
-
-int insertCategory(DataBaseTemplate& db, const TypeCodeRecord& r, uint32_t key, int level) {
-    return db.execSql("insert into typeCode (key, attr, code, type_evel, name) values (?, ?, ?, ?, ?);",
-                      {key, r.attr, r.code, level, std::string(r.name)});
-}
-
-// Below a category with sub-categories: its own copy at index 1, then the children.
-int importChildren(DataBaseTemplate& db, const nlohmann::json& childs, const TypeCodeRecord& parent,
-                   uint32_t parentKey, int level) {
-    if (childs.size() > kMaxSubcategories) return -1;
-    const int shift = level == 2 ? 12 : 0;
-    if (insertCategory(db, parent, parentKey | (1u << shift), level) != 0) return -1;
-    for (size_t w = 0; w < childs.size(); ++w) {
-        TypeCodeRecord rec;
-        const nlohmann::json* grand = nullptr;
-        // Third-level objects' own "childs" are not read.
-        if (!readCategory(childs[w], level == 2 ? &grand : nullptr, &rec)) return -1;
-        const uint32_t key = parentKey | (static_cast<uint32_t>(w + 2) << shift);
-        if (insertCategory(db, rec, key, level) != 0) return -1;
-        if (grand && importChildren(db, *grand, rec, key, 3) != 0) return -1;
-    }
-    return 0;
 }
 
 }  // namespace
@@ -103,22 +59,6 @@ int UITpyeCode::cache_view_create_tbl() {
     DataBaseTemplate* db = getEDBSqliteHandle();
     if (!db) return -1;
     if (db->execSql(kCreateTypeCode) != 0) UPF_DebugLog("[EDB]create table:%s\n", kTableName);
-    return 0;
-}
-
-int UITpyeCode::importCategories(DataBaseTemplate& db, const char* text, size_t length) {
-    if (!text) return -1;
-    const nlohmann::json doc = nlohmann::json::parse(text, text + length, nullptr, false);
-    // Nothing to import is a failed import: an empty table would replace a good one.
-    if (doc.is_discarded() || !doc.is_array() || doc.empty() || doc.size() > kMaxTopCategories) return -1;
-    for (size_t i = 0; i < doc.size(); ++i) {
-        TypeCodeRecord rec;
-        const nlohmann::json* childs = nullptr;
-        if (!readCategory(doc[i], &childs, &rec)) return -1;
-        const uint32_t key = static_cast<uint32_t>(i + 1) << 24;
-        if (insertCategory(db, rec, key, 1) != 0) return -1;
-        if (childs && importChildren(db, *childs, rec, key, 2) != 0) return -1;
-    }
     return 0;
 }
 
@@ -179,12 +119,6 @@ int UITpyeCode::getDataByCode_Level_IsGetNullName_offset_Cnts_OutData_OutCnt(uin
                                                                              capacity, out, outCount);
 }
 
-int UITpyeCode::insert_data_Key_Level(const TypeCodeRecord& record, uint32_t key, int level) {
-    std::lock_guard<std::recursive_mutex> guard(store_.userLock());
-    DataBaseTemplate* db = getEDBSqliteHandle();
-    return db ? insertCategory(*db, record, key, level) : -1;
-}
-
 int UITpyeCode::begin_transaction() { return runOnUser("begin transaction;"); }
 
 int UITpyeCode::commit_transaction() { return runOnUser("commit transaction;"); }
@@ -193,13 +127,7 @@ int UITpyeCode::commit_rollback() { return runOnUser("rollback transaction;"); }
 
 int UITpyeCode::deleteTypeCodeTable() { return runOnUser("drop table typeCode;"); }
 
-int UITpyeCode::typecat_parsedata(const char* text) {
-    std::lock_guard<std::recursive_mutex> guard(store_.userLock());
-    DataBaseTemplate* db = getEDBSqliteHandle();
-    return db && text ? importCategories(*db, text, std::char_traits<char>::length(text)) : -1;
-}
-
-int UITpyeCode::parseData() { return importResourceFile("poi_code.txt", &UITpyeCode::importCategories); }
+int UITpyeCode::parseData() { return importResourceFile("poi_code.txt", &importCategoryTree); }
 
 void UITpyeCode::dealChangeTYPState(int flag) {
     std::lock_guard<std::mutex> guard(m_checkTypState);
@@ -207,10 +135,22 @@ void UITpyeCode::dealChangeTYPState(int flag) {
 }
 
 int UITpyeCode::typeCodeSendurl_version(const char* request, int version) {
-    return fetchAndReplace(request, TableSpec{kTableName, kCreateTypeCode}, &UITpyeCode::importCategories, version);
+    return fetchAndReplace(request, TableSpec{kTableName, kCreateTypeCode}, &importCategoryTree, version);
 }
 
 bool UITpyeCode::upDataTypeCode(int serverVersion) {
     return updateFromServer(serverVersion, pellox::net::kServiceCategoryCodes, TableSpec{kTableName, kCreateTypeCode},
-                            &UITpyeCode::importCategories, m_typeCodeWriting, EVENT_ID_TYPE_CODE_UPDATED);
+                            &importCategoryTree, m_typeCodeWriting, EVENT_ID_TYPE_CODE_UPDATED);
+}
+
+int UITpyeCode::insert_data_Key_Level(const TypeCodeRecord& record, uint32_t key, int level) {
+    std::lock_guard<std::recursive_mutex> guard(store_.userLock());
+    DataBaseTemplate* db = getEDBSqliteHandle();
+    return db ? insertCategoryRow(*db, record, key, level) : -1;
+}
+
+int UITpyeCode::typecat_parsedata(const char* text) {
+    std::lock_guard<std::recursive_mutex> guard(store_.userLock());
+    DataBaseTemplate* db = getEDBSqliteHandle();
+    return db && text ? importCategoryTree(*db, text, std::char_traits<char>::length(text)) : -1;
 }

@@ -7,18 +7,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "search/codetables/TypeCodeRecord.h"
 #include "search/codetables/UIVersionCodeBase.h"
-
-struct TypeCodeRecord {
-    uint32_t key = 0;
-    uint32_t type_evel = 0;
-    uint32_t code = 0;
-    uint32_t attr = 0;  // 1 when the category has sub-categories
-    char name[256] = {};
-};
-
-// Rows of this name stand for "all sub-categories"; lists without placeholders leave them out.
-inline constexpr const char* kTypeCodeAllSubcategories = "全部子分类";
 
 class UITpyeCode : public UIVersionCodeBase {
 public:
@@ -49,7 +39,6 @@ public:
     int typecat_parsedata(const char* text);
     // Imports "poi_code.txt" of the resource folder in one transaction; -1 without the file.
     int parseData();
-    static int importCategories(DataBaseTemplate& db, const char* text, size_t length);
 
     void dealChangeTYPState(int flag);
     int checkTypeCodeState() const { return m_typeCodeWriting.load(); }

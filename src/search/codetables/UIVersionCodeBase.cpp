@@ -10,6 +10,7 @@
 #include "engine/net/UINetDeal.h"
 #include "engine/os/UPF.h"
 #include "search/codetables/CodeTableEvents.h"
+#include "search/codetables/CodeTableJson.h"
 #include "search/codetables/CodeTableStore.h"
 
 namespace {
@@ -43,16 +44,6 @@ std::string codeTableText(const DBRow& row, const char* column) {
     for (const DBArrange& cell : row)
         if (cell.Name == column) return cell.data.toText();
     return {};
-}
-
-void codeTableCopyText(char* out, size_t size, const std::string& text) {
-    if (size == 0) return;
-    size_t n = std::min(text.size(), size - 1);
-    // Back off continuation bytes so that no character is cut in two.
-    if (n < text.size())
-        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-    std::memcpy(out, text.data(), n);
-    out[n] = '\0';
 }
 
 UIVersionCodeBase::UIVersionCodeBase(CodeTableStore& store, int versionKey) : store_(store), versionKey_(versionKey) {}

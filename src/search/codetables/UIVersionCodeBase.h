@@ -108,5 +108,3 @@ private:
 // Cells of a row by column name.
 int64_t codeTableInt(const DBRow& row, const char* column, int64_t fallback = 0);
 std::string codeTableText(const DBRow& row, const char* column);
-// Copies at most size - 1 bytes, never cutting a UTF-8 character, and terminates.
-void codeTableCopyText(char* out, size_t size, const std::string& text);

@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 
 #include "search/codetables/CodeTableJson.h"
-#include "search/codetables/UIVersionCodeBase.h"
 
 namespace {
 
