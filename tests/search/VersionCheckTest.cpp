@@ -190,6 +190,25 @@ TEST_F(VersionCheckTest, AFailedCheckChangesNothing) {
     EXPECT_FALSE(userFileExists());
 }
 
+TEST_F(VersionCheckTest, ChecksRunOneAtATimeBesideLookups) {
+    ASSERT_TRUE(options(kVersionCode, {{"fault", "delay"}, {"delay_ms", 200}, {"count", 2}}));
+    EXPECT_TRUE(check_->checkVersionFromServiceSync(false));
+    EXPECT_TRUE(check_->checkVersionFromServiceSync(false));
+    // The screens read the tables while the check replaces them: old rows or new, never a mix.
+    int lookups = 0;
+    while (count(EVENT_ID_TYPE_CODE_UPDATED) == 0 && lookups < 100000) {
+        const int found = regions_->getAddrCntSrchWithStr_CityAttr("XCQ", 0);
+        EXPECT_TRUE(found == 0 || found == 1);
+        EXPECT_EQ(7, regions_->getAddrCntByCityLevel_lastCityIndex_IsGetNullName(1, 0, 0));
+        ++lookups;
+    }
+    check_->waitForChecks();
+    EXPECT_EQ(1, count(EVENT_ID_CITY_CODE_UPDATED));
+    EXPECT_EQ(1, count(EVENT_ID_TYPE_CODE_UPDATED));
+    EXPECT_EQ(1, regions_->getAddrCntSrchWithStr_CityAttr("XCQ", 0));
+    EXPECT_LE(requests(kVersionCode).size(), 2u);
+}
+
 TEST_F(VersionCheckTest, EngineStartDeletesCachesOlderThanThePackage) {
     for (const char* cache : {"mapview", "mm", "eeye"}) writeDataFile(cache, "cache");
     // No saved answer: nothing is compared.

@@ -190,6 +190,8 @@ def write_citycode(path, regions, categories):
                    "cityLevel integer, name TEXT, first_letter TEXT, minX integer, minY integer, maxX integer, "
                    "maxY integer);")
         db.executemany("insert into cityCode values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?);", region_rows(regions))
+        db.execute("create index cityCode_name on cityCode(name collate nocase);")
+        db.execute("create index cityCode_letters on cityCode(first_letter collate nocase);")
         db.execute("create table typeCode(key integer PRIMARY KEY, attr integer, code integer, type_evel integer, "
                    "name TEXT);")
         db.executemany("insert into typeCode values (?, ?, ?, ?, ?);", category_rows(categories))

@@ -10,9 +10,12 @@
 
 namespace {
 
+// The prefix search reads the two text columns through case-blind indexes (as LIKE compares).
 constexpr const char* kCreateCityCode =
     "create table cityCode(key integer PRIMARY KEY, attr integer, admin_code integer, cityLevel integer, "
-    "name TEXT, first_letter TEXT, minX integer, minY integer, maxX integer, maxY integer);";
+    "name TEXT, first_letter TEXT, minX integer, minY integer, maxX integer, maxY integer);"
+    "create index cityCode_name on cityCode(name collate nocase);"
+    "create index cityCode_letters on cityCode(first_letter collate nocase);";
 constexpr size_t kDisplayNameBytes = 256;
 
 void fillCityRecord(const DBRow& row, CityCodeRecord* rec) {
@@ -27,22 +30,6 @@ void fillCityRecord(const DBRow& row, CityCodeRecord* rec) {
     rec->bounds[0] = {static_cast<int32_t>(codeTableInt(row, "minX")), static_cast<int32_t>(codeTableInt(row, "minY"))};
     rec->bounds[1] = {static_cast<int32_t>(codeTableInt(row, "maxX")), static_cast<int32_t>(codeTableInt(row, "maxY"))};
     if (name.empty()) rec->admin_code = 0xFFFFFFFFu;
-}
-
-// The rows under a parent: all provinces for level 1; else the key range of the parent's
-// province (level 2) or city (other levels).
-std::string regionUnderParent(const char* head, int level, uint32_t parentKey, int includeUnnamed, DBParams* params) {
-    std::string sql = std::string(head) + " from cityCode where ";
-    if (level == 1) {
-        sql += "cityLevel = 1";
-        return sql;
-    }
-    const uint32_t span = level == 2 ? (1u << 24) : (1u << 12);
-    const uint64_t lower = parentKey & ~static_cast<uint64_t>(span - 1);
-    sql += "key > ? and key < ? and cityLevel = ?";
-    *params = {static_cast<int64_t>(lower), static_cast<int64_t>(lower + span), level};
-    if (!includeUnnamed) sql += " and name != ''";
-    return sql;
 }
 
 std::string prefixSearch(const char* head, const char* prefix, int attr, DBParams* params) {
@@ -83,30 +70,17 @@ int UICityCode::cache_view_create_tbl() {
     return 0;
 }
 
-int UICityCode::listRows(const std::string& sql, const DBParams& params, int capacity, CityCodeRecord* out,
-                         int* outCount) {
-    if (outCount) *outCount = 0;
-    const std::optional<DBRows> rows = readRows(sql.c_str(), params);
-    if (!rows) return -1;
-    int n = 0;
-    for (const DBRow& row : *rows) {
-        if (n >= capacity || !out) break;
-        fillCityRecord(row, &out[n++]);
-    }
-    if (outCount) *outCount = n;
-    return 0;
-}
-
 int UICityCode::getDataByCityCode_OutData(uint32_t adminCode, CityCodeRecord* out) {
     int n = 0;
-    if (listRows("select * from cityCode where admin_code = ? order by key limit 1;", {adminCode}, 1, out, &n) != 0)
+    if (listRows("select * from cityCode where admin_code = ? order by key limit 1;", {adminCode}, 1, out, &n, &fillCityRecord) != 0)
         return -1;
     return n == 1 ? 0 : -1;
 }
 
 int UICityCode::getAddrCntByCityLevel_lastCityIndex_IsGetNullName(int level, uint32_t parentKey, int includeUnnamed) {
     DBParams params;
-    const std::string sql = regionUnderParent("select count(*)", level, parentKey, includeUnnamed, &params) + ";";
+    const std::string sql = treeLevelQuery("select count(*)", kTableName, "cityLevel", level, parentKey,
+                                           includeUnnamed ? nullptr : "", &params) + ";";
     return readCount(sql.c_str(), params);
 }
 
@@ -114,8 +88,9 @@ int UICityCode::getDataByCityIndex_CityLevel_IsGetNullName_offset_Cnts_OutData_O
     uint32_t parentKey, int level, int includeUnnamed, int /*offset*/, int capacity, CityCodeRecord* out,
     int* outCount) {
     DBParams params;
-    const std::string sql = regionUnderParent("select *", level, parentKey, includeUnnamed, &params) + " order by key;";
-    return listRows(sql, params, capacity, out, outCount);
+    const std::string sql = treeLevelQuery("select *", kTableName, "cityLevel", level, parentKey,
+                                           includeUnnamed ? nullptr : "", &params) + " order by key;";
+    return listRows(sql, params, capacity, out, outCount, &fillCityRecord);
 }
 
 int UICityCode::getAddrCntByCityCode_CityLevel_IsGetNullName(uint32_t adminCode, int level, int includeUnnamed) {
@@ -150,7 +125,7 @@ int UICityCode::getAddrDataSrchWithStr_CityAttr_Cnts_OutData_OutCnt(const char* 
                                                                     CityCodeRecord* out, int* outCount) {
     DBParams params;
     const std::string sql = prefixSearch("select *", prefix, attr, &params) + " order by attr, key;";
-    return listRows(sql, params, capacity, out, outCount);
+    return listRows(sql, params, capacity, out, outCount, &fillCityRecord);
 }
 
 int UICityCode::begin_transaction() { return runOnUser("begin transaction;"); }
@@ -172,7 +147,8 @@ int UICityCode::parseData() { return importResourceFile("address.txt", &importRe
 std::string UICityCode::entryName(int level, uint32_t parentKey, int includeUnnamed, uint32_t index) {
     if (index == 0) return {};
     DBParams params;
-    std::string sql = regionUnderParent("select name", level, parentKey, includeUnnamed, &params) + " order by key limit 1 offset ?;";
+    std::string sql = treeLevelQuery("select name", kTableName, "cityLevel", level, parentKey,
+                                           includeUnnamed ? nullptr : "", &params) + " order by key limit 1 offset ?;";
     params.push_back(static_cast<int64_t>(index) - 1);
     const std::optional<DBRows> rows = readRows(sql.c_str(), params);
     return rows && !rows->empty() ? codeTableText(rows->front(), "name") : std::string();

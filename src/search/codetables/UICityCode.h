@@ -64,7 +64,6 @@ public:
 
 private:
     int createOwnTable() override { return cache_view_create_tbl(); }
-    int listRows(const std::string& sql, const DBParams& params, int capacity, CityCodeRecord* out, int* outCount);
     // Name of entry `index` (1-based) of a level's list under a parent; empty when out of range.
     std::string entryName(int level, uint32_t parentKey, int includeUnnamed, uint32_t index);
     std::string composeName(const CityCodeRecord& record, bool userForm);

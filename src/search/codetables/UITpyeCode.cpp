@@ -22,20 +22,6 @@ void fillTypeRecord(const DBRow& row, TypeCodeRecord* rec) {
     codeTableCopyText(rec->name, sizeof rec->name, codeTableText(row, "name"));
 }
 
-std::string typeUnderParent(const char* head, int level, uint32_t parentKey, int includePlaceholders, DBParams* params) {
-    std::string sql = std::string(head) + " from typeCode where ";
-    if (level == 1) return sql + "type_evel = 1";
-    const uint32_t span = level == 2 ? (1u << 24) : (1u << 12);
-    const uint64_t lower = parentKey & ~static_cast<uint64_t>(span - 1);
-    sql += "key > ? and key < ? and type_evel = ?";
-    *params = {static_cast<int64_t>(lower), static_cast<int64_t>(lower + span), level};
-    if (!includePlaceholders) {
-        sql += " and name != ?";
-        params->push_back(kTypeCodeAllSubcategories);
-    }
-    return sql;
-}
-
 }  // namespace
 
 UITpyeCode::UITpyeCode(CodeTableStore& store) : UIVersionCodeBase(store, kVersionKeyCategory) {}
@@ -62,29 +48,16 @@ int UITpyeCode::cache_view_create_tbl() {
     return 0;
 }
 
-int UITpyeCode::listRows(const std::string& sql, const DBParams& params, int capacity, TypeCodeRecord* out,
-                         int* outCount) {
-    if (outCount) *outCount = 0;
-    const std::optional<DBRows> rows = readRows(sql.c_str(), params);
-    if (!rows) return -1;
-    int n = 0;
-    for (const DBRow& row : *rows) {
-        if (n >= capacity || !out) break;
-        fillTypeRecord(row, &out[n++]);
-    }
-    if (outCount) *outCount = n;
-    return 0;
-}
-
 int UITpyeCode::getDataByTypeCode_OutData(uint32_t code, TypeCodeRecord* out) {
     int n = 0;
-    if (listRows("select * from typeCode where code = ? order by key limit 1;", {code}, 1, out, &n) != 0) return -1;
+    if (listRows("select * from typeCode where code = ? order by key limit 1;", {code}, 1, out, &n, &fillTypeRecord) != 0) return -1;
     return n == 1 ? 0 : -1;
 }
 
 int UITpyeCode::getTypeCodeCntByLevel_lastIndex_IsGetNullName(int level, uint32_t parentKey, int includePlaceholders) {
     DBParams params;
-    const std::string sql = typeUnderParent("select count(*)", level, parentKey, includePlaceholders, &params) + ";";
+    const std::string sql = treeLevelQuery("select count(*)", kTableName, "type_evel", level, parentKey,
+                                           includePlaceholders ? nullptr : kTypeCodeAllSubcategories, &params) + ";";
     return readCount(sql.c_str(), params);
 }
 
@@ -92,8 +65,9 @@ int UITpyeCode::getDataByIndex_CityLevel_IsGetNullName_offset_Cnts_OutData_OutCn
     uint32_t parentKey, int level, int includePlaceholders, int /*offset*/, int capacity, TypeCodeRecord* out,
     int* outCount) {
     DBParams params;
-    const std::string sql = typeUnderParent("select *", level, parentKey, includePlaceholders, &params) + " order by key;";
-    return listRows(sql, params, capacity, out, outCount);
+    const std::string sql = treeLevelQuery("select *", kTableName, "type_evel", level, parentKey,
+                                           includePlaceholders ? nullptr : kTypeCodeAllSubcategories, &params) + " order by key;";
+    return listRows(sql, params, capacity, out, outCount, &fillTypeRecord);
 }
 
 int UITpyeCode::getTypeCodeCnt_Level_IsGetNullName(uint32_t parentCode, int level, int includePlaceholders) {

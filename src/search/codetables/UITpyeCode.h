@@ -47,7 +47,6 @@ public:
 
 private:
     int createOwnTable() override { return cache_view_create_tbl(); }
-    int listRows(const std::string& sql, const DBParams& params, int capacity, TypeCodeRecord* out, int* outCount);
 
     std::atomic<int> m_typeCodeWriting{0};
     std::mutex m_checkTypState;

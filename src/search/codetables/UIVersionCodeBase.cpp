@@ -209,6 +209,21 @@ int UIVersionCodeBase::createTableByRow_tableName_DBHandle(const std::vector<DBA
     return 0;
 }
 
+std::string UIVersionCodeBase::treeLevelQuery(const char* head, const char* table, const char* levelColumn, int level,
+                                              uint32_t parentKey, const char* leaveOut, DBParams* params) {
+    std::string sql = std::string(head) + " from " + table + " where ";
+    if (level == 1) return sql + levelColumn + " = 1";
+    const uint32_t span = level == 2 ? (1u << 24) : (1u << 12);
+    const uint64_t lower = parentKey & ~static_cast<uint64_t>(span - 1);
+    sql += std::string("key > ? and key < ? and ") + levelColumn + " = ?";
+    *params = {static_cast<int64_t>(lower), static_cast<int64_t>(lower + span), level};
+    if (leaveOut) {
+        sql += " and name != ?";
+        params->push_back(leaveOut);
+    }
+    return sql;
+}
+
 std::optional<DBRows> UIVersionCodeBase::readRows(const char* sql, const DBParams& params) {
     std::lock_guard<std::recursive_mutex> guard(store_.userLock());
     DataBaseTemplate* db = m_cityCodeDB_handle.load();

@@ -87,6 +87,27 @@ protected:
     // Runs a query on the copy this table reads (holding the user copy's lock).
     std::optional<DBRows> readRows(const char* sql, const DBParams& params = {});
     int readCount(const char* sql, const DBParams& params = {});
+    // Rows up to the capacity into the caller's records, the count written; 0, or -1 on
+    // an SQL error.
+    template <typename Record>
+    int listRows(const std::string& sql, const DBParams& params, int capacity, Record* out, int* outCount,
+                 void (*fill)(const DBRow&, Record*)) {
+        if (outCount) *outCount = 0;
+        const std::optional<DBRows> rows = readRows(sql.c_str(), params);
+        if (!rows) return -1;
+        int n = 0;
+        for (const DBRow& row : *rows) {
+            if (n >= capacity || !out) break;
+            fill(row, &out[n++]);
+        }
+        if (outCount) *outCount = n;
+        return 0;
+    }
+    // The rows of a level under a parent in a tree table: every top row for level 1, else
+    // the key range of the parent's top entry (level 2) or middle entry (deeper levels).
+    // Rows named `leaveOut` are left out when it is given.
+    static std::string treeLevelQuery(const char* head, const char* table, const char* levelColumn, int level,
+                                      uint32_t parentKey, const char* leaveOut, DBParams* params);
     virtual int createOwnTable() = 0;
     // One fixed statement on the user copy; -1 when it is not open or the statement fails.
     int runOnUser(const char* sql);
