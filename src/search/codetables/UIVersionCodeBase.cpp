@@ -242,7 +242,8 @@ int UIVersionCodeBase::replaceTable(const TableSpec& table, Importer import, con
     std::lock_guard<std::recursive_mutex> guard(store_.userLock());
     DataBaseTemplate* db = store_.user();
     if (!db || db->begin_transaction() != 0) return -1;
-    const std::string drop = std::string("drop table ") + table.name + ";";
+    // A table that went missing is made anew rather than blocking every later update.
+    const std::string drop = std::string("drop table if exists ") + table.name + ";";
     const bool ok = db->execSql(drop.c_str()) == 0 && db->execSql(table.createSql) == 0 &&
                     import(*db, text, length) == 0 && updata_version_data_version(versionKey_, version) == 0 &&
                     db->commit_transaction() == 0;
