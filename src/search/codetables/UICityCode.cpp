@@ -191,11 +191,11 @@ void UICityCode::dealChangeAdrState(int flag) {
 }
 
 int UICityCode::cityCodeSendurl_version(const char* request, int version) {
-    return fetchAndReplace(request, TableSpec{kTableName, kCreateCityCode}, &importRegionTree, version);
+    return fetchAndReplace(request, TableShape{kTableName, kCreateCityCode}, &importRegionTree, version);
 }
 
 bool UICityCode::upDataAdrCode(int serverVersion) {
-    return updateFromServer(serverVersion, pellox::net::kServiceRegionCodes, TableSpec{kTableName, kCreateCityCode},
+    return updateFromServer(serverVersion, pellox::net::kServiceRegionCodes, TableShape{kTableName, kCreateCityCode},
                             &importRegionTree, m_adrCodeWriting, EVENT_ID_CITY_CODE_UPDATED);
 }
 

@@ -109,11 +109,11 @@ void UITpyeCode::dealChangeTYPState(int flag) {
 }
 
 int UITpyeCode::typeCodeSendurl_version(const char* request, int version) {
-    return fetchAndReplace(request, TableSpec{kTableName, kCreateTypeCode}, &importCategoryTree, version);
+    return fetchAndReplace(request, TableShape{kTableName, kCreateTypeCode}, &importCategoryTree, version);
 }
 
 bool UITpyeCode::upDataTypeCode(int serverVersion) {
-    return updateFromServer(serverVersion, pellox::net::kServiceCategoryCodes, TableSpec{kTableName, kCreateTypeCode},
+    return updateFromServer(serverVersion, pellox::net::kServiceCategoryCodes, TableShape{kTableName, kCreateTypeCode},
                             &importCategoryTree, m_typeCodeWriting, EVENT_ID_TYPE_CODE_UPDATED);
 }
 

@@ -237,7 +237,7 @@ int UIVersionCodeBase::readCount(const char* sql, const DBParams& params) {
     return db ? db->getDataCountBySql(sql, params) : 0;
 }
 
-int UIVersionCodeBase::replaceTable(const TableSpec& table, Importer import, const char* text, size_t length,
+int UIVersionCodeBase::replaceTable(const TableShape& table, Importer import, const char* text, size_t length,
                                     int version) {
     std::lock_guard<std::recursive_mutex> guard(store_.userLock());
     DataBaseTemplate* db = store_.user();
@@ -254,7 +254,7 @@ int UIVersionCodeBase::replaceTable(const TableSpec& table, Importer import, con
     return 0;
 }
 
-int UIVersionCodeBase::fetchAndReplace(const char* request, const TableSpec& table, Importer import, int version) {
+int UIVersionCodeBase::fetchAndReplace(const char* request, const TableShape& table, Importer import, int version) {
     ChunkStruct reply;
     // An empty reply replaces nothing and counts as failed, so the next check asks again.
     if (UINetDeal::Instance()->getNetData_chunkStruct_outTime(request, &reply, kCodeTableFetchTimeoutSeconds) != 0 ||
@@ -263,7 +263,7 @@ int UIVersionCodeBase::fetchAndReplace(const char* request, const TableSpec& tab
     return replaceTable(table, import, reply.data, static_cast<size_t>(reply.length), version);
 }
 
-bool UIVersionCodeBase::updateFromServer(int version, const char* request, const TableSpec& table, Importer import,
+bool UIVersionCodeBase::updateFromServer(int version, const char* request, const TableShape& table, Importer import,
                                          std::atomic<int>& busy, uint16_t eventId) {
     if (version == 0 || version == currentVersion()) return false;
     int idle = 0;

@@ -68,7 +68,7 @@ public:
 
 protected:
     // What a table that is replaced whole from the server tells the base.
-    struct TableSpec {
+    struct TableShape {
         const char* name;
         const char* createSql;  // the fixed schema
     };
@@ -77,12 +77,12 @@ protected:
     // In one transaction on the user copy, under its lock: drop the table, create it
     // with the fixed schema, import, raise the version row. Anything failing rolls back,
     // so the old table and version stay. 0 or -1.
-    int replaceTable(const TableSpec& table, Importer import, const char* text, size_t length, int version);
+    int replaceTable(const TableShape& table, Importer import, const char* text, size_t length, int version);
     // Fetches the request's reply and replaces the table with it; 0 or -1.
-    int fetchAndReplace(const char* request, const TableSpec& table, Importer import, int version);
+    int fetchAndReplace(const char* request, const TableShape& table, Importer import, int version);
     // The whole update from the server: skipped for version 0 or the current one, or
     // while busy; otherwise fetch, replace, clear the busy flag and fire the event.
-    bool updateFromServer(int version, const char* request, const TableSpec& table, Importer import,
+    bool updateFromServer(int version, const char* request, const TableShape& table, Importer import,
                           std::atomic<int>& busy, uint16_t eventId);
     // Runs a query on the copy this table reads (holding the user copy's lock).
     std::optional<DBRows> readRows(const char* sql, const DBParams& params = {});
