@@ -52,10 +52,11 @@ void App_InitPlatform(int32_t width, int32_t height) {
 
 int App_StartEngine(int32_t /*width*/, int32_t /*height*/) {
     App_PreInit();
-    // A reserved step of the chain: nothing runs here.
+    App_CheckDataVersions();
     App_InitModules();
     App_RegisterEventCallbacks();
     App_StartModules();
+    App_DataVersionsStarted();
     return 0;
 }
 
@@ -138,6 +139,7 @@ void App_Shutdown() {
     // and the matching service first: a matching pass would make the road-network
     // downloader anew after that one's release, and starts camera downloads.
     AreaGuide::Release();
+    App_DataVersionsStop();
     RGCalcRouteControl::StopIfMade();
     RoadMatchingService::Release();
     DataPrefetchService::Release();

@@ -14,6 +14,13 @@ void App_InitPlatform(int32_t width, int32_t height);
 int App_StartEngine(int32_t width, int32_t height);
 
 void App_PreInit();
+// Registers the version check's hooks and compares the packaged data versions with the
+// last server answer, deleting outdated caches, before any cache is in use.
+void App_CheckDataVersions();
+// After the start: lets the first automatic version check of this launch run.
+void App_DataVersionsStarted();
+// Waits for a running version check (part of the way out).
+void App_DataVersionsStop();
 // Hands the screen size registered at start-up, with the screen's pixels per point, to
 // the map, which sizes its drawing by it.
 void App_InitMapScreen();

@@ -19,6 +19,7 @@
 #include "app/DemoContent.h"
 #include "app/DemoPrompts.h"
 #include "app/DemoSteps.h"
+#include "app/DemoVersionCheck.h"
 #include "app/AppStartup.h"
 #include "app/EngineEvents.h"
 #include "app/PhoneIF.h"
@@ -104,6 +105,9 @@ int main(int argc, char** argv) {
     uint32_t media = 0;
     IconMgr_GetMediaID(&media);
     step("Icon file loaded", media == ICON_MEDIA_FILE);
+
+    say("Checking the data versions with the server (by hand)");
+    DemoVersionCheck_Run();
 
     bool jobRan = false;
     THP_PostJob(

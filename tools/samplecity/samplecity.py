@@ -17,6 +17,8 @@
                                               search services DIR/places.json
   samplecity.py content --out DIR             writes the content services' data
                                               DIR/content.json and pictures DIR/content/
+  samplecity.py codes --out DIR               reads DIR/world.json; writes the code tables,
+                                              "citycode" and "version.txt" to DIR/codes/
   samplecity.py all --out DIR [--seed N]      all of them
 """
 
@@ -30,6 +32,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import blockcodec  # noqa: E402
 import content  # noqa: E402
+import codetables  # noqa: E402
 import detour  # noqa: E402
 import eeye  # noqa: E402
 import mapblocks  # noqa: E402
@@ -123,7 +126,8 @@ def make_traces(out):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("step", choices=["world", "map", "roadnet", "eeye", "traces", "places", "content", "all"])
+    parser.add_argument("step", choices=["world", "map", "roadnet", "eeye", "traces", "places", "content", "codes",
+                                         "all"])
     parser.add_argument("--out", required=True)
     parser.add_argument("--seed", type=int, default=DEFAULT_SEED)
     args = parser.parse_args()
@@ -142,6 +146,8 @@ def main():
         places.write(args.out, _read_json(os.path.join(args.out, "world.json")))
     if args.step in ("content", "all"):
         content.write(args.out)
+    if args.step in ("codes", "all"):
+        codetables.write(args.out, _read_json(os.path.join(args.out, "world.json")))
 
 
 if __name__ == "__main__":

@@ -43,6 +43,8 @@ class Session:
             "ppp": ChannelServer("ppp", ports.get("ppp", 0), key, journal, faults, make_ppp()),
         }
         self.webs = {"http": WebServer("http", ports.get("http", 0), context, journal)}
+        # Services that name a file of this session's HTTP endpoint (the start picture).
+        context.http_port = self.webs["http"].port
         if settings.tls:
             self.webs["https"] = WebServer("https", ports.get("https", 0), context, journal, *settings.tls)
         if settings.rogue:
