@@ -145,5 +145,21 @@ TEST_F(StudyScreenTest, PagesOutsideThePicturesAreNone) {
     EXPECT_EQ(two->getViewAtPageIndex_orientation(0, 3), nullptr) << "no landscape views built";
 }
 
+TEST_F(StudyScreenTest, TheShippedListNamesPicturesOfTheBundle) {
+    edbfixture::TempFolder data;
+    UseAndStudyManger shipped(data.slash());
+    ASSERT_TRUE(shipped.dealUpDataUseAndStudy(true));
+    EXPECT_EQ(shipped.getPiture("Cell_Load").size(), 2u);
+    EXPECT_EQ(shipped.getPiture("Cell_Set_User_Study").size(), 1u);
+    EXPECT_FALSE(shipped.isShowPictr("Cell_Set_Compass")) << "an entry without pictures";
+    for (const std::string& name : shipped.getAllPicture()) {
+        EXPECT_FALSE(UILib_Common::Instance().getUIImageObject(name).isNull()) << name;
+        const std::string land = name.substr(0, name.find('.')) + "_land.png";
+        EXPECT_FALSE(UILib_Common::Instance().getUIImageObject(land).isNull()) << land;
+    }
+    for (const char* button : {"spec_study_delete.png", "spec_study_delet_push.png"})
+        EXPECT_FALSE(UILib_Common::Instance().getUIImageObject(button).isNull()) << button;
+}
+
 }  // namespace
 }  // namespace pellox::test
