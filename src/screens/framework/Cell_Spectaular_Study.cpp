@@ -40,19 +40,20 @@ void Cell_Spectaular_Study::viewDidLoad() {
 void Cell_Spectaular_Study::portraitActorPostion(int orientation) {
     m_arrLandPngs.clear();
     loadPortraitPngs();
-    const int current = m_scrollPage->getCurrentPageIndex();
-    if (auto page = getViewAtPageIndex_orientation(current, orientation))
-        m_scrollPage->resetPageViewWithView_atPageIndex(std::move(page), current);
-    m_scrollPage->setPageControlCenter({160, 437});
+    showCurrentPage(orientation, {160, 437});
 }
 
 void Cell_Spectaular_Study::orientationActorPostion(int orientation) {
     m_arrPngs.clear();
     loadLandscapePngs();
+    showCurrentPage(orientation, {240, 277});
+}
+
+void Cell_Spectaular_Study::showCurrentPage(int orientation, const pellox::ui::Point& pageControlCenter) {
     const int current = m_scrollPage->getCurrentPageIndex();
     if (auto page = getViewAtPageIndex_orientation(current, orientation))
         m_scrollPage->resetPageViewWithView_atPageIndex(std::move(page), current);
-    m_scrollPage->setPageControlCenter({240, 277});
+    m_scrollPage->setPageControlCenter(pageControlCenter);
 }
 
 void Cell_Spectaular_Study::loadPortraitPngs() { loadPngs(m_arrPngs, false); }

@@ -42,6 +42,7 @@ class Cell_Spectaular_Study : public CellBase, public ActorPageScrollViewDataSou
     friend class CellBase;
 
   private:
+    void showCurrentPage(int orientation, const pellox::ui::Point& pageControlCenter);
     void loadPortraitPngs();
     void loadLandscapePngs();
     void loadPngs(std::vector<std::shared_ptr<pellox::ui::View>>& views, bool landscape);

@@ -53,48 +53,7 @@ void ActorTwoLevelTableView::tellAccessory(const Row& row) {
                                                                                                row.group);
 }
 
-bool ActorTwoLevelTableView::askCanEdit(const Row& row) {
-    if (!m_delegate) return false;
-    return row.child ? m_delegate->canEditRowChild_canEditRowAtIndexPath_chileIndex(*m_tableView, row.group,
-                                                                                   row.childPath)
-                     : m_delegate->canEditRowGroup_canEditRowAtIndexPath(*this, row.group);
-}
-
-pellox::ui::TableViewCellEditingStyle ActorTwoLevelTableView::askEditingStyle(const Row& row) {
-    if (!m_delegate) return pellox::ui::TableViewCellEditingStyle::None;
-    return row.child ? m_delegate->EditingStyleChild_editingStyleForRowAtIndexPath_chileIndex(*m_tableView, row.group,
-                                                                                             row.childPath)
-                     : m_delegate->EditingStyleGroup_editingStyleForRowAtIndexPath(*m_tableView, row.group);
-}
-
-std::string ActorTwoLevelTableView::askDeleteTitle(const Row& row) {
-    if (!m_delegate) return {};
-    return row.child
-               ? m_delegate->titleForDeleteConfirmationButtonChild_titleForDeleteConfirmationButtonForRowAtIndexPath_chileIndex(
-                     *m_tableView, row.group, row.childPath)
-               : m_delegate->titleForDeleteConfirmationButtonGroup_titleForDeleteConfirmationButtonForRowAtIndexPath(
-                     *m_tableView, row.group);
-}
-
-bool ActorTwoLevelTableView::askIndentWhileEditing(const Row& row) {
-    if (!m_delegate) return false;
-    return row.child ? m_delegate->shouldIndentWhileEditingChild_shouldIndentWhileEditingRowAtIndexPath_chileIndex(
-                           *m_tableView, row.group, row.childPath)
-                     : m_delegate->shouldIndentWhileEditingGroup_shouldIndentWhileEditingRowAtIndexPath(*m_tableView,
-                                                                                                       row.group);
-}
-
-void ActorTwoLevelTableView::tellEditing(Editing what, const Row& row) {
-    if (!m_delegate) return;
-    auto& d = *m_delegate;
-    if (what == Editing::WillBegin) {
-        if (row.child) d.willBeginEditingChild_willBeginEditingRowAtIndexPath_chileIndex(*m_tableView, row.group, row.childPath);
-        else d.willBeginEditingGroup_willBeginEditingRowAtIndexPath(*m_tableView, row.group);
-    } else {
-        if (row.child) d.didEndEditingChild_didEndEditingRowAtIndexPath_chileIndex(*m_tableView, row.group, row.childPath);
-        else d.didEndEditingGroup_didEndEditingRowAtIndexPath(*m_tableView, row.group);
-    }
-}
+pellox::ui::View& ActorTwoLevelTableView::groupEditSubject() { return *this; }
 
 void ActorTwoLevelTableView::tellCommit(pellox::ui::TableViewCellEditingStyle style, const Row& row) {
     if (!m_delegate) return;

@@ -13,11 +13,8 @@ class TableViewCell;
 
 class ActorTwoLevelTableView;
 
-class TwoLevelTableViewDelegate {
+class TwoLevelTableViewDelegate : public ExpandableTableEditing {
   public:
-    using TableView = pellox::ui::TableView;
-    using IndexPath = pellox::ui::IndexPath;
-    using EditingStyle = pellox::ui::TableViewCellEditingStyle;
     using List = ActorTwoLevelTableView;
     virtual ~TwoLevelTableViewDelegate() = default;
 
@@ -38,46 +35,11 @@ class TwoLevelTableViewDelegate {
                                                                                         const IndexPath& child,
                                                                                         float* height) = 0;
 
-    // Optional: the defaults answer as a list without editing does.
+    // Optional, as are the editing answers.
     virtual void spondAcessUIViewGroup_subTableView_accessoryButtonTappedForRowWithIndexPath(List&, TableView&,
                                                                                             const IndexPath&) {}
     virtual void spondAcessUIViewChild_subTableView_accessoryButtonTappedForRowWithIndexPath_chileIndex(
         List&, TableView&, const IndexPath&, const IndexPath&) {}
-    virtual EditingStyle EditingStyleGroup_editingStyleForRowAtIndexPath(TableView&, const IndexPath&) {
-        return EditingStyle::None;
-    }
-    virtual EditingStyle EditingStyleChild_editingStyleForRowAtIndexPath_chileIndex(TableView&, const IndexPath&,
-                                                                                   const IndexPath&) {
-        return EditingStyle::None;
-    }
-    virtual std::string titleForDeleteConfirmationButtonGroup_titleForDeleteConfirmationButtonForRowAtIndexPath(
-        TableView&, const IndexPath&) {
-        return {};
-    }
-    virtual std::string
-    titleForDeleteConfirmationButtonChild_titleForDeleteConfirmationButtonForRowAtIndexPath_chileIndex(
-        TableView&, const IndexPath&, const IndexPath&) {
-        return {};
-    }
-    virtual bool shouldIndentWhileEditingGroup_shouldIndentWhileEditingRowAtIndexPath(TableView&, const IndexPath&) {
-        return false;
-    }
-    virtual bool shouldIndentWhileEditingChild_shouldIndentWhileEditingRowAtIndexPath_chileIndex(TableView&,
-                                                                                                const IndexPath&,
-                                                                                                const IndexPath&) {
-        return false;
-    }
-    // A group row is asked with the list itself, a child row with the table.
-    virtual bool canEditRowGroup_canEditRowAtIndexPath(pellox::ui::View&, const IndexPath&) { return false; }
-    virtual bool canEditRowChild_canEditRowAtIndexPath_chileIndex(TableView&, const IndexPath&, const IndexPath&) {
-        return false;
-    }
-    virtual void willBeginEditingGroup_willBeginEditingRowAtIndexPath(TableView&, const IndexPath&) {}
-    virtual void willBeginEditingChild_willBeginEditingRowAtIndexPath_chileIndex(TableView&, const IndexPath&,
-                                                                                const IndexPath&) {}
-    virtual void didEndEditingGroup_didEndEditingRowAtIndexPath(TableView&, const IndexPath&) {}
-    virtual void didEndEditingChild_didEndEditingRowAtIndexPath_chileIndex(TableView&, const IndexPath&,
-                                                                          const IndexPath&) {}
     virtual void commitEditingStyleGroup_subTableView_commitEditingStyle_forRowAtIndexPath(List&, TableView&,
                                                                                          EditingStyle,
                                                                                          const IndexPath&) {}
@@ -102,11 +64,8 @@ class ActorTwoLevelTableView : public ExpandableTableCore {
     void tellGroupOpened(const Row& row) override;
     void tellChildTouched(const Row& row) override;
     void tellAccessory(const Row& row) override;
-    bool askCanEdit(const Row& row) override;
-    pellox::ui::TableViewCellEditingStyle askEditingStyle(const Row& row) override;
-    std::string askDeleteTitle(const Row& row) override;
-    bool askIndentWhileEditing(const Row& row) override;
-    void tellEditing(Editing what, const Row& row) override;
+    ExpandableTableEditing* editingAnswers() const override { return m_delegate; }
+    pellox::ui::View& groupEditSubject() override;
     void tellCommit(pellox::ui::TableViewCellEditingStyle style, const Row& row) override;
 
   private:

@@ -55,48 +55,7 @@ void Actor_Expand_TableView::tellAccessory(const Row& row) {
         m_delegate->spondAcessUIViewGroup_accessoryButtonTappedForRowWithIndexPath(*m_tableView, row.group);
 }
 
-bool Actor_Expand_TableView::askCanEdit(const Row& row) {
-    if (!m_delegate) return false;
-    return row.child ? m_delegate->canEditRowChild_canEditRowAtIndexPath_chileIndex(*m_tableView, row.group,
-                                                                                   row.childPath)
-                     : m_delegate->canEditRowGroup_canEditRowAtIndexPath(*m_tableView, row.group);
-}
-
-pellox::ui::TableViewCellEditingStyle Actor_Expand_TableView::askEditingStyle(const Row& row) {
-    if (!m_delegate) return pellox::ui::TableViewCellEditingStyle::None;
-    return row.child ? m_delegate->EditingStyleChild_editingStyleForRowAtIndexPath_chileIndex(*m_tableView, row.group,
-                                                                                             row.childPath)
-                     : m_delegate->EditingStyleGroup_editingStyleForRowAtIndexPath(*m_tableView, row.group);
-}
-
-std::string Actor_Expand_TableView::askDeleteTitle(const Row& row) {
-    if (!m_delegate) return {};
-    return row.child
-               ? m_delegate->titleForDeleteConfirmationButtonChild_titleForDeleteConfirmationButtonForRowAtIndexPath_chileIndex(
-                     *m_tableView, row.group, row.childPath)
-               : m_delegate->titleForDeleteConfirmationButtonGroup_titleForDeleteConfirmationButtonForRowAtIndexPath(
-                     *m_tableView, row.group);
-}
-
-bool Actor_Expand_TableView::askIndentWhileEditing(const Row& row) {
-    if (!m_delegate) return false;
-    return row.child ? m_delegate->shouldIndentWhileEditingChild_shouldIndentWhileEditingRowAtIndexPath_chileIndex(
-                           *m_tableView, row.group, row.childPath)
-                     : m_delegate->shouldIndentWhileEditingGroup_shouldIndentWhileEditingRowAtIndexPath(*m_tableView,
-                                                                                                       row.group);
-}
-
-void Actor_Expand_TableView::tellEditing(Editing what, const Row& row) {
-    if (!m_delegate) return;
-    auto& d = *m_delegate;
-    if (what == Editing::WillBegin) {
-        if (row.child) d.willBeginEditingChild_willBeginEditingRowAtIndexPath_chileIndex(*m_tableView, row.group, row.childPath);
-        else d.willBeginEditingGroup_willBeginEditingRowAtIndexPath(*m_tableView, row.group);
-    } else {
-        if (row.child) d.didEndEditingChild_didEndEditingRowAtIndexPath_chileIndex(*m_tableView, row.group, row.childPath);
-        else d.didEndEditingGroup_didEndEditingRowAtIndexPath(*m_tableView, row.group);
-    }
-}
+pellox::ui::View& Actor_Expand_TableView::groupEditSubject() { return *m_tableView; }
 
 void Actor_Expand_TableView::tellCommit(pellox::ui::TableViewCellEditingStyle style, const Row& row) {
     if (!m_delegate) return;

@@ -12,11 +12,8 @@ namespace pellox::ui {
 class TableViewCell;
 }
 
-class Expand_TableView {
+class Expand_TableView : public ExpandableTableEditing {
   public:
-    using TableView = pellox::ui::TableView;
-    using IndexPath = pellox::ui::IndexPath;
-    using EditingStyle = pellox::ui::TableViewCellEditingStyle;
     virtual ~Expand_TableView() = default;
 
     // The group count: the form with the table, which by default asks the other.
@@ -34,45 +31,11 @@ class Expand_TableView {
     virtual void childrenCellHeight_groupIndexPath_childrenIndexPath_outPut(TableView& table, const IndexPath& group,
                                                                            const IndexPath& child, float* height) = 0;
 
-    // Optional: the defaults answer as a list without editing does.
+    // Optional, as are the editing answers.
     virtual void spondAcessUIViewGroup_accessoryButtonTappedForRowWithIndexPath(TableView&, const IndexPath&) {}
     virtual void spondAcessUIViewChild_accessoryButtonTappedForRowWithIndexPath_chileIndex(TableView&,
                                                                                           const IndexPath&,
                                                                                           const IndexPath&) {}
-    virtual EditingStyle EditingStyleGroup_editingStyleForRowAtIndexPath(TableView&, const IndexPath&) {
-        return EditingStyle::None;
-    }
-    virtual EditingStyle EditingStyleChild_editingStyleForRowAtIndexPath_chileIndex(TableView&, const IndexPath&,
-                                                                                   const IndexPath&) {
-        return EditingStyle::None;
-    }
-    virtual std::string titleForDeleteConfirmationButtonGroup_titleForDeleteConfirmationButtonForRowAtIndexPath(
-        TableView&, const IndexPath&) {
-        return {};
-    }
-    virtual std::string
-    titleForDeleteConfirmationButtonChild_titleForDeleteConfirmationButtonForRowAtIndexPath_chileIndex(
-        TableView&, const IndexPath&, const IndexPath&) {
-        return {};
-    }
-    virtual bool shouldIndentWhileEditingGroup_shouldIndentWhileEditingRowAtIndexPath(TableView&, const IndexPath&) {
-        return false;
-    }
-    virtual bool shouldIndentWhileEditingChild_shouldIndentWhileEditingRowAtIndexPath_chileIndex(TableView&,
-                                                                                                const IndexPath&,
-                                                                                                const IndexPath&) {
-        return false;
-    }
-    virtual bool canEditRowGroup_canEditRowAtIndexPath(TableView&, const IndexPath&) { return false; }
-    virtual bool canEditRowChild_canEditRowAtIndexPath_chileIndex(TableView&, const IndexPath&, const IndexPath&) {
-        return false;
-    }
-    virtual void willBeginEditingGroup_willBeginEditingRowAtIndexPath(TableView&, const IndexPath&) {}
-    virtual void willBeginEditingChild_willBeginEditingRowAtIndexPath_chileIndex(TableView&, const IndexPath&,
-                                                                                const IndexPath&) {}
-    virtual void didEndEditingGroup_didEndEditingRowAtIndexPath(TableView&, const IndexPath&) {}
-    virtual void didEndEditingChild_didEndEditingRowAtIndexPath_chileIndex(TableView&, const IndexPath&,
-                                                                          const IndexPath&) {}
     virtual void commitEditingStyleGroup_commitEditingStyle_forRowAtIndexPath(TableView&, EditingStyle,
                                                                             const IndexPath&) {}
     virtual void commitEditingStyleChild_commitEditingStyle_forRowAtIndexPath_chileIndex(TableView&, EditingStyle,
@@ -100,11 +63,8 @@ class Actor_Expand_TableView : public ExpandableTableCore {
     void tellGroupOpened(const Row& row) override;
     void tellChildTouched(const Row& row) override;
     void tellAccessory(const Row& row) override;
-    bool askCanEdit(const Row& row) override;
-    pellox::ui::TableViewCellEditingStyle askEditingStyle(const Row& row) override;
-    std::string askDeleteTitle(const Row& row) override;
-    bool askIndentWhileEditing(const Row& row) override;
-    void tellEditing(Editing what, const Row& row) override;
+    ExpandableTableEditing* editingAnswers() const override { return m_delegate; }
+    pellox::ui::View& groupEditSubject() override;
     void tellCommit(pellox::ui::TableViewCellEditingStyle style, const Row& row) override;
 
   private:

@@ -184,24 +184,59 @@ void ExpandableTableCore::tableView_accessoryButtonTappedForRowWithIndexPath(Tab
     }
 }
 
+bool ExpandableTableCore::askCanEdit(const Row& row) {
+    auto* d = editingAnswers();
+    if (!d) return false;
+    return row.child ? d->canEditRowChild_canEditRowAtIndexPath_chileIndex(*m_tableView, row.group, row.childPath)
+                     : d->canEditRowGroup_canEditRowAtIndexPath(groupEditSubject(), row.group);
+}
+
 bool ExpandableTableCore::tableView_canEditRowAtIndexPath(TableView& /*table*/, const IndexPath& path) {
     return kindOf(path.row) != 0 && askCanEdit(rowFor(path.row));
 }
 
 pellox::ui::TableViewCellEditingStyle ExpandableTableCore::tableView_editingStyleForRowAtIndexPath(
     TableView& /*table*/, const IndexPath& path) {
-    if (kindOf(path.row) == 0) return pellox::ui::TableViewCellEditingStyle::None;
-    return askEditingStyle(rowFor(path.row));
+    auto* d = editingAnswers();
+    if (kindOf(path.row) == 0 || !d) return pellox::ui::TableViewCellEditingStyle::None;
+    const Row row = rowFor(path.row);
+    return row.child ? d->EditingStyleChild_editingStyleForRowAtIndexPath_chileIndex(*m_tableView, row.group,
+                                                                                    row.childPath)
+                     : d->EditingStyleGroup_editingStyleForRowAtIndexPath(*m_tableView, row.group);
 }
 
 std::string ExpandableTableCore::tableView_titleForDeleteConfirmationButtonForRowAtIndexPath(TableView& /*table*/,
                                                                                             const IndexPath& path) {
-    return kindOf(path.row) == 0 ? std::string() : askDeleteTitle(rowFor(path.row));
+    auto* d = editingAnswers();
+    if (kindOf(path.row) == 0 || !d) return {};
+    const Row row = rowFor(path.row);
+    return row.child
+               ? d->titleForDeleteConfirmationButtonChild_titleForDeleteConfirmationButtonForRowAtIndexPath_chileIndex(
+                     *m_tableView, row.group, row.childPath)
+               : d->titleForDeleteConfirmationButtonGroup_titleForDeleteConfirmationButtonForRowAtIndexPath(*m_tableView,
+                                                                                                          row.group);
 }
 
 bool ExpandableTableCore::tableView_shouldIndentWhileEditingRowAtIndexPath(TableView& /*table*/,
                                                                           const IndexPath& path) {
-    return kindOf(path.row) != 0 && askIndentWhileEditing(rowFor(path.row));
+    auto* d = editingAnswers();
+    if (kindOf(path.row) == 0 || !d) return false;
+    const Row row = rowFor(path.row);
+    return row.child ? d->shouldIndentWhileEditingChild_shouldIndentWhileEditingRowAtIndexPath_chileIndex(
+                           *m_tableView, row.group, row.childPath)
+                     : d->shouldIndentWhileEditingGroup_shouldIndentWhileEditingRowAtIndexPath(*m_tableView, row.group);
+}
+
+void ExpandableTableCore::tellEditing(Editing what, const Row& row) {
+    auto* d = editingAnswers();
+    if (!d) return;
+    if (what == Editing::WillBegin) {
+        if (row.child) d->willBeginEditingChild_willBeginEditingRowAtIndexPath_chileIndex(*m_tableView, row.group, row.childPath);
+        else d->willBeginEditingGroup_willBeginEditingRowAtIndexPath(*m_tableView, row.group);
+    } else {
+        if (row.child) d->didEndEditingChild_didEndEditingRowAtIndexPath_chileIndex(*m_tableView, row.group, row.childPath);
+        else d->didEndEditingGroup_didEndEditingRowAtIndexPath(*m_tableView, row.group);
+    }
 }
 
 void ExpandableTableCore::tableView_commitEditingStyle_forRowAtIndexPath(TableView& /*table*/,

@@ -20,6 +20,52 @@ inline constexpr int kExpandRowOpenGroup = 1;
 inline constexpr int kExpandRowClosedGroup = 2;
 inline constexpr int kExpandRowChild = 3;
 
+// The editing answers both lists' owners give, each optional: the defaults answer as a
+// list without editing does. A group row's can-edit question names the table view, or
+// for the twin list the list itself.
+class ExpandableTableEditing {
+  public:
+    using TableView = pellox::ui::TableView;
+    using IndexPath = pellox::ui::IndexPath;
+    using EditingStyle = pellox::ui::TableViewCellEditingStyle;
+    virtual ~ExpandableTableEditing() = default;
+
+    virtual EditingStyle EditingStyleGroup_editingStyleForRowAtIndexPath(TableView&, const IndexPath&) {
+        return EditingStyle::None;
+    }
+    virtual EditingStyle EditingStyleChild_editingStyleForRowAtIndexPath_chileIndex(TableView&, const IndexPath&,
+                                                                                   const IndexPath&) {
+        return EditingStyle::None;
+    }
+    virtual std::string titleForDeleteConfirmationButtonGroup_titleForDeleteConfirmationButtonForRowAtIndexPath(
+        TableView&, const IndexPath&) {
+        return {};
+    }
+    virtual std::string
+    titleForDeleteConfirmationButtonChild_titleForDeleteConfirmationButtonForRowAtIndexPath_chileIndex(
+        TableView&, const IndexPath&, const IndexPath&) {
+        return {};
+    }
+    virtual bool shouldIndentWhileEditingGroup_shouldIndentWhileEditingRowAtIndexPath(TableView&, const IndexPath&) {
+        return false;
+    }
+    virtual bool shouldIndentWhileEditingChild_shouldIndentWhileEditingRowAtIndexPath_chileIndex(TableView&,
+                                                                                                const IndexPath&,
+                                                                                                const IndexPath&) {
+        return false;
+    }
+    virtual bool canEditRowGroup_canEditRowAtIndexPath(pellox::ui::View&, const IndexPath&) { return false; }
+    virtual bool canEditRowChild_canEditRowAtIndexPath_chileIndex(TableView&, const IndexPath&, const IndexPath&) {
+        return false;
+    }
+    virtual void willBeginEditingGroup_willBeginEditingRowAtIndexPath(TableView&, const IndexPath&) {}
+    virtual void willBeginEditingChild_willBeginEditingRowAtIndexPath_chileIndex(TableView&, const IndexPath&,
+                                                                                const IndexPath&) {}
+    virtual void didEndEditingGroup_didEndEditingRowAtIndexPath(TableView&, const IndexPath&) {}
+    virtual void didEndEditingChild_didEndEditingRowAtIndexPath_chileIndex(TableView&, const IndexPath&,
+                                                                          const IndexPath&) {}
+};
+
 class ExpandableTableCore : public pellox::ui::View,
                             public pellox::ui::TableViewDataSource,
                             public pellox::ui::TableViewDelegate {
@@ -71,8 +117,6 @@ class ExpandableTableCore : public pellox::ui::View,
         pellox::ui::IndexPath group;
         pellox::ui::IndexPath childPath;
     };
-    enum class Editing { WillBegin, DidEnd };
-
     ExpandableTableCore(const pellox::ui::Rect& frame, pellox::ui::TableViewStyle style);
     // The owner's answers, in the form of each list's protocol.
     virtual int askGroupCount() = 0;
@@ -82,11 +126,8 @@ class ExpandableTableCore : public pellox::ui::View,
     virtual void tellGroupOpened(const Row& row) = 0;
     virtual void tellChildTouched(const Row& row) = 0;
     virtual void tellAccessory(const Row& row) = 0;
-    virtual bool askCanEdit(const Row& row) = 0;
-    virtual pellox::ui::TableViewCellEditingStyle askEditingStyle(const Row& row) = 0;
-    virtual std::string askDeleteTitle(const Row& row) = 0;
-    virtual bool askIndentWhileEditing(const Row& row) = 0;
-    virtual void tellEditing(Editing what, const Row& row) = 0;
+    virtual ExpandableTableEditing* editingAnswers() const = 0;
+    virtual pellox::ui::View& groupEditSubject() = 0;  // asked whether a group row may be edited
     virtual void tellCommit(pellox::ui::TableViewCellEditingStyle style, const Row& row) = 0;
     // Builds the kinds with all groups closed once an owner is set.
     void startWithOwner();
@@ -94,6 +135,9 @@ class ExpandableTableCore : public pellox::ui::View,
     std::shared_ptr<pellox::ui::TableView> m_tableView;
 
   private:
+    enum class Editing { WillBegin, DidEnd };
+    bool askCanEdit(const Row& row);
+    void tellEditing(Editing what, const Row& row);
     int kindOf(int row) const;
     Row rowFor(int row) const;
     int groupOfRow(int row) const;
