@@ -21,8 +21,8 @@ class Cell_Spectaular_Study : public CellBase, public ActorPageScrollViewDataSou
     static std::shared_ptr<Cell_Spectaular_Study> initCellWithPngs(const std::vector<std::string>& pngNames);
 
     // The tutorial due for a screen's key: marks it shown and makes the tutorial screen;
-    // null when none is due. The screen stack's doUserAndStudy_animated puts it above the
-    // new screen in the same stack change.
+    // null when none is due. Wired into Cell::doUserAndStudy_animated when the screen stack
+    // lands: it puts this screen above the new one in the same stack change.
     static std::shared_ptr<Cell_Spectaular_Study> studyCellDueFor(UseAndStudyManger& manager, const std::string& key);
 
     void loadView() override;
