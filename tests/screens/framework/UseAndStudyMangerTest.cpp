@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "screens/framework/StudyFolders.h"
+#include "screens/framework/UseAndStudyManger.h"
+
+namespace pellox::test {
+namespace {
+
+using Names = std::vector<std::string>;
+
+const foundation::StringDictionary kShippedStudies{
+    {"Cell_Load", "1,0,;study_load_1.png,study_load_2.png"},
+    {"Cell_One", "2,0,;one.png"},
+    {"Cell_None", "1,0,;"},
+};
+
+class UseAndStudyMangerTest : public ::testing::Test {
+  protected:
+    std::unique_ptr<UseAndStudyManger> newRun(bool reset = false) {
+        auto manager = std::make_unique<UseAndStudyManger>(folders.data.slash(), folders.shipped());
+        manager->dealUpDataUseAndStudy(reset);
+        return manager;
+    }
+    StudyFolders folders{kShippedStudies};
+};
+
+TEST_F(UseAndStudyMangerTest, TheFirstRunCopiesTheShippedList) {
+    UseAndStudyManger manager(folders.data.slash(), folders.shipped());
+    EXPECT_TRUE(manager.dealUpDataUseAndStudy(false));
+    EXPECT_TRUE(std::filesystem::exists(folders.stored()));
+    EXPECT_TRUE(manager.isShowPictr("Cell_Load"));
+    EXPECT_EQ(manager.getPiture("Cell_Load"), (Names{"study_load_1.png", "study_load_2.png"}));
+    EXPECT_FALSE(manager.isShowPictr("Cell_None")) << "no pictures";
+    EXPECT_TRUE(manager.getPiture("Cell_None").empty());
+    EXPECT_FALSE(manager.isShowPictr("Cell_Other"));
+    EXPECT_EQ(manager.getAllPicture(), (Names{"study_load_1.png", "study_load_2.png", "one.png"}));
+}
+
+TEST_F(UseAndStudyMangerTest, EntriesAreReadByTheirFields) {
+    const struct {
+        const char* value;
+        bool shows;
+        Names pictures;
+    } cases[] = {
+        {"1,0,;a.png,b.png", true, {"a.png", "b.png"}},
+        {"1,1,;a.png", false, {"a.png"}},
+        {"1,2,;a.png", true, {"a.png"}},
+        {"1,0;a.png,b.png", true, {"a.png", "b.png"}},
+        {"1,0,;a.png;later", true, {"a.png"}},
+        {"1,0,;,a.png,", true, {"a.png"}},
+        {"1,0,", false, {}},
+        {"1;a.png", false, {}},
+        {"", false, {}},
+    };
+    for (const auto& c : cases) {
+        StudyFolders own(foundation::StringDictionary{{"X", c.value}});
+        UseAndStudyManger manager(own.data.slash(), own.shipped());
+        ASSERT_TRUE(manager.dealUpDataUseAndStudy(false));
+        EXPECT_EQ(manager.isShowPictr("X"), c.shows) << c.value;
+        EXPECT_EQ(manager.getPiture("X"), c.pictures) << c.value;
+    }
+}
+
+TEST_F(UseAndStudyMangerTest, TheShownFlagIsWrittenAndKeptAcrossRuns) {
+    {
+        auto manager = newRun();
+        EXPECT_TRUE(manager->setShowState_key(1, "Cell_Load"));
+        EXPECT_FALSE(manager->isShowPictr("Cell_Load"));
+        EXPECT_FALSE(manager->setShowState_key(1, "Cell_Other")) << "no entry";
+    }
+    auto next = newRun();
+    EXPECT_FALSE(next->isShowPictr("Cell_Load"));
+    EXPECT_TRUE(next->isShowPictr("Cell_One"));
+    EXPECT_EQ(next->getPiture("Cell_Load"), (Names{"study_load_1.png", "study_load_2.png"}));
+    EXPECT_NE(folders.storedText().find("1,1,;study_load_1.png,study_load_2.png"), std::string::npos);
+
+    // A reset starts again from the shipped list.
+    auto fresh = newRun(true);
+    EXPECT_TRUE(fresh->isShowPictr("Cell_Load"));
+}
+
+TEST_F(UseAndStudyMangerTest, OnlyTheFlagFieldChanges) {
+    StudyFolders own(foundation::StringDictionary{{"X", "3,0,extra;a.png,b.png;tail"}, {"Short", "1,0;a.png,b.png"}, {"Bad", "1;a.png"}});
+    UseAndStudyManger manager(own.data.slash(), own.shipped());
+    ASSERT_TRUE(manager.dealUpDataUseAndStudy(false));
+    EXPECT_TRUE(manager.setShowState_key(1, "X"));
+    EXPECT_TRUE(manager.setShowState_key(1, "Short"));
+    EXPECT_FALSE(manager.setShowState_key(1, "Bad")) << "no tutorial fields: the flag is not changed";
+    const auto stored = foundation::readStringPropertyList(own.stored());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->at("X"), "3,1,extra;a.png,b.png;tail");
+    EXPECT_EQ(stored->at("Short"), "1,1;a.png,b.png") << "the picture list is kept";
+    EXPECT_EQ(stored->at("Bad"), "1;a.png");
+}
+
+TEST_F(UseAndStudyMangerTest, SettingTheFlagItHasWritesNothing) {
+    auto manager = newRun();
+    std::filesystem::remove(folders.stored());
+    EXPECT_TRUE(manager->setShowState_key(0, "Cell_Load"));
+    EXPECT_FALSE(std::filesystem::exists(folders.stored()));
+}
+
+TEST_F(UseAndStudyMangerTest, AFailedWriteKeepsTheOldListAndTheFlagOfThisRun) {
+    auto manager = newRun();
+    const std::string before = folders.storedText();
+    {
+        UnwritableFolder guard(folders.data.path());
+        EXPECT_FALSE(manager->setShowState_key(1, "Cell_Load"));
+    }
+    EXPECT_EQ(folders.storedText(), before);
+    EXPECT_FALSE(manager->isShowPictr("Cell_Load")) << "not shown a second time in this run";
+    EXPECT_TRUE(newRun()->isShowPictr("Cell_Load")) << "the next run did not hear of it";
+}
+
+TEST_F(UseAndStudyMangerTest, ADeletedListIsCopiedAgainWithoutReset) {
+    {
+        auto manager = newRun();
+        ASSERT_TRUE(manager->setShowState_key(1, "Cell_Load"));
+    }
+    std::filesystem::remove(folders.stored());
+    auto manager = newRun(false);
+    EXPECT_TRUE(std::filesystem::exists(folders.stored()));
+    EXPECT_TRUE(manager->isShowPictr("Cell_Load"));
+}
+
+TEST_F(UseAndStudyMangerTest, ADamagedOrMissingListShowsNoTutorial) {
+    std::ofstream(folders.stored()) << "<plist><dict><key>Cell_Load</key><string>1,0,;a.png";
+    UseAndStudyManger damaged(folders.data.slash(), folders.shipped());
+    EXPECT_TRUE(damaged.dealUpDataUseAndStudy(false)) << "a list file was found";
+    EXPECT_FALSE(damaged.isShowPictr("Cell_Load"));
+    EXPECT_TRUE(damaged.getAllPicture().empty());
+
+    edbfixture::TempFolder empty;
+    UseAndStudyManger missing(empty.slash(), empty.file("UseAndStudyList.plist"));
+    EXPECT_FALSE(missing.dealUpDataUseAndStudy(false));
+    EXPECT_FALSE(missing.isShowPictr("Cell_Load"));
+    EXPECT_FALSE(missing.setShowState_key(1, "Cell_Load"));
+    EXPECT_FALSE(std::filesystem::exists(empty.file("UseAndStudyList.plist")));
+}
+
+TEST_F(UseAndStudyMangerTest, NewerShippedEntriesAreTakenOver) {
+    EXPECT_TRUE(UseAndStudyManger::IsChange_EDBpath("2,0,;a.png", nullptr));
+    const std::string older = "1,1,;a.png";
+    const std::string same = "2,1,;a.png";
+    EXPECT_TRUE(UseAndStudyManger::IsChange_EDBpath("2,0,;a.png", &older));
+    EXPECT_FALSE(UseAndStudyManger::IsChange_EDBpath("2,0,;a.png", &same));
+    EXPECT_FALSE(UseAndStudyManger::IsChange_EDBpath("0,0,;a.png", nullptr));
+
+    auto manager = newRun();
+    ASSERT_TRUE(manager->setShowState_key(1, "Cell_Load"));
+    ASSERT_TRUE(manager->setShowState_key(1, "Cell_One"));
+    StudyFolders update(foundation::StringDictionary{{"Cell_Load", "2,0,;new.png"}, {"Cell_One", "2,0,;one.png"}, {"Cell_New", "1,0,;n.png"}});
+    EXPECT_TRUE(manager->parseUserDtudyList_EDBpath(update.shipped(), folders.stored()));
+    EXPECT_EQ(manager->getPiture("Cell_Load"), (Names{"new.png"}));
+    EXPECT_TRUE(manager->isShowPictr("Cell_Load"));
+    EXPECT_FALSE(manager->isShowPictr("Cell_One")) << "same version: the stored flag stays";
+    EXPECT_TRUE(newRun()->isShowPictr("Cell_New"));
+}
+
+}  // namespace
+}  // namespace pellox::test
