@@ -11,13 +11,17 @@
 #include "search/codetables/CodeTableEvents.h"
 #include "search/codetables/UIStartLog.h"
 #include "search/version/VersionUpdata.h"
+#include "userdata/content/QJCommendService.h"
+#include "userdata/content/UIAppStoreManger.h"
 
 void App_CheckDataVersions() {
     CodeTableEvents::setBridge([](uint16_t id) { EngfireEventCallback(id, nullptr); });
     UIStartLog::Instance()->setScreenMode(Screen_GetWidth(), Screen_GetHeight(), pellox::ui::Screen::scale());
     VersionUpdata* check = VersionUpdata::Instance();
     check->setHooks(VersionCheckHooks{&MapInterface::clearViewData, &RoadMatchingService::ckearMMData,
-                                      &RGServer::clearDownRGEyeeData, &MapInterface::setIsNotUserAppData});
+                                      &RGServer::clearDownRGEyeeData, &MapInterface::setIsNotUserAppData,
+                                      &QJCommendService::requestCommendInf,
+                                      [] { UIAppStoreManger::Instance().sendqjStoreIsLockURL(); }});
     check->checkVersionFromAppAndLocation();
 }
 

@@ -6,12 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-inline constexpr uint16_t EVENT_ID_UPDATE_FORCE = 20488;
-inline constexpr uint16_t EVENT_ID_UPDATE_FORCE_NO = 20489;
-inline constexpr uint16_t EVENT_ID_UPDATE_FORCE_ERROR = 20490;
-inline constexpr uint16_t EVENT_ID_TYPE_CODE_UPDATED = 20500;
-inline constexpr uint16_t EVENT_ID_CITY_CODE_UPDATED = 20501;
-inline constexpr uint16_t EVENT_ID_APPRAISE_PROMPT = 20515;
+#include "engine/events/EventIds.h"
 
 namespace CodeTableEvents {
 using Bridge = std::function<void(uint16_t eventId)>;

@@ -52,7 +52,7 @@ void LongPressSrcControl::sendLongPressSrcEvent(int code) {
     if (code == kLongPressFound) {
         if (longPressdelegate_) longPressdelegate_->updataLongPressData(longPressOverlay_.get());
     } else if (code == kLongPressNoReply) {
-        SendEvent::sendEventMassage_data(kLongPressNetErrorEvent, nullptr);
+        SendEvent::sendEventMassage_data(EVENT_ID_LONG_PRESS_NET_ERROR, nullptr);
     }
 }
 

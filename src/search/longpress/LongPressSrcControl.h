@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/events/EventIds.h"
 #include "engine/geo/GeoLocation.h"
 #include "search/longpress/BMKLongPressSRCOverlay.h"
 
@@ -22,8 +23,6 @@ inline constexpr int kLongPressFound = 0x4400;
 inline constexpr int kLongPressNothing = 0x4402;
 inline constexpr int kLongPressNoReply = 0x4405;
 inline constexpr int kLongPressUnreadable = 0x4406;
-// The screen event of a lookup that got no reply (a network error toast).
-inline constexpr uint16_t kLongPressNetErrorEvent = 0x5021;
 
 class LongPressProtocol {
   public:

@@ -93,14 +93,24 @@ bool VersionUpdata::checkVersionFromServiceSync(bool automatic) {
         std::lock_guard<std::mutex> guard(threadsLock_);
         threads_.push_back(CheckThread{std::move(thread), std::move(done)});
     }
-    // Automatic: the notice fetch (QJCommendService::requestCommendInf) starts here once
-    // the content services land.
+    if (automatic) {
+        std::function<void()> requestNotices;
+        {
+            std::lock_guard<std::mutex> guard(hooksLock_);
+            requestNotices = hooks_.requestNotices;
+        }
+        if (requestNotices) requestNotices();
+    }
     return true;
 }
 
 void VersionUpdata::checkVersionFromService(bool automatic) {
-    // The recommendation store's lock question (UIAppStoreManger::sendqjStoreIsLockURL)
-    // is asked here once the content services land.
+    std::function<void()> askStoreLock;
+    {
+        std::lock_guard<std::mutex> guard(hooksLock_);
+        askStoreLock = hooks_.askStoreLock;
+    }
+    if (askStoreLock) askStoreLock();
     {
         std::lock_guard<std::mutex> guard(m_versionLock);
         if (m_isCheckVersionInf == 1) return;

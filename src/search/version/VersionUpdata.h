@@ -26,6 +26,8 @@ struct VersionCheckHooks {
     std::function<void()> clearMMData;          // RoadMatchingService::ckearMMData
     std::function<void()> clearEyeData;         // RGServer::clearDownRGEyeeData
     std::function<void()> setIsNotUserAppData;  // MapInterface::setIsNotUserAppData
+    std::function<void()> requestNotices;       // QJCommendService::requestCommendInf
+    std::function<void()> askStoreLock;         // UIAppStoreManger::sendqjStoreIsLockURL
 };
 
 class VersionUpdata {

@@ -13,16 +13,9 @@
 #include <thread>
 #include <vector>
 
-class DataBaseTemplate;
+#include "engine/events/EventIds.h"
 
-// Ids of the screens' events raised here.
-inline constexpr uint16_t EVENT_ID_FEEDBACK_SENT = 0x5006;           // 20486
-inline constexpr uint16_t EVENT_ID_FEEDBACK_SEND_FAIL = 0x5007;      // 20487
-inline constexpr uint16_t EVENT_ID_FEEDBACK_CHAT_RECEIVED = 0x5013;  // 20499
-inline constexpr uint16_t EVENT_ID_RECOMMEND_LIST_LOADED = 0x5017;   // 20503
-inline constexpr uint16_t EVENT_ID_RECOMMEND_LIST_FAILED = 0x5018;   // 20504
-inline constexpr uint16_t EVENT_ID_RECOMMEND_APP = 0x501C;           // 20508
-inline constexpr uint16_t EVENT_ID_APPRAISE_PROMPT = 0x5023;         // 20515
+class DataBaseTemplate;
 
 namespace pellox::content {
 
