@@ -106,6 +106,29 @@ TEST_F(Cache, CachedBlocksAreLoadedAndEmptyOnesLeftAlone) {
     EXPECT_TRUE(pool_.getBlockID_y(100, 200));
 }
 
+// A block the cache marks as holding no roads is known from the first fix near it: later
+// fixes do not look it up again (its entry gone, nothing is asked either), until the
+// matching data are cleared.
+TEST_F(Cache, BlocksWithoutRoadsStayKnownWithoutALookupAtEveryFix) {
+    const std::vector<uint8_t> body = smallBody();
+    const uint8_t empty = SqlitePool::kEmptyBlock;
+    for (const BlockDataID& id : NetWork::calcBlockIDs(storetest::middleOf(100, 200))) {
+        if (id.m_iIndexX == 99)
+            cache_->insert_data_by_para_data(id, &empty, 1);
+        else
+            cache_->insert_data_by_para_data(id, body.data(), body.size());
+    }
+    net_->make(storetest::middleOf(100, 200));
+    ASSERT_TRUE(net_->queued().empty());
+    for (const BlockDataID& id : NetWork::calcBlockIDs(storetest::middleOf(100, 200)))
+        if (id.m_iIndexX == 99) cache_->delete_data_by_key(id);
+    net_->make(storetest::middleOf(100, 200));
+    EXPECT_TRUE(net_->queued().empty()) << idTexts(net_->queued()).size() << " looked up again";
+    net_->clearMMData();
+    net_->make(storetest::middleOf(100, 200));
+    EXPECT_EQ(9u, net_->queued().size());
+}
+
 TEST_F(Cache, ACachedBodyThatDoesNotParseIsFetchedAgain) {
     std::vector<uint8_t> body = smallBody();
     body.resize(body.size() - 1);
