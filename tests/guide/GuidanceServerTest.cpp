@@ -13,6 +13,7 @@
 #include "guide/request/UFOPlainInfo.h"
 #include "guide/route/DriveDataRoute.h"
 #include "guide/server/RGServer.h"
+#include "support/wait/WaitFor.h"
 
 namespace guidetest {
 namespace {
@@ -51,6 +52,11 @@ class GuidanceServer : public DriveRouteServerTest {
     // To the left of where the route was left (its later parts lie to the right).
     void leave(HandClockGuidance& drive, std::vector<double> offMetres) {
         for (double m : offMetres) fix(drive, Beside(left, heading, -m), (heading + 270 + (++offFixes % 2)) % 360);
+    }
+    // Until the server has the reroute requests (the request queue hands them over on its
+    // own thread).
+    bool sent(size_t count) const {
+        return pellox::test::waitFor([&] { return rerouteTexts() >= count; });
     }
     size_t rerouteTexts() const {
         const std::vector<std::string> texts = driveTexts();
@@ -125,6 +131,7 @@ TEST_F(GuidanceServer, AfterAFailedRerouteItAsksAgainAfterAPauseWhileTheCarStays
     driveAlong(drive);
     ASSERT_TRUE(service({{"no_route", true}, {"count", 3}}));
     leave(drive, {30, 45, 55, 70});
+    ASSERT_TRUE(sent(1));
     ASSERT_TRUE(waitIdle());
     ASSERT_EQ(1u, rerouteTexts());
     // The second attempt waits for its pause.
@@ -134,6 +141,7 @@ TEST_F(GuidanceServer, AfterAFailedRerouteItAsksAgainAfterAPauseWhileTheCarStays
     for (size_t attempt = 2; attempt <= 3; ++attempt) {
         drive.advance(DriveRouteControl::kReRouteTryPauseSeconds * 1000);
         leave(drive, {80.0 + 5 * attempt});
+        ASSERT_TRUE(sent(attempt));
         ASSERT_TRUE(waitIdle());
         EXPECT_EQ(attempt, rerouteTexts());
     }

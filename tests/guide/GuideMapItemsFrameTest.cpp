@@ -193,7 +193,6 @@ TEST_F(GuideMapItemsFrameTest, InASimulatedDriveTheCursorShowsAndTheGuideLineSta
     UserLocation& cursor = UserLocation::Instance();
     cursor.locationState(false);
     UserLocation_Attach(*control_, cursor);
-    RGServer::attachRouteDrawing();
     const auto route = guidetest::MakeCurrentRoute("city_fastest");
     ASSERT_TRUE(route);
     const std::vector<GeoLocation> line = guidetest::RouteNodes(*route);
@@ -240,7 +239,6 @@ TEST_F(GuideMapItemsFrameTest, InASimulatedDriveTheCursorShowsAndTheGuideLineSta
         EXPECT_GE(changed(withLine, without), 2) << withLine[0] << " " << without[0];
     }
     UserLocation_Detach(*control_, cursor);
-    cursor.setGuideLink({});
 }
 
 }  // namespace

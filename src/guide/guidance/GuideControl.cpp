@@ -19,6 +19,7 @@
 #include "guide/voice/ManualVoiceSpeak.h"
 #include "matching/service/RoadMatchingService.h"
 #include "matching/simulation/SimulatorGuide.h"
+#include "overlay/cursor/UserLocation.h"
 
 namespace {
 
@@ -61,6 +62,13 @@ GuideControl::GuideControl() : m_guideEvent(NSEvent::initWithName("guideEventNam
     links.simulatedDriveStopped = [this] { return m_bDSIsStop.load(); };
     DriveRouteControl::Instance().setLinks(std::move(links));
     SimulatorGuide::Instance().setRouteLoader(SimulatorRouteOfDrive);
+    // The cursor shows during the simulated drive and, moved, has the guide line rebuilt
+    // from it; linked here, so that drawing the cursor never makes guidance.
+    UserLocation::Instance().setGuideLink({[this] { return !m_bDSIsStop.load(); },
+                                           [] {
+                                               GuideMapItems& items = GuideMapItems::Instance();
+                                               if (items.getIsDrawGuideLine()) items.makeDriveRouteGuideLine();
+                                           }});
     m_guideThread = std::thread([this] { guideByThread(); });
 }
 

@@ -11,7 +11,6 @@
 #include "guide/walkbus/WalkRouteControl.h"
 #include "matching/location/LocationProvider.h"
 #include "matching/simulation/SimulatorGuide.h"
-#include "overlay/cursor/UserLocation.h"
 #include "overlay/route/RGGraphicDataControl.h"
 
 namespace {
@@ -345,10 +344,6 @@ void RGServer::attachRouteDrawing() {
     if (drawing.routeSource() != &RouteDrawingSource::Instance()) drawing.setRouteSource(&RouteDrawingSource::Instance());
     static std::once_flag linked;
     std::call_once(linked, [] {
-        UserLocation::Instance().setGuideLink({[] { return !getDriveGuideState(); },
-                                               [] {
-                                                   if (getDriveGuideLineDrawFlag()) makeDriveRouteGuideLine();
-                                               }});
         // Fixes of the receiver are not matched while the simulated drive hands its own.
         LocationProviderHooks& hooks = LocationProvider::GetInstance().hooks();
         if (!hooks.simulatorRunning) {
