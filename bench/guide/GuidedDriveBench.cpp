@@ -404,9 +404,12 @@ void BM_SimulatedHourOfGuidance(benchmark::State& state) {
         state.counters["guide_cpu_s_per_h"] = guideUsed / hours;
         state.counters["stepping_cpu_s_per_h"] = callerUsed / hours;
         state.counters["other_cpu_s_per_h"] = (processUsed - guideUsed - callerUsed) / hours;
-        // The heap in use at each hour's end; after the first hour it should stay flat.
-        for (size_t h = 0; h < heapAtHourEnd.size(); ++h)
+        // The heap in use at each hour's end (every tenth hour's on long runs); after the
+        // first hour it should stay flat.
+        for (size_t h = 0; h < heapAtHourEnd.size(); ++h) {
+            if (hours > 10 && h != 0 && (h + 1) % 10 != 0) continue;
             state.counters["heap_h" + std::to_string(h + 1) + "_MB"] = heapAtHourEnd[h];
+        }
         if (heapAtHourEnd.size() > 1)
             state.counters["heap_growth_after_h1_pct"] =
                 100.0 * (heapAtHourEnd.back() - heapAtHourEnd.front()) / heapAtHourEnd.front();
@@ -422,7 +425,8 @@ void BM_SimulatedHourOfGuidance(benchmark::State& state) {
     }
     d.reset();
 }
-// The argument is the hours driven in one process (the goal: the heap flat over them).
-BENCHMARK(BM_SimulatedHourOfGuidance)->Unit(benchmark::kSecond)->Iterations(1)->Arg(3);
+// The argument is the hours driven in one process (the goal: the heap flat over them,
+// within 1 % over 100 hours).
+BENCHMARK(BM_SimulatedHourOfGuidance)->Unit(benchmark::kSecond)->Iterations(1)->Arg(3)->Arg(100);
 
 }  // namespace
