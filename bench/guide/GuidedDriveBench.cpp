@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -37,10 +38,12 @@
 #include "engine/settings/EDBManger.h"
 #include "guide/control/DriveRouteControl.h"
 #include "guide/eeye/RG_Eeye.h"
+#include "guide/events/SendEvent.h"
 #include "guide/guidance/GuideClock.h"
 #include "guide/guidance/GuideControl.h"
 #include "guide/guidance/RouteGuide.h"
 #include "guide/guidance/RouteMatch.h"
+#include "guide/mapitems/GuideMapItems.h"
 #include "guide/route/DriveDataRoute.h"
 #include "guide/server/RGServer.h"
 #include "matching/estimate/EffectDevice.h"
@@ -74,6 +77,11 @@ double msSince(Clock::time_point t) {
 // The drive's own time, as guidance reads it; its pauses move it on at once.
 std::atomic<int64_t> driveMs{0};
 
+fs::path& removeAtExit() {
+    static fs::path* folder = new fs::path;
+    return *folder;
+}
+
 // Map matching on the whole sample city, made anew (with a fresh drive status) for each
 // drive; the guide control listens to it.
 class Matching {
@@ -81,6 +89,13 @@ class Matching {
     Matching() : folder_(fs::temp_directory_path() / ("pellox-bench-drive-" + std::to_string(getpid()))) {
         setenv("PELLOX_SAMPLECITY", PELLOX_BENCH_SAMPLECITY, 0);
         fs::create_directories(folder_);
+        // The drives are left alive at exit (guidance's thread outlives main), so this
+        // destructor never runs: the folder goes at exit instead.
+        removeAtExit() = folder_;
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(removeAtExit(), ec);
+        });
         settings_ = std::make_unique<EDBManger>((folder_ / "setting").string());
         loaded_ = roadnettest::loadCity(pool_) > 0;
         restart();
@@ -148,6 +163,11 @@ struct Drives {
             if (!before.count(id)) made.insert(id);
         if (made.size() == 1) guideThread = *made.begin();
         server = &guidebench::server();
+        // The map items' UI events handled on the main thread, as the application wires
+        // them: without it the route's passed cameras would never leave the map.
+        SendEvent::setEventBridge([](uint16_t id) {
+            pellox::foundation::performOnMainThread([id] { GuideMapItems::Instance().dealUIEvent(id); });
+        });
         guideclock::setNowForTest([] { return kEpochSeconds + driveMs.load() / 1000; });
         guideclock::setSleepForTest([](uint32_t ms) { driveMs += static_cast<int64_t>(ms); });
     }
@@ -364,12 +384,15 @@ void BM_SimulatedHourOfGuidance(benchmark::State& state) {
         const double callerCpu = guidebench::callerCpuSeconds();
         const double processCpu = guidebench::processCpuSeconds();
         const uint64_t steps = guide.guideSteps();
-        for (int k = 0; k < kStepsPerHour; ++k) {
+        const int hours = static_cast<int>(state.range(0));
+        std::vector<double> heapAtHourEnd;
+        for (int k = 0; k < kStepsPerHour * hours; ++k) {
             simulator.tick();
             driveMs += SimulatorGuide::kStepMs;
             guide.waitIdle();
             pellox::foundation::settleMainQueue();
             if (k % kStepsPer5Min == 0) sample();
+            if ((k + 1) % kStepsPerHour == 0) heapAtHourEnd.push_back(guidebench::heapInUseMB());
         }
         sample();
         const double guideUsed = guidebench::threadCpuSeconds(d.guideThread) - guideCpu;
@@ -378,9 +401,18 @@ void BM_SimulatedHourOfGuidance(benchmark::State& state) {
         state.counters["route_km"] = routeKm;
         state.counters["guide_steps"] = static_cast<double>(guide.guideSteps() - steps);
         state.counters["arrivals"] = d.server->events.arrived - arrivedBefore;
-        state.counters["guide_cpu_s_per_h"] = guideUsed;
-        state.counters["stepping_cpu_s_per_h"] = callerUsed;
-        state.counters["other_cpu_s_per_h"] = processUsed - guideUsed - callerUsed;
+        state.counters["guide_cpu_s_per_h"] = guideUsed / hours;
+        state.counters["stepping_cpu_s_per_h"] = callerUsed / hours;
+        state.counters["other_cpu_s_per_h"] = (processUsed - guideUsed - callerUsed) / hours;
+        // The heap in use at each hour's end (every tenth hour's on long runs); after the
+        // first hour it should stay flat.
+        for (size_t h = 0; h < heapAtHourEnd.size(); ++h) {
+            if (hours > 10 && h != 0 && (h + 1) % 10 != 0) continue;
+            state.counters["heap_h" + std::to_string(h + 1) + "_MB"] = heapAtHourEnd[h];
+        }
+        if (heapAtHourEnd.size() > 1)
+            state.counters["heap_growth_after_h1_pct"] =
+                100.0 * (heapAtHourEnd.back() - heapAtHourEnd.front()) / heapAtHourEnd.front();
         state.counters["rss_start_MB"] = rss.front();
         state.counters["rss_end_MB"] = rss.back();
         state.counters["rss_growth_KB"] = (rss.back() - rss.front()) * 1024.0;
@@ -393,6 +425,8 @@ void BM_SimulatedHourOfGuidance(benchmark::State& state) {
     }
     d.reset();
 }
-BENCHMARK(BM_SimulatedHourOfGuidance)->Unit(benchmark::kSecond)->Iterations(1);
+// The argument is the hours driven in one process (the goal: the heap flat over them,
+// within 1 % over 100 hours).
+BENCHMARK(BM_SimulatedHourOfGuidance)->Unit(benchmark::kSecond)->Iterations(1)->Arg(3)->Arg(100);
 
 }  // namespace

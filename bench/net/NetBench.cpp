@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -126,8 +127,21 @@ class ReplySender {
 
 double baselineSecondsPerReply = 0;
 
+// The client's folder of this run, removed at exit (the client may use it until then).
+std::filesystem::path& clientFolder() {
+    static auto* folder = new std::filesystem::path;
+    return *folder;
+}
+
 void configureClient(uint16_t port) {
     auto dir = std::filesystem::temp_directory_path() / ("pellox-bench-net-" + std::to_string(getpid()));
+    if (clientFolder().empty()) {
+        clientFolder() = dir;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(clientFolder(), ec);
+        });
+    }
     std::filesystem::create_directories(dir / "res");
     char hex[33];
     for (int i = 0; i < 16; ++i) snprintf(hex + 2 * i, 3, "%02x", kChannelKey[i]);

@@ -25,7 +25,10 @@ bool loadBundle() {
             std::fputs("$RESPATH,x\n$EDBPATH,x\n", f);
             std::fclose(f);
         }
-        return UPF_Config_Load(config.c_str(), bundle.c_str()) == 0;
+        const bool read = UPF_Config_Load(config.c_str(), bundle.c_str()) == 0;
+        std::error_code ec;
+        std::filesystem::remove(config, ec);  // read once; nothing left behind
+        return read;
     }();
     return loaded;
 }

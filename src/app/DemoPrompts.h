@@ -43,7 +43,7 @@ class DemoPrompts : public RG_SoundManagerPipeline {
         std::string event;  // "prompt_request" or "prompt_cancel"
         std::string text;   // as queued: a recorded prompt is "*" and its number
         int32_t funID = 0;
-        int result = 0;  // the sound manager's answer (-1 refused)
+        int result = 0;  // the sound manager's answer (-1 refused); a cancel: 1 withdrawn, 0 none waited
     };
 
     DemoPrompts() { RG_SoundManage::setPipeline(this); }

@@ -73,6 +73,8 @@ using demo::step;
 
 constexpr int kLoadMs = 60000;
 constexpr int kSpeechMs = 10000;  // the longest a prompt may take to be spoken into its file
+// The longest one matching step of a replayed fix may take, even on a loaded machine.
+constexpr int kMatchStepMs = 30000;
 constexpr int32_t kFrameScale = 1000;
 constexpr int kSpeedKmh = 60;
 constexpr int64_t kEpochSeconds = 1378022400;  // the drive's clock starts here
@@ -140,9 +142,6 @@ class FrameTaker {
         RGServer::getUfoInfo_angle(&at, &angle);
         if (!at.isValid()) at = RGServer::getRouteStartPoint();
         control_.setCenterCoordinate_MapScale_mapAzimuth_animated(at, kFrameScale, -1, false);
-        // The guide line starts at the cursor: the cursor asks for it anew when it moves
-        // once it has a link to guidance; until then each frame does.
-        RGServer::makeDriveRouteGuideLine();
         const bool loaded = demo::drawUntilLoaded(control_, renderer_, kLoadMs);
         std::vector<uint8_t> screen(static_cast<size_t>(demo::kFrameWidth) * demo::kFrameHeight * 4, 0);
         demo::copyFrame(map_.drawingLayer()->contents(), &screen, demo::kFrameWidth, 0);
@@ -215,9 +214,15 @@ void addPromptPlace(const std::string& queued, nlohmann::json& extra) {
 }
 
 // The prompts guidance asked for or withdrew since the last call, as timeline lines.
+size_t withdrawnPrompts = 0;
+
 void notePrompts(DemoPrompts& prompts, DriveTimeline& timeline) {
     for (const DemoPrompts::Note& note : prompts.take()) {
         nlohmann::json extra = {{"text", note.text}, {"fun", note.funID}, {"result", note.result}};
+        if (note.event == "prompt_cancel") {
+            extra["withdrawn"] = note.result == 1;
+            withdrawnPrompts += note.result == 1 ? 1 : 0;
+        }
         addPromptPlace(note.text, extra);
         timeline.add(driveMs.load(), note.event, 0, extra);
     }
@@ -330,7 +335,7 @@ int main(int argc, char** argv) {
     if (!frames.take("start")) ++frameFailures;
     int lastPoint = currentGuidePoint();
     size_t lastCameras = 0;
-    bool lastReroute = false;
+    uint32_t reroutes = guide.rerouteRequests();
     bool arrived = false;
     bool restarted = false;
 
@@ -338,9 +343,9 @@ int main(int argc, char** argv) {
     auto observe = [&] {
         guide.waitIdle();
         drainEvents(events, timeline, frames, &frameFailures);
-        const bool reroute = guide.getLastRerouteFlag();
-        if (reroute && !lastReroute) timeline.add(driveMs.load(), "reroute_request", 0);
-        lastReroute = reroute;
+        // Counted, so that a request answered within one move is not missed.
+        for (const uint32_t asked = guide.rerouteRequests(); reroutes < asked; ++reroutes)
+            timeline.add(driveMs.load(), "reroute_request", 0);
         const int point = currentGuidePoint();
         if (point >= 0 && point != lastPoint && RGServer::getDriveIsStartGuide()) {
             timeline.add(driveMs.load(), "guide_point", kUIEventGuidePointBubbleOn);
@@ -394,19 +399,15 @@ int main(int argc, char** argv) {
             reader.finish();
         }
         step("GPS log read", !fixes.empty(), std::to_string(fixes.size()) + " fixes from " + replay);
-        // A recorded fix a second, matched on matching's thread: each is waited for.
+        // A recorded fix a second, matched on matching's thread: each fix's step is waited
+        // for, however long it takes (a loaded machine slows the replay, it does not
+        // outrun it), and no longer.
         for (const PlatformLocation& fix : fixes) {
-            LocationOut before;
-            RoadMatchingService::getUFOLocationInfo(&before);
+            const uint64_t before = RoadMatchingService::stepsDone();
+            const bool taken = RoadMatchingService::toLocationInt(fix, true).has_value();
             RoadMatchingService::addGPSLogPos(fix);
             driveMs += 1000;
-            foundation::waitOnMainUntil(
-                [&] {
-                    LocationOut now;
-                    RoadMatchingService::getUFOLocationInfo(&now);
-                    return now.longitude != before.longitude || now.latitude != before.latitude;
-                },
-                500);
+            if (taken) foundation::waitOnMainUntil([&] { return RoadMatchingService::stepsDone() > before; }, kMatchStepMs);
             observe();
             if (timeline.count("arrival") > 0) {
                 arrived = true;
@@ -431,7 +432,8 @@ int main(int argc, char** argv) {
     const size_t spoken = demo::wavFiles(out / "audio").size();
     step("Prompts spoken into WAV files", timeline.count("prompt_request") > 0 && spoken > 0,
          std::to_string(timeline.count("prompt_request")) + " requests, " +
-             std::to_string(timeline.count("prompt_cancel")) + " withdrawals, " + std::to_string(spoken) +
+             std::to_string(timeline.count("prompt_cancel")) + " cancels (" + std::to_string(withdrawnPrompts) +
+             " withdrawn), " + std::to_string(spoken) +
              " files in " + (out / "audio").string());
 
     RGDelegate::Instance().deallocRGDelegate(&events);

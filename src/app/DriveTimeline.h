@@ -4,7 +4,7 @@
 // along the route and the car's position. Events of later parts add lines of their own
 // names with fields of their own: guidance's prompts are "prompt_request" and
 // "prompt_cancel" with the text as queued ("*NN" a recorded prompt), the function id, the
-// sound manager's result and, for route prompts, the distance to their guide point
+// sound manager's result (a cancel says whether a request was withdrawn) and, for route prompts, the distance to their guide point
 // ("to_point") and camera ("to_camera"); map items follow with their part.
 #pragma once
 

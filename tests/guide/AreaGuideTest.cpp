@@ -13,6 +13,7 @@
 #include "engine/config/Config.h"
 #include "guide/area/AreaGuide.h"
 #include "wait/WaitFor.h"
+#include <sqlite3.h>
 
 namespace {
 
@@ -107,6 +108,37 @@ TEST_F(AreaGuideTest, ANameWithAQuoteIsStoredAndReadAfterARestart) {
     EXPECT_EQ("燕山省", area().acProvince);
     EXPECT_EQ("清\"河'市", area().acCity);
     EXPECT_EQ(at(-4000, -3000).longitude, area().stUFOAbsPos.Longitude);
+}
+
+// The stored area is replaced in one transaction: when the new row cannot go in, the old
+// one stays, and the next start finds it.
+TEST_F(AreaGuideTest, AFailedStoreKeepsTheAreaStoredBefore) {
+    stAreaInfo_t first;
+    first.iClassCode = 130100;
+    first.acProvince = "燕山省";
+    first.acCity = "清河市";
+    first.stUFOAbsPos.Longitude = at(-4000, -3000).longitude;
+    first.stUFOAbsPos.Latitude = at(-4000, -3000).latitude;
+    guide_->SetAreaInfo(first);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_open(folder_.file(AreaGuide::kFileName).c_str(), &db));
+        EXPECT_EQ(SQLITE_OK, sqlite3_exec(db,
+                                          "create trigger refuse before insert on AreaInf "
+                                          "begin select raise(abort, 'full'); end;",
+                                          nullptr, nullptr, nullptr));
+        sqlite3_close(db);
+    }
+    stAreaInfo_t second = first;
+    second.iClassCode = 110000;
+    second.acProvince = "北平市";
+    second.acCity = "北平市";
+    guide_->SetAreaInfo(second);
+    EXPECT_FALSE(guide_->saveToDB());
+    guide_.reset();
+    start();
+    EXPECT_EQ(130100, area().iClassCode);
+    EXPECT_EQ("清河市", area().acCity);
 }
 
 TEST_F(AreaGuideTest, RepliesThatBringNoAreaChangeNothing) {

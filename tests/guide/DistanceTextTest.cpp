@@ -3,6 +3,8 @@
 #include <string>
 
 #include "guide/prompt/DistanceText.h"
+#include "guide/prompt/RG_SoundManage.h"
+#include "engine/sound/SoundManager.h"
 
 namespace {
 
@@ -59,6 +61,30 @@ TEST(DistanceText, FillReplacesEveryMarkAndCutsWholeCharacters) {
     const std::string longText(400, 'a');
     EXPECT_EQ(FillDistanceMark(kDistanceFormatMetric, longText, 0, 1000).size(), kFilledTextMax);
     EXPECT_EQ(StripDistanceMark("前方*右转*", 128), "前方右转");
+}
+
+// A prompt longer than its 256-byte request is spoken cut before the first character that
+// would not fit, after its kind's prefix, not dropped to the chime alone.
+TEST(PromptRequest, ALongTextIsCutAtTheLastWholeCharacter) {
+    std::string text;
+    for (int i = 0; i < 100; ++i) text += "前";  // 300 bytes
+    struct Case {
+        int kind;
+        std::string prefix;
+    };
+    for (const Case& c : {Case{0, ""}, Case{1, "*12,"}, Case{3, "*15"}}) {
+        SCOPED_TRACE(c.kind);
+        tagSM_SoundData_t request;
+        RG_SoundManage::MakeRequest(text.c_str(), 2, c.kind, &request);
+        const std::string made(request.acText);
+        ASSERT_EQ(made.rfind(c.prefix, 0), 0u) << made;
+        const size_t spoken = made.size() - c.prefix.size();
+        EXPECT_EQ(spoken % 3, 0u) << "a character cut in two";
+        EXPECT_EQ(made.substr(c.prefix.size()), text.substr(0, spoken));
+        EXPECT_LE(made.size(), 255u);
+        EXPECT_GT(made.size(), 252u) << "no room left unused";
+        EXPECT_EQ(request.uiTextLen, made.size() + 1);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "RouteReplyFiles.h"
 #include "engine/net/ChunkStruct.h"
 #include "guide/parse/DriveParse.h"
+#include "guide/parse/ReplyCursor.h"
+#include "guide/route/RouteModelRecords.h"
 
 namespace guidetest {
 namespace {
@@ -193,6 +195,43 @@ TEST(DriveParse, HandmadeEdgesOfTheFormat) {
     EXPECT_EQ(route.m_RouteLinkInfoList[0].getRoadConstruct(), kRoadConstructBridge);
     EXPECT_EQ(route.m_RouteLinkInfoList[3].getRoadType(), 3);
     EXPECT_EQ(route.m_RouteLinkInfoList[3].getRoadConstruct(), kRoadConstructNone);
+}
+
+// A simplified list stores each distinct node once: nodes are compared, not offsets, so
+// that a precision of 0 (every offset zero) does not repeat the first node.
+TEST(DriveParse, ASimplifiedListStoresEqualNodesOnceWhateverThePrecision) {
+    struct Case {
+        uint16_t precision;
+        std::vector<std::pair<int16_t, int16_t>> deltas;
+        size_t nodes;
+    };
+    const Case cases[] = {
+        {0, {{3, 4}, {5, -1}, {0, 0}}, 1},
+        {2, {{3, 4}, {0, 0}, {-3, -4}}, 3},
+        {1, {{0, 0}, {1, 0}}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.precision);
+        std::vector<uint8_t> bytes;
+        const auto put = [&](uint64_t v, int n) {
+            for (int i = 0; i < n; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        };
+        put(5000, 4);                 // scale
+        put(c.precision, 2);          // precision
+        put(1072000000, 4);           // first node
+        put(367777468, 4);
+        put(c.deltas.size(), 4);      // offsets
+        for (const auto& [lon, lat] : c.deltas) {
+            put(static_cast<uint16_t>(lon), 2);
+            put(static_cast<uint16_t>(lat), 2);
+        }
+        ReplyCursor cursor(bytes.data(), bytes.size());
+        allRouteNodeInfo list;
+        ASSERT_TRUE(DriveParse::ParseSimplePosInfo_simpleNodeInfo(cursor, list));
+        EXPECT_EQ(list.arPosList.size(), c.nodes);
+        for (size_t i = 1; i < list.arPosList.size(); ++i)
+            EXPECT_NE(list.arPosList[i].notePos, list.arPosList[i - 1].notePos) << i;
+    }
 }
 
 TEST(DriveParse, ANonZeroReturnCodeLeavesNoRouteAndReceivesTheRest) {

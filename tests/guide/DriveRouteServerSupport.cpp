@@ -69,6 +69,7 @@ void DriveRouteServerTest::TearDown() {
     RG_SoundManage::setSinkForTest(nullptr);
     control().setLinks(savedLinks_);
     control().setIsStartGuide(false);
+    control().ResetRouteGuideInfo(1);  // no reroute left waiting for the next case
     control().ClearAllRouteInfo();
     Net_Shutdown();
     pellox::tuning::reset();

@@ -3,6 +3,8 @@
 // while guiding, reroute retries, failures, and the request queue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -11,6 +13,7 @@
 #include "RouteReplyFiles.h"
 #include "guide/control/DriveRouteControl.h"
 #include "guide/events/GuideEventIds.h"
+#include "guide/guidance/GuideClock.h"
 #include "guide/server/RGCalcRouteControl.h"
 #include "guide/server/RGServer.h"
 #include "guide/server/RouteDrawingSource.h"
@@ -209,7 +212,7 @@ TEST_F(DriveRouteServerTest, AReplyThatEndsBeforeItsRestIsAFailedRestNotAComplet
     EXPECT_EQ(driveTexts().size(), 1u) << "no reroute while not guiding";
 }
 
-TEST_F(DriveRouteServerTest, RerouteRetriesTwiceSilentlyThenSpeaksItsOutcome) {
+TEST_F(DriveRouteServerTest, RerouteRetriesTwiceSilentlyAfterPausesThenSpeaksItsOutcome) {
     struct Case {
         int failures;
         Events after;
@@ -234,11 +237,25 @@ TEST_F(DriveRouteServerTest, RerouteRetriesTwiceSilentlyThenSpeaksItsOutcome) {
         control().setIsStartGuide(true);
         setVehicle(vehicleAt(request));
         ASSERT_TRUE(service({{"no_route", true}, {"count", c.failures}}));
-        std::thread guidance([] {
-            control().setReRouteFlag(true);
-            control().ReRouteProc(control().GetDriveRouteTypeIndex());
-        });
-        guidance.join();
+        std::atomic<int64_t> now{1000};
+        guideclock::setNowForTest([&now] { return now.load(); });
+        const auto ask = [](int key) {
+            std::thread guidance([key] { control().ReRouteProc(key); });
+            guidance.join();
+        };
+        control().setReRouteFlag(true);
+        ask(control().GetDriveRouteTypeIndex());
+        // Each failed attempt leaves the next waiting for its pause, which guidance then
+        // sends: never two back to back.
+        for (int attempt = 2; attempt <= std::min(c.failures + 1, DriveRouteControl::kReRouteTries); ++attempt) {
+            ASSERT_TRUE(pellox::test::waitFor([] { return control().reroutePending(); }));
+            EXPECT_FALSE(control().takeDueReroute(now + DriveRouteControl::kReRouteTryPauseSeconds - 1));
+            EXPECT_EQ(driveTexts().size(), static_cast<size_t>(attempt));
+            now += DriveRouteControl::kReRouteTryPauseSeconds;
+            const std::optional<int> key = control().takeDueReroute(now);
+            ASSERT_TRUE(key);
+            ask(*key);
+        }
         ASSERT_TRUE(waitEvent(c.after.back()));
         ASSERT_TRUE(waitIdle());
 
@@ -252,6 +269,13 @@ TEST_F(DriveRouteServerTest, RerouteRetriesTwiceSilentlyThenSpeaksItsOutcome) {
         EXPECT_FALSE(control().getReRouteFlag());
         EXPECT_EQ(control().getReRouteTryCnt(), 0);
         EXPECT_EQ(control().getRouteValiableFlag(), c.lastShape > 0);
+        // After the last failure a new round waits, longer; after a success nothing does.
+        EXPECT_EQ(control().reroutePending(), c.lastShape < 0);
+        if (c.lastShape < 0) {
+            EXPECT_FALSE(control().takeDueReroute(now + DriveRouteControl::kReRouteAgainSeconds - 1));
+            EXPECT_TRUE(control().takeDueReroute(now + DriveRouteControl::kReRouteAgainSeconds));
+        }
+        guideclock::setNowForTest(nullptr);
         control().setIsStartGuide(false);
     }
 }

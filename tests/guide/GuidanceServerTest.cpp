@@ -1,5 +1,6 @@
-// Guidance against the reference server: the reroute asked when the car leaves the route,
-// none while a calculation runs, and the stop of guidance with a calculation pending.
+// Guidance against the reference server: the reroute asked when the car leaves the route
+// (one per departure, spaced attempts after a failure and a new round later), none while
+// a calculation runs, and the stop of guidance with a calculation pending.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "guide/request/UFOPlainInfo.h"
 #include "guide/route/DriveDataRoute.h"
 #include "guide/server/RGServer.h"
+#include "support/wait/WaitFor.h"
 
 namespace guidetest {
 namespace {
@@ -21,6 +23,7 @@ class GuidanceServer : public DriveRouteServerTest {
     void SetUp() override {
         DriveRouteServerTest::SetUp();
         GuideControl::Instance().ResetRouteGuideInfo(GuideControl::kResetStop);
+        requestsBefore_ = GuideControl::Instance().rerouteRequests();
     }
     void TearDown() override {
         GuideControl::Instance().ResetRouteGuideInfo(GuideControl::kResetStop);
@@ -50,6 +53,11 @@ class GuidanceServer : public DriveRouteServerTest {
     void leave(HandClockGuidance& drive, std::vector<double> offMetres) {
         for (double m : offMetres) fix(drive, Beside(left, heading, -m), (heading + 270 + (++offFixes % 2)) % 360);
     }
+    // Until the server has the reroute requests (the request queue hands them over on its
+    // own thread).
+    bool sent(size_t count) const {
+        return pellox::test::waitFor([&] { return rerouteTexts() >= count; });
+    }
     size_t rerouteTexts() const {
         const std::vector<std::string> texts = driveTexts();
         return static_cast<size_t>(std::count_if(texts.begin(), texts.end(), [](const std::string& t) {
@@ -58,6 +66,7 @@ class GuidanceServer : public DriveRouteServerTest {
     }
 
     std::vector<GeoLocation> line;
+    uint32_t requestsBefore_ = 0;
     int heading = 0;
     int offFixes = 0;
     GeoLocation left;
@@ -66,17 +75,12 @@ class GuidanceServer : public DriveRouteServerTest {
 TEST_F(GuidanceServer, LeavingTheRouteAsksOneRerouteWithTheDirectionWordAndGuidesOnTheNewRoute) {
     guideShortRoute();
     HandClockGuidance drive;
-    // 55 m away is not yet enough; 70 m is, and later fixes ask nothing more while the
-    // calculation runs (the server holds its answer until they are in: a fix after the new
-    // route came and off it would rightly ask again).
+    // 55 m away is not yet enough; 70 m is.
     driveAlong(drive);
     leave(drive, {30, 45, 55});
     EXPECT_EQ(0u, rerouteTexts());
     EXPECT_FALSE(GuideControl::Instance().getLastRerouteFlag());
-    ASSERT_TRUE(server_.hold(true));
-    leave(drive, {70, 90, 110});
-    ASSERT_TRUE(server_.waitFor("rrp", "held", 1));
-    ASSERT_TRUE(server_.hold(false));
+    leave(drive, {70});
     ASSERT_TRUE(waitEvent(kRGEventRerouteSuccess));
     ASSERT_TRUE(waitIdle());
     const std::vector<std::string> texts = driveTexts();
@@ -86,8 +90,75 @@ TEST_F(GuidanceServer, LeavingTheRouteAsksOneRerouteWithTheDirectionWordAndGuide
     EXPECT_NE(std::string::npos, reroute.find("&ufodir=")) << reroute;
     EXPECT_NE(std::string::npos, reroute.find("&reroute=1")) << reroute;
     EXPECT_TRUE(RGServer::getDriveIsStartGuide());
-    EXPECT_FALSE(GuideControl::Instance().getLastRerouteFlag());
+    EXPECT_EQ(1u, GuideControl::Instance().rerouteRequests() - requestsBefore_);
+
+    // The car drives on before it is on the new route: the same departure, no new request.
+    leave(drive, {90, 110, 130});
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(1u, rerouteTexts()) << "a second reroute for one departure";
     EXPECT_EQ(1u, eventCount(kRGEventRerouteSuccess));
+    EXPECT_TRUE(GuideControl::Instance().getLastRerouteFlag());
+}
+
+// A car that never gets onto its new route departs anew once the pause of a new round has
+// passed: it is asked again then, not before.
+TEST_F(GuidanceServer, ACarThatStaysOffItsNewRouteIsReroutedAgainAfterAPause) {
+    guideShortRoute();
+    HandClockGuidance drive;
+    driveAlong(drive);
+    leave(drive, {30, 45, 55, 70});
+    ASSERT_TRUE(waitEvent(kRGEventRerouteSuccess));
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(1u, rerouteTexts());
+    leave(drive, {90});  // the first step on the new route
+    drive.advance((DriveRouteControl::kReRouteAgainSeconds - 3) * 1000);
+    leave(drive, {100});
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(1u, rerouteTexts());
+    drive.advance(3000);
+    leave(drive, {110});
+    ASSERT_TRUE(waitEvent(kRGEventRerouteSuccess, 2));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(2u, rerouteTexts());
+}
+
+// After the last of three failed attempts guidance does not give up for good: while the
+// car stays off the route it asks again after a pause, and the attempts of a round are
+// spaced, not sent back to back.
+TEST_F(GuidanceServer, AfterAFailedRerouteItAsksAgainAfterAPauseWhileTheCarStaysOff) {
+    guideShortRoute();
+    HandClockGuidance drive;
+    driveAlong(drive);
+    ASSERT_TRUE(service({{"no_route", true}, {"count", 3}}));
+    leave(drive, {30, 45, 55, 70});
+    ASSERT_TRUE(sent(1));
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(1u, rerouteTexts());
+    // The second attempt waits for its pause.
+    leave(drive, {75});
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(1u, rerouteTexts()) << "attempts back to back";
+    for (size_t attempt = 2; attempt <= 3; ++attempt) {
+        drive.advance(DriveRouteControl::kReRouteTryPauseSeconds * 1000);
+        leave(drive, {80.0 + 5 * attempt});
+        ASSERT_TRUE(sent(attempt));
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(attempt, rerouteTexts());
+    }
+    ASSERT_TRUE(waitEvent(kRGEventReCalcRouteFail));
+    EXPECT_FALSE(RGServer::getDriveIsStartGuide());
+
+    // The server is back; the car is still off the route.
+    leave(drive, {100});
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(3u, rerouteTexts()) << "no new round before its pause";
+    drive.advance(DriveRouteControl::kReRouteAgainSeconds * 1000);
+    leave(drive, {110});
+    ASSERT_TRUE(waitEvent(kRGEventRerouteSuccess));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(4u, rerouteTexts());
+    EXPECT_TRUE(RGServer::getDriveIsStartGuide());
+    EXPECT_EQ(1u, eventCount(kRGEventReCalcRouteFail));
 }
 
 TEST_F(GuidanceServer, NoRerouteWhileACalculationRuns) {

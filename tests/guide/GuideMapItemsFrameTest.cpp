@@ -3,6 +3,7 @@
 // the destination. The frames go to the test output for a person to look at.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -14,10 +15,14 @@
 #include "guide/events/GuideEventIds.h"
 #include "guide/events/SendEvent.h"
 #include "guide/guidance/GuideControl.h"
+#include "guide/guidance/RouteGeometry.h"
 #include "guide/mapitems/GuideMapItems.h"
 #include "guide/route/DriveDataRoute.h"
 #include "guide/server/RGServer.h"
+#include "matching/simulation/SimulatorGuide.h"
 #include "overlay/cursor/UserLocation.h"
+#include "overlay/cursor/UserLocationHooks.h"
+#include "overlay/line/BMKSingleLineOverlay.h"
 #include "overlay/manager/BMKOverlayType.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -28,6 +33,8 @@ using pellox::foundation::settleMainQueue;
 
 // The bundle's camera icon is orange.
 bool isCameraOrange(const Rgb& c) { return c.r > 190 && c.g > 80 && c.g < 170 && c.b < 90; }
+// The cursor pictures' blue, told apart from the map and from the circle's grey-blue.
+bool isCursorBlue(const Rgb& c) { return c.b > 180 && c.r < 110 && c.g < 170; }
 
 class GuideMapItemsFrameTest : public overlaytest::OverlayFrameFixture {
   protected:
@@ -177,6 +184,61 @@ TEST_F(GuideMapItemsFrameTest, ADrivesFramesShowTheBubbleAtTheNextManoeuvreAndTh
     savePictureToOutput("guide-drive-camera.png");
     EXPECT_GT(countInBox(0, 0, isCameraOrange), 30) << pixelAt(0, 12);
     guide.ResetRouteGuideInfo(GuideControl::kResetStop);
+}
+
+// The simulated drive moves the cursor, which shows without a located position, and the
+// guide line follows it: it starts where the cursor is drawn, not where guidance began.
+TEST_F(GuideMapItemsFrameTest, InASimulatedDriveTheCursorShowsAndTheGuideLineStartsAtIt) {
+    start(100);
+    UserLocation& cursor = UserLocation::Instance();
+    cursor.locationState(false);
+    UserLocation_Attach(*control_, cursor);
+    const auto route = guidetest::MakeCurrentRoute("city_fastest");
+    ASSERT_TRUE(route);
+    const std::vector<GeoLocation> line = guidetest::RouteNodes(*route);
+    RGServer::setRouteDestLocation(line.back());
+    GuideControl& guide = GuideControl::Instance();
+    guide.ResetRouteGuideInfo(GuideControl::kResetStop);
+    {
+        guidetest::HandClockGuidance drive;
+        // The simulated positions reach the cursor too, as map matching hands them on.
+        SimulatorGuide::Instance().setPositionSink([&cursor](const LocationOut& position) {
+            LocationOut simulated = position;
+            simulated.provider = PositionProvider::kSimulated;
+            cursor.onLocationChanged(simulated);
+            GuideControl::Instance().onLocationChanged(simulated);
+        });
+        ASSERT_EQ(1, guide.StartRouteGuide());
+        SimulatorGuide::Instance().setSimulatorSpeed(60);
+        guide.ChangeDS(false);
+        // 200 m at 60 km/h, 100 ms a step.
+        for (int i = 0; i < 120; ++i) ASSERT_TRUE(drive.step());
+        ASSERT_GT(RouteMetres(line.front(), cursor.stUserGeoLocation()), 100u) << "the car moved on";
+        settleMainQueue();
+        centreOn(cursor.stUserGeoLocation());
+        savePictureToOutput("guide-simulated-cursor-and-line.png");
+
+        const GeoPoint car = control_->convertPointFromCoordinate(cursor.drawGeoLocation());
+        EXPECT_EQ(cursor.drawGeoLocation(), cursor.stUserGeoLocation());
+        EXPECT_TRUE(isCursorBlue(pixelAt(car.fX, car.fY))) << pixelAt(car.fX, car.fY);
+        const SingleLineList* lines = manager.getSigleLineGraphicData(GuideMapItems::kGuideLineCategory);
+        ASSERT_TRUE(lines && lines->size() == 1u);
+        EXPECT_EQ(lines->front()->pointAt(0), cursor.drawGeoLocation()) << "the line starts at the car";
+        EXPECT_EQ(lines->front()->pointAt(1), line.back());
+
+        // Drawn: just beyond the cursor's picture toward the destination, the line shows.
+        const GeoPoint dest = control_->convertPointFromCoordinate(line.back());
+        const double dx = dest.fX - car.fX, dy = dest.fY - car.fY, d = std::hypot(dx, dy);
+        ASSERT_GT(d, 80.0);
+        std::vector<Rgb> withLine, without;
+        for (double t : {40.0, 50.0, 60.0}) withLine.push_back(pixelAt(car.fX + dx * t / d, car.fY + dy * t / d));
+        items.setIsDrawGuideLine(false);
+        items.deleDirveRouteGuideLine();
+        drawFrame();
+        for (double t : {40.0, 50.0, 60.0}) without.push_back(pixelAt(car.fX + dx * t / d, car.fY + dy * t / d));
+        EXPECT_GE(changed(withLine, without), 2) << withLine[0] << " " << without[0];
+    }
+    UserLocation_Detach(*control_, cursor);
 }
 
 }  // namespace

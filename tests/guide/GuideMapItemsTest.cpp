@@ -3,6 +3,7 @@
 // point; the guide line; the thumbnail of the route ahead. Hand-made routes, no server.
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "MapItemsSupport.h"
@@ -121,6 +122,26 @@ TEST_F(GuideMapItemsTest, IconsShowBelowTheShowDistanceAndGoBelowTheCancelDistan
     EXPECT_EQ(cameras.count, 1);
     step(700);
     EXPECT_EQ(fired.size(), 2u);
+}
+
+// A reset of guidance (stop, arrival, the demo drive's next lap) takes the cameras off
+// the map with their lists, from the guidance thread too: none is left behind to pile up.
+TEST_F(GuideMapItemsTest, AResetTakesTheCamerasOffTheMap) {
+    for (const bool fromAnotherThread : {false, true}) {
+        SCOPED_TRACE(fromAnotherThread);
+        icons = {icon(500, 300, 50, 0), icon(600, 300, 50, 400)};
+        step(350);
+        ASSERT_EQ(drawnCameras().size(), 2u);
+        if (fromAnotherThread) {
+            std::thread guidance([this] { items.resetGuideItems(); });
+            guidance.join();
+            settleMainQueue();
+        } else {
+            items.resetGuideItems();
+        }
+        EXPECT_TRUE(drawnCameras().empty());
+        EXPECT_TRUE(items.getDrawGuideEEyeData().empty());
+    }
 }
 
 TEST_F(GuideMapItemsTest, IconEdgesOfDistance) {

@@ -51,12 +51,13 @@ int SoundDouble::cancel(int32_t funID, const char* text) {
     Entry entry{now_, Entry::kCancel, text, funID, isPlaying()};
     const auto found =
         std::find_if(waiting_.begin(), waiting_.end(), [&](const Waiting& w) { return w.text == text; });
-    if (found != waiting_.end()) {
+    const bool withdrawn = found != waiting_.end();
+    if (withdrawn) {
         waiting_.erase(found);
         entry.kind = Entry::kCancelled;
     }
     log_.push_back(entry);
-    return 0;
+    return withdrawn ? 1 : 0;
 }
 
 void SoundDouble::clear() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "OverlayTestEnv.h"
 #include "WalkBusCases.h"
 #include "engine/net/ChunkStruct.h"
 #include "guide/walkbus/BusRouteControl.h"
@@ -61,9 +62,13 @@ class Registered {
     }
 };
 
-class WalkBusDrawingTest : public ::testing::Test {
+// With the icons and the map font loaded and the overlays emptied around each case, as in
+// the overlay suites: bubbles made without them left text state that spoiled the bubbles
+// of frame tests run later in the same process.
+class WalkBusDrawingTest : public overlaytest::OverlaySuite {
   protected:
     void SetUp() override {
+        OverlaySuite::SetUp();
         walk_.calcWalkRoute(request(kRouteModelWalk));
         bus_.calcBusRoute(request(kRouteModelBus));
         pellox::foundation::settleMainQueue();

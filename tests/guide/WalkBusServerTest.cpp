@@ -12,6 +12,7 @@
 #include "WalkBusCases.h"
 #include "edbfixture/TempFolder.h"
 #include "engine/config/Config.h"
+#include "engine/net/ChunkStruct.h"
 #include "engine/net/NetMiddleware.h"
 #include "engine/os/Tuning.h"
 #include "guide/events/GuideEventIds.h"
@@ -165,8 +166,16 @@ TEST_F(WalkBusServerTest, TheServersFaultsGiveTheirEvents) {
          kRGEventCalcRouteNetFail},
         {"a connection closed inside the reply", {{"fault", "cut"}}, kRGEventCalcRouteNetFail},
         {"a truncated reply", {{"fault", "truncate"}, {"at", 40}}, kRGEventCalcRouteFail},
-        {"a no-route code", {{"fault", "code"}, {"code", 7}}, kRGEventCalcRouteFail},
+        {"a no-route code", {{"fault", "code"}, {"return_code", 7}}, kRGEventCalcRouteFail},
     };
+    // The first byte of each walk reply, to see that the code the case names is the one sent.
+    int firstByte = -1;
+    const RouteRequester service = serviceRouteRequester();
+    walk_.setRequester([&](const char* text, ChunkStruct* reply, int timeoutSeconds) {
+        const int rc = service(text, reply, timeoutSeconds);
+        firstByte = rc == 0 && reply->length > 0 ? static_cast<uint8_t>(reply->data[0]) : -1;
+        return rc;
+    });
     int moved = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -177,6 +186,11 @@ TEST_F(WalkBusServerTest, TheServersFaultsGiveTheirEvents) {
         walk_.calcWalkRoute(request(kRouteModelWalk, 0, ++moved));
         EXPECT_EQ(events_.delivered(), (std::vector<uint16_t>{c.event}));
         EXPECT_EQ(walk_.getWalkRouteData(), nullptr);
+        if (c.fault.contains("return_code")) {
+            // Code 7 is no route like any other non-zero code: no list, code 16, event 16641.
+            EXPECT_EQ(firstByte, 7);
+            EXPECT_EQ(walk_.currentRequestInfo().usReturnCode, RouteServiceControl::kNoRoute);
+        }
         bus_.calcBusRoute(request(kRouteModelBus, 0, moved));
         EXPECT_EQ(events_.delivered(), (std::vector<uint16_t>{c.event}));
         EXPECT_EQ(bus_.getBusRouteCount(), 0);

@@ -21,6 +21,19 @@ std::vector<uint8_t> smallBody() {
 
 using Cache = StoreFixture;
 
+// The nine blocks round 100.200 in the cache: the column 99 marked as holding no roads,
+// the others with a small road.
+void cacheAroundBlock100With99Empty(SqlitePool& cache) {
+    const std::vector<uint8_t> body = smallBody();
+    const uint8_t empty = SqlitePool::kEmptyBlock;
+    for (const BlockDataID& id : NetWork::calcBlockIDs(storetest::middleOf(100, 200))) {
+        if (id.m_iIndexX == 99)
+            cache.insert_data_by_para_data(id, &empty, 1);
+        else
+            cache.insert_data_by_para_data(id, body.data(), body.size());
+    }
+}
+
 TEST_F(Cache, KeysEndWithAPointAndAStoredBlockKeepsItsValue) {
     const std::vector<uint8_t> first{1, 2, 3}, second{9, 9};
     EXPECT_EQ("12.-34.", SqlitePool::makeKey(BlockDataID(12, -34)));
@@ -84,14 +97,7 @@ TEST_F(Cache, PrefetchesWaitBehindWhatMatchingNeeds) {
 }
 
 TEST_F(Cache, CachedBlocksAreLoadedAndEmptyOnesLeftAlone) {
-    const std::vector<uint8_t> body = smallBody();
-    const uint8_t empty = SqlitePool::kEmptyBlock;
-    for (const BlockDataID& id : NetWork::calcBlockIDs(storetest::middleOf(100, 200))) {
-        if (id.m_iIndexX == 99)
-            cache_->insert_data_by_para_data(id, &empty, 1);
-        else
-            cache_->insert_data_by_para_data(id, body.data(), body.size());
-    }
+    cacheAroundBlock100With99Empty(*cache_);
     net_->make(storetest::middleOf(100, 200));
     EXPECT_TRUE(net_->queued().empty());
     EXPECT_EQ(6u, pool_.count());
@@ -104,6 +110,22 @@ TEST_F(Cache, CachedBlocksAreLoadedAndEmptyOnesLeftAlone) {
     pool_.deleteMemoryData();
     EXPECT_EQ(1, net_->getDataFormSql(BlockDataID(100, 200)));
     EXPECT_TRUE(pool_.getBlockID_y(100, 200));
+}
+
+// A block the cache marks as holding no roads is known from the first fix near it: later
+// fixes do not look it up again (its entry gone, nothing is asked either), until the
+// matching data are cleared.
+TEST_F(Cache, BlocksWithoutRoadsStayKnownWithoutALookupAtEveryFix) {
+    cacheAroundBlock100With99Empty(*cache_);
+    net_->make(storetest::middleOf(100, 200));
+    ASSERT_TRUE(net_->queued().empty());
+    for (const BlockDataID& id : NetWork::calcBlockIDs(storetest::middleOf(100, 200)))
+        if (id.m_iIndexX == 99) cache_->delete_data_by_key(id);
+    net_->make(storetest::middleOf(100, 200));
+    EXPECT_TRUE(net_->queued().empty()) << idTexts(net_->queued()).size() << " looked up again";
+    net_->clearMMData();
+    net_->make(storetest::middleOf(100, 200));
+    EXPECT_EQ(9u, net_->queued().size());
 }
 
 TEST_F(Cache, ACachedBodyThatDoesNotParseIsFetchedAgain) {

@@ -11,6 +11,7 @@
 #include "matching/match/ExplorNode.h"
 #include "matching/match/RouteRoadQuery.h"
 #include "matching/network/Road.h"
+#include "matching/network/makeBlockData.h"
 #include "matching/records/GEOHelper.h"
 
 namespace {
@@ -237,7 +238,12 @@ TEST_F(Estimate, AtAJunctionTheEstimateTakesTheRoutesRoadElseTheStraightest) {
         ASSERT_EQ(11u, out_.given.size());
         const LocationOut& last = out_.given.back();  // 20 m past the junction
         const char* way = guided ? "BD" : "BC";
-        const GeoLocation expected = net.pointAlong(way, 20);
+        // The point of the model's road, placed as matching places its outputs.
+        const std::shared_ptr<Road> road = env.road(guided ? "south" : "east");
+        const GeoLocation model = net.pointAlong(way, 20);
+        const GeoPoint unit =
+            makeBlockData::getUnitPoint_lat_blockID(model.longitude, model.latitude, road->m_blockIDData);
+        const GeoLocation expected = road->positionOf(unit.fX, unit.fY);
         LocationInt at;
         at.longitude = expected.longitude;
         at.latitude = expected.latitude;

@@ -3,8 +3,11 @@
 // baseline. And a long drive whose memory stays flat.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <deque>
+#include <numbers>
 
 #include "matching/match/ExplorNode.h"
 #include "matching/store/MemoryData.h"
@@ -123,6 +126,76 @@ TEST_F(MatchQuality, ATenThousandFixDriveKeepsMemoryFlat) {
     EXPECT_GT(matched, kFixes * 99 / 100);
     EXPECT_EQ(matched - behind, checked);
     EXPECT_EQ(0u, alive) << "records of fixes older than the history are still referenced";
+}
+
+// How far matched points lie beside their road: the distance of each point matched to
+// the true road from the line through the truth of the seconds before and after, where
+// those three truths lie on one straight piece of the same link.
+struct Offsets {
+    std::vector<double> all, eastWest;
+    static double mean(const std::vector<double>& v) {
+        double sum = 0;
+        for (double d : v) sum += d;
+        return v.empty() ? 0 : sum / static_cast<double>(v.size());
+    }
+    static double p95(std::vector<double> v) {
+        if (v.empty()) return 0;
+        std::sort(v.begin(), v.end());
+        return v[v.size() * 95 / 100];
+    }
+};
+
+Offsets matchedOffsets(const roadnettest::Trace& trace, MemoryData& pool,
+                       const std::unordered_map<int32_t, int32_t>& linkOf) {
+    // Metres per map unit (1/2560 arc-second) near the city.
+    const double north = 6371000.0 * std::numbers::pi / (180.0 * 3600.0 * 2560.0);
+    Offsets out;
+    MatchDrive drive(pool);
+    for (size_t i = 0; i < trace.fixes.size(); ++i) {
+        const roadnettest::TraceFix& f = trace.fixes[i];
+        if (!f.hasFix) continue;
+        const MatchDrive::Step step = drive.feed(f.fix);
+        if (!step.qualifying || !step.matched() || i == 0 || i + 1 >= trace.fixes.size()) continue;
+        const roadnettest::TraceFix& a = trace.fixes[i - 1];
+        const roadnettest::TraceFix& b = trace.fixes[i + 1];
+        const auto link = linkOf.find(step.info->matchResult->roadID);
+        if (link == linkOf.end() || link->second != f.link || a.link != f.link || b.link != f.link) continue;
+        const double east = north * std::cos(f.truth.latitude / (3600.0 * 2560.0) * std::numbers::pi / 180.0);
+        const auto metres = [&](const GeoLocation& p, double* x, double* y) {
+            *x = (p.longitude - f.truth.longitude) * east;
+            *y = (p.latitude - f.truth.latitude) * north;
+        };
+        double ax, ay, bx, by, px, py;
+        metres(a.truth, &ax, &ay);
+        metres(b.truth, &bx, &by);
+        metres(GeoLocation(step.info->matchResult->location.longitude, step.info->matchResult->location.latitude),
+               &px, &py);
+        const double length = std::hypot(bx - ax, by - ay);
+        if (length < 5) continue;
+        // Straight: the middle truth lies on the line through the other two.
+        if (std::fabs((bx - ax) * (0 - ay) - (by - ay) * (0 - ax)) / length > 0.3) continue;
+        const double offset = std::fabs((bx - ax) * (py - ay) - (by - ay) * (px - ax)) / length;
+        out.all.push_back(offset);
+        if (std::fabs(by - ay) < 0.05 * length) out.eastWest.push_back(offset);
+    }
+    return out;
+}
+
+// The road model keeps truncated heights; matched points are placed back at the middle of
+// their cell, so that they lie on the road, not south of it.
+TEST_F(MatchQuality, MatchedPointsLieOnTheirRoadNotSouthOfIt) {
+    for (const char* name : {"tour_s3", "city", "highway"}) {
+        const Offsets o = matchedOffsets(roadnettest::readTrace(name), *pool_, *linkOf_);
+        std::printf("%-8s offset from the road: mean %.2f m, 95%% %.2f m over %zu points; east-west mean %.2f m, "
+                    "95%% %.2f m over %zu\n",
+                    name, Offsets::mean(o.all), Offsets::p95(o.all), o.all.size(), Offsets::mean(o.eastWest),
+                    Offsets::p95(o.eastWest), o.eastWest.size());
+        ASSERT_GT(o.all.size(), 20u) << name;
+        EXPECT_LT(Offsets::mean(o.all), 1.0) << name;
+        if (o.eastWest.empty()) continue;
+        EXPECT_LT(Offsets::mean(o.eastWest), 1.0) << name;
+        EXPECT_LT(Offsets::p95(o.eastWest), 1.5) << name;
+    }
 }
 
 }  // namespace

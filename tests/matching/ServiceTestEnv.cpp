@@ -90,7 +90,7 @@ std::shared_ptr<GpsMatchInfo> matchedOn(const std::shared_ptr<Road>& road, doubl
     info->roadMatchInfos = {c};
     info->retMatchIndex = 0;
     MatchResult m;
-    const GeoLocation at = makeBlockData::getGeoPoint_lat_blockID(GeoPoint{c->x, c->y}, road->m_blockIDData);
+    const GeoLocation at = road->positionOf(c->x, c->y);  // as matching hands it out
     m.location.longitude = at.longitude;
     m.location.latitude = at.latitude;
     m.location.bearing = node->getExplorAngle(c->shpIndex);

@@ -67,7 +67,7 @@ TEST_F(CursorFrameTest, TheNorthUpCursorTurnsWithTheBearingInsideItsAccuracyCirc
     start();
     const GeoLocation centre(kLon, kLat);
     cursor_.locationState(true);
-    cursor_.SetDAccuracy(300);  // at scale 200 a circle of 70 pixels
+    cursor_.SetDAccuracy(150);  // at scale 200 a circle of 70 pixels
     for (int mode : {0, 1}) {
         SCOPED_TRACE(mode == 0 ? "day" : "night");
         setDrawMode(mode);
@@ -102,6 +102,34 @@ TEST_F(CursorFrameTest, TheNorthUpCursorTurnsWithTheBearingInsideItsAccuracyCirc
         EXPECT_LT(gap(tintedInside), gap(plainInside));
         cursor_.setIsDrawUFOAccuracyCircle(true);
     }
+}
+
+// accuracy × 93.3 / scale pixels: the circle's edge lies there in every direction.
+TEST_F(CursorFrameTest, TheAccuracyCircleRadiusInPixelsMatchesTheAccuracyAtTheFrameScale) {
+    start();
+    cursor_.locationState(true);
+    cursor_.onLocationChanged(matchedAt(kLon, kLat, 0, true));
+    const Rgb fill{184, 199, 220};
+    const auto gap = [&](const Rgb& c) { return std::abs(c.r - fill.r) + std::abs(c.g - fill.g) + std::abs(c.b - fill.b); };
+    for (double accuracy : {150.0, 300.0}) {
+        SCOPED_TRACE(accuracy);
+        cursor_.SetDAccuracy(accuracy);
+        const double radius = accuracy * 93.3 / 200;
+        for (int bearing : {45, 135, 225, 315}) {
+            SCOPED_TRACE(bearing);
+            cursor_.setIsDrawUFOAccuracyCircle(true);
+            drawFrame();
+            const GeoPoint inside = along(cursorPoint(), bearing, radius - 6);
+            const GeoPoint outside = along(cursorPoint(), bearing, radius + 6);
+            const Rgb circleInside = pixelAt(inside), circleOutside = pixelAt(outside);
+            cursor_.setIsDrawUFOAccuracyCircle(false);
+            drawFrame();
+            const Rgb plainInside = pixelAt(inside), plainOutside = pixelAt(outside);
+            EXPECT_LT(gap(circleInside), gap(plainInside)) << circleInside << " " << plainInside;
+            EXPECT_TRUE(circleOutside.near(plainOutside, 2)) << circleOutside << " " << plainOutside;
+        }
+    }
+    cursor_.setIsDrawUFOAccuracyCircle(true);
 }
 
 TEST_F(CursorFrameTest, TheHeadingUpMapTurnsByTheBearingAndTheArrowPointsUp) {

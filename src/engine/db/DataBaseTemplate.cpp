@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "engine/os/UPF.h"
 
@@ -169,8 +171,14 @@ const char* columnTypeName(int type) {
 DataBaseTemplate::~DataBaseTemplate() { initDB(); }
 
 void DataBaseTemplate::initDB() {
+    dropKeptStatements();
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
+}
+
+void DataBaseTemplate::dropKeptStatements() {
+    for (auto& [sql, stmt] : kept_) sqlite3_finalize(stmt);
+    kept_.clear();
 }
 
 int DataBaseTemplate::open_DB(const char* path) {
@@ -209,6 +217,21 @@ int DataBaseTemplate::execSql(const char* sql, const DBParams& params) {
     Stmt stmt;
     if (!prepareOne(db_, sql, stmt) || !bindAll(db_, stmt.s, params)) return -1;
     return runToEnd(db_, stmt.s) ? 0 : -1;
+}
+
+int DataBaseTemplate::execKeptSql(const char* sql, const DBParams& params) {
+    if (!sql || !db_) return -1;
+    auto found = kept_.find(std::string_view(sql));
+    if (found == kept_.end()) {
+        Stmt made;
+        if (!prepareOne(db_, sql, made)) return -1;
+        found = kept_.emplace(sql, std::exchange(made.s, nullptr)).first;
+    }
+    sqlite3_stmt* s = found->second;
+    const bool done = bindAll(db_, s, params) && runToEnd(db_, s);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return done ? 0 : -1;
 }
 
 int DataBaseTemplate::begin_transaction() { return execSql("begin transaction;"); }

@@ -3,11 +3,14 @@
 // parameter ("?" in the SQL text); the plain forms are for fixed SQL only.
 #pragma once
 
+#include <map>
 #include <optional>
+#include <string>
 
 #include "engine/db/DBArrange.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 class DataBaseTemplate {
 public:
@@ -30,6 +33,10 @@ public:
     // may run several statements; the bound form runs exactly one.
     int execSql(const char* sql);
     int execSql(const char* sql, const DBParams& params);
+    // The bound form with the statement prepared once and kept for the next call with the
+    // same text (a write repeated at every fix costs no parse); kept until the connection
+    // goes.
+    int execKeptSql(const char* sql, const DBParams& params);
 
     int begin_transaction();
     int commit_transaction();
@@ -54,5 +61,8 @@ public:
     int createTableByRow_tableName(const DBRow& cells, const char* table);
 
 private:
+    void dropKeptStatements();
+
     sqlite3* db_ = nullptr;
+    std::map<std::string, sqlite3_stmt*, std::less<>> kept_;
 };

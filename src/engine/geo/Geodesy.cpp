@@ -34,7 +34,7 @@ bool splitLatitude(int32_t latitude, DegreeFraction* out) {
 }
 
 bool nearestEntry(const DegreeTable& table, int32_t latitude, int64_t* value) {
-    DegreeFraction df;
+    DegreeFraction df{};
     if (!splitLatitude(latitude, &df))
         return false;
     const int index = df.degree + (df.fraction > kHalfDegree ? 1 : 0);
@@ -43,7 +43,7 @@ bool nearestEntry(const DegreeTable& table, int32_t latitude, int64_t* value) {
 }
 
 bool interpolatedEntry(const DegreeTable& table, int32_t latitude, int64_t* value) {
-    DegreeFraction df;
+    DegreeFraction df{};
     if (!splitLatitude(latitude, &df))
         return false;
     const int64_t lo = table[df.degree];
@@ -178,8 +178,8 @@ int32_t CalcNorthEastMeters(double* north, double* east, const GeoLocation& from
 }
 
 int CalcAngleBetweenPoints(int baseDegrees, const GeoLocation& from, const GeoLocation& to) {
-    double north;
-    double east;
+    double north = 0;
+    double east = 0;
     CalcNorthEastMeters(&north, &east, from, to);
     const int direction =
         (static_cast<int>(std::atan2(north, east) * 180.0 / std::numbers::pi) + 360) % 360;

@@ -161,6 +161,8 @@ int THP_PostJob(THP_JobFunc job, void* arg, uint32_t eventBits, int priority) {
 }
 
 int THP_Stop() {
+    // A pool never made (a program that did not need it) has nothing to stop.
+    if (!pool.mutex) return 0;
     for (Worker& w : pool.workers) UPF_Flag_Set(UPF_SET_OR, nullptr, w.flag, kQuitBit);
     for (int i = 0; i < kWorkers; ++i) {
         Worker& w = pool.workers[i];

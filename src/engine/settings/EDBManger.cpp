@@ -19,6 +19,11 @@ void EDBManger::openStore(const std::string& filePath) {
     std::lock_guard<std::recursive_mutex> lock(edbLock);
     if (db_.g_handle_db()) return;
     if (filePath.empty() || db_.open_DB(filePath.c_str()) != 0) return;
+    // Matching writes the last position at every fix: a write-ahead log with normal
+    // synchronisation makes that an append without a sync of its own (the store stays
+    // consistent; at worst the newest writes of a power cut are lost).
+    if (db_.execSql("pragma journal_mode=WAL; pragma synchronous=NORMAL;") != 0)
+        UPF_DebugLog("[EDB]journal mode:%s\n", filePath.c_str());
 
     // One transaction for the whole set-up: a fresh file then costs one sync, not 32.
     const bool inTransaction = db_.begin_transaction() == 0;
@@ -69,7 +74,7 @@ int EDBManger::readSlot(const char* table, int slot, DBValue* value) {
 int EDBManger::writeSlot(const char* table, DBValue value, int slot) {
     const std::string sql = std::string("update ") + table + " set isruned = ? where position = ?;";
     std::lock_guard<std::recursive_mutex> lock(edbLock);
-    if (db_.execSql(sql.c_str(), {std::move(value), slot}) != 0) {
+    if (db_.execKeptSql(sql.c_str(), {std::move(value), slot}) != 0) {
         UPF_DebugLog("[EDB]update table:%s\n", table);
         return -1;
     }

@@ -177,6 +177,11 @@ int SM_PlaySound(const tagSM_SoundData_t* request) {
 }
 
 int SM_CancelSound(int32_t, int32_t, int32_t, int32_t, const char* text) {
+    return SM_CancelSoundTold(text, nullptr);
+}
+
+int SM_CancelSoundTold(const char* text, bool* withdrawn) {
+    if (withdrawn) *withdrawn = false;
     std::shared_lock<std::shared_mutex> life(lifeLock());
     SM_Manager* m = manager().get();
     if (!m) return -1;
@@ -187,6 +192,7 @@ int SM_CancelSound(int32_t, int32_t, int32_t, int32_t, const char* text) {
     for (auto it = m->queue.begin(); it != m->queue.end(); ++it) {
         if (std::memcmp(it->stData.acText, wanted, SM_TEXT_SIZE) == 0) {
             m->queue.erase(it);
+            if (withdrawn) *withdrawn = true;
             break;
         }
     }

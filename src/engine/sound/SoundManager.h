@@ -54,6 +54,8 @@ int SM_PlaySound(const tagSM_SoundData_t* request);
 // Removes the first waiting prompt whose text equals `text` (UTF-8, converted to the
 // queue's GBK first). The four words are not compared. 0; -1 without a manager; -2 without text.
 int SM_CancelSound(int32_t param1, int32_t param2, int32_t funID, int32_t param4, const char* text);
+// The same, telling whether a waiting prompt was removed.
+int SM_CancelSoundTold(const char* text, bool* withdrawn);
 // Empties the queue; the prompt that is playing goes on. 0.
 int SM_ClearSound();
 // 1 when a prompt plays or waits, else 0.

@@ -11,6 +11,7 @@
 #include "engine/os/EventWorker.h"
 #include "engine/os/UPF.h"
 #include "guide/prompt/RG_SoundManage.h"
+#include "matching/simulation/SimulatorGuide.h"
 
 namespace {
 
@@ -85,8 +86,11 @@ void AreaGuide::onLocationChanged(const LocationOut& location) {
 }
 
 void AreaGuide::GuideEntry() {
-    // Nothing is to be asked while the simulated drive runs: its status
-    // (SimulatorGuide::getSimulatorStatus) is read here once the simulated drive exists.
+    // Nothing is to be asked while the simulated drive runs.
+    if (SimulatorGuide::Instance().getSimulatorStatus() != SimulatorGuide::kStopped) {
+        ++steps_;
+        return;
+    }
     GeoLocation here;
     stAreaInfo_t::Position current;
     {
@@ -178,26 +182,29 @@ void AreaGuide::SetAreaInfo(const stAreaInfo_t& area) {
     m_stUFOPrePos.stUFOAbsPos = area.stUFOAbsPos;
     m_stUFOPrePos.acProvince = area.acProvince;
     m_stUFOPrePos.acCity = area.acCity;
-    if (m_dataBase) {
-        const stAreaInfo_t current = m_stUFOPrePos;
-        // Names from the server go in as bound values: a quote in a name stays a quote.
-        m_dataBase->execSql("delete from AreaInf");
-        m_dataBase->execSql(
-            "insert into AreaInf(ClassCode, UfoLon, UfoLat, Province, City, DownTown) values(?, ?, ?, ?, ?, ?)",
-            DBParams{current.iClassCode, current.stUFOAbsPos.Longitude, current.stUFOAbsPos.Latitude,
-                     current.acProvince, current.acCity, current.acDownTown});
-    }
+    storeCurrentArea();
 }
 
 bool AreaGuide::saveToDB() {
     std::lock_guard<std::mutex> guard(m_AreaGuideLock);
+    return storeCurrentArea();
+}
+
+bool AreaGuide::storeCurrentArea() {
     if (!m_dataBase) return false;
-    m_dataBase->execSql("delete from AreaInf");
-    return m_dataBase->execSql(
-               "insert into AreaInf(ClassCode, UfoLon, UfoLat, Province, City, DownTown) values(?, ?, ?, ?, ?, ?)",
-               DBParams{m_stUFOPrePos.iClassCode, m_stUFOPrePos.stUFOAbsPos.Longitude,
-                        m_stUFOPrePos.stUFOAbsPos.Latitude, m_stUFOPrePos.acProvince, m_stUFOPrePos.acCity,
-                        m_stUFOPrePos.acDownTown}) == 0;
+    // One transaction: a failed insert leaves the area stored before, not an empty table.
+    // Names from the server go in as bound values: a quote in a name stays a quote.
+    if (m_dataBase->begin_transaction() != 0) return false;
+    const bool stored =
+        m_dataBase->execSql("delete from AreaInf") == 0 &&
+        m_dataBase->execSql(
+            "insert into AreaInf(ClassCode, UfoLon, UfoLat, Province, City, DownTown) values(?, ?, ?, ?, ?, ?)",
+            DBParams{m_stUFOPrePos.iClassCode, m_stUFOPrePos.stUFOAbsPos.Longitude,
+                     m_stUFOPrePos.stUFOAbsPos.Latitude, m_stUFOPrePos.acProvince, m_stUFOPrePos.acCity,
+                     m_stUFOPrePos.acDownTown}) == 0;
+    if (stored && m_dataBase->commit_transaction() == 0) return true;
+    m_dataBase->rollback_rollback();
+    return false;
 }
 
 bool AreaGuide::getdataFormDB() {

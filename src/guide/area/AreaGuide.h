@@ -79,6 +79,8 @@ class AreaGuide : public LocationChangeListener {
     uint32_t stepsDone() const { return steps_.load(); }
 
   private:
+    // The current area replaces the stored one (under m_AreaGuideLock).
+    bool storeCurrentArea();
     std::string path_;
     std::string eventName_;
     std::atomic<bool> m_bLastPosIsExist{false};

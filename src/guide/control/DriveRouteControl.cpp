@@ -7,6 +7,7 @@
 #include "guide/control/DriveRouteControlDele.h"
 #include "guide/events/GuideEventIds.h"
 #include "guide/events/RGDelegate.h"
+#include "guide/guidance/GuideClock.h"
 #include "guide/parse/DriveParse.h"
 #include "guide/prompt/RG_SoundManage.h"
 #include "guide/request/DriveRequest.h"
@@ -183,15 +184,20 @@ int DriveRouteControl::DriveRouteEndCalc() {
                 RG_SoundManage::PlaySound_funID(kPromptNoRoute, kPromptFunction);
             }
         } else if (m_iReRouteTryCnt.load() + 1 < kReRouteTries) {
+            // The next attempt waits a little (a server that just failed is not asked
+            // again at once); guidance sends it while the car stays off the route.
             ResetRouteGuideInfo(0);
             m_iReRouteTryCnt.fetch_add(1);
-            ReRouteProc(routeKey);
+            scheduleReroute(routeKey, kReRouteTryPauseSeconds);
             m_bRouteValiableFlag.store(false);
             return 0;  // the reroute flag stays set
         } else {
             RG_SoundManage::PlaySound_funID(kPromptRerouteFailed, kPromptFunction);
             sendEvent(kRGEventReCalcRouteFail, kEventKindGuide);
             handRouteToMatching(nullptr);
+            // Without a route the car would go unguided for good: a new round of attempts
+            // follows after a longer pause.
+            scheduleReroute(routeKey, kReRouteAgainSeconds);
         }
         m_bReRouteFlag.store(false);
         m_iReRouteTryCnt.store(0);
@@ -207,8 +213,6 @@ int DriveRouteControl::DriveRouteEndCalc() {
         }
     } else {
         RG_SoundManage::PlaySound_funID(kPromptRerouted, kPromptFunction);
-        DriveRouteLinks wired = links();
-        if (wired.clearLastRerouteFlag) wired.clearLastRerouteFlag();
         m_bIsStartGuide.store(true);
         SetFirstSimpleGuideState();
         if (std::shared_ptr<DriveDataRoute> route = getRouteData()) renewRestInfo(*route);
@@ -319,7 +323,30 @@ bool DriveRouteControl::simulatedDriveStopped() const {
     return !wired.simulatedDriveStopped || wired.simulatedDriveStopped();
 }
 
+void DriveRouteControl::scheduleReroute(int key, int64_t pauseSeconds) {
+    std::lock_guard<std::mutex> lock(poolLock);
+    m_pendingReroute = PendingReroute{key, guideclock::nowSeconds() + pauseSeconds};
+}
+
+bool DriveRouteControl::reroutePending() const {
+    std::lock_guard<std::mutex> lock(poolLock);
+    return m_pendingReroute.has_value();
+}
+
+std::optional<int> DriveRouteControl::takeDueReroute(int64_t nowSeconds) {
+    std::lock_guard<std::mutex> lock(poolLock);
+    if (!m_pendingReroute || nowSeconds < m_pendingReroute->dueSeconds) return std::nullopt;
+    const int key = m_pendingReroute->key;
+    m_pendingReroute.reset();
+    return key;
+}
+
 void DriveRouteControl::ResetRouteGuideInfo(int kind) {
+    if (kind != 0) {
+        // Stop, arrival or a restart: no waiting attempt outlives the guidance it was for.
+        std::lock_guard<std::mutex> lock(poolLock);
+        m_pendingReroute.reset();
+    }
     switch (kind) {
         case 0:
             m_bRouteValiableFlag.store(false);

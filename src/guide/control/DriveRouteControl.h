@@ -46,6 +46,10 @@ class DriveRouteControl : public DriveParseHost {
     static constexpr uint32_t kRequestReturned = 0x10000;
     // Attempts of one reroute in all.
     static constexpr int kReRouteTries = 3;
+    // Seconds before the next attempt after a failed one, and before a new round of
+    // attempts after the last one failed, while the car stays off the route.
+    static constexpr int64_t kReRouteTryPauseSeconds = 5;
+    static constexpr int64_t kReRouteAgainSeconds = 20;
     // Fixed prompts and their function id.
     static constexpr int kPromptNoRoute = 2;
     static constexpr int kPromptRerouted = 3;
@@ -87,6 +91,10 @@ class DriveRouteControl : public DriveParseHost {
     void calcReRoute_routeIndex(const RouteCalcInfo& request, int key);
     void startReRoute(const RouteCalcInfo& request);
     bool IsRouteCalcSuccess() const;
+    // A reroute attempt waits after a failed one: whether one waits, and its route key
+    // once its pause has passed (taken: it is sent by the caller). Guidance thread.
+    bool reroutePending() const;
+    std::optional<int> takeDueReroute(int64_t nowSeconds);
 
     // The request queue that takes reroute requests; the control does not own it.
     void setDriveRoutedele(DriveRouteControlDele* dele);
@@ -207,4 +215,11 @@ class DriveRouteControl : public DriveParseHost {
     std::vector<int> m_screenDrawRouteIndex;
     DriveRouteControlDele* driveRoutedele = nullptr;
     DriveRouteLinks m_links;
+    // The attempt that waits after a failed reroute (under poolLock).
+    struct PendingReroute {
+        int key = 0;
+        int64_t dueSeconds = 0;
+    };
+    std::optional<PendingReroute> m_pendingReroute;
+    void scheduleReroute(int key, int64_t pauseSeconds);
 };

@@ -24,6 +24,4 @@ struct DriveRouteLinks {
     std::function<void(std::shared_ptr<const RouteShape>)> setRGRoute;
     // Whether the simulated drive is stopped (the guide control's m_bDSIsStop).
     std::function<bool()> simulatedDriveStopped;
-    // Clears the guide control's m_bLastRerouteFlag after a reroute succeeded.
-    std::function<void()> clearLastRerouteFlag;
 };

@@ -8,6 +8,7 @@
 #include "guide/eeye/RG_Eeye.h"
 #include "guide/eeye/RG_EeyeDataManage.h"
 #include "matching/service/RoadMatchingService.h"
+#include "matching/simulation/SimulatorGuide.h"
 
 namespace {
 
@@ -48,8 +49,8 @@ void RG_Eeye::receiveRect(const std::vector<GeoRect>& rects) {
 
 bool RG_Eeye::carMatching() const {
     // Cameras are for drivers: a vehicle that map matching follows in another mode than
-    // car gets no warning, unless the simulated drive runs (its status,
-    // SimulatorGuide::getSimulatorStatus, is read here once the simulated drive exists).
+    // car gets no warning, unless the simulated drive runs.
+    if (SimulatorGuide::Instance().getSimulatorStatus() != SimulatorGuide::kStopped) return true;
     int mode = 0;
     if (matchMode_)
         mode = matchMode_();

@@ -19,6 +19,7 @@
 #include "guide/voice/ManualVoiceSpeak.h"
 #include "matching/service/RoadMatchingService.h"
 #include "matching/simulation/SimulatorGuide.h"
+#include "overlay/cursor/UserLocation.h"
 
 namespace {
 
@@ -59,9 +60,15 @@ GuideControl::GuideControl() : m_guideEvent(NSEvent::initWithName("guideEventNam
     });
     DriveRouteLinks links = DriveRouteControl::Instance().links();
     links.simulatedDriveStopped = [this] { return m_bDSIsStop.load(); };
-    links.clearLastRerouteFlag = [this] { m_bLastRerouteFlag.store(false); };
     DriveRouteControl::Instance().setLinks(std::move(links));
     SimulatorGuide::Instance().setRouteLoader(SimulatorRouteOfDrive);
+    // The cursor shows during the simulated drive and, moved, has the guide line rebuilt
+    // from it; linked here, so that drawing the cursor never makes guidance.
+    UserLocation::Instance().setGuideLink({[this] { return !m_bDSIsStop.load(); },
+                                           [] {
+                                               GuideMapItems& items = GuideMapItems::Instance();
+                                               if (items.getIsDrawGuideLine()) items.makeDriveRouteGuideLine();
+                                           }});
     m_guideThread = std::thread([this] { guideByThread(); });
 }
 
@@ -80,7 +87,8 @@ void GuideControl::onLocationChanged(const LocationOut& location) {
         lastLocation = location;
     }
     uint32_t bits = kEventLocation;
-    if (DriveRouteControl::Instance().getIsStartGuide()) bits |= kEventGuide | kEventGuideAlso;
+    const DriveRouteControl& control = DriveRouteControl::Instance();
+    if (control.getIsStartGuide() || control.reroutePending()) bits |= kEventGuide | kEventGuideAlso;
     setEvent(bits);
 }
 
@@ -165,7 +173,12 @@ void GuideControl::GuideProc(const UFOInfo& ufo) {
     RouteMatch& match = RouteMatch::Instance();
     if (!control.IsRouteCalcSuccess() || match.getArriveFlag()) return;
     match.RouteMatchProc(ufo);
-    if (!control.getIsStartGuide()) return;
+    if (!control.getIsStartGuide()) {
+        retryReroute(ufo);
+        return;
+    }
+    // Guided again after a reroute: its new route came.
+    if (m_bLastRerouteFlag.load() && rerouteAnsweredAt_.load() == 0) rerouteAnsweredAt_.store(guideclock::nowSeconds());
     if (!match.getArriveFlag()) {
         if (control.getReRouteFlag()) {
             if (ufo.iMMStatus == UFOInfo::kOnRoad && ufo.iRoadType == kNoRerouteRoadType) {
@@ -173,13 +186,11 @@ void GuideControl::GuideProc(const UFOInfo& ufo) {
                 return;
             }
             if (control.getRouteCalcState() == DriveRouteControl::kCalcIdle &&
-                SimulatorGuide::Instance().getSimulatorStatus() == SimulatorGuide::kStopped &&
-                !m_bLastRerouteFlag.load() && ufo.iMMStatus == UFOInfo::kOnRoad) {
+                SimulatorGuide::Instance().getSimulatorStatus() == SimulatorGuide::kStopped && rerouteAllowed() &&
+                ufo.iMMStatus == UFOInfo::kOnRoad) {
                 ResetRouteGuideInfo(kResetStop);
                 control.setReRouteTryCnt(0);
-                control.setRouteCalcType(kRerouteCalcType);
-                control.ReRouteProc(control.GetDriveRouteTypeIndex());
-                m_bLastRerouteFlag.store(true);
+                askReroute(control.GetDriveRouteTypeIndex());
                 return;
             }
             control.setReRouteFlag(false);
@@ -209,6 +220,33 @@ void GuideControl::GuideProc(const UFOInfo& ufo) {
     } else {
         handMatchingNoRoute();
     }
+}
+
+bool GuideControl::rerouteAllowed() const {
+    if (!m_bLastRerouteFlag.load()) return true;
+    // One reroute per departure: after the new route came, no other is asked until the
+    // car was on it, unless it stays off it as long as a new round after a failure waits.
+    const int64_t answered = rerouteAnsweredAt_.load();
+    return answered != 0 && guideclock::nowSeconds() - answered >= DriveRouteControl::kReRouteAgainSeconds;
+}
+
+void GuideControl::askReroute(int key) {
+    DriveRouteControl& control = DriveRouteControl::Instance();
+    control.setRouteCalcType(kRerouteCalcType);
+    rerouteAnsweredAt_.store(0);
+    rerouteRequests_.fetch_add(1);
+    control.ReRouteProc(key);
+    m_bLastRerouteFlag.store(true);
+}
+
+void GuideControl::retryReroute(const UFOInfo& ufo) {
+    // An attempt that waits after a failed reroute goes once its pause is over, from a fix
+    // on a road as the first one did.
+    DriveRouteControl& control = DriveRouteControl::Instance();
+    if (ufo.iMMStatus != UFOInfo::kOnRoad || control.getRouteCalcState() != DriveRouteControl::kCalcIdle ||
+        SimulatorGuide::Instance().getSimulatorStatus() != SimulatorGuide::kStopped)
+        return;
+    if (const std::optional<int> key = control.takeDueReroute(guideclock::nowSeconds())) askReroute(*key);
 }
 
 void GuideControl::locationGuide(const UFOInfo& ufo) {
@@ -310,6 +348,7 @@ void GuideControl::ResetRouteGuideInfo(int kind) {
         m_limitSpeedPosList.clear();
     }
     m_bLastRerouteFlag.store(false);
+    rerouteAnsweredAt_.store(0);
 }
 
 void GuideControl::ChangeDS(bool stop) {

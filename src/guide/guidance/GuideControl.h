@@ -107,6 +107,8 @@ class GuideControl : public LocationChangeListener, public EeyeGuideHost, public
     void setBordenMapGuideIndex(int index) override { iBordenMapGuideIndex.store(index); }
     bool getLastRerouteFlag() const { return m_bLastRerouteFlag.load(); }
     void setLastRerouteFlag(bool on) { m_bLastRerouteFlag.store(on); }
+    // Reroute requests guidance sent so far, retries after a failure among them.
+    uint32_t rerouteRequests() const { return rerouteRequests_.load(); }
     std::optional<LocationOut> getLastLocation() const;
 
     // --- the map items, kept by the guidance map items (GuideMapItems) ---
@@ -144,6 +146,9 @@ class GuideControl : public LocationChangeListener, public EeyeGuideHost, public
     void DSGuideProc();
     void ManualVoiceSpeak(uint32_t bit);
     void markIdleUnlessPending();
+    bool rerouteAllowed() const;
+    void askReroute(int key);
+    void retryReroute(const UFOInfo& ufo);
 
     std::atomic<int> m_iBroadenMapRestlen{0};
     std::atomic<bool> m_bDSIsStop{true};
@@ -152,6 +157,10 @@ class GuideControl : public LocationChangeListener, public EeyeGuideHost, public
     std::atomic<int> iBordenMapGuideIndex{-1};
     std::vector<LimitSpeedPosInfo> m_limitSpeedPosList;  // under guideLock
     std::atomic<bool> m_bLastRerouteFlag{false};
+    // When guidance first stepped on the last reroute's new route (guidance clock seconds;
+    // 0: not since the request), and the requests sent.
+    std::atomic<int64_t> rerouteAnsweredAt_{0};
+    std::atomic<uint32_t> rerouteRequests_{0};
     std::optional<LocationOut> lastLocation;  // under guideLock
 
     // The fix filter's reference: the last accepted position and bearing (map matching's

@@ -121,10 +121,19 @@ void GuideMapItems::setLastSpeedLimitPosReader(LastSpeedLimitPos reader) {
 }
 
 void GuideMapItems::resetGuideItems() {
-    std::lock_guard<std::mutex> lock(itemsLock_);
-    m_arDrawEEyeData.clear();
-    m_arDrawGuideEEyeData.clear();
-    m_ufoToEndAllRouteInfo.reset();
+    {
+        std::lock_guard<std::mutex> lock(itemsLock_);
+        m_arDrawEEyeData.clear();
+        m_arDrawGuideEEyeData.clear();
+        m_ufoToEndAllRouteInfo.reset();
+    }
+    // The icons go with their lists: left on the map, nothing would ever take them off
+    // (each lap of the demo drive added its cameras again).
+    const auto takeOff = [] { BMKOverlayMng::Instance().removeAnnotationsByType(kOverlayGuideEeye); };
+    if (pellox::foundation::isMainThread())
+        takeOff();
+    else
+        pellox::foundation::performOnMainThread(takeOff);
 }
 
 bool GuideMapItems::dealUIEvent(uint16_t id) {

@@ -114,8 +114,9 @@ bool DriveParse::ParseSimplePosInfo_simpleNodeInfo(ReplyCursor& cursor, allRoute
         const int16_t dLon = cursor.i16();
         const int16_t dLat = cursor.i16();
         if (!offsetBy(node, precision, dLon, dLat, &node)) return false;
-        // A node equal to the one before it is not stored again.
-        if (dLon != 0 || dLat != 0) list.arPosList.push_back(NoteInfo{node});
+        // A node equal to the one before it is not stored again (a zero precision makes
+        // every offset zero, whatever the deltas).
+        if (!(node == list.arPosList.back().notePos)) list.arPosList.push_back(NoteInfo{node});
     }
     return cursor.ok();
 }

@@ -3,8 +3,11 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 #include "engine/sound/SoundManager.h"
+#include "guide/records/Utf8Cut.h"
 
 namespace {
 
@@ -80,8 +83,14 @@ void RG_SoundManage::MakeRequest(const char* text, int32_t funID, int promKind, 
     const Prefix prefix = prefixOf(promKind);
     if (prefix.recorded != 0) SM_MakeSoundText(request->acText, SM_PromptNumber(prefix.recorded), 1);
     if (prefix.comma) SM_MakeSoundText(request->acText, ",", 0);
-    // A text that would not fit is left out whole rather than cut inside a character.
-    if (text) SM_MakeSoundText(request->acText, text, 0);
+    if (text) {
+        // A text longer than the room left is cut before the first character that would
+        // not fit whole.
+        const size_t room = SM_TEXT_SIZE - 1 - std::strlen(request->acText);
+        const std::string_view whole(text);
+        const std::string fitting(whole.substr(0, Utf8CutLength(whole, room)));
+        SM_MakeSoundText(request->acText, fitting.c_str(), 0);
+    }
     request->uiTextLen = static_cast<uint32_t>(std::strlen(request->acText) + 1);
 }
 
@@ -141,8 +150,10 @@ int RG_SoundManagerPipeline::play(const tagSM_SoundData_t& request) {
     return SM_PlaySound(&request);
 }
 
-int RG_SoundManagerPipeline::cancel(int32_t funID, const char* text) {
-    return SM_CancelSound(0, 0, funID, 0, text);
+int RG_SoundManagerPipeline::cancel(int32_t /*funID*/, const char* text) {
+    bool withdrawn = false;
+    const int result = SM_CancelSoundTold(text, &withdrawn);
+    return result < 0 ? result : (withdrawn ? 1 : 0);
 }
 
 bool RG_SoundManagerPipeline::isPlaying() {

@@ -14,7 +14,8 @@ class RG_SoundPipeline {
     virtual ~RG_SoundPipeline() = default;
     // As SM_PlaySound: 0 queued, -1 refused.
     virtual int play(const tagSM_SoundData_t& request) = 0;
-    // As SM_CancelSound: withdraws the first waiting request with exactly that text.
+    // Withdraws the first waiting request with exactly that text: 1 withdrawn, 0 none
+    // waited, below 0 the sound manager's error.
     virtual int cancel(int32_t funID, const char* text) = 0;
     // Whether a prompt plays or waits.
     virtual bool isPlaying() = 0;

@@ -1,5 +1,6 @@
 #include "guide/server/RGServer.h"
 
+#include <mutex>
 #include <utility>
 
 #include "guide/control/DriveRouteControl.h"
@@ -8,6 +9,8 @@
 #include "guide/server/RouteDrawingSource.h"
 #include "guide/walkbus/BusRouteControl.h"
 #include "guide/walkbus/WalkRouteControl.h"
+#include "matching/location/LocationProvider.h"
+#include "matching/simulation/SimulatorGuide.h"
 #include "overlay/route/RGGraphicDataControl.h"
 
 namespace {
@@ -339,6 +342,16 @@ std::optional<DriveAllRouteResltInfo> RGServer::getThumbnailInfo() {
 void RGServer::attachRouteDrawing() {
     RGGraphicDataControl& drawing = RGGraphicDataControl::Instance();
     if (drawing.routeSource() != &RouteDrawingSource::Instance()) drawing.setRouteSource(&RouteDrawingSource::Instance());
+    static std::once_flag linked;
+    std::call_once(linked, [] {
+        // Fixes of the receiver are not matched while the simulated drive hands its own.
+        LocationProviderHooks& hooks = LocationProvider::GetInstance().hooks();
+        if (!hooks.simulatorRunning) {
+            hooks.simulatorRunning = [] {
+                return SimulatorGuide::Instance().getSimulatorStatus() != SimulatorGuide::kStopped;
+            };
+        }
+    });
 }
 
 void RGServer::setRouteDispState_state(int32_t kind, bool state) {

@@ -120,7 +120,8 @@ class RGServer {
 
     // --- Route drawing (main thread) ---
     // Registers route calculation (drive, walk and bus) as the source that route drawing
-    // reads; done at start-up and again by RG_StartCalcRoute.
+    // reads, and the simulated drive with the location provider; done at start-up and
+    // again by RG_StartCalcRoute.
     static void attachRouteDrawing();
     // Shows or hides a route overlay kind (route drawing's setRouteDispState_state).
     static void setRouteDispState_state(int32_t kind, bool state);

@@ -276,7 +276,7 @@ std::optional<EffectResult> EffectResult::makeEffectTunnel_toRoadEndNodeDis_pres
 
 void EffectResult::makeResultLocation_lastEffectResult(int matchMode, const EffectResult& base) {
     const Road& road = *explorNode->road;
-    const GeoLocation at = makeBlockData::getGeoPoint_lat_blockID(GeoPoint{x, y}, road.m_blockIDData);
+    const GeoLocation at = road.positionOf(x, y);
     LocationOut out;
     out.longitude = at.longitude;
     out.latitude = at.latitude;

@@ -30,7 +30,7 @@ GeoPoint positionPoint(const LocationInt& at) {
 }
 
 GeoLocation footPosition(const RoadMatchInfo& c) {
-    return makeBlockData::getGeoPoint_lat_blockID(GeoPoint{c.x, c.y}, c.explorNode->road->m_blockIDData);
+    return c.explorNode->road->positionOf(c.x, c.y);
 }
 
 int wholeDegrees(float radians) {

@@ -29,6 +29,7 @@ std::vector<std::shared_ptr<Road>> BlockDataEvolution::makeRoads_blockID(Block& 
             road.m_iLength += length;
             road.m_angles.push_back(Road::headingOf(dx, dy));
         }
+        road.m_rawPointys.assign(road.m_pointys.begin(), road.m_pointys.end());
         for (int16_t& y : road.m_pointys) y = static_cast<int16_t>(static_cast<float>(y) * roadnet::kYScale);
         roads.push_back(link.m_roadData);
     }

@@ -1,5 +1,6 @@
 #include "matching/network/Road.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -138,6 +139,32 @@ int Road::iDummyCross(bool endFlag, MemoryData& pool) const {
         if (dummy && dummy->m_iLength > 0) return 1;
     }
     return 0;
+}
+
+GeoLocation Road::positionOf(float x, float y) const {
+    const size_t points = m_pointxs.size();
+    if (points < 2 || m_rawPointys.size() != points || m_pointys.size() != points)
+        return makeBlockData::getRoadGeoPoint_lat_blockID(GeoPoint{x, y}, m_blockIDData);
+    // The segment nearest the point, and how far along it the point lies.
+    size_t best = 0;
+    double bestT = 0, bestD = -1;
+    for (size_t j = 0; j + 1 < points; ++j) {
+        const double ax = m_pointxs[j], ay = m_pointys[j];
+        const double dx = m_pointxs[j + 1] - ax, dy = m_pointys[j + 1] - ay;
+        const double length2 = dx * dx + dy * dy;
+        const double t = length2 > 0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / length2, 0.0, 1.0) : 0.0;
+        const double ex = ax + t * dx - x, ey = ay + t * dy - y;
+        const double d = ex * ex + ey * ey;
+        if (bestD < 0 || d < bestD) {
+            bestD = d;
+            best = j;
+            bestT = t;
+        }
+    }
+    const double from = m_rawPointys[best], to = m_rawPointys[best + 1];
+    const double raw = from + bestT * (to - from);
+    return makeBlockData::getGeoPoint_lat_blockID(GeoPoint{x, static_cast<float>(raw * roadnet::kYScale)},
+                                                  m_blockIDData);
 }
 
 bool Road::isEqual(const Road& other) const {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/geo/GeoLocation.h"
 #include "matching/network/BlockDataID.h"
 
 class MemoryData;
@@ -45,6 +46,11 @@ class Road {
     // 1 when some road at that end needs a connector of positive length.
     int iDummyCross(bool endFlag, MemoryData& pool) const;
 
+    // The position of a point on the road given in the model's unit coordinates: its
+    // height taken from the heights the block gave (the model truncates them), along the
+    // nearest segment; a connector goes back from the middle of the model's unit cell.
+    GeoLocation positionOf(float x, float y) const;
+
     bool isEqual(const Road& other) const;
     int32_t hash() const { return m_iRoadID; }
 
@@ -54,6 +60,7 @@ class Road {
     BlockDataID m_blockIDData;  // column and row whose unit coordinates the points use
     std::vector<int16_t> m_pointxs;
     std::vector<int16_t> m_pointys;
+    std::vector<uint8_t> m_rawPointys;  // the heights as the block gave them (0-255); none for a connector
     std::vector<int16_t> m_angles;    // heading of each segment
     std::vector<int16_t> m_distance;  // length of each segment, at least 1
     std::shared_ptr<Node> m_startNode;

@@ -38,6 +38,10 @@ GeoLocation makeBlockData::getGeoPoint_lat_blockID(const GeoPoint& unit, const B
         static_cast<int32_t>(unit.fY * static_cast<double>(kBlockHeight) / kModelHeight + getBottom(id)));
 }
 
+GeoLocation makeBlockData::getRoadGeoPoint_lat_blockID(const GeoPoint& unit, const BlockDataID& id) {
+    return getGeoPoint_lat_blockID(GeoPoint{unit.fX, unit.fY + 0.5f}, id);
+}
+
 std::vector<BlockDataID> makeBlockData::getBlockIDsByGeoRect(const GeoRect& rect) {
     const auto column = [](int32_t lon) {
         return static_cast<int32_t>(

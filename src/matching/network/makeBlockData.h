@@ -35,6 +35,11 @@ class makeBlockData {
     // Position to model unit coordinates of the block, and back (truncated to ints).
     static GeoPoint getUnitPoint_lat_blockID(int32_t longitude, int32_t latitude, const BlockDataID& id);
     static GeoLocation getGeoPoint_lat_blockID(const GeoPoint& unit, const BlockDataID& id);
+    // A point of the road model back to a position where the block's own heights are not
+    // known: the model keeps each height truncated to whole units, so a height stands for
+    // its unit's cell and goes back from the cell's middle (from its lower edge a point
+    // would lie up to one unit, 2.7 m, south of its road).
+    static GeoLocation getRoadGeoPoint_lat_blockID(const GeoPoint& unit, const BlockDataID& id);
     // Every block the rectangle touches: columns outer, rows ascending inner.
     static std::vector<BlockDataID> getBlockIDsByGeoRect(const GeoRect& rect);
     // Reads a reply entry's header (a spare byte, column and row as u32, the entry length

@@ -45,7 +45,10 @@ RoadMatchingService::RoadMatchingService(const RoadMatchingEnv& env)
     worker_ = std::make_unique<EventWorker>(
         "RoadMatching Evebt",
         [this](uint32_t bits) {
-            if (bits & kWorkBit) engine_->correcting();
+            if (bits & kWorkBit) {
+                engine_->correcting();
+                steps_.fetch_add(1);
+            }
             return true;
         },
         [] { return UPF_WAIT_FOREVER; });
@@ -138,6 +141,10 @@ void RoadMatchingService::addFix(const PlatformLocation& fix, bool recorded) {
         log.writeLogWithLocation_andDestLocation(raw, *in);
         DebugInfo::addGpsDebugInfo_angle(GeoLocation(in->longitude, in->latitude), fix.course);
     }
+}
+
+uint64_t RoadMatchingService::stepsDone() {
+    return current()->steps_.load();
 }
 
 void RoadMatchingService::addGPSPos(const PlatformLocation& fix) {

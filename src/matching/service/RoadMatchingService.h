@@ -9,6 +9,7 @@
 // their own road network and settings store; listeners then register again).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -63,6 +64,8 @@ class RoadMatchingService {
     static void closePlayLog();
     static void setScreenState(uint8_t on);
     static void setCompassState(uint8_t shown);
+    // Matching steps the service's thread has finished (a replay waits for each fix's).
+    static uint64_t stepsDone();
 
     // A fix as matching takes it: in the offset coordinate system, none outside the
     // offset's range or for a fix that is no position at all.
@@ -85,6 +88,7 @@ class RoadMatchingService {
 
     std::unique_ptr<RoadMatching> engine_;
     LocationOut preDSPos_;
+    std::atomic<uint64_t> steps_{0};
     std::unique_ptr<MmlogThread> m_playMmLog;  // the running log playback; main thread
     std::unique_ptr<EventWorker> worker_;  // last: joined first
 };

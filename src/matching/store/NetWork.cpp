@@ -58,10 +58,20 @@ bool NetWork::loadCached(const BlockDataID& id, const std::vector<uint8_t>& body
 
 void NetWork::make(const LocationInt& position) {
     for (const BlockDataID& id : pool_.calcNoReadBlockIds(calcBlockIDs(position))) {
+        const std::pair<int32_t, int32_t> key(id.m_iIndexX, id.m_iIndexY);
+        {
+            std::lock_guard<std::mutex> guard(m_NetDataLock);
+            if (emptyBlocks_.contains(key)) continue;
+        }
         std::vector<uint8_t> body;
         if (cache_.getDataByInputData_OutPutData(id, &body) == 0) {
             // A shorter value marks a block without roads: nothing to load, nothing to fetch.
-            if (body.size() >= kMinCachedBody && !loadCached(id, body)) addReqDownloadBlockID(id);
+            if (body.size() < kMinCachedBody) {
+                std::lock_guard<std::mutex> guard(m_NetDataLock);
+                emptyBlocks_.insert(key);
+            } else if (!loadCached(id, body)) {
+                addReqDownloadBlockID(id);
+            }
         } else {
             addReqDownloadBlockID(id);
         }
@@ -108,6 +118,7 @@ void NetWork::clearMMData() {
     {
         std::lock_guard<std::mutex> guard(m_NetDataLock);
         m_ReqBlockIDArray.clear();
+        emptyBlocks_.clear();
     }
     pool_.deleteMemoryData();
     cache_.clear_db_cache();

@@ -11,7 +11,9 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/os/EventWorker.h"
@@ -108,6 +110,9 @@ class NetWork {
     SqlitePool& cache_;
     std::deque<BlockDataID> m_ReqBlockIDArray;
     std::mutex m_NetDataLock;
+    // Blocks the cache marked as holding no roads (column, row), under m_NetDataLock:
+    // known from the first look, not looked up again at every fix.
+    std::set<std::pair<int32_t, int32_t>> emptyBlocks_;
     std::atomic<NetWorkDelegate*> dele_{nullptr};
     std::atomic<uint8_t> IsProcessData{0};
     EventWorker worker_;  // last: joined first

@@ -67,6 +67,16 @@ void UserLocation::setMapLink(UserLocationMapLink link) {
     link_ = std::move(link);
 }
 
+void UserLocation::setGuideLink(UserLocationGuideLink link) {
+    std::lock_guard<std::mutex> guard(linkLock_);
+    guide_ = std::move(link);
+}
+
+UserLocationGuideLink UserLocation::guideLink() const {
+    std::lock_guard<std::mutex> guard(linkLock_);
+    return guide_;
+}
+
 void UserLocation::wakeRenderLoop() {
     std::lock_guard<std::mutex> guard(linkLock_);
     if (link_.wake) link_.wake();
@@ -143,10 +153,9 @@ bool UserLocation::isShown() const {
     return locationState() || simulatedDriveRuns();
 }
 
-bool UserLocation::simulatedDriveRuns() {
-    // Guidance's simulated drive (RGServer::getDriveGuideState answering 0) goes here once
-    // guidance exists; until then no simulated drive runs.
-    return false;
+bool UserLocation::simulatedDriveRuns() const {
+    const UserLocationGuideLink guide = guideLink();
+    return guide.simulatedDriveRuns && guide.simulatedDriveRuns();
 }
 
 bool UserLocation::matchLogging() { return MmLog::Instance().m_bIsSaveLog(); }
@@ -190,8 +199,9 @@ void UserLocation::makeUFOOverLay() {
 bool UserLocation::updateDrawData() {
     if (!isShown()) return false;
     // The quad and the circle are drawn about drawGeoLocation itself: nothing of them is
-    // rebuilt when it moves. Guidance's guide line from the car to the destination
-    // (RGServer::makeDriveRouteGuideLine) is rebuilt here, when bIsChangUFOGeoLoacation_
-    // is set, once guidance exists.
+    // rebuilt when it moves; guidance's line from the car to the destination is.
+    if (!bIsChangUFOGeoLoacation_) return true;
+    const UserLocationGuideLink guide = guideLink();
+    if (guide.rebuildGuideLine) guide.rebuildGuideLine();
     return true;
 }

@@ -51,6 +51,14 @@ struct UserLocationMapLink {
     std::function<void()> wake;
 };
 
+// What the cursor needs of guidance, which sits above the overlays and registers it:
+// whether its simulated drive runs (the cursor then shows without a located position),
+// and the rebuild of its guide line from the car after the cursor moved. Main thread.
+struct UserLocationGuideLink {
+    std::function<bool()> simulatedDriveRuns;
+    std::function<void()> rebuildGuideLine;
+};
+
 // What the cursor's drawing needs of the frame it draws in.
 struct CursorFrameView {
     GeoLocation centre;     // the centre the frame's programs were loaded with
@@ -83,6 +91,8 @@ class UserLocation : public LocationChangeListener {
     void setMap(BMKMapControl* control) { map_ = control; }
     BMKMapControl* map() const { return map_; }
     void setMapLink(UserLocationMapLink link);
+    // Guidance's link (any thread); empty: no simulated drive and no guide line.
+    void setGuideLink(UserLocationGuideLink link);
 
     // --- from map matching, on its thread ---
     // The matched position (its position, bearing and on-road flag): kept, and the render
@@ -155,7 +165,8 @@ class UserLocation : public LocationChangeListener {
     void drawAccuracyCircle(const ShaderDrawPar& line, const CursorFrameView& view);
     void drawPicture(const ShaderDrawPar& point, uint32_t mapViewState, const CursorFrameView& view);
     static bool matchLogging();
-    static bool simulatedDriveRuns();
+    bool simulatedDriveRuns() const;
+    UserLocationGuideLink guideLink() const;
 
     // Written by the matching thread and the compass; read by the render loop.
     mutable std::mutex fixLock_;
@@ -163,11 +174,12 @@ class UserLocation : public LocationChangeListener {
     // The matched position of the last wake one caused (matching thread only).
     std::optional<LocationOut> stLastFireDrawUserInfo_;
 
-    // The map's link, under its own lock: the matching thread uses it while the main
-    // thread may replace it.
+    // The map's and guidance's links, under their own lock: the matching thread uses the
+    // map's while the main thread may replace it; guidance may register from its thread.
     mutable std::mutex linkLock_;
     UserLocationMapLink link_;
     BMKMapControl* map_ = nullptr;
+    UserLocationGuideLink guide_;
 
     // Main thread.
     double dAccuracy_ = kUserLocationNotLocated;

@@ -139,7 +139,8 @@ void UserLocation::drawAccuracyCircle(const ShaderDrawPar& line, const CursorFra
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     iMapScale_ = static_cast<int32_t>(view.drawnScale);
     const double radius = iMapScale_ > 0 ? dAccuracy_ * kCircleRadiusFactor / iMapScale_ : 0.0;
-    glUniform1f(line.lineWidthHandle, static_cast<float>(radius));
+    // The line program takes a width and moves each side by half of it.
+    glUniform1f(line.lineWidthHandle, static_cast<float>(2.0 * radius));
     glUniform4fv(line.colorHandle, 1, kCircleFill);
     glDrawElements(GL_TRIANGLES, kCircleTriangleIndices, GL_UNSIGNED_SHORT, geometry.triangles.data());
     glUniform4fv(line.colorHandle, 1, kCircleOutline);

@@ -12,6 +12,8 @@
 #include "overlay/manager/BMKOverlayType.h"
 #include "overlay/manager/OverlayThread.h"
 #include "overlay/popup/BMKPopupOverlay.h"
+#include "overlay/route/RGGraphicDataControl.h"
+#include "overlay/route/RGRouteSource.h"
 
 namespace {
 
@@ -29,9 +31,8 @@ bool hasQuad(const PointGraphicData& graphic, size_t index) {
 
 // Whether a stop of the bus route is selected in route guidance.
 bool busStopSelected() {
-    // Route guidance's selected stop (RGServer::getCurBusStopSelectIndex, not -1) goes
-    // here; until guidance exists no stop is selected.
-    return false;
+    const RGRouteSource* routes = RGGraphicDataControl::Instance().routeSource();
+    return routes && routes->getCurBusStopSelectIndex() != -1;
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ Image imageNamed(const std::string& name) {
     const std::string key = foundation::bundlePath() + "\n" + name;
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     const QFileInfo info(QString::fromStdString(name));
-    const std::string suffix = info.suffix().isEmpty() ? "" : "." + info.suffix().toStdString();
+    std::string suffix;
+    if (!info.suffix().isEmpty()) suffix = '.' + info.suffix().toStdString();
     const std::string base = name.substr(0, name.size() - suffix.size());
     Image img;
     if (std::string p = foundation::pathForResource(base + "@2x" + suffix); !p.empty()) img = Image::fromFile(p);

@@ -139,4 +139,13 @@ TEST(JobPoolExit, ProcessExitsNormallyWhileWorkersRun) {
         ::testing::ExitedWithCode(0), "");
 }
 
+// A program that never made the pool stops it at exit without a word: nothing to stop
+// (and stopping twice is as quiet).
+TEST(JobPoolStop, StoppingAPoolNeverMadeSaysNothing) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(THP_Stop(), 0);
+    EXPECT_EQ(THP_Stop(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -35,6 +37,32 @@ TEST(EDBManger, AFreshFolderGetsEveryDefaultRowOnceAndReopeningAddsNone) {
     EXPECT_EQ(rowsIn(file, "select count(distinct position) from eyeecheckruned where isruned = 0;"), 23);
     EXPECT_EQ(rowsIn(file, "select count(*) from signal_val_float;"), 6);
     EXPECT_EQ(rowsIn(file, "select count(*) from signal_val_str;"), 3);
+}
+
+// Matching writes a slot at every fix: the store keeps a write-ahead log synchronised
+// normally, and the write's statement stays prepared for the next one.
+TEST(EDBManger, RepeatedWritesGoToAWriteAheadLogThroughAKeptStatement) {
+    edbfixture::TempFolder dir;
+    EDBManger store(dir.file("setting"));
+    sqlite3* db = store.m_edb_handle();
+    ASSERT_NE(db, nullptr);
+    const auto pragma = [&](const char* sql) {
+        sqlite3_stmt* s = nullptr;
+        std::string out;
+        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+            out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        sqlite3_finalize(s);
+        return out;
+    };
+    EXPECT_EQ(pragma("pragma journal_mode;"), "wal");
+    EXPECT_EQ(pragma("pragma synchronous;"), "1");
+    EXPECT_EQ(sqlite3_next_stmt(db, nullptr), nullptr);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(store.edb_db_set_single_str_val_type(std::to_string(i), Slot::Str::LastMatchedPosition), 0);
+    sqlite3_stmt* kept = sqlite3_next_stmt(db, nullptr);
+    ASSERT_NE(kept, nullptr) << "the write's statement is kept";
+    EXPECT_EQ(sqlite3_next_stmt(db, kept), nullptr) << "one statement for every write of the kind";
+    EXPECT_EQ(store.edb_db_get_single_val_str(Slot::Str::LastMatchedPosition), "2");
 }
 
 TEST(EDBManger, ValuesSurviveReopeningAndMissingRowsAreAddedBack) {

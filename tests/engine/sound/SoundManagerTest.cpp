@@ -107,9 +107,15 @@ TEST_F(SoundManagerTest, CancelRemovesTheWaitingChinesePrompt) {
     ASSERT_EQ(0, play("*02,左转"));
     ASSERT_EQ(0, play("*03,前方路口右转"));
     ASSERT_EQ(0, play("*04"));
-    EXPECT_EQ(0, SM_CancelSound(0, 0, 10, 0, "*03,前方路口"));  // not equal: stays
-    EXPECT_EQ(0, SM_CancelSound(0, 0, 10, 0, "*03,前方路口右转"));
+    // Each cancel tells whether a waiting prompt went.
+    bool withdrawn = true;
+    EXPECT_EQ(0, SM_CancelSoundTold("*03,前方路口", &withdrawn));  // not equal: stays
+    EXPECT_FALSE(withdrawn);
+    EXPECT_EQ(0, SM_CancelSoundTold("*03,前方路口右转", &withdrawn));
+    EXPECT_TRUE(withdrawn);
     EXPECT_EQ(0, SM_CancelSound(0, 0, 10, 0, "*01"));  // playing: goes on
+    EXPECT_EQ(0, SM_CancelSoundTold("*01", &withdrawn));
+    EXPECT_FALSE(withdrawn);
     EXPECT_EQ(-2, SM_CancelSound(0, 0, 10, 0, nullptr));
     output->openGate();
     ASSERT_TRUE(output->waitForEnded(3));

@@ -9,7 +9,7 @@ namespace nmeatest {
 std::string sentence(const std::string& body) {
     unsigned check = 0;
     for (char c : body) check ^= static_cast<unsigned char>(c);
-    char tail[8];
+    char tail[16];  // room for any unsigned, though a checksum is one byte
     std::snprintf(tail, sizeof tail, "*%02X\r\n", check);
     return "$" + body + tail;
 }
@@ -30,7 +30,7 @@ std::string epoch(const Epoch& e) {
     const std::time_t whole = static_cast<std::time_t>(std::floor(e.time));
     std::tm utc{};
     gmtime_r(&whole, &utc);
-    char hms[16], dmy[16];
+    char hms[48], dmy[48];  // room for any int the fields could hold
     std::snprintf(hms, sizeof hms, "%02d%02d%05.2f", utc.tm_hour, utc.tm_min, utc.tm_sec + (e.time - whole));
     std::snprintf(dmy, sizeof dmy, "%02d%02d%02d", utc.tm_mday, utc.tm_mon + 1, utc.tm_year % 100);
     char body[256];

@@ -18,7 +18,8 @@ next `count` requests:
   {"fault": "cut", "at": i}              the connection closes after i bytes of the
                                          reply (half of it when `at` is left out)
   {"fault": "truncate", "at": i}         a whole reply of only the first i bytes
-  {"fault": "code", "code": n}           a reply of the return code n alone (no route)
+  {"fault": "code", "return_code": n}    a reply of the return code n alone (no route); not
+                                         "code", which names the service the fault is for
 """
 
 import os
@@ -84,7 +85,7 @@ def walk_and_bus(request):
     fault = faults.take_service(CODE) if faults else None
     kind = fault.get("fault") if fault else None
     if kind == "code":
-        body = bytes([int(fault.get("code", NO_ROUTE)) & 0xFF])
+        body = bytes([int(fault.get("return_code", NO_ROUTE)) & 0xFF])
     else:
         body = plan_reply(city, *asked)
     if kind == "truncate":

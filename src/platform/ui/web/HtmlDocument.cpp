@@ -10,18 +10,16 @@
 #include "platform/ui/QtBridge.h"
 
 namespace pellox::ui {
-namespace {
-
-// A document that fetches nothing: every picture, style sheet or other resource the page
-// names stays out.
-class ClosedDocument : public QTextDocument {
-protected:
-    QVariant loadResource(int, const QUrl&) override { return {}; }
-};
-
-}  // namespace
 
 struct HtmlDocument::Impl {
+    // A document that fetches nothing: every picture, style sheet or other resource the
+    // page names stays out. (Nested here, not file-local: the member's type must have the
+    // linkage of the class that holds it.)
+    class ClosedDocument : public QTextDocument {
+    protected:
+        QVariant loadResource(int, const QUrl&) override { return {}; }
+    };
+
     ClosedDocument doc;
     double scale = 1.0;
 };
