@@ -56,6 +56,10 @@ TEST_F(GuidanceDrive, ADrivenRouteIsStoredAsOneTrackAtArrival) {
     const uint32_t driven = total - rest;
     ASSERT_GT(driven, total * 9 / 10);
     ASSERT_TRUE(RGServer::trackSaveTrackNodeList());
+    // The demo drive starts over; stopped once it has, as the other drives end.
+    SimulatorGuide& simulator = SimulatorGuide::Instance();
+    for (int i = 0; i < 300 && !(control().getIsStartGuide() && simulator.passedDistance() < 20.0f); ++i)
+        ASSERT_TRUE(drive.step());
     guide().ChangeDS(true);
 
     const auto tracks = UserDataTrackIF::GetUserData();
