@@ -13,11 +13,11 @@
 
 #include "engine/geo/GeoLocation.h"
 #include "guide/records/GuidePointRecords.h"
+#include "guide/records/HistoryDest.h"
 #include "guide/records/RouteRecords.h"
 #include "guide/route/AppendList.h"
 #include "guide/route/RouteModelRecords.h"
 #include "guide/walkbus/WalkBusRecords.h"
-#include "userdata/store/RouteDestinationHistory.h"
 
 class RGServer {
   public:

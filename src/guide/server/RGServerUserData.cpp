@@ -1,5 +1,6 @@
 // The track recording and destination-history part of the facade.
 #include "guide/server/RGServer.h"
+#include "userdata/store/RouteDestinationHistory.h"
 #include "userdata/track/TrackNodeControl.h"
 
 bool RGServer::trcakStartRecordTrackNode() {
@@ -35,5 +36,15 @@ int RGServer::getRouteHistoryDestCnt() {
 }
 
 std::vector<HistoryDest> RGServer::getRouteHistoryDestData() {
-    return RouteDestinationHistory::Instance().getRouteDestinationHistoryData();
+    std::vector<HistoryDest> list;
+    for (RouteHistroyDestRow& row : RouteDestinationHistory::Instance().getRouteDestinationHistoryData()) {
+        HistoryDest& d = list.emplace_back();
+        d.setStrName(std::move(row.strName));
+        d.setStrAddress(std::move(row.strAddress));
+        d.setStrTel(std::move(row.strTel));
+        d.setStrTime(std::move(row.strTime));
+        d.setDestPos(row.destPos);
+        d.setRemark(std::move(row.remark));
+    }
+    return list;
 }

@@ -41,15 +41,15 @@ int32_t RouteDestinationHistory::getRouteDestinationHistoryDataCnt() {
     return db().getDataCountBySql("select count(*) from RouteHistroyDest;");
 }
 
-std::vector<HistoryDest> RouteDestinationHistory::getRouteDestinationHistoryData() {
+std::vector<RouteHistroyDestRow> RouteDestinationHistory::getRouteDestinationHistoryData() {
     std::lock_guard<std::mutex> guard(lock_);
-    std::vector<HistoryDest> list;
+    std::vector<RouteHistroyDestRow> list;
     const auto rows =
         db().getDataBySql("select name, address, tel, lon, lat, time, remark from RouteHistroyDest order by rowid;");
     if (!rows) return list;
     for (const DBRow& row : *rows) {
         if (row.size() < 7) continue;
-        HistoryDest d;
+        RouteHistroyDestRow d;
         d.strName = row[0].data.toText();
         d.strAddress = row[1].data.toText();
         d.strTel = row[2].data.toText();

@@ -1,6 +1,6 @@
 // The older store of route destinations, in a file of its own ("RGDB" in the data
 // folder, table RouteHistroyDest). Nothing in the system writes to it any more; route
-// guidance's facade still reads it.
+// guidance's facade still reads it, as its HistoryDest records.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,8 @@
 #include "engine/db/DataBaseTemplate.h"
 #include "engine/geo/GeoLocation.h"
 
-struct HistoryDest {
+// One row of the table.
+struct RouteHistroyDestRow {
     std::string strName;
     std::string strAddress;
     std::string strTel;
@@ -29,7 +30,7 @@ class RouteDestinationHistory {
     bool insertRouteDestinationHistoryData(const std::string& name, const std::string& address,
                                            const GeoLocation& point);
     int32_t getRouteDestinationHistoryDataCnt();
-    std::vector<HistoryDest> getRouteDestinationHistoryData();
+    std::vector<RouteHistroyDestRow> getRouteDestinationHistoryData();
 
   private:
     RouteDestinationHistory() = default;

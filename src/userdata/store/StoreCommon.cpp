@@ -15,25 +15,11 @@ namespace {
 std::mutex clockLock;
 std::function<double()> clockForTest;
 
-// Midnight at the start of the local day holding t.
-std::optional<double> dayStart(time_t t) {
+// Local midnight at the start of the day holding t, or of the Monday of its week.
+std::optional<double> midnight(time_t t, bool mondayOfWeek) {
     std::tm local{};
     if (!localtime_r(&t, &local)) return std::nullopt;
-    local.tm_hour = 0;
-    local.tm_min = 0;
-    local.tm_sec = 0;
-    local.tm_isdst = -1;
-    const time_t start = mktime(&local);
-    if (start == static_cast<time_t>(-1)) return std::nullopt;
-    return static_cast<double>(start);
-}
-
-// Midnight of the Monday of the local week holding t.
-std::optional<double> weekStart(time_t t) {
-    std::tm local{};
-    if (!localtime_r(&t, &local)) return std::nullopt;
-    const int sinceMonday = (local.tm_wday + 6) % 7;
-    local.tm_mday -= sinceMonday;
+    if (mondayOfWeek) local.tm_mday -= (local.tm_wday + 6) % 7;
     local.tm_hour = 0;
     local.tm_min = 0;
     local.tm_sec = 0;
@@ -73,9 +59,9 @@ void setClockForTest(std::function<double()> clock) {
 
 std::optional<PeriodStarts> periodStarts(double now) {
     const time_t t = static_cast<time_t>(std::floor(now));
-    const auto today = dayStart(t);
-    const auto week = weekStart(t);
-    const auto lastWeek = weekStart(t - 604800);
+    const auto today = midnight(t, false);
+    const auto week = midnight(t, true);
+    const auto lastWeek = midnight(t - 604800, true);
     if (!today || !week || !lastWeek) return std::nullopt;
     return PeriodStarts{*today, *week, *lastWeek};
 }
