@@ -5,7 +5,8 @@
 // frame with the route and the cursor at every guide point, at the reroute and at the
 // arrival (frames/), and a contact sheet of the frames (contact.png). Guidance's prompts
 // are spoken through the sound manager into WAV files (audio/), each request and
-// withdrawal a line of the timeline. Each step is printed in plain words; the exit code is
+// withdrawal a line of the timeline. The destination goes into the user's history and the
+// drive is recorded (its live line on the frames) and stored as a track at the arrival. Each step is printed in plain words; the exit code is
 // 0 only when every step worked.
 //
 //   pellox_drive_demo --bundle BUILD/Pellox.app --server SERVER_DIR --out OUT_DIR [--replay LOG.nmea]
@@ -30,6 +31,7 @@
 #include "app/DemoPrompts.h"
 #include "app/DemoSearch.h"
 #include "app/DemoSteps.h"
+#include "app/DemoUserData.h"
 #include "app/DriveTimeline.h"
 #include "engine/icon/IconMgr.h"
 #include "engine/net/NetMiddleware.h"
@@ -322,6 +324,7 @@ int main(int argc, char** argv) {
                       : "no route"))
         return 1;
     showRoute();
+    demo::rememberDestination(dest);
     drainEvents(events, timeline, frames, &frameFailures);
 
     // The screens' event bridge, until they exist: guidance's map-item events handled on
@@ -330,6 +333,7 @@ int main(int argc, char** argv) {
         foundation::performOnMainThread([id] { GuideMapItems::Instance().dealUIEvent(id); });
     });
     step("Guidance started", RGServer::startGudie() == 1);
+    demo::startTrack();
     timeline.add(driveMs.load(), "guidance_started", 0);
     notePrompts(prompts, timeline);
     if (!frames.take("start")) ++frameFailures;
@@ -377,7 +381,10 @@ int main(int argc, char** argv) {
             simulator.tick();
             driveMs += SimulatorGuide::kStepMs;
             observe();
-            if (timeline.count("arrival") > 0 && !arrived) arrived = true;
+            if (timeline.count("arrival") > 0 && !arrived) {
+                arrived = true;
+                demo::storeTrackAtArrival();
+            }
             if (arrived && RGServer::getDriveIsStartGuide() && simulator.passedDistance() < 20.0f) {
                 restarted = true;
                 timeline.add(driveMs.load(), "demo_drive_restarted", 0);
@@ -411,6 +418,7 @@ int main(int argc, char** argv) {
             observe();
             if (timeline.count("arrival") > 0) {
                 arrived = true;
+                demo::storeTrackAtArrival();
                 break;
             }
         }

@@ -92,9 +92,9 @@ TEST_F(LongPressTest, OutcomesWithoutAPlace) {
         std::vector<uint16_t> events;
     };
     const Case cases[] = {
-        {"server down (the channel tries twice)", {{"fault", "drop"}, {"count", 2}}, {kLongPressNetErrorEvent}},
-        {"error status", {{"fault", "status"}, {"status", 503}}, {kLongPressNetErrorEvent}},
-        {"unexpected message", {{"fault", "message"}, {"message", 7}}, {kLongPressNetErrorEvent}},
+        {"server down (the channel tries twice)", {{"fault", "drop"}, {"count", 2}}, {EVENT_ID_LONG_PRESS_NET_ERROR}},
+        {"error status", {{"fault", "status"}, {"status", 503}}, {EVENT_ID_LONG_PRESS_NET_ERROR}},
+        {"unexpected message", {{"fault", "message"}, {"message", 7}}, {EVENT_ID_LONG_PRESS_NET_ERROR}},
         {"nothing found", {{"fault", "message"}, {"message", 1}}, {}},
         {"not JSON", {{"fault", "garbage"}}, {}},
     };

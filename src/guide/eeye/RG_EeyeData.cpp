@@ -11,6 +11,7 @@
 #include "guide/geo/GuideGeo.h"
 #include "guide/request/UFOPlainInfo.h"
 #include "matching/debug/DebugInfo.h"
+#include "userdata/store/UserDataEeyeCache.h"
 
 namespace {
 
@@ -196,9 +197,9 @@ void RG_Eeye::getUserDataFromeEDB() {
     if (reader) {
         cameras = reader();
         for (EeyeInfo& eeye : cameras) eeye.ucOrigin = EeyeInfo::kUsers;
+    } else if (const auto stored = UserDataEeyeIF::GetUserData(kAllEeyeCodes)) {
+        for (const userEeyeInfo& e : *stored) cameras.push_back(makeUserEeye(e.stPos, e.code, e.speed, e.dir, e.infoID));
     }
-    // The user-data store's own cameras (UserDataEeyeIF::GetUserData with 16, every
-    // code) are read here once that store exists, each made with makeUserEeye.
     std::lock_guard<std::mutex> guard(eeyeLock);
     eeyeDataManage.userEeyeInfoList = std::move(cameras);
     eeyeDataManage.bUserValid = 1;

@@ -7,8 +7,10 @@
 #include "guide/control/DriveRouteControl.h"
 #include "guide/eeye/RG_Eeye.h"
 #include "guide/eeye/RG_EeyeDataManage.h"
+#include "guide/server/RGServer.h"
 #include "matching/service/RoadMatchingService.h"
 #include "matching/simulation/SimulatorGuide.h"
+#include "userdata/store/UserDataEeyeCache.h"
 
 namespace {
 
@@ -25,6 +27,8 @@ RG_Eeye* RG_Eeye::Instance() {
         auto* made = new RG_Eeye(folder && *folder ? std::string(folder) + RG_EeyeDataManage::kFileName
                                                    : std::string());
         RoadMatchingService::setdataDele(made);
+        // The user-data store tells guidance when the user's cameras change.
+        UserDataEeyeIF::setCamerasChangedListener([] { RGServer::updataUserEeyeData(); });
         std::atexit([] { RG_Eeye::Instance()->joinDownload(); });
         g_made = made;
         return made;

@@ -20,6 +20,7 @@
 #include "matching/service/RoadMatchingService.h"
 #include "matching/simulation/SimulatorGuide.h"
 #include "overlay/cursor/UserLocation.h"
+#include "userdata/track/TrackNodeControl.h"
 
 namespace {
 
@@ -263,7 +264,7 @@ void GuideControl::locationGuide(const UFOInfo& ufo) {
     plain.onRoad = ufo.onRoad;
     plain.routeprepared = ufo.routeprepared;
     RG_Eeye::Instance()->guideEntry_guideFlag(&plain, DriveRouteControl::Instance().getIsStartGuide());
-    // Track recording takes the vehicle here once the user's tracks exist.
+    TrackNodeControl::Instance().TrackNodeProc(ufo.stUFOAbsPos);
 }
 
 void GuideControl::DSGuideProc() {

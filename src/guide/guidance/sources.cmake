@@ -5,4 +5,4 @@ list(APPEND guide_sources
   ${CMAKE_CURRENT_LIST_DIR}/RouteGeometry.cpp ${CMAKE_CURRENT_LIST_DIR}/RouteMatch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RouteGuide.cpp ${CMAKE_CURRENT_LIST_DIR}/GuideControl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SimulatorRouteOfDrive.cpp)
-list(APPEND guide_deps pellox_matching pellox_engine_os)
+list(APPEND guide_deps pellox_matching pellox_engine_os pellox_userdata)

@@ -2,18 +2,18 @@
 // map drawing and user-data code: class-level operations that forward to the request
 // queue and the route controllers. Route keys are 1 to 3; -1 names the current route.
 //
-// Guidance, cameras, track recording and the destination history join this facade with
-// the issues that build them.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/geo/GeoLocation.h"
 #include "guide/records/GuidePointRecords.h"
+#include "guide/records/HistoryDest.h"
 #include "guide/records/RouteRecords.h"
 #include "guide/route/AppendList.h"
 #include "guide/route/RouteModelRecords.h"
@@ -136,4 +136,18 @@ class RGServer {
     static void eraseGuideEeye();
     // Deletes every cached camera block (new camera data on the server).
     static void clearDownRGEyeeData();
+
+    // --- Track recording (the recorder of the user data) ---
+    static bool trcakStartRecordTrackNode();
+    static bool trackSaveTrackNodeList();
+    // Main thread.
+    static void drawTrackDayNodeList();
+    static void deleTrackDayNodeListGraphData();
+    static bool drawTrackHistoryNodeList(const std::string& infoID);
+    static void deleTrackHistoryNodeListGraphData();
+    static void setTrackDaySaveFlag(bool flag);
+
+    // --- The older store of route destinations ---
+    static int getRouteHistoryDestCnt();
+    static std::vector<HistoryDest> getRouteHistoryDestData();
 };

@@ -40,7 +40,7 @@ void StandingBubbleAtlas::makeOffsetData(PointGraphicData& group) const {
             getTextureSubDataByKind_textureData_vertexIndex(item.sKind, *atlas_, table_);
         if (entry && !item.arSubTxts.empty() && item.arSubTxts.front())
             item.arSubTxts.front()->subTxtSize = entry->subTxtSize;
-        const RectF r = item.calcOffset5_rationX_rationY(0, 1.0f, 1.0f).value_or(RectF{});
+        const RectF r = itemQuad(item);
         // The atlas holds each picture with its first row at the quad's lower edge.
         group.fillArrayByRect_left_right_top_bottom(&at, r.left, r.right, r.bottom, r.top);
     }
@@ -65,4 +65,8 @@ void StandingBubbleAtlas::rebuildGroup(int32_t key, GraphicKindOf graphicKind) c
     manager.graphicBubbleDatas().erase(key);
     const OverlayList* group = manager.getBubbleOverlayData(key);
     manager.graphicBubbleDatas()[key] = {makeGroupGraphic(group ? *group : OverlayList{}, graphicKind)};
+}
+
+RectF StandingBubbleAtlas::itemQuad(TxtGraphicData& item) const {
+    return item.calcOffset5_rationX_rationY(0, 1.0f, 1.0f).value_or(RectF{});
 }

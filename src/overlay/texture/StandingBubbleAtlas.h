@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "map/grid/RectF.h"
 #include "overlay/texture/TextureMngBase.h"
 
 class BMKOverlayBase;
@@ -24,7 +25,7 @@ class StandingBubbleAtlas : public TextureMngBase {
     // vertices at the anchors, standing offsets, indices.
     void analysis(PointGraphicData& group) const;
     // Each item's quad from the size of its icon kind's entry (stored in its first part),
-    // standing on the anchor.
+    // standing on the anchor (or where itemQuad puts it).
     void makeOffsetData(PointGraphicData& group) const;
 
     // The kind drawn in an overlay's bubble: its inner icon or its class.
@@ -37,6 +38,9 @@ class StandingBubbleAtlas : public TextureMngBase {
     void rebuildGroup(int32_t key, GraphicKindOf graphicKind) const;
 
   protected:
+    virtual ~StandingBubbleAtlas() = default;
+    // One item's quad around its anchor: standing on it, unless an atlas places its own.
+    virtual RectF itemQuad(TxtGraphicData& item) const;
     StandingBubbleAtlas(std::shared_ptr<PointGraphicData> atlas, OverlayKindTable table)
         : atlas_(std::move(atlas)), table_(std::move(table)) {}
     // The atlas of the kinds, in order.

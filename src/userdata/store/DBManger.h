@@ -1,0 +1,58 @@
+// The one connection to the current account's "UserSore.db" (folder "public" while
+// nobody is logged in). The main, guidance, sync and merge threads share it: a store
+// operation takes a Session, which holds the connection's lock for the whole
+// operation, so that no statement of one thread falls between two of another's.
+#pragma once
+
+#include <mutex>
+#include <string>
+
+#include "engine/db/DataBaseTemplate.h"
+
+inline constexpr const char* kUserStoreFileName = "UserSore.db";
+inline constexpr const char* kPublicAccount = "public";
+
+class DBManger {
+  public:
+    static DBManger& Instance();
+    DBManger(const DBManger&) = delete;
+    DBManger& operator=(const DBManger&) = delete;
+
+    class Session {
+      public:
+        explicit Session(DBManger& manager);
+        DataBaseTemplate& db() { return *db_; }
+
+      private:
+        std::unique_lock<std::recursive_mutex> lock_;
+        DataBaseTemplate* db_;
+    };
+    // The current connection under its lock; the first use opens the "public" file.
+    Session session() { return Session(*this); }
+
+    // The current connection; the caller holds a Session. Opens "public" on first use.
+    DataBaseTemplate& getUsersSoreDB();
+    // Closes the current file and opens the account's, making its folder when missing.
+    // false (and no connection) for a name that is empty, ".", "..", holds "/" or NUL, or
+    // resolves outside the data folder, or when the file does not open.
+    bool changeUserSoreDB(const std::string& account);
+    // The account whose file is open ("public" before any switch).
+    std::string currentAccount();
+
+    // The data folder that holds the account folders: the configuration's EDB folder
+    // unless set here. Setting it drops the connection; the next use opens "public" there.
+    void useDataFolder(const std::string& folder);
+    std::string dataFolder();
+
+    static bool isSafeAccountName(const std::string& account);
+
+  private:
+    DBManger() = default;
+    bool openAccount(const std::string& account);
+
+    std::recursive_mutex lock_;
+    DataBaseTemplate db_;
+    bool opened_ = false;  // a file was opened (or its opening tried) since the last reset
+    std::string account_ = kPublicAccount;
+    std::string folder_;
+};

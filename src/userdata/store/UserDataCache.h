@@ -1,0 +1,16 @@
+// The time the server gave with each category's last download (table CategoryTimestamp).
+#pragma once
+
+#include <string>
+
+class UserDataCache {
+  public:
+    static UserDataCache& Instance();
+    // Inserts or rewrites the category's row; true when the statement ran.
+    bool updateDataTimeStamp_category(double time, const std::string& category);
+    // The category's time; 0 without exactly one row or on a failing query.
+    double getDataTimeStampWithCategory(const std::string& category);
+
+  private:
+    UserDataCache() = default;
+};

@@ -1,0 +1,12 @@
+# The user-data stores (each case on a file of its own), the track recorder, the user-data
+# layers over the map (the overlay tests' icon file and font), and guidance feeding the
+# recorder on a sample-city route (the guidance tests' drive support).
+list(APPEND userdata_test_sources
+  ${PROJECT_SOURCE_DIR}/tests/map/MapTestEnv.cpp ${PROJECT_SOURCE_DIR}/tests/overlay/OverlayTestEnv.cpp
+  UserStoreCase.cpp RecorderSupport.cpp MarkStoreTest.cpp PeriodTest.cpp CameraTrackStoreTest.cpp RecorderTest.cpp
+  LayersTest.cpp StoreThreadsTest.cpp
+  ${PROJECT_SOURCE_DIR}/tests/guide/GuidanceSupport.cpp ${PROJECT_SOURCE_DIR}/tests/guide/RouteReplyFiles.cpp
+  GuidanceTrackTest.cpp)
+list(APPEND userdata_test_deps pellox_support_mapres pellox_support_edbfixture pellox_engine_icon
+     pellox_platform_graphics pellox_guide)
+list(APPEND userdata_test_env "PELLOX_ROUTES=${PELLOX_ROUTES_DIR}")
