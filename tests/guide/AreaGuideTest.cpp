@@ -122,6 +122,7 @@ TEST_F(AreaGuideTest, RepliesThatBringNoAreaChangeNothing) {
         {"no JSON", {{"fault", "body"}, {"text", "{\"message\":0,"}}, 2000, 7000},
         {"a number for a name", {{"fault", "set"}, {"key", "province"}, {"value", 7}}, 3000, 8000},
         {"no reply (the channel tries twice)", {{"fault", "drop"}, {"count", 2}}, 4000, 9000},
+        {"a whole reply with status 500", {{"reply_status", 500}}, 5000, 10000},
     };
     double east = -4000;
     for (const Case& c : failures) {
@@ -132,7 +133,7 @@ TEST_F(AreaGuideTest, RepliesThatBringNoAreaChangeNothing) {
         EXPECT_EQ(c.updateDistance, guide_->updateDistance());
         east += 5000;  // past the widened distance
     }
-    EXPECT_EQ(5u, areaRequests());
+    EXPECT_EQ(6u, areaRequests());
     EXPECT_TRUE(log_.prompts().empty());
     EXPECT_EQ("北京市", area().acCity);
 
@@ -142,7 +143,7 @@ TEST_F(AreaGuideTest, RepliesThatBringNoAreaChangeNothing) {
     drive(at(-4000, -3000));
     EXPECT_TRUE(log_.prompts().empty());
     EXPECT_EQ("北京市", area().acCity);
-    EXPECT_EQ(9000u + 5000u, guide_->updateDistance());
+    EXPECT_EQ(10000u + 5000u, guide_->updateDistance());
 }
 
 }  // namespace

@@ -162,6 +162,7 @@ TEST_F(EeyeServerTest, RefusedRepliesLeaveTheCacheAloneAndAreAskedForAgain) {
         {"status 1", {{"fault", "status"}, {"status", 1}}},
         {"a reply cut short", {{"fault", "truncate"}, {"at", 30}}},
         {"no reply (the channel tries twice)", {{"fault", "drop"}, {"count", 2}}},
+        {"a whole reply with status 500", {{"reply_status", 500}}},
     };
     int metres = 0;
     for (const Fault& f : faults) {
@@ -175,7 +176,7 @@ TEST_F(EeyeServerTest, RefusedRepliesLeaveTheCacheAloneAndAreAskedForAgain) {
         metres += 10;  // far enough to list the blocks again
     }
     stepAt(eeye, vehicle(moved(start, camera->angle, metres), camera->angle, 8.0f, camera->level));
-    EXPECT_EQ(6u, cameraRequests().size());
+    EXPECT_EQ(7u, cameraRequests().size());
     EXPECT_FALSE(cachedBlocks(cacheFile()).empty());
     stepAt(eeye, vehicle(moved(start, camera->angle, metres + 10), camera->angle, 8.0f, camera->level));
     EXPECT_EQ(1u, log.prompts().size());

@@ -128,6 +128,21 @@ TEST_F(RoadNetDownload, FailedRequestsStoreNothingAndAreAskedForAgain) {
         EXPECT_EQ(0u, pool_.count()) << fault.dump();
         ASSERT_TRUE(server_.clear());
     }
+    // A reply whose status is not a success is not used, whatever its body holds: an
+    // error page must not mark blocks as without roads, nor stand for their roads.
+    for (const int status : {500, 503}) {
+        for (const nlohmann::json& body : {nlohmann::json(nullptr), nlohmann::json{{"fault", "omit"}, {"entry", 0}}}) {
+            if (!body.is_null()) {
+                ASSERT_TRUE(service(body));
+            }
+            ASSERT_TRUE(server_.command({{"cmd", "status"}, {"code", "10010001"}, {"status", status}})["ok"]);
+            net_->make(middleOf(kX, kY));
+            net_->downloadDataFromService();
+            EXPECT_TRUE(storetest::readCache(cacheFile()).empty()) << status;
+            EXPECT_EQ(0u, pool_.count()) << status;
+            ASSERT_TRUE(server_.clear());
+        }
+    }
     // Then the blocks come.
     net_->make(middleOf(kX, kY));
     EXPECT_EQ(9u, net_->queued().size());

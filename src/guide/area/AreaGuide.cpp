@@ -137,7 +137,7 @@ std::string AreaGuide::make_areainfo_url(int32_t longitude, int32_t latitude) {
 void AreaGuide::AreaDataRequest(stAreaInfo_t area) {
     const std::string url = make_areainfo_url(area.stUFOAbsPos.Longitude, area.stUFOAbsPos.Latitude);
     ChunkStruct reply;
-    const bool got = UINetDeal::Instance()->getNetData_chunkStruct_outTime(url.c_str(), &reply, kTimeoutSeconds) == 0;
+    const bool got = UINetDeal::Instance()->getServiceData_chunkStruct_outTime(url.c_str(), &reply, kTimeoutSeconds) == 0;
     if (!got && m_bLastPosIsExist.load()) {
         m_ulUpdateDist += kFailureStep;
         return;

@@ -161,7 +161,7 @@ int NetWork::downData(std::vector<BlockDataID>& batch) {
     const std::string url = make_mapmatch_url(batch);
     ChunkStruct reply;
     const uint32_t timeoutMs = pellox::tuning::ms(pellox::matching::kRoadNetDownloadTimeout);
-    const int rc = UINetDeal::Instance()->getNetData_chunkStruct_outTime(
+    const int rc = UINetDeal::Instance()->getServiceData_chunkStruct_outTime(
         url.c_str(), &reply, static_cast<int>((timeoutMs + 999) / 1000));
     if (rc == -1) {
         for (const BlockDataID& b : batch) {
