@@ -45,7 +45,7 @@ bool NetWork::storeEntry(BlockDataID& id, const uint8_t* body, size_t size) {
     const uint8_t placeholder = SqlitePool::kEmptyBlock;
     const uint8_t* stored = size ? body : &placeholder;
     const size_t storedSize = size ? size : 1;
-    cache_.insert_data_by_para_data(id, stored, storedSize);
+    if (cache_.insert_data_by_para_data(id, stored, storedSize) != 0) keep(id, body, size);
     const DebugBlock shown{0, id.m_iIndexX, id.m_iIndexY};
     if (id.iDataType == BlockDataID::kPrefetch) {
         DebugInfo::addPreBlock_Type(shown, DebugInfoType::kRoadNetPrefetch);
@@ -66,6 +66,12 @@ void NetWork::dealPartdata_data(const uint8_t* reply, size_t length, std::vector
     // and is asked for again, so that no odd reply hides its roads for good.
     if (count < 1 || length < kMinEntry * static_cast<size_t>(count) + 1) return;
     const bool inTransaction = cache_.begin_transaction() == 0;
+    struct Stored {
+        BlockDataID id;
+        const uint8_t* body;
+        size_t size;
+    };
+    std::vector<Stored> stored;
     size_t at = 1;
     for (int i = 0; i < count; ++i) {
         BlockDataID head;
@@ -77,14 +83,14 @@ void NetWork::dealPartdata_data(const uint8_t* reply, size_t length, std::vector
         // An entry for a block not asked for, or delivered already, is passed over.
         if (it != batch.end() && it->iReqStatus != BlockDataID::kDelivered) {
             it->m_iSize = head.m_iSize;
-            storeEntry(*it, body, size);
+            if (storeEntry(*it, body, size)) stored.push_back({*it, body, size});
         }
         at += kEntryHeader + size;
     }
     if (inTransaction && cache_.commit_transaction() != 0) {
-        // Left open, the transaction would hold every later write; these blocks are asked
-        // for again by the next fix near them.
+        // Left open, the transaction would hold every later write; what it held is kept
+        // in memory instead, so that it is not fetched again.
         cache_.rollback_rollback();
-        UPF_ConsoleLog("[MM] road-network cache commit failed\n");
+        for (const Stored& s : stored) keep(s.id, s.body, s.size);
     }
 }
