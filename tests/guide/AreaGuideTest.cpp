@@ -146,4 +146,15 @@ TEST_F(AreaGuideTest, RepliesThatBringNoAreaChangeNothing) {
     EXPECT_EQ(10000u + 5000u, guide_->updateDistance());
 }
 
+// A service that keeps failing is asked again only farther on from the last request, not
+// at every fix past the distance from the last area known.
+TEST_F(AreaGuideTest, AFailingServiceIsNotAskedAtEveryFix) {
+    ASSERT_TRUE(fault({{"reply_status", 500}, {"count", -1}}));
+    for (int i = 0; i < 30; ++i) drive(at(-4000 + 30 * i, -3000));
+    EXPECT_EQ(1u, areaRequests());
+    // At the widened distance from that request, once more.
+    drive(at(-4000 + 1000 + 50, -3000));
+    EXPECT_EQ(2u, areaRequests());
+}
+
 }  // namespace
