@@ -230,7 +230,9 @@ TEST_F(GpsdSourceTest, BadStreamsGiveEachFixOnceAndNeverHoldTheMainLoop) {
         ASSERT_TRUE(done);
         EXPECT_EQ(seen.fixes.size(), c.fixes + 1);
         EXPECT_TRUE(seen.failures.empty());
-        EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count(), 100)
+        // A pass takes a few milliseconds; the bound leaves room for a machine shared with
+        // parallel builds, far below the seconds a waiting read held the loop.
+        EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count(), 250)
             << "longest time the main loop was held";
         source.stop();
     }

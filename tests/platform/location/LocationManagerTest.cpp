@@ -204,5 +204,28 @@ TEST_F(LocationManagerTest, SettingsNameAReplayOrAGpsdReceiver) {
     }
 }
 
+// The setting's value is never passed over without a word: the line names the value, and
+// either the receiver used or why there is none.
+TEST_F(LocationManagerTest, TheSettingSaysWhichReceiverIsUsedOrWhyNone) {
+    struct Case {
+        const char* value;
+        bool opens;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"gpsd:host:notaport", false, "bad gpsd address"},
+        {"replay:/no/such/log.nmea", false, "cannot open /no/such/log.nmea"},
+        {"serial:/dev/ttyUSB0", false, "unknown location source"},
+        {"gpsd:receiver:3000", true, "positions from gpsd at receiver:3000"},
+    };
+    for (const Case& c : cases) {
+        std::string notice;
+        EXPECT_EQ(openLocationSetting(c.value, &notice) != nullptr, c.opens) << c.value;
+        EXPECT_NE(notice.find(std::string("PELLOX_LOCATION=") + c.value), std::string::npos) << notice;
+        EXPECT_NE(notice.find(c.says), std::string::npos) << notice;
+        EXPECT_EQ(notice.find("no receiver") != std::string::npos, !c.opens) << notice;
+    }
+}
+
 }  // namespace
 }  // namespace pellox::location
