@@ -79,6 +79,27 @@ TEST_F(LocationManagerTest, AReplayedLogComesOnTheUiClockAtItsOwnPaceGapsInclude
     EXPECT_TRUE(static_cast<ReplaySource*>(LocationManager::source())->finished());
 }
 
+TEST_F(LocationManagerTest, AJumpOfYearsInALogRestartsItsClockInsteadOfStallingTheReplay) {
+    const double years = 3 * 365 * 86400.0;
+    std::string log;
+    for (const double s : {0.0, 1.0, years, years + 2}) {
+        nmeatest::Epoch e;
+        e.time += s;
+        log += nmeatest::epoch(e);
+    }
+    LocationManager::setSource(ReplaySource::fromText(log));
+    LocationManager manager;
+    RecordingDelegate delegate;
+    manager.setDelegate(&delegate);
+    manager.startUpdatingLocation();
+    UiClock::shared().advance(1000);
+    EXPECT_EQ(delegate.fixes.size(), 2u);
+    UiClock::shared().advance(1000);
+    EXPECT_EQ(delegate.fixes.size(), 3u) << "a second after the fix before the jump";
+    UiClock::shared().advance(2000);
+    EXPECT_EQ(delegate.fixes.size(), 4u) << "then at the log's own pace";
+}
+
 TEST_F(LocationManagerTest, AfterAStopTheReplayGoesOnWithTheFixDueByThen) {
     LocationManager::setSource(ReplaySource::fromText(drive({0, 1, 2, 3, 4, 5})));
     LocationManager manager;
