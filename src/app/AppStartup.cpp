@@ -135,6 +135,8 @@ void App_EnterBackground() {
 }
 
 void App_Shutdown() {
+    // Requests under way fail at once, so that no worker below waits out a silent server.
+    Net_Stop();
     // Every worker that sends requests stops before the network goes. The area announcement
     // and the matching service first: a matching pass would make the road-network
     // downloader anew after that one's release, and starts camera downloads.

@@ -24,12 +24,14 @@ inline void speakIntoFolder(const std::filesystem::path& folder) {
     setenv(pellox::audio::kAudioFolderEnv, folder.c_str(), 1);
 }
 
-// The WAV files written into the folder so far, in the order of their numbered names.
+// The WAV files written into the folder so far, in the order of their numbered names;
+// a file without samples past its 44-byte header (a failed write) is not one.
 inline std::vector<std::filesystem::path> wavFiles(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> out;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
-        if (e.path().extension() == ".wav") out.push_back(e.path());
+        std::error_code sizeError;
+        if (e.path().extension() == ".wav" && e.file_size(sizeError) > 44 && !sizeError) out.push_back(e.path());
     }
     std::sort(out.begin(), out.end());
     return out;

@@ -34,7 +34,8 @@ void DriveTimeline::add(int64_t ms, const std::string& event, int id, const nloh
     out_ << line.dump() << '\n';
     out_.flush();
     ++counts_[event];
-    ++lines_;
+    // Only a line that reached the file counts: a full disk is not a written timeline.
+    if (out_.good()) ++lines_;
 }
 
 size_t DriveTimeline::count(const std::string& event) const {

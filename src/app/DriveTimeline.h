@@ -22,6 +22,7 @@ class DriveTimeline {
     size_t count(const std::string& event) const;
     // Guidance's state now, as a line gives it.
     static nlohmann::json state();
+    // Lines that reached the file.
     size_t lines() const { return lines_; }
 
   private:

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "guide/server/RouteDrawingSource.h"
 #include "matching/records/LocationInt.h"
 #include "matching/service/LastPosition.h"
+#include "matching/store/NetWork.h"
 #include "overlay/route/RGGraphicDataControl.h"
 #include "map/grid/MapScreen.h"
 #include "platform/foundation/Paths.h"
@@ -181,6 +183,23 @@ TEST_F(BringUp, PlatformThenEngineLeaveEveryModuleWorking) {
     ASSERT_TRUE(server_.waitFor("psp", "messages", 2, 5000, "SUBSCRIBE:"));
     ASSERT_EQ(server_.push("10100001"), 1);
     EXPECT_TRUE(waitFor([this] { return sawEvent(EVENT_ID_SERVER_PUSH_MSG); }));
+}
+
+// A request that a silent server leaves unanswered fails at shutdown instead of being
+// waited out (the road-network download waits 20 s for its reply).
+TEST_F(BringUp, ShutdownDoesNotWaitOutARequestToASilentServer) {
+    App_InitPlatform(640, 960);
+    ASSERT_EQ(App_StartEngine(640, 960), 0);
+    ASSERT_TRUE(server_.hold(true));
+    LocationInt at;
+    at.longitude = lastposition::kDefaultLongitude;
+    at.latitude = lastposition::kDefaultLatitude;
+    NetWork::Instance()->make(at);
+    ASSERT_TRUE(server_.waitFor("rrp", "held", 1));
+    const auto start = std::chrono::steady_clock::now();
+    App_Shutdown();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    ASSERT_TRUE(server_.hold(false));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "FuzzFiles.h"
 #include "engine/config/Config.h"
@@ -23,6 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* host : {UPF_Config_GetRRPServerIP(), UPF_Config_GetPSPServerIP(), UPF_Config_GetPPPServerIP()}) {
         if (std::strlen(host) > 63 || std::strpbrk(host, " \t\r\n,/:")) std::abort();
     }
+    // A channel key kept is one the channel can use.
+    const std::string key = UPF_Config_GetChannelKey();
+    if (!key.empty() && key.size() != 16 &&
+        !(key.size() == 32 && key.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos))
+        std::abort();
     const std::string edb = UPF_Config_GetEDBPath();
     if (!edb.empty() && edb != res + "/../Documents/EDB/") std::abort();
     return 0;

@@ -154,6 +154,7 @@ TEST_F(AreaGuideTest, RepliesThatBringNoAreaChangeNothing) {
         {"no JSON", {{"fault", "body"}, {"text", "{\"message\":0,"}}, 2000, 7000},
         {"a number for a name", {{"fault", "set"}, {"key", "province"}, {"value", 7}}, 3000, 8000},
         {"no reply (the channel tries twice)", {{"fault", "drop"}, {"count", 2}}, 4000, 9000},
+        {"a whole reply with status 500", {{"reply_status", 500}}, 5000, 10000},
     };
     double east = -4000;
     for (const Case& c : failures) {
@@ -164,7 +165,7 @@ TEST_F(AreaGuideTest, RepliesThatBringNoAreaChangeNothing) {
         EXPECT_EQ(c.updateDistance, guide_->updateDistance());
         east += 5000;  // past the widened distance
     }
-    EXPECT_EQ(5u, areaRequests());
+    EXPECT_EQ(6u, areaRequests());
     EXPECT_TRUE(log_.prompts().empty());
     EXPECT_EQ("北京市", area().acCity);
 
@@ -174,7 +175,18 @@ TEST_F(AreaGuideTest, RepliesThatBringNoAreaChangeNothing) {
     drive(at(-4000, -3000));
     EXPECT_TRUE(log_.prompts().empty());
     EXPECT_EQ("北京市", area().acCity);
-    EXPECT_EQ(9000u + 5000u, guide_->updateDistance());
+    EXPECT_EQ(10000u + 5000u, guide_->updateDistance());
+}
+
+// A service that keeps failing is asked again only farther on from the last request, not
+// at every fix past the distance from the last area known.
+TEST_F(AreaGuideTest, AFailingServiceIsNotAskedAtEveryFix) {
+    ASSERT_TRUE(fault({{"reply_status", 500}, {"count", -1}}));
+    for (int i = 0; i < 30; ++i) drive(at(-4000 + 30 * i, -3000));
+    EXPECT_EQ(1u, areaRequests());
+    // At the widened distance from that request, once more.
+    drive(at(-4000 + 1000 + 50, -3000));
+    EXPECT_EQ(2u, areaRequests());
 }
 
 }  // namespace

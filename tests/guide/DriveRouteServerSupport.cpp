@@ -89,6 +89,12 @@ RouteCalcInfo DriveRouteServerTest::caseRequest(const std::string& name) const {
 }
 
 bool DriveRouteServerTest::service(nlohmann::json options) const {
+    // A whole reply carried with another status.
+    if (options.contains("reply_status")) {
+        const nlohmann::json status = {{"cmd", "status"}, {"code", "10040001"}, {"status", options["reply_status"]},
+                                       {"count", options.value("count", 1)}};
+        return server_.command(status).value("ok", false);
+    }
     options["cmd"] = "service";
     options["code"] = "10040001";
     return server_.command(options).value("ok", false);

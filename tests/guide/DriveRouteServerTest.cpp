@@ -297,6 +297,7 @@ TEST_F(DriveRouteServerTest, NoRouteAndNetworkFailureEachGiveTheirEvent) {
          {},
          2},
         {"dropped before any byte twice", {{"drop_after", -12}, {"count", 2}}, {kRGEventCalcRouteNetFail}, {}, 2},
+        {"a whole route with status 500", {{"reply_status", 500}}, {kRGEventCalcRouteNetFail}, {}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -148,6 +148,7 @@ TEST_F(EeyeServerTest, ARedLightCameraOnAClassZeroRoadStaysSilent) {
 }
 
 TEST_F(EeyeServerTest, RefusedRepliesLeaveTheCacheAloneAndAreAskedForAgain) {
+    pellox::tuning::override("eeye.download.backoff", 0);
     const auto camera = loneCamera(isSpeedCamera);
     ASSERT_TRUE(camera);
     RG_Eeye eeye(cacheFile());
@@ -162,6 +163,7 @@ TEST_F(EeyeServerTest, RefusedRepliesLeaveTheCacheAloneAndAreAskedForAgain) {
         {"status 1", {{"fault", "status"}, {"status", 1}}},
         {"a reply cut short", {{"fault", "truncate"}, {"at", 30}}},
         {"no reply (the channel tries twice)", {{"fault", "drop"}, {"count", 2}}},
+        {"a whole reply with status 500", {{"reply_status", 500}}},
     };
     int metres = 0;
     for (const Fault& f : faults) {
@@ -175,10 +177,28 @@ TEST_F(EeyeServerTest, RefusedRepliesLeaveTheCacheAloneAndAreAskedForAgain) {
         metres += 10;  // far enough to list the blocks again
     }
     stepAt(eeye, vehicle(moved(start, camera->angle, metres), camera->angle, 8.0f, camera->level));
-    EXPECT_EQ(6u, cameraRequests().size());
+    EXPECT_EQ(7u, cameraRequests().size());
     EXPECT_FALSE(cachedBlocks(cacheFile()).empty());
     stepAt(eeye, vehicle(moved(start, camera->angle, metres + 10), camera->angle, 8.0f, camera->level));
     EXPECT_EQ(1u, log.prompts().size());
+}
+
+// A camera server that keeps failing is asked again only after a back-off, not at each fix.
+TEST_F(EeyeServerTest, AFailingServerIsNotAskedAtEveryFix) {
+    pellox::tuning::override("eeye.download.backoff", 60000);
+    const auto camera = loneCamera(isSpeedCamera);
+    ASSERT_TRUE(camera);
+    RG_Eeye eeye(cacheFile());
+    const GeoLocation start = moved(camera->pos, (camera->angle + 180) % 360, 150);
+    ASSERT_TRUE(fault({{"reply_status", 500}, {"count", -1}}));
+    for (int metres = 0; metres < 200; metres += 10)
+        stepAt(eeye, vehicle(moved(start, camera->angle, metres), camera->angle, 8.0f, camera->level));
+    EXPECT_EQ(1u, cameraRequests().size());
+    pellox::tuning::override("eeye.download.backoff", 0);
+    stepAt(eeye, vehicle(moved(start, camera->angle, 210), camera->angle, 8.0f, camera->level));
+    stepAt(eeye, vehicle(moved(start, camera->angle, 210), camera->angle, 8.0f, camera->level));
+    EXPECT_EQ(2u, cameraRequests().size());
+    pellox::tuning::reset();
 }
 
 }  // namespace

@@ -112,6 +112,7 @@ TEST_F(RoadNetDownload, ABlockWithoutRoadsIsCachedAsEmptyAndNeverAskedForAgain) 
 
 TEST_F(RoadNetDownload, FailedRequestsStoreNothingAndAreAskedForAgain) {
     pellox::tuning::override("matching.download.timeout", 1000);
+    pellox::tuning::override("matching.download.backoff", 0);
     const nlohmann::json faults[] = {
         {{"fault", "drop"}},
         {{"fault", "cut"}, {"entry", 4}},
@@ -128,6 +129,21 @@ TEST_F(RoadNetDownload, FailedRequestsStoreNothingAndAreAskedForAgain) {
         EXPECT_EQ(0u, pool_.count()) << fault.dump();
         ASSERT_TRUE(server_.clear());
     }
+    // A reply whose status is not a success is not used, whatever its body holds: an
+    // error page must not mark blocks as without roads, nor stand for their roads.
+    for (const int status : {500, 503}) {
+        for (const nlohmann::json& body : {nlohmann::json(nullptr), nlohmann::json{{"fault", "omit"}, {"entry", 0}}}) {
+            if (!body.is_null()) {
+                ASSERT_TRUE(service(body));
+            }
+            ASSERT_TRUE(server_.command({{"cmd", "status"}, {"code", "10010001"}, {"status", status}})["ok"]);
+            net_->make(middleOf(kX, kY));
+            net_->downloadDataFromService();
+            EXPECT_TRUE(storetest::readCache(cacheFile()).empty()) << status;
+            EXPECT_EQ(0u, pool_.count()) << status;
+            ASSERT_TRUE(server_.clear());
+        }
+    }
     // Then the blocks come.
     net_->make(middleOf(kX, kY));
     EXPECT_EQ(9u, net_->queued().size());
@@ -135,7 +151,51 @@ TEST_F(RoadNetDownload, FailedRequestsStoreNothingAndAreAskedForAgain) {
     EXPECT_EQ(9u, storetest::readCache(cacheFile()).size());
 }
 
+// A cache that refuses every write: what came stays in memory, nothing is fetched twice,
+// and it is said once. A block that does not come waits out a back-off.
+TEST_F(RoadNetDownload, ACacheThatCannotBeWrittenKeepsWhatCameAndSaysItOnce) {
+    ASSERT_EQ(0, cache_->execSql("PRAGMA query_only=1;"));
+    const auto around = NetWork::calcBlockIDs(middleOf(kX, kY));
+    testing::internal::CaptureStdout();
+    for (int fix = 0; fix < 20; ++fix) {
+        // The pool lets go of blocks now and then (those unused for a minute).
+        if (fix % 5 == 4) pool_.deleteMemoryData();
+        net_->make(middleOf(kX, kY));
+        net_->reqPrefetchData(around);
+        if (fix > 0) {
+            EXPECT_EQ(1, net_->getDataFormSql(around[0])) << fix;
+        }
+        net_->downloadDataFromService();
+    }
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(1u, blockRequests().size());
+    EXPECT_TRUE(storetest::readCache(cacheFile()).empty());
+    EXPECT_EQ(withRoadsAround(kX, kY), pool_.count());
+    size_t times = 0;
+    for (size_t at = said.find("cache cannot be written"); at != std::string::npos;
+         at = said.find("cache cannot be written", at + 1))
+        ++times;
+    EXPECT_EQ(1u, times) << said;
+}
+
+TEST_F(RoadNetDownload, ABlockThatDidNotComeWaitsOutABackOff) {
+    pellox::tuning::override("matching.download.backoff", 60000);
+    ASSERT_TRUE(service({{"fault", "omit"}, {"entry", 0}, {"count", -1}}));
+    for (int fix = 0; fix < 10; ++fix) {
+        net_->make(middleOf(kX, kY));
+        net_->downloadDataFromService();
+    }
+    // The first request, then nothing more: the missing block waits.
+    EXPECT_EQ(1u, blockRequests().size()) << nlohmann::json(blockRequests()).dump();
+    EXPECT_EQ(8u, storetest::readCache(cacheFile()).size());
+    pellox::tuning::override("matching.download.backoff", 0);
+    net_->make(middleOf(kX, kY));
+    net_->downloadDataFromService();
+    EXPECT_EQ(2u, blockRequests().size());
+}
+
 TEST_F(RoadNetDownload, AnOmittedOrMalformedBlockIsLeftOutAndTheRestStored) {
+    pellox::tuning::override("matching.download.backoff", 0);
     const auto order = NetWork::calcBlockIDs(middleOf(kX, kY));
     // Queued last neighbour first: the batch's entries 0 and 3 are order[8] and order[5].
     ASSERT_TRUE(service({{"fault", "omit"}, {"entry", 0}}));

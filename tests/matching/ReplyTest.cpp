@@ -61,21 +61,33 @@ TEST_F(Reply, EntriesGoToCacheAndPool) {
     net_->setDele(nullptr);
 }
 
-TEST_F(Reply, AReplyWithoutEntriesMarksEveryBlockWithoutRoads) {
-    auto ids = batch({BlockDataID(1, 1), BlockDataID(1, 2)});
-    split(reply({}), ids);
-    EXPECT_EQ((std::vector<std::string>{"1.1.empty", "1.2.empty"}), cacheKeys());
-    EXPECT_EQ(0u, pool_.count());
-}
-
-TEST_F(Reply, BlocksBeforeTheFirstDeliveredAreWithoutRoadsWhenTheLastEntryWasEmpty) {
-    auto ids = batch({BlockDataID(1, 1), BlockDataID(1, 2), BlockDataID(1, 3)});
-    split(reply({replyEntry(1, 2, {})}), ids);
-    EXPECT_EQ((std::vector<std::string>{"1.1.empty", "1.2.empty"}), cacheKeys());
-    auto more = batch({BlockDataID(2, 1), BlockDataID(2, 2), BlockDataID(2, 3)});
-    split(reply({replyEntry(2, 2, body())}), more);
-    // The entry before, 2.1, stays unknown: it is asked for again.
-    EXPECT_EQ((std::vector<std::string>{"1.1.empty", "1.2.empty", "2.2."}), cacheKeys());
+// A block is known to be without roads only from an empty entry of its own: an odd reply
+// that leaves a block out must not hide its roads for good.
+TEST_F(Reply, OnlyABlockWhoseOwnEntryIsEmptyIsMarkedWithoutRoads) {
+    std::vector<uint8_t> cut = body();
+    cut.resize(cut.size() - 2);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::vector<std::string> cached;
+    };
+    const Case cases[] = {
+        {"one zero byte", {0}, {}},
+        {"no entries", reply({}), {}},
+        {"an empty entry, the other block left out", reply({replyEntry(1, 2, {})}), {"1.2.empty"}},
+        {"an empty entry for a block not asked for", reply({replyEntry(9, 9, {})}), {}},
+        {"a refused entry, then an empty one", reply({replyEntry(1, 1, cut), replyEntry(1, 2, {})}), {"1.2.empty"}},
+        {"a block left out before one delivered", reply({replyEntry(1, 2, body())}), {"1.2."}},
+        {"both empty", reply({replyEntry(1, 1, {}), replyEntry(1, 2, {})}), {"1.1.empty", "1.2.empty"}},
+    };
+    for (const Case& c : cases) {
+        pool_.deleteMemoryData();
+        cache_->clear_db_cache();
+        auto ids = batch({BlockDataID(1, 1), BlockDataID(1, 2)});
+        split(c.bytes, ids);
+        EXPECT_EQ(c.cached, cacheKeys()) << c.what;
+        EXPECT_EQ(c.cached.size() == 2, ids[0].iReqStatus == BlockDataID::kDelivered) << c.what;
+    }
 }
 
 TEST_F(Reply, EntriesForBlocksNotAskedForOrTwiceArePassedOver) {

@@ -121,10 +121,16 @@ bool isHost(const std::string& value) {
     return !allNumeric || labels == 4;
 }
 
+// The channel's AES-128 key: 32 hex digits, or 16 characters taken as they are.
+bool isChannelKey(const std::string& value) {
+    if (value.size() == 16) return true;
+    return value.size() == 32 && value.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+}
+
 // Why an entry was refused, or nullptr when it was stored or accepted.
 const char* parseEntry(std::string_view entry, const std::string& givenResPath) {
     auto pieces = splitPieces(entry, ',');
-    if (pieces.empty()) return nullptr;
+    if (pieces.empty()) return !entry.empty() && entry[0] == '$' ? "it has no comma before a value" : nullptr;
     ConfigManager& m = manager();
     constexpr const char* kNoValue = "it has no value";
 
@@ -145,6 +151,9 @@ const char* parseEntry(std::string_view entry, const std::string& givenResPath) 
         if (key != k.key) continue;
         if (!hasValue) return kNoValue;
         if (k.host && !isHost(pieces[1])) return "its value is no host name or IPv4 address";
+        // Refused here rather than at the first connection, which would fail without a word.
+        if (k.field == &ConfigManager::channelKey && !isChannelKey(pieces[1]))
+            return "its key is neither 32 hex digits nor 16 characters";
         m.*k.field = pieces[1];
         return nullptr;
     }
@@ -192,6 +201,7 @@ std::string_view keyOf(std::string_view entry) {
 bool parseText(std::string_view text, const std::string& resPath, const char* filePath) {
     bool accepted = true;
     int number = 0;
+    int entries = 0;
     for (size_t pos = 0; pos < text.size();) {
         size_t lf = text.find('\n', pos);
         if (lf == std::string_view::npos) lf = text.size();
@@ -208,9 +218,14 @@ bool parseText(std::string_view text, const std::string& resPath, const char* fi
             const std::string_view key = keyOf(entry);
             UPF_ConsoleLog("[Config] %s line %d: unknown key %.*s ignored\n", filePath, number,
                            static_cast<int>(key.size()), key.data());
+        } else if (!entry.empty() && entry[0] != '$') {
+            UPF_ConsoleLog("[Config] %s line %d: not a $KEY,value entry; ignored\n", filePath, number);
+            accepted = false;
         }
+        if (!entry.empty()) ++entries;
     }
-    return accepted && number > 0;
+    if (number > 0 && entries == 0) UPF_ConsoleLog("[Config] configuration file %s holds no entry\n", filePath);
+    return accepted && entries > 0;
 }
 
 // Creates every prefix of the path from the root down; a path with ":" begins with a
@@ -260,13 +275,23 @@ int UPF_Config_Load(const char* filePath, const char* resPath) {
             for (size_t i = 2; i < buffer.size(); ++i) buffer[i] = static_cast<char>(buffer[i] ^ kConfigScrambleByte);
             std::reverse(buffer.begin() + 2, buffer.end());
         }
+        const bool utf16 = buffer.size() >= 2 && ((buffer[0] == '\xFF' && buffer[1] == '\xFE') ||
+                                                  (buffer[0] == '\xFE' && buffer[1] == '\xFF') || buffer[1] == '\0');
+        if (utf16)
+            UPF_ConsoleLog("[Config] %s line 1: the file is UTF-16 text; it must be saved as 8-bit text\n", filePath);
         // Text ends at an embedded zero byte, as a text reader would stop there.
         std::string_view text(buffer.c_str());
+        const bool cutShort = !utf16 && text.size() < buffer.size();
+        if (cutShort) {
+            UPF_ConsoleLog("[Config] %s line %d: a zero byte ends the text; the %zu bytes after it are not read\n",
+                           filePath, static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1,
+                           buffer.size() - text.size());
+        }
         if (!text.empty() && text[0] == '@') text.remove_prefix(std::min<size_t>(2, text.size()));
         // Editors may begin UTF-8 text with a byte-order mark; it is no part of the first key.
         if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-        loaded = parseText(text, givenResPath, filePath);
-        if (text.empty()) UPF_ConsoleLog("[Config] configuration file %s is empty\n", filePath);
+        loaded = parseText(text, givenResPath, filePath) && !utf16 && !cutShort;
+        if (text.empty() && !utf16) UPF_ConsoleLog("[Config] configuration file %s is empty\n", filePath);
     }
     createFolders(manager().edbPath);
     return loaded ? 0 : -1;

@@ -186,6 +186,12 @@ int Net_Listen(const char* deviceId, const char* serviceKey, const char* version
     return 0;
 }
 
+void Net_Stop() {
+    NetState& st = netState();
+    std::lock_guard<std::mutex> g(st.useLock);
+    if (st.context) st.context->stop();
+}
+
 void Net_Shutdown() {
     shutdown(netState());
 }

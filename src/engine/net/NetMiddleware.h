@@ -36,6 +36,10 @@ int Net_GetRecvBytes();
 void Net_SetSendBytes(int value);
 void Net_SetRecvBytes(int value);
 
+// Ends every wait of the requests under way (they fail at once) and fails every later one,
+// without waiting: shutting down begins with it, so that workers joined next do not wait
+// out their time-outs. Net_Shutdown then finishes.
+void Net_Stop();
 // Stops the push threads, closes every connection and forgets the channels. Requests
 // under way fail at once and are waited for; later ones fail until the next Net_Init.
 // Runs at process exit too; stop the workers that send requests first.

@@ -3,6 +3,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -179,9 +180,14 @@ int NetContext::sendMessage(NetChannel channel, NetSession& session, const void*
 
 int NetContext::receiveReply(NetSession& session, const PieceSink& sink, uint32_t timeoutMs) {
     ReplyFramer framer(session.key);
+    // The time-out bounds the whole reply, not each read: a reply that trickles in must
+    // not hold the request, and its session, for ever.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         size_t n = 0;
-        int r = session.socket.receive(framer.readBuffer(), framer.readCapacity(), timeoutMs, &n);
+        int r = session.socket.receive(framer.readBuffer(), framer.readCapacity(),
+                                       static_cast<uint32_t>(std::max<int64_t>(0, left.count())), &n);
         if (r == 0 && n > 0) r = framer.commit(n, sink);
         if (r != 0) {
             // Whatever is left of this reply must not be read as the next one.

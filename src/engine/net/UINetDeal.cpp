@@ -11,6 +11,8 @@ namespace {
 
 constexpr long kHttpTimeoutMs = 15000;
 
+bool succeeded(long status) { return status >= 200 && status <= 299; }
+
 bool httpCall(const char* method, const char* url, const std::string* body, const char* contentType,
               long timeoutMs, std::string* returnData) {
     if (!url) return false;
@@ -25,7 +27,7 @@ bool httpCall(const char* method, const char* url, const std::string* body, cons
     HttpResponse response = HttpClient::send(request);
     if (!response.received) return false;
     if (returnData) *returnData = std::move(response.body);
-    return response.status >= 200 && response.status <= 299;
+    return succeeded(response.status);
 }
 
 }  // namespace
@@ -49,6 +51,30 @@ int UINetDeal::getNetData_chunkStruct_outTime(const char* request, ChunkStruct* 
         return -1;
     }
     return 0;
+}
+
+int UINetDeal::getServiceData_chunkStruct_outTime(const char* request, ChunkStruct* chunk, int timeoutSeconds) {
+    if (!chunk) return -1;
+    // The caller's progress hook (a parser that acts on what arrives) never sees the body
+    // of a failed reply: the status is known before the body's first byte.
+    struct Gate {
+        ChunkCallback* inner;
+        long status = 0;
+    } gate{chunk->callback};
+    ChunkCallback guard{[](const char* data, int length, void* argument) {
+                            auto* g = static_cast<Gate*>(argument);
+                            if (!succeeded(g->status)) return 0;
+                            return g->inner && g->inner->function ? g->inner->function(data, length, g->inner->argument)
+                                                                  : 1;
+                        },
+                        &gate};
+    chunk->callback = &guard;
+    const int r = getNetData_chunkStruct_outTime(request, chunk, timeoutSeconds, &gate.status);
+    chunk->callback = gate.inner;
+    if (r != 0) return -1;
+    if (succeeded(gate.status)) return 0;
+    chunk->clear();
+    return -1;
 }
 
 bool UINetDeal::postNetData(const char* text) {

@@ -19,6 +19,9 @@ class UINetDeal {
     // then), so that the chunk's progress hook can judge the body by it.
     int getNetData_chunkStruct_outTime(const char* request, ChunkStruct* chunk, int timeoutSeconds,
                                        long* status = nullptr);
+    // The same for a service whose reply holds data only with a status of 200 to 299: a
+    // reply with any other status fails as a missing one does (-1, the chunk freed).
+    int getServiceData_chunkStruct_outTime(const char* request, ChunkStruct* chunk, int timeoutSeconds);
     // Sends the text one-way; true when it went out.
     bool postNetData(const char* text);
 

@@ -100,7 +100,7 @@ void AreaGuide::GuideEntry() {
             return;
         }
         here = GeoLocation(lastLocation->longitude, lastLocation->latitude);
-        current = m_stUFOPrePos.stUFOAbsPos;
+        current = m_requested ? m_lastRequestPos : m_stUFOPrePos.stUFOAbsPos;
     }
     const int status = m_iStatus.load();
     if (status == kRequesting) {
@@ -120,6 +120,11 @@ void AreaGuide::GuideEntry() {
     stAreaInfo_t area;
     area.stUFOAbsPos.Longitude = here.longitude;
     area.stUFOAbsPos.Latitude = here.latitude;
+    {
+        std::lock_guard<std::mutex> guard(m_AreaGuideLock);
+        m_lastRequestPos = area.stUFOAbsPos;
+        m_requested = true;
+    }
     m_iStatus.store(kRequesting);
     RequestAreaData(area);
     ++steps_;
@@ -141,13 +146,16 @@ std::string AreaGuide::make_areainfo_url(int32_t longitude, int32_t latitude) {
 void AreaGuide::AreaDataRequest(stAreaInfo_t area) {
     const std::string url = make_areainfo_url(area.stUFOAbsPos.Longitude, area.stUFOAbsPos.Latitude);
     ChunkStruct reply;
-    const bool got = UINetDeal::Instance()->getNetData_chunkStruct_outTime(url.c_str(), &reply, kTimeoutSeconds) == 0;
+    const bool got = UINetDeal::Instance()->getServiceData_chunkStruct_outTime(url.c_str(), &reply, kTimeoutSeconds) == 0;
+    if (!got && !m_failureSaid.exchange(true))
+        UPF_ConsoleLog("[AREA] the area service did not answer; asking again farther on\n");
     if (!got && m_bLastPosIsExist.load()) {
         m_ulUpdateDist += kFailureStep;
         return;
     }
     if (got && ParseAreaData_AraInfo(reply.data, static_cast<size_t>(reply.length), &area) == 0) {
         reply.clear();
+        m_failureSaid.store(false);
         m_bLastPosIsExist.store(true);
         if (const std::optional<std::string> text = MakeGuideString(area)) {
             m_ulUpdateDist.store(kUpdateDistance);

@@ -85,6 +85,11 @@ class AreaGuide : public LocationChangeListener {
     std::string eventName_;
     std::atomic<bool> m_bLastPosIsExist{false};
     stAreaInfo_t m_stUFOPrePos;
+    // Where the last request was made: the distances count from there, so that a failing
+    // service is not asked again at every fix. Guarded by m_AreaGuideLock.
+    stAreaInfo_t::Position m_lastRequestPos;
+    bool m_requested = false;
+    std::atomic<bool> m_failureSaid{false};
     std::atomic<int> m_iStatus{kIdle};
     std::atomic<uint32_t> m_ulReqDistance{0};
     std::atomic<uint32_t> m_ulUpdateDist{kUpdateDistance};

@@ -17,12 +17,19 @@
 #include <vector>
 
 #include "engine/geo/GeoRect.h"
+#include "engine/os/Tuning.h"
 #include "guide/eeye/EeyeRecords.h"
 #include "matching/prefetch/DataPrefetchListener.h"
 
 class EeyeGuideHost;
 class RG_EeyeDataManage;
 struct UFOPlainInfo;
+
+namespace pellox::guide {
+// After a download that failed, the next waits this long, doubling per failure up to the longest.
+inline constexpr tuning::Wait kEeyeRetryFirst{"eeye.download.backoff", 2000};
+inline constexpr tuning::Wait kEeyeRetryLongest{"eeye.download.backoff.max", 60000};
+}  // namespace pellox::guide
 
 class RG_Eeye : public DataPrefetchListener {
   public:
@@ -150,4 +157,9 @@ class RG_Eeye : public DataPrefetchListener {
     std::unique_ptr<RG_EeyeDataManage> data_;
     std::mutex downloadLock_;  // guards the download thread's handle
     std::thread download_;
+    // Failed downloads in a row and when the last ended (steady clock, ms); said once.
+    std::atomic<int> downloadFailures_{0};
+    std::atomic<int64_t> lastFailureMs_{0};
+    std::atomic<bool> failureSaid_{false};
+    bool waitingOutFailure() const;
 };

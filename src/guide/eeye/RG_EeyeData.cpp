@@ -1,6 +1,7 @@
 // The data side of the camera service: the grid, the blocks round the vehicle, their
 // download and the store of at most four blocks, and the user's own cameras.
 #include <algorithm>
+#include <chrono>
 
 #include "engine/config/Config.h"
 #include "engine/net/ChunkStruct.h"
@@ -97,6 +98,8 @@ void RG_Eeye::updataUFOAroundEeyeData_guideFlag(const UFOPlainInfo& ufo, bool gu
         }
         if (!eeyeDataManage.downEeyeInfo.blockEeyeInfoList.empty()) eeyeDataManage.bDownValild = 1;
     }
+    // A server that failed is not asked at every fix: the next try waits out a back-off.
+    if (waitingOutFailure()) return;
     std::vector<EeyeBlockInfo> blocks;
     if (judgeNeedUpdateEEyeData_eeyeBlocks(ufo, &blocks) != 1) return;
     lastUpdataUFOPos = positionOf(ufo);
@@ -134,7 +137,17 @@ void RG_Eeye::requestEeyeData() {
     }
     request.mode = EeyeDataReq::kCacheThenDownload;
     ChunkStruct reply;
-    RG_DataRequest::requestLoadEeyeData_netResult(*data_, &request, &reply);
+    if (RG_DataRequest::requestLoadEeyeData_netResult(*data_, &request, &reply) != 0) {
+        downloadFailures_.store(std::min(downloadFailures_.load() + 1, 20));
+        lastFailureMs_.store(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count());
+        if (!failureSaid_.exchange(true))
+            UPF_ConsoleLog("[EEYE] camera download failed; asking again with back-off\n");
+    } else {
+        downloadFailures_.store(0);
+        failureSaid_.store(false);
+    }
     std::vector<BlockEeyeInfo> blocks;
     RG_DataParse::parseDownData_netMem_downEeye(&request, reinterpret_cast<const uint8_t*>(reply.data),
                                                 static_cast<size_t>(reply.length), &blocks);
@@ -151,6 +164,17 @@ void RG_Eeye::requestEeyeData() {
     reply.clear();
     setEeyeData(std::move(blocks));
     iRequestStatus.store(kRequestDone);
+}
+
+bool RG_Eeye::waitingOutFailure() const {
+    const int failures = downloadFailures_.load();
+    if (failures == 0) return false;
+    const uint64_t first = pellox::tuning::ms(pellox::guide::kEeyeRetryFirst);
+    const uint64_t longest = pellox::tuning::ms(pellox::guide::kEeyeRetryLongest);
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    return now < lastFailureMs_.load() + static_cast<int64_t>(std::min(longest, first << (failures - 1)));
 }
 
 int RG_Eeye::setEeyeData(std::vector<BlockEeyeInfo> blocks) {

@@ -96,7 +96,7 @@ std::string RG_EeyeDataManage::makeEeyeUrl_dataReq(const EeyeDataReq& request) {
 int RG_EeyeDataManage::getRGEasy_netReslt_zip_timeOut(const std::string& url, ChunkStruct* reply, int /*zip*/,
                                                       int timeout) {
     if (!reply) return -1;
-    if (UINetDeal::Instance()->getNetData_chunkStruct_outTime(url.c_str(), reply, timeout) != 0) {
+    if (UINetDeal::Instance()->getServiceData_chunkStruct_outTime(url.c_str(), reply, timeout) != 0) {
         reply->clear();
         return -1;
     }

@@ -65,8 +65,7 @@ class RG_EeyeDataManage {
 class RG_DataRequest {
   public:
     static int requestLoadEeyeData_netResult(RG_EeyeDataManage& data, EeyeDataReq* request, ChunkStruct* reply) {
-        data.getEeyeData_netResult(request, reply);
-        return 0;
+        return data.getEeyeData_netResult(request, reply);
     }
     static int requestSaveEeyeData(RG_EeyeDataManage& data, const EeyeDataReq& request) {
         data.saveRGData(request);

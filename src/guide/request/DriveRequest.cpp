@@ -68,7 +68,7 @@ void DriveRequest::makeRouteRequestInfoList_requestList_routeCalcType_requestID(
 int DriveRequest::requestDriveRouteData_result(const RouteCalcInfo& request, ChunkStruct& reply) {
     char url[kUrlSize] = {};
     makeDriveRouteURL_url(&request, url);
-    return UINetDeal::Instance()->getNetData_chunkStruct_outTime(url, &reply, kReplyTimeoutSeconds);
+    return UINetDeal::Instance()->getServiceData_chunkStruct_outTime(url, &reply, kReplyTimeoutSeconds);
 }
 
 void DriveRequest::makeDriveRouteURL_url(const RouteCalcInfo* request, char* url) {

@@ -13,7 +13,7 @@
 
 RouteRequester serviceRouteRequester() {
     return [](const char* request, ChunkStruct* reply, int timeoutSeconds) {
-        return UINetDeal::Instance()->getNetData_chunkStruct_outTime(request, reply, timeoutSeconds);
+        return UINetDeal::Instance()->getServiceData_chunkStruct_outTime(request, reply, timeoutSeconds);
     };
 }
 

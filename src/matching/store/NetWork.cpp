@@ -63,6 +63,13 @@ void NetWork::make(const LocationInt& position) {
             std::lock_guard<std::mutex> guard(m_NetDataLock);
             if (emptyBlocks_.contains(key)) continue;
         }
+        if (const auto held = kept(id)) {
+            if (!held->empty()) {
+                if (auto entry = parseData_blockID(held->data(), held->size(), id))
+                    pool_.saveDataToMemory(std::move(entry));
+            }
+            continue;
+        }
         std::vector<uint8_t> body;
         if (cache_.getDataByInputData_OutPutData(id, &body) == 0) {
             // A shorter value marks a block without roads: nothing to load, nothing to fetch.
@@ -79,6 +86,13 @@ void NetWork::make(const LocationInt& position) {
 }
 
 int NetWork::getDataFormSql(const BlockDataID& id) {
+    if (const auto held = kept(id)) {
+        if (held->size() <= kPrefetchMinCached) return 0;
+        auto entry = parseData_blockID(held->data(), held->size(), id);
+        if (!entry) return 0;
+        pool_.saveDataToMemory(std::move(entry));
+        return 1;
+    }
     std::vector<uint8_t> body;
     if (cache_.getDataByInputData_OutPutData(id, &body) == 0 && body.size() > kPrefetchMinCached &&
         loadCached(id, body))
@@ -90,11 +104,12 @@ int NetWork::getDataFormSql(const BlockDataID& id) {
 void NetWork::reqPrefetchData(const std::vector<BlockDataID>& ids) {
     for (const BlockDataID& id : ids) {
         std::vector<uint8_t> body;
-        if (cache_.getDataByInputData_OutPutData(id, &body) == -1) addReqDownloadBlockID(id);
+        if (!kept(id) && cache_.getDataByInputData_OutPutData(id, &body) == -1) addReqDownloadBlockID(id);
     }
 }
 
 void NetWork::addReqDownloadBlockID(const BlockDataID& id) {
+    if (waitingOut(id)) return;
     {
         std::lock_guard<std::mutex> guard(m_NetDataLock);
         if (!queueHolds(m_ReqBlockIDArray, id)) {
@@ -119,6 +134,12 @@ void NetWork::clearMMData() {
         std::lock_guard<std::mutex> guard(m_NetDataLock);
         m_ReqBlockIDArray.clear();
         emptyBlocks_.clear();
+    }
+    {
+        std::lock_guard<std::mutex> guard(m_keptLock);
+        kept_.clear();
+        keptOrder_.clear();
+        failures_.clear();
     }
     pool_.deleteMemoryData();
     cache_.clear_db_cache();
@@ -150,9 +171,67 @@ void NetWork::downloadDataFromService() {
     while (!worker_.stopping()) {
         std::vector<BlockDataID> batch = nextBatch();
         if (batch.empty()) return;
-        downData(batch);
-        // Delivered or not: a block still missing is asked for by the next fix near it.
+        const int rc = downData(batch);
+        // Delivered or not: a block still missing is asked for by the next fix near it,
+        // once its back-off has passed.
+        settleBatch(batch, rc);
         removeBatch(batch);
+    }
+}
+
+void NetWork::keep(const BlockDataID& id, const uint8_t* body, size_t size) {
+    std::lock_guard<std::mutex> guard(m_keptLock);
+    const Key key{id.m_iIndexX, id.m_iIndexY};
+    if (kept_.count(key) == 0) keptOrder_.push_back(key);
+    kept_[key] = std::make_shared<const std::vector<uint8_t>>(body, body + size);
+    while (keptOrder_.size() > kKeptLimit) {
+        kept_.erase(keptOrder_.front());
+        keptOrder_.pop_front();
+    }
+    if (!cacheFailureSaid_) {
+        cacheFailureSaid_ = true;
+        UPF_ConsoleLog("[MM] road-network cache cannot be written; downloaded blocks are kept in memory (up to %zu)\n",
+                       kKeptLimit);
+    }
+}
+
+std::shared_ptr<const std::vector<uint8_t>> NetWork::kept(const BlockDataID& id) {
+    std::lock_guard<std::mutex> guard(m_keptLock);
+    const auto found = kept_.find({id.m_iIndexX, id.m_iIndexY});
+    return found == kept_.end() ? nullptr : found->second;
+}
+
+bool NetWork::waitingOut(const BlockDataID& id) {
+    std::lock_guard<std::mutex> guard(m_keptLock);
+    const auto found = failures_.find({id.m_iIndexX, id.m_iIndexY});
+    if (found == failures_.end()) return false;
+    const uint64_t first = pellox::tuning::ms(pellox::matching::kRoadNetRetryFirst);
+    const uint64_t longest = pellox::tuning::ms(pellox::matching::kRoadNetRetryLongest);
+    const auto wait = std::chrono::milliseconds(std::min(longest, first << (found->second.count - 1)));
+    return std::chrono::steady_clock::now() < found->second.last + wait;
+}
+
+void NetWork::settleBatch(const std::vector<BlockDataID>& batch, int rc) {
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard<std::mutex> guard(m_keptLock);
+    size_t failed = 0;
+    for (const BlockDataID& b : batch) {
+        const Key key{b.m_iIndexX, b.m_iIndexY};
+        if (b.iReqStatus == BlockDataID::kDelivered) {
+            failures_.erase(key);
+            continue;
+        }
+        ++failed;
+        Failure& f = failures_[key];
+        f.count = std::min(f.count + 1, 20);
+        f.last = now;
+    }
+    if (failed == 0) {
+        downloadFailureSaid_ = false;
+    } else if (!downloadFailureSaid_) {
+        downloadFailureSaid_ = true;
+        UPF_ConsoleLog("[MM] %zu of %zu road-network blocks not downloaded (%s); asking again with back-off\n",
+                       failed, batch.size(), rc == -1 ? "no usable answer" : "missing from the reply or refused");
     }
 }
 
@@ -172,7 +251,7 @@ int NetWork::downData(std::vector<BlockDataID>& batch) {
     const std::string url = make_mapmatch_url(batch);
     ChunkStruct reply;
     const uint32_t timeoutMs = pellox::tuning::ms(pellox::matching::kRoadNetDownloadTimeout);
-    const int rc = UINetDeal::Instance()->getNetData_chunkStruct_outTime(
+    const int rc = UINetDeal::Instance()->getServiceData_chunkStruct_outTime(
         url.c_str(), &reply, static_cast<int>((timeoutMs + 999) / 1000));
     if (rc == -1) {
         for (const BlockDataID& b : batch) {

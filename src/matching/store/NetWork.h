@@ -6,9 +6,11 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -26,6 +28,9 @@ class SqlitePool;
 
 namespace pellox::matching {
 inline constexpr tuning::Wait kRoadNetDownloadTimeout{"matching.download.timeout", 20000};
+// A block that did not come is asked for again after this, doubling per failure up to the longest.
+inline constexpr tuning::Wait kRoadNetRetryFirst{"matching.download.backoff", 1000};
+inline constexpr tuning::Wait kRoadNetRetryLongest{"matching.download.backoff.max", 60000};
 }
 
 // Told of every block a reply delivered.
@@ -43,6 +48,8 @@ class NetWork {
     // Cached values longer than this are bodies for the prefetch; shorter ones, the
     // placeholder of a block without roads among them, are downloaded again.
     static constexpr size_t kPrefetchMinCached = 10;
+    // Delivered blocks kept in memory while the cache refuses them.
+    static constexpr size_t kKeptLimit = 512;
 
     // The process's downloader on the process's pool and cache, its thread started.
     static NetWork* Instance();
@@ -103,6 +110,13 @@ class NetWork {
     bool loadCached(const BlockDataID& id, const std::vector<uint8_t>& body);
     // Stores one reply entry for the id; false when its body was refused.
     bool storeEntry(BlockDataID& id, const uint8_t* body, size_t size);
+    // What the cache could not take stays here; says so once.
+    void keep(const BlockDataID& id, const uint8_t* body, size_t size);
+    // A kept body of the block, or none.
+    std::shared_ptr<const std::vector<uint8_t>> kept(const BlockDataID& id);
+    // Ids that did not come wait out a back-off before they are queued again.
+    void settleBatch(const std::vector<BlockDataID>& batch, int rc);
+    bool waitingOut(const BlockDataID& id);
     std::vector<BlockDataID> nextBatch();
     void removeBatch(const std::vector<BlockDataID>& batch);
 
@@ -115,5 +129,17 @@ class NetWork {
     std::set<std::pair<int32_t, int32_t>> emptyBlocks_;
     std::atomic<NetWorkDelegate*> dele_{nullptr};
     std::atomic<uint8_t> IsProcessData{0};
+
+    using Key = std::pair<int32_t, int32_t>;
+    struct Failure {
+        int count = 0;
+        std::chrono::steady_clock::time_point last;
+    };
+    std::mutex m_keptLock;  // kept_, keptOrder_, failures_ and the flags said once
+    std::map<Key, std::shared_ptr<const std::vector<uint8_t>>> kept_;
+    std::deque<Key> keptOrder_;
+    std::map<Key, Failure> failures_;
+    bool cacheFailureSaid_ = false;
+    bool downloadFailureSaid_ = false;
     EventWorker worker_;  // last: joined first
 };

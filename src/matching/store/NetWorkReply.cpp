@@ -45,7 +45,7 @@ bool NetWork::storeEntry(BlockDataID& id, const uint8_t* body, size_t size) {
     const uint8_t placeholder = SqlitePool::kEmptyBlock;
     const uint8_t* stored = size ? body : &placeholder;
     const size_t storedSize = size ? size : 1;
-    cache_.insert_data_by_para_data(id, stored, storedSize);
+    if (cache_.insert_data_by_para_data(id, stored, storedSize) != 0) keep(id, body, size);
     const DebugBlock shown{0, id.m_iIndexX, id.m_iIndexY};
     if (id.iDataType == BlockDataID::kPrefetch) {
         DebugInfo::addPreBlock_Type(shown, DebugInfoType::kRoadNetPrefetch);
@@ -60,48 +60,37 @@ bool NetWork::storeEntry(BlockDataID& id, const uint8_t* body, size_t size) {
 
 void NetWork::dealPartdata_data(const uint8_t* reply, size_t length, std::vector<BlockDataID>& batch) {
     if (!reply || length == 0) return;
-    const bool inTransaction = cache_.begin_transaction() == 0;
     const int count = static_cast<int8_t>(reply[0]);
-    // A count the reply cannot hold, or an entry running past its end, makes the rest of
-    // the reply unreadable: what was read stays, but no block is marked as without roads.
-    bool wellFormed = count == 0;
-    bool anyRead = false;
-    bool lastEmpty = false;
-    if (count >= 1 && length >= kMinEntry * static_cast<size_t>(count) + 1) {
-        wellFormed = true;
-        size_t at = 1;
-        for (int i = 0; i < count; ++i) {
-            BlockDataID head;
-            const uint8_t* body = makeBlockData::parseHead_blockID(reply + at, length - at, head);
-            if (!body) {
-                wellFormed = false;
-                break;
-            }
-            const auto size = static_cast<size_t>(head.m_iSize);
-            anyRead = true;
-            lastEmpty = size == 0;
-            const auto it = std::find_if(batch.begin(), batch.end(),
-                                         [&](const BlockDataID& b) { return b.isEqual(head); });
-            // An entry for a block not asked for, or delivered already, is passed over.
-            if (it != batch.end() && it->iReqStatus != BlockDataID::kDelivered) {
-                it->m_iSize = head.m_iSize;
-                storeEntry(*it, body, size);
-            }
-            at += kEntryHeader + size;
+    // A count the reply cannot hold makes it unreadable. Only an entry of its own marks a
+    // block as without roads: a block left out, or behind a refused entry, stays unknown
+    // and is asked for again, so that no odd reply hides its roads for good.
+    if (count < 1 || length < kMinEntry * static_cast<size_t>(count) + 1) return;
+    const bool inTransaction = cache_.begin_transaction() == 0;
+    struct Stored {
+        BlockDataID id;
+        const uint8_t* body;
+        size_t size;
+    };
+    std::vector<Stored> stored;
+    size_t at = 1;
+    for (int i = 0; i < count; ++i) {
+        BlockDataID head;
+        const uint8_t* body = makeBlockData::parseHead_blockID(reply + at, length - at, head);
+        if (!body) break;  // an entry running past the end: what was read stays
+        const auto size = static_cast<size_t>(head.m_iSize);
+        const auto it = std::find_if(batch.begin(), batch.end(),
+                                     [&](const BlockDataID& b) { return b.isEqual(head); });
+        // An entry for a block not asked for, or delivered already, is passed over.
+        if (it != batch.end() && it->iReqStatus != BlockDataID::kDelivered) {
+            it->m_iSize = head.m_iSize;
+            if (storeEntry(*it, body, size)) stored.push_back({*it, body, size});
         }
-    }
-    if (wellFormed) {
-        // Blocks before the first one delivered are without roads when the reply said so.
-        const uint8_t placeholder = SqlitePool::kEmptyBlock;
-        for (const BlockDataID& id : batch) {
-            if (id.iReqStatus == BlockDataID::kDelivered) break;
-            if (lastEmpty || !anyRead) cache_.insert_data_by_para_data(id, &placeholder, 1);
-        }
+        at += kEntryHeader + size;
     }
     if (inTransaction && cache_.commit_transaction() != 0) {
-        // Left open, the transaction would hold every later write; these blocks are asked
-        // for again by the next fix near them.
+        // Left open, the transaction would hold every later write; what it held is kept
+        // in memory instead, so that it is not fetched again.
         cache_.rollback_rollback();
-        UPF_ConsoleLog("[MM] road-network cache commit failed\n");
+        for (const Stored& s : stored) keep(s.id, s.body, s.size);
     }
 }

@@ -1,15 +1,15 @@
 #include "platform/location/GpsdSource.h"
 
 #include <gps.h>
+#include <sys/socket.h>
 
 #include <QSocketNotifier>
 
-#include <cmath>
+#include <cerrno>
 #include <cstring>
-#include <ctime>
 
 #include "platform/foundation/Timer.h"
-#include "platform/location/NmeaReader.h"
+#include "platform/location/GpsdReports.h"
 
 namespace pellox::location {
 
@@ -18,30 +18,8 @@ struct GpsdSource::Impl {
     bool open = false;
     std::unique_ptr<QSocketNotifier> notifier;
     foundation::Timer retry;
+    GpsdReports reports;
 };
-
-namespace {
-
-double finiteOr(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
-
-// The fix of one position report of the daemon.
-Location fixOf(const gps_fix_t& f) {
-    Location fix;
-    fix.latitude = f.latitude;
-    fix.longitude = f.longitude;
-    fix.altitude = finiteOr(f.altMSL, finiteOr(f.altHAE, 0.0));
-    double h = f.eph;
-    if (!std::isfinite(h) && std::isfinite(f.epx) && std::isfinite(f.epy)) h = std::hypot(f.epx, f.epy);
-    fix.horizontalAccuracy = finiteOr(h, NmeaReader::kUereMetres * std::sqrt(2.0));
-    fix.verticalAccuracy = finiteOr(f.epv, -1.0);
-    fix.course = finiteOr(f.track, -1.0);
-    fix.speed = finiteOr(f.speed, -1.0);
-    fix.timestamp = f.time.tv_sec > 0 ? static_cast<double>(f.time.tv_sec) + f.time.tv_nsec / 1e9
-                                      : static_cast<double>(std::time(nullptr));
-    return fix;
-}
-
-}  // namespace
 
 GpsdSource::GpsdSource(std::string host, std::string port)
     : host_(std::move(host)), port_(std::move(port)), impl_(std::make_unique<Impl>()) {}
@@ -78,6 +56,7 @@ void GpsdSource::connect() {
         return;
     }
     impl_->open = true;
+    impl_->reports.reset();
     impl_->notifier = std::make_unique<QSocketNotifier>(impl_->data.gps_fd, QSocketNotifier::Read);
     QObject::connect(impl_->notifier.get(), &QSocketNotifier::activated, [this] { readReports(); });
 }
@@ -96,25 +75,24 @@ void GpsdSource::lost() {
     if (failure) failure(LocationError::kLocationUnknown);
 }
 
+int GpsdSource::skipped() const { return impl_->reports.skipped(); }
+
 void GpsdSource::readReports() {
-    // The library keeps what one read brought beyond the first report; take them all.
-    do {
-        if (gps_read(&impl_->data, nullptr, 0) < 0) {
-            lost();
-            return;
-        }
-        const gps_mask_t set = impl_->data.set;
-        const gps_fix_t& f = impl_->data.fix;
-        if (!(set & LATLON_SET) || f.mode < MODE_2D) continue;
-        const Location fix = fixOf(f);
-        if (!isPlausible(fix)) {
-            ++skipped_;
-            continue;
-        }
+    // One read per wake-up, never waiting: half a report stays for the next, and a flood
+    // yields the loop between reads. The socket is read here, not through the library,
+    // whose reader waits for the rest of a line and re-reports the last fix meanwhile.
+    char chunk[kReadChunk];
+    const ssize_t n = ::recv(impl_->data.gps_fd, chunk, sizeof chunk, MSG_DONTWAIT);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+        lost();
+        return;
+    }
+    if (n < 0) return;
+    impl_->reports.feed(chunk, static_cast<size_t>(n), [this](const Location& fix) {
         const auto handler = handlers_.fix;
         if (handler) handler(fix);
-        if (!impl_->open) return;  // stopped from inside the handler
-    } while (gps_waiting(&impl_->data, 0));
+        return impl_->open;  // false once stopped from inside the handler
+    });
 }
 
 }  // namespace pellox::location

@@ -16,6 +16,8 @@ class GpsdSource : public LocationSource {
     static constexpr const char* kDefaultPort = "2947";
     // Seconds between attempts to reach a daemon that is not there.
     static constexpr double kReconnectSeconds = 5.0;
+    // Bytes taken from the daemon per wake-up of the run loop.
+    static constexpr int kReadChunk = 4096;
 
     GpsdSource(std::string host, std::string port);
     ~GpsdSource() override;
@@ -26,7 +28,7 @@ class GpsdSource : public LocationSource {
 
     bool connected() const;
     // Reports with a fix that failed the sanity check.
-    int skipped() const { return skipped_; }
+    int skipped() const;
 
     struct Impl;
 
@@ -39,7 +41,6 @@ class GpsdSource : public LocationSource {
     std::string host_, port_;
     Handlers handlers_;
     bool running_ = false;
-    int skipped_ = 0;
     std::unique_ptr<Impl> impl_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/foundation/RunLoop.h"
@@ -27,8 +28,9 @@ struct Hub {
         if (source) return;
         const char* spec = std::getenv(kLocationSourceEnv);
         if (!spec || !*spec) return;
-        std::string error;
-        source = openLocationSource(spec, &error);
+        std::string notice;
+        source = openLocationSetting(spec, &notice);
+        std::fprintf(stderr, "%s\n", notice.c_str());
     }
 
     void update() {

@@ -93,5 +93,8 @@ inline constexpr const char* kLocationSourceEnv = "PELLOX_LOCATION";
 
 // Opens the receiver a setting names; null with a reason when it cannot.
 std::unique_ptr<LocationSource> openLocationSource(const std::string& spec, std::string* error = nullptr);
+// The same for the value of PELLOX_LOCATION, with the line that tells the user which
+// receiver is used, or why the value cannot be used and that there is none.
+std::unique_ptr<LocationSource> openLocationSetting(const std::string& spec, std::string* notice);
 
 }  // namespace pellox::location

@@ -27,4 +27,15 @@ std::unique_ptr<LocationSource> openLocationSource(const std::string& spec, std:
     return nullptr;
 }
 
+std::unique_ptr<LocationSource> openLocationSetting(const std::string& spec, std::string* notice) {
+    std::string error;
+    std::unique_ptr<LocationSource> source = openLocationSource(spec, &error);
+    if (notice) {
+        *notice = std::string("[Location] ") + kLocationSourceEnv + "=" + spec +
+                  (source ? ": positions from " + source->describe()
+                          : " cannot be used (" + error + "): no receiver, so no position");
+    }
+    return source;
+}
+
 }  // namespace pellox::location

@@ -49,7 +49,8 @@ void ReplaySource::index() {
     offsetMs_.assign(fixes_.size(), 0);
     double offset = 0;
     for (size_t k = 1; k < fixes_.size(); ++k) {
-        offset += std::max(0.0, fixes_[k].timestamp - fixes_[k - 1].timestamp);
+        const double gap = fixes_[k].timestamp - fixes_[k - 1].timestamp;
+        offset += gap > kLongestGapSeconds ? 1.0 : std::max(0.0, gap);
         offsetMs_[k] = static_cast<int64_t>(std::llround(offset * 1000.0));
     }
 }

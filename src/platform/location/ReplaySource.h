@@ -17,6 +17,10 @@ namespace pellox::location {
 class ReplaySource : public LocationSource {
   public:
     // Reads the whole log; null with a reason when the file cannot be read or holds no fix.
+    // A forward jump in the log's time longer than this (a receiver's date reset, logs
+    // joined end to end) restarts the log's clock: the next fix comes a second later.
+    static constexpr double kLongestGapSeconds = 86400.0;
+
     static std::unique_ptr<ReplaySource> open(const std::string& path, std::string* error);
     // The fixes of NMEA text, for tests and tools.
     static std::unique_ptr<ReplaySource> fromText(const std::string& nmea);

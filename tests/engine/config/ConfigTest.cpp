@@ -89,7 +89,8 @@ TEST_F(ConfigTest, LineRules) {
          "$CONNECTRRPSERVERIP,a\n$REGISTERURL,\n$CONNECTPSPSERVERIP,b\n", -1, "a", "b", 0, {"line 2 ($REGISTERURL)"}},
         {"a bad port in the middle", "$RESPATH,x\n$CONNECTRRPSERVERPORT,abc\n$CONNECTRRPSERVERIP,a\r\n$EDBPATH,y\n", -1,
          "a", "", 0, {"line 2 ($CONNECTRRPSERVERPORT)"}},
-        {"a key alone without a comma is ignored", "$REGISTERURL\n$CONNECTPSPSERVERIP,b\n", 0, "", "b", 0, {}},
+        {"a key alone without a comma is refused", "$REGISTERURL\n$CONNECTPSPSERVERIP,b\n", -1, "", "b", 0,
+         {"line 1 ($REGISTERURL)"}},
         {"only the first blank-free run counts", "$CONNECTRRPSERVERIP,a b\n$CONNECTPSPSERVERIP,c,d\n", 0, "a", "c",
          0, {}},
         {"blanks around a comma join key and value",
@@ -122,6 +123,44 @@ TEST_F(ConfigTest, LineRules) {
         for (size_t at = out.find("refused"); at != std::string::npos; at = out.find("refused", at + 1)) ++reported;
         EXPECT_EQ(c.refused.size(), reported) << out;
         for (const std::string& line : c.refused) EXPECT_NE(out.find(path + " " + line + " refused"), std::string::npos) << out;
+    }
+}
+
+// Files that a plain reading would take in silence: each is said with its line number and
+// fails the load, and a channel key that cannot work is refused at once.
+TEST_F(ConfigTest, FilesThatCannotBeReadWholeAreSaid) {
+    const std::string utf16 = std::string("\xFF\xFE", 2) + std::string("$\0C\0", 4);
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* says;
+        const char* rrpIP;
+    } cases[] = {
+        {"a zero byte", std::string("$CONNECTRRPSERVERIP,a\n\0$CONNECTPSPSERVERIP,b\n", 45), "line 2: a zero byte", "a"},
+        {"UTF-16 text", utf16, "line 1: the file is UTF-16", ""},
+        {"a line that is no entry", "$CONNECTRRPSERVERIP,a\nserver = 1.2.3.4\n", "line 2: not a $KEY,value entry", "a"},
+        {"blank lines only", "\n  \n\r\n", "holds no entry", ""},
+        {"a channel key of 31 hex digits", "$CONNECTRRPSERVERIP,a\n$CHANNELKEY," + std::string(31, 'a') + "\n",
+         "line 2 ($CHANNELKEY) refused", "a"},
+        {"a channel key that is not hex", "$CHANNELKEY," + std::string(32, 'g') + "\n", "line 1 ($CHANNELKEY) refused",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UPF_Config_Reset();
+        const std::string path = write(c.bytes);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(UPF_Config_Load(path.c_str(), resPath().c_str()), -1);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
+        EXPECT_STREQ(UPF_Config_GetRRPServerIP(), c.rrpIP);
+        EXPECT_STREQ(UPF_Config_GetChannelKey(), "");
+    }
+    // The two forms of a good key.
+    for (const std::string& key : {std::string(32, 'A'), std::string("sixteen-chars!!!")}) {
+        UPF_Config_Reset();
+        EXPECT_EQ(UPF_Config_Load(write("$CHANNELKEY," + key + "\n").c_str(), resPath().c_str()), 0) << key;
+        EXPECT_EQ(UPF_Config_GetChannelKey(), key);
     }
 }
 

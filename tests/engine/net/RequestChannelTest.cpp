@@ -97,6 +97,8 @@ TEST_F(RequestChannelTest, BrokenRepliesRepeatOnlyWhileNothingWasTaken) {
         {"closed mid-body", {{"close_at", 2000}}, false, 10, false, 1},
         {"consumer refuses", json::object(), true, 10, false, 1},
         {"stalled past the time-out", {{"stall_ms", 1500}}, false, 1, false, 1},
+        // Each byte comes well within the time-out, the whole reply never.
+        {"trickled past the time-out", {{"trickle_ms", 200}}, false, 1, false, 1},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(server_.clear());

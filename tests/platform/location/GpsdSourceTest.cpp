@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -28,10 +30,27 @@ using foundation::UiClock;
 constexpr int kBoundMs = 10000;
 
 // Serves connections one after another: reads the client's watch request, sends that
-// connection's lines and closes it when told to.
+// connection's lines (or lets a writer send as it likes) and closes it when told to.
 class FakeGpsd {
   public:
-    explicit FakeGpsd(std::vector<std::vector<std::string>> perConnection) : script_(std::move(perConnection)) {
+    // Sends bytes to the client; false once it is gone.
+    using Send = std::function<bool(const std::string&)>;
+    using Writer = std::function<void(const Send&)>;
+
+    explicit FakeGpsd(const std::vector<std::vector<std::string>>& perConnection) {
+        for (const auto& lines : perConnection) {
+            script_.push_back([lines](const Send& send) {
+                for (const std::string& line : lines) send(line + "\r\n");
+            });
+        }
+        listen();
+    }
+    explicit FakeGpsd(Writer writer) {
+        script_.push_back(std::move(writer));
+        listen();
+    }
+  private:
+    void listen() {
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -43,6 +62,8 @@ class FakeGpsd {
         ::listen(listener_, 4);
         thread_ = std::thread([this] { serve(); });
     }
+
+  public:
     ~FakeGpsd() {
         ::shutdown(listener_, SHUT_RDWR);
         ::close(listener_);
@@ -51,6 +72,8 @@ class FakeGpsd {
     }
     std::string port() const { return std::to_string(port_); }
     int connections() const { return connections_; }
+    // The current connection's writer has finished.
+    bool written() const { return written_; }
     // Ends the current connection (the daemon goes away).
     void closeCurrent() {
         std::lock_guard<std::mutex> g(lock_);
@@ -70,10 +93,10 @@ class FakeGpsd {
             char c;
             while (::recv(client, &c, 1, 0) == 1 && c != '\n' && c != ';') {
             }
-            for (const std::string& line : script_[i]) {
-                const std::string text = line + "\r\n";
-                ::send(client, text.data(), text.size(), MSG_NOSIGNAL);
-            }
+            script_[i]([client](const std::string& text) {
+                return ::send(client, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
+            });
+            written_ = true;
             while (::recv(client, &c, 1, 0) > 0) {
             }
             std::lock_guard<std::mutex> g(lock_);
@@ -82,13 +105,14 @@ class FakeGpsd {
         }
     }
 
-    std::vector<std::vector<std::string>> script_;
+    std::vector<Writer> script_;
     int listener_ = -1;
     uint16_t port_ = 0;
     std::thread thread_;
     std::mutex lock_;
     int client_ = -1;
     std::atomic<int> connections_{0};
+    std::atomic<bool> written_{false};
 };
 
 std::string tpv(const std::string& fields) {
@@ -139,6 +163,79 @@ TEST_F(GpsdSourceTest, PositionReportsBecomeFixesAndOthersGiveNone) {
     EXPECT_EQ(seen.fixes[1].course, -1.0);
     EXPECT_EQ(source.skipped(), 1) << "latitude 95";
     source.stop();
+}
+
+// A hostile or broken daemon: each fix is handed on once, only when its report is whole,
+// and the main loop never waits on the socket nor stays in one read for long. Every
+// script ends with a last fix of its own, so the count is checked only once all arrived.
+TEST_F(GpsdSourceTest, BadStreamsGiveEachFixOnceAndNeverHoldTheMainLoop) {
+    const std::string last = tpv(R"("mode":2,"time":"2013-09-01T08:01:00.000Z","lat":39.95,"lon":116.45)");
+    using Send = FakeGpsd::Send;
+    const auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    struct Case {
+        const char* name;
+        FakeGpsd::Writer writer;
+        size_t fixes;  // before the last one
+    };
+    const std::vector<Case> cases = {
+        {"half a report, the rest later", [&](const Send& send) {
+             const std::string line = kFix + "\r\n";
+             send(line + line.substr(0, 40));
+             pause(300);
+             send(line.substr(40));
+             send(last + "\r\n");
+         }, 2},
+        {"a byte at a time", [&](const Send& send) {
+             for (const char c : kFix + "\r\n") {
+                 if (!send(std::string(1, c))) return;
+                 pause(2);
+             }
+             send(last + "\r\n");
+         }, 1},
+        {"junk lines after a fix", [&](const Send& send) {
+             std::string junk = kFix + "\r\n";
+             for (int i = 0; i < 50; ++i) {
+                 junk += "garbage\r\n{\"class\":\"TPV\",\"lat\":\r\n$GPRMC,,V,,,,,,,,,,N*53\r\n";
+                 junk += std::string("\x01\xff\0{}", 6) + "\n";
+                 junk += "{\xda\xda\"class\":\"SKY\",\"satellites\":[]}\n";  // the client library's parser hangs on it
+                 junk += R"({"class":"SKY","device":"/dev/ttyACM0","satellites":[]})" "\r\n";
+             }
+             junk += std::string(40000, '{') + "\n";  // longer than any report
+             send(junk);
+             send(last + "\r\n");
+         }, 1},
+        {"a flood", [&](const Send& send) {
+             std::string block;
+             for (int i = 0; i < 100; ++i) block += kFix + "\r\n";
+             for (int i = 0; i < 200; ++i)
+                 if (!send(block)) return;
+             send(last + "\r\n");
+         }, 20000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeGpsd daemon(c.writer);
+        GpsdSource source("127.0.0.1", daemon.port());
+        Seen seen;
+        source.start(handlers(seen));
+        ASSERT_TRUE(source.connected());
+        auto before = std::chrono::steady_clock::now();
+        std::chrono::steady_clock::duration longest{};
+        const bool done = foundation::waitOnMainUntil([&] {
+            const auto now = std::chrono::steady_clock::now();
+            longest = std::max(longest, now - before);
+            before = now;
+            return !seen.fixes.empty() && seen.fixes.back().latitude == 39.95;
+        }, 30000);
+        ASSERT_TRUE(done);
+        EXPECT_EQ(seen.fixes.size(), c.fixes + 1);
+        EXPECT_TRUE(seen.failures.empty());
+        // A pass takes a few milliseconds; the bound leaves room for a machine shared with
+        // parallel builds, far below the seconds a waiting read held the loop.
+        EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count(), 250)
+            << "longest time the main loop was held";
+        source.stop();
+    }
 }
 
 TEST_F(GpsdSourceTest, ALostDaemonIsReportedAndReachedAgainAfterThePause) {

@@ -79,6 +79,27 @@ TEST_F(LocationManagerTest, AReplayedLogComesOnTheUiClockAtItsOwnPaceGapsInclude
     EXPECT_TRUE(static_cast<ReplaySource*>(LocationManager::source())->finished());
 }
 
+TEST_F(LocationManagerTest, AJumpOfYearsInALogRestartsItsClockInsteadOfStallingTheReplay) {
+    const double years = 3 * 365 * 86400.0;
+    std::string log;
+    for (const double s : {0.0, 1.0, years, years + 2}) {
+        nmeatest::Epoch e;
+        e.time += s;
+        log += nmeatest::epoch(e);
+    }
+    LocationManager::setSource(ReplaySource::fromText(log));
+    LocationManager manager;
+    RecordingDelegate delegate;
+    manager.setDelegate(&delegate);
+    manager.startUpdatingLocation();
+    UiClock::shared().advance(1000);
+    EXPECT_EQ(delegate.fixes.size(), 2u);
+    UiClock::shared().advance(1000);
+    EXPECT_EQ(delegate.fixes.size(), 3u) << "a second after the fix before the jump";
+    UiClock::shared().advance(2000);
+    EXPECT_EQ(delegate.fixes.size(), 4u) << "then at the log's own pace";
+}
+
 TEST_F(LocationManagerTest, AfterAStopTheReplayGoesOnWithTheFixDueByThen) {
     LocationManager::setSource(ReplaySource::fromText(drive({0, 1, 2, 3, 4, 5})));
     LocationManager manager;
@@ -201,6 +222,29 @@ TEST_F(LocationManagerTest, SettingsNameAReplayOrAGpsdReceiver) {
         error.clear();
         EXPECT_EQ(openLocationSource(bad, &error), nullptr) << bad;
         EXPECT_FALSE(error.empty()) << bad;
+    }
+}
+
+// The setting's value is never passed over without a word: the line names the value, and
+// either the receiver used or why there is none.
+TEST_F(LocationManagerTest, TheSettingSaysWhichReceiverIsUsedOrWhyNone) {
+    struct Case {
+        const char* value;
+        bool opens;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"gpsd:host:notaport", false, "bad gpsd address"},
+        {"replay:/no/such/log.nmea", false, "cannot open /no/such/log.nmea"},
+        {"serial:/dev/ttyUSB0", false, "unknown location source"},
+        {"gpsd:receiver:3000", true, "positions from gpsd at receiver:3000"},
+    };
+    for (const Case& c : cases) {
+        std::string notice;
+        EXPECT_EQ(openLocationSetting(c.value, &notice) != nullptr, c.opens) << c.value;
+        EXPECT_NE(notice.find(std::string("PELLOX_LOCATION=") + c.value), std::string::npos) << notice;
+        EXPECT_NE(notice.find(c.says), std::string::npos) << notice;
+        EXPECT_EQ(notice.find("no receiver") != std::string::npos, !c.opens) << notice;
     }
 }
 

@@ -57,6 +57,8 @@ class Connection:
                 return True
             n = len(data)
             cuts = sorted({fault_offset(o, n) for o in plan.split} | {0, n})
+            if plan.trickle_ms:
+                cuts = list(range(n + 1))
             cuts = [c for c in cuts if 0 <= c <= n]
             stop = n if plan.close_at is None else max(0, min(n, fault_offset(plan.close_at, n)))
             stall_at = fault_offset(plan.stall_at, n)
@@ -67,6 +69,10 @@ class Connection:
                     break
                 if plan.stall_ms and a == stall_at:
                     time.sleep(plan.stall_ms / 1000.0)
+                elif a > 0 and plan.trickle_ms:
+                    if not self.alive():
+                        return False
+                    time.sleep(plan.trickle_ms / 1000.0)
                 elif a > 0 and plan.gap_ms:
                     time.sleep(plan.gap_ms / 1000.0)
                 self.sock.sendall(data[a:min(b, stop)])

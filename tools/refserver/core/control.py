@@ -9,9 +9,12 @@ server was started with, when left out):
                                          it ends when this control connection closes
   clear                                  forget faults, what was received and the
                                          push subscribers (closing their connections)
-  fault   channel, split, gap_ms, close_at, stall_at, stall_ms, target, count
+  fault   channel, split, gap_ms, close_at, stall_at, stall_ms, trickle_ms, target, count
+                                         (trickle_ms: the whole frame a byte at a time)
   service code, ..., count               options for the next `count` requests of one
                                          service (what they mean is the service's own)
+  status  code, status, count            the next `count` replies of one service keep
+                                         their body but carry this status
   refuse  channel, count                 reset the next `count` connections (-1: all)
   hold    channel, on                    leave requests unanswered until released
   close_idle channel                     close connections that wait for a request
@@ -116,6 +119,9 @@ class ControlServer:
             return {"ok": True}
         if name == "service":
             session.faults.set_service(str(cmd["code"]), cmd)
+            return {"ok": True}
+        if name == "status":
+            session.faults.set_status(str(cmd["code"]), cmd.get("status", 500), cmd.get("count", 1))
             return {"ok": True}
         if name == "refuse":
             session.faults.set_refuse(channel, cmd.get("count", 1))

@@ -16,6 +16,8 @@ class FaultPlan:
         self.stall_at = int(options.get("stall_at", 0))
         self.stall_ms = int(options.get("stall_ms", 0))
         self.target = options.get("target", "frame")  # "frame" or "handshake"
+        # The whole frame goes out a byte at a time, this many ms apart (0: off).
+        self.trickle_ms = int(options.get("trickle_ms", 0))
         self.count = int(options.get("count", 1))
 
 
@@ -27,10 +29,12 @@ class Faults:
         self._hold = {}
         self._hold_cond = threading.Condition(self._lock)
         self._service = {}
+        self._status = {}
 
     def clear(self):
         with self._lock:
             self._service.clear()
+            self._status.clear()
             self._plans.clear()
             self._refuse.clear()
             self._hold.clear()
@@ -68,6 +72,23 @@ class Faults:
                 if options["count"] == 0:
                     del self._service[code]
             return dict(options)
+
+    def set_status(self, code, status, count):
+        """The next `count` replies of service `code` keep their body but carry `status`."""
+        with self._lock:
+            self._status[code] = [int(status), int(count)]
+
+    def take_status(self, code):
+        """The status for this reply of the service, or None."""
+        with self._lock:
+            entry = self._status.get(code)
+            if entry is None:
+                return None
+            if entry[1] > 0:
+                entry[1] -= 1
+                if entry[1] == 0:
+                    del self._status[code]
+            return entry[0]
 
     def set_refuse(self, channel, count):
         with self._lock:

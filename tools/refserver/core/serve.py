@@ -29,7 +29,11 @@ def make_rrp(context):
             server.journal.count(server.name, "held", -1)
             if not conn.alive():
                 return
-            reply = registry.dispatch_service(registry.Request(text, context))
+            request = registry.Request(text, context)
+            reply = registry.dispatch_service(request)
+            status = server.faults.take_status(request.code)
+            if status is not None:
+                reply.status = status
             frame = reply.wire()
             if reply.tally:
                 server.journal.add_fetch(server.name, reply.tally["kind"], reply.tally.get("blocks", []), len(frame))
