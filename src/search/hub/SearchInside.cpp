@@ -8,6 +8,7 @@
 #include "overlay/search/BMKSrcOverlay.h"
 #include "platform/foundation/RunLoop.h"
 #include "search/around/MinTypeSearchManger.h"
+#include "search/bus/BusSearchManger.h"
 #include "search/hub/SrchProtocol.h"
 #include "search/name/NameSearchManger.h"
 #include "search/pickup/PickUpSrch.h"
@@ -107,8 +108,15 @@ void SearchInside::runItem(SearchReqQueue& item) {
         case kSrchPickUp:
             PickUpSrch::Instance()->search_poi_pickUp_search_type(item, item.type);
             break;
-        // Kinds 5 to 9 go to the bus search, 14 to the road search and 15 and 16 to the
-        // intersection search once they land.
+        case kSrchBusStation:
+        case kSrchBusRoute:
+        case kSrchBusAccurate:
+        case kSrchBusStationRoutes:
+        case kSrchBusDetail:
+            BusSearchManger::Instance()->searchBusInfo(item);
+            break;
+        // Kind 14 goes to the road search and 15 and 16 to the intersection search once
+        // they land.
         default:
             break;
     }
@@ -277,7 +285,10 @@ const std::vector<SearchRslt>* SearchInside::getSearReult(SrchType type) {
 int32_t SearchInside::getTotleNum(SrchType type) {
     if (type == kSrchName) return NameSearchManger::Instance()->getNameSrchTotalNum();
     if (Srch_IsAroundType(type)) return MinTypeSearchManger::Instance()->search_getMinTypeSrchTotalNum();
-    return 0;  // the bus, road and intersection totals once those searches land
+    if (type == kSrchBusRoutesFound) return BusSearchManger::Instance()->srchGetSelectBusRoutesTotalCnt();
+    if (type == kSrchBusStationsFound) return BusSearchManger::Instance()->srchGetSelectBusStationsTotalCnt();
+    if (type == kSrchBusRouteStops) return BusSearchManger::Instance()->srchGetBusRouteStopsTotalCnt();
+    return 0;  // the road and intersection totals once those searches land
 }
 
 std::unique_ptr<SearchReq> SearchInside::getSrchReq(SrchType type) {
@@ -292,8 +303,10 @@ int SearchInside::openPaoPao_index_admin(SrchType type, int32_t index, bool anim
     return 0;  // kinds 11, 13, 15 and 16 once the bus and intersection searches land
 }
 
-int SearchInside::getPaoPaoState_index(SrchType /*type*/, int32_t /*index*/) {
-    return 0;  // kinds 11, 13, 15 and 16 once the bus and intersection searches land
+int SearchInside::getPaoPaoState_index(SrchType type, int32_t index) {
+    if (type == kSrchBusStationsFound || type == kSrchBusRouteStops)
+        return BusSearchManger::Instance()->getPaoPaoState_index(type, index);
+    return 0;  // kinds 15 and 16 once the intersection search lands
 }
 
 int32_t SearchInside::getPaoPaoNowPistion(SrchType type) {
