@@ -3,27 +3,20 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/net/ChunkStruct.h"
-#include "engine/net/ServiceCodes.h"
-#include "engine/net/UINetDeal.h"
 #include "engine/net/URLEnCode.h"
 #include "search/bus/BusReplyReader.h"
+#include "search/bus/SrchFetch.h"
 #include "search/hub/SearchInside.h"
 #include "search/hub/SrchKeyAppend.h"
-#include "search/hub/SrchListManager.h"
 
 namespace {
 
-// Manager codes.
-constexpr int32_t kBusNew = 0;
-constexpr int32_t kBusCached = 1;
-constexpr int32_t kBusNothing = 2;
-constexpr int32_t kBusNoReply = 3;
-constexpr int32_t kBusRefused = 4;
-constexpr int32_t kBusNoRequest = 5;
-constexpr int32_t kBusBadReply = 6;
-constexpr int32_t kBusPageAdded = 7;
-constexpr int32_t kBusCancelled = 9;
+constexpr int32_t kBusNew = kSrchCodeNew;
+constexpr int32_t kBusCached = kSrchCodeCached;
+constexpr int32_t kBusNothing = kSrchCodeNothing;
+constexpr int32_t kBusRefused = kSrchCodeRefused;
+constexpr int32_t kBusNoRequest = kSrchCodeNoRequest;
+constexpr int32_t kBusBadReply = kSrchCodeBadReply;
 
 constexpr const char* kStopService = "10060002";  // stops by name
 constexpr const char* kLineService = "10060001";  // lines
@@ -52,36 +45,25 @@ int32_t BusSearchManger::searchBusInfo(SearchReqQueue& item) {
 }
 
 int32_t BusSearchManger::searchBusStartSearch(SearchReqQueue& item) {
-    int32_t idle = 0;
-    if (!m_iSearchStatus.compare_exchange_strong(idle, 1)) return kBusRefused;
-    struct Idle {
-        std::atomic<int32_t>& status;
-        ~Idle() { status.store(0); }
-    } leave{m_iSearchStatus};
-
-    const auto* request = dynamic_cast<const BusSearchReqInfo*>(item.sqObject.get());
-    if (!request) return kBusNoRequest;
-    const int32_t kind = request->m_srchType;
-    if (kind >= kSrchBusStation && kind <= kSrchBusStationRoutes && request->m_strName.empty()) return kBusNoRequest;
-
-    bool isPage = false;
-    switch (checkBusSrchRequest(*request)) {
-        case 2:
-            resetReqData(*request);
-            break;
-        case 1:
-            isPage = true;
-            break;
-        case 0:
-            return kBusCached;
-        default:
-            break;
-    }
-    char text[kSrchRequestSize] = {};
-    if (kind < kSrchBusStation || kind > kSrchBusDetail ||
-        !makeBusSrchUrl_maxUrlLength_reqInfo(text, sizeof text, *request))
-        return kBusRefused;
-    return doNetGetData_isPage_reqInfo(text, isPage, item);
+    return Srch_RunOnce(m_iSearchStatus, [&]() -> int32_t {
+        const auto* request = dynamic_cast<const BusSearchReqInfo*>(item.sqObject.get());
+        if (!request) return kBusNoRequest;
+        const int32_t kind = request->m_srchType;
+        if (kind >= kSrchBusStation && kind <= kSrchBusStationRoutes && request->m_strName.empty())
+            return kBusNoRequest;
+        bool isPage = false;
+        switch (checkBusSrchRequest(*request)) {
+            case 2: resetReqData(*request); break;
+            case 1: isPage = true; break;
+            case 0: return kBusCached;
+            default: break;
+        }
+        char text[kSrchRequestSize] = {};
+        if (kind < kSrchBusStation || kind > kSrchBusDetail ||
+            !makeBusSrchUrl_maxUrlLength_reqInfo(text, sizeof text, *request))
+            return kBusRefused;
+        return doNetGetData_isPage_reqInfo(text, isPage, item);
+    });
 }
 
 int32_t BusSearchManger::checkBusSrchRequest(const BusSearchReqInfo& request) const {
@@ -115,7 +97,6 @@ void BusSearchManger::resetReqData(const BusSearchReqInfo& request) {
 
 bool BusSearchManger::makeBusSrchUrl_maxUrlLength_reqInfo(char* buffer, size_t maximum,
                                                          const BusSearchReqInfo& request) {
-    if (!buffer || maximum == 0) return false;
     const int32_t kind = request.m_srchType;
     std::string text;
     if (kind == kSrchBusDetail) {
@@ -134,34 +115,15 @@ bool BusSearchManger::makeBusSrchUrl_maxUrlLength_reqInfo(char* buffer, size_t m
         text += std::string(byLine ? "&linename=" : "&stopname=") + URLEnCode::url_encode_NSString(request.m_strName) +
                 "&page=" + enc(request.m_page.startPage) + "&limit=" + enc(request.m_page.pageCnt);
     }
-    if (text.size() + 1 > maximum || maximum < kSrchRequestSize) {
-        buffer[0] = '\0';
-        return false;
-    }
-    memcpy(buffer, text.c_str(), text.size() + 1);
-    size_t length = text.size();
-    Srch_AppendKeyVercode(buffer, &length);
-    return length > text.size() && length < maximum;
-}
-
-bool BusSearchManger::cancelled(const SearchReqQueue& item) const {
-    return SearchInside::Instance()->stateOf(item) == kSrchQueueCancelled;
+    return Srch_FinishRequest(buffer, maximum, text);
 }
 
 int32_t BusSearchManger::doNetGetData_isPage_reqInfo(const char* text, bool isPage, SearchReqQueue& item) {
-    if (cancelled(item)) return kBusCancelled;
-    ChunkStruct reply;
-    long status = 0;
-    if (UINetDeal::Instance()->getNetData_chunkStruct_outTime(text, &reply, pellox::search::requestTimeoutSeconds(),
-                                                              &status) != 0 ||
-        status != pellox::search::kReplyOk)
-        return kBusNoReply;
-    if (reply.length <= 0 || !reply.data) return kBusNothing;
-    if (cancelled(item)) return kBusCancelled;
     const auto* request = dynamic_cast<const BusSearchReqInfo*>(item.sqObject.get());
     if (!request) return kBusBadReply;
-    const int32_t code = parseBusDataFromMemory_reqInfo(reply.data, static_cast<size_t>(reply.length), *request);
-    return code == kBusNew && isPage ? kBusPageAdded : code;
+    return Srch_FetchAndParse(text, isPage, item, [this, request](const char* data, size_t length) {
+        return parseBusDataFromMemory_reqInfo(data, length, *request);
+    });
 }
 
 int32_t BusSearchManger::parseBusDataFromMemory_reqInfo(const char* data, size_t length,

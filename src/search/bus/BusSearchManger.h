@@ -55,7 +55,6 @@ class BusSearchManger {
   private:
     BusSearchManger() = default;
     int32_t doNetGetData_isPage_reqInfo(const char* text, bool isPage, SearchReqQueue& item);
-    bool cancelled(const SearchReqQueue& item) const;
 
     BusSearchReqInfo m_stationListReq;
     BusSearchReqInfo m_routeListReq;

@@ -12,6 +12,8 @@
 #include "search/hub/SrchProtocol.h"
 #include "search/name/NameSearchManger.h"
 #include "search/pickup/PickUpSrch.h"
+#include "search/road/IntersectionSearchManger.h"
+#include "search/road/RoadSearchManger.h"
 
 SearchInside* SearchInside::Instance() {
     static SearchInside* hub = new SearchInside;  // never destroyed: deliveries may be queued at exit
@@ -115,8 +117,13 @@ void SearchInside::runItem(SearchReqQueue& item) {
         case kSrchBusDetail:
             BusSearchManger::Instance()->searchBusInfo(item);
             break;
-        // Kind 14 goes to the road search and 15 and 16 to the intersection search once
-        // they land.
+        case kSrchRoad:
+            RoadSearchManger::Instance()->searchRoadReqInfo(item);
+            break;
+        case kSrchIntersectionOneRoad:
+        case kSrchIntersectionTwoRoads:
+            IntersectionSearchManger::Instance()->searchIntersectionReqInfo(item);
+            break;
         default:
             break;
     }
@@ -288,7 +295,10 @@ int32_t SearchInside::getTotleNum(SrchType type) {
     if (type == kSrchBusRoutesFound) return BusSearchManger::Instance()->srchGetSelectBusRoutesTotalCnt();
     if (type == kSrchBusStationsFound) return BusSearchManger::Instance()->srchGetSelectBusStationsTotalCnt();
     if (type == kSrchBusRouteStops) return BusSearchManger::Instance()->srchGetBusRouteStopsTotalCnt();
-    return 0;  // the road and intersection totals once those searches land
+    if (type == kSrchRoad) return RoadSearchManger::Instance()->srchGetRoadTotalCnt();
+    if (type == kSrchIntersectionOneRoad) return IntersectionSearchManger::Instance()->getOneRdIntecTotalCnts();
+    if (type == kSrchIntersectionTwoRoads) return IntersectionSearchManger::Instance()->getTwoRdIntecTotalsCnts();
+    return 0;
 }
 
 std::unique_ptr<SearchReq> SearchInside::getSrchReq(SrchType type) {
@@ -306,7 +316,9 @@ int SearchInside::openPaoPao_index_admin(SrchType type, int32_t index, bool anim
 int SearchInside::getPaoPaoState_index(SrchType type, int32_t index) {
     if (type == kSrchBusStationsFound || type == kSrchBusRouteStops)
         return BusSearchManger::Instance()->getPaoPaoState_index(type, index);
-    return 0;  // kinds 15 and 16 once the intersection search lands
+    if (type == kSrchIntersectionOneRoad || type == kSrchIntersectionTwoRoads)
+        return IntersectionSearchManger::Instance()->getPaoPaoState_dataIndex(type, index);
+    return 0;
 }
 
 int32_t SearchInside::getPaoPaoNowPistion(SrchType type) {
