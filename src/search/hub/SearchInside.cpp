@@ -8,6 +8,7 @@
 #include "overlay/search/BMKSrcOverlay.h"
 #include "platform/foundation/RunLoop.h"
 #include "search/around/MinTypeSearchManger.h"
+#include "search/history/SrchHistory.h"
 #include "search/bus/BusSearchManger.h"
 #include "search/hub/SrchProtocol.h"
 #include "search/name/NameSearchManger.h"
@@ -336,15 +337,26 @@ int32_t SearchInside::getSearchState(SrchType type) {
     return type == kSrchPickUp ? PickUpSrch::Instance()->getSearchPickUpState() : 0;
 }
 
-// The input histories (kinds 0, 1, 10, 11, 14) and the city histories (kinds 0, 10, 15)
-// are wired here when the search histories land.
-int SearchInside::historyInput_Insert_type(const std::string& /*text*/, SrchType /*type*/) { return 0; }
-std::vector<std::string> SearchInside::historyInput_getData(SrchType /*type*/) { return {}; }
-void SearchInside::clearHistroyRecords(SrchType /*type*/) {}
-int SearchInside::historyCity_Insert_code_type(const std::string& /*cityName*/, int32_t /*code*/, SrchType /*type*/) {
-    return 0;
+// Kind 14's input history belongs to the search screens' road search.
+int SearchInside::historyInput_Insert_type(const std::string& text, SrchType type) {
+    SrchHistory* history = SrchHistory::inputOf(type);
+    return history ? history->insert_data(text) : 0;
 }
-std::vector<CityHitory> SearchInside::historyCity_getData(SrchType /*type*/) { return {}; }
+std::vector<std::string> SearchInside::historyInput_getData(SrchType type) {
+    SrchHistory* history = SrchHistory::inputOf(type);
+    return history ? history->get_data().value_or(std::vector<std::string>{}) : std::vector<std::string>{};
+}
+void SearchInside::clearHistroyRecords(SrchType type) {
+    if (SrchHistory* history = SrchHistory::inputOf(type)) history->clearRecords();
+}
+int SearchInside::historyCity_Insert_code_type(const std::string& cityName, int32_t code, SrchType type) {
+    SrchHistory* history = SrchHistory::cityOf(type);
+    return history ? history->insert_data(cityName, code) : 0;
+}
+std::vector<CityHitory> SearchInside::historyCity_getData(SrchType type) {
+    SrchHistory* history = SrchHistory::cityOf(type);
+    return history ? history->cityHistroy_get_data().value_or(std::vector<CityHitory>{}) : std::vector<CityHitory>{};
+}
 
 DataBaseTemplate* SearchInside::openSrchDB() {
     static std::mutex lock;
