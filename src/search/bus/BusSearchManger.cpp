@@ -8,6 +8,7 @@
 #include "search/bus/SrchFetch.h"
 #include "search/hub/SearchInside.h"
 #include "search/hub/SrchKeyAppend.h"
+#include "search/road/RoadReply.h"
 
 namespace {
 
@@ -166,16 +167,11 @@ int32_t BusSearchManger::parseBusDataFromMemory_reqInfo(const char* data, size_t
 }
 
 bool BusSearchManger::searchIsFilterChar(char c) {
-    return c != '\0' && strchr("%\\ ,\"&#+?/=\r\n\t\v", c) != nullptr;
+    return c != '\0' && !Road_FilterName(std::string_view(&c, 1));
 }
 
 std::optional<std::string> BusSearchManger::srchBusFilterName(std::optional<std::string_view> text) {
-    if (!text) return std::nullopt;
-    std::string kept;
-    for (char c : *text)
-        if (!searchIsFilterChar(c)) kept += c;
-    if (kept.empty()) return std::nullopt;
-    return kept;
+    return Road_FilterName(text);
 }
 
 std::vector<BusRouteBaseInfo> BusSearchManger::srchGetSelectBusRoutes_maxCnt(int32_t start, int32_t count) const {

@@ -5,6 +5,7 @@
 #include "search/hub/SearchInside.h"
 #include "search/hub/SrchKeyAppend.h"
 #include "search/road/RoadReply.h"
+#include "search/road/RoadSearchManger.h"
 
 IntersectionSearchManger* IntersectionSearchManger::Instance() {
     static IntersectionSearchManger* manager = new IntersectionSearchManger;  // lives for the process

@@ -1,11 +1,10 @@
 #include "search/road/RoadReply.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "engine/net/URLEnCode.h"
-#include "search/bus/BusSearchManger.h"
 #include "search/hub/SrchReply.h"
 
 namespace {
@@ -52,7 +51,12 @@ int32_t Road_Direction(const SrchLocation& origin, const SrchLocation& place) {
 }
 
 std::optional<std::string> Road_FilterName(std::optional<std::string_view> name) {
-    return BusSearchManger::srchBusFilterName(name);
+    if (!name) return std::nullopt;
+    std::string kept;
+    for (char c : *name)
+        if (c == '\0' || !strchr("%\\ ,\"&#+?/=\r\n\t\v", c)) kept += c;
+    if (kept.empty()) return std::nullopt;
+    return kept;
 }
 
 RoadReply Road_ParseReply(const char* data, size_t length, bool intersections, int32_t pageCnt,
@@ -92,11 +96,4 @@ RoadReply Road_ParseReply(const char* data, size_t length, bool intersections, i
         }
     }
     return out;
-}
-
-std::string Srch_RoadRequestHead(const char* service, const SrchPageInfo& page) {
-    std::string text = service;
-    if (page.startPage > 0 && page.pageCnt > 0)
-        text += "pageinfo=" + URLEnCode::url_encode_int(page.startPage) + "," + URLEnCode::url_encode_int(page.pageCnt);
-    return text;
 }

@@ -29,6 +29,3 @@ int32_t Road_Direction(const SrchLocation& origin, const SrchLocation& place);
 
 // A name without the characters the services cannot take; absent when nothing is left.
 std::optional<std::string> Road_FilterName(std::optional<std::string_view> name);
-
-// The service code, then "pageinfo=" when both page numbers are above 0.
-std::string Srch_RoadRequestHead(const char* service, const SrchPageInfo& page);

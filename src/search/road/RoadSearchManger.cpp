@@ -74,3 +74,10 @@ int32_t RoadSearchManger::parseRoadResults_reqInfo(const char* data, size_t leng
     m_arrRoads.insert(m_arrRoads.end(), reply.roads.begin(), reply.roads.end());
     return kSrchCodeNew;
 }
+
+std::string Srch_RoadRequestHead(const char* service, const SrchPageInfo& page) {
+    std::string text = service;
+    if (page.startPage > 0 && page.pageCnt > 0)
+        text += "pageinfo=" + URLEnCode::url_encode_int(page.startPage) + "," + URLEnCode::url_encode_int(page.pageCnt);
+    return text;
+}

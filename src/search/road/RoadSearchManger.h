@@ -12,6 +12,9 @@
 
 struct SearchReqQueue;
 
+// The service code, then "pageinfo=" when both page numbers are above 0.
+std::string Srch_RoadRequestHead(const char* service, const SrchPageInfo& page);
+
 class RoadSearchManger {
   public:
     static RoadSearchManger* Instance();
