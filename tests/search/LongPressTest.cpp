@@ -6,6 +6,7 @@
 #include "SearchServerCase.h"
 #include "guide/events/SendEvent.h"
 #include "map/control/BMKMapControl.h"
+#include "overlay/bubble/BMKAnimateMng.h"
 #include "overlay/facade/MapInterface.h"
 #include "platform/foundation/RunLoop.h"
 #include "search/longpress/LongPressSrcControl.h"
@@ -21,6 +22,21 @@ class Receiver : public LongPressProtocol {
     std::vector<std::string> titles;
 };
 
+// Stands for the bubble container: keeps the titles the bubble manager hands it.
+class BubbleRecorder : public paopaoPro {
+  public:
+    void paopaoSrcShow_datas(pellox::ui::Point, const OverlayList&) override {}
+    void paopaoShow_overlayBubbleType_overlayInfoClass(pellox::ui::Point, int, int) override {}
+    void paopaoTapPOISucess_animateData(pellox::ui::Point, const std::shared_ptr<BMKOverlayBase>&) override {}
+    void paopaolongPressage(pellox::ui::Point) override {}
+    void paopaolongPressageSucess_animateData(pellox::ui::Point,
+                                              const std::shared_ptr<BMKOverlayBase>& result) override {
+        titles.push_back(result ? result->strTitle() : "");
+    }
+    void deletePaopaoAnimate() override {}
+    std::vector<std::string> titles;
+};
+
 class LongPressTest : public ServerCase {
   protected:
     void SetUp() override {
@@ -30,6 +46,7 @@ class LongPressTest : public ServerCase {
         control_->setLongPressGestureState(0x10);
         lookup().attach(*control_);
         lookup().setDelegate(&receiver_);
+        BMKAnimateMng::Instance().setPaoPaoDelegte(&bubble_);
         SendEvent::setEventBridge([this](uint16_t id) { events_.push_back(id); });
     }
     void TearDown() override {
@@ -37,6 +54,8 @@ class LongPressTest : public ServerCase {
         pellox::foundation::settleMainQueue();
         SendEvent::setEventBridge(nullptr);
         lookup().deallocDelegate();
+        BMKAnimateMng::Instance().setPaoPaoDelegte(nullptr);
+        BMKAnimateMng::Instance().deleteAnimate();
         lookup().detach(*control_);
         MapInterface::setMapControl(nullptr);
         control_.reset();
@@ -62,6 +81,7 @@ class LongPressTest : public ServerCase {
 
     std::unique_ptr<BMKMapControl> control_;
     Receiver receiver_;
+    BubbleRecorder bubble_;
     std::vector<uint16_t> events_;  // main thread
 };
 
@@ -69,6 +89,11 @@ TEST_F(LongPressTest, AFoundPlaceFillsTheOverlayAndReachesTheDelegate) {
     press(stationAt());
     EXPECT_EQ(std::vector<std::string>{"城北站"}, receiver_.titles);
     EXPECT_TRUE(events_.empty());
+    // The found place's title reaches the bubble, on a copy the next lookup cannot touch.
+    EXPECT_EQ(std::vector<std::string>{"城北站"}, bubble_.titles);
+    ASSERT_NE(nullptr, BMKAnimateMng::Instance().animateData());
+    EXPECT_EQ("城北站", BMKAnimateMng::Instance().animateData()->strTitle());
+    EXPECT_NE(lookup().getLongPressSrcOverlay(), BMKAnimateMng::Instance().animateData().get());
     const BMKLongPressSRCOverlay& o = *lookup().getLongPressSrcOverlay();
     EXPECT_EQ(stationAt(), o.coor());
     EXPECT_EQ(station()["address"].get<std::string>(), o.addrName());
@@ -104,6 +129,7 @@ TEST_F(LongPressTest, OutcomesWithoutAPlace) {
         press(stationAt());
         EXPECT_EQ(c.events, events_) << c.what;
         EXPECT_TRUE(receiver_.titles.empty()) << c.what;
+        EXPECT_TRUE(bubble_.titles.empty()) << c.what;
     }
 }
 
@@ -117,6 +143,7 @@ TEST_F(LongPressTest, APressWhileALookupRunsIsIgnoredAndAMovedMapDropsTheResult)
     finish();
     EXPECT_EQ(1u, requests(kPoint).size());
     EXPECT_TRUE(receiver_.titles.empty());
+    EXPECT_TRUE(bubble_.titles.empty());
     EXPECT_TRUE(events_.empty());
 
     // A point with a coordinate of 0 starts nothing.

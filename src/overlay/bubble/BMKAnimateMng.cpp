@@ -248,9 +248,8 @@ void BubbleMng_Attach(BMKMapControl& control) {
         BMKAnimateMng::Instance().setAnimateDataByLongPressSrc(pin);
     };
     hooks.refreshBubble = [] { BMKAnimateMng::Instance().fressPaopao(); };
-    // The lookup's result overlay (LongPressSrcControl::getLongPressSrcOverlay) reaches
-    // BMKAnimateMng::longPressOverlaySuccess through showLongPressResult once the
-    // long-press lookup lands.
+    // The lookup's result reaches longPressOverlaySuccess through showLongPressResult,
+    // which the long-press lookup sets when it is attached.
 }
 
 void BubbleMng_Detach(BMKMapControl& control) {

@@ -8,9 +8,13 @@
 #include "overlay/search/BMKSrcOverlay.h"
 #include "platform/foundation/RunLoop.h"
 #include "search/around/MinTypeSearchManger.h"
+#include "search/history/SrchHistory.h"
+#include "search/bus/BusSearchManger.h"
 #include "search/hub/SrchProtocol.h"
 #include "search/name/NameSearchManger.h"
 #include "search/pickup/PickUpSrch.h"
+#include "search/road/IntersectionSearchManger.h"
+#include "search/road/RoadSearchManger.h"
 
 SearchInside* SearchInside::Instance() {
     static SearchInside* hub = new SearchInside;  // never destroyed: deliveries may be queued at exit
@@ -107,8 +111,20 @@ void SearchInside::runItem(SearchReqQueue& item) {
         case kSrchPickUp:
             PickUpSrch::Instance()->search_poi_pickUp_search_type(item, item.type);
             break;
-        // Kinds 5 to 9 go to the bus search, 14 to the road search and 15 and 16 to the
-        // intersection search once they land.
+        case kSrchBusStation:
+        case kSrchBusRoute:
+        case kSrchBusAccurate:
+        case kSrchBusStationRoutes:
+        case kSrchBusDetail:
+            BusSearchManger::Instance()->searchBusInfo(item);
+            break;
+        case kSrchRoad:
+            RoadSearchManger::Instance()->searchRoadReqInfo(item);
+            break;
+        case kSrchIntersectionOneRoad:
+        case kSrchIntersectionTwoRoads:
+            IntersectionSearchManger::Instance()->searchIntersectionReqInfo(item);
+            break;
         default:
             break;
     }
@@ -277,7 +293,13 @@ const std::vector<SearchRslt>* SearchInside::getSearReult(SrchType type) {
 int32_t SearchInside::getTotleNum(SrchType type) {
     if (type == kSrchName) return NameSearchManger::Instance()->getNameSrchTotalNum();
     if (Srch_IsAroundType(type)) return MinTypeSearchManger::Instance()->search_getMinTypeSrchTotalNum();
-    return 0;  // the bus, road and intersection totals once those searches land
+    if (type == kSrchBusRoutesFound) return BusSearchManger::Instance()->srchGetSelectBusRoutesTotalCnt();
+    if (type == kSrchBusStationsFound) return BusSearchManger::Instance()->srchGetSelectBusStationsTotalCnt();
+    if (type == kSrchBusRouteStops) return BusSearchManger::Instance()->srchGetBusRouteStopsTotalCnt();
+    if (type == kSrchRoad) return RoadSearchManger::Instance()->srchGetRoadTotalCnt();
+    if (type == kSrchIntersectionOneRoad) return IntersectionSearchManger::Instance()->getOneRdIntecTotalCnts();
+    if (type == kSrchIntersectionTwoRoads) return IntersectionSearchManger::Instance()->getTwoRdIntecTotalsCnts();
+    return 0;
 }
 
 std::unique_ptr<SearchReq> SearchInside::getSrchReq(SrchType type) {
@@ -292,8 +314,12 @@ int SearchInside::openPaoPao_index_admin(SrchType type, int32_t index, bool anim
     return 0;  // kinds 11, 13, 15 and 16 once the bus and intersection searches land
 }
 
-int SearchInside::getPaoPaoState_index(SrchType /*type*/, int32_t /*index*/) {
-    return 0;  // kinds 11, 13, 15 and 16 once the bus and intersection searches land
+int SearchInside::getPaoPaoState_index(SrchType type, int32_t index) {
+    if (type == kSrchBusStationsFound || type == kSrchBusRouteStops)
+        return BusSearchManger::Instance()->getPaoPaoState_index(type, index);
+    if (type == kSrchIntersectionOneRoad || type == kSrchIntersectionTwoRoads)
+        return IntersectionSearchManger::Instance()->getPaoPaoState_dataIndex(type, index);
+    return 0;
 }
 
 int32_t SearchInside::getPaoPaoNowPistion(SrchType type) {
@@ -311,15 +337,26 @@ int32_t SearchInside::getSearchState(SrchType type) {
     return type == kSrchPickUp ? PickUpSrch::Instance()->getSearchPickUpState() : 0;
 }
 
-// The input histories (kinds 0, 1, 10, 11, 14) and the city histories (kinds 0, 10, 15)
-// are wired here when the search histories land.
-int SearchInside::historyInput_Insert_type(const std::string& /*text*/, SrchType /*type*/) { return 0; }
-std::vector<std::string> SearchInside::historyInput_getData(SrchType /*type*/) { return {}; }
-void SearchInside::clearHistroyRecords(SrchType /*type*/) {}
-int SearchInside::historyCity_Insert_code_type(const std::string& /*cityName*/, int32_t /*code*/, SrchType /*type*/) {
-    return 0;
+// Kind 14's input history belongs to the search screens' road search.
+int SearchInside::historyInput_Insert_type(const std::string& text, SrchType type) {
+    SrchHistory* history = SrchHistory::inputOf(type);
+    return history ? history->insert_data(text) : 0;
 }
-std::vector<CityHitory> SearchInside::historyCity_getData(SrchType /*type*/) { return {}; }
+std::vector<std::string> SearchInside::historyInput_getData(SrchType type) {
+    SrchHistory* history = SrchHistory::inputOf(type);
+    return history ? history->get_data().value_or(std::vector<std::string>{}) : std::vector<std::string>{};
+}
+void SearchInside::clearHistroyRecords(SrchType type) {
+    if (SrchHistory* history = SrchHistory::inputOf(type)) history->clearRecords();
+}
+int SearchInside::historyCity_Insert_code_type(const std::string& cityName, int32_t code, SrchType type) {
+    SrchHistory* history = SrchHistory::cityOf(type);
+    return history ? history->insert_data(cityName, code) : 0;
+}
+std::vector<CityHitory> SearchInside::historyCity_getData(SrchType type) {
+    SrchHistory* history = SrchHistory::cityOf(type);
+    return history ? history->cityHistroy_get_data().value_or(std::vector<CityHitory>{}) : std::vector<CityHitory>{};
+}
 
 DataBaseTemplate* SearchInside::openSrchDB() {
     static std::mutex lock;

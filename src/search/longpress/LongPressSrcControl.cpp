@@ -8,6 +8,7 @@
 #include "engine/net/URLEnCode.h"
 #include "guide/events/SendEvent.h"
 #include "map/control/BMKMapControl.h"
+#include "overlay/bubble/BMKAnimateMng.h"
 #include "overlay/facade/MapInterface.h"
 #include "platform/foundation/RunLoop.h"
 #include "search/hub/SrchListManager.h"
@@ -114,9 +115,10 @@ void LongPressSrcControl::attach(BMKMapControl& control) {
     hooks.startLongPressSearch = [this](const GeoLocation& at) { startLongPressSrc(at.longitude, at.latitude); };
     hooks.longPressSearchStillWanted = [this] { return cancleLongPressSrc() != 0; };
     hooks.sendLongPressEvent = [this](int code) { sendLongPressSrcEvent(code); };
-    // The bubble manager's longPressOverlaySuccess (BMKAnimateMng) is called here once the
-    // bubble manager lands.
-    hooks.showLongPressResult = nullptr;
+    // The bubble gets a copy: the next lookup refills the overlay on its own thread.
+    hooks.showLongPressResult = [this] {
+        BMKAnimateMng::Instance().longPressOverlaySuccess(longPressOverlay_->copyWithZone());
+    };
 }
 
 void LongPressSrcControl::detach(BMKMapControl& control) {
@@ -124,6 +126,7 @@ void LongPressSrcControl::detach(BMKMapControl& control) {
     hooks.startLongPressSearch = nullptr;
     hooks.longPressSearchStillWanted = nullptr;
     hooks.sendLongPressEvent = nullptr;
+    hooks.showLongPressResult = nullptr;
     if (control_ == &control) control_ = nullptr;
 }
 

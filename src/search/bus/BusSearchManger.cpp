@@ -1,0 +1,202 @@
+#include "search/bus/BusSearchManger.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/net/URLEnCode.h"
+#include "search/bus/BusReplyReader.h"
+#include "search/bus/SrchFetch.h"
+#include "search/hub/SearchInside.h"
+#include "search/hub/SrchKeyAppend.h"
+#include "search/road/RoadReply.h"
+
+namespace {
+
+constexpr int32_t kBusNew = kSrchCodeNew;
+constexpr int32_t kBusCached = kSrchCodeCached;
+constexpr int32_t kBusNothing = kSrchCodeNothing;
+constexpr int32_t kBusRefused = kSrchCodeRefused;
+constexpr int32_t kBusNoRequest = kSrchCodeNoRequest;
+constexpr int32_t kBusBadReply = kSrchCodeBadReply;
+
+constexpr const char* kStopService = "10060002";  // stops by name
+constexpr const char* kLineService = "10060001";  // lines
+
+bool sameSearch(const BusSearchReqInfo& a, const BusSearchReqInfo& b, bool withPaging) {
+    return a.m_iCityCode == b.m_iCityCode && a.m_geom.iLongitude == b.m_geom.iLongitude &&
+           a.m_geom.iLatitude == b.m_geom.iLatitude && a.m_strName == b.m_strName &&
+           (!withPaging || (a.m_srchType == b.m_srchType && a.m_page.pageCnt == b.m_page.pageCnt));
+}
+
+int32_t cappedTotal(int32_t total) { return total >= kSrchMaxTotal ? kSrchMaxTotal : total; }
+
+std::string enc(int value) { return URLEnCode::url_encode_int(value); }
+
+}  // namespace
+
+BusSearchManger* BusSearchManger::Instance() {
+    static BusSearchManger* manager = new BusSearchManger;  // lives for the process
+    return manager;
+}
+
+int32_t BusSearchManger::searchBusInfo(SearchReqQueue& item) {
+    const int32_t code = searchBusStartSearch(item);
+    SearchInside::Instance()->sendMessageWithResult_type(code, item.type);
+    return code;
+}
+
+int32_t BusSearchManger::searchBusStartSearch(SearchReqQueue& item) {
+    return Srch_RunOnce(m_iSearchStatus, [&]() -> int32_t {
+        const auto* request = dynamic_cast<const BusSearchReqInfo*>(item.sqObject.get());
+        if (!request) return kBusNoRequest;
+        const int32_t kind = request->m_srchType;
+        if (kind >= kSrchBusStation && kind <= kSrchBusStationRoutes && request->m_strName.empty())
+            return kBusNoRequest;
+        bool isPage = false;
+        switch (checkBusSrchRequest(*request)) {
+            case 2: resetReqData(*request); break;
+            case 1: isPage = true; break;
+            case 0: return kBusCached;
+            default: break;
+        }
+        char text[kSrchRequestSize] = {};
+        if (kind < kSrchBusStation || kind > kSrchBusDetail ||
+            !makeBusSrchUrl_maxUrlLength_reqInfo(text, sizeof text, *request))
+            return kBusRefused;
+        return doNetGetData_isPage_reqInfo(text, isPage, item);
+    });
+}
+
+int32_t BusSearchManger::checkBusSrchRequest(const BusSearchReqInfo& request) const {
+    const int32_t kind = request.m_srchType;
+    if (kind == kSrchBusDetail)
+        return sameSearch(request, m_routeDetailReq, false) && !m_arrSelectRouteDetail.empty() ? 0 : 2;
+    const bool stops = kind == kSrchBusStation;
+    const BusSearchReqInfo& cached = stops ? m_stationListReq : m_routeListReq;
+    const bool empty = stops ? m_arrSelectBusStaions.empty() : m_arrSelectBusRoutes.empty();
+    if (!sameSearch(request, cached, true) || empty) return 2;
+    return request.m_page.startPage > cached.m_page.startPage ? 1 : 0;
+}
+
+void BusSearchManger::resetReqData(const BusSearchReqInfo& request) {
+    const int32_t kind = request.m_srchType;
+    if (kind == kSrchBusStation) {
+        m_stationListReq.clear();
+        m_arrSelectBusStaions.clear();
+        m_iSelectBusStationsTotalCnt = 0;
+    }
+    if (kind >= kSrchBusStation && kind <= kSrchBusStationRoutes) {
+        m_routeListReq.clear();
+        m_arrSelectBusRoutes.clear();
+        m_iSelectBusRoutesTotalCnt = 0;
+    }
+    if (kind >= kSrchBusStation && kind <= kSrchBusDetail) {
+        m_routeDetailReq.clear();
+        m_arrSelectRouteDetail.clear();
+    }
+}
+
+bool BusSearchManger::makeBusSrchUrl_maxUrlLength_reqInfo(char* buffer, size_t maximum,
+                                                         const BusSearchReqInfo& request) {
+    const int32_t kind = request.m_srchType;
+    std::string text;
+    if (kind == kSrchBusDetail) {
+        text = std::string(kLineService) + "mode=" + URLEnCode::url_encode_NSString("get") +
+               "&lineid=" + URLEnCode::url_encode_NSString(request.m_strName);
+    } else {
+        const bool stops = kind == kSrchBusStation;
+        const char* mode = kind == kSrchBusAccurate || stops ? "get" : "search";
+        text = std::string(stops ? kStopService : kLineService) + "mode=" + URLEnCode::url_encode_NSString(mode);
+        if (request.m_iCityCode != 0) {
+            text += "&admincode=" + enc(request.m_iCityCode);
+        } else if (request.m_geom.iLongitude != 0 && request.m_geom.iLatitude != 0) {
+            text += "&lon=" + enc(request.m_geom.iLongitude) + "&lat=" + enc(request.m_geom.iLatitude);
+        }
+        const bool byLine = kind == kSrchBusRoute || kind == kSrchBusAccurate;
+        text += std::string(byLine ? "&linename=" : "&stopname=") + URLEnCode::url_encode_NSString(request.m_strName) +
+                "&page=" + enc(request.m_page.startPage) + "&limit=" + enc(request.m_page.pageCnt);
+    }
+    return Srch_FinishRequest(buffer, maximum, text);
+}
+
+int32_t BusSearchManger::doNetGetData_isPage_reqInfo(const char* text, bool isPage, SearchReqQueue& item) {
+    const auto* request = dynamic_cast<const BusSearchReqInfo*>(item.sqObject.get());
+    if (!request) return kBusBadReply;
+    return Srch_FetchAndParse(text, isPage, item, [this, request](const char* data, size_t length) {
+        return parseBusDataFromMemory_reqInfo(data, length, *request);
+    });
+}
+
+int32_t BusSearchManger::parseBusDataFromMemory_reqInfo(const char* data, size_t length,
+                                                       const BusSearchReqInfo& request) {
+    if (!data) return kBusBadReply;
+    BusReplyReader reader(data, length);
+    BusReplyReader::Head head;
+    if (!reader.head(&head)) return kBusBadReply;
+    if (head.status == 1) return kBusNothing;
+    if (head.status != 0) return kBusBadReply;
+    if (head.count == 0 || head.total == 0) return kBusNothing;
+
+    const int32_t kind = request.m_srchType;
+    if (kind == kSrchBusDetail) {
+        BusRouteDetailInfo detail;
+        if (!reader.routeDetail(&detail)) return kBusBadReply;
+        m_arrSelectRouteDetail.push_back(std::move(detail));
+        m_routeDetailReq = request;
+        return kBusNew;
+    }
+    if (kind >= kSrchBusRoute && kind <= kSrchBusStationRoutes) {
+        std::vector<BusRouteBaseInfo> routes(head.count);
+        for (auto& route : routes)
+            if (!reader.route(&route)) return kBusBadReply;
+        m_iSelectBusRoutesTotalCnt = cappedTotal(head.total);
+        m_arrSelectBusRoutes.insert(m_arrSelectBusRoutes.end(), routes.begin(), routes.end());
+        m_routeListReq = request;
+        return kBusNew;
+    }
+    if (kind == kSrchBusStation) {
+        std::vector<BusStationInfo> stops(head.count);
+        for (auto& stop : stops)
+            if (!reader.station(&stop)) return kBusBadReply;
+        m_iSelectBusStationsTotalCnt = cappedTotal(head.total);
+        m_arrSelectBusStaions.insert(m_arrSelectBusStaions.end(), stops.begin(), stops.end());
+        m_stationListReq = request;
+        return kBusNew;
+    }
+    return kBusBadReply;
+}
+
+bool BusSearchManger::searchIsFilterChar(char c) {
+    return c != '\0' && !Road_FilterName(std::string_view(&c, 1));
+}
+
+std::optional<std::string> BusSearchManger::srchBusFilterName(std::optional<std::string_view> text) {
+    return Road_FilterName(text);
+}
+
+std::vector<BusRouteBaseInfo> BusSearchManger::srchGetSelectBusRoutes_maxCnt(int32_t start, int32_t count) const {
+    std::vector<BusRouteBaseInfo> out;
+    if (start < 0 || count <= 0) return out;
+    for (size_t i = static_cast<size_t>(start); i < m_arrSelectBusRoutes.size() && out.size() < size_t(count); ++i)
+        out.push_back(m_arrSelectBusRoutes[i]);
+    return out;
+}
+
+const std::vector<BusStationInfo>* BusSearchManger::srchGetBusRouteStops() const {
+    return m_arrSelectRouteDetail.size() == 1 ? &m_arrSelectRouteDetail.front().m_arrBusStations : nullptr;
+}
+
+int32_t BusSearchManger::srchGetBusRouteStopsTotalCnt() const {
+    const auto* stops = srchGetBusRouteStops();
+    return stops ? static_cast<int32_t>(stops->size()) : 0;
+}
+
+int32_t BusSearchManger::getPaoPaoState_index(SrchType kind, int32_t index) const {
+    const int32_t n = kind == kSrchBusStationsFound ? m_iSelectBusStationsTotalCnt
+                      : kind == kSrchBusRouteStops  ? srchGetBusRouteStopsTotalCnt()
+                                                    : 0;
+    if (index < 0) return 1;
+    if (index >= n) return 2;
+    if (index == 0) return n == 1 ? 3 : 1;
+    return index < n - 1 ? 0 : 2;
+}

@@ -1,0 +1,69 @@
+// The bus searches: stops by name, lines by name, the exact line, the lines through a
+// stop and the detail of one line, run on the search hub's worker. Answers are kept per
+// family (stops, lines, detail) so that a repeated request is answered from them and a
+// further page appends.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "search/bus/BusSearchRecords.h"
+#include "search/hub/SrchTypes.h"
+
+struct SearchReqQueue;
+
+class BusSearchManger {
+  public:
+    static BusSearchManger* Instance();
+
+    // Worker thread: runs the item and hands the code to the hub.
+    int32_t searchBusInfo(SearchReqQueue& item);
+    int32_t searchBusStartSearch(SearchReqQueue& item);
+    // 2 new search, 1 further page of the last answered one, 0 answered already.
+    int32_t checkBusSrchRequest(const BusSearchReqInfo& request) const;
+    void resetReqData(const BusSearchReqInfo& request);
+    static bool makeBusSrchUrl_maxUrlLength_reqInfo(char* buffer, size_t maximum, const BusSearchReqInfo& request);
+    // Parses a reply into the lists; the manager code. A reply that ends inside a record
+    // gives 6 and adds nothing.
+    int32_t parseBusDataFromMemory_reqInfo(const char* data, size_t length, const BusSearchReqInfo& request);
+
+    static std::optional<std::string> srchBusFilterName(std::optional<std::string_view> text);
+    static bool searchIsFilterChar(char c);
+
+    // Results (read on the main thread after the hub's delivery).
+    const std::vector<BusRouteBaseInfo>& srchGetSelectBusRoutes() const { return m_arrSelectBusRoutes; }
+    int32_t srchGetSelectBusRoutesTotalCnt() const { return m_iSelectBusRoutesTotalCnt; }
+    int32_t srchGetSelectBusRoutesCnt() const { return static_cast<int32_t>(m_arrSelectBusRoutes.size()); }
+    std::vector<BusRouteBaseInfo> srchGetSelectBusRoutes_maxCnt(int32_t start, int32_t count) const;
+    const std::vector<BusStationInfo>& srchGetSelectBusStations() const { return m_arrSelectBusStaions; }
+    int32_t srchGetSelectBusStationsTotalCnt() const { return m_iSelectBusStationsTotalCnt; }
+    const std::vector<BusRouteDetailInfo>& srchGetSelectRouteDetail() const { return m_arrSelectRouteDetail; }
+    const std::vector<BusStationInfo>* srchGetBusRouteStops() const;
+    int32_t srchGetBusRouteStopsTotalCnt() const;
+
+    // Place of an index among the kind's stops: 1 first or below, 0 middle, 2 last or
+    // beyond, 3 the only one.
+    int32_t getPaoPaoState_index(SrchType kind, int32_t index) const;
+    int32_t getPaoPaoNowPistion() const { return m_curPosition < 0 ? 0 : m_curPosition; }
+
+  private:
+    BusSearchManger() = default;
+    int32_t doNetGetData_isPage_reqInfo(const char* text, bool isPage, SearchReqQueue& item);
+
+    BusSearchReqInfo m_stationListReq;
+    BusSearchReqInfo m_routeListReq;
+    BusSearchReqInfo m_routeDetailReq;
+    std::atomic<int32_t> m_iSearchStatus{0};
+    std::vector<BusRouteBaseInfo> m_arrSelectBusRoutes;
+    int32_t m_iSelectBusRoutesTotalCnt = 0;
+    std::vector<BusRouteDetailInfo> m_arrSelectRouteDetail;
+    std::vector<BusStationInfo> m_arrSelectBusStaions;
+    int32_t m_iSelectBusStationsTotalCnt = 0;
+    int32_t m_curPosition = 0;
+};

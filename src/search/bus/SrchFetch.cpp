@@ -1,0 +1,53 @@
+#include "search/bus/SrchFetch.h"
+
+#include <cstring>
+
+#include "engine/net/ChunkStruct.h"
+#include "engine/net/UINetDeal.h"
+#include "search/hub/SearchInside.h"
+#include "search/hub/SrchKeyAppend.h"
+#include "search/hub/SrchListManager.h"
+
+namespace {
+
+bool cancelled(const SearchReqQueue& item) {
+    return SearchInside::Instance()->stateOf(item) == kSrchQueueCancelled;
+}
+
+}  // namespace
+
+int32_t Srch_FetchAndParse(const char* text, bool isPage, SearchReqQueue& item,
+                           const std::function<int32_t(const char* data, size_t length)>& parse) {
+    if (cancelled(item)) return kSrchCodeCancelled;
+    ChunkStruct reply;
+    long status = 0;
+    if (UINetDeal::Instance()->getNetData_chunkStruct_outTime(text, &reply, pellox::search::requestTimeoutSeconds(),
+                                                              &status) != 0 ||
+        status != pellox::search::kReplyOk)
+        return kSrchCodeNoReply;
+    if (reply.length <= 0 || !reply.data) return kSrchCodeNothing;
+    if (cancelled(item)) return kSrchCodeCancelled;
+    const int32_t code = parse(reply.data, static_cast<size_t>(reply.length));
+    return code == kSrchCodeNew && isPage ? kSrchCodePageAdded : code;
+}
+
+int32_t Srch_RunOnce(std::atomic<int32_t>& status, const std::function<int32_t()>& search) {
+    int32_t idle = 0;
+    if (!status.compare_exchange_strong(idle, 1)) return kSrchCodeRefused;
+    const int32_t code = search();
+    status.store(0);
+    return code;
+}
+
+bool Srch_FinishRequest(char* buffer, size_t maximum, const std::string& text) {
+    if (!buffer || maximum == 0) return false;
+    buffer[0] = '\0';
+    // The key part is appended within a buffer of the request size.
+    if (maximum < kSrchRequestSize || text.size() + 1 > maximum) return false;
+    memcpy(buffer, text.c_str(), text.size() + 1);
+    size_t length = text.size();
+    Srch_AppendKeyVercode(buffer, &length);
+    if (length > text.size() && length < maximum) return true;
+    buffer[0] = '\0';
+    return false;
+}

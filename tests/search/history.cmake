@@ -1,0 +1,2 @@
+# The search input and city histories in "SrchDB".
+list(APPEND search_test_sources HistoryTest.cpp)
