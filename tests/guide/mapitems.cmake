@@ -1,8 +1,10 @@
 # Guidance map items: the junction views' timing, the camera icons, the guide-point bubble,
 # the guide line and the thumbnail, and all of them drawn into frames of the sample city
-# with the overlay tests' frame fixture (against this binary's reference server).
+# with the overlay tests' frame fixture (against this binary's reference server); walk and
+# bus routes drawn through the route drawing.
 find_package(SQLite3 REQUIRED)
 list(APPEND guide_test_sources JunctionViewTimingTest.cpp GuideMapItemsTest.cpp GuideMapItemsFrameTest.cpp GuidanceMapItemsTest.cpp
+  WalkBusDrawingTest.cpp
   ${PROJECT_SOURCE_DIR}/tests/map/MapTestEnv.cpp ${PROJECT_SOURCE_DIR}/tests/map/SupplyTestEnv.cpp
   ${PROJECT_SOURCE_DIR}/tests/map/ControlTestEnv.cpp ${PROJECT_SOURCE_DIR}/tests/overlay/OverlayTestEnv.cpp
   ${PROJECT_SOURCE_DIR}/tests/overlay/OverlayFrameFixture.cpp)
