@@ -10,9 +10,11 @@
 #include "guide/guidance/GuideClock.h"
 #include "guide/guidance/GuideControl.h"
 #include "guide/parse/DriveParse.h"
+#include "guide/server/RGCalcRouteControl.h"
 #include "guide/route/DriveDataRoute.h"
 #include "matching/simulation/SimulatorGuide.h"
 #include "platform/foundation/RunLoop.h"
+#include "support/wait/WaitFor.h"
 
 namespace guidetest {
 
@@ -53,6 +55,8 @@ HandClockGuidance::~HandClockGuidance() {
     simulator.setHandClock(false);
     settled();
     guide.resetFixFilter();
+    // A reroute still being asked reads this clock on the calculation thread.
+    pellox::test::waitFor([] { return !RGCalcRouteControl::Instance().isCalculating(); });
     guideclock::setNowForTest(nullptr);
     guideclock::setSleepForTest(nullptr);
 }
