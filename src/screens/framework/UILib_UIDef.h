@@ -1,7 +1,10 @@
-// The UI state that the screens share for the life of the process.
+// The UI state that the screens share for the life of the process. Main thread only:
+// every operation checks it in debug builds.
 #pragma once
 
 #include <cstdint>
+
+class UserDataInfo;
 
 class UILib_UIDef {
   public:
@@ -9,4 +12,49 @@ class UILib_UIDef {
     // The layout table, read and written in place: entries 0 and 1 are the base width
     // and height (480 and 272 as the process starts); start-up derives the others.
     static int32_t* getLayoutTable();
+
+    // Guide flags: setting one to 1 clears the other three; setting one to 0 clears it only.
+    static void setIsStartGuideState(uint8_t on);
+    static uint8_t getIsStartGuideState();
+    static void setISDSState(uint8_t on);
+    static uint8_t getISDSState();
+    static void setIsBusState(uint8_t on);
+    static uint8_t getIsBusState();
+    static void setIsWalkState(uint8_t on);
+    static uint8_t getIsWalkState();
+    // Clears the four guide flags and the start-changed flag.
+    static void setAllStateNone();
+    // 0 none, 1 drive, 2 demo, 3 bus, 4 walk (demo wins over drive, drive over bus, bus over walk).
+    static int getGuideState();
+    // YES when the saved start is not the user's own position; also kept as the start-changed flag.
+    static bool getIsChangeStart();
+
+    // The working route points: made empty on first use and kept for the process.
+    static UserDataInfo* changeStartPostion();
+    static UserDataInfo* changeEndPostion();
+    // Copies taken when a route request starts; null until the first save.
+    static void saveStartPostion(const UserDataInfo& point);
+    static UserDataInfo* getStartPostion();
+    static void saveEndPostion(const UserDataInfo& point);
+    static UserDataInfo* getEndPostion();
+
+    // Small values.
+    static void setMaxSpeed(uint8_t speed);
+    static uint8_t getMaxSpeed();
+    static void setDriveFooterRemember(uint8_t on);
+    static uint8_t getDriveFooterRemember();
+    static void setAnimationOpenState(uint8_t open);
+    static uint8_t getAnimationViewOpenState();
+    static void setNewOpinion(uint8_t on);
+    static uint8_t getNewOpinion();
+    static void setReturnFUState(int value);
+    // The stored value once; 0 afterwards until it is set again.
+    static int getReturnFUState();
+
+    // Kept in the settings store (clock screen slot and speed board slot).
+    static void setClockScreenState(int value);
+    static int getClockScreenState();
+    static void setShowSpeedBoardState(bool on);
+    // YES only when the slot holds exactly 1.
+    static bool getIsShowSpeedBoard();
 };
