@@ -25,6 +25,7 @@ struct GuideFlags {
 struct SharedState {
     GuideFlags guide;
     std::unique_ptr<UserDataInfo> start, end, savedStart, savedEnd;
+    BusWalkInfo busWalk;
     uint8_t maxSpeed = 0;
     uint8_t driveFooterRemember = 0;
     uint8_t animationOpen = 0;
@@ -98,6 +99,10 @@ void UILib_UIDef::saveStartPostion(const UserDataInfo& point) {
 UserDataInfo* UILib_UIDef::getStartPostion() { return state().savedStart.get(); }
 void UILib_UIDef::saveEndPostion(const UserDataInfo& point) { state().savedEnd = point.copyWithZone(); }
 UserDataInfo* UILib_UIDef::getEndPostion() { return state().savedEnd.get(); }
+
+void UILib_UIDef::setChangeBusWalkInfo(const BusWalkInfo& info) { state().busWalk = info; }
+BusWalkInfo* UILib_UIDef::changeBusWalkInfo() { return &state().busWalk; }
+void UILib_UIDef::clearBusWalkInfo() { state().busWalk = BusWalkInfo{}; }
 
 void UILib_UIDef::setMaxSpeed(uint8_t speed) { state().maxSpeed = speed; }
 uint8_t UILib_UIDef::getMaxSpeed() { return state().maxSpeed; }

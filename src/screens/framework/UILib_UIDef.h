@@ -6,6 +6,14 @@
 
 class UserDataInfo;
 
+// The point kept while a bus or walk route is followed.
+struct BusWalkInfo {
+    int32_t longitude = 0;
+    int32_t latitude = 0;
+    int32_t values[3] = {};
+    char name[128] = {};
+};
+
 class UILib_UIDef {
   public:
     static constexpr int kLayoutTableEntries = 29;
@@ -37,6 +45,10 @@ class UILib_UIDef {
     static UserDataInfo* getStartPostion();
     static void saveEndPostion(const UserDataInfo& point);
     static UserDataInfo* getEndPostion();
+
+    static void setChangeBusWalkInfo(const BusWalkInfo& info);
+    static BusWalkInfo* changeBusWalkInfo();
+    static void clearBusWalkInfo();
 
     // Small values.
     static void setMaxSpeed(uint8_t speed);
