@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/geo/Geodesy.h"
 #include "guide/records/RouteRecords.h"
+#include "guide/server/RGCalcRouteControl.h"
+#include "guide/server/RouteModeCalculator.h"
 #include "matching/service/RoadMatching.h"
 #include "matching/service/RoadMatchingService.h"
 #include "RecordingCell.h"
@@ -17,6 +20,7 @@
 #include "ui/UiHarness.h"
 #include "userdata/store/UserDataHistoryDestManger.h"
 #include "userdata/store/UserDataInfo.h"
+#include "wait/WaitFor.h"
 
 namespace {
 
@@ -201,6 +205,83 @@ TEST_F(UICalcMethodTest, HistoryTakesTheRepliesPlaceForAPointOnTheMap) {
         EXPECT_LE(off, 2u);  // the store quantises positions
     }
     EXPECT_TRUE(found);
+}
+
+// Takes the drive requests in place of the drive route control.
+class RecordingCalculator : public RouteModeCalculator {
+  public:
+    void calcRoute(const RouteCalcInfo& request) override {
+        std::lock_guard<std::mutex> g(lock);
+        seen.push_back(request);
+    }
+    void cancelRouteCalc() override {}
+    std::vector<RouteCalcInfo> requests() {
+        std::lock_guard<std::mutex> g(lock);
+        return seen;
+    }
+
+  private:
+    std::mutex lock;
+    std::vector<RouteCalcInfo> seen;
+};
+
+class UICalcRequestTest : public UICalcMethodTest {
+  protected:
+    void SetUp() override {
+        UICalcMethodTest::SetUp();
+        before = RGCalcRouteControl::Instance().setModeCalculator(UICalcMethod::kModelDrive, &drive);
+    }
+    void TearDown() override {
+        RGCalcRouteControl& queue = RGCalcRouteControl::Instance();
+        pellox::test::waitFor([&] { return !queue.isCalculating(); });
+        queue.setModeCalculator(UICalcMethod::kModelDrive, before);
+        UICalcMethodTest::TearDown();
+    }
+    RecordingCalculator drive;
+    RouteModeCalculator* before = nullptr;
+};
+
+TEST_F(UICalcRequestTest, ACalculationEndsTheFollowedBusRouteAndSendsOneRequest) {
+    UILib_UIDef::setIsBusState(1);
+    calc().setStartOff_strName(kStart, "我的位置");
+    calc().setDestination_strName(northOf(kStart, 3000), "地图上的位置");
+    calc().getPostionInfo();
+    calc().getStartPointInfo()->setStLocation(kStart);  // the refresh moved it to the vehicle
+    calc().setRGCaclType(2);
+    ASSERT_TRUE(calc().startCalc_calcModel_isUseMyPosition(screen.get(), UICalcMethod::kModelDrive, true));
+    EXPECT_EQ(UILib_UIDef::getGuideState(), 0);
+    EXPECT_EQ(UILib_UIDef::getIsBusState(), 0);
+    EXPECT_TRUE(automaticMatching());
+    ASSERT_TRUE(pellox::test::waitFor([&] { return !drive.requests().empty(); }));
+    ASSERT_TRUE(pellox::test::waitFor([&] { return !RGCalcRouteControl::Instance().isCalculating(); }));
+    const std::vector<RouteCalcInfo> sent = drive.requests();
+    ASSERT_EQ(sent.size(), 1u);
+    // With isUseMyPosition the stored start goes out as it is.
+    EXPECT_EQ(sent[0].stStartPoint, kStart);
+    EXPECT_EQ(sent[0].StartPtName, "我的位置");
+    EXPECT_EQ(sent[0].stDestPoint, northOf(kStart, 3000));
+    EXPECT_EQ(sent[0].DestPtName, "地图上的位置");
+    EXPECT_EQ(sent[0].cRequireNameFlag, 0);
+    EXPECT_EQ(sent[0].cInsertEDB, 1);
+    EXPECT_EQ(sent[0].iModel, UICalcMethod::kModelDrive);
+    EXPECT_EQ(sent[0].iRCType, 2);
+    EXPECT_EQ(calc().getRequestID(), 1);
+    EXPECT_EQ(UILib_UIDef::getStartPostion()->stLocation(), kStart);
+}
+
+TEST_F(UICalcRequestTest, WithoutIsUseMyPositionTheStartIsTheMatchedVehicle) {
+    calc().setStartOff_strName(kStart, "我的位置");
+    calc().setDestination_strName(northOf(kStart, 3000), "西单");
+    calc().getPostionInfo();
+    calc().getStartPointInfo()->setStLocation(kStart);
+    // A refused pair sends nothing.
+    EXPECT_FALSE(calc().startCalc_calcModel_isUseMyPosition(screen.get(), 7, false));
+    calc().routeCalc_isUseMyPosition(UICalcMethod::kModelDrive, false);
+    ASSERT_TRUE(pellox::test::waitFor([&] { return !drive.requests().empty(); }));
+    const std::vector<RouteCalcInfo> sent = drive.requests();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].stStartPoint, UILib_RM::Instance().UILib_MM_GetUFOAbsPosition());
+    EXPECT_EQ(sent[0].cRequireNameFlag, 1);
 }
 
 }  // namespace
