@@ -3,6 +3,7 @@
 #include <cassert>
 #include <memory>
 
+#include "engine/config/Config.h"
 #include "engine/settings/EDBManger.h"
 #include "engine/settings/EDBSettingSlot.h"
 #include "platform/foundation/RunLoop.h"
@@ -139,4 +140,9 @@ void UILib_UIDef::setShowSpeedBoardState(bool on) {
 bool UILib_UIDef::getIsShowSpeedBoard() {
     checkThread();
     return EDBManger::Instance().edb_db_get_single_val(EDBSettingSlot::Int::SpeedBoard) == 1;
+}
+
+std::string UILib_UIDef::getProductKey() {
+    const char* key = UPF_Config_GetServiceKey();
+    return key ? key : "";
 }

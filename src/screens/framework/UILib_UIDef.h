@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class UserDataInfo;
 
@@ -69,4 +70,7 @@ class UILib_UIDef {
     static void setShowSpeedBoardState(bool on);
     // YES only when the slot holds exactly 1.
     static bool getIsShowSpeedBoard();
+
+    // The service key of requests, from the configuration ("" when it gives none).
+    static std::string getProductKey();
 };
