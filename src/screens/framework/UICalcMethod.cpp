@@ -193,22 +193,39 @@ bool UICalcMethod::getHasEndInfo() { return isSet(UILib_UIDef::changeEndPostion(
 
 namespace {
 
-void setPoint(UserDataInfo* point, const GeoLocation& location, const std::string& name) {
+// The editable start or destination, and where its saved copy goes.
+struct EditablePoint {
+    UserDataInfo* (*editable)();
+    void (*save)(const UserDataInfo&);
+};
+const EditablePoint kStartPoint{&UILib_UIDef::changeStartPostion, &UILib_UIDef::saveStartPostion};
+const EditablePoint kEndPoint{&UILib_UIDef::changeEndPostion, &UILib_UIDef::saveEndPostion};
+
+void setNamed(const EditablePoint& which, const GeoLocation& location, const std::string& name) {
+    UserDataInfo* point = which.editable();
     point->clear();
     point->setStLocation(location);
     point->setStrName(name);
+    which.save(*point);
+}
+
+void setFromPoi(const EditablePoint& which, const GeoLocation& location, const UserDataInfo& poi) {
+    UserDataInfo* point = which.editable();
+    const UserDataInfo copy = poi;  // the record given may be the editable one itself
+    point->clear();
+    point->copyValue(copy);
+    point->setStLocation(location);
+    which.save(*point);
 }
 
 }  // namespace
 
 void UICalcMethod::setStartOff_strName(const GeoLocation& location, const std::string& name) {
-    setPoint(UILib_UIDef::changeStartPostion(), location, name);
-    UILib_UIDef::saveStartPostion(*UILib_UIDef::changeStartPostion());
+    setNamed(kStartPoint, location, name);
 }
 
 void UICalcMethod::setDestination_strName(const GeoLocation& location, const std::string& name) {
-    setPoint(UILib_UIDef::changeEndPostion(), location, name);
-    UILib_UIDef::saveEndPostion(*UILib_UIDef::changeEndPostion());
+    setNamed(kEndPoint, location, name);
 }
 
 void UICalcMethod::setStartOff_cstrName(const GeoLocation& location, const char* name) {
@@ -220,24 +237,16 @@ void UICalcMethod::setDestination_cstrName(const GeoLocation& location, const ch
 }
 
 void UICalcMethod::setStartOff_poi(const GeoLocation& location, const UserDataInfo& poi) {
-    UserDataInfo* start = UILib_UIDef::changeStartPostion();
-    start->clear();
-    start->copyValue(poi);
-    start->setStLocation(location);
-    UILib_UIDef::saveStartPostion(*start);
+    setFromPoi(kStartPoint, location, poi);
 }
 
 void UICalcMethod::setDestination_poi(const GeoLocation& location, const UserDataInfo& poi) {
-    UserDataInfo* end = UILib_UIDef::changeEndPostion();
-    end->clear();
-    end->copyValue(poi);
-    end->setStLocation(location);
-    UILib_UIDef::saveEndPostion(*end);
+    setFromPoi(kEndPoint, location, poi);
 }
 
 void UICalcMethod::exchangeStartAndDestination() {
     std::swap(startPostion, endPostion);
-    // Copies first: the setters rewrite the records these may alias.
+    // An absent working copy stands for an empty point.
     const UserDataInfo start = startPostion ? *startPostion : UserDataInfo();
     const UserDataInfo end = endPostion ? *endPostion : UserDataInfo();
     setStartOff_poi(start.stLocation(), start);

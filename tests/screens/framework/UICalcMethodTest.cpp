@@ -181,6 +181,24 @@ TEST_F(UICalcMethodTest, TemporaryDestinationIsUsedOnlyWithAName) {
     EXPECT_EQ(UILib_UIDef::getEndPostion()->strName(), "西单");
 }
 
+TEST_F(UICalcMethodTest, ExchangeSwapsEveryFieldOfBothPoints) {
+    UserDataInfo shop;
+    shop.setStrName("西单商场");
+    shop.setStrAddrName("西城区西单北大街");
+    shop.setStrTel("010-1234");
+    calc().setStartOff_strName(kStart, "起点");
+    calc().setDestination_poi(northOf(kStart, 800), shop);
+    calc().getPostionInfo();
+    calc().exchangeStartAndDestination();
+    const UserDataInfo& start = *UILib_UIDef::changeStartPostion();
+    EXPECT_EQ(start.strName(), "西单商场");
+    EXPECT_EQ(start.strTel(), "010-1234");
+    EXPECT_EQ(start.stLocation(), northOf(kStart, 800));
+    EXPECT_EQ(UILib_UIDef::changeEndPostion()->strName(), "起点");
+    EXPECT_EQ(UILib_UIDef::changeEndPostion()->stLocation(), kStart);
+    EXPECT_EQ(*UILib_UIDef::getStartPostion(), start);
+}
+
 TEST_F(UICalcMethodTest, HistoryTakesTheRepliesPlaceForAPointOnTheMap) {
     setPoints(kStart, northOf(kStart, 800), "地图上的位置");
     RouteCalcInfo finished;
