@@ -6,6 +6,7 @@
 #include "engine/config/Config.h"
 #include "engine/settings/EDBManger.h"
 #include "engine/settings/EDBSettingSlot.h"
+#include "matching/location/LocationProvider.h"
 #include "platform/foundation/RunLoop.h"
 #include "userdata/store/UserDataInfo.h"
 
@@ -27,6 +28,12 @@ struct SharedState {
     GuideFlags guide;
     std::unique_ptr<UserDataInfo> start, end, savedStart, savedEnd;
     BusWalkInfo busWalk;
+    int backgroundBits = 0;
+    int inBackground = 0;
+    int locationBits = 0;
+    UICityInfo city, busCity, intersectionCity, userEditCity;
+    SrchAreaRect area;
+    MainMapInfo mainMap;
     uint8_t maxSpeed = 0;
     uint8_t driveFooterRemember = 0;
     uint8_t animationOpen = 0;
@@ -104,6 +111,29 @@ UserDataInfo* UILib_UIDef::getEndPostion() { return state().savedEnd.get(); }
 void UILib_UIDef::setChangeBusWalkInfo(const BusWalkInfo& info) { state().busWalk = info; }
 BusWalkInfo* UILib_UIDef::changeBusWalkInfo() { return &state().busWalk; }
 void UILib_UIDef::clearBusWalkInfo() { state().busWalk = BusWalkInfo{}; }
+
+void UILib_UIDef::setIsBackGroundState(int bits) { state().backgroundBits = bits; }
+int UILib_UIDef::getIsBackGroundState() { return state().backgroundBits; }
+void UILib_UIDef::setIsInProsceniumState(int value) { state().inBackground = value; }
+int UILib_UIDef::getIsInProsceniumState() { return state().inBackground; }
+void UILib_UIDef::setIsCellLoaction(int bits) { state().locationBits = bits; }
+int UILib_UIDef::getIsCellLoaction() { return state().locationBits; }
+
+void UILib_UIDef::attachLocationProvider() {
+    LocationProviderHooks& hooks = LocationProvider::GetInstance().hooks();
+    hooks.getLocationFlags = &UILib_UIDef::getIsCellLoaction;
+    hooks.setLocationFlags = &UILib_UIDef::setIsCellLoaction;
+    hooks.isInBackground = &UILib_UIDef::getIsInProsceniumState;
+}
+
+UICityInfo* UILib_UIDef::changeCity() { return &state().city; }
+UICityInfo* UILib_UIDef::changePublicCarCity() { return &state().busCity; }
+UICityInfo* UILib_UIDef::changeIntersectionCity() { return &state().intersectionCity; }
+UICityInfo* UILib_UIDef::changeUserEditCity() { return &state().userEditCity; }
+void UILib_UIDef::saveSrchAreaRect(const SrchAreaRect& area) { state().area = area; }
+SrchAreaRect* UILib_UIDef::getSrchAreaRect() { return &state().area; }
+void UILib_UIDef::setMainMapInfo(const MainMapInfo& info) { state().mainMap = info; }
+MainMapInfo* UILib_UIDef::getMainMapInfo() { return &state().mainMap; }
 
 void UILib_UIDef::setMaxSpeed(uint8_t speed) { state().maxSpeed = speed; }
 uint8_t UILib_UIDef::getMaxSpeed() { return state().maxSpeed; }

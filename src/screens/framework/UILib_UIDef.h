@@ -15,6 +15,31 @@ struct BusWalkInfo {
     char name[128] = {};
 };
 
+// A chosen city: administrative code and zero-terminated UTF-8 name.
+struct UICityInfo {
+    int32_t code = 0;
+    char name[256] = {};
+};
+
+// The chosen search area; the map screens fit the map to it while the flag is set.
+struct SrchAreaRect {
+    uint8_t isSet = 0;
+    int32_t minLongitude = 0;
+    int32_t minLatitude = 0;
+    int32_t maxLongitude = 0;
+    int32_t maxLatitude = 0;
+};
+
+// The main map's last view, restored when a map screen comes back.
+struct MainMapInfo {
+    int32_t viewState = 0;
+    int32_t scaleLevel = 0;
+    int32_t centerLongitude = 0;
+    int32_t centerLatitude = 0;
+    uint8_t scrolled = 0;
+    uint8_t scrolled2 = 0;
+};
+
 class UILib_UIDef {
   public:
     static constexpr int kLayoutTableEntries = 29;
@@ -50,6 +75,29 @@ class UILib_UIDef {
     static void setChangeBusWalkInfo(const BusWalkInfo& info);
     static BusWalkInfo* changeBusWalkInfo();
     static void clearBusWalkInfo();
+
+    // Background bits: 0x10 in the background, 0x01 a phone call is active.
+    static void setIsBackGroundState(int bits);
+    static int getIsBackGroundState();
+    // 1 after the application went to the background, 0 once it is back.
+    static void setIsInProsceniumState(int state);
+    static int getIsInProsceniumState();
+    // Location bits: 4 the receiver was stopped by the location timer, 2 the last fix was
+    // coarser than 50 m.
+    static void setIsCellLoaction(int bits);
+    static int getIsCellLoaction();
+    // Hands the location words above to the location provider, which keeps its own until then.
+    static void attachLocationProvider();
+
+    // The chosen cities, read and written in place.
+    static UICityInfo* changeCity();
+    static UICityInfo* changePublicCarCity();
+    static UICityInfo* changeIntersectionCity();
+    static UICityInfo* changeUserEditCity();
+    static void saveSrchAreaRect(const SrchAreaRect& area);
+    static SrchAreaRect* getSrchAreaRect();
+    static void setMainMapInfo(const MainMapInfo& info);
+    static MainMapInfo* getMainMapInfo();
 
     // Small values.
     static void setMaxSpeed(uint8_t speed);

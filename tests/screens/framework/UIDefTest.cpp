@@ -6,6 +6,7 @@
 
 #include "engine/settings/EDBManger.h"
 #include "engine/settings/EDBSettingSlot.h"
+#include "matching/location/LocationProvider.h"
 #include "screens/framework/UILib_UIDef.h"
 #include "userdata/store/UserDataInfo.h"
 
@@ -94,6 +95,37 @@ TEST(UIDefSettings, SpeedBoardIsShownOnlyForOne) {
     UILib_UIDef::setShowSpeedBoardState(false);
     EXPECT_EQ(store.edb_db_get_single_val(EDBSettingSlot::Int::SpeedBoard), 0);
     store.edb_db_set_single_val_type(before, EDBSettingSlot::Int::SpeedBoard);
+}
+
+TEST(UIDefLocationWords, TheLocationProviderSharesThemOnceAttached) {
+    LocationProviderHooks& hooks = LocationProvider::GetInstance().hooks();
+    const LocationProviderHooks before = hooks;
+    UILib_UIDef::attachLocationProvider();
+    UILib_UIDef::setIsCellLoaction(2);
+    ASSERT_TRUE(hooks.getLocationFlags);
+    EXPECT_EQ(hooks.getLocationFlags(), 2);
+    hooks.setLocationFlags(4);
+    EXPECT_EQ(UILib_UIDef::getIsCellLoaction(), 4);
+    UILib_UIDef::setIsInProsceniumState(1);
+    EXPECT_EQ(hooks.isInBackground(), 1);
+    UILib_UIDef::setIsInProsceniumState(0);
+    UILib_UIDef::setIsCellLoaction(0);
+    hooks = before;
+}
+
+TEST(UIDefRecords, CitiesAndAreaAreEditedInPlace) {
+    UICityInfo* city = UILib_UIDef::changeCity();
+    EXPECT_EQ(UILib_UIDef::changeCity(), city);
+    EXPECT_NE(UILib_UIDef::changePublicCarCity(), city);
+    city->code = 110000;
+    EXPECT_EQ(UILib_UIDef::changeCity()->code, 110000);
+    SrchAreaRect area;
+    area.isSet = 1;
+    area.maxLongitude = 9;
+    UILib_UIDef::saveSrchAreaRect(area);
+    area.maxLongitude = 1;
+    EXPECT_EQ(UILib_UIDef::getSrchAreaRect()->maxLongitude, 9);
+    EXPECT_EQ(UILib_UIDef::getSrchAreaRect()->isSet, 1);
 }
 
 }  // namespace
