@@ -85,6 +85,7 @@ void App_RegisterEventCallbacks() {
     // Guidance and the location provider fire straight into the screens' event bridge.
     SendEvent::setEventBridge(UIEventSendAndBind::fireEvent);
     LocationProvider::GetInstance().hooks().fireEvent = UIEventSendAndBind::fireEvent;
+    UILib_UIDef::attachLocationProvider();
 }
 
 void App_StartModules() {

@@ -74,3 +74,5 @@ void CellBase::initMemberVal() {
     m_bisNotFristIn = false;
     initSetDelegate();
 }
+
+void CellBase::showToast(const std::string& text) { Toast::makeText(text)->show(); }
