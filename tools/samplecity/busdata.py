@@ -12,14 +12,12 @@ lines (world.json "bus_lines", "bus_stops"):
 - stops with ids above 2^31, their position, and the text of the lines that serve them or
   a stop of the same name within SAME_STOP_METRES ("1路;52路").
 
-`write(out, world)` writes DIR/bussearch.json; the bus search of the reference server
-answers from that file with the functions below, and tests read the same file for the
-expected answers.
+samplecity.py writes `build(world)` to DIR/bussearch.json; the bus search of the reference
+server answers from that file with the functions below, and tests read the same file for
+the expected answers.
 """
 
-import json
 import math
-import os
 
 import geo
 
@@ -133,13 +131,6 @@ def build(world):
                 "admin_codes": sorted({stop_of[s]["admin_code"] for s in order}),
             })
     return {"stops": stops, "lines": lines}
-
-
-def write(out, world):
-    path = os.path.join(out, "bussearch.json")
-    with open(path + ".tmp", "w", encoding="utf-8") as f:
-        json.dump(build(world), f, ensure_ascii=False, separators=(",", ":"))
-    os.replace(path + ".tmp", path)
 
 
 # ---- the searches, shared by the reference server and the tests' expectations ------------

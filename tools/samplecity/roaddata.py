@@ -5,13 +5,10 @@ world's roads and named junctions (world.json "roads", "links", "intersections")
   links), as {"name", "admin_code"}; roads of one name in one district are one entry;
 - a junction of two named roads, at its node, with the district it lies in.
 
-`write(out, world)` writes DIR/roadsearch.json; the road and intersection searches of the
-reference server answer from that file with the functions below, and tests read the same
-file for the expected answers.
+samplecity.py writes `build(world)` to DIR/roadsearch.json; the road and intersection
+searches of the reference server answer from that file with the functions below, and tests
+read the same file for the expected answers.
 """
-
-import json
-import os
 
 import busdata
 import geo
@@ -41,13 +38,6 @@ def build(world):
                           "admin_code": busdata.district_of(pos),
                           "roads": [roads_by_id[r]["name"] for r in j["roads"]]})
     return {"roads": roads, "junctions": junctions}
-
-
-def write(out, world):
-    path = os.path.join(out, "roadsearch.json")
-    with open(path + ".tmp", "w", encoding="utf-8") as f:
-        json.dump(build(world), f, ensure_ascii=False, separators=(",", ":"))
-    os.replace(path + ".tmp", path)
 
 
 # ---- the searches, shared by the reference server and the tests' expectations ------------

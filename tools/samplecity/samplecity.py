@@ -151,8 +151,8 @@ def main():
         places.write(args.out, _read_json(os.path.join(args.out, "world.json")))
     if args.step in ("transit", "all"):
         model = _read_json(os.path.join(args.out, "world.json"))
-        busdata.write(args.out, model)
-        roaddata.write(args.out, model)
+        _write_json(os.path.join(args.out, "bussearch.json"), busdata.build(model))
+        _write_json(os.path.join(args.out, "roadsearch.json"), roaddata.build(model))
     if args.step in ("content", "all"):
         content.write(args.out)
     if args.step in ("codes", "all"):

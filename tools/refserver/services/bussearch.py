@@ -29,7 +29,7 @@ import os
 import sys
 
 from core.datasets import dataset_file
-from core.registry import Reply, fault_write, service
+from core.registry import Reply, fault_answer, fault_write, service
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "samplecity"))
 
@@ -38,10 +38,18 @@ import busdata  # noqa: E402
 
 LINE_CODE = "10060001"
 STOP_CODE = "10060002"
+DATASET = "bussearch.json"
 
 
-def _load(context):
-    return dataset_file(context, "bussearch.json", "bussearch", _read)
+def dataset(request, name):
+    """The JSON file `name` of the dataset, or a reply for a request that cannot be
+    answered: 403 without the service key, 503 without the file."""
+    if not request.service_key_ok():
+        return None, Reply(status=403)
+    data = dataset_file(request.context, name, name, _read)
+    if data is None:
+        return None, Reply(status=503)
+    return data, None
 
 
 def _read(path):
@@ -74,26 +82,21 @@ def _paging(query):
     return number, size
 
 
-def _reply(request, code, body):
+def faulted_reply(request, code, body=b"", answer=None):
+    """The reply with the service's next fault: "status", "garbage", "truncate", those of
+    fault_write, and for a JSON `answer` (whose text is then the body) those of
+    fault_answer."""
     fault = request.context.faults.take_service(code) if request.context.faults else None
     kind = fault.get("fault") if fault else None
     if kind == "status":
         return Reply(status=int(fault.get("status", 500)))
+    if answer is not None:
+        body = json.dumps(fault_answer(fault, answer), ensure_ascii=False).encode("utf-8")
     if kind == "garbage":
         body = b"<html>busy</html>"
     elif kind == "truncate":
         body = body[:max(0, int(fault.get("at", len(body) // 2)))]
     return Reply(body=body, write=fault_write(fault, body))
-
-
-def _checked(request):
-    """The bus data, or a reply for a request that cannot be answered."""
-    if not request.service_key_ok():
-        return None, Reply(status=403)
-    data = _load(request.context)
-    if data is None:
-        return None, Reply(status=503)
-    return data, None
 
 
 @service(STOP_CODE)
@@ -103,11 +106,11 @@ def stop_search(request):
     paging = _paging(q)
     if q.get("mode") != "get" or admin is None or paging is None or "stopname" not in q:
         return Reply(status=400)
-    data, refused = _checked(request)
+    data, refused = dataset(request, DATASET)
     if refused:
         return refused
     found = busdata.stops_by_name(data, q["stopname"], admin, near)
-    return _reply(request, STOP_CODE, buscodec.encode_stops(busdata.page(found, *paging), len(found)))
+    return faulted_reply(request, STOP_CODE, buscodec.encode_stops(busdata.page(found, *paging), len(found)))
 
 
 @service(LINE_CODE)
@@ -118,11 +121,11 @@ def line_search(request):
         line_id = _int(q, "lineid")
         if line_id is None or set(q) - {"mode", "lineid", "key", "vercode"}:
             return Reply(status=400)
-        data, refused = _checked(request)
+        data, refused = dataset(request, DATASET)
         if refused:
             return refused
         stops = {s["id"]: s for s in data["stops"]}
-        return _reply(request, LINE_CODE, buscodec.encode_detail(busdata.line_by_id(data, line_id), stops))
+        return faulted_reply(request, LINE_CODE, buscodec.encode_detail(busdata.line_by_id(data, line_id), stops))
     admin, near = _place(q)
     paging = _paging(q)
     if admin is None or paging is None or mode not in ("get", "search"):
@@ -135,8 +138,8 @@ def line_search(request):
         pick = lambda data: busdata.lines_through_stop(data, q["stopname"], admin, near)  # noqa: E731
     else:
         return Reply(status=400)
-    data, refused = _checked(request)
+    data, refused = dataset(request, DATASET)
     if refused:
         return refused
     found = pick(data)
-    return _reply(request, LINE_CODE, buscodec.encode_lines(busdata.page(found, *paging), len(found)))
+    return faulted_reply(request, LINE_CODE, buscodec.encode_lines(busdata.page(found, *paging), len(found)))

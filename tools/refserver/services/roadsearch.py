@@ -32,8 +32,8 @@ import json
 import os
 import sys
 
-from core.datasets import dataset_file
-from core.registry import Reply, fault_answer, fault_write, service
+from core.registry import Reply, service
+from services.bussearch import dataset, faulted_reply
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "samplecity"))
 
@@ -41,15 +41,7 @@ import roaddata  # noqa: E402
 
 ROAD_CODE = "10030005"
 CROSSING_CODE = "10030004"
-
-
-def _load(context):
-    return dataset_file(context, "roadsearch.json", "roadsearch", _read)
-
-
-def _read(path):
-    with open(path, encoding="utf-8") as f:
-        return json.load(f)
+DATASET = "roadsearch.json"
 
 
 def _pair(text):
@@ -86,29 +78,6 @@ def _paged(found, page):
     return found[start:start + size]
 
 
-def _reply(request, code, answer):
-    fault = request.context.faults.take_service(code) if request.context.faults else None
-    kind = fault.get("fault") if fault else None
-    if kind == "status":
-        return Reply(status=int(fault.get("status", 500)))
-    fault_answer(fault, answer)
-    body = json.dumps(answer, ensure_ascii=False).encode("utf-8")
-    if kind == "garbage":
-        body = b"<html>busy</html>"
-    elif kind == "truncate":
-        body = body[:max(0, int(fault.get("at", len(body) // 2)))]
-    return Reply(body=body, write=fault_write(fault, body))
-
-
-def _checked(request):
-    if not request.service_key_ok():
-        return None, Reply(status=403)
-    data = _load(request.context)
-    if data is None:
-        return None, Reply(status=503)
-    return data, None
-
-
 def _answer(found, page, item):
     if not found:
         return {"message": 1}
@@ -121,12 +90,12 @@ def road_search(request):
     page, city = _common(q)
     if page is None or city is None or not q.get("name"):
         return Reply(status=400)
-    data, refused = _checked(request)
+    data, refused = dataset(request, DATASET)
     if refused:
         return refused
     found = roaddata.roads_by_name(data, q["name"], city)
     answer = _answer(found, page, lambda r: {"admin_code": r["admin_code"], "fname": r["name"]})
-    return _reply(request, ROAD_CODE, answer)
+    return faulted_reply(request, ROAD_CODE, answer=answer)
 
 
 @service(CROSSING_CODE)
@@ -141,10 +110,10 @@ def intersection_search(request):
     names = (q.get("name") or "").split(",")
     if page is None or city is None or q.get("querytype") != "1" or len(names) > 2 or not all(names):
         return Reply(status=400)
-    data, refused = _checked(request)
+    data, refused = dataset(request, DATASET)
     if refused:
         return refused
     found = roaddata.crossings(data, names, city, near)
     answer = _answer(found, page, lambda f: {"admin_code": f[3]["admin_code"], "lon": f[3]["lon"],
                                              "lat": f[3]["lat"], "distance": f[0], "fname": f[1], "sname": f[2]})
-    return _reply(request, CROSSING_CODE, answer)
+    return faulted_reply(request, CROSSING_CODE, answer=answer)
