@@ -28,11 +28,11 @@ Faults for tests, set with the control command "service" (with the code) for the
   {"fault": "status", "status": n}      the reply's status is n, with no body
 """
 
-import json
 import os
 import sys
 
 from core.registry import Reply, service
+from services.area import parse_position as _pair
 from services.bussearch import dataset, faulted_reply
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "samplecity"))
@@ -42,16 +42,6 @@ import roaddata  # noqa: E402
 ROAD_CODE = "10030005"
 CROSSING_CODE = "10030004"
 DATASET = "roadsearch.json"
-
-
-def _pair(text):
-    parts = (text or "").split(",")
-    if len(parts) != 2:
-        return None
-    try:
-        return int(parts[0]), int(parts[1])
-    except ValueError:
-        return None
 
 
 def _common(query):
