@@ -1,10 +1,12 @@
 // The prompts every screen shows, against the reference server: the update dialog of the
-// version check, the recommended application of the notices and the rating request.
+// version check, the recommended application of the notices and the rating request; and
+// the confirmation before a new destination ends drive guidance on the sample city.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,18 +17,25 @@
 #include "engine/net/NetMiddleware.h"
 #include "engine/settings/EDBManger.h"
 #include "engine/settings/EDBSettingSlot.h"
+#include "guide/events/RGDelegate.h"
+#include "guide/events/RGProtocol.h"
+#include "guide/records/RouteRecords.h"
+#include "guide/server/RGServer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PlatformServices.h"
 #include "screens/framework/Actor_Version_Update_Dialog.h"
 #include "screens/framework/Cell.h"
 #include "screens/framework/StackScreens.h"
+#include "screens/framework/UICalcMethod.h"
 #include "screens/framework/UIEventSendAndBind.h"
+#include "screens/framework/UILib_UIDef.h"
 #include "screens/framework/UINavi.h"
 #include "search/codetables/CodeTableEvents.h"
 #include "search/version/VersionUpdata.h"
 #include "ui/UiHarness.h"
 #include "userdata/content/ContentService.h"
 #include "userdata/content/QJCommendService.h"
+#include "userdata/store/UserDataInfo.h"
 
 namespace pellox::test {
 namespace {
@@ -226,6 +235,72 @@ TEST_F(PromptsServerTest, TheRatingRequestIsAskedOnceAfterMoreThanTwoRuns) {
     ASSERT_TRUE(h.answer(2));
     ASSERT_TRUE(h.advanceUntil([&] { return !nav->isInTransition(); }));
     EXPECT_NE(dynamic_cast<PlainCell<9>*>(nav->topViewController()), nullptr);
+}
+
+// Hears that a calculated route arrived.
+class RouteArrival : public RGProtocol {
+  public:
+    RouteArrival() { RGDelegate::Instance().setRGDelegate(this); }
+    ~RouteArrival() override { RGDelegate::Instance().deallocRGDelegate(this); }
+    int dealCalcRouteFinish() override {
+        ++finished;
+        return 1;
+    }
+    int finished = 0;
+};
+
+// A drive route of the sample city (the routes' request list), calculated by the server.
+RouteCalcInfo sampleCityRoute() {
+    RouteCalcInfo request;
+    const char* routes = std::getenv("PELLOX_ROUTES");
+    std::ifstream in(std::string(routes ? routes : "") + "/requests.json");
+    const nlohmann::json values = nlohmann::json::parse(in, nullptr, false);
+    if (values.is_discarded() || !values.contains("city_fastest")) return request;
+    const nlohmann::json& city = values["city_fastest"];
+    request.iModel = kRouteModelDrive;
+    request.stStartPoint = GeoLocation(city["start"][0].get<int32_t>(), city["start"][1].get<int32_t>());
+    request.stDestPoint = GeoLocation(city["dest"][0].get<int32_t>(), city["dest"][1].get<int32_t>());
+    request.iRCType = city["condition"].get<int32_t>();
+    request.DestPtName = "地图上的位置";
+    return request;
+}
+
+TEST_F(PromptsServerTest, ConfirmingANewDestinationDuringDriveGuidanceStopsIt) {
+    RegisteredCells names;
+    names.add<PlainCell<30>>("Cell_Src_Route_Calc_Edit");
+    const RouteCalcInfo request = sampleCityRoute();
+    ASSERT_EQ(request.iModel, kRouteModelDrive) << "no route requests in $PELLOX_ROUTES";
+    RouteArrival arrival;
+    RGServer::RG_StartCalcRoute(request);
+    ASSERT_TRUE(h.waitUntil([&] { return arrival.finished > 0; }, 20000));
+    ASSERT_EQ(RGServer::startGudie(), 1);
+    UILib_UIDef::setIsStartGuideState(1);
+    ASSERT_TRUE(RGServer::getDriveIsStartGuide());
+
+    UICalcMethod& calc = UICalcMethod::Instance();
+    calc.setStartOff_strName(request.stStartPoint, "起点");
+    const GeoLocation newDest(request.stDestPoint.longitude - 20000, request.stDestPoint.latitude);
+    calc.setTempDestination_strName(newDest, "新终点");
+    screen->setSetDistHasRoutState(1);
+
+    ASSERT_TRUE(screen->setDistIfHasRoute());
+    EXPECT_EQ(dynamic_cast<ui::AlertView*>(h.topPanel())->title(), "该操作将会停止当前导航，确定继续?");
+    ASSERT_TRUE(h.answer(1));  // "否"
+    EXPECT_TRUE(RGServer::getDriveIsStartGuide());
+    EXPECT_EQ(UILib_UIDef::getGuideState(), 1);
+    EXPECT_EQ(nav->topViewController(), screen.get());
+
+    ASSERT_TRUE(screen->setDistIfHasRoute());
+    ASSERT_TRUE(h.answer(0));  // "是"
+    ASSERT_TRUE(h.advanceUntil([&] { return !nav->isInTransition(); }));
+    EXPECT_FALSE(RGServer::getDriveIsStartGuide()) << "guidance stopped";
+    EXPECT_EQ(UILib_UIDef::getGuideState(), 0);
+    EXPECT_EQ(UILib_UIDef::changeEndPostion()->stLocation(), newDest) << "the new destination is taken";
+    ASSERT_EQ(nav->viewControllers().size(), 2u);
+    EXPECT_EQ(nav->viewControllers()[0], root);
+    EXPECT_NE(dynamic_cast<PlainCell<30>*>(nav->topViewController()), nullptr);
+    UILib_UIDef::setAllStateNone();
+    UILib_UIDef::changeEndPostion()->clear();
 }
 
 }  // namespace
