@@ -190,9 +190,16 @@ void Actor_Animation_View::animationStoped() {
 
 void Actor_Animation_View::windowTouchBegan(const Point& windowPoint, const View* touched) {
     if (!window() || isHidden() || !getOpen()) return;
-    // The toggle closes the panel by its own action.
-    if (touched && m_accessoryView && (touched == m_accessoryView.get() || touched->isDescendantOfView(m_accessoryView.get())))
-        return;
+    // The toggle closes the panel by its own action, and is left alone while it moves.
+    if (m_accessoryView) {
+        if (touched && (touched == m_accessoryView.get() || touched->isDescendantOfView(m_accessoryView.get()))) return;
+        if (View* host = m_accessoryView->superview()) {
+            const Point p = host->convertPoint_fromView(windowPoint, nullptr);
+            if (rectContainsPoint(m_accessoryView->frame(), p) ||
+                rectContainsPoint(m_accessoryView->presentationFrame(), p))
+                return;
+        }
+    }
     if (pointInside(convertPoint_fromView(windowPoint, nullptr))) return;
     UIEventSendAndBind::fireEvent(EVENT_ID_ANIMATION_VIEW_CLOSE);
 }

@@ -66,8 +66,10 @@ TEST_F(AnimationViewTest, TheToggleOpensThePanelOverItsDurationAndIgnoresTapsMea
     EXPECT_GT(halfway.size.width, 0);
     EXPECT_LT(halfway.size.width, 180);
     EXPECT_FALSE(toggle->isUserInteractionEnabled());
+    EventCounter closes(EVENT_ID_ANIMATION_VIEW_CLOSE);
     h.tap(h.centerOf(*toggle));
     EXPECT_EQ(toggles, 1) << "a tap on the moving toggle does nothing";
+    EXPECT_EQ(closes.count, 0) << "nor does it count as a touch outside";
 
     h.advance(120);
     EXPECT_FALSE(panel->hasAnimations());
