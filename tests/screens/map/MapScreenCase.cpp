@@ -8,6 +8,7 @@
 #include "matching/records/LocationInt.h"
 #include "overlay/bubble/ViewContainMap.h"
 #include "overlay/cursor/UserLocation.h"
+#include "overlay/cursor/UserLocationHooks.h"
 #include "overlay/facade/MapInterface.h"
 #include "platform/ui/NavigationController.h"
 #include "screens/framework/Toast.h"
@@ -51,6 +52,7 @@ void MapScreenCase::SetUp() {
     h.emplace();
     control_ = std::make_unique<BMKMapControl>();
     MapInterface::setMapControl(control_.get());
+    UserLocation_Attach(*control_, UserLocation::Instance());
     SDKMap::setSDKMapViewObject(ViewContainMap::make(std::make_shared<BMKMapView>(ui::Rect(0, 0, 320, 460))));
     SDKMap::setLocationSource([] { return SDKMapLocation{true, 1, 30}; });
 }
@@ -62,6 +64,7 @@ void MapScreenCase::TearDown() {
     navi_.reset();
     SDKMap::setSDKMapViewObject(nullptr);
     SDKMap::setLocationSource(nullptr);
+    UserLocation_Detach(*control_, UserLocation::Instance());
     MapInterface::setMapControl(nullptr);
     control_.reset();
     DBManger::Instance().useDataFolder("");
