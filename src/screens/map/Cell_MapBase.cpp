@@ -85,6 +85,17 @@ void Cell_MapBase::viewWillDisappear(bool animated) {
     saveMapState();
 }
 
+void Cell_MapBase::viewDidUnload() {
+    Cell_MapBase_Base::viewDidUnload();
+    if (m_shortcutActorView) m_shortcutActorView->setDelegate(nullptr);
+    m_sheet.reset();
+    m_moreSheet.reset();
+    m_shortcutActorView.reset();
+    m_shortcutBtn.reset();
+    if (m_mapPanel) m_mapPanel->setPaopaoDelegte(nullptr);
+    m_mapPanel.reset();
+}
+
 bool Cell_MapBase::shouldAutorotateToInterfaceOrientation(int orientation) {
     if (m_bInOpinion && UILib_UIDef::getClockScreenState() != 0) return orientation == m_curOrientation;
     return Cell_MapBase_Base::shouldAutorotateToInterfaceOrientation(orientation);

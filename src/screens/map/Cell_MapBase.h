@@ -46,6 +46,7 @@ class Cell_MapBase : public Cell_MapBase_Base,
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void viewDidUnload() override;
     bool shouldAutorotateToInterfaceOrientation(int orientation) override;
     void initMemberVal() override;
     void bindME() override;
