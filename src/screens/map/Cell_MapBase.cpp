@@ -157,12 +157,12 @@ void Cell_MapBase::saveMainMapInfo() {
 void Cell_MapBase::MaxReturnCell(bool /*animated*/) {
     saveMapState();
     UILib_UIDef::setMainMapInfo(mainMapInfoOf(m_iMapMode, m_iViewScale, m_baseLoc, m_bIsScroll, m_bIsScroll));
-    // Wired to Cell::MaxReturnCell (not animated) when the screen stack lands.
+    Cell::MaxReturnCell(false);
 }
 
-void Cell_MapBase::MaxReturnEdit(bool /*animated*/) {
+void Cell_MapBase::MaxReturnEdit(bool animated) {
     UILib_UIDef::setMainMapInfo(mainMapInfoOf(m_iMapMode, m_iViewScale, m_baseLoc, m_FubIsScroll, m_FubIsScroll));
-    // Wired to Cell::MaxReturnCell (animated as asked) when the screen stack lands.
+    Cell::MaxReturnCell(animated);
 }
 
 void Cell_MapBase::loadMainMapInfo() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,15 +14,23 @@
 #include "overlay/panel/SDKMap.h"
 #include "overlay/userdata/UserDataOverlayMaker.h"
 #include "platform/ui/ActionSheet.h"
-#include "screens/framework/CellBase.h"
+#include "screens/framework/Cell.h"
 #include "screens/widgets/Actor_Animation_View.h"
 
 namespace pellox::ui {
 class Button;
 }
 
-// Derives from the screen stack's Cell once it lands; until then from CellBase.
-using Cell_MapBase_Base = CellBase;
+using Cell_MapBase_Base = Cell;
+
+// What a screen opened from a map bubble is handed before it is shown: the tapped point,
+// and for the user-data detail screen the data's id and its type (1, 2 or 3 by the icon).
+class MapBubbleTargetCell {
+  public:
+    virtual ~MapBubbleTargetCell() = default;
+    virtual void setBubblePoint(const BMKOverlayBase& /*point*/) {}
+    virtual void setUserDataInfo(const std::string& /*infoID*/, int /*dataType*/) {}
+};
 
 class Cell_MapBase : public Cell_MapBase_Base,
                      public Actor_Animation_View_Delegate,
@@ -73,7 +82,7 @@ class Cell_MapBase : public Cell_MapBase_Base,
     void dealToolBar3();
     void dealToolBar4();
     void dealToolBar5();
-    virtual void dealMapToolSetDist();
+    void dealMapToolSetDist() override;
     void pushToServerMessage();
 
     // --- sheets ---
@@ -132,13 +141,12 @@ class Cell_MapBase : public Cell_MapBase_Base,
     bool m_bInOpinion = false;
 
   protected:
-    // Puts a screen of another group on the stack by its class name.
-    enum class Placement { Push, OnMain, PopToOrPush };
-    void openCell(const std::string& screenClass, bool animated, Placement placement = Placement::Push);
-    // The screen stack's answers about a running route and its confirmation.
-    bool getDistHasRoute();
-    bool setDistIfHasRoute();
-    void setPendingPointChange(int state);
+    // Puts a screen made by class name on the stack, handing it the point first when it
+    // takes one. PopToOrPush pops to a screen of the class when one is there; CutAndPush
+    // drops the first such screen with all above it and puts the new one on top.
+    enum class Placement { Push, OnMain, PopToOrPush, CutAndPush };
+    void openCell(const std::string& screenClass, bool animated, Placement placement = Placement::Push,
+                  const std::function<void(MapBubbleTargetCell&)>& prepare = {});
 
   private:
     void releaseBubbleSlots();

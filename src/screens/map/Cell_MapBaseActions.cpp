@@ -6,7 +6,9 @@
 #include "overlay/userdata/BMKUserDataOverlay.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "screens/framework/CellFactory.h"
 #include "screens/framework/UICalcMethod.h"
+#include "userdata/account/LoginUserInfo.h"
 #include "screens/framework/UILib_UIDef.h"
 #include "screens/map/Cell_MapBase.h"
 
@@ -31,7 +33,7 @@ void Cell_MapBase::dealToolBar1() {
 
 void Cell_MapBase::dealToolBar2() {
     m_bInOpinion = false;
-    setPendingPointChange(kPendingToolbarDestination);
+    setSetDistHasRoutState(kPendingToolbarDestination);
     if (setDistIfHasRoute()) return;  // the confirmation's "是" leads to dealMapToolSetDist
     UICalcMethod::Instance().releaseEndPointInfo();
     showSheet();
@@ -39,8 +41,9 @@ void Cell_MapBase::dealToolBar2() {
 
 void Cell_MapBase::dealToolBar3() {
     m_bInOpinion = false;
-    // Wired when the current user and the sync worker land: while the user is logged in,
-    // queue "allcategory" with the sync worker and send.
+    if (LoginUserInfo::Instance().userLogined() == 1) {
+        // Wired when the sync worker lands: queue "allcategory" and send.
+    }
     openCell("Cell_Set_UserQJ", true);
 }
 
@@ -52,14 +55,7 @@ void Cell_MapBase::dealToolBar4() {
 
 void Cell_MapBase::dealToolBar5() {
     m_bInOpinion = false;
-    if (NavigationController* navigation = navigationController()) {
-        ViewTransition moveIn;
-        moveIn.type = ViewTransition::Type::MoveIn;
-        moveIn.direction = ViewTransition::Direction::FromTop;
-        moveIn.duration = 0.2;
-        navigation->setTransition(moveIn);
-    }
-    // Wired to Cell::setAnimation_subType(2, 3) when the screen stack lands.
+    setAnimation_subType(2, 3);  // moves in from the top over 0.2 s
     openCell("Cell_Set_MoreSett", false);
 }
 
@@ -106,9 +102,7 @@ void Cell_MapBase::actionSheet_clickedButtonAtIndex(ActionSheet& sheet, int inde
         case 1: setSheetCellChange_admin("Cell_Map_Route_View_Select", false); break;
         case 2: setSheetCellChange_admin("Cell_Favorite_All", true); break;
         default:
-            if (m_isGiudeState) {
-                // Wired to Cell::popToMainCell (not animated) when the screen stack lands.
-            }
+            if (m_isGiudeState) popToMainCell(false);
             break;
     }
     m_isGiudeState = false;
@@ -156,19 +150,22 @@ void Cell_MapBase::doClickPaoPao_type_position(BMKOverlayBase* point, int kind, 
 
 void Cell_MapBase::clickBubbleMiddle_type(BMKOverlayBase* point, int kind) {
     if (!point) return;
+    const auto handPoint = [point](MapBubbleTargetCell& target) { target.setBubblePoint(*point); };
     switch (kind) {
-        case kKindLongPress: openCell("Cell_Src_LongPress_ParticularInfo", true); break;
-        case kKindOwnPosition:
-            // The detail screen shows a copy of the point titled kMyPosition.
-            openCell("Cell_Src_Map_Pickup_ParticularInfo", true);
+        case kKindLongPress: openCell("Cell_Src_LongPress_ParticularInfo", true, Placement::Push, handPoint); break;
+        case kKindOwnPosition: {
+            auto mine = point->copyWithZone();
+            mine->setStrTitle(kMyPosition);
+            openCell("Cell_Src_Map_Pickup_ParticularInfo", true, Placement::Push,
+                     [mine](MapBubbleTargetCell& target) { target.setBubblePoint(*mine); });
             break;
+        }
         case kKindPoi:
         case kKindDestination:
             if (point->ulClassCode() == kBusStationClass) {
-                // A station screen already on the stack is replaced along with what is above it.
-                openCell("Cell_Src_BusStation_ParticualrInfo", true, Placement::PopToOrPush);
+                openCell("Cell_Src_BusStation_ParticualrInfo", true, Placement::CutAndPush, handPoint);
             } else {
-                openCell("Cell_Src_Map_Pickup_ParticularInfo", true);
+                openCell("Cell_Src_Map_Pickup_ParticularInfo", true, Placement::Push, handPoint);
             }
             break;
         default: break;
@@ -188,9 +185,15 @@ void Cell_MapBase::userDataClickPaoPao_position(BMKOverlayBase* data, int place)
     if (!data) return;
     switch (place) {
         case kPlaceLeft: openCell("Cell_Src_AroundSearch", true, Placement::PopToOrPush); break;
-        case kPlaceMiddle:
-            if (userDataTypeOf(data->ulIconKind()) != 0) openCell("Cell_Src_UserData_ParticularInfo", true);
+        case kPlaceMiddle: {
+            const int type = userDataTypeOf(data->ulIconKind());
+            const auto* item = dynamic_cast<const BMKUserDataOverlay*>(data);
+            if (type == 0 || !item) break;
+            const std::string infoID = item->infoID();
+            openCell("Cell_Src_UserData_ParticularInfo", true, Placement::Push,
+                     [infoID, type](MapBubbleTargetCell& target) { target.setUserDataInfo(infoID, type); });
             break;
+        }
         case kPlaceRight: takeAsDestination(data->coor(), data->strTitle()); break;
         default: break;
     }
@@ -201,7 +204,7 @@ void Cell_MapBase::takeAsDestination(const GeoLocation& position, const std::str
     UICalcMethod& calc = UICalcMethod::Instance();
     const bool hasStart = calc.getHasStartInfo();
     calc.setSaveLocation_name(position, name);
-    setPendingPointChange(kPendingDestination);
+    setSetDistHasRoutState(kPendingDestination);
     if (getDistHasRoute()) calc.setTempDestination_strName(position, name);
     if (setDistIfHasRoute()) return;  // the answer continues in the screen stack
     if (hasStart) {
@@ -222,20 +225,31 @@ void Cell_MapBase::takeAsDestination(const GeoLocation& position, const std::str
 
 // --- the screen stack ----------------------------------------------------------------------
 
-void Cell_MapBase::openCell(const std::string& /*screenClass*/, bool /*animated*/, Placement /*placement*/) {
-    // Wired to the screen factory and Cell's stack operations when the screen stack lands.
-}
-
-bool Cell_MapBase::getDistHasRoute() {
-    const int state = UILib_UIDef::getGuideState();
-    return state >= 1 && state <= 4;
-}
-
-bool Cell_MapBase::setDistIfHasRoute() {
-    // Wired to Cell::setDistIfHasRoute (the confirmation dialog) when the screen stack lands.
-    return false;
-}
-
-void Cell_MapBase::setPendingPointChange(int /*state*/) {
-    // Wired to Cell::m_iSetDistHasRoutState when the screen stack lands.
+void Cell_MapBase::openCell(const std::string& screenClass, bool animated, Placement placement,
+                            const std::function<void(MapBubbleTargetCell&)>& prepare) {
+    CellFactory& factory = CellFactory::Instance();
+    if (placement == Placement::PopToOrPush && hasTheCell(screenClass)) {
+        popToCell_animated(screenClass, animated);
+        return;
+    }
+    std::shared_ptr<CellBase> screen = factory.makeCell(screenClass);
+    if (!screen) return;
+    if (prepare) {
+        if (auto* target = dynamic_cast<MapBubbleTargetCell*>(screen.get())) prepare(*target);
+    }
+    NavigationController* navigation = navigationController();
+    if (placement == Placement::CutAndPush && navigation) {
+        Stack kept;
+        for (const auto& below : navigation->viewControllers()) {
+            if (!kept.empty() && factory.isKindOf(*below, screenClass)) break;
+            kept.push_back(below);
+        }
+        if (kept.size() < navigation->viewControllers().size()) {
+            kept.push_back(screen);
+            navigation->setViewControllers_animated(kept, animated);
+            return;
+        }
+    }
+    if (placement == Placement::OnMain) addCellOnMainWhitoutOther_admin(screen, animated);
+    else pushToViewController_animated(screen, animated);
 }
