@@ -12,6 +12,7 @@
 #include "screens/framework/UILib_Common.h"
 #include "screens/framework/UILib_UIDef.h"
 #include "screens/widgets/Actor_ShortCut_View.h"
+#include "screens/widgets/UIToast.h"
 #include "userdata/store/UserDataBase.h"
 #include "userdata/track/TrackNodeControl.h"
 #include "userdata/track/TrackPoints.h"
@@ -141,6 +142,7 @@ void storeTracks(int from, int count) {
 }
 
 TEST_F(ShortcutPanelTest, RecordingStartsBelowFiftyStoredTracksAndIsRefusedAtFifty) {
+    UIToast::Instance();
     LimitListener limit;
     storeTracks(0, 49);
     auto screen = startMapScreen();
@@ -163,6 +165,7 @@ TEST_F(ShortcutPanelTest, RecordingStartsBelowFiftyStoredTracksAndIsRefusedAtFif
     EXPECT_EQ(UILib_UIDef::getDriveFooterRemember(), 0);
     EXPECT_FALSE(TrackNodeControl::Instance().isRecording());
     EXPECT_EQ(limit.heard, 1) << "the limit goes to the guidance listeners";
+    EXPECT_EQ(toastText(), "我的足迹只能保存50条，开始记录前请先删除以前的部分记录！") << "and on to the notifier";
 }
 
 TEST_F(ShortcutPanelTest, BackgroundNavigationIsOnWhileSlotZeroHoldsZero) {
