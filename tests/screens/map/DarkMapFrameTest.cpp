@@ -1,0 +1,74 @@
+// The dark-colours row over a drawn map: the map panel of the screen shows the frames of
+// a real renderer (no blocks are served, so a frame is the map's ground colour).
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "MapScreenCase.h"
+#include "map/mapview/BMKMapView.h"
+#include "map/render/MapGLRender.h"
+#include "overlay/bubble/ViewContainMap.h"
+#include "overlay/facade/MapFacadeAttach.h"
+#include "platform/ui/table/TableViewCell.h"
+#include "screens/widgets/Actor_ShortCut_View.h"
+
+namespace pellox::test {
+namespace {
+
+const ui::Color kDayGround = ui::Color::rgb(0xF0F0F0);
+const ui::Color kNightGround = ui::Color::rgb(0x283440);
+
+class DarkMapFrameTest : public MapScreenCase {
+  protected:
+    void SetUp() override {
+        MapScreenCase::SetUp();
+        MapInterface::setMapControl(nullptr);
+        renderer_ = std::make_unique<MapGLRender>();
+        map_ = std::make_shared<BMKMapView>(ui::Rect(0, 0, 320, 460));
+        ASSERT_TRUE(map_->initWithCoder(*renderer_, *control_)) << renderer_->lastError();
+        MapFacade_Attach(*control_);
+        attached_ = true;
+        SDKMap::setSDKMapViewObject(ViewContainMap::make(map_));
+    }
+    void TearDown() override {
+        h.reset();
+        navi_.reset();
+        SDKMap::setSDKMapViewObject(nullptr);
+        if (attached_) MapFacade_Detach(*control_);
+        control_->setRenderer(nullptr);
+        map_.reset();
+        renderer_.reset();
+        MapInterface::setMapDrawMode(0);
+        MapScreenCase::TearDown();
+    }
+    // Draws a frame and lets the map view paint it.
+    ui::Color groundAfterFrame() {
+        renderer_->fireDrawMapEvent();
+        renderer_->render(nullptr);
+        h->settle();
+        return h->pixel({260, 400});
+    }
+
+    std::unique_ptr<MapGLRender> renderer_;
+    std::shared_ptr<BMKMapView> map_;
+    bool attached_ = false;
+};
+
+TEST_F(DarkMapFrameTest, DarkColoursTurnTheMapToNightAtOnceAndBack) {
+    auto screen = startMapScreen();
+    EXPECT_TRUE(UiHarness::near(groundAfterFrame(), kDayGround));
+    ASSERT_TRUE(h->tap(*screen->shortcutBtn()));
+    h->advance(250);
+    auto& rows = dynamic_cast<Actor_ShortCut_View&>(*screen->shortcutPanel()->viewWithTag(Cell_MapBase::kShortcutTag));
+    ui::TableViewCell* row = rows.tableView().cellForRowAtIndexPath(ui::IndexPath::indexPathForRow_inSection(0, 0));
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(h->tap(*row->accessoryView()));
+    EXPECT_TRUE(UiHarness::near(groundAfterFrame(), kNightGround));
+    h->saveScreenshot(std::string(std::getenv("PELLOX_UI_OUTPUT") ? std::getenv("PELLOX_UI_OUTPUT") : "/tmp") +
+                      "/map-dark-shortcuts.png");
+    ASSERT_TRUE(h->tap(*row->accessoryView()));
+    EXPECT_TRUE(UiHarness::near(groundAfterFrame(), kDayGround));
+}
+
+}  // namespace
+}  // namespace pellox::test

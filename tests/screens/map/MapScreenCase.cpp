@@ -1,0 +1,110 @@
+#include "MapScreenCase.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/config/Config.h"
+#include "engine/settings/EDBManger.h"
+#include "matching/records/LocationInt.h"
+#include "overlay/bubble/ViewContainMap.h"
+#include "overlay/cursor/UserLocation.h"
+#include "overlay/cursor/UserLocationHooks.h"
+#include "overlay/facade/MapInterface.h"
+#include "platform/ui/NavigationController.h"
+#include "screens/framework/Toast.h"
+#include "screens/framework/UILib_UIDef.h"
+#include "userdata/store/DBManger.h"
+#include "userdata/track/TrackNodeControl.h"
+
+namespace pellox::test {
+namespace {
+
+// One data folder for the whole run, configured before anything opens the settings
+// store (which keeps the folder it first saw for the life of the process).
+class MapDataFolderEnv : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        folder_ = std::make_unique<edbfixture::TempFolder>();
+        const std::filesystem::path bundle = folder_->path() / "bundle";
+        std::filesystem::create_directories(bundle);
+        const std::string config = folder_->file("PelloxConfig");
+        std::ofstream(config) << "$RESPATH,bundle\n$EDBPATH,edb\n";
+        ASSERT_EQ(0, UPF_Config_Load(config.c_str(), bundle.c_str()));
+        EDBManger::Instance();
+    }
+
+  private:
+    std::unique_ptr<edbfixture::TempFolder> folder_;
+};
+
+const auto* const kMapDataFolderEnv = ::testing::AddGlobalTestEnvironment(new MapDataFolderEnv);
+
+}  // namespace
+
+void MapScreenCase::SetUp() {
+    DBManger::Instance().useDataFolder(folder_.slash());
+    for (int slot : {0, 1, 20}) setIntSlot(slot, 0);
+    MapInterface::setMapDrawMode(0);
+    UILib_UIDef::setAnimationOpenState(0);
+    UILib_UIDef::setDriveFooterRemember(0);
+    UILib_UIDef::setAllStateNone();
+    UILib_UIDef::setMainMapInfo(MainMapInfo());
+    h.emplace();
+    control_ = std::make_unique<BMKMapControl>();
+    MapInterface::setMapControl(control_.get());
+    UserLocation_Attach(*control_, UserLocation::Instance());
+    SDKMap::setSDKMapViewObject(ViewContainMap::make(std::make_shared<BMKMapView>(ui::Rect(0, 0, 320, 460))));
+    SDKMap::setLocationSource([] { return SDKMapLocation{true, 1, 30}; });
+}
+
+void MapScreenCase::TearDown() {
+    if (TrackNodeControl::Instance().isRecording()) TrackNodeControl::Instance().SaveTrackNodeList();
+    if (Toast* toast = Toast::getToastObject()) toast->removeToast();
+    h.reset();
+    navi_.reset();
+    SDKMap::setSDKMapViewObject(nullptr);
+    SDKMap::setLocationSource(nullptr);
+    UserLocation_Detach(*control_, UserLocation::Instance());
+    MapInterface::setMapControl(nullptr);
+    control_.reset();
+    DBManger::Instance().useDataFolder("");
+}
+
+std::shared_ptr<Cell_MapBase> MapScreenCase::startMapScreen() {
+    auto screen = CellBase::create<Cell_MapBase>();
+    navi_ = std::make_shared<UINavi>(screen);
+    h->start(navi_);
+    return screen;
+}
+
+std::shared_ptr<Cell_MapBase> MapScreenCase::pushMapScreen() {
+    auto screen = CellBase::create<Cell_MapBase>();
+    navi_->pushViewController_animated(screen, false);
+    h->advance(ui::kNavigationTransitionMs + 50);
+    return screen;
+}
+
+void MapScreenCase::popScreen() {
+    navi_->popViewControllerAnimated(false);
+    h->advance(ui::kNavigationTransitionMs + 50);
+}
+
+void MapScreenCase::setOwnPosition(const GeoLocation& at) {
+    LocationOut matched;
+    matched.longitude = at.longitude;
+    matched.latitude = at.latitude;
+    matched.onRoad = 1;
+    UserLocation::Instance().onLocationChanged(matched);
+    h->settle();
+    UserLocation::Instance().updateUFO();
+}
+
+int MapScreenCase::intSlot(int slot) { return EDBManger::Instance().edb_db_get_single_val(slot); }
+void MapScreenCase::setIntSlot(int slot, int value) { EDBManger::Instance().edb_db_set_single_val_type(value, slot); }
+
+std::string MapScreenCase::toastText() {
+    Toast* toast = Toast::getToastObject();
+    return toast && toast->isOnScreen() ? toast->text() : std::string();
+}
+
+}  // namespace pellox::test

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EventCounter.h"
+#include "screens/widgets/Actor_Differ_Color_Label.h"
+#include "screens/widgets/CustomView.h"
+#include "screens/widgets/TranslucentControls.h"
+#include "ui/UiHarness.h"
+
+namespace pellox::test {
+namespace {
+
+const ui::Color kKey = ui::Color::rgb(0xFF0000);
+const ui::Color kNormal = ui::Color::rgb(0x000000);
+
+std::string colours(const std::vector<ui::Color>& list) {
+    std::string out;
+    for (const ui::Color& c : list) out += UiHarness::near(c, kKey) ? 'K' : 'n';
+    return out;
+}
+
+TEST(DifferColorLabel, ColoursEachCharacterThatOccursAnywhereInTheKey) {
+    struct Case {
+        const char* text;
+        const char* key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"abcab", "b", "nKnnK"},
+        {"abcab", "ca", "KnKKn"},   // per character, not per word
+        {"天安门广场", "广门", "nnKKn"},
+        {"abc", "xyz", "nnn"},
+        {"", "b", ""},
+        {"abc", "", ""},
+    };
+    Actor_Differ_Color_Label label;
+    label.setkeyColor(kKey);
+    label.setNormalColor(kNormal);
+    for (const Case& c : cases) {
+        label.getString_keyText(c.text, c.key);
+        EXPECT_EQ(colours(label.colorArray()), c.expected) << c.text << " / " << c.key;
+    }
+}
+
+class DifferColorLabelDrawing : public ::testing::Test {
+  protected:
+    std::shared_ptr<Actor_Differ_Color_Label> place(const std::string& text, const std::string& key) {
+        auto label = std::make_shared<Actor_Differ_Color_Label>(ui::Rect(0, 100, 200, 30));
+        label->setFont(ui::Font::systemFont(15));
+        label->setText(text);
+        label->setKeyWord(key);
+        label->setkeyColor(kKey);
+        root->addSubview(label);
+        h.settle();
+        h.screenshot();
+        return label;
+    }
+    UiHarness h;
+    ui::View* root = &h.startPlainScreen();
+};
+
+TEST_F(DifferColorLabelDrawing, TextThatFitsDrawsEveryCharacterAndNoEllipsis) {
+    auto label = place("abcab", "b");
+    EXPECT_EQ(label->subNum(), 50);
+    EXPECT_EQ(label->drawnCharacters(), 5);
+    EXPECT_FALSE(label->drewEllipsis());
+}
+
+TEST_F(DifferColorLabelDrawing, TextPastTheFreeWidthEndsWithAnEllipsis) {
+    auto label = place("北京市海淀区中关村大街二十七号院", "海淀");
+    EXPECT_GT(label->drawnCharacters(), 0);
+    EXPECT_LT(label->drawnCharacters(), 16);
+    EXPECT_TRUE(label->drewEllipsis());
+}
+
+TEST_F(DifferColorLabelDrawing, AnEmptyKeyDrawsAsAPlainLabel) {
+    auto label = place("abcab", "");
+    EXPECT_EQ(label->drawnCharacters(), 0);
+    EXPECT_FALSE(label->drewEllipsis());
+    EXPECT_TRUE(label->colorArray().empty());
+}
+
+TEST(CustomViewTiles, WholePicturesWithASpareColumnAndRowCoverTheView) {
+    const auto t = CustomView::tilesFor({100, 50}, {30, 30});
+    EXPECT_EQ(t.columns, 4);
+    EXPECT_EQ(t.rows, 2);
+    const auto exact = CustomView::tilesFor({90, 60}, {30, 30});
+    EXPECT_EQ(exact.columns, 4);
+    EXPECT_EQ(exact.rows, 3);
+    const auto none = CustomView::tilesFor({100, 50}, {0, 0});
+    EXPECT_EQ(none.columns, 0) << "a missing picture tiles nothing";
+}
+
+TEST(CustomViewTiles, TheBundleTextureTilesAHundredByFiftyViewFourByTwo) {
+    UiHarness h;
+    auto view = std::make_shared<CustomView>(ui::Rect(10, 100, 100, 50));
+    h.startPlainScreen().addSubview(view);
+    h.settle();
+    EXPECT_EQ(view->colorChoose(), "texture.png");
+    ASSERT_FALSE(view->image().isNull());
+    h.screenshot();
+    EXPECT_EQ(view->lastTiles().columns, 4);
+    EXPECT_EQ(view->lastTiles().rows, 2);
+    EXPECT_FALSE(h.near(h.pixel({60, 145}), ui::whiteColor())) << "the texture covers the view";
+    EXPECT_FALSE(ImageLib::Instance().setcolorchoose(1)) << "only one texture exists";
+    EXPECT_TRUE(ImageLib::Instance().setcolorchoose(0));
+}
+
+class NextOrLastButton : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        button = std::make_shared<UIButton_Transparence_NextORLast>(ui::Rect(100, 100, 60, 40));
+        button->setImage_forState(ui::imageNamed("lighteyee.png"), ui::kControlStateNormal);
+        button->setImage_forState(ui::imageNamed("cameraeyee.png"), ui::kControlStateDisabled);
+        button->addTarget(ui::ControlEvent::TouchUpInside, [this] { ++actions; });
+        h.startPlainScreen().addSubview(button);
+        h.settle();
+    }
+    UiHarness h;
+    std::shared_ptr<UIButton_Transparence_NextORLast> button;
+    int actions = 0;
+};
+
+TEST_F(NextOrLastButton, TheDisabledLookTakesTouchesButSendsNoAction) {
+    EventCounter touched(EVENT_ID_TRANSPARENT_BUTTON_TOUCHED);
+    ASSERT_FALSE(button->m_dImage_().isNull());
+    button->setEnabled(false);
+    EXPECT_TRUE(button->isEnabled()) << "the platform's flag stays";
+    EXPECT_EQ(button->state_(), 1);
+    EXPECT_EQ(button->imageForState(ui::kControlStateNormal).data(), button->m_dImage_().data());
+    h.window().sendTouches({{1, ui::TouchPhase::Began, h.centerOf(*button)}});
+    EXPECT_FALSE(button->isHighlighted()) << "no highlight in the disabled look";
+    h.window().sendTouches({{1, ui::TouchPhase::Ended, h.centerOf(*button)}});
+    EXPECT_EQ(actions, 0);
+    EXPECT_EQ(touched.count, 1);
+
+    button->setEnabled(true);
+    EXPECT_EQ(button->imageForState(ui::kControlStateNormal).data(), button->m_nImage_().data());
+    EXPECT_TRUE(h.tap(*button));
+    EXPECT_EQ(actions, 1);
+    EXPECT_EQ(touched.count, 2);
+}
+
+TEST(FadingControls, OnlyAChangeOfTheHiddenStateAddsATransition) {
+    UiHarness h;
+    auto corner = std::make_shared<Button_Translucency_Corner>(ui::Rect(10, 10, 60, 40));
+    auto plain = std::make_shared<View_Animation>(ui::Rect(10, 60, 60, 40));
+    auto bar = std::make_shared<ToolBar_Animation>(ui::Rect(0, 416, 320, 44));
+    ui::View& root = h.startPlainScreen();
+    root.addSubview(corner);
+    root.addSubview(plain);
+    root.addSubview(bar);
+    h.settle();
+    EXPECT_FALSE(corner->backgroundImageForState(ui::kControlStateNormal).isNull());
+    EXPECT_EQ(corner->backgroundImageForState(ui::kControlStateNormal).leftCapWidth(), 10);
+
+    corner->setHidden(true);
+    plain->setHidden(true);
+    bar->setHidden(true);
+    EXPECT_TRUE(corner->isHidden() && plain->isHidden() && bar->isHidden());
+    EXPECT_TRUE(corner->hasAnimations() && plain->hasAnimations() && bar->hasAnimations());
+    h.advance(600);
+    EXPECT_FALSE(corner->hasAnimations() || plain->hasAnimations() || bar->hasAnimations());
+
+    corner->setHidden(true);
+    plain->setHidden(true);
+    bar->setHidden(true);
+    EXPECT_FALSE(corner->hasAnimations() || plain->hasAnimations() || bar->hasAnimations())
+        << "hiding what is hidden adds nothing";
+    corner->setHidden(false);
+    EXPECT_FALSE(corner->isHidden());
+    EXPECT_TRUE(corner->hasAnimations());
+}
+
+TEST(FadingControls, TouchesOnTheTranslucentButtonAndTheToolbarAreReported) {
+    UiHarness h;
+    EventCounter touched(EVENT_ID_TRANSPARENT_BUTTON_TOUCHED);
+    auto corner = std::make_shared<Button_Translucency_Corner>(ui::Rect(10, 10, 60, 40));
+    auto bar = std::make_shared<ToolBar_Animation>(ui::Rect(0, 396, 320, 44));
+    auto plain = std::make_shared<View_Animation>(ui::Rect(10, 200, 60, 40));
+    ui::View& root = h.startPlainScreen();
+    root.addSubview(corner);
+    root.addSubview(bar);
+    root.addSubview(plain);
+    h.settle();
+    EXPECT_TRUE(h.tap(*corner));
+    EXPECT_TRUE(h.tap(*bar));
+    EXPECT_TRUE(h.tap(*plain));
+    EXPECT_EQ(touched.count, 2) << "the plain view reports nothing";
+}
+
+TEST(UnderLineButton, TheUnderlineFollowsTheHighlightInTheColourOfEachState) {
+    UiHarness h;
+    auto link = std::make_shared<Actor_UnderLineBtn>(ui::Rect(50, 100, 100, 30));
+    link->setTitle_forState("帮助", ui::kControlStateNormal);
+    link->setTitleColor_forState(ui::Color::rgb(0x0000FF), ui::kControlStateNormal);
+    link->setTitleColor_forState(ui::Color::rgb(0xFF0000), ui::kControlStateHighlighted);
+    link->setTitleColor_forState(ui::Color::rgb(0x00FF00), ui::kControlStateSelected);
+    h.startPlainScreen().addSubview(link);
+    h.settle();
+    EXPECT_TRUE(h.near(link->underlineColor(), ui::Color::rgb(0x0000FF)));
+    EXPECT_TRUE(h.near(h.pixel({100, 149}), ui::Color::rgb(0x0000FF))) << "the line along the bottom edge";
+
+    h.window().sendTouches({{1, ui::TouchPhase::Began, h.centerOf(*link)}});
+    h.settle();
+    EXPECT_TRUE(link->isUnderlineHighlighted());
+    EXPECT_TRUE(h.near(h.pixel({100, 149}), ui::Color::rgb(0xFF0000)));
+    h.window().sendTouches({{1, ui::TouchPhase::Ended, h.centerOf(*link)}});
+    h.settle();
+    EXPECT_TRUE(h.near(h.pixel({100, 149}), ui::Color::rgb(0x0000FF)));
+
+    const ui::Rect frame(500, 500, 100, 30);
+    EXPECT_TRUE(Actor_UnderLineBtn::isPointInFrame_point(frame, {1, 1}));
+    EXPECT_TRUE(Actor_UnderLineBtn::isPointInFrame_point(frame, {99, 29}));
+    EXPECT_FALSE(Actor_UnderLineBtn::isPointInFrame_point(frame, {0.5, 10}));
+    EXPECT_FALSE(Actor_UnderLineBtn::isPointInFrame_point(frame, {50, 29.5}));
+}
+
+}  // namespace
+}  // namespace pellox::test
