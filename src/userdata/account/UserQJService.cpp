@@ -1,7 +1,5 @@
 #include "userdata/account/UserQJService.h"
 
-#include <cinttypes>
-#include <climits>
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -11,9 +9,11 @@
 #include "engine/config/Config.h"
 #include "engine/net/UINetDeal.h"
 #include "engine/net/URLEnCode.h"
+#include "userdata/account/AccountReplies.h"
 #include "userdata/account/UserQJEDBManger.h"
 
 using nlohmann::json;
+using namespace accountreply;
 
 namespace {
 
@@ -59,7 +59,7 @@ std::optional<std::string> postJson(int32_t type, json object) {
     return reply;
 }
 
-std::optional<std::string> get(std::string address, bool first) {
+std::optional<std::string> getRequest(std::string address, bool first) {
     UserQJService::joinServerMonitiorFieldToUrlByGet_firstPara_joinUUID_joinQJCode(address, first);
     std::string reply;
     if (!UINetDeal::Instance()->sendRequest_body_returnData(address.c_str(), nullptr, &reply)) return std::nullopt;
@@ -68,23 +68,6 @@ std::optional<std::string> get(std::string address, bool first) {
 
 void netError(RespondMsgInfo* result) {
     if (result) result->set(RespondStatus::NoAnswer, std::string(kNetErrorMsg));
-}
-
-void unknownError(RespondMsgInfo* result) {
-    if (result) result->set(RespondStatus::Other, std::string(kUnknownErrorMsg));
-}
-
-// The body as a JSON object; none for anything else.
-std::optional<json> parseObject(const std::string& body) {
-    json value = json::parse(body, nullptr, false);
-    if (value.is_discarded() || !value.is_object()) return std::nullopt;
-    return value;
-}
-
-void readCodeAndMsg(const json& object, RespondMsgInfo* result) {
-    if (!result) return;
-    result->set(UserQJServiceLib::getRespondStatus(UserQJService::parseStringJsonNode_key(&object, "error_code")),
-                UserQJService::parseStringJsonNode_key(&object, "msg"));
 }
 
 // The default handling of a reply: none, a failed status, an empty body, or its code.
@@ -117,40 +100,6 @@ void putIfPresent(json& object, const char* name, const OptText& value) {
 
 }  // namespace
 
-OptText UserQJService::parseStringJsonNode_key(const json* node, const char* key) {
-    if (!node || !node->is_object() || !key) return std::nullopt;
-    const auto it = node->find(key);
-    if (it == node->end() || it->is_null()) return std::nullopt;
-    if (it->is_string()) return it->get<std::string>();
-    if (it->is_number_integer() || it->is_number_unsigned() || it->is_boolean()) return it->dump();
-    if (it->is_number_float()) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%g", it->get<double>());
-        return std::string(text);
-    }
-    return it->dump();
-}
-
-bool UserQJService::parseIntJsonNode_key_result(const json* node, const char* key, int64_t* result) {
-    if (!node || !node->is_object() || !key) return false;
-    const auto it = node->find(key);
-    if (it == node->end() || !it->is_number()) return false;
-    if (result) {
-        const double v = it->get<double>();
-        *result = it->is_number_float() ? (v >= -9.2e18 && v <= 9.2e18 ? static_cast<int64_t>(v) : 0)
-                                        : it->get<int64_t>();
-    }
-    return true;
-}
-
-bool UserQJService::parseDoubleJsonNode_key_result(const json* node, const char* key, double* result) {
-    if (!node || !node->is_object() || !key) return false;
-    const auto it = node->find(key);
-    if (it == node->end() || !it->is_number()) return false;
-    if (result) *result = it->get<double>();
-    return true;
-}
-
 void UserQJService::joinServerMonitiorFieldToUrlByPost_firstPara_joinUUID_joinQJCode(std::string& body, bool first,
                                                                                    bool, bool) {
     body += first ? "key=" : "&key=";
@@ -178,15 +127,8 @@ std::string UserQJService::clientSecret() {
     return secret ? secret : "";
 }
 
-void UserQJService::readDefaultReply(const std::string& body, RespondMsgInfo* result) {
-    const auto object = parseObject(body);
-    // A success status with a body that is no JSON object is no answer to trust.
-    if (!object) return unknownError(result);
-    readCodeAndMsg(*object, result);
-}
-
 OptText UserQJService::autoGenerateQJAccount() {
-    const auto reply = get(url(UserQJServiceType::NewAccount), true);
+    const auto reply = getRequest(url(UserQJServiceType::NewAccount), true);
     if (!reply) return std::nullopt;
     const auto object = parseObject(*reply);
     if (!object) return std::nullopt;
@@ -202,7 +144,7 @@ bool UserQJService::checkUserQJAccount_returnMsg(const OptText& name, RespondMsg
         unknownError(result);
         return false;
     }
-    const auto reply = get(url(UserQJServiceType::CheckName) + URLEnCode::url_encode_NSString(*name), false);
+    const auto reply = getRequest(url(UserQJServiceType::CheckName) + URLEnCode::url_encode_NSString(*name), false);
     if (!reply) {
         netError(result);
         return false;
@@ -249,30 +191,6 @@ void UserQJService::refreshToken_respondInfo_returnMsg(const RefreshTokenInfo* r
                {"grant_type", request->grantType()},
                {"refresh_token", request->refreshToken()}},
               oauth, result);
-}
-
-bool UserQJService::parseRespondOauthInfo_repondInfo_returnMsg(const OptText& reply, OauthInfo* oauth,
-                                                               RespondMsgInfo* result) {
-    if (!reply) return false;
-    const auto object = parseObject(*reply);
-    if (!object) {
-        unknownError(result);
-        return false;
-    }
-    const OptText access = parseStringJsonNode_key(&*object, "access_token");
-    const OptText refresh = parseStringJsonNode_key(&*object, "refresh_token");
-    int64_t expires = 0;
-    const bool hasExpiry = parseIntJsonNode_key_result(&*object, "expires_in", &expires);
-    if (oauth) {
-        if (access) oauth->setAccessToken(access);
-        if (refresh) oauth->setRefreshToken(refresh);
-        if (hasExpiry) oauth->setExpireTime(static_cast<int32_t>(expires < INT32_MIN ? INT32_MIN
-                                                                  : expires > INT32_MAX ? INT32_MAX
-                                                                                        : expires));
-        if (const OptText user = parseStringJsonNode_key(&*object, "userid")) oauth->setUserAccount(user);
-    }
-    readCodeAndMsg(*object, result);
-    return access || refresh || hasExpiry;
 }
 
 void UserQJService::findUserPassword_account_returnMsg(const OptText& platform, const OptText& account,
@@ -341,35 +259,6 @@ void UserQJService::getUserMsgInfo_returnMsg(UserMsgInfo* info, RespondMsgInfo* 
     readProfileReply(*reply, info, result);
 }
 
-void UserQJService::readProfileReply(const std::string& body, UserMsgInfo* info, RespondMsgInfo* result) {
-    const auto object = parseObject(body);
-    if (!object) return;  // left as it was
-    const int32_t status = UserQJServiceLib::getRespondStatus(parseStringJsonNode_key(&*object, "error_code"));
-    if (result) result->setStatus(status);
-    double stamp = 0;
-    parseDoubleJsonNode_key_result(&*object, "timestamp", &stamp);
-    updateDataTimeStamp_category(stamp, kAccountManagerCategory);
-    if (status != RespondStatus::Success) {
-        if (result) result->setMsg(parseStringJsonNode_key(&*object, "msg"));
-        return;
-    }
-    if (!info || info->infoType() != OptText("base")) return;
-    const json* base = nullptr;
-    const auto it = object->find("base");
-    if (it != object->end() && it->is_array() && !it->empty()) base = &(*it)[0];
-    const std::string account = info->qjAccount().value_or("");
-    auto field = [base](const char* key, const std::string& fallback) {
-        return parseStringJsonNode_key(base, key).value_or(fallback);
-    };
-    info->setNickName(field("nickname", "峦汐" + account));
-    info->setResidence(field("residence", ""));
-    info->setSex(field("sex", "男"));
-    info->setBirthday(field("birthday", "1980-01-01"));
-    info->setMobile(field("mobile", ""));
-    info->setQq(field("qq", ""));
-    info->setWeiBo(field("sina", ""));
-}
-
 void UserQJService::setUserMsgInfo_returnMsg(const UserMsgInfo* info, RespondMsgInfo* result) {
     if (!info || !info->qjAccount()) return unknownError(result);
     const OptText token = storedAccessToken(info->qjAccount(), result);
@@ -420,15 +309,4 @@ int32_t UserQJService::refleshAccountTokenInfo_oauthInfo(const OptText& account,
     refreshToken_respondInfo_returnMsg(&request, target, &result);
     if (result.status() == RespondStatus::Success) UserQJEDBManger::Instance().refleshUserOauthInfo(target);
     return result.status();
-}
-
-bool UserQJService::updateDataTimeStamp_category(double /*timestamp*/, const std::string& /*category*/) {
-    // Wired when the account manager lands: the row of `category` in table tabletimestamp
-    // of UserServiceData::getUserServiceDataDB, written as "%lf".
-    return false;
-}
-
-double UserQJService::getDataTimeStampWithCategory(const std::string& /*category*/) {
-    // Wired when the account manager lands: tabletimestamp of UserServiceData::getUserServiceDataDB.
-    return 0;
 }

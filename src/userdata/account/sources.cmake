@@ -7,6 +7,7 @@ list(APPEND userdata_sources
   ${account_dir}/UserQJEDBManger.cpp
   ${account_dir}/LoginUserInfo.cpp
   ${account_dir}/AccountSwitch.cpp
+  ${account_dir}/AccountReplies.cpp
   ${account_dir}/UserQJService.cpp
   ${account_dir}/UserDataMerge.cpp)
 list(APPEND userdata_deps

@@ -31,6 +31,13 @@ UserDataCollectInf mark(const std::string& name, const std::string& group, int32
     return m;
 }
 
+// A group of that name in the current file.
+void addGroup(const std::string& name) {
+    UserDataGroup group;
+    group.GroupName = name;
+    ASSERT_EQ(0, UserDataMarkManger::Instance().InsertGroupData(group));
+}
+
 UserDataHistoryDestInfo dest(const std::string& name, const std::string& id, int n) {
     UserDataHistoryDestInfo d;
     d.iType = kHistoryDestType;
@@ -75,9 +82,7 @@ class AccountMergeTest : public AccountCase {
 
 TEST_F(AccountMergeTest, EverythingLandsWithTheAccountsGroupTypesAndStates) {
     UserDataMarkManger& marks = UserDataMarkManger::Instance();
-    UserDataGroup fishing;
-    fishing.GroupName = "钓鱼";
-    ASSERT_EQ(0, marks.InsertGroupData(fishing));
+    addGroup("钓鱼");
     UserDataCollectInf office = mark("公司楼下", "公司", 16, 1);
     UserDataCollectInf pond = mark("南湖", "钓鱼", 512, 2);
     ASSERT_TRUE(marks.insertUserData(office));
@@ -109,12 +114,8 @@ TEST_F(AccountMergeTest, EverythingLandsWithTheAccountsGroupTypesAndStates) {
     onAccountFile([&] {
         UserDataGroup office = {MarkGroupType::Office, "公司"};
         ASSERT_EQ(0, marks.DeleteGroupData(office));
-        UserDataGroup other;
-        other.GroupName = "其他";
-        ASSERT_EQ(0, marks.InsertGroupData(other));
-        UserDataGroup moved;
-        moved.GroupName = "公司";
-        ASSERT_EQ(0, marks.InsertGroupData(moved));
+        addGroup("其他");
+        addGroup("公司");
         auto known = dest("账号里的车站", "DEST2", 2);
         ASSERT_TRUE(UserDataHistoryDestManger::Instance().insertUserData(known));
     });
@@ -148,17 +149,11 @@ TEST_F(AccountMergeTest, EverythingLandsWithTheAccountsGroupTypesAndStates) {
 
 TEST_F(AccountMergeTest, WithTenGroupsTheMarksGoToTheDefaultGroup) {
     UserDataMarkManger& marks = UserDataMarkManger::Instance();
-    UserDataGroup fishing;
-    fishing.GroupName = "钓鱼";
-    ASSERT_EQ(0, marks.InsertGroupData(fishing));
+    addGroup("钓鱼");
     auto pond = mark("南湖", "钓鱼", 16, 2);
     ASSERT_TRUE(marks.insertUserData(pond));
     onAccountFile([&] {
-        for (int i = 0; marks.getGroupCount() < MarkGroupType::MaxGroups; ++i) {
-            UserDataGroup g;
-            g.GroupName = "组" + std::to_string(i);
-            ASSERT_EQ(0, marks.InsertGroupData(g));
-        }
+        for (int i = 0; marks.getGroupCount() < MarkGroupType::MaxGroups; ++i) addGroup("组" + std::to_string(i));
     });
     logIn();
     EXPECT_EQ(MarkGroupType::MaxGroups, marks.getGroupCount());
@@ -173,9 +168,7 @@ TEST_F(AccountMergeTest, WithTenGroupsTheMarksGoToTheDefaultGroup) {
 
 TEST_F(AccountMergeTest, AFailedInsertKeepsTheLoggedOutMarks) {
     UserDataMarkManger& marks = UserDataMarkManger::Instance();
-    UserDataGroup fishing;
-    fishing.GroupName = "钓鱼";
-    ASSERT_EQ(0, marks.InsertGroupData(fishing));
+    addGroup("钓鱼");
     for (auto m : {mark("南湖", "钓鱼", 16, 1), mark("boom", "钓鱼", 16, 2)}) ASSERT_TRUE(marks.insertUserData(m));
     auto park = dest("公园", "DEST1", 1);
     ASSERT_TRUE(UserDataHistoryDestManger::Instance().insertUserData(park));

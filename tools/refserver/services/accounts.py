@@ -321,8 +321,9 @@ def _profile_of(user):
     return dict(user["profile"]) if user["profile"] else None
 
 
-@route("POST", r"/users/receive.json")
-def receive(request):
+def _with_token(request, serve):
+    """The answer of serve(state, user, account, body) for the owner of the request's
+    access token, under the state's lock; the token's error otherwise."""
     fault = _take(request)
     body, bad = _json_body(request)
     if bad:
@@ -332,50 +333,53 @@ def receive(request):
         account, code = state.token_owner(body.get("access_token", ""))
         if account is None:
             return _reply(_error(code, "请重新授权"), fault)
-        user = state.users[account]
-        kind = body.get("infotype")
-        answer = {"error_code": OK, "timestamp": user["timestamp"]}
-        if kind == "safemail":
-            answer["safemail"] = user["safemail"]
-        elif kind == "base":
-            profile = _profile_of(user)
-            if profile is not None:
-                answer["base"] = [profile]
-        elif kind != "custom":
-            answer = _error("21305", "未知的信息类型")
+        answer = serve(state, state.users[account], account, body)
     return _reply(answer, fault, account)
+
+
+def _receive(state, user, account, body):
+    kind = body.get("infotype")
+    answer = {"error_code": OK, "timestamp": user["timestamp"]}
+    if kind == "safemail":
+        answer["safemail"] = user["safemail"]
+    elif kind == "base":
+        profile = _profile_of(user)
+        if profile is not None:
+            answer["base"] = [profile]
+    elif kind != "custom":
+        answer = _error("21305", "未知的信息类型")
+    return answer
+
+
+def _update(state, user, account, body):
+    kind = body.get("infotype")
+    answer = _error(OK, "修改成功")
+    if kind in ("password", "safemail"):
+        if not state.password_ok(account, str(body.get("oldpwd", ""))):
+            return _error("21306", "原密码错误")
+        if kind == "password":
+            state.add(account, str(body.get("newpwd", "")), user["safemail"], user["profile"])
+        else:
+            user["safemail"] = str(body.get("safemail", ""))
+    elif kind == "base":
+        profile = user["profile"] or {}
+        for name in ("nickname", "residence", "sex", "birthday", "mobile", "qq", "sina"):
+            if name in body:
+                profile[name] = str(body[name])
+        user["profile"] = profile
+    elif kind != "custom":
+        return _error("21305", "未知的信息类型")
+    user = state.users[account]
+    user["timestamp"] = time.time()
+    answer["timestamp"] = user["timestamp"]
+    return answer
+
+
+@route("POST", r"/users/receive.json")
+def receive(request):
+    return _with_token(request, _receive)
 
 
 @route("POST", r"/users/update.json")
 def update(request):
-    fault = _take(request)
-    body, bad = _json_body(request)
-    if bad:
-        return bad
-    state = _accounts(request.context)
-    with state.lock:
-        account, code = state.token_owner(body.get("access_token", ""))
-        if account is None:
-            return _reply(_error(code, "请重新授权"), fault)
-        user = state.users[account]
-        kind = body.get("infotype")
-        answer = _error(OK, "修改成功")
-        if kind == "password" or kind == "safemail":
-            if not state.password_ok(account, str(body.get("oldpwd", ""))):
-                answer = _error("21306", "原密码错误")
-            elif kind == "password":
-                state.add(account, str(body.get("newpwd", "")), user["safemail"], user["profile"])
-            else:
-                user["safemail"] = str(body.get("safemail", ""))
-        elif kind == "base":
-            profile = user["profile"] or {}
-            for name in ("nickname", "residence", "sex", "birthday", "mobile", "qq", "sina"):
-                if name in body:
-                    profile[name] = str(body[name])
-            user["profile"] = profile
-        elif kind != "custom":
-            answer = _error("21305", "未知的信息类型")
-        user = state.users[account]
-        user["timestamp"] = time.time()
-        answer["timestamp"] = user["timestamp"]
-    return _reply(answer, fault, account)
+    return _with_token(request, _update)
