@@ -397,31 +397,37 @@ int main(int argc, char** argv) {
                  std::to_string(timeline.count("guide_point")) + " guide points passed");
         step("Exactly one arrival, and the demo drive started over after 1 s", timeline.count("arrival") == 1 && restarted);
     } else {
+        // The log is read as it is driven, a piece at a time. A recorded fix a second,
+        // matched on matching's thread: each fix's step is waited for, however long it
+        // takes (a loaded machine slows the replay, it does not outrun it), and no longer.
         std::vector<PlatformLocation> fixes;
-        {
-            pellox::location::NmeaReader reader([&](const PlatformLocation& fix) { fixes.push_back(fix); });
-            std::ifstream in(replay, std::ios::binary);
-            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            reader.feed(text.data(), text.size());
-            reader.finish();
-        }
-        step("GPS log read", !fixes.empty(), std::to_string(fixes.size()) + " fixes from " + replay);
-        // A recorded fix a second, matched on matching's thread: each fix's step is waited
-        // for, however long it takes (a loaded machine slows the replay, it does not
-        // outrun it), and no longer.
-        for (const PlatformLocation& fix : fixes) {
-            const uint64_t before = RoadMatchingService::stepsDone();
-            const bool taken = RoadMatchingService::toLocationInt(fix, true).has_value();
-            RoadMatchingService::addGPSLogPos(fix);
-            driveMs += 1000;
-            if (taken) foundation::waitOnMainUntil([&] { return RoadMatchingService::stepsDone() > before; }, kMatchStepMs);
-            observe();
-            if (timeline.count("arrival") > 0) {
-                arrived = true;
-                demo::storeTrackAtArrival();
-                break;
+        pellox::location::NmeaReader reader([&](const PlatformLocation& fix) { fixes.push_back(fix); });
+        std::ifstream in(replay, std::ios::binary);
+        size_t driven = 0;
+        char piece[16384];
+        while (in && !arrived) {
+            in.read(piece, sizeof piece);
+            reader.feed(piece, static_cast<size_t>(in.gcount()));
+            if (!in) reader.finish();
+            for (const PlatformLocation& fix : fixes) {
+                ++driven;
+                const uint64_t before = RoadMatchingService::stepsDone();
+                const bool taken = RoadMatchingService::toLocationInt(fix, true).has_value();
+                RoadMatchingService::addGPSLogPos(fix);
+                driveMs += 1000;
+                if (taken)
+                    foundation::waitOnMainUntil([&] { return RoadMatchingService::stepsDone() > before; },
+                                                kMatchStepMs);
+                observe();
+                if (timeline.count("arrival") > 0) {
+                    arrived = true;
+                    demo::storeTrackAtArrival();
+                    break;
+                }
             }
+            fixes.clear();
         }
+        step("GPS log read as it was driven", driven > 0 && !in.bad(), std::to_string(driven) + " fixes from " + replay);
         step("Left the route, rerouted and guided on the new route", timeline.count("reroute_request") >= 1 &&
                                                                         timeline.count("rerouted") >= 1,
              std::to_string(timeline.count("reroute_request")) + " reroute request(s), " +
