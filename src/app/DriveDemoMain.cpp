@@ -28,6 +28,7 @@
 #include "app/DemoCursor.h"
 #include "app/DemoFrames.h"
 #include "app/DemoMap.h"
+#include "app/DemoPicture.h"
 #include "app/DemoPrompts.h"
 #include "app/DemoSearch.h"
 #include "app/DemoSteps.h"
@@ -149,8 +150,8 @@ class FrameTaker {
         demo::copyFrame(map_.drawingLayer()->contents(), &screen, demo::kFrameWidth, 0);
         char name[64];
         std::snprintf(name, sizeof name, "%03zu-%s.png", sheet.size() + 1, caption.c_str());
-        const bool written = gfx::Image::fromPremultiplied(demo::kFrameWidth, demo::kFrameHeight, screen)
-                                 .writePng((folder_ / name).string());
+        const bool written = demo::writePicture(
+            gfx::Image::fromPremultiplied(demo::kFrameWidth, demo::kFrameHeight, screen), (folder_ / name).string());
         sheet.add(screen, caption);
         return loaded && written;
     }
@@ -438,17 +439,20 @@ int main(int argc, char** argv) {
     timeline.add(driveMs.load(), "guidance_stopped", 0);
     notePrompts(prompts, timeline);
     foundation::waitOnMainUntil([] { return SM_IsPlaying() == 0; }, kSpeechMs);
-    step("Timeline written", timeline.lines() > 0,
-         (out / "timeline.jsonl").string() + " (" + std::to_string(timeline.lines()) + " events)");
+    const bool timelineWhole = timeline.close();
+    step("Timeline written", timelineWhole,
+         (out / "timeline.jsonl").string() + " (" + std::to_string(timeline.lines()) + " events" +
+             (timeline.lost() ? ", " + std::to_string(timeline.lost()) + " not written" : std::string()) + ")");
     step("Frames written with the route and the cursor", frameFailures == 0 && frames.sheet.size() > 0,
          std::to_string(frames.sheet.size()) + " frames in " + (out / "frames").string());
     step("Contact sheet written", frames.sheet.write((out / "contact.png").string()), (out / "contact.png").string());
+    const size_t empty = demo::dropEmptyWavs(out / "audio");
     const size_t spoken = demo::wavFiles(out / "audio").size();
     step("Prompts spoken into WAV files", timeline.count("prompt_request") > 0 && spoken > 0,
          std::to_string(timeline.count("prompt_request")) + " requests, " +
              std::to_string(timeline.count("prompt_cancel")) + " cancels (" + std::to_string(withdrawnPrompts) +
-             " withdrawn), " + std::to_string(spoken) +
-             " files in " + (out / "audio").string());
+             " withdrawn), " + std::to_string(spoken) + " files in " + (out / "audio").string() +
+             (empty ? ", " + std::to_string(empty) + " without sound removed" : std::string()));
 
     RGDelegate::Instance().deallocRGDelegate(&events);
     SendEvent::setEventBridge(nullptr);
