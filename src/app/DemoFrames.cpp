@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/DemoPicture.h"
 #include "map/block/MapViewDataParse.h"
 #include "map/control/BMKMapControl.h"
 #include "map/render/MapGLRender.h"
@@ -81,7 +82,7 @@ bool ContactSheet::write(const std::string& path) const {
                         &sheet[(static_cast<size_t>(top + y) * width + left) * 4]);
         }
     }
-    return pellox::gfx::Image::fromPremultiplied(width, height, std::move(sheet)).writePng(path);
+    return writePicture(pellox::gfx::Image::fromPremultiplied(width, height, std::move(sheet)), path);
 }
 
 }  // namespace demo

@@ -1,6 +1,7 @@
 #include "app/DemoPanel.h"
 
 #include "app/DemoFrames.h"
+#include "app/DemoPicture.h"
 #include "map/control/BMKMapControl.h"
 #include "map/mapview/BMKMapView.h"
 #include "map/render/MapGLRender.h"
@@ -58,7 +59,7 @@ bool DemoPanel_BubblePicture(ui::Window& window, BMKMapControl& control, MapGLRe
     foundation::settleMainQueue();
     const std::shared_ptr<ViewContainMap> container = SDKMap::getSDKMapViewObject();
     const bool open = container && !container->cellBleb().isHidden();
-    const bool written = window.snapshot().writePng(picture);
+    const bool written = demo::writePicture(window.snapshot(), picture);
     if (detail) {
         *detail = picture + (open ? " (bubble \"" + container->cellBleb().parts().m_labelUp->textValue() +
                                         "\" open after " + std::to_string(frames) + " frames)"

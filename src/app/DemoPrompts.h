@@ -37,6 +37,20 @@ inline std::vector<std::filesystem::path> wavFiles(const std::filesystem::path& 
     return out;
 }
 
+// Removes the WAV files without samples from the folder (a failed write, a prompt
+// withdrawn before it made a sound): the count of those removed.
+inline size_t dropEmptyWavs(const std::filesystem::path& folder) {
+    size_t removed = 0;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+        std::error_code sizeError;
+        if (e.path().extension() == ".wav" && e.is_regular_file(sizeError) && e.file_size(sizeError) <= 44 &&
+            !sizeError && std::filesystem::remove(e.path(), sizeError))
+            ++removed;
+    }
+    return removed;
+}
+
 }  // namespace demo
 
 class DemoPrompts : public RG_SoundManagerPipeline {

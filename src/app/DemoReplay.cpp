@@ -41,11 +41,6 @@ bool DemoReplay_Drive(const std::string& path, const std::function<void()>& fram
         return false;
     }
     ReplaySource* replay = opened.get();
-    const std::optional<LocationInt> last = RoadMatchingService::toLocationInt(replay->fixes().back(), false);
-    if (!last) {
-        if (detail) *detail = "the log's last fix lies outside the served area";
-        return false;
-    }
     LocationManager::setSource(std::move(opened));
 
     UiClock& clock = UiClock::shared();
@@ -62,10 +57,15 @@ bool DemoReplay_Drive(const std::string& path, const std::function<void()>& fram
         pellox::foundation::waitOnMainUntil([&] { return service->engine().waitingFixes() == 0; }, kStepWaitMs);
         if (frame && replay->delivered() % kFrameEvery == 0) frame();
     }
-    const bool near =
-        pellox::foundation::waitOnMainUntil([&] { return metresFromCursor(*last) <= kNearMetres; }, kSettleMs);
+    // The log is read as it plays: its last fix is known once it has been handed out.
+    const std::optional<LocationInt> last =
+        replay->lastDelivered() ? RoadMatchingService::toLocationInt(*replay->lastDelivered(), false) : std::nullopt;
+    const bool near = last && pellox::foundation::waitOnMainUntil(
+                                  [&] { return metresFromCursor(*last) <= kNearMetres; }, kSettleMs);
     if (frame) frame();
-    if (detail) {
+    if (detail && !last) {
+        *detail = "the log's last fix lies outside the served area";
+    } else if (detail) {
         char text[256];
         std::snprintf(text, sizeof text,
                       "%zu fixes replayed (%d malformed sentences skipped), cursor %.0f m from the log's last fix",

@@ -28,6 +28,7 @@
 #include "app/DemoCursor.h"
 #include "app/DemoFrames.h"
 #include "app/DemoMap.h"
+#include "app/DemoPicture.h"
 #include "app/DemoPrompts.h"
 #include "app/DemoSearch.h"
 #include "app/DemoSteps.h"
@@ -149,8 +150,8 @@ class FrameTaker {
         demo::copyFrame(map_.drawingLayer()->contents(), &screen, demo::kFrameWidth, 0);
         char name[64];
         std::snprintf(name, sizeof name, "%03zu-%s.png", sheet.size() + 1, caption.c_str());
-        const bool written = gfx::Image::fromPremultiplied(demo::kFrameWidth, demo::kFrameHeight, screen)
-                                 .writePng((folder_ / name).string());
+        const bool written = demo::writePicture(
+            gfx::Image::fromPremultiplied(demo::kFrameWidth, demo::kFrameHeight, screen), (folder_ / name).string());
         sheet.add(screen, caption);
         return loaded && written;
     }
@@ -397,31 +398,37 @@ int main(int argc, char** argv) {
                  std::to_string(timeline.count("guide_point")) + " guide points passed");
         step("Exactly one arrival, and the demo drive started over after 1 s", timeline.count("arrival") == 1 && restarted);
     } else {
+        // The log is read as it is driven, a piece at a time. A recorded fix a second,
+        // matched on matching's thread: each fix's step is waited for, however long it
+        // takes (a loaded machine slows the replay, it does not outrun it), and no longer.
         std::vector<PlatformLocation> fixes;
-        {
-            pellox::location::NmeaReader reader([&](const PlatformLocation& fix) { fixes.push_back(fix); });
-            std::ifstream in(replay, std::ios::binary);
-            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            reader.feed(text.data(), text.size());
-            reader.finish();
-        }
-        step("GPS log read", !fixes.empty(), std::to_string(fixes.size()) + " fixes from " + replay);
-        // A recorded fix a second, matched on matching's thread: each fix's step is waited
-        // for, however long it takes (a loaded machine slows the replay, it does not
-        // outrun it), and no longer.
-        for (const PlatformLocation& fix : fixes) {
-            const uint64_t before = RoadMatchingService::stepsDone();
-            const bool taken = RoadMatchingService::toLocationInt(fix, true).has_value();
-            RoadMatchingService::addGPSLogPos(fix);
-            driveMs += 1000;
-            if (taken) foundation::waitOnMainUntil([&] { return RoadMatchingService::stepsDone() > before; }, kMatchStepMs);
-            observe();
-            if (timeline.count("arrival") > 0) {
-                arrived = true;
-                demo::storeTrackAtArrival();
-                break;
+        pellox::location::NmeaReader reader([&](const PlatformLocation& fix) { fixes.push_back(fix); });
+        std::ifstream in(replay, std::ios::binary);
+        size_t driven = 0;
+        char piece[16384];
+        while (in && !arrived) {
+            in.read(piece, sizeof piece);
+            reader.feed(piece, static_cast<size_t>(in.gcount()));
+            if (!in) reader.finish();
+            for (const PlatformLocation& fix : fixes) {
+                ++driven;
+                const uint64_t before = RoadMatchingService::stepsDone();
+                const bool taken = RoadMatchingService::toLocationInt(fix, true).has_value();
+                RoadMatchingService::addGPSLogPos(fix);
+                driveMs += 1000;
+                if (taken)
+                    foundation::waitOnMainUntil([&] { return RoadMatchingService::stepsDone() > before; },
+                                                kMatchStepMs);
+                observe();
+                if (timeline.count("arrival") > 0) {
+                    arrived = true;
+                    demo::storeTrackAtArrival();
+                    break;
+                }
             }
+            fixes.clear();
         }
+        step("GPS log read as it was driven", driven > 0 && !in.bad(), std::to_string(driven) + " fixes from " + replay);
         step("Left the route, rerouted and guided on the new route", timeline.count("reroute_request") >= 1 &&
                                                                         timeline.count("rerouted") >= 1,
              std::to_string(timeline.count("reroute_request")) + " reroute request(s), " +
@@ -432,17 +439,20 @@ int main(int argc, char** argv) {
     timeline.add(driveMs.load(), "guidance_stopped", 0);
     notePrompts(prompts, timeline);
     foundation::waitOnMainUntil([] { return SM_IsPlaying() == 0; }, kSpeechMs);
-    step("Timeline written", timeline.lines() > 0,
-         (out / "timeline.jsonl").string() + " (" + std::to_string(timeline.lines()) + " events)");
+    const bool timelineWhole = timeline.close();
+    step("Timeline written", timelineWhole,
+         (out / "timeline.jsonl").string() + " (" + std::to_string(timeline.lines()) + " events" +
+             (timeline.lost() ? ", " + std::to_string(timeline.lost()) + " not written" : std::string()) + ")");
     step("Frames written with the route and the cursor", frameFailures == 0 && frames.sheet.size() > 0,
          std::to_string(frames.sheet.size()) + " frames in " + (out / "frames").string());
     step("Contact sheet written", frames.sheet.write((out / "contact.png").string()), (out / "contact.png").string());
+    const size_t empty = demo::dropEmptyWavs(out / "audio");
     const size_t spoken = demo::wavFiles(out / "audio").size();
     step("Prompts spoken into WAV files", timeline.count("prompt_request") > 0 && spoken > 0,
          std::to_string(timeline.count("prompt_request")) + " requests, " +
              std::to_string(timeline.count("prompt_cancel")) + " cancels (" + std::to_string(withdrawnPrompts) +
-             " withdrawn), " + std::to_string(spoken) +
-             " files in " + (out / "audio").string());
+             " withdrawn), " + std::to_string(spoken) + " files in " + (out / "audio").string() +
+             (empty ? ", " + std::to_string(empty) + " without sound removed" : std::string()));
 
     demo::signUpAndMerge([&server](long stamp) {
         const std::string prefix = std::to_string(stamp) + " ";

@@ -1,12 +1,26 @@
 #include "app/DriveTimeline.h"
 
+#include <filesystem>
+
 #include "engine/geo/GeoLocation.h"
 #include "guide/records/GuidePointRecords.h"
 #include "guide/server/RGServer.h"
 
 bool DriveTimeline::open(const std::string& path) {
+    path_ = path;
     out_.open(path, std::ios::trunc);
     return out_.good();
+}
+
+bool DriveTimeline::close() {
+    if (out_.is_open()) {
+        const bool good = out_.good();
+        out_.close();
+        if (good && out_.fail()) ++lost_;
+    }
+    std::error_code ec;
+    if (lines_ == 0 && std::filesystem::is_regular_file(path_, ec)) std::filesystem::remove(path_, ec);
+    return lost_ == 0 && lines_ > 0;
 }
 
 nlohmann::json DriveTimeline::state() {
@@ -35,7 +49,10 @@ void DriveTimeline::add(int64_t ms, const std::string& event, int id, const nloh
     out_.flush();
     ++counts_[event];
     // Only a line that reached the file counts: a full disk is not a written timeline.
-    if (out_.good()) ++lines_;
+    if (out_.good())
+        ++lines_;
+    else
+        ++lost_;
 }
 
 size_t DriveTimeline::count(const std::string& event) const {

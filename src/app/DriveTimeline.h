@@ -22,11 +22,16 @@ class DriveTimeline {
     size_t count(const std::string& event) const;
     // Guidance's state now, as a line gives it.
     static nlohmann::json state();
-    // Lines that reached the file.
+    // Lines that reached the file, and lines that did not.
     size_t lines() const { return lines_; }
+    size_t lost() const { return lost_; }
+    // Closes the file; one that no line reached is removed. True when every line reached it.
+    bool close();
 
   private:
+    std::string path_;
     std::ofstream out_;
     std::map<std::string, size_t> counts_;
     size_t lines_ = 0;
+    size_t lost_ = 0;
 };

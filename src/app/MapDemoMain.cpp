@@ -19,6 +19,7 @@
 #include "app/DemoFrames.h"
 #include "app/DemoMap.h"
 #include "app/DemoOverlays.h"
+#include "app/DemoPicture.h"
 #include "app/DemoPanel.h"
 #include "app/DemoReplay.h"
 #include "app/DemoRoute.h"
@@ -159,7 +160,7 @@ int main(int argc, char** argv) {
         }
         const fs::path picture = out / (std::string("map-") + name + ".png");
         const gfx::Image image = gfx::Image::fromPremultiplied(stripWidth, kHeight, std::move(strip));
-        step("Picture written", image.writePng(picture.string()),
+        step("Picture written", demo::writePicture(image, picture.string()),
              picture.string() + " (scales 200, 1000 and 5000, side by side)");
     }
     const int requests = mapRequests(server);
@@ -182,7 +183,8 @@ int main(int argc, char** argv) {
         std::vector<uint8_t> frame(static_cast<size_t>(kWidth) * kHeight * 4, 0);
         copyFrame(map->drawingLayer()->contents(), &frame, kWidth, 0);
         const fs::path picture = out / "map-replay.png";
-        step("Picture written", gfx::Image::fromPremultiplied(kWidth, kHeight, std::move(frame)).writePng(picture.string()),
+        step("Picture written",
+             demo::writePicture(gfx::Image::fromPremultiplied(kWidth, kHeight, std::move(frame)), picture.string()),
              picture.string() + " (the cursor where the drive ended)");
     }
 

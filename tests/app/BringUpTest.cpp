@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "RefServerControl.h"
@@ -18,7 +19,9 @@
 #include "engine/config/Config.h"
 #include "engine/edb/EDB.h"
 #include "engine/icon/IconMgr.h"
+#include "engine/net/ChunkStruct.h"
 #include "engine/net/NetMiddleware.h"
+#include "engine/net/UINetDeal.h"
 #include "engine/os/THP.h"
 #include "engine/sound/SoundManager.h"
 #include "guide/control/DriveRouteControl.h"
@@ -200,6 +203,49 @@ TEST_F(BringUp, ShutdownDoesNotWaitOutARequestToASilentServer) {
     App_Shutdown();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     ASSERT_TRUE(server_.hold(false));
+}
+
+// Exit with requests open on both sessions of the channel and the road-network download
+// under each way a server can keep a reply back: the requests fail and the exit ends
+// within a second, however long the server would take.
+TEST_F(BringUp, ExitEndsRequestsThatAServerKeepsBackWithinASecond) {
+    struct Fault {
+        const char* name;
+        nlohmann::json plan;  // empty: the server holds every request unanswered
+    };
+    const Fault faults[] = {
+        {"silent", {}},
+        {"a byte every 2 s", {{"trickle_ms", 2000}, {"count", -1}}},
+        {"stalled after 20 bytes", {{"stall_at", 20}, {"stall_ms", 60000}, {"count", -1}}},
+    };
+    App_InitPlatform(640, 960);
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(server_.clear());
+        ASSERT_EQ(App_StartEngine(640, 960), 0);
+        ASSERT_TRUE(f.plan.empty() ? server_.hold(true) : server_.fault(f.plan));
+        std::atomic<int> failed{0};
+        std::vector<std::thread> requests;
+        for (int i = 0; i < 2; ++i) {
+            requests.emplace_back([&failed] {
+                ChunkStruct reply;
+                if (UINetDeal::Instance()->getServiceData_chunkStruct_outTime("10080001", &reply, 60) != 0) ++failed;
+            });
+        }
+        LocationInt at;
+        at.longitude = lastposition::kDefaultLongitude;
+        at.latitude = lastposition::kDefaultLatitude;
+        NetWork::Instance()->make(at);
+        // Both sessions of the channel carry a request the server keeps back.
+        ASSERT_TRUE(server_.waitFor("rrp", f.plan.empty() ? "held" : "messages", 2, 10000));
+        const auto start = std::chrono::steady_clock::now();
+        App_Shutdown();
+        for (std::thread& t : requests) t.join();
+        EXPECT_LE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_EQ(failed.load(), 2);
+        ASSERT_TRUE(server_.clear());
+        if (f.plan.empty()) ASSERT_TRUE(server_.hold(false));
+    }
 }
 
 }  // namespace

@@ -1,15 +1,47 @@
 // What the demos count as written is what reached the disk: a full disk is no written
-// timeline, and a WAV file without samples is no spoken prompt.
+// timeline, no picture and no spoken prompt, and leaves no empty file behind.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "app/DemoPicture.h"
 #include "app/DemoPrompts.h"
 #include "app/DriveTimeline.h"
 #include "edbfixture/TempFolder.h"
 
 namespace {
+
+// A disk that takes only the first `bytes` of any file while it lives (the process's
+// file-size limit; the signal it sends is ignored, so a write past it just fails).
+class FullDiskAfter {
+  public:
+    explicit FullDiskAfter(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FullDiskAfter() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldSignal_);
+    }
+
+  private:
+    rlimit old_{};
+    void (*oldSignal_)(int) = nullptr;
+};
+
+pellox::gfx::Image picture(int width, int height) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7919 % 251);
+    return pellox::gfx::Image::fromPremultiplied(width, height, std::move(pixels));
+}
 
 TEST(DemoWrites, ATimelineOnAFullDiskCountsNoLine) {
     DriveTimeline timeline;
@@ -23,6 +55,49 @@ TEST(DemoWrites, ATimelineOnAFullDiskCountsNoLine) {
     ASSERT_TRUE(good.open(folder.file("timeline.jsonl")));
     good.add(0, "guidance_started", 0);
     EXPECT_EQ(good.lines(), 1u);
+    EXPECT_TRUE(good.close());
+}
+
+TEST(DemoWrites, ATimelineThatLostLinesIsNotWholeAndOneWithoutLinesLeavesNoFile) {
+    edbfixture::TempFolder folder;
+    {
+        DriveTimeline timeline;
+        ASSERT_TRUE(timeline.open(folder.file("cut.jsonl")));
+        FullDiskAfter full(300);
+        for (int i = 0; i < 10; ++i) timeline.add(i * 1000, "guide_point", 0);
+        EXPECT_GT(timeline.lines(), 0u);
+        EXPECT_GT(timeline.lost(), 0u);
+        EXPECT_FALSE(timeline.close());
+    }
+    {
+        DriveTimeline timeline;
+        ASSERT_TRUE(timeline.open(folder.file("none.jsonl")));
+        FullDiskAfter full(0);
+        timeline.add(0, "guidance_started", 0);
+        EXPECT_FALSE(timeline.close());
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.file("none.jsonl")));
+    DriveTimeline device;
+    ASSERT_TRUE(device.open("/dev/full"));
+    EXPECT_FALSE(device.close());
+    EXPECT_TRUE(std::filesystem::exists("/dev/full")) << "only a file of ours is removed";
+}
+
+// Pictures small and large: a write the disk did not take whole fails and leaves nothing.
+TEST(DemoWrites, APictureTheDiskDidNotTakeWholeFailsAndLeavesNoFile) {
+    edbfixture::TempFolder folder;
+    for (const int side : {8, 200}) {
+        SCOPED_TRACE(side);
+        const std::string path = folder.file("p" + std::to_string(side) + ".png");
+        {
+            FullDiskAfter full(40);
+            EXPECT_FALSE(demo::writePicture(picture(side, side), path));
+        }
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_TRUE(demo::writePicture(picture(side, side), path));
+        EXPECT_EQ(pellox::gfx::Image::fromFile(path).pixelWidth(), side);
+    }
+    EXPECT_FALSE(demo::writePicture(picture(8, 8), folder.file("no/such/folder.png")));
 }
 
 TEST(DemoWrites, AWavFileWithoutSamplesIsNotAPromptSpoken) {
@@ -33,6 +108,9 @@ TEST(DemoWrites, AWavFileWithoutSamplesIsNotAPromptSpoken) {
     const auto files = demo::wavFiles(folder.path());
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].filename(), "0003.wav");
+    EXPECT_EQ(demo::dropEmptyWavs(folder.path()), 2u);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("0001.wav")));
+    EXPECT_TRUE(std::filesystem::exists(folder.file("0003.wav")));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "EeyeDrive.h"
@@ -181,6 +182,32 @@ TEST_F(EeyeServerTest, RefusedRepliesLeaveTheCacheAloneAndAreAskedForAgain) {
     EXPECT_FALSE(cachedBlocks(cacheFile()).empty());
     stepAt(eeye, vehicle(moved(start, camera->angle, metres + 10), camera->angle, 8.0f, camera->level));
     EXPECT_EQ(1u, log.prompts().size());
+}
+
+// A reply that answers without the blocks asked (a status of its own, a block that does
+// not fit, a reply cut short) is a failed download too: the blocks are not asked again at
+// every fix, but after the back-off.
+TEST_F(EeyeServerTest, AnAnswerWithoutTheBlocksIsNotAskedAgainAtEveryFix) {
+    pellox::tuning::override("eeye.download.backoff", 60000);
+    const auto camera = loneCamera(isSpeedCamera);
+    ASSERT_TRUE(camera);
+    const nlohmann::json faults[] = {
+        {{"fault", "status"}, {"status", 1}, {"count", -1}},
+        {{"fault", "block"}, {"block", 0}, {"hex", "0000000100000002000500"}, {"count", -1}},
+        {{"fault", "truncate"}, {"at", 30}, {"count", -1}},
+    };
+    for (const nlohmann::json& f : faults) {
+        SCOPED_TRACE(f.dump());
+        ASSERT_TRUE(server_.clear());
+        std::filesystem::remove(cacheFile());
+        RG_Eeye eeye(cacheFile());
+        ASSERT_TRUE(fault(f));
+        const GeoLocation start = moved(camera->pos, (camera->angle + 180) % 360, 150);
+        for (int metres = 0; metres < 200; metres += 10)
+            stepAt(eeye, vehicle(moved(start, camera->angle, metres), camera->angle, 8.0f, camera->level));
+        EXPECT_EQ(1u, cameraRequests().size());
+        EXPECT_TRUE(eeye.dataSnapshot().downEeyeInfo.blockEeyeInfoList.empty());
+    }
 }
 
 // A camera server that keeps failing is asked again only after a back-off, not at each fix.

@@ -137,7 +137,16 @@ void RG_Eeye::requestEeyeData() {
     }
     request.mode = EeyeDataReq::kCacheThenDownload;
     ChunkStruct reply;
-    if (RG_DataRequest::requestLoadEeyeData_netResult(*data_, &request, &reply) != 0) {
+    const bool sent = RG_DataRequest::requestLoadEeyeData_netResult(*data_, &request, &reply) == 0;
+    std::vector<BlockEeyeInfo> blocks;
+    RG_DataParse::parseDownData_netMem_downEeye(&request, reinterpret_cast<const uint8_t*>(reply.data),
+                                                static_cast<size_t>(reply.length), &blocks);
+    // A reply that does not carry every block asked of the server (a status of its own, a
+    // block that does not fit) failed too: else the same blocks go out again at every fix.
+    bool complete = sent;
+    for (size_t i = 0; i < request.blocks.size() && i < request.datas.size(); ++i)
+        complete = complete && ((request.blocks[i].flags & EeyeBlockSlot::kFromCache) || !request.datas[i].empty());
+    if (!complete) {
         downloadFailures_.store(std::min(downloadFailures_.load() + 1, 20));
         lastFailureMs_.store(std::chrono::duration_cast<std::chrono::milliseconds>(
                                  std::chrono::steady_clock::now().time_since_epoch())
@@ -148,9 +157,6 @@ void RG_Eeye::requestEeyeData() {
         downloadFailures_.store(0);
         failureSaid_.store(false);
     }
-    std::vector<BlockEeyeInfo> blocks;
-    RG_DataParse::parseDownData_netMem_downEeye(&request, reinterpret_cast<const uint8_t*>(reply.data),
-                                                static_cast<size_t>(reply.length), &blocks);
     // Blocks downloaded ahead of the vehicle go to the on-map diagnostics.
     for (size_t i = 0; i < request.blocks.size() && i < request.datas.size(); ++i) {
         const EeyeBlockSlot& slot = request.blocks[i];

@@ -17,7 +17,7 @@ class GpsdSource : public LocationSource {
     // Seconds between attempts to reach a daemon that is not there.
     static constexpr double kReconnectSeconds = 5.0;
     // Bytes taken from the daemon per wake-up of the run loop.
-    static constexpr int kReadChunk = 4096;
+    static constexpr int kReadChunk = 1024;
 
     GpsdSource(std::string host, std::string port);
     ~GpsdSource() override;

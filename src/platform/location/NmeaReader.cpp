@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <ctime>
 
 namespace pellox::location {
 namespace {
@@ -229,6 +230,7 @@ bool NmeaReader::parseRmc(const std::string_view* f, size_t n, int64_t ms) {
     if (haveDate) {
         e.day = day;
         lastDay_ = day;
+        dayOfReading_ = false;
     }
     if (valid) {
         e.lat = lat;
@@ -290,16 +292,20 @@ void NmeaReader::flush() {
         return;
     }
     std::optional<int64_t> day = e.day;
-    if (!day && lastDay_) {
+    if (!day && !lastDay_) {
+        // No date read yet (a receiver that sends GGA only, RMC sentences that all fail
+        // their checksum): the position is not lost, it takes the day the log is read.
+        lastDay_ = static_cast<int64_t>(std::time(nullptr)) / 86400;
+        dayOfReading_ = true;
+    } else if (!day && lastMs_ && *e.msOfDay + kMsPerDay / 2 < *lastMs_) {
         // Without a date of its own a time earlier than the last one is past midnight.
-        if (lastMs_ && *e.msOfDay + kMsPerDay / 2 < *lastMs_) lastDay_ = *lastDay_ + 1;
+        lastDay_ = *lastDay_ + 1;
+    }
+    if (!day) {
+        if (dayOfReading_) ++stats_.undated;
         day = lastDay_;
     }
     lastMs_ = e.msOfDay;
-    if (!day) {
-        ++stats_.undated;
-        return;
-    }
     Location fix;
     fix.latitude = e.lat;
     fix.longitude = e.lon;

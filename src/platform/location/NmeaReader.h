@@ -3,6 +3,7 @@
 // and course; GGA altitude and HDOP; GST the error deviations. Any talker is taken (GP,
 // GN, GL, BD ...). A sentence that is too long, fails its checksum or has a field out of
 // range is skipped and counted; what it would have added to its fix is lost, the rest stays.
+// A fix without a date takes the last date read.
 #pragma once
 
 #include <cstddef>
@@ -22,7 +23,7 @@ struct NmeaStats {
     int ignored = 0;      // well-formed sentences of other kinds
     int fixes = 0;        // fixes made
     int noFix = 0;        // times of day at which the receiver had no fix
-    int undated = 0;      // positions without any date seen before them
+    int undated = 0;      // positions before any date was read, dated with the day of reading
 };
 
 class NmeaReader {
@@ -68,6 +69,7 @@ class NmeaReader {
     NmeaStats stats_;
     Epoch epoch_;
     std::optional<int64_t> lastDay_;
+    bool dayOfReading_ = false;  // lastDay_ is the day of reading, no date having been read
     std::optional<int64_t> lastMs_;  // time of day of the last epoch
     std::string line_;
     bool overlong_ = false;

@@ -1,10 +1,15 @@
 // A receiver that replays an NMEA log on the UI clock: the first fix comes when updates
 // start, each later one after the time that separated them in the log. Stopping does not
 // halt the drive: after a restart the replay goes on at the fix that is due by then.
+// The log is read as it plays, a piece at a time, so a long log costs neither the memory
+// of all its fixes nor a wait before the first one.
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <istream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,41 +21,64 @@ namespace pellox::location {
 
 class ReplaySource : public LocationSource {
   public:
-    // Reads the whole log; null with a reason when the file cannot be read or holds no fix.
     // A forward jump in the log's time longer than this (a receiver's date reset, logs
     // joined end to end) restarts the log's clock: the next fix comes a second later.
     static constexpr double kLongestGapSeconds = 86400.0;
+    // Bytes read at a time, and at most per pass of the main loop while no fix is found.
+    static constexpr size_t kReadPiece = 16384;
+    static constexpr size_t kMostPerPass = 64 * kReadPiece;
 
+    // Reads the log up to its first fix; null with a reason when the file cannot be read
+    // or holds no fix.
     static std::unique_ptr<ReplaySource> open(const std::string& path, std::string* error);
     // The fixes of NMEA text, for tests and tools.
     static std::unique_ptr<ReplaySource> fromText(const std::string& nmea);
+    ~ReplaySource() override;
 
     void start(Handlers handlers) override;
     void stop() override;
     std::string describe() const override;
 
-    const std::vector<Location>& fixes() const { return fixes_; }
-    const NmeaStats& stats() const { return stats_; }
-    // Fixes handed out so far.
+    // Every fix of the log, read again in a pass of its own (tests and tools).
+    std::vector<Location> fixes() const;
+    // What the reader made of the log so far.
+    const NmeaStats& stats() const { return reader_.stats(); }
+    // Fixes handed out so far, the last of them, and bytes of the log read so far.
     size_t delivered() const { return delivered_; }
-    bool finished() const { return !fixes_.empty() && next_ >= fixes_.size(); }
+    const std::optional<Location>& lastDelivered() const { return last_; }
+    uint64_t bytesRead() const { return bytesRead_; }
+    // The log has ended and its last fix is handed out (or passed over).
+    bool finished() const { return anyFix_ && atEnd_ && ahead_.empty(); }
 
   private:
-    ReplaySource() = default;
-    // Offsets of the fixes from the first one on the replay's clock.
-    void index();
-    int64_t dueMs(size_t i) const { return startMs_ + offsetMs_[i]; }
+    struct Ahead {
+        Location fix;
+        int64_t offsetMs;  // from the first fix on the replay's clock
+    };
+
+    ReplaySource();
+    void taken(const Location& fix);
+    // Reads until a fix is ahead, the log ends or `most` bytes are read.
+    void readAhead(size_t most);
+    int64_t dueMs(const Ahead& a) const { return startMs_ + a.offsetMs; }
     void scheduleNext();
 
     std::string name_;
-    std::vector<Location> fixes_;
-    std::vector<int64_t> offsetMs_;
-    NmeaStats stats_;
+    std::string path_;  // empty for text
+    std::string text_;  // the text of fromText
+    std::unique_ptr<std::istream> in_;
+    NmeaReader reader_;
+    std::deque<Ahead> ahead_;
+    bool atEnd_ = false;
+    bool anyFix_ = false;
+    uint64_t bytesRead_ = 0;
+    double lastTimestamp_ = 0;
+    double offset_ = 0;
     Handlers handlers_;
     bool started_ = false;  // the replay's start time is set
     int64_t startMs_ = 0;
-    size_t next_ = 0;
     size_t delivered_ = 0;
+    std::optional<Location> last_;
     foundation::Timer timer_;
 };
 

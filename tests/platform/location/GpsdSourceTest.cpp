@@ -217,21 +217,30 @@ TEST_F(GpsdSourceTest, BadStreamsGiveEachFixOnceAndNeverHoldTheMainLoop) {
         FakeGpsd daemon(c.writer);
         GpsdSource source("127.0.0.1", daemon.port());
         Seen seen;
+        seen.fixes.reserve(c.fixes + 1);  // the test's own bookkeeping stays out of the passes measured
         source.start(handlers(seen));
         ASSERT_TRUE(source.connected());
         auto before = std::chrono::steady_clock::now();
         std::chrono::steady_clock::duration longest{};
+        size_t mostPerPass = 0, fixesBefore = 0;
         const bool done = foundation::waitOnMainUntil([&] {
             const auto now = std::chrono::steady_clock::now();
             longest = std::max(longest, now - before);
             before = now;
+            mostPerPass = std::max(mostPerPass, seen.fixes.size() - fixesBefore);
+            fixesBefore = seen.fixes.size();
             return !seen.fixes.empty() && seen.fixes.back().latitude == 39.95;
         }, 30000);
         ASSERT_TRUE(done);
         EXPECT_EQ(seen.fixes.size(), c.fixes + 1);
         EXPECT_TRUE(seen.failures.empty());
-        // A pass takes a few milliseconds; the bound leaves room for a machine shared with
-        // parallel builds, far below the seconds a waiting read held the loop.
+        // The work of a pass is small: a flood is handed on a few reports per pass of the
+        // loop, never the whole of what waits in the socket.
+        EXPECT_LE(mostPerPass, 10u) << "fixes in one pass of the main loop";
+        // A pass takes a few milliseconds of the main thread; the wall-clock bound leaves
+        // room for a machine shared with parallel builds (a pass of 5 reports was seen to
+        // wait 138 ms for the processor under a load of 24), far below the seconds a
+        // waiting read held the loop.
         EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count(), 250)
             << "longest time the main loop was held";
         source.stop();

@@ -2,7 +2,10 @@
 // log reaches the delegates on the UI clock at the log's pace; each manager filters by
 // its own distance and heading filter; what a receiver gets wrong is dropped and counted.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -98,6 +101,47 @@ TEST_F(LocationManagerTest, AJumpOfYearsInALogRestartsItsClockInsteadOfStallingT
     EXPECT_EQ(delegate.fixes.size(), 3u) << "a second after the fix before the jump";
     UiClock::shared().advance(2000);
     EXPECT_EQ(delegate.fixes.size(), 4u) << "then at the log's own pace";
+}
+
+// A long log is read as it plays: the first fix comes after reading a piece of it, and
+// the replay holds no more of it than the pieces it plays from, a long stretch without
+// a fix (junk) included; the fixes come at the log's pace to its end all the same.
+TEST_F(LocationManagerTest, ALongLogIsReadAsItPlays) {
+    const auto file = std::filesystem::path(::testing::TempDir()) /
+                      ("long-" + std::to_string(::getpid()) + ".nmea");
+    std::string log;
+    {
+        std::ofstream out(file, std::ios::binary);
+        for (int s = 0; s < 4000; ++s) {
+            if (s == 3000) out << std::string(3 * ReplaySource::kMostPerPass, 'x') << "\n";
+            nmeatest::Epoch e;
+            e.time += s;
+            out << nmeatest::epoch(e);
+        }
+    }
+    const auto size = std::filesystem::file_size(file);
+    std::string error;
+    auto opened = ReplaySource::open(file.string(), &error);
+    ASSERT_TRUE(opened) << error;
+    ReplaySource* replay = opened.get();
+    EXPECT_LE(replay->bytesRead(), ReplaySource::kReadPiece) << "of " << size << " bytes";
+    LocationManager::setSource(std::move(opened));
+    LocationManager manager;
+    RecordingDelegate delegate;
+    manager.setDelegate(&delegate);
+    manager.startUpdatingLocation();
+    UiClock::shared().advance(99999);
+    EXPECT_EQ(delegate.fixes.size(), 100u);
+    EXPECT_LE(replay->bytesRead(), size / 10);
+    UiClock::shared().advance(3000 * 1000 - 99999);
+    EXPECT_EQ(delegate.fixes.size(), 3001u) << "past the junk at once";
+    UiClock::shared().advance(999 * 1000);
+    ASSERT_EQ(delegate.fixes.size(), 4000u);
+    EXPECT_TRUE(replay->finished());
+    EXPECT_EQ(replay->bytesRead(), size);
+    EXPECT_DOUBLE_EQ(delegate.fixes.back().timestamp - delegate.fixes.front().timestamp, 3999.0);
+    EXPECT_EQ(replay->stats().malformed, 1);
+    std::filesystem::remove(file);
 }
 
 TEST_F(LocationManagerTest, AfterAStopTheReplayGoesOnWithTheFixDueByThen) {

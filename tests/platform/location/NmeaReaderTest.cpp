@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -89,9 +90,31 @@ TEST(NmeaReader, GgaAloneTakesTheLastDateAndTurnsItAtMidnight) {
     ASSERT_EQ(r.fixes.size(), 2u);
     EXPECT_DOUBLE_EQ(r.fixes[0].timestamp, 1378079999.0);
     EXPECT_DOUBLE_EQ(r.fixes[1].timestamp, 1378080000.0);
-    const Read undated = read(sentence("GPGGA,000000,3954.000,N,11624.000,E,1,08,1.0,45.0,M,,M,,"));
-    EXPECT_TRUE(undated.fixes.empty());
-    EXPECT_EQ(undated.stats.undated, 1);
+}
+
+// A log whose RMC sentences all fail their checksum still has its GGA positions: before
+// any date is read they take the day of reading, 1 s apart as logged, and are counted;
+// a date read later dates what follows.
+TEST(NmeaReader, GgaBeforeAnyDateTakesTheDayOfReadingAndALaterDateTakesOver) {
+    std::string log;
+    for (int s = 0; s < 3; ++s) {
+        const std::string t = "08000" + std::to_string(s);
+        std::string rmc = sentence("GPRMC," + t + ",A,3954.000,N,11624.000,E,0.0,0.0,010913,,,A");
+        rmc[rmc.size() - 3] = rmc[rmc.size() - 3] == '0' ? '1' : '0';  // a wrong checksum
+        log += rmc + sentence("GPGGA," + t + ",3954.000,N,11624.000,E,1,08,1.0,45.0,M,,M,,");
+    }
+    const double before = static_cast<double>(std::time(nullptr) / 86400 * 86400);
+    const Read r = read(log + sentence("GPRMC,080003,A,3954.000,N,11624.000,E,0.0,0.0,010913,,,A") +
+                        sentence("GPGGA,080004,3954.000,N,11624.000,E,1,08,1.0,45.0,M,,M,,"));
+    const double after = static_cast<double>(std::time(nullptr) / 86400 * 86400);
+    ASSERT_EQ(r.fixes.size(), 5u);
+    EXPECT_EQ(r.stats.undated, 3);
+    EXPECT_EQ(r.stats.malformed, 3);
+    const double day = r.fixes[0].timestamp - 8 * 3600;
+    EXPECT_TRUE(day == before || day == after) << "the day of reading";
+    EXPECT_DOUBLE_EQ(r.fixes[2].timestamp - r.fixes[0].timestamp, 2.0);
+    EXPECT_DOUBLE_EQ(r.fixes[3].timestamp, 1378022403.0);
+    EXPECT_DOUBLE_EQ(r.fixes[4].timestamp, 1378022404.0) << "the date read dates the GGA after it";
 }
 
 TEST(NmeaReader, MalformedSentencesAreSkippedAndCountedAndTheRestOfTheFixStays) {
@@ -123,13 +146,17 @@ TEST(NmeaReader, MalformedSentencesAreSkippedAndCountedAndTheRestOfTheFixStays) 
         EXPECT_EQ(r.fixes[0].horizontalAccuracy, 5.0) << c.what << ": GST still counts";
         EXPECT_EQ(r.fixes[0].altitude, 0.0) << c.what << ": the GGA is lost";
     }
-    // A bad RMC takes the fix's date and position with it; GGA alone then has no date.
+    // A bad RMC takes the fix's date and speed with it; the GGA's position stands, dated
+    // with the day of reading.
     for (const char* bad : {"GPRMC,080000,A,3954.000,N,11624.000,E,0.0,0.0,310213,,,A",
                             "GPRMC,080000,A,3954.000,N,11624.000,E,0.0,361.0,010913,,,A",
                             "GPRMC,080000,X,3954.000,N,11624.000,E,0.0,0.0,010913,,,A",
                             "GPRMC,080000,A,3954.000,N,18100.000,E,0.0,0.0,010913,,,A"}) {
         const Read r = read(sentence(bad) + sentence(goodGga));
-        EXPECT_TRUE(r.fixes.empty()) << bad;
+        ASSERT_EQ(r.fixes.size(), 1u) << bad;
+        EXPECT_EQ(r.fixes[0].altitude, 45.0) << bad;
+        EXPECT_EQ(r.fixes[0].speed, -1.0) << bad;
+        EXPECT_EQ(r.stats.undated, 1) << bad;
         EXPECT_EQ(r.stats.malformed, 1) << bad;
     }
 }
