@@ -12,6 +12,7 @@
 #include "matching/service/RoadMatching.h"
 #include "matching/service/RoadMatchingService.h"
 #include "RecordingCell.h"
+#include "VehicleFixes.h"
 #include "screens/framework/Toast.h"
 #include "screens/framework/UICalcMethod.h"
 #include "screens/framework/UILib_RM.h"
@@ -288,6 +289,13 @@ TEST_F(UICalcRequestTest, ACalculationEndsTheFollowedBusRouteAndSendsOneRequest)
 }
 
 TEST_F(UICalcRequestTest, WithoutIsUseMyPositionTheStartIsTheMatchedVehicle) {
+    // The receiver's fixes put the vehicle well away from the stored start.
+    const GeoLocation vehicle = pellox::test::driveEast(pellox::test::kFixLon, pellox::test::kFixLat, 4);
+    const GeoLocation lastFix = pellox::test::offsetOf(pellox::test::kFixLon + 3 * pellox::test::kTenMetresEast, pellox::test::kFixLat);
+    ASSERT_NE(vehicle, GeoLocation());
+    uint32_t off = 0;
+    CalcDistanceMeters(&off, vehicle, lastFix);
+    ASSERT_LE(off, 100u);
     calc().setStartOff_strName(kStart, "我的位置");
     calc().setDestination_strName(northOf(kStart, 3000), "西单");
     calc().getPostionInfo();
@@ -298,7 +306,8 @@ TEST_F(UICalcRequestTest, WithoutIsUseMyPositionTheStartIsTheMatchedVehicle) {
     ASSERT_TRUE(pellox::test::waitFor([&] { return !drive.requests().empty(); }));
     const std::vector<RouteCalcInfo> sent = drive.requests();
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].stStartPoint, UILib_RM::Instance().UILib_MM_GetUFOAbsPosition());
+    EXPECT_EQ(sent[0].stStartPoint, vehicle);
+    EXPECT_NE(sent[0].stStartPoint, kStart);
     EXPECT_EQ(sent[0].cRequireNameFlag, 1);
 }
 
