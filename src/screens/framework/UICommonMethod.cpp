@@ -1,12 +1,16 @@
 #include "screens/framework/UICommonMethod.h"
 
+#include <cassert>
 #include <unordered_map>
 
 #include "map/grid/ViewLibrary.h"
+#include "platform/foundation/RunLoop.h"
 
 namespace {
 
+// Unlocked: the main thread's alone.
 std::unordered_map<int32_t, pellox::ui::Image>& store() {
+    assert(pellox::foundation::isMainThread());
     static std::unordered_map<int32_t, pellox::ui::Image> images;
     return images;
 }

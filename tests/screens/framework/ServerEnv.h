@@ -8,8 +8,16 @@
 #include <vector>
 
 #include "RefServerControl.h"
+#include "VehicleFixes.h"
 
 namespace screenserver {
+
+// The cases put the vehicle where the receiver's fixes are matched.
+using pellox::test::driveEast;
+using pellox::test::kFixLat;
+using pellox::test::kFixLon;
+using pellox::test::kTenMetresEast;
+using pellox::test::offsetOf;
 
 RefServerControl& server();
 // The texts the server received whose service code is `code`, oldest first.

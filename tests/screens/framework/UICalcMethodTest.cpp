@@ -7,10 +7,13 @@
 
 #include "engine/geo/Geodesy.h"
 #include "guide/records/RouteRecords.h"
+#include "guide/guidance/GuideControl.h"
 #include "guide/server/RGCalcRouteControl.h"
+#include "guide/server/RGServer.h"
 #include "guide/server/RouteModeCalculator.h"
 #include "matching/service/RoadMatching.h"
 #include "matching/service/RoadMatchingService.h"
+#include "matching/simulation/SimulatorGuide.h"
 #include "RecordingCell.h"
 #include "VehicleFixes.h"
 #include "screens/framework/Toast.h"
@@ -260,8 +263,9 @@ class UICalcRequestTest : public UICalcMethodTest {
     RouteModeCalculator* before = nullptr;
 };
 
-TEST_F(UICalcRequestTest, ACalculationEndsTheFollowedBusRouteAndSendsOneRequest) {
+TEST_F(UICalcRequestTest, ACalculationEndsTheFollowedBusRouteAndTheSimulatedDriveAndSendsOneRequest) {
     UILib_UIDef::setIsBusState(1);
+    SimulatorGuide::Instance().setSimulatorEvent(SimulatorGuide::kRunning);
     calc().setStartOff_strName(kStart, "我的位置");
     calc().setDestination_strName(northOf(kStart, 3000), "地图上的位置");
     calc().getPostionInfo();
@@ -271,6 +275,10 @@ TEST_F(UICalcRequestTest, ACalculationEndsTheFollowedBusRouteAndSendsOneRequest)
     EXPECT_EQ(UILib_UIDef::getGuideState(), 0);
     EXPECT_EQ(UILib_UIDef::getIsBusState(), 0);
     EXPECT_TRUE(automaticMatching());
+    // Stopped before the request went, without waiting for guidance.
+    EXPECT_EQ(SimulatorGuide::Instance().getSimulatorStatus(), SimulatorGuide::kStopped);
+    EXPECT_TRUE(RGServer::getDriveGuideState());
+    EXPECT_TRUE(GuideControl::Instance().waitIdle());
     ASSERT_TRUE(pellox::test::waitFor([&] { return !drive.requests().empty(); }));
     ASSERT_TRUE(pellox::test::waitFor([&] { return !RGCalcRouteControl::Instance().isCalculating(); }));
     const std::vector<RouteCalcInfo> sent = drive.requests();

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "ServerEnv.h"
-#include "VehicleFixes.h"
 #include "engine/geo/Geodesy.h"
 #include "guide/events/RGDelegate.h"
 #include "guide/events/RGProtocol.h"
@@ -22,12 +21,6 @@
 
 namespace screenserver {
 namespace {
-
-using pellox::test::driveEast;
-using pellox::test::kFixLat;
-using pellox::test::kFixLon;
-using pellox::test::kTenMetresEast;
-using pellox::test::offsetOf;
 
 // The drive's destination, about 1.7 km north of the vehicle.
 constexpr int32_t kNorth = 153600;

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "ServerEnv.h"
-#include "VehicleFixes.h"
 #include "engine/net/URLEnCode.h"
 #include "map/control/BMKMapControl.h"
 #include "platform/foundation/RunLoop.h"
@@ -24,12 +23,6 @@
 
 namespace screenserver {
 namespace {
-
-using pellox::test::driveEast;
-using pellox::test::kFixLat;
-using pellox::test::kFixLon;
-using pellox::test::kTenMetresEast;
-using pellox::test::offsetOf;
 
 constexpr uint32_t kCity = 110100;
 
