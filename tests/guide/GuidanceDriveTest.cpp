@@ -71,10 +71,11 @@ TEST_F(GuidanceDrive, DemoDriveAtSixtyFollowsTheRouteToOneArrivalAndStartsOverAf
     EXPECT_GE(static_cast<int>(points.size()), guides - 1);
 
     guide().ChangeDS(true);
-    // Returned only once guidance was reset and the simulated drive told to stop.
+    // The simulated drive stops at once; guidance resets itself on its thread.
     EXPECT_TRUE(guide().getDSIsStop());
-    EXPECT_FALSE(control().getIsStartGuide());
     EXPECT_EQ(SimulatorGuide::kStopped, simulator.getSimulatorStatus());
+    ASSERT_TRUE(guide().waitIdle());
+    EXPECT_FALSE(control().getIsStartGuide());
     EXPECT_FALSE(match().getVehicleOnRoutePos().bVaildFlag);
 }
 

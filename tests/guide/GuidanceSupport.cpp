@@ -47,6 +47,7 @@ HandClockGuidance::HandClockGuidance() {
 HandClockGuidance::~HandClockGuidance() {
     GuideControl& guide = GuideControl::Instance();
     if (!guide.getDSIsStop()) guide.ChangeDS(true);
+    guide.waitIdle();  // its reset done before the one below
     guide.ResetRouteGuideInfo(GuideControl::kResetStop);
     SimulatorGuide& simulator = SimulatorGuide::Instance();
     simulator.setSimulatorEvent(SimulatorGuide::kStopped);

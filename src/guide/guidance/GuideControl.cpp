@@ -213,11 +213,13 @@ void GuideControl::GuideProc(const UFOInfo& ufo) {
     }
     RGDelegate::Instance().sendEventMessage_type(kRGEventGuideArrive, kEventKindGuide);
     if (!m_bDSIsStop.load()) {
-        // The demo drive repeats the route endlessly.
+        // The demo drive repeats the route endlessly, unless it was stopped during the pause.
         ResetRouteGuideInfo(kResetDemo);
         guideclock::sleepMs(kDemoPauseMs);
-        SimulatorGuide::Instance().arriveReGuide();
-        StartRouteGuide();
+        if (!m_bDSIsStop.load()) {
+            SimulatorGuide::Instance().arriveReGuide();
+            StartRouteGuide();
+        }
     } else {
         handMatchingNoRoute();
     }
@@ -268,16 +270,10 @@ void GuideControl::locationGuide(const UFOInfo& ufo) {
 }
 
 void GuideControl::DSGuideProc() {
-    if (m_bDSIsStop.load()) {
-        ResetRouteGuideInfo(kResetDemo);
-        SimulatorGuide::Instance().setSimulatorEvent(SimulatorGuide::kStopped);
-        guideclock::sleepMs(kDemoPauseMs);
-        m_bDSIsStop.store(true);
-    } else {
-        m_bDSIsStop.store(false);
-        SimulatorGuide::Instance().setSimulatorEvent(SimulatorGuide::kRunning);
-    }
-    m_guideEvent->EventSetOption_SetEvent(UPF_SET_OR, kEventDSDone);
+    // The flag is the caller's last word: a start that came after a stop is not undone here.
+    if (!m_bDSIsStop.load()) return;
+    ResetRouteGuideInfo(kResetDemo);
+    guideclock::sleepMs(kDemoPauseMs);
 }
 
 void GuideControl::ManualVoiceSpeak(uint32_t bit) {
@@ -353,11 +349,12 @@ void GuideControl::ResetRouteGuideInfo(int kind) {
 }
 
 void GuideControl::ChangeDS(bool stop) {
+    // The caller (the main thread) never waits for guidance, which may be in the middle of
+    // a step or a pause: the simulated drive takes the switch at once under its own lock,
+    // and guidance resets itself on its thread.
     m_bDSIsStop.store(stop);
+    SimulatorGuide::Instance().setSimulatorEvent(stop ? SimulatorGuide::kStopped : SimulatorGuide::kRunning);
     setEvent(kEventDSSwitch);
-    uint32_t bits = 0;
-    m_guideEvent->EventWaitOption_RetEvent_EventMask_OutTime(UPF_WAIT_ANY | UPF_WAIT_CONSUME, &bits, kEventDSDone,
-                                                             UPF_WAIT_FOREVER);
 }
 
 int GuideControl::ManualVoice(int what) {

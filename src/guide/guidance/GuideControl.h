@@ -37,7 +37,6 @@ class GuideControl : public LocationChangeListener, public EeyeGuideHost, public
     static constexpr uint32_t kEventQuit = 0x20;
     static constexpr uint32_t kEventGuideAlso = 0x40;
     static constexpr uint32_t kEventDSSwitch = 0x1000;
-    static constexpr uint32_t kEventDSDone = 0x2000;
     static constexpr uint32_t kEventManualManoeuvre = 0x8000;
     static constexpr uint32_t kEventManualExit = 0x40000;
     static constexpr uint32_t kEventManualServiceArea = 0x80000;
@@ -80,8 +79,9 @@ class GuideControl : public LocationChangeListener, public EeyeGuideHost, public
     int StartRouteGuide();
     void StopGuide(int kind);
     void ResetRouteGuideInfo(int kind);
-    // Demo drive off (true) or on (false); returns once the guidance thread switched it.
-    // Never from the guidance thread.
+    // Demo drive off (true) or on (false): the simulated drive is switched before this
+    // returns; guidance is reset on its own thread afterwards (waitIdle waits for it).
+    // Never waits for the guidance thread.
     void ChangeDS(bool stop);
     // 0 next manoeuvre, 1 next highway exit, 2 next service area, 3 remaining distance.
     int ManualVoice(int what);

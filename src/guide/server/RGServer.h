@@ -98,7 +98,8 @@ class RGServer {
     // Stops guidance (a pending calculation is cancelled, matching loses the route) and
     // takes the guide line off.
     static void stopGuide();
-    // 0 starts the demo drive, 1 stops it; returns once guidance switched it.
+    // 0 starts the demo drive, 1 stops it: the simulated drive at once, guidance on its own
+    // thread; never waits for guidance.
     static void changeDSState(int state);
     static int manualVoice(int kind);
     // True while no demo drive runs.

@@ -4,11 +4,21 @@
 
 #include "map/control/BMKMapControl.h"
 #include "screens/framework/UILib_RM.h"
+#include "search/bus/BusSearchRecords.h"
+#include "search/hub/SearchInside.h"
 #include "search/hub/SrchServerIF.h"
+#include "search/road/IntersectionSearchManger.h"
+#include "search/road/RoadSearchRecords.h"
 
 namespace {
 
 SrchLocation toSrch(const GeoLocation& at) { return SrchLocation{at.longitude, at.latitude}; }
+
+// The bus, road and intersection searches go to the hub as they are; the hub's worker
+// picks the manager by the kind.
+void queue(std::unique_ptr<SrchRequestBase> request, SrchType kind) {
+    SearchInside::Instance()->searchIF_search_type(std::move(request), kind);
+}
 
 }  // namespace
 
@@ -27,12 +37,15 @@ void UISrchMethod::sreachName_name(uint32_t cityCode, const std::string& name) {
 }
 
 void UISrchMethod::sreachPage_type(int32_t page, int32_t kind) {
+    // Without an earlier request of the kind there is nothing to page through.
     if (kind == kSrchIntersectionOneRoad || kind == kSrchIntersectionTwoRoads) {
-        // Wired when the intersection search lands: it keeps those kinds' last requests.
+        std::unique_ptr<IntersectionSearchReqInfo> last = IntersectionSearchManger::Instance()->getLastReqInfo(kind);
+        if (!last) return;
+        last->m_stPageInfo = SrchPageInfo{page, kPageCount};
+        queue(std::move(last), kind);
         return;
     }
     std::unique_ptr<SearchReq> last = SrchServerIF::getLastSearchReq(kind);
-    // Without an earlier request of the kind there is nothing to page through.
     if (!last) return;
     last->pageInfo = SrchPageInfo{page, kPageCount};
     SrchServerIF::startSearchPOIInfo_reqInfo(kind, std::move(last));
@@ -54,18 +67,49 @@ void UISrchMethod::aroundSrchWithSrcKind_orClassCode_orName(int32_t kind, int32_
     SrchServerIF::startSearchPOIInfo_reqInfo(kind, std::move(request));
 }
 
-// Wired when the bus search lands (its request: city code, name, kind, page of 32).
-void UISrchMethod::searchBusByCityCode_page_srchType_srchName(uint32_t, int32_t, int32_t, const std::string&) {}
+void UISrchMethod::searchBusByCityCode_page_srchType_srchName(uint32_t cityCode, int32_t page, int32_t kind,
+                                                              const std::string& name) {
+    auto request = std::make_unique<BusSearchReqInfo>();
+    request->m_iCityCode = static_cast<int32_t>(cityCode);
+    request->m_strName = name;
+    request->m_srchType = kind;
+    request->m_page = SrchPageInfo{page, kPageCount};
+    queue(std::move(request), kind);
+}
 
-// Wired when the bus search lands (its request: the location, name, kind, page of 32).
-void UISrchMethod::searchBusByGeom_page_srchType_srchName(const GeoLocation&, int32_t, int32_t,
-                                                          const std::string&) {}
+void UISrchMethod::searchBusByGeom_page_srchType_srchName(const GeoLocation& location, int32_t page, int32_t kind,
+                                                          const std::string& name) {
+    auto request = std::make_unique<BusSearchReqInfo>();
+    request->m_iCityCode = 0;
+    request->m_strName = name;
+    request->m_srchType = kind;
+    request->m_geom = toSrch(location);
+    request->m_page = SrchPageInfo{page, kPageCount};
+    queue(std::move(request), kind);
+}
 
-// Wired when the road search lands (its request: city code, page of 32, road name).
-void UISrchMethod::srchRoadName_city_startPage(const std::string&, uint32_t, int32_t) {}
+void UISrchMethod::srchRoadName_city_startPage(const std::string& roadName, uint32_t cityCode, int32_t page) {
+    auto request = std::make_unique<RoadSearchReqInfo>();
+    request->m_iCityCode = static_cast<int32_t>(cityCode);
+    request->m_stPageInfo = SrchPageInfo{page, kPageCount};
+    request->m_strRoadReqName = roadName;
+    queue(std::move(request), kSrchRoad);
+}
 
-// Wired when the intersection search lands (its request: kind, city, page of 32, the
-// vehicle position; both names for kind 16, the first for kind 15).
-void UISrchMethod::srchIntersectionBySrchKind_FirstRdName_secondRdName_city_startPage(int32_t, const std::string&,
-                                                                                      const std::string&, uint32_t,
-                                                                                      int32_t) {}
+void UISrchMethod::srchIntersectionBySrchKind_FirstRdName_secondRdName_city_startPage(int32_t kind,
+                                                                                      const std::string& first,
+                                                                                      const std::string& second,
+                                                                                      uint32_t cityCode, int32_t page) {
+    auto request = std::make_unique<IntersectionSearchReqInfo>();
+    request->m_iIntersectionSrchType = kind;
+    request->m_iCityCode = static_cast<int32_t>(cityCode);
+    request->m_stPageInfo = SrchPageInfo{page, kPageCount};
+    request->m_stGeom = toSrch(UILib_RM::Instance().UILib_MM_GetUFOAbsPosition());
+    if (kind == kSrchIntersectionTwoRoads) {
+        request->m_strRoadAName = first;
+        request->m_strRoadBName = second;
+    } else if (kind == kSrchIntersectionOneRoad) {
+        request->m_strRoadAName = first;
+    }
+    queue(std::move(request), kind);
+}

@@ -7,12 +7,16 @@
 
 #include "engine/geo/Geodesy.h"
 #include "guide/records/RouteRecords.h"
+#include "guide/guidance/GuideControl.h"
 #include "guide/server/RGCalcRouteControl.h"
+#include "guide/server/RGServer.h"
 #include "guide/server/RouteModeCalculator.h"
 #include "matching/service/RoadMatching.h"
 #include "matching/service/RoadMatchingService.h"
+#include "matching/simulation/SimulatorGuide.h"
 #include "RecordingCell.h"
 #include "screens/framework/Cell.h"
+#include "VehicleFixes.h"
 #include "screens/framework/Toast.h"
 #include "screens/framework/UICalcMethod.h"
 #include "screens/framework/UILib_RM.h"
@@ -259,8 +263,9 @@ class UICalcRequestTest : public UICalcMethodTest {
     RouteModeCalculator* before = nullptr;
 };
 
-TEST_F(UICalcRequestTest, ACalculationEndsTheFollowedBusRouteAndSendsOneRequest) {
+TEST_F(UICalcRequestTest, ACalculationEndsTheFollowedBusRouteAndTheSimulatedDriveAndSendsOneRequest) {
     UILib_UIDef::setIsBusState(1);
+    SimulatorGuide::Instance().setSimulatorEvent(SimulatorGuide::kRunning);
     calc().setStartOff_strName(kStart, "我的位置");
     calc().setDestination_strName(northOf(kStart, 3000), "地图上的位置");
     calc().getPostionInfo();
@@ -270,6 +275,10 @@ TEST_F(UICalcRequestTest, ACalculationEndsTheFollowedBusRouteAndSendsOneRequest)
     EXPECT_EQ(UILib_UIDef::getGuideState(), 0);
     EXPECT_EQ(UILib_UIDef::getIsBusState(), 0);
     EXPECT_TRUE(automaticMatching());
+    // Stopped before the request went, without waiting for guidance.
+    EXPECT_EQ(SimulatorGuide::Instance().getSimulatorStatus(), SimulatorGuide::kStopped);
+    EXPECT_TRUE(RGServer::getDriveGuideState());
+    EXPECT_TRUE(GuideControl::Instance().waitIdle());
     ASSERT_TRUE(pellox::test::waitFor([&] { return !drive.requests().empty(); }));
     ASSERT_TRUE(pellox::test::waitFor([&] { return !RGCalcRouteControl::Instance().isCalculating(); }));
     const std::vector<RouteCalcInfo> sent = drive.requests();
@@ -288,6 +297,13 @@ TEST_F(UICalcRequestTest, ACalculationEndsTheFollowedBusRouteAndSendsOneRequest)
 }
 
 TEST_F(UICalcRequestTest, WithoutIsUseMyPositionTheStartIsTheMatchedVehicle) {
+    // The receiver's fixes put the vehicle well away from the stored start.
+    const GeoLocation vehicle = pellox::test::driveEast(pellox::test::kFixLon, pellox::test::kFixLat, 4);
+    const GeoLocation lastFix = pellox::test::offsetOf(pellox::test::kFixLon + 3 * pellox::test::kTenMetresEast, pellox::test::kFixLat);
+    ASSERT_NE(vehicle, GeoLocation());
+    uint32_t off = 0;
+    CalcDistanceMeters(&off, vehicle, lastFix);
+    ASSERT_LE(off, 100u);
     calc().setStartOff_strName(kStart, "我的位置");
     calc().setDestination_strName(northOf(kStart, 3000), "西单");
     calc().getPostionInfo();
@@ -298,7 +314,8 @@ TEST_F(UICalcRequestTest, WithoutIsUseMyPositionTheStartIsTheMatchedVehicle) {
     ASSERT_TRUE(pellox::test::waitFor([&] { return !drive.requests().empty(); }));
     const std::vector<RouteCalcInfo> sent = drive.requests();
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].stStartPoint, UILib_RM::Instance().UILib_MM_GetUFOAbsPosition());
+    EXPECT_EQ(sent[0].stStartPoint, vehicle);
+    EXPECT_NE(sent[0].stStartPoint, kStart);
     EXPECT_EQ(sent[0].cRequireNameFlag, 1);
 }
 

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
+#include "engine/config/Config.h"
 #include "engine/geo/GeoLocation.h"
+#include "engine/icon/IconMgr.h"
+#include "map/grid/ViewLibrary.h"
+#include "screens/framework/UICommonMethod.h"
 #include "screens/framework/UILib_RM.h"
 #include "screens/framework/UILib_UIDef.h"
 #include "screens/framework/UIRoutRGMethod.h"
@@ -36,6 +42,40 @@ TEST(UISrchMethodPaging, WithoutAnEarlierRequestOfTheKindNothingIsSent) {
 TEST(UIRoutRGMethodStops, NoBusPlanHasNoStops) {
     EXPECT_FALSE(UIRoutRGMethod::Instance().getBusStopDetailInfo_iGuidIndex_iStationIndex(0, 0, 1).has_value());
     EXPECT_EQ(UIRoutRGMethod::Instance().getBusDetailDataStationCnts_iGuidIndex(0), 0);
+}
+
+TEST(UICommonMethodImages, TheStoreKeepsTheLaterImageOfAnIdAndForgetsAllOnClear) {
+    const uint8_t red[4] = {255, 0, 0, 255}, blue[4] = {0, 0, 255, 255};
+    const pellox::ui::Image first = pellox::ui::Image::fromRGBA(1, 1, red, 4, false);
+    const pellox::ui::Image later = pellox::ui::Image::fromRGBA(1, 1, blue, 4, false);
+    EXPECT_TRUE(UICommonMethod::getData(7).isNull());
+    UICommonMethod::putData_Bitmap(7, first);
+    UICommonMethod::putData_Bitmap(-7, first);
+    UICommonMethod::putData_Bitmap(7, later);
+    EXPECT_EQ(pellox::ui::colorAt(UICommonMethod::getData(7), 0, 0), pellox::ui::colorAt(later, 0, 0));
+    EXPECT_EQ(pellox::ui::colorAt(UICommonMethod::getData(-7), 0, 0), pellox::ui::colorAt(first, 0, 0));
+    UICommonMethod::clear();
+    EXPECT_TRUE(UICommonMethod::getData(7).isNull());
+    EXPECT_TRUE(UICommonMethod::getData(-7).isNull());
+}
+
+TEST(UICommonMethodImages, CategoryIconsComeFromTheMapIconFile) {
+    const char* bundle = std::getenv("PELLOX_BUNDLE");
+    ASSERT_NE(bundle, nullptr);
+    namespace fs = std::filesystem;
+    fs::copy_file(fs::path(bundle) / "EMG_1082424.DAT", fs::path(UPF_Config_GetResPath()) / "EMG_1082424.DAT",
+                  fs::copy_options::overwrite_existing);
+    ASSERT_EQ(IconMgr_Create(), 0);
+    // A pin of the icon file, and a code the file lacks, which shows the fallback icon.
+    const pellox::ui::Image pin = UICommonMethod::View_RGBGetBitmap(0xC0100001);
+    ASSERT_FALSE(pin.isNull());
+    EXPECT_GT(pin.pixelWidth(), 0);
+    const pellox::ui::Image unknown = UICommonMethod::View_RGBGetBitmap(0x7FFFFFF1);
+    const pellox::ui::Image fallback = UICommonMethod::View_RGBGetBitmap(ViewLibrary::kFallbackIconCode);
+    ASSERT_FALSE(fallback.isNull());
+    EXPECT_EQ(unknown.pixelWidth(), fallback.pixelWidth());
+    EXPECT_EQ(unknown.pixelHeight(), fallback.pixelHeight());
+    IconMgr_Destroy();
 }
 
 }  // namespace

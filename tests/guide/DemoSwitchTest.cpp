@@ -1,0 +1,104 @@
+// Stopping the demo drive from the main thread while guidance is held in the middle of a
+// step: the stop returns at once, and guidance catches up when it is free.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include "GuidanceSupport.h"
+#include "guide/events/SendEvent.h"
+#include "guide/guidance/GuideControl.h"
+#include "matching/simulation/SimulatorGuide.h"
+#include "platform/foundation/RunLoop.h"
+#include "support/wait/WaitFor.h"
+
+namespace guidetest {
+namespace {
+
+// Holds the first caller that comes through until released, at most a bound (so that a
+// stop that waits for guidance fails the case instead of hanging it).
+class Gate {
+  public:
+    void holdHere() {
+        std::unique_lock<std::mutex> lock(lock_);
+        if (used_) return;
+        used_ = true;
+        holding_ = true;
+        timedOut_ = !changed_.wait_for(lock, std::chrono::seconds(20), [this] { return released_; });
+        holding_ = false;
+    }
+    void release() {
+        std::lock_guard<std::mutex> lock(lock_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    bool holding() {
+        std::lock_guard<std::mutex> lock(lock_);
+        return holding_;
+    }
+    bool timedOut() {
+        std::lock_guard<std::mutex> lock(lock_);
+        return timedOut_;
+    }
+
+  private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    bool used_ = false;
+    bool holding_ = false;
+    bool released_ = false;
+    bool timedOut_ = false;
+};
+
+// The guidance thread held at the first event it fires (inside its guidance step).
+class HeldGuidance {
+  public:
+    HeldGuidance() {
+        SendEvent::setEventBridge([gate = gate_](uint16_t) {
+            if (!pellox::foundation::isMainThread()) gate->holdHere();
+        });
+    }
+    ~HeldGuidance() {
+        gate_->release();
+        SendEvent::setEventBridge(nullptr);
+    }
+    Gate& gate() { return *gate_; }
+
+  private:
+    std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
+};
+
+TEST_F(GuidanceDrive, StoppingTheDemoDriveNeverWaitsForGuidanceBusyInAStep) {
+    ASSERT_TRUE(MakeCurrentRoute("short"));
+    HandClockGuidance drive;
+    HeldGuidance held;
+    ASSERT_EQ(1, guide().StartRouteGuide());
+    guide().ChangeDS(false);
+    SimulatorGuide& simulator = SimulatorGuide::Instance();
+    ASSERT_EQ(SimulatorGuide::kRunning, simulator.getSimulatorStatus());
+    simulator.setSimulatorSpeed(60);
+    for (int i = 0; i < 3000 && !held.gate().holding(); ++i) {
+        simulator.tick();
+        drive.advance(SimulatorGuide::kStepMs);
+        ASSERT_TRUE(pellox::test::waitFor([&] { return held.gate().holding() || guide().waitIdle(0); }));
+        pellox::foundation::settleMainQueue();
+    }
+    ASSERT_TRUE(held.gate().holding()) << "guidance fired no event from its thread";
+
+    guide().ChangeDS(true);
+    EXPECT_TRUE(held.gate().holding()) << "the stop waited for guidance";
+    EXPECT_TRUE(guide().getDSIsStop());
+    EXPECT_EQ(SimulatorGuide::kStopped, simulator.getSimulatorStatus());
+
+    held.gate().release();
+    ASSERT_TRUE(guide().waitIdle());
+    EXPECT_FALSE(held.gate().timedOut());
+    // Once free, guidance took the stop: reset, and the simulated drive still stopped.
+    EXPECT_FALSE(control().getIsStartGuide());
+    EXPECT_EQ(SimulatorGuide::kStopped, simulator.getSimulatorStatus());
+}
+
+}  // namespace
+}  // namespace guidetest
