@@ -1,0 +1,237 @@
+#include "userdata/migrate/ConvertData.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/config/Config.h"
+#include "engine/edb/EDB.h"
+#include "userdata/store/DBManger.h"
+#include "userdata/store/StoreCommon.h"
+
+namespace {
+
+using migrate::OldGroup;
+using migrate::OldPoint;
+using migrate::OldTrack;
+using migrate::OldUserData;
+
+constexpr int32_t kOldCameraType = 256;
+constexpr const char* kTrackInfoType = "tarck";  // the stores' own spelling
+constexpr const char* kCameraCategory = "eeye";
+
+// A transaction on the current user-data store, rolled back unless committed.
+class StoreTransaction {
+  public:
+    StoreTransaction() : session_(DBManger::Instance().session()) {
+        ok_ = session_.db().execSql("begin transaction;") == 0;
+    }
+    ~StoreTransaction() {
+        if (ok_ && !done_) session_.db().execSql("rollback transaction;");
+    }
+    bool ok() const { return ok_; }
+    bool commit() {
+        done_ = true;
+        if (session_.db().execSql("commit transaction;") == 0) return true;
+        session_.db().execSql("rollback transaction;");
+        return false;
+    }
+
+  private:
+    DBManger::Session session_;
+    bool ok_ = false;
+    bool done_ = false;
+};
+
+struct SqliteCloser {
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+
+template <typename Record>
+void fillPoint(const OldPoint& p, Record& r) {
+    r.infoID = userstore::newInfoID();
+    r.state = UserDataSyncState::New;
+    r.iType = p.type;
+    r.name = p.name;
+    r.stPos = GeoLocation(p.lon, p.lat);
+    r.Address = p.address;
+    r.ZipCode = p.postcode;
+    r.phone = p.phone;
+    r.appraise = p.comment;
+    r.time = ConvertData::timeText(p.time);
+}
+
+}  // namespace
+
+ConvertData::Source ConvertData::currentSource() {
+    const char* folder = UPF_Config_GetEDBPath();
+    return Source{EDB_GetDBHandle(), folder && *folder ? std::string(folder) + "usertrack.db" : std::string()};
+}
+
+std::string ConvertData::timeText(const std::string& oldTime) {
+    const auto seconds = migrate::oldTimeSeconds(oldTime);
+    return userstore::secondsText(seconds ? *seconds : userstore::nowSeconds());
+}
+
+bool ConvertData::convertQJUserService(const Source& source) {
+    const OldUserData old(source.user);
+    const auto history = old.accountHistory();
+    const auto settings = old.loginSettings();
+    const auto tokens = old.oauth();
+    if (!history || !settings || !tokens) return false;
+    // Wired when the account store lands: each history account to addHistroyAccout, each
+    // settings row's autologin, skip and loginaccount to setLoginState, setUserSkip and
+    // setAutoLoginAccount, each token row as an OauthInfo to refleshUserOauthInfo (the
+    // keychain). Until then old accounts stay in the old file, which is then kept.
+    return history->empty() && settings->empty() && tokens->empty();
+}
+
+bool ConvertData::convertOldDataToNewData() { return convertOldDataToNewData(currentSource()); }
+
+bool ConvertData::convertOldDataToNewData(const Source& source) {
+    const bool points = convertPOIData(OldUserData(source.user));
+    const bool tracks = convertUserTrackData(source);
+    return points && tracks;
+}
+
+bool ConvertData::convertPOIData(const OldUserData& old) {
+    const auto groups = old.groups();
+    if (!groups) return false;
+    StoreTransaction tx;
+    if (!tx.ok()) return false;
+    // The destinations do not hang on the groups: converted with or without them.
+    bool ok = convertHistroyData(old);
+    for (const OldGroup& group : *groups) {
+        if (!ok) break;
+        const auto alone = old.groupsOfType(group.type);
+        int32_t newType = 0;
+        ok = alone && *alone == 1 && convertGroup_newGroupType(group, &newType);
+        if (!ok) break;
+        ok = group.type == kOldCameraType ? convertEyeeData(old)
+                                          : convertUserMarkData_newGroupType(old, group.type, newType);
+    }
+    if (!ok || !tx.commit()) return false;
+    if (old.exec("drop table poigroup;")) old.exec("drop table userpoi;");
+    return true;
+}
+
+bool ConvertData::convertHistroyData(const OldUserData& old) {
+    const auto points = old.points(kHistoryDestType);
+    if (!points) return false;
+    UserDataHistoryDestManger& store = UserDataHistoryDestManger::Instance();
+    for (const OldPoint& p : *points) {
+        UserDataHistoryDestInfo record = convertHistoryDestData_newData(p);
+        UserDataHistoryDestInfo probe = record;
+        probe.infoID.clear();
+        if (!store.checkUserData(probe) && !store.insertUserData(record)) return false;
+    }
+    return true;
+}
+
+bool ConvertData::convertGroup_newGroupType(const OldGroup& group, int32_t* newType) {
+    *newType = 0;
+    if (group.type == kOldCameraType) return true;
+    UserDataMarkManger& marks = UserDataMarkManger::Instance();
+    if (marks.getGroupCount() > MarkGroupType::MaxGroups - 1) return true;
+    UserDataGroup made;
+    made.iGroupID = group.type;
+    made.iSDefaultGroup = group.def;
+    made.GroupName = group.name;
+    if (!marks.checkGroupData(made) && marks.InsertGroupData(made) != 0) return false;
+    *newType = marks.getGroupTypeByName(group.name);
+    return true;
+}
+
+bool ConvertData::convertUserMarkData_newGroupType(const OldUserData& old, int32_t oldType, int32_t newType) {
+    const auto points = old.points(oldType);
+    if (!points) return false;
+    UserDataMarkManger& marks = UserDataMarkManger::Instance();
+    for (const OldPoint& p : *points) {
+        UserDataCollectInf mark = convertData_newData(p);
+        mark.iType = newType;
+        UserDataCollectInf probe = mark;
+        probe.infoID.clear();
+        if (!marks.checkUserData(probe) && !marks.insertUserData(mark)) return false;
+    }
+    return true;
+}
+
+bool ConvertData::convertEyeeData(const OldUserData& old) {
+    const auto points = old.points(kOldCameraType);
+    if (!points) return false;
+    UserDataEeyeCache& cameras = UserDataEeyeCache::Instance();
+    for (const OldPoint& p : *points) {
+        userEeyeInfo camera = convertToEyeeData_newData(p);
+        userEeyeInfo probe = camera;
+        probe.infoID.clear();
+        if (!cameras.checkUserData(probe) && !cameras.insertUserData(camera)) return false;
+    }
+    return true;
+}
+
+bool ConvertData::convertUserTrackData(const Source& source) {
+    if (source.trackFile.empty()) return false;
+    std::error_code error;
+    // A missing file holds no tracks; it is not made here.
+    if (!std::filesystem::exists(source.trackFile, error)) return !error;
+    sqlite3* raw = nullptr;
+    const int opened = sqlite3_open_v2(source.trackFile.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    std::unique_ptr<sqlite3, SqliteCloser> file(raw);
+    if (opened != SQLITE_OK) return false;
+    const OldUserData old(file.get());
+    const auto tracks = old.tracks();
+    if (!tracks) return false;
+    StoreTransaction tx;
+    if (!tx.ok()) return false;
+    UserDataTrackManger& store = UserDataTrackManger::Instance();
+    for (const OldTrack& t : *tracks) {
+        userTrackInfo track = convertToTrackData_newData(t);
+        userTrackInfo probe = track;
+        probe.infoID.clear();
+        if (!store.checkUserData(probe) && !store.insertUserData(track)) return false;
+    }
+    if (!tx.commit()) return false;
+    old.exec("drop table trackdat;");
+    return true;
+}
+
+UserDataCollectInf ConvertData::convertData_newData(const OldPoint& point) {
+    UserDataCollectInf mark;
+    fillPoint(point, mark);
+    return mark;
+}
+
+UserDataHistoryDestInfo ConvertData::convertHistoryDestData_newData(const OldPoint& point) {
+    UserDataHistoryDestInfo record;
+    fillPoint(point, record);
+    record.iType = kHistoryDestType;
+    return record;
+}
+
+userEeyeInfo ConvertData::convertToEyeeData_newData(const OldPoint& point) {
+    userEeyeInfo camera;
+    camera.infoID = userstore::newInfoID();
+    camera.state = UserDataSyncState::New;
+    camera.code = 0;
+    camera.name = point.name;
+    camera.stPos = GeoLocation(point.lon, point.lat);
+    camera.category = kCameraCategory;
+    camera.dir = -1.0f;
+    camera.speed = 0;
+    camera.time = timeText(point.time);
+    return camera;
+}
+
+userTrackInfo ConvertData::convertToTrackData_newData(const OldTrack& old) {
+    userTrackInfo track;
+    track.infoID = userstore::newInfoID();
+    track.state = UserDataSyncState::New;
+    track.infotype = kTrackInfoType;
+    track.name = old.name;
+    track.start_time = timeText(old.stime);
+    track.travel_time = static_cast<uint32_t>(old.ctime);
+    track.distince = static_cast<uint32_t>(old.distance);
+    track.points = migrate::pointsText(old.points);
+    return track;
+}
