@@ -42,6 +42,8 @@ public:
     // Shown on the next stack change only, made animated or not; replaces the platform's
     // own slide when the change is animated.
     void setTransition(const ViewTransition& transition) { pendingTransition_ = transition; hasPending_ = true; }
+    // The transition set for the next stack change, or null.
+    const ViewTransition* pendingTransition() const { return hasPending_ ? &pendingTransition_ : nullptr; }
     bool isInTransition() const { return transitioning_; }
 
     // The bar (the view loads with it); shown unless hidden.

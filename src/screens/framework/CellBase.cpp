@@ -74,5 +74,3 @@ void CellBase::initMemberVal() {
     m_bisNotFristIn = false;
     initSetDelegate();
 }
-
-void CellBase::showToast(const std::string& text) { Toast::makeText(text)->show(); }

@@ -58,8 +58,6 @@ class CellBase : public pellox::ui::ViewController {
     virtual void initSetDelegate() {}
     virtual void deallocDelegate() {}
     virtual void initMemberVal();
-    // A short notice over this screen (the shared toast); a screen may place it its own way.
-    virtual void showToast(const std::string& text);
     virtual void willJustAppear() {}
 
   protected:

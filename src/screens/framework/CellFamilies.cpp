@@ -6,7 +6,7 @@
 using pellox::ui::KeyboardType;
 
 void Cell_Set_Base::viewWillAppear(bool animated) {
-    CellBase::viewWillAppear(animated);
+    Cell::viewWillAppear(animated);
     if (auto* navigation = navigationController()) navigation->setNavigationBarHidden_animated(true, false);
 }
 

@@ -5,14 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "screens/framework/CellBase.h"
+#include "screens/framework/Cell.h"
 
 namespace pellox::ui {
 class TextField;
 }
 
-// The three derive from the screen stack's Cell once it lands; until then from CellBase.
-class Cell_Set_Base : public CellBase {
+class Cell_Set_Base : public Cell {
   public:
     // The appearance sequence, then the navigation bar hidden (not animated).
     void viewWillAppear(bool animated) override;
@@ -25,6 +24,6 @@ class Cell_Set_Base : public CellBase {
                                                                               const std::string& placeholder);
 };
 
-class Cell_Src_Base : public CellBase {};
+class Cell_Src_Base : public Cell {};
 
-class Cell_Rout_Base : public CellBase {};
+class Cell_Rout_Base : public Cell {};

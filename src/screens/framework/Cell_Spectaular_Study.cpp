@@ -23,7 +23,7 @@ std::shared_ptr<Cell_Spectaular_Study> Cell_Spectaular_Study::studyCellDueFor(Us
 }
 
 void Cell_Spectaular_Study::loadView() {
-    CellBase::loadView();
+    Cell::loadView();
     view()->setBackgroundColor(pellox::ui::blackColor());
     m_scrollPage = std::make_shared<Actor_Page_ScrollView>(view()->bounds());
     m_scrollPage->setName("m_scrollPage");
@@ -33,7 +33,7 @@ void Cell_Spectaular_Study::loadView() {
 }
 
 void Cell_Spectaular_Study::viewDidLoad() {
-    CellBase::viewDidLoad();
+    Cell::viewDidLoad();
     if (m_arrPngNames.size() < 2) m_scrollPage->setPageControlHide(true);
 }
 
@@ -99,7 +99,5 @@ std::shared_ptr<pellox::ui::View> Cell_Spectaular_Study::getViewAtPageIndex_orie
 }
 
 void Cell_Spectaular_Study::returnToLastCell() {
-    // Cell::returnLastCell(true) once the screen stack lands.
-    auto* navigation = navigationController();
-    if (navigation && navigation->viewControllers().size() > 1) navigation->popViewControllerAnimated(true);
+    returnLastCell(true);
 }

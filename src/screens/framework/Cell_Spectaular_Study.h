@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "screens/framework/Actor_Page_ScrollView.h"
-#include "screens/framework/CellBase.h"
+#include "screens/framework/Cell.h"
 
 namespace pellox::ui {
 class ImageView;
@@ -15,14 +15,12 @@ class ImageView;
 
 class UseAndStudyManger;
 
-// Derives from the screen stack's Cell once it lands.
-class Cell_Spectaular_Study : public CellBase, public ActorPageScrollViewDataSource {
+class Cell_Spectaular_Study : public Cell, public ActorPageScrollViewDataSource {
   public:
     static std::shared_ptr<Cell_Spectaular_Study> initCellWithPngs(const std::vector<std::string>& pngNames);
 
     // The tutorial due for a screen's key: marks it shown and makes the tutorial screen;
-    // null when none is due. Wired into Cell::doUserAndStudy_animated when the screen stack
-    // lands: it puts this screen above the new one in the same stack change.
+    // null when none is due. The stack puts it above the new screen in the same change.
     static std::shared_ptr<Cell_Spectaular_Study> studyCellDueFor(UseAndStudyManger& manager, const std::string& key);
 
     void loadView() override;

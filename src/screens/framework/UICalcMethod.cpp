@@ -8,7 +8,7 @@
 #include "guide/server/RGServer.h"
 #include "matching/location/LocationProvider.h"
 #include "matching/simulation/SimulatorGuide.h"
-#include "screens/framework/CellBase.h"
+#include "screens/framework/Cell.h"
 #include "screens/framework/UILib_RM.h"
 #include "screens/framework/UILib_UIDef.h"
 #include "userdata/store/UserDataHistoryDestManger.h"
@@ -50,19 +50,19 @@ UICalcMethod& UICalcMethod::Instance() {
 UICalcMethod::UICalcMethod() = default;
 UICalcMethod::~UICalcMethod() = default;
 
-CellBase* UICalcMethod::viewController() const {
-    return static_cast<CellBase*>(m_viewController_.lock().get());
+Cell* UICalcMethod::viewController() const {
+    return static_cast<Cell*>(m_viewController_.lock().get());
 }
 
-void UICalcMethod::setViewController(CellBase* screen) {
+void UICalcMethod::setViewController(Cell* screen) {
     m_viewController_ = screen ? screen->weak_from_this() : std::weak_ptr<pellox::ui::ViewController>();
 }
 
 void UICalcMethod::showToast(const std::string& text) {
-    if (CellBase* screen = viewController()) screen->showToast(text);
+    if (Cell* screen = viewController()) screen->showToast(text);
 }
 
-bool UICalcMethod::startCalc_calcModel_isUseMyPosition(CellBase* screen, int calcModel, bool isUseMyPosition) {
+bool UICalcMethod::startCalc_calcModel_isUseMyPosition(Cell* screen, int calcModel, bool isUseMyPosition) {
     setViewController(screen);
     m_calcModel = calcModel;
     if (startPostion) UILib_UIDef::saveStartPostion(*startPostion);

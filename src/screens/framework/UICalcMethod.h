@@ -10,7 +10,7 @@
 
 #include "engine/geo/GeoLocation.h"
 
-class CellBase;
+class Cell;
 namespace pellox::ui {
 class ViewController;
 }
@@ -26,7 +26,7 @@ class UICalcMethod {
     static UICalcMethod& Instance();
 
     // YES when the request was handed over; NO (with a toast on the screen) when a check failed.
-    bool startCalc_calcModel_isUseMyPosition(CellBase* screen, int calcModel, bool isUseMyPosition);
+    bool startCalc_calcModel_isUseMyPosition(Cell* screen, int calcModel, bool isUseMyPosition);
     bool checkPosition(int calcModel);
     static bool isVaildPosition(const GeoLocation& location);
     bool routeCalc_isUseMyPosition(int calcModel, bool isUseMyPosition);
@@ -63,8 +63,8 @@ class UICalcMethod {
     GeoLocation getSaveLocation() const { return saveLocation; }
 
     // The screen that started the last calculation; null once it is gone.
-    CellBase* viewController() const;
-    void setViewController(CellBase* screen);
+    Cell* viewController() const;
+    void setViewController(Cell* screen);
 
   private:
     struct TempPoint {

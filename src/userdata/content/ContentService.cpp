@@ -111,6 +111,8 @@ struct ServiceThreads::Entry {
     std::atomic<bool> done{false};
 };
 
+ServiceThreads::ServiceThreads() = default;
+
 ServiceThreads::~ServiceThreads() {
     joinAll();
 }

@@ -67,7 +67,7 @@ bool openTable(DataBaseTemplate& db, const std::string& path, const char* create
 // as new ones start, the rest by joinAll (shutdown, release).
 class ServiceThreads {
   public:
-    ServiceThreads() = default;
+    ServiceThreads();  // out of line: the entries are complete only there
     ~ServiceThreads();
     ServiceThreads(const ServiceThreads&) = delete;
     ServiceThreads& operator=(const ServiceThreads&) = delete;

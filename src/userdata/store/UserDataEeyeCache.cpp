@@ -196,14 +196,18 @@ UserDataEeyeCache& eeyes() {
     return UserDataEeyeCache::Instance();
 }
 
-bool camerasRedrawn(bool result) {
-    MapLayerManager::UpdataUserData(kUserLayerCameras);
+void tellCamerasChanged() {
     std::function<void()> listener;
     {
         std::lock_guard<std::mutex> guard(listenerLock);
         listener = camerasChanged;
     }
     if (listener) listener();
+}
+
+bool camerasRedrawn(bool result) {
+    MapLayerManager::UpdataUserData(kUserLayerCameras);
+    tellCamerasChanged();
     return result;
 }
 
@@ -224,6 +228,7 @@ std::optional<userEeyeInfo> UserDataEeyeIF::getUserDataWithInfoID(const std::str
 int32_t UserDataEeyeIF::getNoSendEyeDataCnt() {
     return eeyes().getNoSendEyeDataCnt(UserDataCategory::EeyeBug) + eeyes().getNoSendEyeDataCnt(UserDataCategory::Eeye);
 }
+void UserDataEeyeIF::notifyCamerasChanged() { tellCamerasChanged(); }
 void UserDataEeyeIF::setCamerasChangedListener(std::function<void()> listener) {
     std::lock_guard<std::mutex> guard(listenerLock);
     camerasChanged = std::move(listener);

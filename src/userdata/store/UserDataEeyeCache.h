@@ -71,4 +71,6 @@ class UserDataEeyeIF {
     // Route guidance sits above the stores: it registers here what drops its copy of the
     // user's cameras (RGServer::updataUserEeyeData), called after every change.
     static void setCamerasChangedListener(std::function<void()> listener);
+    // Tells that listener alone (the user changed: guidance reads the new file's cameras).
+    static void notifyCamerasChanged();
 };

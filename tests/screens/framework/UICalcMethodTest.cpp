@@ -12,6 +12,7 @@
 #include "matching/service/RoadMatching.h"
 #include "matching/service/RoadMatchingService.h"
 #include "RecordingCell.h"
+#include "screens/framework/Cell.h"
 #include "screens/framework/Toast.h"
 #include "screens/framework/UICalcMethod.h"
 #include "screens/framework/UILib_RM.h"
@@ -28,12 +29,11 @@ using pellox::test::RecordingCell;
 using pellox::test::UiHarness;
 
 // A screen that hears the toasts the route check sends it, then shows them as any screen does.
-class ToastCell : public RecordingCell {
+class ToastCell : public Cell {
   public:
-    ToastCell() : RecordingCell("calc", nullptr) {}
     void showToast(const std::string& text) override {
         heard.push_back(text);
-        RecordingCell::showToast(text);
+        Cell::showToast(text);
     }
     std::vector<std::string> heard;
 };

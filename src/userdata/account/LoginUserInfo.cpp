@@ -1,0 +1,112 @@
+#include "userdata/account/LoginUserInfo.h"
+
+#include "overlay/userdata/MapLayerManager.h"
+#include "userdata/account/UserQJEDBManger.h"
+#include "userdata/store/DBManger.h"
+#include "userdata/store/UserDataCache.h"
+#include "userdata/store/UserDataEeyeCache.h"
+
+LoginUserInfo& LoginUserInfo::Instance() {
+    static LoginUserInfo instance;
+    return instance;
+}
+
+LoginUserInfo::LoginUserInfo() { restartFromStore(); }
+
+void LoginUserInfo::restartFromStore() {
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        m_bUserLogined = UserLoginState::Nobody;
+        m_strLoginUserAccount.reset();
+        m_strNickName = m_strGravatar = m_strResidence = m_strSex = m_strBirthday = m_strMobile = m_strQQ =
+            m_strWeiBo = "";
+        m_strToken.reset();
+        m_strRefleshToken.reset();
+    }
+    UserQJEDBManger& store = UserQJEDBManger::Instance();
+    const OptText account = store.getAutoLoginAccount();
+    const int32_t state = store.getLoginState();
+    if (store.userSkip() || state == UserLoginState::Nobody || !account || account->empty()) {
+        setUserLogined(UserLoginState::Nobody);
+        return;
+    }
+    setUserLogined(UserLoginState::NotRenewed);
+    setUserAccount(account);
+}
+
+int32_t LoginUserInfo::userLogined() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return m_bUserLogined;
+}
+
+void LoginUserInfo::setUserLogined(int32_t state) {
+    UserQJEDBManger::Instance().setLoginState(state);
+    std::lock_guard<std::mutex> guard(lock_);
+    m_bUserLogined = state;
+}
+
+OptText LoginUserInfo::userAccount() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return m_strLoginUserAccount;
+}
+
+void LoginUserInfo::setUserAccount(const OptText& account) {
+    bool changed;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        changed = !m_strLoginUserAccount || m_strLoginUserAccount != account;
+    }
+    if (changed) {
+        UserDataCache& cache = UserDataCache::Instance();
+        cache.switchoverUserDB(account.value_or(""));
+        // Wired when the account manager lands: UserServiceData::changUserServiceManagerDB(account).
+        MapLayerManager::updateAllUserData();
+        UserDataEeyeIF::notifyCamerasChanged();
+    }
+    std::lock_guard<std::mutex> guard(lock_);
+    m_strLoginUserAccount = account;
+}
+
+std::string LoginUserInfo::get(const std::string LoginUserInfo::*field) {
+    std::lock_guard<std::mutex> guard(lock_);
+    return this->*field;
+}
+
+void LoginUserInfo::put(std::string LoginUserInfo::*field, const std::string& v) {
+    std::lock_guard<std::mutex> guard(lock_);
+    this->*field = v;
+}
+
+std::string LoginUserInfo::nickName() { return get(&LoginUserInfo::m_strNickName); }
+void LoginUserInfo::setNickName(const std::string& v) { put(&LoginUserInfo::m_strNickName, v); }
+std::string LoginUserInfo::gravatar() { return get(&LoginUserInfo::m_strGravatar); }
+void LoginUserInfo::setGravatar(const std::string& v) { put(&LoginUserInfo::m_strGravatar, v); }
+std::string LoginUserInfo::residence() { return get(&LoginUserInfo::m_strResidence); }
+void LoginUserInfo::setResidence(const std::string& v) { put(&LoginUserInfo::m_strResidence, v); }
+std::string LoginUserInfo::sex() { return get(&LoginUserInfo::m_strSex); }
+void LoginUserInfo::setSex(const std::string& v) { put(&LoginUserInfo::m_strSex, v); }
+std::string LoginUserInfo::birthday() { return get(&LoginUserInfo::m_strBirthday); }
+void LoginUserInfo::setBirthday(const std::string& v) { put(&LoginUserInfo::m_strBirthday, v); }
+std::string LoginUserInfo::mobile() { return get(&LoginUserInfo::m_strMobile); }
+void LoginUserInfo::setMobile(const std::string& v) { put(&LoginUserInfo::m_strMobile, v); }
+std::string LoginUserInfo::qq() { return get(&LoginUserInfo::m_strQQ); }
+void LoginUserInfo::setQq(const std::string& v) { put(&LoginUserInfo::m_strQQ, v); }
+std::string LoginUserInfo::weiBo() { return get(&LoginUserInfo::m_strWeiBo); }
+void LoginUserInfo::setWeiBo(const std::string& v) { put(&LoginUserInfo::m_strWeiBo, v); }
+
+OptText LoginUserInfo::token() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return m_strToken;
+}
+void LoginUserInfo::setToken(const OptText& v) {
+    std::lock_guard<std::mutex> guard(lock_);
+    m_strToken = v;
+}
+OptText LoginUserInfo::refleshToken() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return m_strRefleshToken;
+}
+void LoginUserInfo::setRefleshToken(const OptText& v) {
+    std::lock_guard<std::mutex> guard(lock_);
+    m_strRefleshToken = v;
+}

@@ -1,0 +1,203 @@
+#include "userdata/account/UserQJEDBManger.h"
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "engine/config/Config.h"
+#include "platform/keychain/Keychain.h"
+#include "userdata/store/DBManger.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kTokenService = "pellox.oauth";
+constexpr int kMaxHistory = 3;
+
+OptText firstText(const std::optional<DBRows>& rows) {
+    if (!rows || rows->empty() || rows->front().empty() || rows->front()[0].data.isNull()) return std::nullopt;
+    return rows->front()[0].data.toText();
+}
+
+}  // namespace
+
+UserQJEDBManger& UserQJEDBManger::Instance() {
+    static UserQJEDBManger instance;
+    return instance;
+}
+
+UserQJEDBManger::UserQJEDBManger() {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    openLocked();
+}
+
+UserQJEDBManger::~UserQJEDBManger() = default;
+
+std::string UserQJEDBManger::dataFolder() {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (!folder_.empty()) return folder_;
+    const char* edb = UPF_Config_GetEDBPath();
+    return edb ? edb : "";
+}
+
+std::string UserQJEDBManger::keychainFolder() {
+    fs::path edb = fs::path(dataFolder()).lexically_normal();
+    if (edb.empty()) return "";
+    if (edb.filename().empty()) edb = edb.parent_path();
+    // <device>/Documents/EDB -> <device>/Keychain
+    return (edb.parent_path().parent_path() / "Keychain").string();
+}
+
+void UserQJEDBManger::useDataFolder(const std::string& folder) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    folder_ = folder;
+    openLocked();
+}
+
+void UserQJEDBManger::openLocked() {
+    userDataBase.initDB();
+    keychain_.reset();
+    const std::string folder = dataFolder();
+    if (folder.empty()) return;
+    if (userDataBase.open_DB((folder + kAccountStoreFileName).c_str()) != 0) return;
+    if (userDataBase.execSql("create table qjusersettable (autologin integer, showpswd integer, skip integer, "
+                             "loginaccount TEXT, loginpswd TEXT);") == 0)
+        userDataBase.execSql("insert into qjusersettable values (1, 1, 0, '', '');");
+    userDataBase.execSql("create table qjuseraccounttable (account TEXT PRIMARY KEY);");
+    userDataBase.execSql("create table useroauthinfo (userid TEXT PRIMARY KEY, accesstoken TEXT, refreshtoken TEXT, "
+                         "expiretime integer);");
+}
+
+pellox::keychain::Keychain& UserQJEDBManger::keychainLocked() {
+    if (!keychain_) keychain_ = std::make_unique<pellox::keychain::Keychain>(keychainFolder());
+    return *keychain_;
+}
+
+void UserQJEDBManger::refleshUserOauthInfo(const OauthInfo* info) {
+    if (!info) return;
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    const std::string account = info->userAccount().value_or("");
+    nlohmann::json tokens = nlohmann::json::object();
+    if (info->accessToken()) tokens["access"] = *info->accessToken();
+    if (info->refreshToken()) tokens["refresh"] = *info->refreshToken();
+    // The row keeps its columns, but the token texts go to the keychain only.
+    if (!keychainLocked().set(kTokenService, account, tokens.dump())) return;
+    const int rows = userDataBase.getDataCountBySql("select count(*) from useroauthinfo where userid = ?;", {account});
+    if (rows == 0) {
+        userDataBase.execSql("insert into useroauthinfo values (?, '', '', ?);", {account, info->expireTime()});
+    } else {
+        userDataBase.execSql("update useroauthinfo set accesstoken = '', refreshtoken = '', expiretime = ? "
+                             "where userid = ?;",
+                             {info->expireTime(), account});
+    }
+}
+
+std::unique_ptr<OauthInfo> UserQJEDBManger::getUserOauthInfo(const std::string& account) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    const auto rows =
+        userDataBase.getDataBySql("select userid, expiretime from useroauthinfo where userid = ?;", {account});
+    if (!rows || rows->size() != 1 || rows->front().size() < 2) return nullptr;
+    auto info = std::make_unique<OauthInfo>();
+    info->setUserAccount(rows->front()[0].data.toText());
+    info->setExpireTime(static_cast<int32_t>(rows->front()[1].data.toInt64()));
+    if (const auto secret = keychainLocked().get(kTokenService, account)) {
+        const nlohmann::json tokens = nlohmann::json::parse(*secret, nullptr, false);
+        if (tokens.is_object()) {
+            if (tokens.contains("access") && tokens["access"].is_string())
+                info->setAccessToken(tokens["access"].get<std::string>());
+            if (tokens.contains("refresh") && tokens["refresh"].is_string())
+                info->setRefreshToken(tokens["refresh"].get<std::string>());
+        }
+    }
+    return info;
+}
+
+bool UserQJEDBManger::userSkip() {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    const auto rows = userDataBase.getDataBySql("select skip from qjusersettable;");
+    return rows && !rows->empty() && !rows->front().empty() && rows->front()[0].data.toInt64() == 1;
+}
+
+void UserQJEDBManger::setUserSkip(bool skip) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    userDataBase.execSql("update qjusersettable set skip = ?;", {skip ? 1 : 0});
+}
+
+int32_t UserQJEDBManger::getLoginState() {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    const auto rows = userDataBase.getDataBySql("select autologin from qjusersettable;");
+    if (!rows || rows->empty() || rows->front().empty()) return 0;
+    return static_cast<int32_t>(rows->front()[0].data.toInt64());
+}
+
+void UserQJEDBManger::setLoginState(int32_t state) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    userDataBase.execSql("update qjusersettable set autologin = ?;", {state});
+}
+
+void UserQJEDBManger::setAutoLoginAccount(const std::string& account) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    userDataBase.execSql("update qjusersettable set loginaccount = ?;", {account});
+}
+
+void UserQJEDBManger::setAutoLoginPassword_account(const OptText& password, const OptText& account) {
+    if (!password || !account) return;
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    // No password is ever kept on the device: the column only ever receives an empty text.
+    userDataBase.execSql("update qjusersettable set loginpswd = '' where loginaccount = ?;", {*account});
+}
+
+OptText UserQJEDBManger::getAutoLoginAccount() {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return firstText(userDataBase.getDataBySql("select loginaccount from qjusersettable;"));
+}
+
+OptText UserQJEDBManger::getAutoLoginAccountPassword(const OptText& account) {
+    if (!account) return std::nullopt;
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return firstText(userDataBase.getDataBySql("select loginpswd from qjusersettable where loginaccount = ?;",
+                                               {*account}));
+}
+
+std::vector<std::string> UserQJEDBManger::getHistoryAccount() {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    std::vector<std::string> accounts;
+    const auto rows = userDataBase.getDataBySql("select account from qjuseraccounttable order by rowid;");
+    if (!rows) return accounts;
+    for (const DBRow& row : *rows)
+        if (!row.empty()) accounts.push_back(row[0].data.toText());
+    return accounts;
+}
+
+void UserQJEDBManger::addHistroyAccout(const OptText& account) {
+    if (!account) return;
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    userDataBase.execSql("insert or ignore into qjuseraccounttable (account) values (?);", {*account});
+    std::vector<std::string> list = getHistoryAccount();
+    while (static_cast<int>(list.size()) > kMaxHistory) {
+        size_t taken = list[0] == *account ? 1 : 0;
+        userDataBase.execSql("delete from qjuseraccounttable where account = ?;", {list[taken]});
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(taken));
+    }
+}
+
+void UserQJEDBManger::logoutUserAccount(const OptText& account) {
+    if (!account) return;
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    userDataBase.execSql("update qjusersettable set loginpswd = '' where loginaccount = ?;", {*account});
+}
+
+void UserQJEDBManger::deleAccountAllData(const std::string& account) {
+    if (!DBManger::isSafeAccountName(account)) return;
+    const std::string base = dataFolder();
+    if (base.empty()) return;
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(fs::path(base), ec);
+    if (ec) return;
+    const fs::path folder = root / account;
+    const fs::file_status st = fs::symlink_status(folder, ec);
+    // A link is never followed (nor removed): only a real folder of the data folder goes.
+    if (ec || st.type() != fs::file_type::directory) return;
+    fs::remove_all(folder, ec);
+}

@@ -1,0 +1,63 @@
+// The local account store "longin" in the data folder: the login settings (one row),
+// the accounts that logged in on this device (at most three) and each account's token
+// row. The token texts themselves live in the device's keychain, never in the file;
+// its password column is only ever written empty.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/db/DataBaseTemplate.h"
+#include "userdata/account/AccountRecords.h"
+
+namespace pellox::keychain {
+class Keychain;
+}
+
+inline constexpr const char* kAccountStoreFileName = "longin";
+
+class UserQJEDBManger {
+  public:
+    static UserQJEDBManger& Instance();
+    ~UserQJEDBManger();
+    UserQJEDBManger(const UserQJEDBManger&) = delete;
+    UserQJEDBManger& operator=(const UserQJEDBManger&) = delete;
+
+    void refleshUserOauthInfo(const OauthInfo* info);
+    // The account's tokens (from the keychain) with the stored lifetime; none without a row.
+    std::unique_ptr<OauthInfo> getUserOauthInfo(const std::string& account);
+    bool userSkip();
+    void setUserSkip(bool skip);
+    int32_t getLoginState();
+    void setLoginState(int32_t state);
+    void setAutoLoginAccount(const std::string& account);
+    void setAutoLoginPassword_account(const OptText& password, const OptText& account);
+    OptText getAutoLoginAccount();
+    OptText getAutoLoginAccountPassword(const OptText& account);
+    std::vector<std::string> getHistoryAccount();
+    void addHistroyAccout(const OptText& account);
+    void logoutUserAccount(const OptText& account);
+    // Removes the account's folder in the data folder with everything in it; a name that
+    // is no plain folder name, or a folder that is a link, is left alone.
+    void deleAccountAllData(const std::string& account);
+
+    // The data folder that holds "longin" (with a trailing "/"): the configuration's EDB
+    // folder unless set here; setting it reopens the store there. The keychain lies
+    // beside the documents folder that holds it.
+    void useDataFolder(const std::string& folder);
+    std::string dataFolder();
+    std::string keychainFolder();
+
+  private:
+    UserQJEDBManger();
+    void openLocked();
+    pellox::keychain::Keychain& keychainLocked();
+
+    std::recursive_mutex lock_;  // guards the connection's replacement, not the statements' order
+    DataBaseTemplate userDataBase;
+    std::string folder_;
+    std::unique_ptr<pellox::keychain::Keychain> keychain_;
+};

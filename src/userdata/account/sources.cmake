@@ -1,0 +1,11 @@
+# Accounts: the current user, the local account store "longin" with the tokens in the
+# keychain, the account records and client, and the switch and merge of the stores.
+find_package(nlohmann_json REQUIRED)
+set(account_dir ${CMAKE_CURRENT_LIST_DIR})
+list(APPEND userdata_sources
+  ${account_dir}/AccountRecords.cpp
+  ${account_dir}/UserQJEDBManger.cpp
+  ${account_dir}/LoginUserInfo.cpp
+  ${account_dir}/AccountSwitch.cpp)
+list(APPEND userdata_deps
+  pellox_platform_keychain pellox_engine_db pellox_engine_config pellox_overlay nlohmann_json::nlohmann_json)

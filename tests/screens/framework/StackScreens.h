@@ -1,0 +1,39 @@
+// Plain screens for the stack's tests, and a guard that registers them with the screen
+// factory under a class name for one test.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "screens/framework/Cell.h"
+#include "screens/framework/CellFactory.h"
+
+namespace pellox::test {
+
+// A plain screen; each N is a class of its own.
+template <int N>
+class PlainCell : public Cell {};
+// A screen class derived from another.
+template <int N>
+class DerivedCell : public PlainCell<N> {};
+
+class RegisteredCells {
+  public:
+    RegisteredCells() = default;
+    RegisteredCells(const RegisteredCells&) = delete;
+    RegisteredCells& operator=(const RegisteredCells&) = delete;
+    ~RegisteredCells() {
+        for (const auto& name : names_) CellFactory::Instance().remove(name);
+    }
+    template <typename T>
+    RegisteredCells& add(const std::string& name) {
+        CellFactory::Instance().registerCell<T>(name);
+        names_.push_back(name);
+        return *this;
+    }
+
+  private:
+    std::vector<std::string> names_;
+};
+
+}  // namespace pellox::test
