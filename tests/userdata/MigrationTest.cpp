@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "MigrationCase.h"
 #include "edbfixture/TempFolder.h"
-#include "engine/edb/EDB.h"
 #include "userdata/migrate/DataCompatibl.h"
-#include "userdata/migrate/OldUserData.h"
+#include "userdata/account/UserQJEDBManger.h"
 #include "userdata/store/DBManger.h"
 #include "userdata/store/UserDataEeyeCache.h"
 #include "userdata/store/UserDataHistoryDestManger.h"
@@ -23,15 +23,6 @@ namespace {
 
 constexpr const char* kDone = "{'versioncode':98,'procesState':1}";
 constexpr const char* kRetry = "{'versioncode':98,'procesState':0}";
-
-// The sample without the old account tables (their store is not part of these cases).
-edbfixture::PreviousFolder withoutAccounts() {
-    edbfixture::PreviousFolder what;
-    what.userData.accounts.reset();
-    what.userData.userSettings.reset();
-    what.userData.oauth.reset();
-    return what;
-}
 
 std::map<std::string, int32_t> groupTypes() {
     std::map<std::string, int32_t> types;
@@ -53,7 +44,7 @@ size_t storedRecords() {
 class MigrationTest : public MigrationCase {};
 
 TEST_F(MigrationTest, APreviousVersionFolderIsConvertedIntoTheLoggedOutStore) {
-    ASSERT_TRUE(edbfixture::writePreviousVersionFolder(folder_.slash(), withoutAccounts()));
+    ASSERT_TRUE(edbfixture::writePreviousVersionFolder(data_, edbfixture::PreviousFolder{}));
     start();
     EXPECT_EQ(kDone, marker());
     EXPECT_EQ(edbfixture::kOldDeviceId, deviceId());
@@ -104,11 +95,37 @@ TEST_F(MigrationTest, APreviousVersionFolderIsConvertedIntoTheLoggedOutStore) {
     EXPECT_EQ(1800u, work->travel_time);
     EXPECT_EQ(12500u, work->distince);
 
+    // Accounts and login settings in "longin", the tokens in the keychain, the password
+    // nowhere: not in the stores, the keychain or any file left on the device.
+    UserQJEDBManger& accounts = UserQJEDBManger::Instance();
+    const std::vector<std::string> history = accounts.getHistoryAccount();
+    EXPECT_EQ(2u, history.size());
+    for (const char* name : {"old_user@example.com", "张三"})
+        EXPECT_NE(history.end(), std::find(history.begin(), history.end(), name)) << name;
+    EXPECT_EQ(1, accounts.getLoginState());
+    EXPECT_FALSE(accounts.userSkip());
+    EXPECT_EQ("old_user@example.com", accounts.getAutoLoginAccount().value_or("?"));
+    EXPECT_EQ("", accounts.getAutoLoginAccountPassword("old_user@example.com").value_or(""));
+    const auto tokens = accounts.getUserOauthInfo("old_user@example.com");
+    ASSERT_NE(nullptr, tokens);
+    EXPECT_EQ(edbfixture::kOldAccessToken, tokens->accessToken().value_or("?"));
+    EXPECT_EQ(edbfixture::kOldRefreshToken, tokens->refreshToken().value_or("?"));
+    EXPECT_EQ(1400000000, tokens->expireTime());
+    EXPECT_FALSE(read("../../Keychain/keychain").empty());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_.path())) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(std::string::npos, bytes.find(edbfixture::kOldPassword)) << entry.path();
+        if (entry.path().filename() == "longin")
+            EXPECT_EQ(std::string::npos, bytes.find(edbfixture::kOldAccessToken)) << entry.path();
+    }
+
     // The old files are gone; a second start finds the marker and does nothing.
     EXPECT_FALSE(exists("userdata.db"));
     EXPECT_FALSE(exists("usertrack.db"));
     const size_t records = storedRecords();
-    ASSERT_TRUE(edbfixture::writePreviousVersionFolder(folder_.slash(), withoutAccounts()));
+    ASSERT_TRUE(edbfixture::writePreviousVersionFolder(data_, edbfixture::PreviousFolder{}));
     start();
     EXPECT_EQ(records, storedRecords());
     EXPECT_TRUE(exists("userdata.db"));
@@ -129,26 +146,23 @@ TEST_F(MigrationTest, ADoneMarkerLeavesTheFolderAlone) {
         {"not a marker", true},
         {"", true},
     };
+    int device = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.marker);
-        edbfixture::TempFolder folder;
-        DBManger::Instance().useDataFolder(folder.slash());
-        ASSERT_TRUE(edbfixture::writePreviousVersionFolder(folder.slash(), withoutAccounts()));
-        {
-            std::ofstream out(folder.file("dcCon"), std::ios::binary);
-            out << c.marker;
-        }
-        DataCompatiblSerivce::checkDataCompatibl(folder.slash());
-        EXPECT_EQ(!c.runs, std::filesystem::exists(folder.file("userdata.db")));
-        EXPECT_EQ(!c.runs, std::filesystem::exists(folder.file("SrchDB.db")));
+        const std::string folder = useDevice("device" + std::to_string(++device));
+        ASSERT_TRUE(edbfixture::writePreviousVersionFolder(folder, edbfixture::PreviousFolder{}));
+        std::ofstream(folder + "dcCon", std::ios::binary) << c.marker;
+        start();
+        EXPECT_EQ(!c.runs, exists("userdata.db"));
+        EXPECT_EQ(!c.runs, exists("SrchDB.db"));
         EXPECT_EQ(c.runs ? 2u : 0u, UserDataTrackManger::Instance().getUserData().value_or(
                                          std::vector<userTrackInfo>{}).size());
-        DBManger::Instance().useDataFolder(folder_.slash());
+        EXPECT_EQ(c.runs ? kDone : c.marker, marker());
     }
 }
 
 TEST_F(MigrationTest, AFailedConversionKeepsTheOldFilesAndTriesAgain) {
-    ASSERT_TRUE(edbfixture::writePreviousVersionFolder(folder_.slash(), withoutAccounts()));
+    ASSERT_TRUE(edbfixture::writePreviousVersionFolder(data_, edbfixture::PreviousFolder{}));
     const std::map<std::string, int32_t> groupsBefore = groupTypes();
     {
         DBManger::Session s = DBManger::Instance().session();
@@ -181,11 +195,11 @@ TEST_F(MigrationTest, AFailedConversionKeepsTheOldFilesAndTriesAgain) {
 }
 
 TEST_F(MigrationTest, OnlyTheObsoleteNamesAreRemoved) {
-    edbfixture::TempFolder outside;
+    const edbfixture::TempFolder outside;
     for (const char* name : {"SrchDB.db", "userdata.db", "RGDB"}) std::ofstream(outside.file(name)) << "outside";
-    edbfixture::PreviousFolder what = withoutAccounts();
+    edbfixture::PreviousFolder what = edbfixture::PreviousFolder{};
     what.outside = outside.path().string();
-    ASSERT_TRUE(edbfixture::writePreviousVersionFolder(folder_.slash(), what));
+    ASSERT_TRUE(edbfixture::writePreviousVersionFolder(data_, what));
     start();
     for (const std::string& name : edbfixture::kPreviousObsoleteNames) EXPECT_FALSE(exists(name)) << name;
     for (const std::string& name : edbfixture::kPreviousUnknownNames) EXPECT_TRUE(exists(name)) << name;
@@ -196,29 +210,28 @@ TEST_F(MigrationTest, OnlyTheObsoleteNamesAreRemoved) {
         EXPECT_TRUE(std::filesystem::exists(outside.file(name))) << name;
 }
 
-TEST_F(MigrationTest, OldAccountsAreReadWithoutThePassword) {
-    ASSERT_TRUE(edbfixture::writeUserData(folder_.file("userdata.db"), edbfixture::sampleMigrationData()));
-    ASSERT_EQ(0, EDB_OpenIn(folder_.slash().c_str()));
-    const migrate::OldUserData old(EDB_GetDBHandle());
-    EXPECT_EQ((std::vector<std::string>{"old_user@example.com", "张三"}), old.accountHistory());
-    const auto settings = old.loginSettings();
-    ASSERT_TRUE(settings && settings->size() == 1);
-    EXPECT_EQ(1, settings->front().autologin);
-    EXPECT_EQ(0, settings->front().skip);
-    EXPECT_EQ("old_user@example.com", settings->front().loginaccount);
-    const auto tokens = old.oauth();
-    ASSERT_TRUE(tokens && tokens->size() == 1);
-    EXPECT_EQ(edbfixture::kOldAccessToken, tokens->front().accesstoken);
-    EXPECT_EQ(edbfixture::kOldRefreshToken, tokens->front().refreshtoken);
-    EXPECT_EQ(1400000000, tokens->front().expiretime);
-    EDB_Close();
-
-    // Until the account store takes them, the old file that holds them is kept.
-    ASSERT_TRUE(edbfixture::writePreviousVersionFolder(folder_.slash(), edbfixture::PreviousFolder{}));
+TEST_F(MigrationTest, OldTablesOfAnotherShapeAreReadByColumnName) {
+    // Settings columns in another order and without a password; a history row of two
+    // columns is not an account; tables the old file lacks read as empty.
+    edbfixture::PreviousFolder what;
+    what.userData.userSettings.reset();
+    what.userData.accounts.reset();
+    what.userData.extraSql = {
+        "create table qjusersettable(showpswd integer, loginaccount TEXT, skip integer, autologin integer);",
+        "insert into qjusersettable values (0, 'second@example.com', 1, 0);",
+        "create table qjuseraccounttable(account TEXT, other TEXT);",
+        "insert into qjuseraccounttable values ('two', 'columns');"};
+    what.userData.poigroup.reset();
+    ASSERT_TRUE(edbfixture::writePreviousVersionFolder(data_, what));
     start();
-    EXPECT_EQ(kRetry, marker());
-    EXPECT_TRUE(exists("userdata.db"));
-    EXPECT_EQ(4, UserDataMarkManger::Instance().getUserDataCnt());
+    EXPECT_EQ(kDone, marker());
+    UserQJEDBManger& accounts = UserQJEDBManger::Instance();
+    EXPECT_TRUE(accounts.getHistoryAccount().empty());
+    EXPECT_EQ(0, accounts.getLoginState());
+    EXPECT_TRUE(accounts.userSkip());
+    EXPECT_EQ("second@example.com", accounts.getAutoLoginAccount().value_or("?"));
+    // The old layer made its default groups again, so the points were converted as well.
+    EXPECT_EQ(3, UserDataHistoryDestManger::Instance().getUserDataCnt());
 }
 
 }  // namespace

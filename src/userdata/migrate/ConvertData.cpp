@@ -2,11 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
 #include "engine/config/Config.h"
 #include "engine/edb/EDB.h"
+#include "userdata/account/UserQJEDBManger.h"
 #include "userdata/store/DBManger.h"
 #include "userdata/store/StoreCommon.h"
 
@@ -80,11 +82,24 @@ bool ConvertData::convertQJUserService(const Source& source) {
     const auto settings = old.loginSettings();
     const auto tokens = old.oauth();
     if (!history || !settings || !tokens) return false;
-    // Wired when the account store lands: each history account to addHistroyAccout, each
-    // settings row's autologin, skip and loginaccount to setLoginState, setUserSkip and
-    // setAutoLoginAccount, each token row as an OauthInfo to refleshUserOauthInfo (the
-    // keychain). Until then old accounts stay in the old file, which is then kept.
-    return history->empty() && settings->empty() && tokens->empty();
+    UserQJEDBManger& accounts = UserQJEDBManger::Instance();
+    for (const std::string& account : *history) accounts.addHistroyAccout(account);
+    // The stored password is not carried over.
+    for (const migrate::OldLoginSettings& row : *settings) {
+        if (row.autologin) accounts.setLoginState(*row.autologin);
+        if (row.skip) accounts.setUserSkip(*row.skip != 0);
+        if (row.loginaccount) accounts.setAutoLoginAccount(*row.loginaccount);
+    }
+    // The tokens go to the keychain.
+    for (const migrate::OldOauth& row : *tokens) {
+        OauthInfo info;
+        info.setUserAccount(row.userid);
+        info.setAccessToken(row.accesstoken);
+        info.setRefreshToken(row.refreshtoken);
+        info.setExpireTime(static_cast<int32_t>(std::clamp<int64_t>(row.expiretime, INT32_MIN, INT32_MAX)));
+        accounts.refleshUserOauthInfo(&info);
+    }
+    return true;
 }
 
 bool ConvertData::convertOldDataToNewData() { return convertOldDataToNewData(currentSource()); }

@@ -193,9 +193,9 @@ bool writePreviousVersionFolder(const std::string& folder, const PreviousFolder&
     }
     for (const std::string& name : kPreviousUnknownNames) ok = ok && writeText(folder + name, "kept " + name);
     if (what.currentFiles) {
-        // Only names that nothing reads in the cases that use this folder.
+        // The stores that the cases open make their own files.
         for (const std::string& name : kCurrentNames) {
-            if (name != "public/UserSore.db") ok = ok && writeText(folder + name, "current " + name);
+            if (name != "public/UserSore.db" && name != "longin") ok = ok && writeText(folder + name, "current " + name);
         }
     }
     if (!what.outside.empty()) {
