@@ -117,8 +117,9 @@ TEST_F(MigrationTest, APreviousVersionFolderIsConvertedIntoTheLoggedOutStore) {
         std::ifstream in(entry.path(), std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(std::string::npos, bytes.find(edbfixture::kOldPassword)) << entry.path();
-        if (entry.path().filename() == "longin")
+        if (entry.path().filename() == "longin") {
             EXPECT_EQ(std::string::npos, bytes.find(edbfixture::kOldAccessToken)) << entry.path();
+        }
     }
 
     // The old files are gone; a second start finds the marker and does nothing.

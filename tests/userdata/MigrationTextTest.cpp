@@ -1,13 +1,14 @@
 // The small texts the migration reads from files: the marker, old times, old points.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "UserStoreCase.h"
 #include "userdata/migrate/MigrationText.h"
+#include "userdata/track/TrackPoints.h"
 
 namespace userdatatest {
 namespace {
-
-using migrate::OldTrackPoint;
 
 TEST(MigrationTextTest, MarkerReaderIsLenientButChecked) {
     struct Case {
@@ -51,21 +52,19 @@ TEST_F(OldTimeTest, TimesAreReadInTheDevicesZone) {
         EXPECT_FALSE(migrate::oldTimeSeconds(bad).has_value()) << bad;
 }
 
-TEST(MigrationTextTest, OldPointsTextIsCutAtCountAndAtTheFirstBadField) {
-    const std::vector<OldTrackPoint> three = {{1071543168, 367566336}, {-5, 12}, {2147483647, -999999999}};
-    const std::string text = migrate::pointsText(three);
+TEST(MigrationTextTest, OldPointsAreReadWithinTheirCount) {
+    const std::vector<GeoLocation> three = {{1071543168, 367566336}, {-5, 12}, {2147483647, -999999999}};
+    const std::string text = trackpoints::format(three);
     ASSERT_EQ(60u, text.size());
     EXPECT_EQ(three, migrate::parseOldPoints(text, 3));
-    EXPECT_EQ(std::vector<OldTrackPoint>(three.begin(), three.begin() + 2), migrate::parseOldPoints(text, 2));
+    EXPECT_EQ(std::vector<GeoLocation>(three.begin(), three.begin() + 2), migrate::parseOldPoints(text, 2));
     EXPECT_EQ(three, migrate::parseOldPoints(text, 99));  // no more than the text holds
-    EXPECT_EQ(three, migrate::parseOldPoints(text + "12345", 4));  // a partial point is dropped
+    EXPECT_EQ(three, migrate::parseOldPoints(text + "12345", INT64_MAX));  // a partial point is none
     EXPECT_TRUE(migrate::parseOldPoints(text, 0).empty());
     EXPECT_TRUE(migrate::parseOldPoints(text, -1).empty());
     std::string broken = text;
     broken[25] = 'x';
-    EXPECT_EQ(std::vector<OldTrackPoint>(three.begin(), three.begin() + 1), migrate::parseOldPoints(broken, 3));
-    EXPECT_TRUE(migrate::parseOldPoints("         -         1", 1).empty());  // a lone sign
-    EXPECT_TRUE(migrate::parseOldPoints("9999999999         1", 1).empty());  // beyond 32 bits
+    EXPECT_EQ((std::vector<GeoLocation>{three[0], three[2]}), migrate::parseOldPoints(broken, 3));
 }
 
 }  // namespace

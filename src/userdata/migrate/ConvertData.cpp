@@ -11,6 +11,7 @@
 #include "userdata/account/UserQJEDBManger.h"
 #include "userdata/store/DBManger.h"
 #include "userdata/store/StoreCommon.h"
+#include "userdata/track/TrackPoints.h"
 
 namespace {
 
@@ -247,6 +248,6 @@ userTrackInfo ConvertData::convertToTrackData_newData(const OldTrack& old) {
     track.start_time = timeText(old.stime);
     track.travel_time = static_cast<uint32_t>(old.ctime);
     track.distince = static_cast<uint32_t>(old.distance);
-    track.points = migrate::pointsText(old.points);
+    track.points = trackpoints::format(old.points);
     return track;
 }

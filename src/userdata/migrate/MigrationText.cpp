@@ -1,5 +1,7 @@
 #include "userdata/migrate/MigrationText.h"
 
+#include "userdata/track/TrackPoints.h"
+
 #include <cctype>
 #include <cstdio>
 #include <ctime>
@@ -84,26 +86,6 @@ bool digitsAt(std::string_view text, size_t at, size_t n, int* out) {
     return true;
 }
 
-// One right-aligned "%10d" field.
-std::optional<int32_t> field(std::string_view f) {
-    size_t i = 0;
-    while (i < f.size() && f[i] == ' ') ++i;
-    bool negative = false;
-    if (i < f.size() && f[i] == '-') {
-        negative = true;
-        ++i;
-    }
-    if (i == f.size()) return std::nullopt;
-    int64_t v = 0;
-    for (; i < f.size(); ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(f[i]))) return std::nullopt;
-        v = v * 10 + (f[i] - '0');
-    }
-    if (negative) v = -v;
-    if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
-    return static_cast<int32_t>(v);
-}
-
 }  // namespace
 
 std::optional<Marker> readMarker(std::string_view text) {
@@ -138,30 +120,10 @@ std::optional<double> oldTimeSeconds(std::string_view text) {
     return static_cast<double>(when);
 }
 
-std::vector<OldTrackPoint> parseOldPoints(std::string_view text, int64_t count) {
-    std::vector<OldTrackPoint> points;
-    if (count <= 0) return points;
-    const size_t available = text.size() / 20;
-    const size_t wanted = static_cast<size_t>(count) < available ? static_cast<size_t>(count) : available;
-    points.reserve(wanted);
-    for (size_t i = 0; i < wanted; ++i) {
-        const auto lon = field(text.substr(i * 20, 10));
-        const auto lat = field(text.substr(i * 20 + 10, 10));
-        if (!lon || !lat) break;
-        points.emplace_back(*lon, *lat);
-    }
-    return points;
-}
-
-std::string pointsText(const std::vector<OldTrackPoint>& points) {
-    std::string text;
-    text.reserve(points.size() * 20);
-    char buf[32];
-    for (const auto& [lon, lat] : points) {
-        std::snprintf(buf, sizeof buf, "%10d%10d", lon, lat);
-        text += buf;
-    }
-    return text;
+std::vector<GeoLocation> parseOldPoints(std::string_view text, int64_t count) {
+    if (count <= 0) return {};
+    const uint64_t chars = static_cast<uint64_t>(count) * trackpoints::kPointChars;
+    return trackpoints::parse(text.substr(0, chars < text.size() ? static_cast<size_t>(chars) : text.size()));
 }
 
 }  // namespace migrate

@@ -6,8 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
+
+#include "engine/geo/GeoLocation.h"
 
 namespace migrate {
 
@@ -30,11 +31,8 @@ std::string markerText(int procesState);
 // fourteen digits of a real local time.
 std::optional<double> oldTimeSeconds(std::string_view text);
 
-using OldTrackPoint = std::pair<int32_t, int32_t>;  // longitude, latitude
-// The points of an old track text ("%10d%10d" per point): at most `count` of them, and
-// no more than the text holds up to its first malformed field.
-std::vector<OldTrackPoint> parseOldPoints(std::string_view text, int64_t count);
-// The points in the current stores' form, "%10d%10d" per point.
-std::string pointsText(const std::vector<OldTrackPoint>& points);
+// The points of an old track text (the stores' form, "%10d%10d" per point) within its
+// first `count` points: no more than the text holds, malformed points dropped.
+std::vector<GeoLocation> parseOldPoints(std::string_view text, int64_t count);
 
 }  // namespace migrate

@@ -32,7 +32,7 @@ struct OldTrack {
     int32_t ctime = 0;
     int32_t distance = 0;
     std::string name, stime;
-    std::vector<OldTrackPoint> points;
+    std::vector<GeoLocation> points;
 };
 
 struct OldLoginSettings {
