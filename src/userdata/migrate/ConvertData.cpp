@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/config/Config.h"
 #include "engine/edb/EDB.h"
@@ -201,11 +204,21 @@ bool ConvertData::convertUserTrackData(const Source& source) {
     StoreTransaction tx;
     if (!tx.ok()) return false;
     UserDataTrackManger& store = UserDataTrackManger::Instance();
+    std::vector<userTrackInfo> fresh;
+    // Looked up before any is inserted: the lookup compares whole points texts, and
+    // against the tracks being inserted it would grow with their square.
     for (const OldTrack& t : *tracks) {
         userTrackInfo track = convertToTrackData_newData(t);
-        userTrackInfo probe = track;
-        probe.infoID.clear();
-        if (!store.checkUserData(probe) && !store.insertUserData(track)) return false;
+        std::string id = std::move(track.infoID);
+        track.infoID.clear();
+        if (store.checkUserData(track)) continue;
+        track.infoID = std::move(id);
+        fresh.push_back(std::move(track));
+    }
+    std::unordered_set<std::string_view> inserted;
+    for (userTrackInfo& track : fresh) {
+        if (!inserted.insert(track.points).second) continue;
+        if (!store.insertUserData(track)) return false;
     }
     if (!tx.commit()) return false;
     old.exec("drop table trackdat;");
