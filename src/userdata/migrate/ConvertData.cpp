@@ -50,6 +50,28 @@ class StoreTransaction {
     bool done_ = false;
 };
 
+// A record the store does not hold yet (looked up as the store looks up a record without
+// id) goes in under its new id; false when that insert fails.
+template <typename Store, typename Record>
+bool storeUnlessPresent(Store& store, Record record) {
+    std::string id = std::move(record.infoID);
+    record.infoID.clear();
+    if (store.checkUserData(record)) return true;
+    record.infoID = std::move(id);
+    return store.insertUserData(record);
+}
+
+// Each old point of the type, made a record and stored unless present.
+template <typename Store, typename Convert>
+bool storePoints(const OldUserData& old, int32_t type, Store& store, Convert convert) {
+    const auto points = old.points(type);
+    if (!points) return false;
+    for (const OldPoint& p : *points) {
+        if (!storeUnlessPresent(store, convert(p))) return false;
+    }
+    return true;
+}
+
 struct SqliteCloser {
     void operator()(sqlite3* db) const { sqlite3_close(db); }
 };
@@ -136,16 +158,7 @@ bool ConvertData::convertPOIData(const OldUserData& old) {
 }
 
 bool ConvertData::convertHistroyData(const OldUserData& old) {
-    const auto points = old.points(kHistoryDestType);
-    if (!points) return false;
-    UserDataHistoryDestManger& store = UserDataHistoryDestManger::Instance();
-    for (const OldPoint& p : *points) {
-        UserDataHistoryDestInfo record = convertHistoryDestData_newData(p);
-        UserDataHistoryDestInfo probe = record;
-        probe.infoID.clear();
-        if (!store.checkUserData(probe) && !store.insertUserData(record)) return false;
-    }
-    return true;
+    return storePoints(old, kHistoryDestType, UserDataHistoryDestManger::Instance(), &convertHistoryDestData_newData);
 }
 
 bool ConvertData::convertGroup_newGroupType(const OldGroup& group, int32_t* newType) {
@@ -163,30 +176,15 @@ bool ConvertData::convertGroup_newGroupType(const OldGroup& group, int32_t* newT
 }
 
 bool ConvertData::convertUserMarkData_newGroupType(const OldUserData& old, int32_t oldType, int32_t newType) {
-    const auto points = old.points(oldType);
-    if (!points) return false;
-    UserDataMarkManger& marks = UserDataMarkManger::Instance();
-    for (const OldPoint& p : *points) {
+    return storePoints(old, oldType, UserDataMarkManger::Instance(), [newType](const OldPoint& p) {
         UserDataCollectInf mark = convertData_newData(p);
         mark.iType = newType;
-        UserDataCollectInf probe = mark;
-        probe.infoID.clear();
-        if (!marks.checkUserData(probe) && !marks.insertUserData(mark)) return false;
-    }
-    return true;
+        return mark;
+    });
 }
 
 bool ConvertData::convertEyeeData(const OldUserData& old) {
-    const auto points = old.points(kOldCameraType);
-    if (!points) return false;
-    UserDataEeyeCache& cameras = UserDataEeyeCache::Instance();
-    for (const OldPoint& p : *points) {
-        userEeyeInfo camera = convertToEyeeData_newData(p);
-        userEeyeInfo probe = camera;
-        probe.infoID.clear();
-        if (!cameras.checkUserData(probe) && !cameras.insertUserData(camera)) return false;
-    }
-    return true;
+    return storePoints(old, kOldCameraType, UserDataEeyeCache::Instance(), &convertToEyeeData_newData);
 }
 
 bool ConvertData::convertUserTrackData(const Source& source) {
