@@ -1,6 +1,7 @@
 // The data-version check's place in the start-up: what it may clear in the other
 // subsystems, the screen mode the start picture is asked for, and the comparison of the
-// packaged versions with the last server answer before the engine starts.
+// packaged versions with the last server answer before the engine starts, and the
+// one-time migration of the previous version's data folder after it.
 #include "app/AppStartup.h"
 #include "app/EngineEvents.h"
 #include "app/ScreenSize.h"
@@ -13,6 +14,7 @@
 #include "search/version/VersionUpdata.h"
 #include "userdata/content/QJCommendService.h"
 #include "userdata/content/UIAppStoreManger.h"
+#include "userdata/migrate/DataCompatibl.h"
 
 void App_CheckDataVersions() {
     CodeTableEvents::setBridge([](uint16_t id) { EngfireEventCallback(id, nullptr); });
@@ -21,7 +23,8 @@ void App_CheckDataVersions() {
     check->setHooks(VersionCheckHooks{&MapInterface::clearViewData, &RoadMatchingService::ckearMMData,
                                       &RGServer::clearDownRGEyeeData, &MapInterface::setIsNotUserAppData,
                                       &QJCommendService::requestCommendInf,
-                                      [] { UIAppStoreManger::Instance().sendqjStoreIsLockURL(); }});
+                                      [] { UIAppStoreManger::Instance().sendqjStoreIsLockURL(); },
+                                      &DataCompatiblSerivce::checkDataCompatibl});
     check->checkVersionFromAppAndLocation();
 }
 

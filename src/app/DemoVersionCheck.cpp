@@ -30,10 +30,11 @@ bool DemoVersionCheck_Run() {
 
     UITpyeCode* categories = UITpyeCode::Instance();
     TypeCodeRecord category;
-    const bool typeFound = categories->getDataByTypeCode_OutData(100104, &category) == 0;
+    // The newer edition's kind below the restaurants (0x1104).
+    const bool typeFound = categories->getDataByTypeCode_OutData(0x1104, &category) == 0;
     step("Category table replaced (version " + std::to_string(categories->currentVersion()) + ")",
          categories->readsUserCopy() && typeFound,
-         typeFound ? "100104 is " + std::string(category.name) : "100104 not found");
+         typeFound ? "kind 0x1104 is " + std::string(category.name) : "kind 0x1104 not found");
 
     StartLogRecord shown;
     const std::optional<std::string> picture = UIStartLog::Instance()->getCurShowPicture(&shown);

@@ -139,37 +139,51 @@ TEST_F(CodeTableLookupTest, DisplayNames) {
 }
 
 TEST_F(CodeTableLookupTest, CategoryLevelsAndPlaceholders) {
+    // Categories are coded by POI kinds: the groups (low 12 bits 0) on top, in kind order.
     TypeCodeRecord top;
-    ASSERT_EQ(0, categories_->getDataByTypeCode_OutData(100000, &top));
+    ASSERT_EQ(0, categories_->getDataByTypeCode_OutData(0x1000, &top));
     EXPECT_EQ(1u << 24, top.key);
     EXPECT_EQ(1u, top.type_evel);
     EXPECT_EQ(1u, top.attr);
-    EXPECT_STREQ("餐饮购物", top.name);
+    EXPECT_STREQ("餐饮", top.name);
     TypeCodeRecord none;
     EXPECT_EQ(-1, categories_->getDataByTypeCode_OutData(42, &none));
+    // A group whose places all carry the group's own kind has nothing below it.
+    TypeCodeRecord bank;
+    ASSERT_EQ(0, categories_->getDataByTypeCode_OutData(0x9000, &bank));
+    EXPECT_EQ(0u, bank.attr);
+    EXPECT_EQ(0, categories_->getTypeCodeCnt_Level_IsGetNullName(0x9000, 2, 1));
 
-    EXPECT_EQ(5, categories_->getTypeCodeCnt_Level_IsGetNullName(0, 1, 0));
-    EXPECT_EQ(5, categories_->getTypeCodeCnt_Level_IsGetNullName(42, 1, 0));
+    EXPECT_EQ(9, categories_->getTypeCodeCnt_Level_IsGetNullName(0, 1, 0));
+    EXPECT_EQ(9, categories_->getTypeCodeCnt_Level_IsGetNullName(42, 1, 0));
     EXPECT_EQ(0, categories_->getTypeCodeCnt_Level_IsGetNullName(42, 2, 0));
-    // Level 2 of a top category: its own copy, then its sub-categories.
+    // Level 2 of a group: its own copy, then its kinds.
     std::vector<TypeCodeRecord> rows(8);
     int n = -1;
-    ASSERT_EQ(0, categories_->getDataByCode_Level_IsGetNullName_offset_Cnts_OutData_OutCnt(100000, 2, 1, 0, 8,
+    ASSERT_EQ(0, categories_->getDataByCode_Level_IsGetNullName_offset_Cnts_OutData_OutCnt(0x4000, 2, 1, 0, 8,
                                                                                            rows.data(), &n));
     ASSERT_EQ(4, n);
-    EXPECT_STREQ("餐饮购物", rows[0].name);
-    EXPECT_EQ((1u << 24) + 0x1000u, rows[0].key);
-    EXPECT_STREQ("中餐馆", rows[1].name);
-    EXPECT_EQ(100100u, rows[1].code);
+    EXPECT_STREQ("交通设施", rows[0].name);
+    EXPECT_EQ(0x4000u, rows[0].code);
+    EXPECT_EQ(rows[0].key & 0xFF000000u, rows[0].key - 0x1000u);
+    EXPECT_STREQ("停车场", rows[1].name);
+    EXPECT_EQ(0x4180u, rows[1].code);
     EXPECT_EQ(1u, rows[1].attr);
-    // Level 3 of a sub-category, with and without the all-sub-categories row.
-    EXPECT_EQ(5, categories_->getTypeCodeCnt_Level_IsGetNullName(100100, 3, 1));
-    EXPECT_EQ(4, categories_->getTypeCodeCnt_Level_IsGetNullName(100100, 3, 0));
-    ASSERT_EQ(0, categories_->getDataByCode_Level_IsGetNullName_offset_Cnts_OutData_OutCnt(100100, 3, 0, 0, 8,
+    for (int i = 1; i < n; ++i) EXPECT_EQ(0x4000u, rows[static_cast<size_t>(i)].code & 0xF000u);
+    // Level 3 of a kind, with and without the all-sub-categories row (coded by the kind itself).
+    EXPECT_EQ(5, categories_->getTypeCodeCnt_Level_IsGetNullName(0x1100, 3, 1));
+    EXPECT_EQ(4, categories_->getTypeCodeCnt_Level_IsGetNullName(0x1100, 3, 0));
+    ASSERT_EQ(0, categories_->getDataByCode_Level_IsGetNullName_offset_Cnts_OutData_OutCnt(0x1100, 3, 1, 0, 8,
+                                                                                           rows.data(), &n));
+    ASSERT_EQ(5, n);
+    EXPECT_STREQ(kTypeCodeAllSubcategories, rows[1].name);
+    EXPECT_EQ(0x1100u, rows[1].code);
+    ASSERT_EQ(0, categories_->getDataByCode_Level_IsGetNullName_offset_Cnts_OutData_OutCnt(0x1100, 3, 0, 0, 8,
                                                                                            rows.data(), &n));
     ASSERT_EQ(4, n);
     for (int i = 0; i < n; ++i) EXPECT_STRNE(kTypeCodeAllSubcategories, rows[static_cast<size_t>(i)].name);
     EXPECT_STREQ("川菜", rows[1].name);
+    EXPECT_EQ(0x1101u, rows[1].code);
     EXPECT_EQ(0u, rows[1].attr);
     EXPECT_EQ(-1, categories_->getDataByCode_Level_IsGetNullName_offset_Cnts_OutData_OutCnt(42, 2, 0, 0, 8,
                                                                                             rows.data(), &n));

@@ -46,7 +46,7 @@ TEST_F(CodeTableUpdateTest, HigherVersionsMakeTheUserCopyAndReplaceBothTables) {
     EXPECT_EQ((std::vector<uint16_t>{EVENT_ID_CITY_CODE_UPDATED, EVENT_ID_TYPE_CODE_UPDATED}), events());
     EXPECT_TRUE(categories_->readsUserCopy());
     TypeCodeRecord newer;
-    ASSERT_EQ(0, categories_->getDataByTypeCode_OutData(100104, &newer));
+    ASSERT_EQ(0, categories_->getDataByTypeCode_OutData(0x1104, &newer));
     EXPECT_STREQ("湘菜", newer.name);
     EXPECT_EQ(3u, newer.type_evel);
 
@@ -56,7 +56,7 @@ TEST_F(CodeTableUpdateTest, HigherVersionsMakeTheUserCopyAndReplaceBothTables) {
     EXPECT_TRUE(categories_->readsUserCopy());
     EXPECT_FALSE(startLog_->readsUserCopy());
     EXPECT_STREQ("新城区", region(*regions_, 110107).name);
-    EXPECT_EQ(0, categories_->getDataByTypeCode_OutData(100104, &newer));
+    EXPECT_EQ(0, categories_->getDataByTypeCode_OutData(0x1104, &newer));
     // The same version again asks nothing.
     EXPECT_FALSE(regions_->upDataAdrCode(4));
     EXPECT_EQ(1u, requests(kRegionCode).size());
@@ -161,7 +161,7 @@ TEST_F(CodeTableUpdateTest, AFailedCategoryImportKeepsTableAndVersion) {
         EXPECT_FALSE(categories_->readsUserCopy());
         EXPECT_EQ(3, userVersion(kVersionKeyCategory));
         TypeCodeRecord top;
-        EXPECT_EQ(0, categories_->getDataByTypeCode_OutData(100000, &top));
+        EXPECT_EQ(0, categories_->getDataByTypeCode_OutData(0x1000, &top));
     }
 }
 

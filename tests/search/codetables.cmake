@@ -6,7 +6,7 @@ set_tests_properties(search_codes_refserver_start PROPERTIES
   ENVIRONMENT "PELLOX_SAMPLECITY=${PELLOX_SAMPLECITY_DIR};PYTHONDONTWRITEBYTECODE=1")
 find_package(SQLite3 REQUIRED)
 list(APPEND search_test_sources CodeTableCase.cpp CodeTableLookupTest.cpp CodeTableUpdateTest.cpp
-     StartPictureTest.cpp VersionCheckTest.cpp)
+     CodeTableAroundTest.cpp StartPictureTest.cpp VersionCheckTest.cpp)
 list(APPEND search_test_deps pellox_engine_net pellox_engine_config pellox_engine_settings pellox_refserver_control
      pellox_support_edbfixture SQLite::SQLite3)
 list(APPEND search_test_env "PELLOX_CODES_REFSERVER_DIR=${search_codes_refserver_dir}"

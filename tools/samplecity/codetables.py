@@ -18,6 +18,9 @@ import sqlite3
 import struct
 import zlib
 
+import places
+from mapcodes import CATEGORIES
+
 # Versions of the packaged data; the server's editions are one above for the two trees
 # and publish the first start picture.
 PACKAGED = {"version": "3.2.0", "versioncode": 320, "lowchange": 0, "view": 1, "mm": 1, "eeye": 1,
@@ -49,24 +52,24 @@ OTHER_REGIONS = [
     (460000, "琼海省", "QHS", None),
 ]
 
-# Third-level categories below each POI category; the first row of each list stands
-# for all of them.
+# The category tree is coded by POI kinds, the `min_type` of the search replies, so that
+# a category picked from it is what an around search asks for. A kind whose low 12 bits
+# are 0 names its group (all kinds of the same first hex digit): the top level holds the
+# groups, the second the world's categories by their kind, the third the kinds below
+# those (kind + 1, + 2 ...), led by a row that stands for all of them.
+GROUP_MASK = places.GROUP_MASK
+GROUP_NAMES = {0x1000: "餐饮", 0x2000: "购物", 0x3000: "住宿", 0x4000: "交通设施", 0x5000: "医院",
+               0x6000: "学校", 0x7000: "风景名胜", 0x9000: "银行", 0xA000: "政府机构"}
 ALL_SUB = "全部子分类"
-SUBCATEGORIES = {
-    100100: ["川菜", "粤菜", "面馆"],
-    100200: ["星级酒店", "快捷酒店"],
-    100300: ["商场", "超市"],
-    200100: ["储蓄所", "自助银行"],
-    300100: ["综合医院", "专科医院"],
-    300200: ["大学", "中学", "小学"],
-    300300: ["区政府", "街道办"],
-    400100: ["中石油", "中石化"],
-    400200: ["地面停车场", "地下停车场"],
-    400300: ["公交站"],
-    400400: ["客运站"],
-    500100: ["公园", "博物馆"],
+SUBKINDS = {
+    0x1100: ["川菜", "粤菜", "面馆"],
+    0x2100: ["商场", "超市"],
+    0x3080: ["星级酒店", "快捷酒店"],
+    0x4180: ["地面停车场", "地下停车场"],
+    0x4200: ["中石油", "中石化"],
+    0x4300: ["公交站"],
 }
-NEW_SUBCATEGORY = (100100, "湘菜")
+NEW_SUBKIND = (0x1100, "湘菜")  # the newer edition's addition, kind 0x1104
 
 
 def _bounds(polygon):
@@ -112,18 +115,44 @@ def region_tree(model, newer=False):
     return tree
 
 
+def category_kinds(model):
+    """Kind of each of the world's categories (by category code), as its places carry it;
+    the world's categories do not hold it, the places and the category table of the map
+    codes do."""
+    kinds = {code: kind for kind, code, _ in CATEGORIES.values()}
+    for poi in model["pois"]:
+        if kinds.get(poi["code"], poi["kind"]) != poi["kind"]:
+            raise ValueError("category %d has places of two kinds" % poi["code"])
+        kinds[poi["code"]] = poi["kind"]
+    return kinds
+
+
 def category_tree(model, newer=False):
-    tree = []
+    kinds = category_kinds(model)
+    members = {}  # group -> [(kind, name)] of its categories below the group's own code
     for top in model["categories"]:
-        childs = []
         for child in top["childs"]:
-            names = list(SUBCATEGORIES.get(child["code"], []))
-            if newer and child["code"] == NEW_SUBCATEGORY[0]:
-                names.append(NEW_SUBCATEGORY[1])
-            grand = [{"code": child["code"], "name": ALL_SUB}]
-            grand += [{"code": child["code"] + k + 1, "name": n} for k, n in enumerate(names)]
-            childs.append({"code": child["code"], "name": child["name"], "childs": grand})
-        tree.append({"code": top["code"], "name": top["name"], "childs": childs})
+            kind = kinds[child["code"]]
+            if kind & ~GROUP_MASK:
+                members.setdefault(kind & GROUP_MASK, []).append((kind, child["name"]))
+            else:
+                members.setdefault(kind, [])  # the group's own kind: found through the group
+    tree = []
+    for group in sorted(members):
+        childs = []
+        for kind, name in sorted(members[group]):
+            names = list(SUBKINDS.get(kind, []))
+            if newer and kind == NEW_SUBKIND[0]:
+                names.append(NEW_SUBKIND[1])
+            item = {"code": kind, "name": name}
+            if names:
+                item["childs"] = [{"code": kind, "name": ALL_SUB}] + [
+                    {"code": kind + k + 1, "name": n} for k, n in enumerate(names)]
+            childs.append(item)
+        top = {"code": group, "name": GROUP_NAMES[group]}
+        if childs:
+            top["childs"] = childs
+        tree.append(top)
     return tree
 
 

@@ -233,8 +233,12 @@ bool VersionUpdata::checkVersionFromAppAndLocation() {
         if (l.iMMDataCode < p.iMMDataCode) removeFile(parts_.dataFolder + "mm");
         if (l.iEyeDataCode < p.iEyeDataCode) removeFile(parts_.dataFolder + "eeye");
     }
-    // The data-compatibility check (DataCompatiblSerivce::checkDataCompatibl) runs here
-    // with the data folder once the user-data migration lands.
+    std::function<void(const std::string&)> migrate;
+    {
+        std::lock_guard<std::mutex> guard(hooksLock_);
+        migrate = hooks_.checkDataCompatibl;
+    }
+    if (migrate) migrate(parts_.dataFolder);
     return true;
 }
 

@@ -28,6 +28,8 @@ struct VersionCheckHooks {
     std::function<void()> setIsNotUserAppData;  // MapInterface::setIsNotUserAppData
     std::function<void()> requestNotices;       // QJCommendService::requestCommendInf
     std::function<void()> askStoreLock;         // UIAppStoreManger::sendqjStoreIsLockURL
+    // DataCompatiblSerivce::checkDataCompatibl, with the data folder.
+    std::function<void(const std::string&)> checkDataCompatibl;
 };
 
 class VersionUpdata {

@@ -138,6 +138,73 @@ OldTrackData sampleTrackData() {
     return d;
 }
 
+OldUserData sampleMigrationData() {
+    const int lon = 1071543168;
+    const int lat = 367566336;
+    OldUserData d;
+    d.poigroup = std::vector<OldGroup>{{256, 0, "我的电子眼"}, {512, 1, "家"}, {768, 0, "公司"}, {1024, 0, "朋友"}};
+    d.userpoi = std::vector<OldPoint>{
+        {512, lon, lat, "我家", "海淀区学院路1号", "100083", "010-62000000", "", timeText(2012, 3, 1, 8, 0, 0)},
+        {768, lon + 100, lat, "公司", "朝阳区建国路88号", "100022", "", "上班", timeText(2012, 3, 2, 12, 30, 0)},
+        {768, lon + 200, lat, "公司食堂", "朝阳区建国路88号", "", "", "", timeText(2012, 3, 3, 18, 0, 0)},
+        {1024, lon + 300, lat, kLongOldName, kLongOldName, "100080", "13800000000",
+         "他家楼下的小饭馆很好吃，周末常去那里聚会聊天", timeText(2012, 3, 4, 9, 15, 30)},
+        {3840, lon + 400, lat, "北京南站", "丰台区永外大街车站路12号", "", "", "", timeText(2012, 3, 5, 10, 0, 0)},
+        {3840, lon + 500, lat, "首都机场", "顺义区", "", "", "", timeText(2012, 3, 6, 20, 0, 0)},
+        {3840, lon + 600, lat, kLongOldName, "", "", "", "", timeText(2012, 3, 7, 7, 0, 0)},
+        {256, lon + 700, lat, "学院路测速", "", "", "", "", timeText(2012, 3, 8, 6, 0, 0)},
+        {256, lon + 800, lat, "四环闯红灯", "", "", "", "", timeText(2012, 3, 9, 6, 0, 0)},
+    };
+    d.setting = std::vector<std::pair<int, std::string>>{{8, std::string("iPhone,4.2,") + kOldDeviceId}};
+    d.accounts = std::vector<std::string>{"old_user@example.com", "张三"};
+    d.userSettings = std::vector<OldLoginSetting>{{1, 0, "old_user@example.com", kOldPassword, 1}};
+    d.oauth = std::vector<OldOauth>{{"old_user@example.com", kOldAccessToken, kOldRefreshToken, 1400000000}};
+    return d;
+}
+
+const std::vector<std::string> kPreviousObsoleteNames = {
+    "userdata.db", "usertrack.db", "SrchDB.db", "citycode.db", "log.png", "RGDB", "eyeedata.db",
+    "advertisement.db", "feedback3.db", "chatrecord.db", "servermessage.db", "AreaInf.db", "public/RGDB"};
+const std::vector<std::string> kPreviousUnknownNames = {
+    "matchlog_20120301.txt", "mm.log", "SrchDB-journal", "userdata.db.bak", "logs/gps.nmea", "logs/setting.txt"};
+const std::vector<std::string> kCurrentNames = {
+    "SrchDB", "citycode", "advertisement", "feedback3", "servermessage", "mapview", "mm", "eeye", "AreaInf",
+    "version.txt", "UseAndStudyList.plist", "longin", "UserService", "public/UserSore.db"};
+
+namespace {
+
+bool writeText(const std::string& file, const std::string& text) {
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+bool writePreviousVersionFolder(const std::string& folder, const PreviousFolder& what) {
+    std::error_code error;
+    std::filesystem::create_directories(folder + "public", error);
+    std::filesystem::create_directories(folder + "logs", error);
+    if (error) return false;
+    bool ok = writeUserData(folder + "userdata.db", what.userData) && writeTrackData(folder + "usertrack.db", what.tracks);
+    for (const std::string& name : kPreviousObsoleteNames) {
+        if (name != "userdata.db" && name != "usertrack.db") ok = ok && writeText(folder + name, "old " + name);
+    }
+    for (const std::string& name : kPreviousUnknownNames) ok = ok && writeText(folder + name, "kept " + name);
+    if (what.currentFiles) {
+        // The stores that the cases open make their own files.
+        for (const std::string& name : kCurrentNames) {
+            if (name != "public/UserSore.db" && name != "longin") ok = ok && writeText(folder + name, "current " + name);
+        }
+    }
+    if (!what.outside.empty()) {
+        std::filesystem::create_directory_symlink(what.outside, folder + "linked", error);
+        ok = ok && !error;
+    }
+    return ok;
+}
+
 bool writeUserData(const std::string& file, const OldUserData& data) {
     Db db(file);
     db.exec("begin transaction;");
@@ -159,6 +226,25 @@ bool writeUserData(const std::string& file, const OldUserData& data) {
         db.exec("create table setting(type integer, value TEXT);");
         for (const auto& [type, value] : *data.setting) {
             db.run("insert into setting (type, value) values (?,?);", {type, toGBK(value)});
+        }
+    }
+    if (data.accounts) {
+        db.exec("create table qjuseraccounttable(account TEXT);");
+        for (const std::string& a : *data.accounts) db.run("insert into qjuseraccounttable (account) values (?);", {toGBK(a)});
+    }
+    if (data.userSettings) {
+        db.exec("create table qjusersettable(autologin integer, skip integer, loginaccount TEXT, loginpswd TEXT, "
+                "showpswd integer);");
+        for (const OldLoginSetting& u : *data.userSettings) {
+            db.run("insert into qjusersettable (autologin, skip, loginaccount, loginpswd, showpswd) values (?,?,?,?,?);",
+                   {u.autologin, u.skip, toGBK(u.loginaccount), toGBK(u.loginpswd), u.showpswd});
+        }
+    }
+    if (data.oauth) {
+        db.exec("create table useroauthinfo(userid TEXT, accesstoken TEXT, refreshtoken TEXT, expiretime integer);");
+        for (const OldOauth& o : *data.oauth) {
+            db.run("insert into useroauthinfo (userid, accesstoken, refreshtoken, expiretime) values (?,?,?,?);",
+                   {toGBK(o.userid), o.accesstoken, o.refreshtoken, static_cast<int>(o.expiretime)});
         }
     }
     for (const std::string& sql : data.extraSql) db.exec(sql);

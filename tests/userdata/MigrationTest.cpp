@@ -1,0 +1,239 @@
+// The start-up migration of a previous version's data folder: what it converts into the
+// logged-out store, which files it removes and keeps, and its marker.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "MigrationCase.h"
+#include "edbfixture/TempFolder.h"
+#include "userdata/migrate/DataCompatibl.h"
+#include "userdata/account/UserQJEDBManger.h"
+#include "userdata/store/DBManger.h"
+#include "userdata/store/UserDataEeyeCache.h"
+#include "userdata/store/UserDataHistoryDestManger.h"
+#include "userdata/store/UserDataMarkManger.h"
+#include "userdata/track/UserDataTrackManger.h"
+
+namespace userdatatest {
+namespace {
+
+constexpr const char* kDone = "{'versioncode':98,'procesState':1}";
+constexpr const char* kRetry = "{'versioncode':98,'procesState':0}";
+
+std::map<std::string, int32_t> groupTypes() {
+    std::map<std::string, int32_t> types;
+    for (const UserDataGroup& g : UserDataMarkManger::Instance().getUserGroupData().value_or(
+             std::vector<UserDataGroup>{}))
+        types[g.GroupName] = g.iGroupID;
+    return types;
+}
+
+size_t storedRecords() {
+    return UserDataMarkManger::Instance().getUserData(UserDataOperation::Live).value_or(
+               std::vector<UserDataCollectInf>{}).size() +
+           UserDataHistoryDestManger::Instance().getUserData(UserDataOperation::Live).value_or(
+               std::vector<UserDataHistoryDestInfo>{}).size() +
+           UserDataEeyeCache::Instance().getUserData(kAllEeyeCodes).value_or(std::vector<userEeyeInfo>{}).size() +
+           UserDataTrackManger::Instance().getUserData().value_or(std::vector<userTrackInfo>{}).size();
+}
+
+class MigrationTest : public MigrationCase {};
+
+TEST_F(MigrationTest, APreviousVersionFolderIsConvertedIntoTheLoggedOutStore) {
+    ASSERT_TRUE(edbfixture::writePreviousVersionFolder(data_, edbfixture::PreviousFolder{}));
+    start();
+    EXPECT_EQ(kDone, marker());
+    EXPECT_EQ(edbfixture::kOldDeviceId, deviceId());
+
+    // "家" and "公司" were there already: not doubled; "朋友" is made; no group for cameras.
+    EXPECT_EQ((std::map<std::string, int32_t>{{"家", 512}, {"公司", 768}, {"朋友", 1024}}), groupTypes());
+    UserDataMarkManger& marks = UserDataMarkManger::Instance();
+    EXPECT_EQ(1, marks.getUserGroupDataCnt(512));
+    EXPECT_EQ(2, marks.getUserGroupDataCnt(768));
+    const auto friends = marks.getUserGroupData(1024);
+    ASSERT_TRUE(friends && friends->size() == 1);
+    const UserDataCollectInf& longMark = friends->front();
+    EXPECT_EQ(edbfixture::kLongOldName, longMark.name);  // whole, not cut to the old field
+    EXPECT_EQ(edbfixture::kLongOldName, longMark.Address);
+    EXPECT_EQ("他家楼下的小饭馆很好吃，周末常去那里聚会聊天", longMark.appraise);
+    EXPECT_EQ("13800000000", longMark.phone);
+    EXPECT_EQ("1330823730.000000", longMark.time);  // 2012-03-04 09:15:30 in Beijing
+    EXPECT_EQ(UserDataSyncState::New, longMark.state);
+    EXPECT_EQ(32u, longMark.infoID.size());
+
+    const auto dests = UserDataHistoryDestManger::Instance().getUserData(UserDataOperation::Live);
+    ASSERT_TRUE(dests);
+    ASSERT_EQ(3u, dests->size());
+    for (const auto& d : *dests) EXPECT_EQ(kHistoryDestType, d.iType);
+    EXPECT_TRUE(std::any_of(dests->begin(), dests->end(),
+                            [](const auto& d) { return d.name == edbfixture::kLongOldName; }));
+
+    const auto cameras = UserDataEeyeCache::Instance().getUserData(kAllEeyeCodes);
+    ASSERT_TRUE(cameras);
+    ASSERT_EQ(2u, cameras->size());
+    for (const userEeyeInfo& c : *cameras) {
+        EXPECT_EQ(0, c.code);
+        EXPECT_FLOAT_EQ(-1.0f, c.dir);
+        EXPECT_EQ(0, c.speed);
+        EXPECT_EQ("eeye", c.category);
+    }
+
+    const auto tracks = UserDataTrackManger::Instance().getUserData();
+    ASSERT_TRUE(tracks);
+    ASSERT_EQ(2u, tracks->size());
+    const auto work = std::find_if(tracks->begin(), tracks->end(), [](const auto& t) { return t.name == "上班路线"; });
+    ASSERT_NE(tracks->end(), work);
+    EXPECT_EQ(60u, work->points.size());  // three points
+    EXPECT_EQ(edbfixture::trackLoc({{1071543168, 367566336}, {1071543268, 367566436}, {1071543368, 367566536}}),
+              work->points);
+    EXPECT_EQ("tarck", work->infotype);
+    EXPECT_EQ("1333238400.000000", work->start_time);
+    EXPECT_EQ(1800u, work->travel_time);
+    EXPECT_EQ(12500u, work->distince);
+
+    // Accounts and login settings in "longin", the tokens in the keychain, the password
+    // nowhere: not in the stores, the keychain or any file left on the device.
+    UserQJEDBManger& accounts = UserQJEDBManger::Instance();
+    const std::vector<std::string> history = accounts.getHistoryAccount();
+    EXPECT_EQ(2u, history.size());
+    for (const char* name : {"old_user@example.com", "张三"})
+        EXPECT_NE(history.end(), std::find(history.begin(), history.end(), name)) << name;
+    EXPECT_EQ(1, accounts.getLoginState());
+    EXPECT_FALSE(accounts.userSkip());
+    EXPECT_EQ("old_user@example.com", accounts.getAutoLoginAccount().value_or("?"));
+    EXPECT_EQ("", accounts.getAutoLoginAccountPassword("old_user@example.com").value_or(""));
+    const auto tokens = accounts.getUserOauthInfo("old_user@example.com");
+    ASSERT_NE(nullptr, tokens);
+    EXPECT_EQ(edbfixture::kOldAccessToken, tokens->accessToken().value_or("?"));
+    EXPECT_EQ(edbfixture::kOldRefreshToken, tokens->refreshToken().value_or("?"));
+    EXPECT_EQ(1400000000, tokens->expireTime());
+    EXPECT_FALSE(read("../../Keychain/keychain").empty());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_.path())) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(std::string::npos, bytes.find(edbfixture::kOldPassword)) << entry.path();
+        if (entry.path().filename() == "longin") {
+            EXPECT_EQ(std::string::npos, bytes.find(edbfixture::kOldAccessToken)) << entry.path();
+        }
+    }
+
+    // The old files are gone; a second start finds the marker and does nothing.
+    EXPECT_FALSE(exists("userdata.db"));
+    EXPECT_FALSE(exists("usertrack.db"));
+    const size_t records = storedRecords();
+    ASSERT_TRUE(edbfixture::writePreviousVersionFolder(data_, edbfixture::PreviousFolder{}));
+    start();
+    EXPECT_EQ(records, storedRecords());
+    EXPECT_TRUE(exists("userdata.db"));
+    EXPECT_TRUE(exists("SrchDB.db"));
+}
+
+TEST_F(MigrationTest, ADoneMarkerLeavesTheFolderAlone) {
+    struct Case {
+        const char* marker;
+        bool runs;
+    };
+    const Case cases[] = {
+        {kDone, false},
+        {" { \"procesState\" : 1 , 'versioncode' : 98 } ", false},
+        {kRetry, true},
+        {"{'versioncode':97,'procesState':1}", true},
+        {"{'versioncode':98}", true},
+        {"not a marker", true},
+        {"", true},
+    };
+    int device = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.marker);
+        const std::string folder = useDevice("device" + std::to_string(++device));
+        ASSERT_TRUE(edbfixture::writePreviousVersionFolder(folder, edbfixture::PreviousFolder{}));
+        std::ofstream(folder + "dcCon", std::ios::binary) << c.marker;
+        start();
+        EXPECT_EQ(!c.runs, exists("userdata.db"));
+        EXPECT_EQ(!c.runs, exists("SrchDB.db"));
+        EXPECT_EQ(c.runs ? 2u : 0u, UserDataTrackManger::Instance().getUserData().value_or(
+                                         std::vector<userTrackInfo>{}).size());
+        EXPECT_EQ(c.runs ? kDone : c.marker, marker());
+    }
+}
+
+TEST_F(MigrationTest, AFailedConversionKeepsTheOldFilesAndTriesAgain) {
+    ASSERT_TRUE(edbfixture::writePreviousVersionFolder(data_, edbfixture::PreviousFolder{}));
+    const std::map<std::string, int32_t> groupsBefore = groupTypes();
+    {
+        DBManger::Session s = DBManger::Instance().session();
+        ASSERT_EQ(0, s.db().execSql("create trigger refuse before insert on UserMark "
+                                    "begin select raise(abort, 'refused'); end;"));
+    }
+    start();
+    EXPECT_EQ(kRetry, marker());
+    EXPECT_TRUE(exists("userdata.db"));
+    EXPECT_TRUE(exists("usertrack.db"));
+    // Marks, destinations, cameras and the new group went back together.
+    EXPECT_EQ(groupsBefore, groupTypes());
+    EXPECT_EQ(0, UserDataMarkManger::Instance().getUserDataCnt());
+    EXPECT_EQ(0, UserDataHistoryDestManger::Instance().getUserDataCnt());
+    EXPECT_EQ(0, UserDataEeyeCache::Instance().getUserDataCnt());
+    // The obsolete files went all the same.
+    EXPECT_FALSE(exists("SrchDB.db"));
+
+    {
+        DBManger::Session s = DBManger::Instance().session();
+        ASSERT_EQ(0, s.db().execSql("drop trigger refuse;"));
+    }
+    start();
+    EXPECT_EQ(kDone, marker());
+    EXPECT_FALSE(exists("userdata.db"));
+    EXPECT_EQ(4, UserDataMarkManger::Instance().getUserDataCnt());
+    EXPECT_EQ(3, UserDataHistoryDestManger::Instance().getUserDataCnt());
+    // The tracks were converted at the first start and not again.
+    EXPECT_EQ(2u, UserDataTrackManger::Instance().getUserData().value_or(std::vector<userTrackInfo>{}).size());
+}
+
+TEST_F(MigrationTest, OnlyTheObsoleteNamesAreRemoved) {
+    const edbfixture::TempFolder outside;
+    for (const char* name : {"SrchDB.db", "userdata.db", "RGDB"}) std::ofstream(outside.file(name)) << "outside";
+    edbfixture::PreviousFolder what = edbfixture::PreviousFolder{};
+    what.outside = outside.path().string();
+    ASSERT_TRUE(edbfixture::writePreviousVersionFolder(data_, what));
+    start();
+    for (const std::string& name : edbfixture::kPreviousObsoleteNames) EXPECT_FALSE(exists(name)) << name;
+    for (const std::string& name : edbfixture::kPreviousUnknownNames) EXPECT_TRUE(exists(name)) << name;
+    for (const std::string& name : edbfixture::kCurrentNames) EXPECT_TRUE(exists(name)) << name;
+    EXPECT_TRUE(exists("setting"));
+    EXPECT_TRUE(exists("linked"));
+    for (const char* name : {"SrchDB.db", "userdata.db", "RGDB"})
+        EXPECT_TRUE(std::filesystem::exists(outside.file(name))) << name;
+}
+
+TEST_F(MigrationTest, OldTablesOfAnotherShapeAreReadByColumnName) {
+    // Settings columns in another order and without a password; a history row of two
+    // columns is not an account; tables the old file lacks read as empty.
+    edbfixture::PreviousFolder what;
+    what.userData.userSettings.reset();
+    what.userData.accounts.reset();
+    what.userData.extraSql = {
+        "create table qjusersettable(showpswd integer, loginaccount TEXT, skip integer, autologin integer);",
+        "insert into qjusersettable values (0, 'second@example.com', 1, 0);",
+        "create table qjuseraccounttable(account TEXT, other TEXT);",
+        "insert into qjuseraccounttable values ('two', 'columns');"};
+    what.userData.poigroup.reset();
+    ASSERT_TRUE(edbfixture::writePreviousVersionFolder(data_, what));
+    start();
+    EXPECT_EQ(kDone, marker());
+    UserQJEDBManger& accounts = UserQJEDBManger::Instance();
+    EXPECT_TRUE(accounts.getHistoryAccount().empty());
+    EXPECT_EQ(0, accounts.getLoginState());
+    EXPECT_TRUE(accounts.userSkip());
+    EXPECT_EQ("second@example.com", accounts.getAutoLoginAccount().value_or("?"));
+    // The old layer made its default groups again, so the points were converted as well.
+    EXPECT_EQ(3, UserDataHistoryDestManger::Instance().getUserDataCnt());
+}
+
+}  // namespace
+}  // namespace userdatatest
