@@ -162,7 +162,9 @@ class Cell : public CellBase, public pellox::ui::AlertViewDelegate {
 
   private:
     void setStack(Stack next, bool animated);
-    std::shared_ptr<pellox::ui::AlertView> makeDialog(int type, const std::string& message, const std::string& title);
+    // The dialog of a kind; the text of a dialog with a text area goes to areaText.
+    std::shared_ptr<pellox::ui::AlertView> makeDialog(int type, const std::string& message, const std::string& title,
+                                                      std::string* areaText);
     void answerRouteChange(int dialogId);
     void openRoutePlanner();
 };

@@ -76,7 +76,8 @@ void openAppraisePage() {
 
 void Cell::setAppraisePageOpener(std::function<void()> opener) { appraisePageOpener() = std::move(opener); }
 
-std::shared_ptr<AlertView> Cell::makeDialog(int type, const std::string& message, const std::string& title) {
+std::shared_ptr<AlertView> Cell::makeDialog(int type, const std::string& message, const std::string& title,
+                                            std::string* areaText) {
     switch (type) {
         case kDialogWaitCancel: {
             auto alert = std::make_shared<AlertView>(title, " ", this, "取消");
@@ -98,6 +99,7 @@ std::shared_ptr<AlertView> Cell::makeDialog(int type, const std::string& message
             if (answer->stUpdater.iUpdatelevel != kUpdateLevelRequired) later.push_back("下次提示");
             auto dialog = std::make_shared<Actor_Version_Update_Dialog>("", this, "立即更新", later);
             m_UpdateAlert_ = dialog;
+            *areaText = answer->stUpdater.pcdesc;
             return dialog;
         }
         case kDialogRecommendApp: {
@@ -106,6 +108,7 @@ std::shared_ptr<AlertView> Cell::makeDialog(int type, const std::string& message
             auto dialog = std::make_shared<Actor_Version_Update_Dialog>(apps->front().title, this, "立即下载",
                                                                         std::vector<std::string>{"取消"});
             m_RecommendAppAlert_ = dialog;
+            *areaText = apps->front().description;
             return dialog;
         }
         case kDialogLocationOff:
@@ -125,7 +128,8 @@ std::shared_ptr<AlertView> Cell::makeDialog(int type, const std::string& message
 void Cell::creatDialog_message_title_type(int dialogId, const std::string& message, const std::string& title,
                                           int type) {
     if (m_isDialogShow) return;
-    auto dialog = makeDialog(type, message, title);
+    std::string areaText;
+    auto dialog = makeDialog(type, message, title, &areaText);
     if (!dialog) {
         // A prompt without its data shows nothing and leaves the dialog state as it was.
         if (type != kDialogUpdate && type != kDialogRecommendApp) m_iFlag = 0;
@@ -133,10 +137,8 @@ void Cell::creatDialog_message_title_type(int dialogId, const std::string& messa
     }
     mcancelAlert = dialog;
     m_iFlag = dialogId;
-    if (type == kDialogUpdate) {
-        m_UpdateAlert_->show(versionAnswer()->stUpdater.pcdesc);
-    } else if (type == kDialogRecommendApp) {
-        m_RecommendAppAlert_->show(QJCommendService::getCommendInf()->front().description);
+    if (auto* withArea = dynamic_cast<Actor_Version_Update_Dialog*>(dialog.get())) {
+        withArea->show(areaText);
     } else {
         dialog->show();
     }
@@ -185,7 +187,7 @@ void Cell::alertView_clickedButtonAtIndex(AlertView& alert, int index) {
 }
 
 void Cell::alertView_didDismissWithButtonIndex(AlertView& alert, int index) {
-    auto keep = shared_from_this();  // a dialog action may take this screen off the stack
+    auto keep = weak_from_this().lock();  // a dialog action may take this screen off the stack
     dialogRespond_didDismissWithButtonIndex(alert, index);
     // A dialog that closes after a newer one was shown leaves the newer one's state.
     if (&alert == mcancelAlert.get()) {

@@ -35,12 +35,6 @@ class DialogCell : public Cell {
     std::vector<std::string> log;
 };
 
-std::vector<std::string> buttonTitles(const ui::ModalPanel& panel) {
-    std::vector<std::string> titles;
-    for (int i = 0; i < panel.numberOfButtons(); ++i) titles.push_back(panel.buttonTitleAtIndex(i));
-    return titles;
-}
-
 class CellDialogTest : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -120,11 +120,6 @@ class PromptsServerTest : public ::testing::Test {
         auto* dialog = dynamic_cast<Actor_Version_Update_Dialog*>(h.topPanel());
         return dialog && dialog->isVisible() ? dialog : nullptr;
     }
-    static std::vector<std::string> buttonTitles(const ui::ModalPanel& panel) {
-        std::vector<std::string> titles;
-        for (int i = 0; i < panel.numberOfButtons(); ++i) titles.push_back(panel.buttonTitleAtIndex(i));
-        return titles;
-    }
     static std::vector<std::string> opened() { return ui::PlatformServices::shared().openedURLs(); }
 
     UiHarness h;

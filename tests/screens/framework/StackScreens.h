@@ -1,10 +1,11 @@
-// Plain screens for the stack's tests, and a guard that registers them with the screen
-// factory under a class name for one test.
+// Plain screens for the stack's tests, a guard that registers them with the screen
+// factory under a class name for one test, and the button titles of a dialog.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "platform/ui/ModalPanel.h"
 #include "screens/framework/Cell.h"
 #include "screens/framework/CellFactory.h"
 
@@ -35,5 +36,11 @@ class RegisteredCells {
   private:
     std::vector<std::string> names_;
 };
+
+inline std::vector<std::string> buttonTitles(const ui::ModalPanel& panel) {
+    std::vector<std::string> titles;
+    for (int i = 0; i < panel.numberOfButtons(); ++i) titles.push_back(panel.buttonTitleAtIndex(i));
+    return titles;
+}
 
 }  // namespace pellox::test
