@@ -1,10 +1,18 @@
 #include "app/DemoUserData.h"
 
+#include <ctime>
+#include <thread>
 #include <string>
 
 #include "app/DemoSteps.h"
 #include "guide/server/RGServer.h"
+#include "userdata/account/LoginUserInfo.h"
+#include "userdata/account/UserQJEDBManger.h"
+#include "userdata/account/UserQJService.h"
 #include "userdata/layers/UserDataMapSource.h"
+#include "userdata/store/DBManger.h"
+#include "userdata/store/UserDataCache.h"
+#include "userdata/store/UserDataMarkManger.h"
 #include "userdata/store/StoreCommon.h"
 #include "userdata/store/UserDataHistoryDestManger.h"
 #include "userdata/track/TrackNodeControl.h"
@@ -49,6 +57,79 @@ bool storeTrackAtArrival() {
                  std::to_string(tracks->size()) + " track(s) stored";
     }
     return step("Track stored at the arrival", stored, detail);
+}
+
+bool signUpAndMerge(const std::function<std::string(long)>& pictureCode) {
+    // The current user as the app's start makes it: nobody logged in yet.
+    LoginUserInfo& user = LoginUserInfo::Instance();
+    UserDataCollectInf favourite;
+    favourite.name = "公司楼下的咖啡馆";
+    favourite.groupName = "公司";
+    favourite.stPos = GeoLocation(1067000000, 368000000);
+    favourite.time = userstore::secondsText(userstore::nowSeconds());
+    favourite.state = UserDataSyncState::New;
+    step("Favourite kept while logged out", DBManger::Instance().currentAccount() == kPublicAccount &&
+                                                UserDataMarkManger::Instance().insertUserData(favourite),
+         favourite.name + " in group 公司");
+
+    const OptText account = UserQJService::autoGenerateQJAccount();
+    if (!step("New account number from the account server over HTTPS", account.has_value(), account.value_or("none")))
+        return false;
+    const long stamp = static_cast<long>(std::time(nullptr));
+    const auto picture = UserQJService::getIdentifyingCode_timestamp(std::string(kAccountPlatform), stamp);
+    const std::string code = pictureCode(stamp);
+    step("Sign-up picture code fetched", picture.has_value() && !code.empty(),
+         std::to_string(picture ? picture->size() : 0) + " bytes of PNG");
+    const std::string password = "demo&pass=1 密码";
+    UserRegisterInfo signUp;
+    signUp.setPlatForm(std::string(kAccountPlatform));
+    signUp.setQJAccount(account);
+    signUp.setQJPassword(password);
+    signUp.setUUID(std::string("0123456789ABCDEF0123456789ABCDEF"));
+    signUp.setQJMail(std::string("demo@pellox.example"));
+    signUp.setTimeStamp(std::to_string(stamp));
+    signUp.setVerify(code);
+    RespondMsgInfo registered;
+    UserQJService::userRegister_returnMsg(&signUp, &registered);
+    if (!step("Signed up", registered.status() == RespondStatus::Success, registered.msg().value_or(""))) return false;
+
+    UserLoginRequestInfo login;
+    login.setClientID(UserQJService::clientID());
+    login.setClientSecret(UserQJService::clientSecret());
+    login.setGrantType(std::string("password"));
+    login.setQJAccount(account);
+    login.setQJPassword(password);
+    OauthInfo tokens;
+    RespondMsgInfo loggedIn;
+    UserQJService::userLogin_respondInfo_returnMsg(&login, &tokens, &loggedIn);
+    if (!step("Logged in with the password", loggedIn.status() == RespondStatus::Success,
+              "tokens for " + std::to_string(tokens.expireTime()) + " s"))
+        return false;
+    // As the login screen does: tokens kept (in the keychain), the account remembered,
+    // the user online, then the switch that merges what was kept logged out.
+    UserQJEDBManger& store = UserQJEDBManger::Instance();
+    store.refleshUserOauthInfo(&tokens);
+    store.setAutoLoginAccount(*account);
+    store.addHistroyAccout(account);
+    store.setUserSkip(false);
+    user.setToken(tokens.accessToken());
+    user.setRefleshToken(tokens.refreshToken());
+    user.setUserLogined(UserLoginState::Online);
+    user.setUserAccount(account);
+    while (UserDataCache::Instance().mergeRunning()) std::this_thread::yield();
+
+    const auto marks = UserDataMarkManger::Instance().getUserData(UserDataOperation::Live);
+    std::string markText = "none";
+    if (marks && !marks->empty())
+        markText = marks->front().name + " in group " + marks->front().groupName.value_or("?") + ", state " +
+                   std::to_string(marks->front().state);
+    const auto dests = UserDataHistoryDestIF::GetUserData();
+    std::string destText = "none";
+    if (dests && !dests->empty()) destText = dests->front().name + ", state " + std::to_string(dests->front().state);
+    const bool merged = DBManger::Instance().currentAccount() == *account && marks && marks->size() == 1 && dests &&
+                        !dests->empty();
+    step("Favourite merged into account " + *account, merged && marks->front().name == favourite.name, markText);
+    return step("Destination merged into account " + *account, merged, destText);
 }
 
 }  // namespace demo

@@ -1,7 +1,10 @@
 // The drive demo's user data: the destination kept in the history as the route planner
 // keeps it, the drive recorded as a track (drawn live on the frames) and stored at the
-// arrival, each step printed.
+// arrival, then a sign-up and login that merge what was kept logged out, each step printed.
 #pragma once
+
+#include <functional>
+#include <string>
 
 #include "engine/geo/GeoLocation.h"
 
@@ -13,5 +16,9 @@ void rememberDestination(const GeoLocation& destination);
 void startTrack();
 // Stores the recording (nodes, metres and time printed); true when a track was stored.
 bool storeTrackAtArrival();
+// Keeps a favourite while logged out, signs up and logs in over HTTPS (the picture code
+// read through `pictureCode` of its time stamp), and shows the favourite and the
+// destination kept logged out merged into the account; true when all of it worked.
+bool signUpAndMerge(const std::function<std::string(long)>& pictureCode);
 
 }  // namespace demo

@@ -444,6 +444,15 @@ int main(int argc, char** argv) {
              " withdrawn), " + std::to_string(spoken) +
              " files in " + (out / "audio").string());
 
+    demo::signUpAndMerge([&server](long stamp) {
+        const std::string prefix = std::to_string(stamp) + " ";
+        for (const auto& m : server.received("picture_codes").value("messages", nlohmann::json::array())) {
+            const std::string text = m.get<std::string>();
+            if (text.rfind(prefix, 0) == 0) return text.substr(prefix.size());
+        }
+        return std::string();
+    });
+
     RGDelegate::Instance().deallocRGDelegate(&events);
     SendEvent::setEventBridge(nullptr);
     SM_Uninit();

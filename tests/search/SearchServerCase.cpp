@@ -8,9 +8,12 @@
 #include "engine/os/Tuning.h"
 #include "platform/foundation/RunLoop.h"
 #include "search/around/MinTypeSearchManger.h"
+#include "search/bus/BusSearchManger.h"
 #include "search/hub/SearchInside.h"
 #include "search/name/NameSearchManger.h"
 #include "search/pickup/PickUpSrch.h"
+#include "search/road/IntersectionSearchManger.h"
+#include "search/road/RoadSearchManger.h"
 
 namespace searchtest {
 
@@ -22,6 +25,12 @@ void resetManagers() {
     NameSearchManger::Instance()->reset();
     MinTypeSearchManger::Instance()->reset();
     PickUpSrch::Instance()->reset();
+    BusSearchReqInfo stops;
+    stops.m_srchType = kSrchBusStation;
+    BusSearchManger::Instance()->resetReqData(stops);  // a stop search's reset empties every bus list
+    RoadSearchManger::Instance()->resetReqData();
+    IntersectionSearchManger::Instance()->resetReqData(kSrchIntersectionOneRoad);
+    IntersectionSearchManger::Instance()->resetReqData(kSrchIntersectionTwoRoads);
 }
 
 }  // namespace
@@ -70,9 +79,11 @@ std::vector<std::string> ServerCase::requests(const std::string& code) const {
     return texts;
 }
 
-Heard ServerCase::search(SrchType type, const SearchReq& r) {
+Heard ServerCase::search(SrchType type, const SearchReq& r) { return search(type, std::make_unique<SearchReq>(r)); }
+
+Heard ServerCase::search(SrchType type, std::unique_ptr<SrchRequestBase> r) {
     const size_t before = recorder_.heard.size();
-    SearchInside::Instance()->searchIF_search_type(std::make_unique<SearchReq>(r), type);
+    SearchInside::Instance()->searchIF_search_type(std::move(r), type);
     EXPECT_TRUE(pellox::foundation::waitOnMainUntil([&] { return recorder_.heard.size() > before; }, kDeliveryWaitMs));
     return recorder_.heard.size() > before ? recorder_.heard.back() : Heard{-1, -1, false};
 }

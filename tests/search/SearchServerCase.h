@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -32,7 +33,7 @@ struct Heard {
     bool operator==(const Heard&) const = default;
 };
 
-// Records every outcome of kinds 0 to 4 and answers `answer`.
+// Records every outcome and answers `answer`.
 class RecordingDelegate : public SrchProtocol {
   public:
     explicit RecordingDelegate(int answer = 1) : answer_(answer) {}
@@ -44,6 +45,18 @@ class RecordingDelegate : public SrchProtocol {
     int srchAroundFailProtocol_srchType(int32_t s, SrchType t) override { return note(t, s, false); }
     int srchPickUpSucessProtocol(int32_t s) override { return note(kSrchPickUp, s, true); }
     int srchPickUpFailProtocol(int32_t s) override { return note(kSrchPickUp, s, false); }
+    int srchBusStationSucessProtocol(int32_t s) override { return note(kSrchBusStation, s, true); }
+    int srchBusStationFailProtocol(int32_t s) override { return note(kSrchBusStation, s, false); }
+    int srchBusRouteSucessProtocol(int32_t s) override { return note(kSrchBusRoute, s, true); }
+    int srchBusRouteFailProtocol(int32_t s) override { return note(kSrchBusRoute, s, false); }
+    int srchBusAccurateSucessProtocol(int32_t s) override { return note(kSrchBusAccurate, s, true); }
+    int srchBusAccurateFailProtocol(int32_t s) override { return note(kSrchBusAccurate, s, false); }
+    int srchBusDetailSucessProtocol(int32_t s) override { return note(kSrchBusDetail, s, true); }
+    int srchBusDetailFailProtocol(int32_t s) override { return note(kSrchBusDetail, s, false); }
+    int srchRoadSucessProtocol(int32_t s) override { return note(kSrchRoad, s, true); }
+    int srchRoadFailProtocol(int32_t s) override { return note(kSrchRoad, s, false); }
+    int srchIntersectionSucessProtocol_srchType(int32_t s, SrchType t) override { return note(t, s, true); }
+    int srchIntersectionFailProtocol_srchType(int32_t s, SrchType t) override { return note(t, s, false); }
 
   private:
     int note(SrchType t, int32_t s, bool ok) {
@@ -66,6 +79,7 @@ class ServerCase : public ::testing::Test {
     std::vector<std::string> requests(const std::string& code) const;
     // Queues the request and waits for its delivery to the recorder; what was heard.
     Heard search(SrchType type, const SearchReq& request);
+    Heard search(SrchType type, std::unique_ptr<SrchRequestBase> request);
     // Waits until the hub is idle and every delivery has run.
     void settle();
     // The place of the id in the server's places.

@@ -1,5 +1,8 @@
 # Accounts: the keychain, the local account store and the current user, each case on a
-# device folder of its own.
+# device folder of its own; the account client against the reference server's account
+# services over HTTPS (the content services' server, whose dataset holds the seed accounts).
 list(APPEND userdata_test_sources
-  account/AccountCase.cpp account/KeychainTest.cpp account/AccountStoreTest.cpp)
-list(APPEND userdata_test_deps pellox_platform_keychain pellox_support_edbfixture)
+  account/AccountCase.cpp account/KeychainTest.cpp account/AccountStoreTest.cpp
+  account/AccountServerCase.cpp account/AccountServiceTest.cpp account/AccountMergeTest.cpp)
+list(APPEND userdata_test_deps pellox_platform_keychain pellox_support_edbfixture pellox_refserver_control
+     pellox_engine_config)

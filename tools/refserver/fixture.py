@@ -68,7 +68,8 @@ def start(d):
     if os.path.exists(ports_file):
         stop(d)
     make_certificates(d)
-    keys = [("$CHANNELKEY", secrets.token_hex(16)), ("$SERVICEKEY", secrets.token_hex(16))]
+    keys = [("$CHANNELKEY", secrets.token_hex(16)), ("$SERVICEKEY", secrets.token_hex(16)),
+            ("$OAUTHCLIENTID", secrets.token_hex(16)), ("$OAUTHCLIENTSECRET", secrets.token_hex(16))]
     write_config(os.path.join(d, "server.cfg"), keys)
     # The sessions of an earlier server; each new one starts from an empty folder.
     shutil.rmtree(os.path.join(d, "sessions"), ignore_errors=True)

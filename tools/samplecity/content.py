@@ -12,6 +12,8 @@ import os
 import struct
 import zlib
 
+import accounts
+
 # Send times of the messages, seconds since 1970 with a fraction, as the server keeps them.
 MESSAGE_TIMES = [1765000000.25, 1765003600.5, 1765007200.75]
 
@@ -90,7 +92,7 @@ def _contact():
 
 def build():
     return {"messages": _messages(), "notices": _notices(), "staff_replies": _staff_replies(), "ads": _ads(),
-            "apps": _apps(), "contact": _contact(), "store_switch": "false"}
+            "apps": _apps(), "contact": _contact(), "store_switch": "false", "accounts": accounts.seed()}
 
 
 def write(out):

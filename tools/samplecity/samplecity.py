@@ -15,6 +15,9 @@
                                               their truth (*.truth.jsonl)
   samplecity.py places --out DIR              reads DIR/world.json; writes the places of the
                                               search services DIR/places.json
+  samplecity.py transit --out DIR             reads DIR/world.json; writes the bus lines and
+                                              stops DIR/bussearch.json and the roads and
+                                              junctions DIR/roadsearch.json of the searches
   samplecity.py content --out DIR             writes the content services' data
                                               DIR/content.json and pictures DIR/content/
   samplecity.py codes --out DIR               reads DIR/world.json; writes the code tables,
@@ -31,6 +34,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import blockcodec  # noqa: E402
+import busdata  # noqa: E402
 import content  # noqa: E402
 import codetables  # noqa: E402
 import detour  # noqa: E402
@@ -38,6 +42,7 @@ import eeye  # noqa: E402
 import mapblocks  # noqa: E402
 import mapview  # noqa: E402
 import places  # noqa: E402
+import roaddata  # noqa: E402
 import roadnet  # noqa: E402
 import traces  # noqa: E402
 import world  # noqa: E402
@@ -126,8 +131,8 @@ def make_traces(out):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("step", choices=["world", "map", "roadnet", "eeye", "traces", "places", "content", "codes",
-                                         "all"])
+    parser.add_argument("step", choices=["world", "map", "roadnet", "eeye", "traces", "places", "transit", "content",
+                                         "codes", "all"])
     parser.add_argument("--out", required=True)
     parser.add_argument("--seed", type=int, default=DEFAULT_SEED)
     args = parser.parse_args()
@@ -144,6 +149,10 @@ def main():
         make_traces(args.out)
     if args.step in ("places", "all"):
         places.write(args.out, _read_json(os.path.join(args.out, "world.json")))
+    if args.step in ("transit", "all"):
+        model = _read_json(os.path.join(args.out, "world.json"))
+        _write_json(os.path.join(args.out, "bussearch.json"), busdata.build(model))
+        _write_json(os.path.join(args.out, "roadsearch.json"), roaddata.build(model))
     if args.step in ("content", "all"):
         content.write(args.out)
     if args.step in ("codes", "all"):

@@ -19,7 +19,7 @@ constexpr size_t kMaxHost = 63;  // what the socket channel takes
 struct ConfigManager {
     std::string resPath, resPathSlash, uiDataPath, resPath2Slash, resPath3Slash, edbPath;
     std::string serverBaseURL, rrpIP, pspIP, pppIP, registerURL, appStoreURL, userLandIP, userLandHttpsIP;
-    std::string channelKey, serviceKey, appKey, caFile;
+    std::string channelKey, serviceKey, appKey, caFile, oauthClientID, oauthClientSecret;
     std::string contactQQ, contactWeibo, contactWeiboId, contactWeixin, contactBusinessQQ, contactMail;
     int32_t rrpPort = 0, pspPort = 0, pppPort = 0;
 };
@@ -64,6 +64,8 @@ const TextKey kTextKeys[] = {
     {"$SERVICEKEY", &ConfigManager::serviceKey, false},
     {"$APPKEY", &ConfigManager::appKey, false},
     {"$CAFILE", &ConfigManager::caFile, false},
+    {"$OAUTHCLIENTID", &ConfigManager::oauthClientID, false},
+    {"$OAUTHCLIENTSECRET", &ConfigManager::oauthClientSecret, false},
     {"$CONTACTQQ", &ConfigManager::contactQQ, false},
     {"$CONTACTWEIBO", &ConfigManager::contactWeibo, false},
     {"$CONTACTWEIBOID", &ConfigManager::contactWeiboId, false},
@@ -312,6 +314,8 @@ const char* UPF_Config_GetUserLandRegistIP() { return manager().userLandIP.c_str
 const char* UPF_Config_GetUserLandRegistHttpsIP() { return manager().userLandHttpsIP.c_str(); }
 const char* UPF_Config_GetChannelKey() { return manager().channelKey.c_str(); }
 const char* UPF_Config_GetServiceKey() { return manager().serviceKey.c_str(); }
+const char* UPF_Config_GetOAuthClientID() { return manager().oauthClientID.c_str(); }
+const char* UPF_Config_GetOAuthClientSecret() { return manager().oauthClientSecret.c_str(); }
 const char* UPF_Config_GetAppKey() { return manager().appKey.c_str(); }
 const char* UPF_Config_GetCAFile() { return manager().caFile.c_str(); }
 

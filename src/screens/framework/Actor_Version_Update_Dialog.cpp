@@ -63,7 +63,8 @@ void Actor_Version_Update_Dialog::layoutSubviews() {
     m_srcollView->setContentSize(m_textSize);
     m_srcollView->setShowsVerticalScrollIndicator(true);
     m_srcollView->setShowsHorizontalScrollIndicator(false);
-    if (m_textSize.height > m_srcollView->bounds().size.height) m_srcollView->flashScrollIndicators();
+    // The area's height is the text's truncated: a fraction of a point is no reason to scroll.
+    if (std::trunc(m_textSize.height) > m_srcollView->bounds().size.height) m_srcollView->flashScrollIndicators();
 }
 
 void Actor_Version_Update_Dialog::setScrollView(std::shared_ptr<pellox::ui::ScrollView> view) {

@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/net/ServiceCodes.h"
 #include "engine/net/URLEnCode.h"
 #include "search/bus/BusReplyReader.h"
 #include "search/bus/SrchFetch.h"
 #include "search/hub/SearchInside.h"
+#include "search/hub/SrchBubbles.h"
 #include "search/hub/SrchKeyAppend.h"
 #include "search/road/RoadReply.h"
 
@@ -19,8 +21,8 @@ constexpr int32_t kBusRefused = kSrchCodeRefused;
 constexpr int32_t kBusNoRequest = kSrchCodeNoRequest;
 constexpr int32_t kBusBadReply = kSrchCodeBadReply;
 
-constexpr const char* kStopService = "10060002";  // stops by name
-constexpr const char* kLineService = "10060001";  // lines
+constexpr const char* kStopService = pellox::net::kServiceBusStopSearch;
+constexpr const char* kLineService = pellox::net::kServiceBusSearch;
 
 bool sameSearch(const BusSearchReqInfo& a, const BusSearchReqInfo& b, bool withPaging) {
     return a.m_iCityCode == b.m_iCityCode && a.m_geom.iLongitude == b.m_geom.iLongitude &&
@@ -191,12 +193,12 @@ int32_t BusSearchManger::srchGetBusRouteStopsTotalCnt() const {
     return stops ? static_cast<int32_t>(stops->size()) : 0;
 }
 
+int32_t BusSearchManger::stopTotalOf(SrchType kind) const {
+    if (kind == kSrchBusStationsFound) return m_iSelectBusStationsTotalCnt;
+    if (kind == kSrchBusRouteStops) return srchGetBusRouteStopsTotalCnt();
+    return 0;
+}
+
 int32_t BusSearchManger::getPaoPaoState_index(SrchType kind, int32_t index) const {
-    const int32_t n = kind == kSrchBusStationsFound ? m_iSelectBusStationsTotalCnt
-                      : kind == kSrchBusRouteStops  ? srchGetBusRouteStopsTotalCnt()
-                                                    : 0;
-    if (index < 0) return 1;
-    if (index >= n) return 2;
-    if (index == 0) return n == 1 ? 3 : 1;
-    return index < n - 1 ? 0 : 2;
+    return Srch_PlaceOfIndex(index, stopTotalOf(kind));
 }

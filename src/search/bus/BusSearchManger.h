@@ -52,8 +52,27 @@ class BusSearchManger {
     int32_t getPaoPaoState_index(SrchType kind, int32_t index) const;
     int32_t getPaoPaoNowPistion() const { return m_curPosition < 0 ? 0 : m_curPosition; }
 
+    // --- the map (main thread): kind 11 the stops found, 13 the stops of the detailed line ---
+    // Opens the stop's bubble and moves the map there; its place as above, 3 for a kind
+    // without stops, 4 for a stop not loaded yet.
+    int32_t openPaoPao_index_admin(SrchType kind, int32_t index, bool animate);
+    // The kind's bubbles, built when there are none or when the index lies beyond them;
+    // with the detailed line's shape under kind 13.
+    void controlSrcData_index(SrchType kind, int32_t index);
+    void makeSrcOverlayData(SrchType kind);
+    void makeSrcOverlayLineData(SrchType kind);
+    void scollToSrcData_index_admin(SrchType kind, int32_t index, bool animate);
+    void makeSrcPopup_index(SrchType kind, int32_t index);
+    // Removes the kind's bubbles and, for kind 13, the line's shape.
+    void clearDraw(SrchType kind);
+
   private:
     BusSearchManger() = default;
+    // The stop total of a map kind: the capped server total of kind 11, the detailed
+    // line's stops of kind 13, else 0.
+    int32_t stopTotalOf(SrchType kind) const;
+    // The stops of a map kind, or null.
+    const std::vector<BusStationInfo>* stopsOf(SrchType kind) const;
     int32_t doNetGetData_isPage_reqInfo(const char* text, bool isPage, SearchReqQueue& item);
 
     BusSearchReqInfo m_stationListReq;

@@ -311,7 +311,11 @@ std::unique_ptr<SearchReq> SearchInside::getSrchReq(SrchType type) {
 int SearchInside::openPaoPao_index_admin(SrchType type, int32_t index, bool animate) {
     if (type == kSrchName) return NameSearchManger::Instance()->openPaoPao_admin(index, animate);
     if (Srch_IsAroundType(type)) return MinTypeSearchManger::Instance()->openPaoPao_index_admin(type, index, animate);
-    return 0;  // kinds 11, 13, 15 and 16 once the bus and intersection searches land
+    if (type == kSrchBusStationsFound || type == kSrchBusRouteStops)
+        return BusSearchManger::Instance()->openPaoPao_index_admin(type, index, animate);
+    if (type == kSrchIntersectionOneRoad || type == kSrchIntersectionTwoRoads)
+        return IntersectionSearchManger::Instance()->openIntersectionPaoPao_dataIndex_admin(type, index, animate);
+    return 0;
 }
 
 int SearchInside::getPaoPaoState_index(SrchType type, int32_t index) {
@@ -325,12 +329,19 @@ int SearchInside::getPaoPaoState_index(SrchType type, int32_t index) {
 int32_t SearchInside::getPaoPaoNowPistion(SrchType type) {
     if (type == kSrchName) return NameSearchManger::Instance()->getPaoPaoNowPistion();
     if (Srch_IsAroundType(type)) return MinTypeSearchManger::Instance()->getPaoPaoNowPistion();
+    if (type == kSrchBusStationsFound || type == kSrchBusRouteStops)
+        return BusSearchManger::Instance()->getPaoPaoNowPistion();
+    if (type == kSrchIntersectionOneRoad || type == kSrchIntersectionTwoRoads)
+        return IntersectionSearchManger::Instance()->getIntersectionPaoPaoPosition(type);
     return 0;
 }
 
 void SearchInside::srchClearDraw(SrchType type) {
     if (type == kSrchName) NameSearchManger::Instance()->clearDraw();
     else if (Srch_IsAroundType(type)) MinTypeSearchManger::Instance()->clearDraw(type);
+    else if (type == kSrchBusStationsFound || type == kSrchBusRouteStops) BusSearchManger::Instance()->clearDraw(type);
+    else if (type == kSrchIntersectionOneRoad || type == kSrchIntersectionTwoRoads)
+        IntersectionSearchManger::Instance()->clearIntersecionOverlay();
 }
 
 int32_t SearchInside::getSearchState(SrchType type) {

@@ -1,4 +1,6 @@
-// The result bubbles of the name and around searches (main thread).
+// The result bubbles of the searches (main thread).
+#include "search/hub/SrchBubbles.h"
+
 #include "map/labels/PointGraphicData.h"
 #include "overlay/base/BMKOverlayBase.h"
 #include "overlay/facade/MapInterface.h"
@@ -9,12 +11,66 @@
 
 namespace {
 
-constexpr uint32_t kSrcIconKind = 0xC0100011;
 constexpr uint32_t kSrcAtlasClass = 0x0D170000;
 constexpr int32_t kSrcBubblePosition = 2;
 constexpr int32_t kSrcInfoClass = 2;
 
 }  // namespace
+
+std::shared_ptr<BMKSrcOverlay> Srch_NewResultOverlay(SrchType type, int32_t index, const SrchLocation& at,
+                                                     std::string title, uint32_t classCode) {
+    auto o = std::make_shared<BMKSrcOverlay>();
+    o->setCoor(GeoLocation(at.iLongitude, at.iLatitude));
+    o->setStrTitle(std::move(title));
+    o->setUlIconKind(kSrchBubbleIconKind);
+    o->setIType(type);
+    o->setUlClassCode(classCode);
+    o->setBCanSelect(1);
+    o->setBDispLeftIcon(1);
+    o->setBDispRightIcon(1);
+    o->setPopupDelegate(SearchInside::Instance());
+    o->setOverlayBubbleType(0);
+    o->setOverlayBubblePosition(kSrcBubblePosition);
+    o->setOverlayInfoClass(kSrcInfoClass);
+    o->setDataIndex(index);
+    o->setStrLeftIcon(kBubbleLeftButtonImage);
+    o->setStrRightIcon(kBubbleRightButtonImage);
+    return o;
+}
+
+void Srch_AddResultOverlays(int32_t overlayKind, const OverlayList& overlays) {
+    if (overlays.empty()) return;
+    BMKOverlayMng::Instance().addBubbleData_datas(overlayKind, overlays);
+    BMKSrcOverlay::makeBubbleGraphicData(overlayKind);
+}
+
+void Srch_EnsureBubbles(int32_t overlayKind, int32_t index, const std::function<void()>& build) {
+    const BubbleGraphicList* graphics = BMKOverlayMng::Instance().getBubbleGraphicData(overlayKind);
+    if (graphics && !graphics->empty() && graphics->front()) {
+        const size_t built = graphics->front()->arTxtData.size();
+        if (built == 0 || index < 0 || static_cast<size_t>(index) < built) return;
+        // The list has grown since the bubbles were built.
+        BMKOverlayMng::Instance().removeAnnotationsByType(overlayKind);
+    }
+    build();
+}
+
+void Srch_ShowBubblePopup(int32_t overlayKind, int32_t index, bool lines) {
+    BMKOverlayMng& manager = BMKOverlayMng::Instance();
+    const BubbleGraphicList* graphics = manager.getBubbleGraphicData(overlayKind);
+    if (index < 0 || !graphics || graphics->empty() || !graphics->front()) return;
+    const auto& items = graphics->front()->arTxtData;
+    if (static_cast<size_t>(index) >= items.size() || !items[static_cast<size_t>(index)]) return;
+    manager.makeOverlayPopup_bLines(*items[static_cast<size_t>(index)], lines);
+    manager.setOverlayOfPopup(manager.getOnePOIOverlay_index(overlayKind, index));
+}
+
+int Srch_PlaceOfIndex(int32_t index, int32_t n) {
+    if (index < 0) return 1;
+    if (index >= n) return 2;
+    if (index == 0) return n == 1 ? 3 : 1;
+    return index < n - 1 ? 0 : 2;
+}
 
 int SrchListManager::openPaoPao(SrchType type, int32_t index, bool animate, bool popup) {
     const int32_t total = m_totalNum;
@@ -25,8 +81,7 @@ int SrchListManager::openPaoPao(SrchType type, int32_t index, bool animate, bool
     controlSrcData(type, index);
     scollToSrcData(type, index, animate);
     if (popup) makeSrcPopup(type, index);
-    if (index == 0) return total == 1 ? 3 : 1;
-    return index < total - 1 ? 0 : 2;
+    return Srch_PlaceOfIndex(index, total);
 }
 
 void SrchListManager::clearDraw(SrchType type) {
@@ -35,24 +90,10 @@ void SrchListManager::clearDraw(SrchType type) {
 
 void SrchListManager::makeSrcOverlayData(SrchType type) {
     if (!m_searchResultArray) return;
-    const int32_t kind = SearchInside::srchTypeChangeOverLayType(type);
     OverlayList overlays;
     int32_t index = 0;
     for (const SearchRslt& r : *m_searchResultArray) {
-        auto o = std::make_shared<BMKSrcOverlay>();
-        o->setCoor(GeoLocation(r.location.iLongitude, r.location.iLatitude));
-        o->setStrTitle(r.poiName);
-        o->setUlIconKind(kSrcIconKind);
-        o->setIType(type);
-        o->setUlClassCode(r.ulClassCode | kSrcAtlasClass);
-        o->setBCanSelect(1);
-        o->setBDispLeftIcon(1);
-        o->setBDispRightIcon(1);
-        o->setPopupDelegate(SearchInside::Instance());
-        o->setOverlayBubbleType(0);
-        o->setOverlayBubblePosition(kSrcBubblePosition);
-        o->setOverlayInfoClass(kSrcInfoClass);
-        o->setDataIndex(index++);
+        auto o = Srch_NewResultOverlay(type, index++, r.location, r.poiName, r.ulClassCode | kSrcAtlasClass);
         o->setPoiid(r.poiid);
         o->setLAddrCode(r.lAddrCode);
         o->setAddrName(r.addrName);
@@ -61,25 +102,13 @@ void SrchListManager::makeSrcOverlayData(SrchType type) {
         o->setDetail(r.detail);
         o->setDist(r.dist);
         o->setDistPlayDir(r.distPlayDir);
-        o->setStrLeftIcon(kBubbleLeftButtonImage);
-        o->setStrRightIcon(kBubbleRightButtonImage);
         overlays.push_back(std::move(o));
     }
-    if (overlays.empty()) return;
-    BMKOverlayMng::Instance().addBubbleData_datas(kind, overlays);
-    BMKSrcOverlay::makeBubbleGraphicData(kind);
+    Srch_AddResultOverlays(SearchInside::srchTypeChangeOverLayType(type), overlays);
 }
 
 void SrchListManager::controlSrcData(SrchType type, int32_t index) {
-    const int32_t kind = SearchInside::srchTypeChangeOverLayType(type);
-    const BubbleGraphicList* graphics = BMKOverlayMng::Instance().getBubbleGraphicData(kind);
-    if (graphics && !graphics->empty() && graphics->front()) {
-        const size_t built = graphics->front()->arTxtData.size();
-        if (built == 0 || static_cast<size_t>(index) < built) return;
-        // The list has grown since the bubbles were built.
-        BMKOverlayMng::Instance().removeAnnotationsByType(kind);
-    }
-    makeSrcOverlayData(type);
+    Srch_EnsureBubbles(SearchInside::srchTypeChangeOverLayType(type), index, [&] { makeSrcOverlayData(type); });
 }
 
 void SrchListManager::scollToSrcData(SrchType type, int32_t index, bool animate) {
@@ -89,12 +118,5 @@ void SrchListManager::scollToSrcData(SrchType type, int32_t index, bool animate)
 }
 
 void SrchListManager::makeSrcPopup(SrchType type, int32_t index) {
-    const int32_t kind = SearchInside::srchTypeChangeOverLayType(type);
-    BMKOverlayMng& manager = BMKOverlayMng::Instance();
-    const BubbleGraphicList* graphics = manager.getBubbleGraphicData(kind);
-    if (!graphics || graphics->empty() || !graphics->front()) return;
-    const auto& items = graphics->front()->arTxtData;
-    if (static_cast<size_t>(index) >= items.size() || !items[static_cast<size_t>(index)]) return;
-    manager.makeOverlayPopup_bLines(*items[static_cast<size_t>(index)], false);
-    manager.setOverlayOfPopup(manager.getOnePOIOverlay_index(kind, index));
+    Srch_ShowBubblePopup(SearchInside::srchTypeChangeOverLayType(type), index, false);
 }

@@ -1,10 +1,52 @@
 #include "search/hub/SrchServerIF.h"
 
+#include "search/bus/BusSearchManger.h"
 #include "search/hub/SearchInside.h"
 #include "search/name/NameSearchManger.h"
+#include "search/road/IntersectionSearchManger.h"
+#include "search/road/RoadSearchManger.h"
 
 void SrchServerIF::startSearchPOIInfo_reqInfo(SrchType type, std::unique_ptr<SearchReq> request) {
     SearchInside::Instance()->searchIF_search_type(std::move(request), type);
+}
+
+void SrchServerIF::startSearchBusInfo(std::unique_ptr<BusSearchReqInfo> request) {
+    if (!request) return;
+    const SrchType type = request->m_srchType;
+    SearchInside::Instance()->searchIF_search_type(std::move(request), type);
+}
+
+void SrchServerIF::startSearchRoadReqInfo(std::unique_ptr<RoadSearchReqInfo> request) {
+    if (request) SearchInside::Instance()->searchIF_search_type(std::move(request), kSrchRoad);
+}
+
+void SrchServerIF::startSearchIntersectionReqInfo(std::unique_ptr<IntersectionSearchReqInfo> request) {
+    if (!request) return;
+    const SrchType type = request->m_iIntersectionSrchType;
+    SearchInside::Instance()->searchIF_search_type(std::move(request), type);
+}
+
+BusSearchResultList SrchServerIF::getBusSearchResult(SrchType type) {
+    const BusSearchManger& bus = *BusSearchManger::Instance();
+    switch (type) {
+        case kSrchBusRoutesFound: return &bus.srchGetSelectBusRoutes();
+        case kSrchBusStationsFound: return &bus.srchGetSelectBusStations();
+        case kSrchBusRouteDetail: return &bus.srchGetSelectRouteDetail();
+        case kSrchBusRouteStops:
+            if (const auto* stops = bus.srchGetBusRouteStops()) return stops;
+            return {};
+        default: return {};
+    }
+}
+
+const std::vector<RoadSearchResult>& SrchServerIF::getRoadSearchResultList() {
+    return RoadSearchManger::Instance()->srchGetRoadLists();
+}
+
+const std::vector<IntersecionSearchResult>* SrchServerIF::getIntersectionSrchResultList(SrchType type) {
+    if (type == kSrchIntersectionOneRoad) return &IntersectionSearchManger::Instance()->getOneRdIntecResultList();
+    if (type == kSrchIntersectionTwoRoads) return &IntersectionSearchManger::Instance()->getTwoRdIntecResultList();
+    return nullptr;
 }
 
 int SrchServerIF::Srch_setReqCancel(SrchType /*type*/) { return SearchInside::Instance()->setReqCancel(); }

@@ -1,8 +1,10 @@
 #include "search/road/IntersectionSearchManger.h"
 
+#include "engine/net/ServiceCodes.h"
 #include "engine/net/URLEnCode.h"
 #include "search/bus/SrchFetch.h"
 #include "search/hub/SearchInside.h"
+#include "search/hub/SrchBubbles.h"
 #include "search/hub/SrchKeyAppend.h"
 #include "search/road/RoadReply.h"
 #include "search/road/RoadSearchManger.h"
@@ -72,7 +74,7 @@ void IntersectionSearchManger::resetReqData(SrchType kind) {
 
 bool IntersectionSearchManger::makeIntersectionSrchUrl_maxUrlLength_reqInfo(char* buffer, size_t maximum,
                                                                            const IntersectionSearchReqInfo& request) {
-    std::string text = Srch_RoadRequestHead("10030004", request.m_stPageInfo);
+    std::string text = Srch_RoadRequestHead(pellox::net::kServiceIntersectionSearch, request.m_stPageInfo);
     if (request.m_stGeom.iLongitude > 0 && request.m_stGeom.iLatitude > 0)
         text += "&pos=" + URLEnCode::url_encode_int(request.m_stGeom.iLongitude) + "," +
                 URLEnCode::url_encode_int(request.m_stGeom.iLatitude);
@@ -127,8 +129,7 @@ int32_t IntersectionSearchManger::getPaoPaoState_dataIndex(SrchType kind, int32_
     if (index < 0) return 1;
     if (index >= n) return 2;
     if (!list || static_cast<size_t>(index) >= list->size()) return 4;
-    if (index == 0) return n == 1 ? 3 : 1;
-    return index < n - 1 ? 0 : 2;
+    return Srch_PlaceOfIndex(index, n);
 }
 
 int32_t IntersectionSearchManger::getIntersectionPaoPaoPosition(SrchType kind) const {

@@ -41,6 +41,16 @@ class IntersectionSearchManger {
     // The title of an intersection's bubble.
     static std::string bubbleTitle(const IntersecionSearchResult& result);
 
+    // --- the map (main thread); the bubbles of both kinds go under overlay kind 14 ---
+    // Opens the result's bubble with its popup and moves the map there; the place as above.
+    int32_t openIntersectionPaoPao_dataIndex_admin(SrchType kind, int32_t index, bool animate);
+    void controlSrcData_datas_dataType(int32_t index, const std::vector<IntersecionSearchResult>& list, SrchType kind);
+    void makeSrcOverlayData_dataType(const std::vector<IntersecionSearchResult>& list, SrchType kind);
+    void makeSrcPopup(int32_t index);
+    void clearIntersecionOverlay();
+    // Centres the map on the point, scale and azimuth kept: animated with the flag, else at once.
+    void scollToPoint_admin(int32_t x, int32_t y, bool flag);
+
   private:
     IntersectionSearchManger() = default;
     const std::vector<IntersecionSearchResult>* listOf(SrchType kind) const;

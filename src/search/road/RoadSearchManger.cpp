@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/net/ServiceCodes.h"
 #include "engine/net/URLEnCode.h"
 #include "search/bus/SrchFetch.h"
 #include "search/hub/SearchInside.h"
@@ -57,7 +58,7 @@ void RoadSearchManger::resetReqData() {
 
 bool RoadSearchManger::makeRdSrchUrl_maxUrlLength_reqInfo(char* buffer, size_t maximum,
                                                          const RoadSearchReqInfo& request) {
-    std::string text = Srch_RoadRequestHead("10030005", request.m_stPageInfo);
+    std::string text = Srch_RoadRequestHead(pellox::net::kServiceRoadSearch, request.m_stPageInfo);
     if (request.m_iCityCode > 0) text += "&citycode=" + URLEnCode::url_encode_int(request.m_iCityCode);
     text += "&name=" + URLEnCode::url_encode_NSString(request.m_strRoadReqName);
     return Srch_FinishRequest(buffer, maximum, text);

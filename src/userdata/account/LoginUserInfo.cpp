@@ -52,14 +52,18 @@ OptText LoginUserInfo::userAccount() {
 
 void LoginUserInfo::setUserAccount(const OptText& account) {
     bool changed;
+    int32_t state;
     {
         std::lock_guard<std::mutex> guard(lock_);
         changed = !m_strLoginUserAccount || m_strLoginUserAccount != account;
+        state = m_bUserLogined;
     }
     if (changed) {
         UserDataCache& cache = UserDataCache::Instance();
         cache.switchoverUserDB(account.value_or(""));
         // Wired when the account manager lands: UserServiceData::changUserServiceManagerDB(account).
+        if (account && *account != kPublicAccount && state != UserLoginState::NotRenewed)
+            cache.convertPublicDataToLoginUserData();
         MapLayerManager::updateAllUserData();
         UserDataEeyeIF::notifyCamerasChanged();
     }

@@ -1,8 +1,13 @@
 // The time the server gave with each category's last download (table CategoryTimestamp),
-// and the switch of the stores to another account's file (account/).
+// the switch of the stores to another account's file and the merge of the logged-out
+// data into an account (account/).
 #pragma once
 
 #include <string>
+#include <vector>
+
+class DataBaseTemplate;
+struct UserDataCollectInf;
 
 class UserDataCache {
   public:
@@ -16,6 +21,18 @@ class UserDataCache {
     // tables are made; false when it did not open.
     bool switchoverUserDB(const std::string& account);
     void createTable();
+
+    // Starts the merge of the logged-out file into the current account's on a background
+    // thread and returns at once; nothing without a logged-out file.
+    void convertPublicDataToLoginUserData();
+    bool mergeRunning();
+    // The merge's steps, reading the logged-out file; false when a step rolled back.
+    bool convertPublicMarkData(DataBaseTemplate& loggedOut);
+    bool convertPublicDestData(DataBaseTemplate& loggedOut);
+    bool convertPublicEyeeData(DataBaseTemplate& loggedOut);
+    bool convertPublicTrackData(DataBaseTemplate& loggedOut);
+    // Files the marks under the account's default group; true when all are there.
+    bool convertMarkDataSaveToDefualtGruop(std::vector<UserDataCollectInf>& marks);
 
   private:
     UserDataCache() = default;

@@ -20,16 +20,21 @@ def entries(ports, values, ca_file=None):
         ("$CONNECTPSPSERVERIP", HOST), ("$CONNECTPSPSERVERPORT", ports["psp"]),
         ("$CONNECTPPPSERVERIP", HOST), ("$CONNECTPPPSERVERPORT", ports["ppp"]),
         ("$SERVERBASEURL", http),
-        ("$USERLANDREGISTIP", http),
     ]
+    # Both account bases name the HTTPS endpoint when there is one: tokens and passwords
+    # never travel in the clear.
     if "https" in ports:
-        out.append(("$USERLANDREGISTHTTPSIP", "https://%s:%d/" % (HOST, ports["https"])))
+        https = "https://%s:%d/" % (HOST, ports["https"])
+        out += [("$USERLANDREGISTIP", https), ("$USERLANDREGISTHTTPSIP", https)]
+    else:
+        out.append(("$USERLANDREGISTIP", http))
     out += [
         ("$REGISTERURL", http + "register/"),
         ("$APPSTOREURL", http + "appstore/"),
     ]
     out += CONTACT
-    out += [(key, values[key]) for key in ("$CHANNELKEY", "$SERVICEKEY") if key in values]
+    out += [(key, values[key]) for key in ("$CHANNELKEY", "$SERVICEKEY", "$OAUTHCLIENTID", "$OAUTHCLIENTSECRET")
+            if key in values]
     if ca_file:
         out.append(("$CAFILE", ca_file))
     return out

@@ -103,10 +103,15 @@ class HttpRequest:
 
 
 class HttpReply:
-    def __init__(self, body=b"", status=200, content_type="application/json"):
+    """An HTTP reply; `fault` shapes how it goes out: "drop" (the connection closes
+    before any reply), "delay" (the reply waits `delay_ms`), "cut" (the connection closes
+    after `at` bytes of the body, half of it by default, the header announcing it whole)."""
+
+    def __init__(self, body=b"", status=200, content_type="application/json", fault=None):
         self.body = body if isinstance(body, bytes) else str(body).encode("utf-8")
         self.status = status
         self.content_type = content_type
+        self.fault = fault or {}
 
 
 def fault_write(fault, body, split=()):

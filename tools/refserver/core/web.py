@@ -3,6 +3,7 @@
 import http.server
 import ssl
 import threading
+import time
 import urllib.parse
 
 from core import registry
@@ -27,11 +28,21 @@ def make_handler(context, journal, name):
             else:
                 reply = fn(registry.HttpRequest(self.command, url.path, query, dict(self.headers.items()),
                                                 body, context, match))
+            kind = reply.fault.get("fault")
+            if kind == "delay":
+                time.sleep(int(reply.fault.get("delay_ms", 1000)) / 1000.0)
+            if kind == "drop":
+                self.close_connection = True
+                return
+            body = reply.body
+            if kind == "cut":
+                body = body[:max(0, int(reply.fault.get("at", len(body) // 2)))]
+                self.close_connection = True
             self.send_response(reply.status)
             self.send_header("Content-Type", reply.content_type)
             self.send_header("Content-Length", str(len(reply.body)))
             self.end_headers()
-            self.wfile.write(reply.body)
+            self.wfile.write(body)
 
         do_GET = do_POST = do_PUT = do_DELETE = _serve
 

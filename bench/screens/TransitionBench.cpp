@@ -1,0 +1,125 @@
+// A screen holding the map panel of the sample city's centre pushed over a plain screen
+// and popped again, with each transition kind of the screen stack, in the phone window at
+// 640 x 960 pixels on Mesa's software renderer. One iteration is one frame of a running
+// transition on the main thread: the interface clock moves 16 ms, the map frame is drawn
+// and read back, and the window is painted (the frame that starts a change also makes
+// it). The goal: at most 16 ms per frame, so a 0.2 or 0.5 s transition keeps 60 Hz.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "CityFrame.h"
+
+#include "map/mapview/BMKMapView.h"
+#include "overlay/bubble/ViewContainMap.h"
+#include "overlay/facade/MapFacadeAttach.h"
+#include "overlay/panel/SDKMap.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UiClock.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "screens/framework/Cell.h"
+#include "screens/framework/UINavi.h"
+
+namespace {
+
+using pellox::foundation::UiClock;
+namespace ui = pellox::ui;
+
+class PlainScreen : public Cell {
+  public:
+    void viewDidLoad() override {
+        Cell::viewDidLoad();
+        view()->setBackgroundColor(ui::whiteColor());
+    }
+};
+
+class MapScreen : public Cell {
+  public:
+    void viewDidLoad() override {
+        Cell::viewDidLoad();
+        view()->addSubview(SDKMap::make(view()->bounds()));
+    }
+};
+
+struct TransitionCity {
+    explicit TransitionCity(const char* bundle) : city(bundle) {
+        ui::Application::ensureQtApplication();
+        map = std::make_shared<BMKMapView>(ui::Rect(0, 0, 320, 460));
+        if (!city.ready || !map->initWithCoder(*city.renderer, *city.control)) return;
+        MapFacade_Attach(*city.control);
+        SDKMap::setSDKMapViewObject(ViewContainMap::make(map));
+        bottom = CellBase::create<PlainScreen>();
+        nav = std::make_shared<UINavi>(bottom);
+        nav->setNavigationBarHidden(true);
+        window = std::make_shared<ui::Window>();
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        pellox::foundation::settleMainQueue();
+        mapScreen = CellBase::create<MapScreen>();
+        ready = city.loadAll();
+    }
+    ~TransitionCity() {
+        window.reset();
+        nav.reset();
+        mapScreen.reset();
+        SDKMap::setSDKMapViewObject(nullptr);
+        MapFacade_Detach(*city.control);
+        map.reset();
+    }
+    // Starts the next change: the map screen in when it is out, out when it is in.
+    void change(int kind) {
+        const bool in = nav->topViewController() == mapScreen.get();
+        Cell& top = dynamic_cast<Cell&>(*nav->topViewController());
+        top.setAnimation_subType(kind, in ? 2 : 1);
+        if (in) top.returnLastCell(false);
+        else top.pushToViewController_animated(mapScreen, false);
+    }
+    void frame() {
+        UiClock::shared().advance(16);
+        pellox::foundation::settleMainQueue();
+        city.renderer->fireDrawMapEvent();
+        city.renderer->render(nullptr);
+        benchmark::DoNotOptimize(window->snapshot());
+    }
+
+    benchcity::City city;
+    std::shared_ptr<BMKMapView> map;
+    std::shared_ptr<Cell> bottom;
+    std::shared_ptr<Cell> mapScreen;
+    std::shared_ptr<UINavi> nav;
+    std::shared_ptr<ui::Window> window;
+    bool ready = false;
+};
+
+TransitionCity& city() {
+    static TransitionCity* c = new TransitionCity(PELLOX_BENCH_BUNDLE);
+    return *c;
+}
+
+void BM_TransitionFrame(benchmark::State& state) {
+    TransitionCity& c = city();
+    if (!c.ready) {
+        state.SkipWithError("the map screen's panel or its map did not come up");
+        return;
+    }
+    const int kind = static_cast<int>(state.range(0));
+    // Frames of 16 ms that the transition lasts, and one more for its end.
+    const int64_t framesPerChange = (kind >= 5 && kind <= 8 ? 500 : 200) / 16 + 1;
+    int64_t frames = 0;
+    int64_t changes = 0;
+    for (auto _ : state) {
+        if (frames++ % framesPerChange == 0) {
+            c.change(kind);
+            ++changes;
+        }
+        c.frame();
+    }
+    state.counters["changes"] = static_cast<double>(changes);
+    state.counters["frames_per_change"] = static_cast<double>(framesPerChange);
+}
+// Kinds: 1 fade, 2 move in, 3 push, 4 reveal (0.2 s); 5, 6 flips and 7, 8 curls (0.5 s).
+BENCHMARK(BM_TransitionFrame)->DenseRange(1, 8)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace

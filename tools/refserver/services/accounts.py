@@ -1,0 +1,385 @@
+"""The account server and the profile server, over HTTP and HTTPS, with the seed
+accounts of the sample city's "content.json" (key "accounts"). Each session keeps its
+own accounts; passwords only as salted hashes.
+
+  GET  /account/checkname?qjcode=N&key=&vercode=98   "true" when N is free, else "false"
+  GET  /account/user/receiver?key=&vercode=98        {"qjcode": a new 8-digit number}
+  POST /account/receiveCode/TS  platform             a PNG; its code is kept in the
+                                                     journal's channel "picture_codes" as "TS CODE"
+  POST /account/user/register   platform qjcode password uuid safemail checkid verify
+  POST /account/findPwd         platform qjcode
+  POST /oauth2/access_token     client_id client_secret grant_type ("password": userid
+                                password; "refresh_token": refresh_token)
+  POST /users/receive.json      JSON: access_token infotype ("base", "custom", "safemail")
+  POST /users/update.json       JSON: access_token infotype ("base" with the profile,
+                                "password" oldpwd newpwd, "safemail" oldpwd safemail)
+
+Form bodies must be application/x-www-form-urlencoded, every name once, and end with
+key and vercode 98; JSON bodies carry key and vercode. Access tokens live `expires_in`
+seconds (7200); a refresh token is spent when used (the answer carries a new pair); a
+password login revokes the account's earlier tokens, whose later use answers 21321.
+Every request is kept in the journal's channel "accounts" as JSON {"path",
+"content_type", "form" or "json"}.
+
+Knobs for tests, the control command "service" with code "accounts/PATH" (PATH without
+the leading "/", e.g. "accounts/oauth2/access_token") for the next `count` requests:
+  {"fault": "drop" | "delay" (delay_ms) | "cut" (at)}
+  {"fault": "garbage"}                   a 200 reply that is no JSON
+  {"fault": "status", "status": n}       the reply's HTTP status is n
+  {"fault": "body", "text": t}           the reply is the text t as it stands
+  {"fault": "code", "error_code": c, "msg": m[, "account": a]}
+                                         the answer is {"error_code": c, "msg": m}
+                                         (for account a only, when given)
+  {"fault": "omit", "key": k}            the answer leaves out k
+  {"fault": "expires_in", "value": s}    tokens given now live s seconds
+"""
+
+import hashlib
+import hmac
+import json
+import secrets
+import struct
+import threading
+import time
+import urllib.parse
+import zlib
+
+from core.datasets import dataset_file
+from core.registry import HttpReply, route
+
+TOKEN_LIFE_S = 7200
+OK = "00000"
+
+
+def _read(path):
+    with open(path, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def _hash(password, salt):
+    return hashlib.pbkdf2_hmac("sha256", password.encode("utf-8"), salt, 20000)
+
+
+class Accounts:
+    """One session's accounts, tokens and picture codes."""
+
+    def __init__(self, seeds):
+        self.lock = threading.Lock()
+        self.users = {}
+        self.reserved = set()
+        self.codes = {}
+        self.access = {}   # token -> (account, expiry)
+        self.refresh = {}  # token -> account
+        self.revoked = set()
+        self.next_number = 20150001
+        for seed in seeds or []:
+            self.add(seed["qjcode"], seed["password"], seed.get("safemail", ""), seed.get("profile"))
+
+    def add(self, account, password, safemail, profile):
+        salt = secrets.token_bytes(16)
+        self.users[account] = {"salt": salt, "hash": _hash(password, salt), "safemail": safemail,
+                               "profile": dict(profile) if profile else None, "timestamp": time.time()}
+
+    def password_ok(self, account, password):
+        user = self.users.get(account)
+        return user is not None and hmac.compare_digest(user["hash"], _hash(password, user["salt"]))
+
+    def issue(self, account, life):
+        access, refresh = secrets.token_hex(16), secrets.token_hex(16)
+        self.access[access] = (account, time.time() + life)
+        self.refresh[refresh] = account
+        return {"access_token": access, "refresh_token": refresh, "expires_in": life, "userid": account}
+
+    def revoke(self, account):
+        for token, (owner, _) in list(self.access.items()):
+            if owner == account:
+                self.revoked.add(token)
+                del self.access[token]
+        for token, owner in list(self.refresh.items()):
+            if owner == account:
+                del self.refresh[token]
+
+    def token_owner(self, token):
+        """(account, None) or (None, error code)."""
+        if token in self.revoked:
+            return None, "21321"
+        entry = self.access.get(token)
+        if entry is None or entry[1] < time.time():
+            return None, "21327"
+        return entry[0], None
+
+
+_sessions_lock = threading.Lock()
+
+
+def _accounts(context):
+    with _sessions_lock:
+        state = getattr(context, "accounts", None)
+        if state is None:
+            data = dataset_file(context, "content.json", "content", _read) or {}
+            state = context.accounts = Accounts(data.get("accounts"))
+        return state
+
+
+def _take(request):
+    faults = request.context.faults
+    return (faults.take_service("accounts" + request.path) if faults else None) or {}
+
+
+def _journal(request, kind, value):
+    journal = request.context.journal
+    if journal is not None:
+        journal.add_message("accounts", json.dumps(
+            {"path": request.path, "content_type": request.headers.get("Content-Type", ""), kind: value},
+            ensure_ascii=False))
+
+
+def _reply(value, fault, account=None, content_type="application/json"):
+    """The answer with the knobs applied."""
+    kind = fault.get("fault")
+    if kind == "code" and (fault.get("account") in (None, account)):
+        value = {"error_code": str(fault.get("error_code", "")), "msg": fault.get("msg", "")}
+    elif kind == "omit" and isinstance(value, dict):
+        value = {k: v for k, v in value.items() if k != fault.get("key")}
+    body = value if isinstance(value, bytes) else json.dumps(value, ensure_ascii=False).encode("utf-8")
+    status = 200
+    if kind == "garbage":
+        body = b"<html>not json"
+    elif kind == "body":
+        body = str(fault.get("text", "")).encode("utf-8")
+    elif kind == "status":
+        status = int(fault.get("status", 500))
+    return HttpReply(body, status=status, content_type=content_type, fault=fault)
+
+
+def _form(request):
+    """{name: value} of a well-formed form with the service key, or an error reply."""
+    if request.headers.get("Content-Type", "").split(";")[0].strip() != "application/x-www-form-urlencoded":
+        return None, HttpReply(b"form expected", status=415, content_type="text/plain")
+    try:
+        pairs = urllib.parse.parse_qsl(request.body.decode("utf-8"), keep_blank_values=True, strict_parsing=True)
+    except (UnicodeDecodeError, ValueError):
+        return None, HttpReply(b"bad form", status=400, content_type="text/plain")
+    names = [n for n, _ in pairs]
+    if len(names) != len(set(names)):
+        return None, HttpReply(b"a parameter given twice", status=400, content_type="text/plain")
+    form = dict(pairs)
+    _journal(request, "form", form)
+    if form.get("key") != request.context.service_key or form.get("vercode") != "98":
+        return None, HttpReply(b"", status=403, content_type="text/plain")
+    return form, None
+
+
+def _json_body(request):
+    try:
+        value = json.loads(request.body.decode("utf-8"))
+    except (UnicodeDecodeError, ValueError):
+        return None, HttpReply(b"bad json", status=400, content_type="text/plain")
+    if not isinstance(value, dict):
+        return None, HttpReply(b"bad json", status=400, content_type="text/plain")
+    _journal(request, "json", value)
+    if value.get("key") != request.context.service_key or value.get("vercode") != 98:
+        return None, HttpReply(b"", status=403, content_type="text/plain")
+    return value, None
+
+
+def _query_key_ok(request):
+    return request.query.get("key") == request.context.service_key and request.query.get("vercode") == "98"
+
+
+def _error(code, msg):
+    return {"error_code": code, "msg": msg}
+
+
+@route("GET", r"/account/checkname")
+def check_name(request):
+    fault = _take(request)
+    if not _query_key_ok(request):
+        return HttpReply(b"", status=403, content_type="text/plain")
+    state = _accounts(request.context)
+    name = request.query.get("qjcode", "")
+    with state.lock:
+        free = bool(name) and name not in state.users and name not in state.reserved
+    return _reply(b"true" if free else b"false", fault, content_type="text/plain")
+
+
+@route("GET", r"/account/user/receiver")
+def new_number(request):
+    fault = _take(request)
+    if not _query_key_ok(request):
+        return HttpReply(b"", status=403, content_type="text/plain")
+    state = _accounts(request.context)
+    with state.lock:
+        while str(state.next_number) in state.users or str(state.next_number) in state.reserved:
+            state.next_number += 1
+        number = state.next_number
+        state.reserved.add(str(number))
+        state.next_number += 1
+    return _reply({"qjcode": number}, fault)
+
+
+def _png_of(code):
+    """A small picture standing for the code (the text is for tests, in the journal)."""
+    width, height = 8 * len(code), 12
+    row = b"\x00" + b"".join(bytes([ord(code[x // 8]) * 7 % 256] * 3) for x in range(width))
+    rows = row * height
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+
+
+@route("POST", r"/account/receiveCode/(\d{1,20})")
+def picture_code(request):
+    fault = _take(request)
+    form, bad = _form(request)
+    if bad:
+        return bad
+    stamp = request.match.group(1)
+    code = "".join(secrets.choice("ABCDEFGHJKLMNPQRSTUVWXYZ23456789") for _ in range(4))
+    state = _accounts(request.context)
+    with state.lock:
+        state.codes[stamp] = code
+    if request.context.journal is not None:
+        request.context.journal.add_message("picture_codes", "%s %s" % (stamp, code))
+    return _reply(_png_of(code), fault, content_type="image/png")
+
+
+@route("POST", r"/account/user/register")
+def register(request):
+    fault = _take(request)
+    form, bad = _form(request)
+    if bad:
+        return bad
+    state = _accounts(request.context)
+    account, password = form.get("qjcode", ""), form.get("password", "")
+    with state.lock:
+        expected = state.codes.pop(form.get("checkid", ""), None)
+        if expected is None or expected.lower() != form.get("verify", "").lower():
+            answer = _error("21310", "验证码错误")
+        elif not (len(account) == 8 and account.isdigit()) or account in state.users:
+            answer = _error("21311", "帐号不可用")
+        elif len(password) < 6:
+            answer = _error("21312", "密码太短")
+        else:
+            state.add(account, password, form.get("safemail", ""), None)
+            state.reserved.discard(account)
+            answer = _error(OK, "注册成功")
+    return _reply(answer, fault, account)
+
+
+@route("POST", r"/account/findPwd")
+def find_password(request):
+    fault = _take(request)
+    form, bad = _form(request)
+    if bad:
+        return bad
+    state = _accounts(request.context)
+    account = form.get("qjcode", "")
+    with state.lock:
+        known = account in state.users
+    answer = _error(OK, "密码已发送到安全邮箱") if known else _error("21304", "帐号不存在")
+    return _reply(answer, fault, account)
+
+
+@route("POST", r"/oauth2/access_token")
+def access_token(request):
+    fault = _take(request)
+    form, bad = _form(request)
+    if bad:
+        return bad
+    values = request.context.config
+    life = int(fault.get("value", TOKEN_LIFE_S)) if fault.get("fault") == "expires_in" else TOKEN_LIFE_S
+    state = _accounts(request.context)
+    account = form.get("userid")
+    if (form.get("client_id") != values.get("$OAUTHCLIENTID") or
+            form.get("client_secret") != values.get("$OAUTHCLIENTSECRET")):
+        return _reply(_error("21301", "客户端未授权"), fault, account)
+    grant = form.get("grant_type")
+    with state.lock:
+        if grant == "password":
+            if not state.password_ok(account or "", form.get("password", "")):
+                answer = _error("21302", "用户名或密码错误")
+            else:
+                state.revoke(account)
+                answer = state.issue(account, life)
+        elif grant == "refresh_token":
+            account = state.refresh.pop(form.get("refresh_token", ""), None)
+            if account is None:
+                answer = _error("21320", "请重新登录")
+            else:
+                answer = state.issue(account, life)
+        else:
+            answer = _error("21303", "不支持的授权方式")
+    return _reply(answer, fault, account)
+
+
+def _profile_of(user):
+    return dict(user["profile"]) if user["profile"] else None
+
+
+def _with_token(request, serve):
+    """The answer of serve(state, user, account, body) for the owner of the request's
+    access token, under the state's lock; the token's error otherwise."""
+    fault = _take(request)
+    body, bad = _json_body(request)
+    if bad:
+        return bad
+    state = _accounts(request.context)
+    with state.lock:
+        account, code = state.token_owner(body.get("access_token", ""))
+        if account is None:
+            return _reply(_error(code, "请重新授权"), fault)
+        answer = serve(state, state.users[account], account, body)
+    return _reply(answer, fault, account)
+
+
+def _receive(state, user, account, body):
+    kind = body.get("infotype")
+    answer = {"error_code": OK, "timestamp": user["timestamp"]}
+    if kind == "safemail":
+        answer["safemail"] = user["safemail"]
+    elif kind == "base":
+        profile = _profile_of(user)
+        if profile is not None:
+            answer["base"] = [profile]
+    elif kind != "custom":
+        answer = _error("21305", "未知的信息类型")
+    return answer
+
+
+def _update(state, user, account, body):
+    kind = body.get("infotype")
+    answer = _error(OK, "修改成功")
+    if kind in ("password", "safemail"):
+        if not state.password_ok(account, str(body.get("oldpwd", ""))):
+            return _error("21306", "原密码错误")
+        if kind == "password":
+            state.add(account, str(body.get("newpwd", "")), user["safemail"], user["profile"])
+        else:
+            user["safemail"] = str(body.get("safemail", ""))
+    elif kind == "base":
+        profile = user["profile"] or {}
+        for name in ("nickname", "residence", "sex", "birthday", "mobile", "qq", "sina"):
+            if name in body:
+                profile[name] = str(body[name])
+        user["profile"] = profile
+    elif kind != "custom":
+        return _error("21305", "未知的信息类型")
+    user = state.users[account]
+    user["timestamp"] = time.time()
+    answer["timestamp"] = user["timestamp"]
+    return answer
+
+
+@route("POST", r"/users/receive.json")
+def receive(request):
+    return _with_token(request, _receive)
+
+
+@route("POST", r"/users/update.json")
+def update(request):
+    return _with_token(request, _update)
