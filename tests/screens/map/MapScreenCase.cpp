@@ -1,9 +1,5 @@
 #include "MapScreenCase.h"
 
-#include <filesystem>
-#include <fstream>
-
-#include "engine/config/Config.h"
 #include "engine/settings/EDBManger.h"
 #include "matching/records/LocationInt.h"
 #include "overlay/bubble/ViewContainMap.h"
@@ -17,29 +13,6 @@
 #include "userdata/track/TrackNodeControl.h"
 
 namespace pellox::test {
-namespace {
-
-// One data folder for the whole run, configured before anything opens the settings
-// store (which keeps the folder it first saw for the life of the process).
-class MapDataFolderEnv : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        folder_ = std::make_unique<edbfixture::TempFolder>();
-        const std::filesystem::path bundle = folder_->path() / "bundle";
-        std::filesystem::create_directories(bundle);
-        const std::string config = folder_->file("PelloxConfig");
-        std::ofstream(config) << "$RESPATH,bundle\n$EDBPATH,edb\n";
-        ASSERT_EQ(0, UPF_Config_Load(config.c_str(), bundle.c_str()));
-        EDBManger::Instance();
-    }
-
-  private:
-    std::unique_ptr<edbfixture::TempFolder> folder_;
-};
-
-const auto* const kMapDataFolderEnv = ::testing::AddGlobalTestEnvironment(new MapDataFolderEnv);
-
-}  // namespace
 
 void MapScreenCase::SetUp() {
     DBManger::Instance().useDataFolder(folder_.slash());

@@ -144,16 +144,24 @@ TEST_F(NextOrLastButton, TheDisabledLookTakesTouchesButSendsNoAction) {
     EXPECT_EQ(touched.count, 2);
 }
 
-TEST(FadingControls, OnlyAChangeOfTheHiddenStateAddsATransition) {
+// A translucent button, a plain animated view and the animated toolbar on one screen.
+class FadingControls : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ui::View& root = h.startPlainScreen();
+        root.addSubview(corner);
+        root.addSubview(plain);
+        root.addSubview(bar);
+        h.settle();
+    }
     UiHarness h;
-    auto corner = std::make_shared<Button_Translucency_Corner>(ui::Rect(10, 10, 60, 40));
-    auto plain = std::make_shared<View_Animation>(ui::Rect(10, 60, 60, 40));
-    auto bar = std::make_shared<ToolBar_Animation>(ui::Rect(0, 416, 320, 44));
-    ui::View& root = h.startPlainScreen();
-    root.addSubview(corner);
-    root.addSubview(plain);
-    root.addSubview(bar);
-    h.settle();
+    std::shared_ptr<Button_Translucency_Corner> corner =
+        std::make_shared<Button_Translucency_Corner>(ui::Rect(10, 10, 60, 40));
+    std::shared_ptr<View_Animation> plain = std::make_shared<View_Animation>(ui::Rect(10, 60, 60, 40));
+    std::shared_ptr<ToolBar_Animation> bar = std::make_shared<ToolBar_Animation>(ui::Rect(0, 396, 320, 44));
+};
+
+TEST_F(FadingControls, OnlyAChangeOfTheHiddenStateAddsATransition) {
     EXPECT_FALSE(corner->backgroundImageForState(ui::kControlStateNormal).isNull());
     EXPECT_EQ(corner->backgroundImageForState(ui::kControlStateNormal).leftCapWidth(), 10);
 
@@ -175,17 +183,8 @@ TEST(FadingControls, OnlyAChangeOfTheHiddenStateAddsATransition) {
     EXPECT_TRUE(corner->hasAnimations());
 }
 
-TEST(FadingControls, TouchesOnTheTranslucentButtonAndTheToolbarAreReported) {
-    UiHarness h;
+TEST_F(FadingControls, TouchesOnTheTranslucentButtonAndTheToolbarAreReported) {
     EventCounter touched(EVENT_ID_TRANSPARENT_BUTTON_TOUCHED);
-    auto corner = std::make_shared<Button_Translucency_Corner>(ui::Rect(10, 10, 60, 40));
-    auto bar = std::make_shared<ToolBar_Animation>(ui::Rect(0, 396, 320, 44));
-    auto plain = std::make_shared<View_Animation>(ui::Rect(10, 200, 60, 40));
-    ui::View& root = h.startPlainScreen();
-    root.addSubview(corner);
-    root.addSubview(bar);
-    root.addSubview(plain);
-    h.settle();
     EXPECT_TRUE(h.tap(*corner));
     EXPECT_TRUE(h.tap(*bar));
     EXPECT_TRUE(h.tap(*plain));
