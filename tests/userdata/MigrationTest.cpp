@@ -24,7 +24,7 @@ namespace {
 constexpr const char* kDone = "{'versioncode':98,'procesState':1}";
 constexpr const char* kRetry = "{'versioncode':98,'procesState':0}";
 
-std::map<std::string, int32_t> groupTypes() {
+std::map<std::string, int32_t> groupTypesByName() {
     std::map<std::string, int32_t> types;
     for (const UserDataGroup& g : UserDataMarkManger::Instance().getUserGroupData().value_or(
              std::vector<UserDataGroup>{}))
@@ -50,7 +50,7 @@ TEST_F(MigrationTest, APreviousVersionFolderIsConvertedIntoTheLoggedOutStore) {
     EXPECT_EQ(edbfixture::kOldDeviceId, deviceId());
 
     // "家" and "公司" were there already: not doubled; "朋友" is made; no group for cameras.
-    EXPECT_EQ((std::map<std::string, int32_t>{{"家", 512}, {"公司", 768}, {"朋友", 1024}}), groupTypes());
+    EXPECT_EQ((std::map<std::string, int32_t>{{"家", 512}, {"公司", 768}, {"朋友", 1024}}), groupTypesByName());
     UserDataMarkManger& marks = UserDataMarkManger::Instance();
     EXPECT_EQ(1, marks.getUserGroupDataCnt(512));
     EXPECT_EQ(2, marks.getUserGroupDataCnt(768));
@@ -164,7 +164,7 @@ TEST_F(MigrationTest, ADoneMarkerLeavesTheFolderAlone) {
 
 TEST_F(MigrationTest, AFailedConversionKeepsTheOldFilesAndTriesAgain) {
     ASSERT_TRUE(edbfixture::writePreviousVersionFolder(data_, edbfixture::PreviousFolder{}));
-    const std::map<std::string, int32_t> groupsBefore = groupTypes();
+    const std::map<std::string, int32_t> groupsBefore = groupTypesByName();
     {
         DBManger::Session s = DBManger::Instance().session();
         ASSERT_EQ(0, s.db().execSql("create trigger refuse before insert on UserMark "
@@ -175,7 +175,7 @@ TEST_F(MigrationTest, AFailedConversionKeepsTheOldFilesAndTriesAgain) {
     EXPECT_TRUE(exists("userdata.db"));
     EXPECT_TRUE(exists("usertrack.db"));
     // Marks, destinations, cameras and the new group went back together.
-    EXPECT_EQ(groupsBefore, groupTypes());
+    EXPECT_EQ(groupsBefore, groupTypesByName());
     EXPECT_EQ(0, UserDataMarkManger::Instance().getUserDataCnt());
     EXPECT_EQ(0, UserDataHistoryDestManger::Instance().getUserDataCnt());
     EXPECT_EQ(0, UserDataEeyeCache::Instance().getUserDataCnt());
