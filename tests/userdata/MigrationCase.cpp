@@ -12,6 +12,9 @@
 
 namespace userdatatest {
 
+MigrationCase::MigrationCase() = default;
+MigrationCase::~MigrationCase() = default;
+
 void MigrationCase::SetUp() {
     UserStoreCase::SetUp();
     useTimeZone("Asia/Shanghai");

@@ -17,6 +17,8 @@ namespace userdatatest {
 
 class MigrationCase : public UserStoreCase {
   protected:
+    MigrationCase();
+    ~MigrationCase() override;  // where the stores' types are complete
     void SetUp() override;
     void TearDown() override;
 
