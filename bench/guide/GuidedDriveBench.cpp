@@ -386,6 +386,11 @@ void BM_SimulatedHourOfGuidance(benchmark::State& state) {
         const uint64_t steps = guide.guideSteps();
         const int hours = static_cast<int>(state.range(0));
         std::vector<double> heapAtHourEnd;
+        // The samples' own lists are made at full size first: grown on the way, they were
+        // the heap's only growth (32 KB over 100 hours, 1.2 %).
+        rss.reserve(static_cast<size_t>(hours) * 12 + 2);
+        heap.reserve(static_cast<size_t>(hours) * 12 + 2);
+        heapAtHourEnd.reserve(static_cast<size_t>(hours));
         for (int k = 0; k < kStepsPerHour * hours; ++k) {
             simulator.tick();
             driveMs += SimulatorGuide::kStepMs;

@@ -72,6 +72,8 @@ void BM_MatchFixesAtSigma8(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchFixesAtSigma8)->Unit(benchmark::kMillisecond);
 
+constexpr size_t kEstimateEvery = 256;
+
 void BM_FullServiceStep(benchmark::State& state) {
     namespace fs = std::filesystem;
     setenv("PELLOX_SAMPLECITY", PELLOX_BENCH_SAMPLECITY, 0);
@@ -108,12 +110,20 @@ void BM_FullServiceStep(benchmark::State& state) {
         for (auto _ : state) {
             // Each pass drives the tour again, later on the clock.
             const double shift = lap * static_cast<double>(fed / static_cast<int64_t>(fixes.size()));
+            size_t n = 0;
             for (const LocationInt& f : fixes) {
                 LocationOut fix;
                 static_cast<LocationInt&>(fix) = f;
                 fix.time += shift;
                 engine.addPos(fix);
                 engine.correcting();
+                // The estimate's thread takes the matched fixes off its queue: its work is
+                // not the step's, but a queue never emptied would grow without bound.
+                if (++n % kEstimateEvery == 0) {
+                    state.PauseTiming();
+                    while (engine.effect().waitingFixes() > 0) engine.effect().effectDeviceRun();
+                    state.ResumeTiming();
+                }
             }
             fed += static_cast<int64_t>(fixes.size());
         }

@@ -13,7 +13,7 @@
 #include "map/data/SqliteDataPool.h"
 #include "map/grid/ViewLibrary.h"
 #include "map/prefetch/MapDataPrefetchMng.h"
-#include "matching/debug/DebugInfo.h"
+#include "engine/diag/DebugInfo.h"
 #include "matching/network/makeBlockData.h"
 #include "matching/prefetch/DataPrefetch.h"
 #include "prefetch/PrefetchDrive.h"

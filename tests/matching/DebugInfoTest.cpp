@@ -7,7 +7,7 @@
 
 #include "StoreTestEnv.h"
 #include "engine/os/Tuning.h"
-#include "matching/debug/DebugInfo.h"
+#include "engine/diag/DebugInfo.h"
 #include "matching/store/NetWork.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "OverlayFrameFixture.h"
 #include "map/grid/ViewLibrary.h"
 #include "map/style/DrawParaInterface.h"
-#include "matching/debug/DebugInfo.h"
+#include "engine/diag/DebugInfo.h"
 #include "matching/network/makeBlockData.h"
 #include "overlay/debug/DebugInfoDraw.h"
 #include "platform/ui/Application.h"

@@ -21,8 +21,12 @@ void EDBManger::openStore(const std::string& filePath) {
     if (filePath.empty() || db_.open_DB(filePath.c_str()) != 0) return;
     // Matching writes the last position at every fix: a write-ahead log with normal
     // synchronisation makes that an append without a sync of its own (the store stays
-    // consistent; at worst the newest writes of a power cut are lost).
-    if (db_.execSql("pragma journal_mode=WAL; pragma synchronous=NORMAL;") != 0)
+    // consistent; at worst the newest writes of a power cut are lost). This connection is
+    // the file's only user, so it keeps the file's locks for as long as it is open: a
+    // write then takes no lock of its own (most of its cost otherwise), and the log's
+    // index lives in memory. Each write still reaches the file when it returns. Set
+    // before the first read, so that no shared-memory index is ever made.
+    if (db_.execSql("pragma locking_mode=EXCLUSIVE; pragma journal_mode=WAL; pragma synchronous=NORMAL;") != 0)
         UPF_DebugLog("[EDB]journal mode:%s\n", filePath.c_str());
 
     // One transaction for the whole set-up: a fresh file then costs one sync, not 32.

@@ -1,6 +1,7 @@
 // The settings store: integers, doubles and texts in numbered slots (EDBSettingSlot.h)
 // of the database "setting" in the data folder. Any thread may call it; every
-// operation runs one bound statement under the store's lock.
+// operation runs one bound statement under the store's lock. The store holds its file
+// exclusively while it is open: no other connection may open the same file meanwhile.
 #pragma once
 
 #include <mutex>

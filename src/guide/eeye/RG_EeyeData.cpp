@@ -11,7 +11,7 @@
 #include "guide/eeye/RG_EeyeDataManage.h"
 #include "guide/geo/GuideGeo.h"
 #include "guide/request/UFOPlainInfo.h"
-#include "matching/debug/DebugInfo.h"
+#include "engine/diag/DebugInfo.h"
 #include "userdata/store/UserDataEeyeCache.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "map/data/BlockRequestQueue.h"
 #include "map/data/SqliteDataPool.h"
 #include "map/grid/DataBuffer.h"
-#include "matching/debug/DebugInfo.h"
+#include "engine/diag/DebugInfo.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "map/data/MapDataHooks.h"
 #include "map/data/MemoryDataPool.h"
 #include "map/data/SqliteDataPool.h"
-#include "matching/debug/DebugInfo.h"
+#include "engine/diag/DebugInfo.h"
 
 using blockqueue::kPrefetch;
 

@@ -10,4 +10,4 @@ pellox_library(pellox_map_data
     ${CMAKE_CURRENT_LIST_DIR}/MemoryDataPool.cpp ${CMAKE_CURRENT_LIST_DIR}/NetDataControl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SqliteDataPool.cpp ${CMAKE_CURRENT_LIST_DIR}/TextureDataPool.cpp
   DEPS pellox_map pellox_map_render pellox_map_layerdraw pellox_engine_db pellox_engine_net pellox_engine_os pellox_engine_config pellox_platform_gl
-       pellox_matching SQLite::SQLite3)
+       pellox_engine_diag SQLite::SQLite3)

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "engine/config/Config.h"
+#include "engine/diag/DebugInfo.h"
 #include "matching/records/GEOHelper.h"
 
 namespace {
@@ -81,7 +82,12 @@ bool shortInt(std::string_view field, int16_t* out) {
 }  // namespace
 
 MmLog& MmLog::Instance() {
-    static MmLog* log = new MmLog;  // records may still come during exit
+    // Never destroyed: records may still come during exit.
+    static MmLog* log = [] {
+        auto* made = new MmLog;
+        DebugInfo::setMatchLoggingSource([] { return MmLog::Instance().m_bIsSaveLog(); });
+        return made;
+    }();
     return *log;
 }
 

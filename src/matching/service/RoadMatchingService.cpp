@@ -8,7 +8,7 @@
 #include "engine/geo/LocationEncode.h"
 #include "engine/os/EventWorker.h"
 #include "engine/os/UPF.h"
-#include "matching/debug/DebugInfo.h"
+#include "engine/diag/DebugInfo.h"
 #include "matching/location/GyroManage.h"
 #include "matching/log/MmLog.h"
 #include "matching/log/MmlogThread.h"

@@ -75,10 +75,12 @@ int MemoryData::saveDataToMemory(std::shared_ptr<BlockDataID> entry) {
 std::vector<BlockDataID> MemoryData::calcNoReadBlockIds(const std::vector<BlockDataID>& ids) {
     std::vector<BlockDataID> missing;
     std::lock_guard<std::mutex> guard(m_memDataPoolLock);
+    // Asked at every fix: the clock is read once for all the blocks.
+    const double time = now();
     for (const BlockDataID& id : ids) {
-        const std::string key = makeKeyByBlockID(id);
-        if (m_dataPool.count(key))
-            reSaveBlockIDTime(key);
+        const auto it = m_dataPool.find(makeKeyByBlockID(id));
+        if (it != m_dataPool.end())
+            it->second->m_dateUseTime = time;
         else
             missing.push_back(id);
     }

@@ -7,7 +7,7 @@
 #include "engine/net/ServiceCodes.h"
 #include "engine/net/UINetDeal.h"
 #include "engine/os/UPF.h"
-#include "matching/debug/DebugInfo.h"
+#include "engine/diag/DebugInfo.h"
 #include "matching/network/makeBlockData.h"
 #include "matching/records/LocationInt.h"
 #include "matching/store/MemoryData.h"

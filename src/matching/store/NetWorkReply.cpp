@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "engine/os/UPF.h"
-#include "matching/debug/DebugInfo.h"
+#include "engine/diag/DebugInfo.h"
 #include "matching/network/Block.h"
 #include "matching/network/makeBlockData.h"
 #include "matching/store/MemoryData.h"

@@ -11,7 +11,7 @@
 #include "map/grid/BlockGrid.h"
 #include "map/grid/ViewLibrary.h"
 #include "map/layers/LayerDraw.h"
-#include "matching/debug/DebugInfo.h"
+#include "engine/diag/DebugInfo.h"
 #include "platform/gl/GLES2.h"
 #include "platform/ui/Label.h"
 

@@ -11,8 +11,8 @@
 
 #include "engine/geo/GeoLocation.h"
 #include "map/shader/ShaderDrawPar.h"
-#include "matching/debug/GpsGraphicInfo.h"
-#include "matching/debug/PreBlockGraphicInfo.h"
+#include "engine/diag/GpsGraphicInfo.h"
+#include "engine/diag/PreBlockGraphicInfo.h"
 
 class BMKMapControl;
 namespace pellox::ui {

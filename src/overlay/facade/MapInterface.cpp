@@ -5,7 +5,7 @@
 #include "map/control/BMKMapControl.h"
 #include "map/data/BMKMapDataMng.h"
 #include "map/style/DrawParaInterface.h"
-#include "matching/debug/DebugInfo.h"
+#include "engine/diag/DebugInfo.h"
 #include "overlay/base/BMKOverlayBase.h"
 #include "overlay/bubble/BMKAnimateMng.h"
 #include "overlay/cursor/UserLocation.h"

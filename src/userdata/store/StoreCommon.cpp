@@ -1,13 +1,17 @@
 #include "userdata/store/StoreCommon.h"
 
+#include <sqlite3.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <mutex>
 
 #include "engine/common/QJ_Lib_Common.h"
+#include "engine/db/DataBaseTemplate.h"
 
 namespace userstore {
 namespace {
@@ -150,6 +154,68 @@ std::string pointColumns(const char* prefix) {
         list += column;
     }
     return list;
+}
+
+namespace {
+
+std::string columnText(sqlite3_stmt* s, int col) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(s, col))) : std::string();
+}
+
+bool bindValues(sqlite3_stmt* s, const DBParams& params) {
+    for (size_t i = 0; i < params.size(); ++i) {
+        const int at = static_cast<int>(i) + 1;
+        const DBValue& v = params[i];
+        int rc = SQLITE_OK;
+        if (const std::string* text = v.text())
+            rc = sqlite3_bind_text(s, at, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+        else if (const DBValue::Bytes* bytes = v.bytes())
+            rc = sqlite3_bind_blob(s, at, bytes->data(), static_cast<int>(bytes->size()), SQLITE_TRANSIENT);
+        else if (v.type() == DBType::Integer)
+            rc = sqlite3_bind_int64(s, at, v.toInt64());
+        else if (v.type() == DBType::Double)
+            rc = sqlite3_bind_double(s, at, v.toDouble());
+        else
+            rc = sqlite3_bind_null(s, at);
+        if (rc != SQLITE_OK) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool forEachPointRow(DataBaseTemplate& db, const std::string& sql, const DBParams& params,
+                     const std::function<void(sqlite3_stmt*)>& row) {
+    sqlite3* handle = db.g_handle_db();
+    if (!handle) return false;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(handle, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return false;
+    }
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> s(raw, sqlite3_finalize);
+    if (!bindValues(s.get(), params)) return false;
+    int rc;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) row(s.get());
+    // An error part-way must not pass for a complete (shorter) result.
+    return rc == SQLITE_DONE;
+}
+
+void readPoint(sqlite3_stmt* s, UserPointRecord& record) {
+    if (sqlite3_column_count(s) < 11) return;
+    record.infoID = columnText(s, 0);
+    record.iType = static_cast<int32_t>(sqlite3_column_int64(s, 1));
+    record.name = columnText(s, 2);
+    record.stPos = GeoLocation(static_cast<int32_t>(sqlite3_column_int64(s, 3)),
+                               static_cast<int32_t>(sqlite3_column_int64(s, 4)));
+    record.Address = columnText(s, 5);
+    record.ZipCode = columnText(s, 6);
+    record.phone = columnText(s, 7);
+    record.appraise = columnText(s, 8);
+    record.time = columnText(s, 9);
+    record.state = static_cast<int32_t>(sqlite3_column_int64(s, 10));
+    if (sqlite3_column_count(s) > 11 && sqlite3_column_type(s, 11) != SQLITE_NULL) record.groupName = columnText(s, 11);
 }
 
 void readPoint(const DBRow& row, UserPointRecord& record) {

@@ -1,5 +1,7 @@
 #include "userdata/store/UserDataHistoryDestManger.h"
 
+#include <algorithm>
+
 #include "overlay/userdata/MapLayerManager.h"
 #include "userdata/store/DBManger.h"
 #include "userdata/store/StoreCommon.h"
@@ -13,10 +15,16 @@ constexpr const char* kDestTable = "UserDataHistoryDest";
 std::optional<std::vector<UserDataHistoryDestInfo>> readDests(DataBaseTemplate& db, const std::string& where,
                                                               const DBParams& params, const char* order) {
     const std::string sql = "select " + pointColumns() + " from UserDataHistoryDest where " + where + order + ";";
-    const auto rows = db.getDataBySql(sql.c_str(), params);
-    if (!rows) return std::nullopt;
-    std::vector<UserDataHistoryDestInfo> records(rows->size());
-    for (size_t i = 0; i < rows->size(); ++i) readPoint((*rows)[i], records[i]);
+    // Read row by row into a list made once at its size: the older period holds most of
+    // thousands of rows.
+    std::vector<UserDataHistoryDestInfo> records;
+    const std::string count = "select count(*) from UserDataHistoryDest where " + where + ";";
+    records.reserve(static_cast<size_t>(std::max(0, db.getDataCountBySql(count.c_str(), params))));
+    const bool done = forEachPointRow(db, sql, params, [&records](sqlite3_stmt* s) {
+        records.emplace_back();
+        readPoint(s, records.back());
+    });
+    if (!done) return std::nullopt;
     return records;
 }
 
@@ -33,6 +41,11 @@ void UserDataHistoryDestManger::creatTable(DataBaseTemplate& db) {
     db.execSql("create table if not exists UserDataHistoryDest (infoid TEXT PRIMARY KEY, infotype integer, "
                "name TEXT, lon integer, lat integer, address TEXT, zipcode TEXT, phone TEXT, appraise TEXT, "
                "time TEXT, state integer);");
+    // The periods select and order by the time read as a number: an index on that (with
+    // the state, so that counting a period reads the index alone) spares a sort of the
+    // whole table at every list.
+    db.execSql(
+        "create index if not exists UserDataHistoryDestTime on UserDataHistoryDest(cast(time as real), state);");
 }
 
 bool UserDataHistoryDestManger::checkUserData(UserDataHistoryDestInfo& record) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -40,7 +42,8 @@ TEST(EDBManger, AFreshFolderGetsEveryDefaultRowOnceAndReopeningAddsNone) {
 }
 
 // Matching writes a slot at every fix: the store keeps a write-ahead log synchronised
-// normally, and the write's statement stays prepared for the next one.
+// normally, holds its file's locks (no locking per write), and the write's statement
+// stays prepared for the next one.
 TEST(EDBManger, RepeatedWritesGoToAWriteAheadLogThroughAKeptStatement) {
     edbfixture::TempFolder dir;
     EDBManger store(dir.file("setting"));
@@ -56,6 +59,7 @@ TEST(EDBManger, RepeatedWritesGoToAWriteAheadLogThroughAKeptStatement) {
     };
     EXPECT_EQ(pragma("pragma journal_mode;"), "wal");
     EXPECT_EQ(pragma("pragma synchronous;"), "1");
+    EXPECT_EQ(pragma("pragma locking_mode;"), "exclusive");
     EXPECT_EQ(sqlite3_next_stmt(db, nullptr), nullptr);
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(store.edb_db_set_single_str_val_type(std::to_string(i), Slot::Str::LastMatchedPosition), 0);
@@ -63,6 +67,27 @@ TEST(EDBManger, RepeatedWritesGoToAWriteAheadLogThroughAKeptStatement) {
     ASSERT_NE(kept, nullptr) << "the write's statement is kept";
     EXPECT_EQ(sqlite3_next_stmt(db, kept), nullptr) << "one statement for every write of the kind";
     EXPECT_EQ(store.edb_db_get_single_val_str(Slot::Str::LastMatchedPosition), "2");
+}
+
+// The store keeps its file's locks but commits every write: a process that dies right
+// after a write (no close, no checkpoint) leaves the value for the next start.
+TEST(EDBManger, AWriteIsInTheFileWhenItReturnsEvenIfTheProcessDiesAfter) {
+    edbfixture::TempFolder dir;
+    const std::string file = dir.file("setting");
+    { EDBManger made(file); }
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        EDBManger store(file);
+        const int rc = store.edb_db_set_single_str_val_type("1072721447 367566336", Slot::Str::LastMatchedPosition);
+        _exit(rc == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EDBManger store(file);
+    EXPECT_EQ(store.edb_db_get_single_val_str(Slot::Str::LastMatchedPosition), "1072721447 367566336");
 }
 
 TEST(EDBManger, ValuesSurviveReopeningAndMissingRowsAreAddedBack) {
@@ -80,10 +105,13 @@ TEST(EDBManger, ValuesSurviveReopeningAndMissingRowsAreAddedBack) {
         ASSERT_EQ(raw.open_DB(file.c_str()), 0);
         ASSERT_EQ(raw.execSql("delete from eyeecheckruned where position = 22;"), 0);
     }
-    EDBManger store(file);
-    EXPECT_EQ(store.edb_db_get_single_val(Slot::Int::FirstLaunchDone), 98);
-    EXPECT_EQ(store.edb_db_get_single_val_float(Slot::Float::RunStartTime), 1.5e12);
-    EXPECT_EQ(store.edb_db_get_single_val_str(Slot::Str::LastMatchedPosition), "1072721447 367566336");
+    {
+        EDBManger store(file);
+        EXPECT_EQ(store.edb_db_get_single_val(Slot::Int::FirstLaunchDone), 98);
+        EXPECT_EQ(store.edb_db_get_single_val_float(Slot::Float::RunStartTime), 1.5e12);
+        EXPECT_EQ(store.edb_db_get_single_val_str(Slot::Str::LastMatchedPosition), "1072721447 367566336");
+    }
+    // Read past the store once it has let the file go (it holds the file alone while open).
     EXPECT_EQ(rowsIn(file, "select count(*) from eyeecheckruned where position = 22;"), 1);
 }
 
@@ -193,7 +221,11 @@ TEST(EDBManger, TheSharedStoreLivesInTheConfiguredDataFolder) {
     EXPECT_EQ(&store, &EDBManger::Instance());
     ASSERT_EQ(store.edb_db_set_single_val_type(3, Slot::Int::MapLayerMask), 0);
     const auto file = dir.path() / "Documents" / "EDB" / "setting";
-    EXPECT_EQ(rowsIn(file.string(), "select isruned from eyeecheckruned where position = 19;"), 3);
+    // The store holds its file alone while it is open: it is asked which file it holds.
+    const char* held = sqlite3_db_filename(store.m_edb_handle(), "main");
+    ASSERT_NE(held, nullptr);
+    EXPECT_TRUE(std::filesystem::equivalent(held, file));
+    EXPECT_EQ(store.edb_db_get_single_val(Slot::Int::MapLayerMask), 3);
     UPF_Config_Reset();
 }
 

@@ -1,6 +1,6 @@
-#include "matching/debug/PreBlockGraphicInfo.h"
+#include "engine/diag/PreBlockGraphicInfo.h"
 
-#include "matching/debug/DebugInfo.h"
+#include "engine/diag/DebugInfo.h"
 
 namespace {
 

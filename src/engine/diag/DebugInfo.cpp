@@ -1,9 +1,8 @@
-#include "matching/debug/DebugInfo.h"
+#include "engine/diag/DebugInfo.h"
 
 #include <numbers>
 
 #include "engine/net/UINetDeal.h"
-#include "matching/log/MmLog.h"
 
 namespace {
 
@@ -106,4 +105,9 @@ void DebugInfo::clearData() {
     UINetDeal::Instance()->initNetFlow();
 }
 
-bool DebugInfo::matchLogging() { return MmLog::Instance().m_bIsSaveLog(); }
+bool DebugInfo::matchLogging() {
+    bool (*source)() = Instance()._matchLogging.load();
+    return source && source();
+}
+
+void DebugInfo::setMatchLoggingSource(bool (*source)()) { Instance()._matchLogging.store(source); }

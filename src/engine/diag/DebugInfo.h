@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "engine/geo/GeoLocation.h"
-#include "matching/debug/GpsGraphicInfo.h"
-#include "matching/debug/PreBlockGraphicInfo.h"
+#include "engine/diag/GpsGraphicInfo.h"
+#include "engine/diag/PreBlockGraphicInfo.h"
 
 // Bits of the kinds recorded and drawn.
 namespace DebugInfoType {
@@ -53,8 +53,11 @@ class DebugInfo {
     static const PreBlockGraphicInfo* recorder(int kind);
     static const GpsGraphicInfo& gps();
 
-    // Whether match logging is on: the trail is kept and drawn only then.
+    // Whether match logging is on: the trail is kept and drawn only then. The matching
+    // log, which lives above this layer, tells its state through the source it sets
+    // (off until one is set: nothing logs before the log exists).
     static bool matchLogging();
+    static void setMatchLoggingSource(bool (*source)());
 
     DebugInfo();
 
@@ -67,4 +70,5 @@ class DebugInfo {
     PreBlockGraphicInfo _RMGraphicInfo;
     std::atomic<int> _iType{0};
     std::atomic<int> _iSaveType{0};
+    std::atomic<bool (*)()> _matchLogging{nullptr};
 };

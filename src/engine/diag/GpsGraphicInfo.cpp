@@ -1,4 +1,4 @@
-#include "matching/debug/GpsGraphicInfo.h"
+#include "engine/diag/GpsGraphicInfo.h"
 
 #include <cmath>
 
