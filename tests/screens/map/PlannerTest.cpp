@@ -17,6 +17,7 @@
 #include "platform/ui/table/TableViewCell.h"
 #include "screens/framework/CellFactory.h"
 #include "screens/framework/StackScreens.h"
+#include "screens/framework/Toast.h"
 #include "screens/framework/UICalcMethod.h"
 #include "screens/framework/UILib_RM.h"
 #include "screens/framework/UILib_UIDef.h"
@@ -236,12 +237,23 @@ TEST_F(PlannerTest, AWalkOfNineMetresIsRefusedBeforeAnyRequest) {
 }
 
 TEST_F(PlannerTest, ARefusalWhileASheetIsOpenShowsTheToastByTheSheet) {
+    UICalcMethod::Instance().setStartOff_strName(kPlanStart, "我的位置");
+    UICalcMethod::Instance().setDestination_strName(kPlanFar, "公园");
     openPlanner();
-    tapRow(0);
+    tapRow(0);  // three entries: centre
     planner->showToast("请设置起点");
     EXPECT_EQ(toastText(), "请设置起点");
+    EXPECT_EQ(Toast::getToastObject()->theSettings().gravity, 1000003);
     ASSERT_TRUE(h->answer(3));  // "取消"
     EXPECT_FALSE(planner->sheetIsOpen());
+
+    tapRow(1);  // four entries: top
+    planner->showToast("请设置终点");
+    EXPECT_EQ(Toast::getToastObject()->theSettings().gravity, 1000001);
+    ASSERT_TRUE(h->answer(4));  // "取消"
+
+    planner->showToast("距离太远");
+    EXPECT_EQ(Toast::getToastObject()->theSettings().gravity, ToastGravityBottom) << "no sheet: the bottom";
 }
 
 TEST_F(PlannerTest, ReturnClearsBothPointsAndGoesToTheBottomMap) {
@@ -285,14 +297,11 @@ TEST_F(PlannerTest, ThePickForADestinationWithoutAPositionWarnsAndGoesBack) {
     pick->initWithCell_Rout_View_Select_isFromCacl(false, false);
     map->pushToViewController_animated(pick, false);
     wait();
-    if (UICalcMethod::isVaildPosition(UILib_RM::Instance().UILib_MM_GetUFOAbsPosition()))
-        GTEST_SKIP() << "the matching service knows a position";
     ASSERT_TRUE(h->tap(*h->findByName("confirmBtn")));
     wait();
     EXPECT_EQ(toastText(), "未定位，请设置起点");
     EXPECT_EQ(navi_->viewControllers().size(), 1u);
-    ASSERT_NE(UICalcMethod::Instance().getEndPointInfo(), nullptr);
-    EXPECT_EQ(UICalcMethod::Instance().getEndPointInfo()->strName(), "地图上的位置");
+    EXPECT_EQ(UILib_UIDef::changeEndPostion()->strName(), "地图上的位置") << "the destination is set";
 }
 
 TEST_F(PlannerTest, ThePickWithAStartOpensOnePlannerAndTheMapGesturesComeBack) {
