@@ -9,6 +9,7 @@
 #include "screens/framework/CellFactory.h"
 #include "screens/framework/UICalcMethod.h"
 #include "screens/framework/UILib_Common.h"
+#include "screens/map/MapTitledButton.h"
 
 using namespace pellox::ui;
 
@@ -36,14 +37,9 @@ void Cell_Map_Route_View_Select::viewDidLoad() {
     mark->setUserInteractionEnabled(false);
     view()->addSubview(mark);
 
-    auto addButton = [this](const char* name, const Rect& frame, const char* title, void (Cell_Map_Route_View_Select::*action)()) {
-        auto button = std::make_shared<Button>(frame);
-        button->setName(name);
-        button->setTitle_forState(title, kControlStateNormal);
-        button->setTitleColor_forState(blackColor(), kControlStateNormal);
-        button->setBackgroundColor(Color{0.95f, 0.95f, 0.95f, 1});
-        button->addTarget(ControlEvent::TouchUpInside, [this, action] { (this->*action)(); });
-        view()->addSubview(button);
+    auto addButton = [this](const char* name, const Rect& frame, const char* title,
+                            void (Cell_Map_Route_View_Select::*action)()) {
+        addTitledButton(*view(), name, frame, title, [this, action] { (this->*action)(); });
     };
     addButton("returnBtn", Rect(6, 10, 60, 30), "返回", &Cell_Map_Route_View_Select::dealReturnBtn);
     addButton("confirmBtn", Rect(110, 410, 100, 36), "确定", &Cell_Map_Route_View_Select::confirmBtn);

@@ -20,6 +20,7 @@
 #include "screens/framework/UILib_Common.h"
 #include "screens/framework/UILib_RM.h"
 #include "screens/map/Cell_Map_Route_View_Select.h"
+#include "screens/map/MapTitledButton.h"
 #include "userdata/store/UserDataInfo.h"
 
 using namespace pellox::ui;
@@ -80,14 +81,7 @@ std::string Cell_Src_Route_Calc_Edit::busTypeTitle(int type) {
 std::shared_ptr<Button> Cell_Src_Route_Calc_Edit::addButton(const std::string& name, const Rect& frame,
                                                             const std::string& title,
                                                             void (Cell_Src_Route_Calc_Edit::*action)()) {
-    auto button = std::make_shared<Button>(frame);
-    button->setName(name);
-    button->setTitle_forState(title, kControlStateNormal);
-    button->setTitleColor_forState(blackColor(), kControlStateNormal);
-    button->setBackgroundColor(Color{0.95f, 0.95f, 0.95f, 1});
-    button->addTarget(ControlEvent::TouchUpInside, [this, action] { (this->*action)(); });
-    view()->addSubview(button);
-    return button;
+    return addTitledButton(*view(), name, frame, title, [this, action] { (this->*action)(); });
 }
 
 void Cell_Src_Route_Calc_Edit::loadView() {
