@@ -110,7 +110,7 @@ class Cell_MapBase : public Cell_MapBase_Base,
     static Cell_MapBase* bubbleReceiver();
 
     // --- shortcut panel ---
-    void addBaseMapAnimationView();
+    virtual void addBaseMapAnimationView();
     void initShortCutAnimationView();
     void operateShutcut();
     void doAnimationClose();

@@ -1,0 +1,32 @@
+#include "screens/map/MapUnreadBarView.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "screens/framework/UILib_Common.h"
+#include "screens/map/MapUnreadBar.h"
+
+using namespace pellox::ui;
+
+MapUnreadBarView MapUnreadBarView::make(View& parent, std::function<void()> onTap) {
+    MapUnreadBarView parts;
+    parts.bar = std::make_shared<Button>(Rect(270, 10, 44, 30));
+    parts.bar->setName("m_sysMessageView");
+    parts.bar->setBackgroundImage_forState(UILib_Common::Instance().getUIImageObject("sysMessage.png"),
+                                           kControlStateNormal);
+    parts.bar->setBackgroundColor(Color{0.9f, 0.2f, 0.2f, 1});
+    parts.bar->addTarget(ControlEvent::TouchUpInside, std::move(onTap));
+    parts.bar->setHidden(true);
+    parts.label = std::make_shared<Label>(Rect(0, 0, 44, 30));
+    parts.label->setName("m_sysMessageLable");
+    parts.label->setTextColor(whiteColor());
+    parts.label->setTextAlignment(TextAlignment::Center);
+    parts.label->setUserInteractionEnabled(false);
+    parts.bar->addSubview(parts.label);
+    parent.addSubview(parts.bar);
+    return parts;
+}
+
+bool MapUnreadBarView::show(int count) const {
+    if (!bar || !label) return true;
+    return MapUnreadBar::dealPushSysMessage(*bar, *label, count);
+}

@@ -1,0 +1,202 @@
+// The route planner against the reference server on the sample city: a start, the
+// destination picked on the map, a drive calculated behind the waiting dialog and the
+// overview opened with the destination kept in the history; a held reply cancelled; two
+// quick taps; a route the server refuses.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RefServerControl.h"
+#include "edbfixture/TempFolder.h"
+#include "engine/config/Config.h"
+#include "engine/net/NetMiddleware.h"
+#include "engine/settings/EDBManger.h"
+#include "map/control/BMKMapControl.h"
+#include "overlay/bubble/ViewContainMap.h"
+#include "overlay/facade/MapInterface.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/table/TableView.h"
+#include "screens/framework/CellFactory.h"
+#include "screens/framework/StackScreens.h"
+#include "screens/framework/Toast.h"
+#include "screens/framework/UICalcMethod.h"
+#include "screens/framework/UILib_UIDef.h"
+#include "screens/framework/UINavi.h"
+#include "screens/map/Cell_Src_Route_Calc_Edit.h"
+#include "screens/map/MapScreens.h"
+#include "screens/widgets/UIToast.h"
+#include "ui/UiHarness.h"
+#include "userdata/store/DBManger.h"
+#include "userdata/store/UserDataHistoryDestManger.h"
+#include "userdata/store/UserDataInfo.h"
+
+namespace pellox::test {
+namespace {
+
+constexpr const char* kDriveCode = "10040001";
+
+RefServerControl& server() {
+    static RefServerControl control = RefServerControl::fromEnvironment("PELLOX_SCREENS_REFSERVER_DIR");
+    return control;
+}
+
+class ServerEnv : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        ASSERT_TRUE(server().ready()) << "no reference server in $PELLOX_SCREENS_REFSERVER_DIR";
+        folder_ = std::make_unique<edbfixture::TempFolder>();
+        const std::filesystem::path bundle = folder_->path() / "bundle";
+        std::filesystem::create_directories(bundle);
+        ASSERT_EQ(0, UPF_Config_Load(server().clientConfig().c_str(), bundle.c_str()));
+        EDBManger::Instance();
+        Net_Init();
+        Net_Enable();
+    }
+    void TearDown() override { Net_Shutdown(); }
+
+  private:
+    std::unique_ptr<edbfixture::TempFolder> folder_;
+};
+
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new ServerEnv);
+
+// A start and a destination of the sample city that the server plans between.
+bool sampleCityPoints(GeoLocation& start, GeoLocation& dest) {
+    const char* routes = std::getenv("PELLOX_ROUTES");
+    std::ifstream in(std::string(routes ? routes : "") + "/requests.json");
+    const nlohmann::json values = nlohmann::json::parse(in, nullptr, false);
+    if (values.is_discarded() || !values.contains("city_fastest")) return false;
+    const nlohmann::json& city = values["city_fastest"];
+    start = GeoLocation(city["start"][0].get<int32_t>(), city["start"][1].get<int32_t>());
+    dest = GeoLocation(city["dest"][0].get<int32_t>(), city["dest"][1].get<int32_t>());
+    return true;
+}
+
+class PlannerServerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(server().clear());
+        ASSERT_TRUE(sampleCityPoints(start_, dest_)) << "no route requests in $PELLOX_ROUTES";
+        DBManger::Instance().useDataFolder(folder_.slash());
+        UILib_UIDef::setAllStateNone();
+        UICalcMethod::Instance().releaseStartPointInfo();
+        UICalcMethod::Instance().releaseEndPointInfo();
+        registerMapScreens();
+        cells.add<PlainCell<41>>("Cell_Map_AllRouteView");
+        control_ = std::make_unique<BMKMapControl>();
+        MapInterface::setMapControl(control_.get());
+        SDKMap::setSDKMapViewObject(ViewContainMap::make(std::make_shared<BMKMapView>(ui::Rect(0, 0, 320, 460))));
+        UIToast::Instance();  // the failure texts' older listener
+        h.emplace();
+        map_ = CellBase::create<PlainCell<40>>();
+        navi_ = std::make_shared<UINavi>(map_);
+        h->start(navi_);
+        UICalcMethod::Instance().setStartOff_strName(start_, "起点");
+        UICalcMethod::Instance().setDestination_strName(dest_, "终点");
+        planner_ = CellBase::create<Cell_Src_Route_Calc_Edit>();
+        map_->pushToViewController_animated(planner_, false);
+        wait();
+    }
+    void TearDown() override {
+        server().hold(false);
+        if (Toast* toast = Toast::getToastObject()) toast->removeToast();
+        h.reset();
+        planner_.reset();
+        navi_.reset();
+        map_.reset();
+        SDKMap::setSDKMapViewObject(nullptr);
+        MapInterface::setMapControl(nullptr);
+        control_.reset();
+        UICalcMethod::Instance().releaseStartPointInfo();
+        UICalcMethod::Instance().releaseEndPointInfo();
+        DBManger::Instance().useDataFolder("");
+    }
+    void wait() { h->advance(ui::kNavigationTransitionMs + 300); }
+    std::string top() { return CellFactory::classNameOf(*navi_->viewControllers().back()); }
+    static size_t driveRequests() {
+        size_t n = 0;
+        for (const auto& m : server().received("rrp").value("messages", nlohmann::json::array()))
+            if (m.get<std::string>().rfind(kDriveCode, 0) == 0) ++n;
+        return n;
+    }
+    void tapDrive() {
+        ASSERT_TRUE(h->tap(*h->findByName("calcDriveBtn")));
+        h->settle();
+    }
+    std::string toastText() {
+        Toast* toast = Toast::getToastObject();
+        return toast && toast->isOnScreen() ? toast->text() : std::string();
+    }
+
+    edbfixture::TempFolder folder_;
+    GeoLocation start_, dest_;
+    RegisteredCells cells;
+    std::optional<UiHarness> h;
+    std::unique_ptr<BMKMapControl> control_;
+    std::shared_ptr<Cell> map_;
+    std::shared_ptr<UINavi> navi_;
+    std::shared_ptr<Cell_Src_Route_Calc_Edit> planner_;
+};
+
+TEST_F(PlannerServerTest, ADestinationPickedOnTheMapIsDrivenToAndKeptInTheHistory) {
+    // The destination row's sheet: "图上选择", the map moved onto the destination, confirmed.
+    ASSERT_TRUE(h->tapRow(*planner_->rowsTable(), ui::IndexPath::indexPathForRow_inSection(1, 0)));
+    h->settle();
+    ASSERT_TRUE(h->answer(2));  // "图上选择"
+    wait();
+    ASSERT_EQ(top(), "Cell_Map_Route_View_Select");
+    MapInterface::setCenterCoordinate_MapScale_mapAzimuth_animated(dest_, 200, 0, false);
+    h->settle();
+    ASSERT_TRUE(h->tap(*h->findByName("confirmBtn")));
+    wait();
+    ASSERT_EQ(top(), "Cell_Src_Route_Calc_Edit");
+    ASSERT_NE(UICalcMethod::Instance().getEndPointInfo(), nullptr);
+    EXPECT_EQ(UICalcMethod::Instance().getEndPointInfo()->strName(), "地图上的位置");
+
+    tapDrive();
+    ASSERT_TRUE(planner_->isVisable()) << "the waiting dialog";
+    EXPECT_EQ(planner_->cancelAlert()->title(), "路线计算中...");
+    ASSERT_TRUE(h->waitUntil([&] { return top() == "PlainCell<41>"; }, 20000)) << "the overview";
+    wait();
+    EXPECT_FALSE(planner_->isVisable());
+    EXPECT_FALSE(planner_->isCalculating());
+    EXPECT_EQ(driveRequests(), 1u);
+    EXPECT_EQ(UserDataHistoryDestManger::Instance().getUserDataCnt(), 1) << "the destination is kept in the history";
+}
+
+TEST_F(PlannerServerTest, AHeldReplyIsCancelledAndTwoQuickTapsSendOneRequest) {
+    ASSERT_TRUE(server().hold(true));
+    tapDrive();
+    planner_->calcDrive();  // a second tap that beat the dialog
+    h->settle();
+    ASSERT_TRUE(server().waitFor("rrp", "messages", 1, 5000, kDriveCode));
+    EXPECT_EQ(driveRequests(), 1u) << "the second tap is ignored while the first runs";
+    ASSERT_TRUE(planner_->isVisable());
+    ASSERT_TRUE(h->answer(0));  // "取消"
+    EXPECT_FALSE(planner_->isCalculating());
+    EXPECT_EQ(top(), "Cell_Src_Route_Calc_Edit");
+
+    ASSERT_TRUE(server().hold(false));
+    tapDrive();
+    ASSERT_TRUE(h->waitUntil([&] { return top() == "PlainCell<41>"; }, 20000)) << "the next tap starts anew";
+    EXPECT_GE(driveRequests(), 2u);
+}
+
+TEST_F(PlannerServerTest, ARefusedRouteClosesTheDialogAndTellsTheUser) {
+    ASSERT_TRUE(server().command({{"cmd", "service"}, {"code", kDriveCode}, {"no_route", true}, {"count", 1}})
+                    .value("ok", false));
+    tapDrive();
+    ASSERT_TRUE(h->waitUntil([&] { return !planner_->isVisable(); }, 20000));
+    EXPECT_FALSE(planner_->isCalculating());
+    EXPECT_EQ(toastText(), "系统未找到合适路线");
+    EXPECT_EQ(top(), "Cell_Src_Route_Calc_Edit");
+}
+
+}  // namespace
+}  // namespace pellox::test
