@@ -244,7 +244,7 @@ TEST_F(BringUp, ExitEndsRequestsThatAServerKeepsBackWithinASecond) {
         EXPECT_LE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
         EXPECT_EQ(failed.load(), 2);
         ASSERT_TRUE(server_.clear());
-        if (f.plan.empty()) ASSERT_TRUE(server_.hold(false));
+        if (f.plan.empty()) { ASSERT_TRUE(server_.hold(false)); }
     }
 }
 

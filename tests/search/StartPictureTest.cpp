@@ -47,7 +47,7 @@ TEST_F(StartPictureTest, AWindowAroundNowShowsThePictureWithInclusiveEnds) {
         StartLogRecord rec;
         const std::optional<std::string> path = startLog_->getCurShowPicture(&rec);
         EXPECT_EQ(c.shown, path.has_value());
-        if (path) EXPECT_EQ(picture(), *path);
+        if (path) { EXPECT_EQ(picture(), *path); }
         EXPECT_EQ(3000, rec.showtime);  // none given
         EXPECT_EQ(begin, rec.begintime);
         EXPECT_EQ(finish, rec.endtime);

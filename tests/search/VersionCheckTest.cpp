@@ -36,7 +36,8 @@ class VersionCheckTest : public CodeTableCase {
                                                                       startLog_.get(), bundle(), data()});
         check_->setClock([this] { return now_.load(); });
         check_->setHooks(VersionCheckHooks{[this] { ++viewCleared_; }, [this] { ++mmCleared_; },
-                                           [this] { ++eyeCleared_; }, [this] { ++notUserAppData_; }});
+                                           [this] { ++eyeCleared_; }, [this] { ++notUserAppData_; },
+                                           {}, {}, {}});
     }
     // Starts a check and waits for its thread.
     void runCheck(bool automatic) {
@@ -110,7 +111,7 @@ TEST_F(VersionCheckTest, UpdatePromptLevels) {
         check_->initCheckVersionFromVersionTime();  // as after a restart
         runCheck(s.automatic);
         EXPECT_EQ(s.prompts ? 1 : 0, count(EVENT_ID_UPDATE_FORCE));
-        if (s.automatic) EXPECT_EQ(s.prompts ? 1 : 0, check_->getVersionUpdataFlag());
+        if (s.automatic) { EXPECT_EQ(s.prompts ? 1 : 0, check_->getVersionUpdataFlag()); }
     }
     const std::shared_ptr<const VersionInfoRecord> answer = check_->getVersionInf();
     EXPECT_EQ(2, answer->stUpdater.iUpdatelevel);

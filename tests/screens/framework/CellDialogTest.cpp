@@ -92,7 +92,7 @@ TEST_F(CellDialogTest, EachKindShowsItsTextsAndButtons) {
         EXPECT_EQ(alert->message(), k.message);
         EXPECT_EQ(buttonTitles(*alert), k.buttons);
         EXPECT_EQ(h.findByName("dialogSpinner") != nullptr, k.spinner);
-        if (k.type == 6) EXPECT_EQ(alert, screen->m_AppraiseAlert());
+        if (k.type == 6) { EXPECT_EQ(alert, screen->m_AppraiseAlert()); }
         screen->cancelDialog();
         h.settle();
         EXPECT_EQ(h.topPanel(), nullptr);

@@ -131,7 +131,7 @@ TEST_F(AccountServiceTest, StatusOfEveryKindOfAnswer) {
         UserQJService::findUserPassword_account_returnMsg(std::string(kAccountPlatform), std::string(kSeedAccount),
                                                           &result);
         EXPECT_EQ(c.status, result.status()) << c.name;
-        if (c.status == 5) EXPECT_EQ(kNetErrorMsg, result.msg().value_or("")) << c.name;
+        if (c.status == 5) { EXPECT_EQ(kNetErrorMsg, result.msg().value_or("")) << c.name; }
     }
     RespondMsgInfo result;
     UserQJService::findUserPassword_account_returnMsg(std::string(kAccountPlatform), std::string(kSeedAccount),
