@@ -17,10 +17,6 @@
 
 using pellox::ui::Rect;
 
-namespace {
-constexpr int32_t kRouteDrive = 6, kRouteDestination = 19;
-}
-
 Cell_D_FUDS::~Cell_D_FUDS() = default;
 
 void Cell_D_FUDS::initMemberVal() {
@@ -205,12 +201,6 @@ int Cell_D_FUDS::dealGuideArrive() {
 }
 
 int Cell_D_FUDS::dealLongGuidFail() {
-    UILib_RM::Instance().UILib_MM_SetUFORunningMode(3);
-    UICalcMethod::Instance().rgStopGuide();
-    RGServer::eraseGuideEeye();
-    RGServer::changeDSState(1);
-    RGServer::setRouteDispState_state(kRouteDestination, false);
-    RGServer::setRouteDispState_state(kRouteDrive, false);
-    UILib_UIDef::setAllStateNone();
+    endGuidanceAfterLongRouteFail();
     return 1;
 }

@@ -14,7 +14,10 @@
 #include "platform/ui/Gestures.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "screens/framework/UICalcMethod.h"
 #include "screens/framework/UILib_Common.h"
+#include "screens/framework/UILib_RM.h"
+#include "screens/framework/UILib_UIDef.h"
 
 using pellox::ui::Rect;
 
@@ -317,6 +320,16 @@ void Cell_Map_D_Base::viewDidUnload() {
 }
 
 void Cell_Map_D_Base::manualVoice(int kind) { RGServer::manualVoice(kind); }
+
+void Cell_Map_D_Base::endGuidanceAfterLongRouteFail() {
+    UILib_RM::Instance().UILib_MM_SetUFORunningMode(3);
+    UICalcMethod::Instance().rgStopGuide();
+    RGServer::eraseGuideEeye();
+    RGServer::changeDSState(1);
+    RGServer::setRouteDispState_state(kRouteDestination, false);
+    RGServer::setRouteDispState_state(kRouteDrive, false);
+    UILib_UIDef::setAllStateNone();
+}
 
 void Cell_Map_D_Base::placePanels(bool landscape) {
     if (!m_actor_simpleGuide) return;

@@ -30,6 +30,8 @@ class Cell_Map_D_Base : public Cell_MapBase, public RGProtocol {
     static constexpr int32_t kSimpleMask = 0x7E;
     static constexpr int32_t kHeadingUp = 0x2000000;
     static constexpr int32_t kGuideScale = 200;
+    // Route drawing kinds: the drive route and the destination bubble.
+    static constexpr int32_t kRouteDrive = 6, kRouteDestination = 19;
 
     Cell_Map_D_Base() = default;
     ~Cell_Map_D_Base() override;
@@ -97,6 +99,9 @@ class Cell_Map_D_Base : public Cell_MapBase, public RGProtocol {
     void fillRoads(const std::optional<std::string>& now, const std::optional<std::string>& next);
     // The four voice repeats of the panels (0 manoeuvre, 1 exit, 2 service area, 3 rest).
     static void manualVoice(int kind);
+    // The rest of a long route failed to come: guidance and the simulation end, the route
+    // drawings go, the screen stays.
+    static void endGuidanceAfterLongRouteFail();
     std::shared_ptr<pellox::ui::Button> makeButton(const std::string& name, const pellox::ui::Rect& frame);
 
     std::shared_ptr<pellox::ui::View> m_actor_simpleGuide;
