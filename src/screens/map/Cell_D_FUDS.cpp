@@ -105,14 +105,6 @@ void Cell_D_FUDS::updataActorContain() {
     updateBtnDSSpeed();
 }
 
-void Cell_D_FUDS::dealSAUpdata(const std::string& text) {
-    if (m_serverEar_DistLabel) m_serverEar_DistLabel->setText(text);
-}
-
-void Cell_D_FUDS::dealICUpdata(const std::string& text) {
-    if (m_nextExit_DistLabel) m_nextExit_DistLabel->setText(text);
-}
-
 void Cell_D_FUDS::dealPauseBtn() {
     auto& simulator = SimulatorGuide::Instance();
     simulator.setSimulatorEvent(simulator.getSimulatorStatus() == SimulatorGuide::kPaused ? SimulatorGuide::kRunning

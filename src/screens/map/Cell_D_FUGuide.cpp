@@ -202,14 +202,6 @@ void Cell_D_FUGuide::updataActorContain() {
     setThumbnailBtnImage();
 }
 
-void Cell_D_FUGuide::dealSAUpdata(const std::string& text) {
-    if (m_serverEar_DistLabel) m_serverEar_DistLabel->setText(text);
-}
-
-void Cell_D_FUGuide::dealICUpdata(const std::string& text) {
-    if (m_nextExit_DistLabel) m_nextExit_DistLabel->setText(text);
-}
-
 void Cell_D_FUGuide::dealStopGuide() {
     creatDialog_message_title_type(kStopDialogId, "是否停止引导?", "是否停止引导?", kDialogYesNo);
 }

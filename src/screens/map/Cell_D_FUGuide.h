@@ -41,18 +41,6 @@ class Cell_D_FUGuide : public Cell_Map_D_Base {
 
     void updataActorIsShow(int32_t state) override;
     void updataActorContain() override;
-    void dealSimpleGuideUpdate_(const pellox::ui::Image& image, const std::string& distance) override {
-        fillSimpleGuide(image, distance);
-    }
-    void dealRestInfoUpdate_(const std::string& distance, const std::string& time) override {
-        fillRestInfo(distance, time);
-    }
-    void dealNextAndNowRoadUpdate_nextStr(const std::optional<std::string>& now,
-                                          const std::optional<std::string>& next) override {
-        fillRoads(now, next);
-    }
-    void dealSAUpdata(const std::string& text) override;
-    void dealICUpdata(const std::string& text) override;
 
     void dealStopGuide();
     void dealLockBtn();

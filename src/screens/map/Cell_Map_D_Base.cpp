@@ -366,20 +366,28 @@ void Cell_Map_D_Base::showPanels(int32_t state) {
     m_actor_serverEar->setHidden(!(state & kPanelServiceArea));
 }
 
-void Cell_Map_D_Base::fillSimpleGuide(const pellox::ui::Image& image, const std::string& distance) {
+void Cell_Map_D_Base::dealSimpleGuideUpdate_(const pellox::ui::Image& image, const std::string& distance) {
     if (!m_simpleGuide_btn) return;
     m_simpleGuide_btn->setImage_forState(image, pellox::ui::kControlStateNormal);
     m_simpleGuide_DistLabel->setText(distance);
 }
 
-void Cell_Map_D_Base::fillRestInfo(const std::string& distance, const std::string& time) {
+void Cell_Map_D_Base::dealRestInfoUpdate_(const std::string& distance, const std::string& time) {
     if (!m_restInfo_DistLabel) return;
     m_restInfo_DistLabel->setText(distance);
     m_restInfo_TimeLabel->setText(time);
 }
 
-void Cell_Map_D_Base::fillRoads(const std::optional<std::string>& now, const std::optional<std::string>& next) {
+void Cell_Map_D_Base::dealNextAndNowRoadUpdate_nextStr(const std::optional<std::string>& now, const std::optional<std::string>& next) {
     if (!m_nextNowRoude_nowLabel) return;
     m_nextNowRoude_nowLabel->setText(now.value_or(""));
     m_nextNowRoude_nextLabel->setText(next.value_or(""));
+}
+
+void Cell_Map_D_Base::dealSAUpdata(const std::string& text) {
+    if (m_serverEar_DistLabel) m_serverEar_DistLabel->setText(text);
+}
+
+void Cell_Map_D_Base::dealICUpdata(const std::string& text) {
+    if (m_nextExit_DistLabel) m_nextExit_DistLabel->setText(text);
 }

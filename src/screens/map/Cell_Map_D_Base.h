@@ -44,14 +44,14 @@ class Cell_Map_D_Base : public Cell_MapBase, public RGProtocol {
     void bindME() override;
     void fristInCell() override;
 
-    // --- hooks the screens fill ---
+    // --- hooks; both drive screens show the same panels, which the base fills ---
     virtual void updataActorIsShow(int32_t /*state*/) {}
-    virtual void dealSimpleGuideUpdate_(const pellox::ui::Image& /*image*/, const std::string& /*distance*/) {}
-    virtual void dealRestInfoUpdate_(const std::string& /*distance*/, const std::string& /*time*/) {}
-    virtual void dealNextAndNowRoadUpdate_nextStr(const std::optional<std::string>& /*now*/,
-                                                  const std::optional<std::string>& /*next*/) {}
-    virtual void dealICUpdata(const std::string& /*text*/) {}
-    virtual void dealSAUpdata(const std::string& /*text*/) {}
+    virtual void dealSimpleGuideUpdate_(const pellox::ui::Image& image, const std::string& distance);
+    virtual void dealRestInfoUpdate_(const std::string& distance, const std::string& time);
+    virtual void dealNextAndNowRoadUpdate_nextStr(const std::optional<std::string>& now,
+                                                  const std::optional<std::string>& next);
+    virtual void dealICUpdata(const std::string& text);
+    virtual void dealSAUpdata(const std::string& text);
     virtual void dealCalcRouteFinish(const std::any& /*object*/) {}
 
     // --- refresh ---
@@ -94,9 +94,6 @@ class Cell_Map_D_Base : public Cell_MapBase, public RGProtocol {
     // orientation and screen by the screens' position hooks.
     void placePanels(bool landscape);
     void showPanels(int32_t state);
-    void fillSimpleGuide(const pellox::ui::Image& image, const std::string& distance);
-    void fillRestInfo(const std::string& distance, const std::string& time);
-    void fillRoads(const std::optional<std::string>& now, const std::optional<std::string>& next);
     // The four voice repeats of the panels (0 manoeuvre, 1 exit, 2 service area, 3 rest).
     static void manualVoice(int kind);
     // The rest of a long route failed to come: guidance and the simulation end, the route
