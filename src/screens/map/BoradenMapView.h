@@ -1,0 +1,92 @@
+// The enlarged junction picture of drive guidance: the roads around the next manoeuvre,
+// the route through it with an arrow, the exit numbers of a roundabout, the vehicle and a
+// gauge of the last 200 m. Every drawing reads guidance again; nothing is kept between
+// drawings. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/geo/GeoLocation.h"
+#include "guide/records/GuidePointRecords.h"
+#include "guide/records/RouteRecords.h"
+#include "platform/ui/View.h"
+
+// What one drawing reads of guidance.
+struct BoradenMapPicture {
+    int guideIndex = -1;
+    std::shared_ptr<const BroadenMapGuideInfo> mapInfo;
+    std::vector<broadenMapLinkInfo> links;
+    // The route's shape node by global index, and how many there are.
+    std::function<std::optional<GeoLocation>(int)> routeNode;
+    int routeNodeCount = 0;
+    int guideNodeIndex = 0;  // global node index of the guide point
+    GeoLocation ufoPos;
+    float ufoAngle = 0;  // degrees
+    int restLen = 0;     // metres to the manoeuvre
+
+    static BoradenMapPicture fromGuidance();
+};
+
+class BoradenMapView : public pellox::ui::View {
+  public:
+    using Point = pellox::ui::Point;
+    using Rect = pellox::ui::Rect;
+    using Canvas = pellox::ui::Canvas;
+    // The box the route ahead of the junction is cut to, in drawing points.
+    static constexpr double kBoxX = 140, kBoxY = 120;
+    static constexpr int kGaugeMetres = 200;
+
+    explicit BoradenMapView(const Rect& frame) : View(frame) {}
+
+    // Where drawings read their data; guidance unless set (tests, the benchmark).
+    void setPictureSource(std::function<BoradenMapPicture()> source) { source_ = std::move(source); }
+
+    void drawRect(Canvas& canvas, const Rect& rect) override;
+    // The whole picture of the data into the rectangle (the view's bounds).
+    void drawPicture(Canvas& canvas, const Rect& rect, const BoradenMapPicture& picture);
+    // The scale and turn of a drawing of the data; false when the area fits the view
+    // neither way (no scale).
+    bool prepare(const BoradenMapPicture& picture);
+
+    static void drawGradualColor_drawRect(Canvas& canvas, const Rect& rect);
+    void drawRoute_drawrect_links_mapInfo_guideIndex(Canvas& canvas, const BoradenMapPicture& picture);
+    std::vector<Point> getContextDrawRouteData_screenRect_links_mapInfo_guideIndex(const BoradenMapPicture& picture);
+    void drawGuideRoute_mapInfo_guideIndex(Canvas& canvas, const BoradenMapPicture& picture);
+    // The route's drawing points and the arrow's two points (none under two points).
+    struct GuideRoute {
+        std::vector<Point> points;
+        std::optional<std::pair<Point, Point>> arrow;
+    };
+    GuideRoute makeGuideRoute(const BoradenMapPicture& picture);
+    static void drawGuideArrow_startPoint_endPoint(Canvas& canvas, const Point& start, const Point& end);
+    // The arrow head's tip and the two ends of its base.
+    static std::vector<Point> arrowHead(const Point& start, const Point& end);
+    void drawExitSequence_mapInfo_guideIndex(Canvas& canvas, const BoradenMapPicture& picture);
+    void drawUFO_mapInfo_guideIndex(Canvas& canvas, const BoradenMapPicture& picture);
+    // The vehicle's rotation in the picture, radians.
+    static double ufoRotation(float bearingDegrees, double pictureAngle);
+    static void drawProgressBar_drawRect(Canvas& canvas, const Rect& rect);
+    static void drawProgressingBar_drawRect_distance(Canvas& canvas, const Rect& rect, int metres);
+    static Rect getProgressBarBkgRect(const Rect& rect);
+    static Rect getProgressingBarRect(const Rect& rect);
+
+    Point convertPointFromCoordinate_mapInfo_guideIndex(int32_t lon, int32_t lat, const BoradenMapPicture& picture);
+    Point convertToPiexlPoint_mapInfo(int32_t lon, int32_t lat, const BroadenMapGuideInfo& info) const;
+    // Coordinate units per point; 0 when the area fits the frame neither way.
+    static double calcPixelPerLonAndLat_mapInfo(const Rect& frame, const BroadenMapGuideInfo& info);
+    static Point calcPointByRotateAngle_mapInfo_guideIndex(const Point& unrotated, double angle);
+    double getBroadenMapRotateAngle_guideIndex(const BoradenMapPicture& picture);
+    static bool bIsNoteInRect_point(double minX, double minY, double maxX, double maxY, const Point& p);
+    static bool bIsRepeatPoint_desPoint(const Point& a, const Point& b);
+    static Point calcCenterPoint_endPoint_distance(const Point& start, const Point& end, double distance);
+
+  private:
+    std::function<BoradenMapPicture()> source_;
+    // Of the drawing under way.
+    double unit_ = 0;
+    double angle_ = 0;
+};

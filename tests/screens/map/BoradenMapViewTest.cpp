@@ -1,0 +1,217 @@
+// The enlarged junction picture drawn from a junction made by hand: a road from the
+// south up to the centre, turning west, with a crossing road to the east; probed on a
+// screenshot of the view in the UI harness.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <optional>
+
+#include "platform/ui/Canvas.h"
+#include "screens/map/BoradenMapView.h"
+#include "ui/UiHarness.h"
+
+namespace pellox::test {
+namespace {
+
+using Point = ui::Point;
+
+// 10 coordinate units per point across, 7.7 down: the area spans 240 by 300 points.
+constexpr int32_t kLon0 = 300000000, kLat0 = 100000000;
+constexpr double kUnit = 10, kUnitY = 7.7;
+
+GeoLocation at(double x, double y) {  // unrotated points, y northward
+    return {kLon0 + static_cast<int32_t>(std::lround(x * kUnit)), kLat0 + static_cast<int32_t>(std::lround(y * kUnitY))};
+}
+
+std::shared_ptr<BroadenMapGuideInfo> junctionInfo() {
+    auto info = std::make_shared<BroadenMapGuideInfo>();
+    info->stPos = at(0, 0);
+    info->stRARange.LocationA = at(-120, -150);
+    info->stRARange.LocationB = at(120, 150);
+    return info;
+}
+
+broadenMapLinkInfo link(std::initializer_list<GeoLocation> nodes) {
+    broadenMapLinkInfo l;
+    for (const auto& n : nodes) l.routeNodeList.push_back(NoteInfo{n});
+    l.iNodeCnt = static_cast<int32_t>(l.routeNodeList.size());
+    return l;
+}
+
+BoradenMapPicture picture(std::vector<GeoLocation> route, int guideNode, int restLen = 100) {
+    BoradenMapPicture p;
+    p.guideIndex = 3;
+    p.mapInfo = junctionInfo();
+    p.links = {link({at(0, -200), at(0, 0), at(-200, 0)}), link({at(0, 0), at(200, 0)})};
+    p.routeNodeCount = static_cast<int>(route.size());
+    p.routeNode = [route](int i) -> std::optional<GeoLocation> {
+        if (i < 0 || i >= static_cast<int>(route.size())) return std::nullopt;
+        return route[static_cast<size_t>(i)];
+    };
+    p.guideNodeIndex = guideNode;
+    p.ufoPos = at(0, -100);
+    p.ufoAngle = 0;
+    p.restLen = restLen;
+    return p;
+}
+
+// Up to the centre from the south, then west and out of the box.
+std::vector<GeoLocation> turnWest() { return {at(0, -200), at(0, -100), at(0, 0), at(-50, 0), at(-200, 0)}; }
+
+class BoradenMapViewTest : public ::testing::Test {
+  protected:
+    void show(const BoradenMapPicture& p) {
+        if (!view_) {
+            ui::View& screen = h.startPlainScreen();
+            view_ = std::make_shared<BoradenMapView>(ui::Rect(0, 0, 320, 460));
+            screen.addSubview(view_);
+        }
+        view_->setPictureSource([p] { return p; });
+        view_->setNeedsDisplay();
+        h.settle();
+        shot_ = h.screenshot();
+    }
+    // A drawing point (origin at the view's centre) in window points.
+    static Point window(double x, double y) { return {160 + x, 20 + 230 + y}; }
+    // Read from the last screenshot (two pixels per point).
+    ui::Color pixel(double x, double y) {
+        const Point p = window(x, y);
+        return ui::colorAt(shot_, static_cast<int>(p.x * 2), static_cast<int>(p.y * 2));
+    }
+    // Any pixel of the box (drawing points) near the colour.
+    bool anyNear(double x, double y, double w, double hgt, const ui::Color& c) {
+        for (double px = x; px < x + w; px += 0.5)
+            for (double py = y; py < y + hgt; py += 0.5)
+                if (UiHarness::near(pixel(px, py), c, 0.12f)) return true;
+        return false;
+    }
+
+    UiHarness h;
+    std::shared_ptr<BoradenMapView> view_;
+    ui::Image shot_;
+};
+
+const ui::Color kRoute{0.96f, 0.88f, 0.0f, 1};
+const ui::Color kArrow{1, 1, 0, 1};
+const ui::Color kRoad{0.2f, 0.2f, 0.3f, 1};
+const ui::Color kOrange{0.98f, 0.59f, 0.08f, 1};
+const ui::Color kRed{1, 0, 0, 1};
+
+TEST_F(BoradenMapViewTest, DrawsRoadsRouteClippedToTheBoxArrowAndAHalfGaugeAt100m) {
+    show(picture(turnWest(), 2));
+    if (const char* dir = std::getenv("PELLOX_UI_OUTPUT")) h.saveScreenshot(std::string(dir) + "/boraden-turn-west.png");
+    EXPECT_TRUE(UiHarness::near(pixel(0, 50), kRoute)) << "the approach, yellow";
+    EXPECT_TRUE(UiHarness::near(pixel(-100, 0), kRoute)) << "the way out, yellow";
+    EXPECT_TRUE(UiHarness::near(pixel(-150, 0), kArrow)) << "the arrow head beyond the box's edge";
+    EXPECT_TRUE(UiHarness::near(pixel(60, 5), kRoad)) << "the crossing road, dark";
+    EXPECT_TRUE(UiHarness::near(pixel(60, -9), ui::whiteColor())) << "its white edge";
+
+    const ui::Rect track = BoradenMapView::getProgressingBarRect(ui::Rect(0, 0, 320, 460));
+    const double mid = track.origin.x + 12;
+    EXPECT_TRUE(UiHarness::near(pixel(mid, track.origin.y + track.size.height * 0.25), kOrange)) << "upper half filled";
+    EXPECT_TRUE(UiHarness::near(pixel(mid, track.origin.y + track.size.height * 0.75), ui::whiteColor()))
+        << "lower half empty";
+}
+
+TEST_F(BoradenMapViewTest, GaugeIsFullFrom200mAndEmptyAt0m) {
+    const ui::Rect track = BoradenMapView::getProgressingBarRect(ui::Rect(0, 0, 320, 460));
+    const double mid = track.origin.x + 12;
+    show(picture(turnWest(), 2, 350));
+    EXPECT_TRUE(UiHarness::near(pixel(mid, track.origin.y + track.size.height * 0.9), kOrange));
+    show(picture(turnWest(), 2, 0));
+    EXPECT_TRUE(UiHarness::near(pixel(mid, track.origin.y + 4), ui::whiteColor()));
+}
+
+TEST_F(BoradenMapViewTest, ExitNumbersBeforeTheExitToTakeAreRedAndItIsYellowAndTheyStopAtTheList) {
+    auto p = picture(turnWest(), 2);
+    auto info = junctionInfo();
+    info->stPosList = {at(-100, 100), at(-60, 100), at(-20, 100)};
+    info->iExitSequence = 3;
+    p.mapInfo = info;
+    show(p);
+    EXPECT_TRUE(anyNear(-100, -100, 14, 22, kRed));
+    EXPECT_TRUE(anyNear(-60, -100, 14, 22, kRed));
+    EXPECT_FALSE(anyNear(-60, -100, 14, 22, kArrow));
+    EXPECT_TRUE(anyNear(-20, -100, 14, 22, kArrow)) << "the exit to take";
+
+    // More exits than positions: the numbers stop at the list, all red.
+    info = std::make_shared<BroadenMapGuideInfo>(*info);
+    info->iExitSequence = 6;
+    p.mapInfo = info;
+    show(p);
+    EXPECT_TRUE(anyNear(-20, -100, 14, 22, kRed));
+    EXPECT_FALSE(anyNear(-20, -100, 14, 22, kArrow));
+
+    info = std::make_shared<BroadenMapGuideInfo>(*info);
+    info->iExitSequence = 0;
+    p.mapInfo = info;
+    show(p);
+    EXPECT_FALSE(anyNear(-100, -100, 14, 22, kRed)) << "no numbers";
+}
+
+TEST_F(BoradenMapViewTest, WithoutAJunctionOrAScaleOnlyTheBackgroundAndGaugeShow) {
+    const ui::Color bottomLeft{0.8f, 0.9f, 0.7f, 1}, topRight{0.5f, 0.7f, 0.6f, 1};
+    BoradenMapPicture none;  // guide index -1
+    show(none);
+    EXPECT_TRUE(UiHarness::near(pixel(-158, 228), bottomLeft, 0.03f));
+    EXPECT_TRUE(UiHarness::near(pixel(158, -228), topRight, 0.03f));
+    const ui::Rect track = BoradenMapView::getProgressingBarRect(ui::Rect(0, 0, 320, 460));
+    EXPECT_FALSE(UiHarness::near(pixel(track.origin.x + 12, track.origin.y + 4), kOrange)) << "no gauge";
+
+    // An area of no size fits the view neither way: no scale, so no roads, but the gauge.
+    auto p = picture(turnWest(), 2);
+    auto info = junctionInfo();
+    info->stRARange.LocationB = info->stRARange.LocationA;
+    p.mapInfo = info;
+    show(p);
+    EXPECT_FALSE(UiHarness::near(pixel(0, 50), kRoute));
+    EXPECT_TRUE(UiHarness::near(pixel(track.origin.x + 12, track.origin.y + 4), kOrange));
+}
+
+TEST_F(BoradenMapViewTest, ARouteOfOnePointDrawsNoArrow) {
+    show(picture({at(0, 0)}, 0));
+    EXPECT_FALSE(UiHarness::near(pixel(0, -10), kArrow));
+}
+
+TEST(BoradenMapGeometry, ScaleFitsAcrossFirstThenDownElseNone) {
+    const ui::Rect frame(0, 0, 320, 460);
+    BroadenMapGuideInfo info;
+    info.stRARange.LocationA = {0, 0};
+    info.stRARange.LocationB = {2400, 2310};  // 300 rows at 10 across
+    EXPECT_FLOAT_EQ(BoradenMapView::calcPixelPerLonAndLat_mapInfo(frame, info), 10.0);
+    info.stRARange.LocationB = {2400, 7700};  // 1000 rows: too tall; down: 32 per row
+    EXPECT_NEAR(BoradenMapView::calcPixelPerLonAndLat_mapInfo(frame, info), 32 / 0.77, 1e-9);
+    info.stRARange.LocationB = {0, 0};
+    EXPECT_EQ(BoradenMapView::calcPixelPerLonAndLat_mapInfo(frame, info), 0.0);
+}
+
+TEST(BoradenMapGeometry, RouteInsideTheBoxArrowsItsLastTwoPointsAndRepeatsCountOnce) {
+    BoradenMapView view(ui::Rect(0, 0, 320, 460));
+    auto p = picture({at(0, -100), at(0, -50), at(0, -49.95), at(0, 0), at(-40, 0), at(-80, 0)}, 3);
+    ASSERT_TRUE(view.prepare(p));
+    const BoradenMapView::GuideRoute route = view.makeGuideRoute(p);
+    ASSERT_EQ(route.points.size(), 5u) << "the node 0.05 points on counts once";
+    ASSERT_TRUE(route.arrow);
+    EXPECT_NEAR(route.arrow->first.x, -40, 0.2);
+    EXPECT_NEAR(route.arrow->second.x, -80, 0.2);
+    EXPECT_NEAR(route.points.front().y, 100, 0.2) << "south of the junction is down the screen";
+}
+
+TEST(BoradenMapGeometry, ArrowHeadAndVehicleTurn) {
+    const auto head = BoradenMapView::arrowHead({0, 0}, {0, -10});
+    ASSERT_EQ(head.size(), 3u);
+    EXPECT_NEAR(head[0].y, -34, 1e-9);
+    EXPECT_NEAR(std::abs(head[1].x - head[2].x), 32, 1e-9);
+    EXPECT_TRUE(BoradenMapView::arrowHead({1, 1}, {1, 1}).empty());
+    // Heading along the approach: the vehicle turned half round (16-bit rounding aside).
+    EXPECT_NEAR(std::remainder(BoradenMapView::ufoRotation(0, 0) - M_PI, 2 * M_PI), 0, 1e-3);
+    EXPECT_NEAR(std::remainder(BoradenMapView::ufoRotation(90, M_PI / 2) - M_PI, 2 * M_PI), 0, 1e-3);
+    EXPECT_TRUE(BoradenMapView::bIsNoteInRect_point(-140, -120, 140, 120, {140, -120}));
+    EXPECT_FALSE(BoradenMapView::bIsNoteInRect_point(-140, -120, 140, 120, {140.01, 0}));
+}
+
+}  // namespace
+}  // namespace pellox::test

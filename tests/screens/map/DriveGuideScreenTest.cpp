@@ -1,0 +1,151 @@
+// The drive guidance screen over a map screen with no route running: what guidance's
+// callbacks do to the stack and the global state, the stop dialog, the junction and the
+// camera icon.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "MapScreenCase.h"
+#include "guide/events/GuideEventIds.h"
+#include "guide/events/RGDelegate.h"
+#include "guide/guidance/GuideControl.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "screens/framework/CellFactory.h"
+#include "screens/framework/UILib_UIDef.h"
+#include "screens/map/Cell_BoradenMap.h"
+#include "screens/map/Cell_D_FUGuide.h"
+#include "screens/map/DriveCells.h"
+
+namespace pellox::test {
+namespace {
+
+class DriveGuideScreenTest : public MapScreenCase {
+  protected:
+    void SetUp() override {
+        MapScreenCase::SetUp();
+        registerDriveCells();
+        main_ = startMapScreen();
+        guide_ = std::dynamic_pointer_cast<Cell_D_FUGuide>(CellFactory::Instance().makeCell("Cell_D_FUGuide"));
+        ASSERT_TRUE(guide_);
+        main_->pushToViewController_animated(guide_, false);
+        h->advance(1000);
+    }
+    void TearDown() override {
+        GuideControl::Instance().setBordenMapGuideIndex(-1);
+        guide_.reset();
+        main_.reset();
+        MapScreenCase::TearDown();
+    }
+    size_t depth() { return navi_->viewControllers().size(); }
+    void deliver(uint16_t id) {
+        RGDelegate::Instance().dealDelegate(id);
+        h->advance(1000);
+    }
+    ui::Button& button(const char* name) {
+        auto* b = dynamic_cast<ui::Button*>(h->findByName(name));
+        EXPECT_NE(b, nullptr) << name;
+        return *b;
+    }
+
+    std::shared_ptr<Cell_MapBase> main_;
+    std::shared_ptr<Cell_D_FUGuide> guide_;
+};
+
+TEST_F(DriveGuideScreenTest, ArrivalEndsGuidanceAndLeavesTheMainMap) {
+    EXPECT_EQ(UILib_UIDef::getGuideState(), 1);
+    deliver(kRGEventGuideArrive);
+    EXPECT_EQ(depth(), 1u);
+    EXPECT_EQ(UILib_UIDef::getGuideState(), 0);
+}
+
+TEST_F(DriveGuideScreenTest, ArrivalUnderAnotherScreenKeepsThatScreen) {
+    auto settings = CellBase::create<Cell>();
+    guide_->pushToViewController_animated(settings, false);
+    h->advance(1000);
+    ASSERT_EQ(depth(), 3u);
+    deliver(kRGEventGuideArrive);
+    ASSERT_EQ(depth(), 2u);
+    EXPECT_EQ(navi_->viewControllers()[1].get(), settings.get());
+}
+
+TEST_F(DriveGuideScreenTest, StackTrimKeepsTheBottomAndWhatIsAboveTheTopmostGuidanceScreen) {
+    auto a = CellBase::create<Cell>(), b = CellBase::create<Cell>();
+    auto g = CellBase::create<Cell_D_FUGuide>();
+    const Cell::Stack in{a, b, g, b};
+    const Cell::Stack out = Cell_D_FUGuide::trimmedStack(in);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0], a);
+    EXPECT_EQ(out[1], b);
+    EXPECT_EQ(Cell_D_FUGuide::trimmedStack({g}).size(), 1u) << "the bottom screen stays";
+}
+
+TEST_F(DriveGuideScreenTest, AFailedRerouteEndsGuidanceAndTheLongRouteFailureKeepsTheScreen) {
+    deliver(kRGEventLongGuidFail);
+    EXPECT_EQ(depth(), 2u);
+    EXPECT_EQ(UILib_UIDef::getGuideState(), 0);
+    UILib_UIDef::setIsStartGuideState(1);
+    deliver(kRGEventReCalcRouteFail);
+    EXPECT_EQ(depth(), 1u);
+    EXPECT_EQ(UILib_UIDef::getGuideState(), 0);
+}
+
+TEST_F(DriveGuideScreenTest, TheStopDialogAnsweredNoChangesNothingAndYesStops) {
+    guide_->dealStopGuide();
+    h->settle();
+    ASSERT_TRUE(h->answer(1));
+    h->advance(1000);
+    EXPECT_EQ(depth(), 2u);
+    EXPECT_EQ(UILib_UIDef::getGuideState(), 1);
+    guide_->dealStopGuide();
+    h->settle();
+    ASSERT_TRUE(h->answer(0));
+    h->advance(1000);
+    EXPECT_EQ(depth(), 1u);
+    EXPECT_EQ(UILib_UIDef::getGuideState(), 0);
+}
+
+TEST_F(DriveGuideScreenTest, AJunctionOpensTurningWithTheDeviceUnlessTheMapIsScrolled) {
+    GuideControl::Instance().setBordenMapGuideIndex(2);
+    guide_->m_bIsScroll = true;
+    deliver(kRGEventBroadenShow);
+    EXPECT_EQ(depth(), 2u);
+    EXPECT_TRUE(guide_->_isBoradenMap) << "the next disappearance forces no portrait";
+    guide_->m_bIsScroll = false;
+    deliver(kRGEventBroadenShow);
+    ASSERT_EQ(depth(), 3u);
+    auto* junction = dynamic_cast<Cell_BoradenMap*>(navi_->viewControllers().back().get());
+    ASSERT_NE(junction, nullptr);
+    EXPECT_TRUE(junction->isFromGuide());
+    deliver(kRGEventBroadenClose);
+    EXPECT_EQ(depth(), 2u);
+}
+
+TEST_F(DriveGuideScreenTest, ASpeedLimitCameraShowsItsLimit) {
+    LimitSpeedPosInfo camera;
+    camera.usType = 5;
+    camera.usLimit = 60;
+    GuideControl::Instance().AddListSpeedPos(camera);
+    deliver(kRGEventEyeeChanged);
+    ui::Button& eyee = button("m_guideEyeeBtn");
+    EXPECT_FALSE(eyee.isHidden());
+    EXPECT_EQ(eyee.titleForState(ui::kControlStateNormal), "60");
+    GuideControl::Instance().DeleteLimitSpeedPos(camera);
+    deliver(kRGEventEyeeChanged);
+    EXPECT_TRUE(eyee.isHidden());
+}
+
+TEST_F(DriveGuideScreenTest, LockButtonFreesAndLocksTheMap) {
+    ui::View* layer = h->findByName("m_avoidClickMapView");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_FALSE(layer->isHidden()) << "locked on the vehicle at first";
+    guide_->dealLockBtn();
+    EXPECT_TRUE(guide_->m_bIsClockMap);
+    EXPECT_TRUE(layer->isHidden());
+    guide_->dealLockBtn();
+    EXPECT_FALSE(layer->isHidden());
+}
+
+}  // namespace
+}  // namespace pellox::test
