@@ -79,6 +79,8 @@ bool BusWalkCase::plan(int calcModel, const GeoLocation& from, const GeoLocation
         return false;
     }
     EXPECT_TRUE(foundation::waitOnMainUntil([&] { return finished_ + failed_ > outcomes; }, 30000));
+    // The planner keeps the travel mode of the route it shows.
+    RGServer::setGuideRouteModle(calcModel);
     return finished_ > before;
 }
 
