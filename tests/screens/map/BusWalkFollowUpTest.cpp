@@ -31,7 +31,9 @@ class BusWalkFollowUpTest : public BusWalkCase {
   protected:
     // A walk planned to the bus destination and its map opened at the step from the list.
     std::shared_ptr<Cell_BW_WalkFU> openWalkMap(int step, bool planFirst = true) {
-        if (planFirst) EXPECT_TRUE(plan(UICalcMethod::kModelWalk, kBusFrom, kBusTo));
+        if (planFirst) {
+            EXPECT_TRUE(plan(UICalcMethod::kModelWalk, kBusFrom, kBusTo));
+        }
         auto list = CellBase::create<Cell_Rout_Walk>();
         startWith(list);
         list->tableView_didSelectRowAtIndexPath(*list->tableView(), IndexPath{0, step});
@@ -50,7 +52,9 @@ TEST_F(BusWalkFollowUpTest, StepsOfAWalkEnablePreviousAndNextByPosition) {
         EXPECT_EQ(map->m_iGuidePostion, p);
         EXPECT_EQ(map->lastBtn()->isEnabled(), p > 0) << p;
         EXPECT_EQ(map->nextBtn()->isEnabled(), p < n - 1) << p;
-        if (p == 0) EXPECT_EQ(MapInterface::getMapCenterPoint(), RGServer::getWalkRouteDetailInfo(0)->routePos);
+        if (p == 0) {
+            EXPECT_EQ(MapInterface::getMapCenterPoint(), RGServer::getWalkRouteDetailInfo(0)->routePos);
+        }
         for (auto* button : {map->rerouteBtn(), map->clearRouteBtn(), map->listBtn()}) EXPECT_FALSE(button->isHidden());
         map->dealNextBtn();
     }

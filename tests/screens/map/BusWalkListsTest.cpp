@@ -39,7 +39,9 @@ class BusWalkListsTest : public BusWalkCase {
     }
     // The steps of plan 0 opened over the bottom screen, as its list row does.
     std::shared_ptr<Cell_Rout_BusDetailData> openPlanSteps(bool planFirst = true) {
-        if (planFirst) EXPECT_TRUE(plan(UICalcMethod::kModelBus, kBusFrom, kBusTo));
+        if (planFirst) {
+            EXPECT_TRUE(plan(UICalcMethod::kModelBus, kBusFrom, kBusTo));
+        }
         auto list = CellBase::create<Cell_Rout_BusListData>();
         startWith(list);
         list->tableView_didSelectRowAtIndexPath(*list->mTableView(), IndexPath{0, 0});
@@ -76,6 +78,19 @@ TEST_F(BusWalkListsTest, PlanRowsShowNumberLinesTimeAndWalk) {
         EXPECT_EQ(labelText(*cell, 6), UILibrary::Instance().FormatDist(planData->iWalkDistance));
         EXPECT_EQ(list->tableView_heightForRowAtIndexPath(table, IndexPath{0, r}), 60);
     }
+}
+
+TEST_F(BusWalkListsTest, AShortTripOffersTheWalkAloneAsAPlanWithoutLines) {
+    ASSERT_TRUE(plan(UICalcMethod::kModelWalk, kBusFrom, kBusTo));
+    const GeoLocation near = RGServer::getWalkRouteDetailInfo(2)->routePos;
+    ASSERT_TRUE(plan(UICalcMethod::kModelBus, kBusFrom, near));
+    ASSERT_GE(RGServer::getBusRouteCount(), 1);
+    EXPECT_TRUE(RGServer::getBusData(0)->strName.empty());
+    auto list = CellBase::create<Cell_Rout_BusListData>();
+    startWith(list);
+    auto cell = list->tableView_cellForRowAtIndexPath(*list->mTableView(), IndexPath{0, 0});
+    EXPECT_EQ(labelText(*cell, 1), "方案1:");
+    EXPECT_EQ(labelText(*cell, 2), "步行即可");
 }
 
 TEST_F(BusWalkListsTest, ARideOpensToItsTransferPointAndStops) {
