@@ -72,6 +72,39 @@ TEST_F(BusWalkFollowUpTest, StepsOfAWalkEnablePreviousAndNextByPosition) {
     EXPECT_TRUE(map->nextBtn()->isEnabled());
 }
 
+TEST_F(BusWalkFollowUpTest, SimpleModeHidesTheRouteButtonsAndNoKeepsTheRoute) {
+    auto map = openWalkMap(0);
+    ASSERT_NE(map, nullptr);
+    map->dealClearRoute();
+    ASSERT_TRUE(h->answer(1)) << "否";
+    wait();
+    EXPECT_EQ(stack(), (Names{"PlainCell<1>", "Cell_BW_WalkFU"}));
+    EXPECT_EQ(UILib_UIDef::getGuideState(), 4);
+
+    map->m_bIsSimple = true;
+    map->updataActor();
+    EXPECT_EQ(map->m_iActorState, 0);
+    for (auto* button : {map->rerouteBtn(), map->clearRouteBtn(), map->nextBtn(), map->lastBtn(), map->listBtn()})
+        EXPECT_TRUE(button->isHidden());
+}
+
+TEST_F(BusWalkFollowUpTest, ABusReRouteOpensTheFreshPlanList) {
+    vehicle();
+    ASSERT_TRUE(plan(UICalcMethod::kModelBus, kBusFrom, kBusTo));
+    auto map = CellBase::create<Cell_BW_BusFU>();
+    map->initWithCell_BW_FU_routeIndex_stationIndex(0, 0, -1);
+    startWith(map);
+    ASSERT_EQ(UILib_UIDef::getGuideState(), 3);
+    const size_t before = walkBusRequests();
+    map->dealBusReRoute();
+    ASSERT_TRUE(foundation::waitOnMainUntil([&] { return top() == "Cell_Rout_BusListData"; }, 30000));
+    EXPECT_EQ(stack(), (Names{"PlainCell<1>", "Cell_Rout_BusListData"}));
+    const auto requests = screenserver::received("10040002");
+    ASSERT_EQ(requests.size(), before + 1);
+    EXPECT_EQ(screenserver::field(requests.back(), "use"), "bus");
+    EXPECT_EQ(UILib_UIDef::getGuideState(), 0);
+}
+
 TEST_F(BusWalkFollowUpTest, NextAtTheLastBusStepStillClearsTheSelectedStop) {
     ASSERT_TRUE(plan(UICalcMethod::kModelBus, kBusFrom, kBusTo));
     const int last = RGServer::getBusData(0)->iChildCnt - 1;
