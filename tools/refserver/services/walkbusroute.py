@@ -6,7 +6,9 @@ A request is the query "start_lon=..&start_lat=..&end_lon=..&end_lat=..&limit=..
 planner (tools/samplecity/walkbus.py, layout in walkbuscodec.py): one walk route on the
 city's streets, or up to `limit` bus plans over its bus lines with walk legs, rides and
 at most one transfer, ranked by `type` (2 fewest transfers, 3 least walking, else the
-quickest). Where nothing is found the reply is the return code 1 alone. A request with
+quickest). A bus trip short enough to walk (WALK_ONLY_METRES in a straight line) gets the
+walk alone as its first plan, a plan without lines. Where nothing is found the reply is
+the return code 1 alone. A request with
 a missing or malformed value gets status 400, one without the service key 403.
 
 The world is "world.json" in the dataset folder (--data), or else in $PELLOX_SAMPLECITY.
@@ -36,6 +38,7 @@ import walkbuscodec  # noqa: E402
 CODE = "10040002"
 NO_ROUTE = 1
 MAX_LIMIT = 10
+WALK_ONLY_METRES = 1200.0
 
 
 def _city(context):
@@ -68,7 +71,23 @@ def parse_request(query):
 def plan_reply(city, use, start, dest, limit, kind, dest_name):
     if use == "walk":
         return walkbuscodec.encode_walk(walkbus.walk_reply(city, start, dest, dest_name))
-    return walkbuscodec.encode_bus(walkbus.bus_reply(city, start, dest, limit, kind, dest_name))
+    reply = walkbus.bus_reply(city, start, dest, limit, kind, dest_name)
+    walk = _walk_only(city, start, dest, dest_name)
+    if walk is not None:
+        if reply.code == NO_ROUTE or not reply.routes:
+            reply = walk
+        else:
+            reply.routes = (walk.routes + reply.routes)[:limit]
+    return walkbuscodec.encode_bus(reply)
+
+
+def _walk_only(city, start, dest, dest_name):
+    """The walk alone as a bus plan when the trip is short enough, else None."""
+    net = city.walk_net
+    if walkbus.geo.dist(net.to_metres(start), net.to_metres(dest)) > WALK_ONLY_METRES:
+        return None
+    reply = walkbus.walk_reply(city, start, dest, dest_name)
+    return reply if reply.code == 0 and reply.routes else None
 
 
 @service(CODE)

@@ -1,0 +1,230 @@
+// The bus and walk follow-up maps on the reference server's routes: stepping with
+// previous and next, the zoom rule, the re-route from the vehicle (answered, pressed
+// twice, cancelled while held, refused or cut off) and walk-mode matching while one map
+// replaces another.
+#include <gtest/gtest.h>
+
+#include "BusWalkCase.h"
+#include "ServerEnv.h"
+#include "guide/server/RGCalcRouteControl.h"
+#include "guide/server/RGServer.h"
+#include "support/wait/WaitFor.h"
+#include "overlay/facade/MapInterface.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "screens/framework/Toast.h"
+#include "screens/framework/UICalcMethod.h"
+#include "screens/framework/UILib_RM.h"
+#include "screens/framework/UILib_UIDef.h"
+#include "screens/map/Cell_BW_FU.h"
+#include "screens/map/Cell_Rout_BWLists.h"
+
+namespace pellox::test {
+namespace {
+
+using ui::IndexPath;
+using Names = std::vector<std::string>;
+
+class BusWalkFollowUpTest : public BusWalkCase {
+  protected:
+    // A walk planned to the bus destination and its map opened at the step from the list.
+    std::shared_ptr<Cell_BW_WalkFU> openWalkMap(int step, bool planFirst = true) {
+        if (planFirst) {
+            EXPECT_TRUE(plan(UICalcMethod::kModelWalk, kBusFrom, kBusTo));
+        }
+        auto list = CellBase::create<Cell_Rout_Walk>();
+        startWith(list);
+        list->tableView_didSelectRowAtIndexPath(*list->tableView(), IndexPath{0, step});
+        wait();
+        return std::dynamic_pointer_cast<Cell_BW_WalkFU>(navi_->viewControllers().back());
+    }
+    static size_t walkBusRequests() { return screenserver::received("10040002").size(); }
+};
+
+TEST_F(BusWalkFollowUpTest, StepsOfAWalkEnablePreviousAndNextByPosition) {
+    auto map = openWalkMap(0);
+    ASSERT_NE(map, nullptr);
+    const int n = RGServer::getWalkDetailCnt();
+    ASSERT_GE(n, 3);
+    for (int p = 0; p < n; ++p) {
+        EXPECT_EQ(map->m_iGuidePostion, p);
+        EXPECT_EQ(map->lastBtn()->isEnabled(), p > 0) << p;
+        EXPECT_EQ(map->nextBtn()->isEnabled(), p < n - 1) << p;
+        if (p == 0) {
+            EXPECT_EQ(MapInterface::getMapCenterPoint(), RGServer::getWalkRouteDetailInfo(0)->routePos);
+        }
+        for (auto* button : {map->rerouteBtn(), map->clearRouteBtn(), map->listBtn()}) EXPECT_FALSE(button->isHidden());
+        map->dealNextBtn();
+    }
+    EXPECT_EQ(map->m_iGuidePostion, n - 1) << "next at the last step changes nothing";
+
+    map->sdkMapScalChange(501);
+    EXPECT_FALSE(map->lastBtn()->isEnabled());
+    EXPECT_FALSE(map->nextBtn()->isEnabled());
+    map->sdkMapScalChange(500);
+    EXPECT_TRUE(map->lastBtn()->isEnabled());
+    EXPECT_FALSE(map->nextBtn()->isEnabled());
+
+    map->dealLastBtn();
+    EXPECT_EQ(map->m_iGuidePostion, n - 2);
+    EXPECT_TRUE(map->nextBtn()->isEnabled());
+}
+
+TEST_F(BusWalkFollowUpTest, SimpleModeHidesTheRouteButtonsAndNoKeepsTheRoute) {
+    auto map = openWalkMap(0);
+    ASSERT_NE(map, nullptr);
+    map->dealClearRoute();
+    ASSERT_TRUE(h->answer(1)) << "否";
+    wait();
+    EXPECT_EQ(stack(), (Names{"PlainCell<1>", "Cell_BW_WalkFU"}));
+    EXPECT_EQ(UILib_UIDef::getGuideState(), 4);
+
+    map->m_bIsSimple = true;
+    map->updataActor();
+    EXPECT_EQ(map->m_iActorState, 0);
+    for (auto* button : {map->rerouteBtn(), map->clearRouteBtn(), map->nextBtn(), map->lastBtn(), map->listBtn()})
+        EXPECT_TRUE(button->isHidden());
+}
+
+TEST_F(BusWalkFollowUpTest, ABusReRouteOpensTheFreshPlanList) {
+    vehicle();
+    ASSERT_TRUE(plan(UICalcMethod::kModelBus, kBusFrom, kBusTo));
+    auto map = CellBase::create<Cell_BW_BusFU>();
+    map->initWithCell_BW_FU_routeIndex_stationIndex(0, 0, -1);
+    startWith(map);
+    ASSERT_EQ(UILib_UIDef::getGuideState(), 3);
+    const size_t before = walkBusRequests();
+    map->dealBusReRoute();
+    ASSERT_TRUE(foundation::waitOnMainUntil([&] { return top() == "Cell_Rout_BusListData"; }, 30000));
+    EXPECT_EQ(stack(), (Names{"PlainCell<1>", "Cell_Rout_BusListData"}));
+    const auto requests = screenserver::received("10040002");
+    ASSERT_EQ(requests.size(), before + 1);
+    EXPECT_EQ(screenserver::field(requests.back(), "use"), "bus");
+    EXPECT_EQ(UILib_UIDef::getGuideState(), 0);
+}
+
+TEST_F(BusWalkFollowUpTest, NextAtTheLastBusStepStillClearsTheSelectedStop) {
+    ASSERT_TRUE(plan(UICalcMethod::kModelBus, kBusFrom, kBusTo));
+    const int last = RGServer::getBusData(0)->iChildCnt - 1;
+    auto map = CellBase::create<Cell_BW_BusFU>();
+    map->initWithCell_BW_FU_routeIndex_stationIndex(last, 0, 2);
+    startWith(map);
+    EXPECT_EQ(RGServer::getCurBusStopSelectIndex(), 2);
+    EXPECT_FALSE(map->nextBtn()->isEnabled());
+    map->dealNextBtn();
+    EXPECT_EQ(RGServer::getCurBusStopSelectIndex(), -1);
+    EXPECT_EQ(map->m_iGuidePostion, last);
+}
+
+TEST_F(BusWalkFollowUpTest, AStopOutsideTheListShowsTheStepItself) {
+    ASSERT_TRUE(plan(UICalcMethod::kModelBus, kBusFrom, kBusTo));
+    const auto planData = RGServer::getBusData(0);
+    auto map = CellBase::create<Cell_BW_BusFU>();
+    map->initWithCell_BW_FU_routeIndex_stationIndex(0, 0, 99);
+    startWith(map);
+    EXPECT_EQ(MapInterface::getMapCenterPoint(), planData->routeAllDetailInfos[0].routePos);
+
+    auto beyond = CellBase::create<Cell_BW_BusFU>();
+    beyond->initWithCell_BW_FU_routeIndex_stationIndex(planData->iChildCnt + 5, 0, 3);
+    navi_->pushViewController_animated(beyond, false);
+    wait();
+    EXPECT_EQ(top(), "Cell_BW_BusFU") << "a step outside the plan shows nothing and breaks nothing";
+}
+
+TEST_F(BusWalkFollowUpTest, AReRouteAnswerReplacesTheMapWithTheResultList) {
+    vehicle();
+    auto map = openWalkMap(1);
+    ASSERT_NE(map, nullptr);
+    const size_t before = walkBusRequests();
+    map->dealBusReRoute();
+    map->dealBusReRoute();
+    EXPECT_TRUE(map->isRequesting());
+    ASSERT_NE(map->cancelAlert(), nullptr);
+    EXPECT_EQ(map->cancelAlert()->title(), "路线计算中...");
+    ASSERT_TRUE(foundation::waitOnMainUntil([&] { return top() == "Cell_Rout_Walk"; }, 30000));
+    EXPECT_EQ(stack(), (Names{"PlainCell<1>", "Cell_Rout_Walk"}));
+    EXPECT_EQ(walkBusRequests(), before + 1) << "two quick presses make one request";
+    EXPECT_FALSE(map->isRequesting());
+    EXPECT_FALSE(map->isVisable());
+    EXPECT_EQ(UILib_UIDef::getGuideState(), 0);
+    EXPECT_EQ(UILib_RM::Instance().UILib_MM_GetUFORunningMode(), 1);
+}
+
+TEST_F(BusWalkFollowUpTest, CancellingAHeldReRouteClearsTheRoute) {
+    vehicle();
+    auto map = openWalkMap(0);
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(fault(R"({"fault": "delay", "delay_ms": 1500})"));
+    map->dealBusReRoute();
+    ASSERT_TRUE(map->isVisable());
+    ASSERT_TRUE(h->answer(0)) << "取消";
+    wait();
+    EXPECT_EQ(stack(), (Names{"PlainCell<1>"}));
+    EXPECT_EQ(UILib_UIDef::getGuideState(), 0);
+    EXPECT_FALSE(map->isRequesting());
+    EXPECT_TRUE(waitFor([] { return !RGCalcRouteControl::Instance().isCalculating(); }, std::chrono::seconds(30)));
+    foundation::settleMainQueue();
+    EXPECT_EQ(stack(), (Names{"PlainCell<1>"})) << "the late answer opens nothing";
+}
+
+TEST_F(BusWalkFollowUpTest, ARefusedOrCutReRouteClosesTheDialogAndTellsWhy) {
+    struct Case {
+        const char* fault;
+        const char* toast;
+    };
+    const Case cases[] = {{R"({"fault": "code", "return_code": 16})", "系统未找到合适路线"},
+                          {R"({"fault": "drop", "count": 5})", "网络错误"}};
+    vehicle();
+    bool planned = false;
+    for (const Case& c : cases) {
+        auto map = openWalkMap(0, !planned);
+        planned = true;
+        ASSERT_NE(map, nullptr);
+        ASSERT_TRUE(fault(c.fault));
+        if (Toast* toast = Toast::getToastObject()) toast->removeToast();
+        map->dealBusReRoute();
+        ASSERT_TRUE(foundation::waitOnMainUntil([&] { return !map->isRequesting(); }, 30000)) << c.fault;
+        EXPECT_FALSE(map->isVisable()) << c.fault;
+        EXPECT_EQ(stack(), (Names{"PlainCell<1>"})) << c.fault;
+        EXPECT_EQ(toastText(), c.toast) << c.fault;
+        EXPECT_EQ(UILib_UIDef::getGuideState(), 0);
+        map.reset();
+        ASSERT_TRUE(screenserver::server().clear());
+        ASSERT_TRUE(plan(UICalcMethod::kModelWalk, kBusFrom, kBusTo)) << "the route for the next case";
+    }
+}
+
+TEST_F(BusWalkFollowUpTest, WalkModeLastsWhileAnyFollowUpMapExists) {
+    auto first = openWalkMap(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(UILib_RM::Instance().UILib_MM_GetUFORunningMode(), 1);
+    first->dealListBtn();
+    wait();
+    EXPECT_EQ(stack(), (Names{"PlainCell<1>", "Cell_BW_WalkFU", "Cell_Rout_Walk"}));
+    auto list = std::dynamic_pointer_cast<Cell_Rout_Walk>(navi_->viewControllers().back());
+    first.reset();
+    list->tableView_didSelectRowAtIndexPath(*list->tableView(), IndexPath{0, 1});
+    wait();
+    list.reset();
+    foundation::settleMainQueue();
+    EXPECT_EQ(stack(), (Names{"PlainCell<1>", "Cell_Rout_Walk", "Cell_BW_WalkFU"}));
+    EXPECT_EQ(Cell_Map_BW_Base::walkModeHolders(), 1) << "the first map is gone";
+    EXPECT_EQ(UILib_RM::Instance().UILib_MM_GetUFORunningMode(), 1) << "its release left walk mode on";
+
+    auto second = std::dynamic_pointer_cast<Cell_BW_WalkFU>(navi_->viewControllers().back());
+    second->dealClearRoute();
+    ASSERT_NE(second->cancelAlert(), nullptr);
+    EXPECT_EQ(second->cancelAlert()->title(), "是否清除路线?");
+    ASSERT_TRUE(h->answer(0)) << "是";
+    wait();
+    second.reset();
+    foundation::settleMainQueue();
+    EXPECT_EQ(stack(), (Names{"PlainCell<1>"}));
+    EXPECT_EQ(Cell_Map_BW_Base::walkModeHolders(), 0) << "the last one handed matching back to automatic";
+    EXPECT_EQ(UILib_UIDef::getGuideState(), 0);
+}
+
+}  // namespace
+}  // namespace pellox::test
