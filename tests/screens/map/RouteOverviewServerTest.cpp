@@ -34,6 +34,7 @@
 #include "screens/map/RouteOverviewScreens.h"
 #include "screens/widgets/UIToast.h"
 #include "ui/UiHarness.h"
+#include "userdata/content/PushServerMessage.h"
 #include "userdata/store/DBManger.h"
 
 namespace screenserver {
@@ -81,11 +82,11 @@ class RouteOverviewTest : public ::testing::Test {
     }
 
     // A drive route of the type planned as the planner does, the slot set.
-    void planDrive(int type) {
+    void planDrive(int type, int32_t east = kEast) {
         UICalcMethod& calc = UICalcMethod::Instance();
         const GeoLocation start = offsetOf(kFixLon, kFixLat);
         calc.setStartOff_strName(start, "起点");
-        calc.setDestination_strName(GeoLocation(start.longitude + kEast, start.latitude + kNorth), "西单");
+        calc.setDestination_strName(GeoLocation(start.longitude + east, start.latitude + kNorth), "西单");
         calc.setRGCaclType(type);
         calc.setIsAllRoute(false);
         calc.getPostionInfo();
@@ -358,6 +359,58 @@ TEST_F(RouteOverviewTest, StepButtonsFollowThePositionState) {
     EXPECT_EQ(Cell_OpenMap_RouteDetail::checkRsltDataByIndex(-1), -1);
     EXPECT_EQ(Cell_OpenMap_RouteDetail::checkRsltDataByIndex(0), 0);
     EXPECT_EQ(Cell_OpenMap_RouteDetail::checkRsltDataByIndex(RGServer::getDriveRouteDetailCount()), -1);
+}
+
+TEST_F(RouteOverviewTest, AOneStepRouteHasNoStepping) {
+    ASSERT_NO_FATAL_FAILURE(planDrive(2, 0));  // straight north
+    ASSERT_EQ(RGServer::getDriveRouteDetailCount(), 1);
+    openOverview();
+    auto map = Cell_OpenMap_RouteDetail::initWithIndex_MapType_ExternType(0, 1024, 2);
+    push(map);
+    EXPECT_FALSE(map->m_NextButton_()->isEnabled());
+    EXPECT_FALSE(map->m_LastButtoon_()->isEnabled());
+    h->tap(*map->m_NextButton_());
+    h->tap(*map->m_LastButtoon_());
+    EXPECT_EQ(map->m_iCurIndex, 0);
+}
+
+// Unread messages stored and announced as the push-message service does after a fetch.
+void storeUnread(int count) {
+    for (int i = 0; i < count; ++i) {
+        PushServerMessageInfo info;
+        info.creattime = 1000 + i;
+        info.titleInfo = "通知";
+        info.time = 2000 + i;
+        ASSERT_EQ(PushServerMessageEDB::Instance().db_insert_data(info), 1);
+    }
+    PushServerMessageManger::Instance().doSendMessageToUI();
+}
+
+TEST_F(RouteOverviewTest, TheUnreadBarFollowsMessagesWhileCovered) {
+    ASSERT_TRUE(PushServerMessageEDB::Instance().db_Alldel_data());
+    ASSERT_NO_FATAL_FAILURE(planDrive(2));
+    auto overview = openOverview();
+    EXPECT_TRUE(overview->m_sysMessageView()->isHidden());
+
+    // Arriving while the list covers the overview.
+    overview->dealRouteInfo();
+    h->advance(pellox::ui::kNavigationTransitionMs + 50);
+    ASSERT_NO_FATAL_FAILURE(storeUnread(3));
+    EXPECT_FALSE(overview->m_sysMessageView()->isHidden());
+    EXPECT_EQ(overview->m_sysMessageLable()->textValue(), "3");
+    pop();
+    EXPECT_FALSE(overview->m_sysMessageView()->isHidden());
+
+    // The step map, a one-point map screen, the same way.
+    auto map = Cell_OpenMap_RouteDetail::initWithIndex_MapType_ExternType(0, 1024, 2);
+    push(map);
+    EXPECT_EQ(map->m_sysMessageLable()->textValue(), "3");
+    push(CellBase::create<PlainCell>());
+    ASSERT_NO_FATAL_FAILURE(storeUnread(0));
+    ASSERT_TRUE(PushServerMessageEDB::Instance().db_Alldel_data());
+    PushServerMessageManger::Instance().doSendMessageToUI();
+    EXPECT_TRUE(map->m_sysMessageView()->isHidden());
+    EXPECT_TRUE(overview->m_sysMessageView()->isHidden());
 }
 
 }  // namespace
