@@ -1,0 +1,4 @@
+// Factory entries of the drive route overview, its manoeuvre list and the step map.
+#pragma once
+
+void registerRouteOverviewScreens();
