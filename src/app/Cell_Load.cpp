@@ -9,6 +9,7 @@
 #include "app/PhoneIF.h"
 #include "engine/geo/SysFlags.h"
 #include "engine/settings/EDBManger.h"
+#include "engine/settings/EDBSettingSlot.h"
 #include "guide/area/AreaGuide.h"
 #include "matching/location/LocationProvider.h"
 #include "platform/foundation/RunLoop.h"
@@ -26,7 +27,7 @@ namespace {
 
 // The system this stands in for reports itself as this version.
 constexpr float kOsVersion = 6.0f;
-constexpr int kFirstUseDone = 98;
+namespace Slot = EDBSettingSlot;
 
 std::mutex gateLock;
 std::function<void()> engineStartedGate;
@@ -76,7 +77,7 @@ void Cell_Load::viewDidLoad() {
     App_InitPlatform(px.width, px.height);
 
     EDBManger& settings = EDBManger::Instance();
-    if (const auto advId = settings.edb_db_get_single_val_str(0)) {
+    if (const auto advId = settings.edb_db_get_single_val_str(Slot::Str::StartupAdId)) {
         if (auto adv = AdvertisementEDB::Instance().db_AdvertisementEDB_get_one_allInfo(*advId)) {
             m_advImage = App_ImageFromBytes(adv->imageData);
             m_iShowADVTime = adv->showTime;
@@ -155,12 +156,12 @@ void Cell_Load::engineStartUpend() {
     // The launch report and the first fetch of pushed messages.
     App_StartContentServices();
     EDBManger& settings = EDBManger::Instance();
-    if (settings.edb_db_get_single_val(12) == kFirstUseDone) {
+    if (settings.edb_db_get_single_val(Slot::Int::FirstLaunchDone) == Slot::Int::FirstLaunchDoneValue) {
         UseAndStudyManger::Instance().dealUpDataUseAndStudy(false);
     } else {
         UseAndStudyManger::Instance().dealUpDataUseAndStudy(true);
-        settings.edb_db_set_single_val_type(kFirstUseDone, 12);
-        settings.edb_db_set_single_val_type(0, 21);
+        settings.edb_db_set_single_val_type(Slot::Int::FirstLaunchDoneValue, Slot::Int::FirstLaunchDone);
+        settings.edb_db_set_single_val_type(0, Slot::Int::LaunchCount);
     }
     m_IsEngineStartUpEnd = true;
     if (m_IsLogoEnd) startUI();
@@ -187,5 +188,6 @@ void Cell_Load::startUI() {
 }
 
 void Cell_Load::initEDB() {
-    PhoneIF::GetInstance()->SetScreenSaveFlag(EDBManger::Instance().edb_db_get_single_val(3) == 0 ? 1 : 0);
+    const bool autoOff = EDBManger::Instance().edb_db_get_single_val(Slot::Int::AutoScreenOff) != 0;
+    PhoneIF::GetInstance()->SetScreenSaveFlag(autoOff ? 0 : 1);
 }

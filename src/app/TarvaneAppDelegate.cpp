@@ -7,6 +7,7 @@
 #include "app/Cell_Load.h"
 #include "app/PhoneIF.h"
 #include "engine/settings/EDBManger.h"
+#include "engine/settings/EDBSettingSlot.h"
 #include "engine/sound/SoundManager.h"
 #include "map/prefetch/MapDataPrefetchMng.h"
 #include "matching/location/LocationProvider.h"
@@ -25,13 +26,15 @@
 
 namespace {
 
+namespace Slot = EDBSettingSlot;
+
 constexpr int kBackgroundStopped = 0x10;
 constexpr int kBackgroundCall = 0x1;
 constexpr int kLocationPoorFix = 2;
 constexpr int kLocationStoppedByTimer = 4;
 
 std::unique_ptr<AdvertisementInfo> currentAdvertisement() {
-    const auto id = EDBManger::Instance().edb_db_get_single_val_str(0);
+    const auto id = EDBManger::Instance().edb_db_get_single_val_str(Slot::Str::StartupAdId);
     return id ? AdvertisementEDB::Instance().db_AdvertisementEDB_get_one_allInfo(*id) : nullptr;
 }
 
@@ -71,7 +74,7 @@ void TarvaneAppDelegate::applicationDidEnterBackground() {
     RoadMatchingService::setScreenState(0);
     LocationProvider& location = LocationProvider::GetInstance();
     if (location.getLocationStatus() == GpsLocationStatus::kOff) UserRegister::Instance().saveUseTime();
-    if (EDBManger::Instance().edb_db_get_single_val(0) == 1) {
+    if (EDBManger::Instance().edb_db_get_single_val(Slot::Int::BackgroundNaviOff) == 1) {
         location.StopGPS();
         SM_Enable(0);
         UILib_UIDef::setIsBackGroundState(UILib_UIDef::getIsBackGroundState() | kBackgroundStopped);
@@ -91,7 +94,7 @@ void TarvaneAppDelegate::applicationWillEnterForeground() {
     UILib_UIDef::setIsInProsceniumState(0);
     VersionUpdata::Instance()->checkVersionFromServiceSync(true);
     LocationProvider& location = LocationProvider::GetInstance();
-    if (EDBManger::Instance().edb_db_get_single_val(0) == 1) {
+    if (EDBManger::Instance().edb_db_get_single_val(Slot::Int::BackgroundNaviOff) == 1) {
         location.StartGPS();
         const int held = UILib_UIDef::getIsBackGroundState() & kBackgroundCall;
         UILib_UIDef::setIsBackGroundState(held);
@@ -152,7 +155,7 @@ void TarvaneAppDelegate::doStartLogAndAdvImage() {
 }
 
 void TarvaneAppDelegate::doShowImage() {
-    const int lastRunSaved = EDBManger::Instance().edb_db_get_single_val(11);
+    const int lastRunSaved = EDBManger::Instance().edb_db_get_single_val(Slot::Int::UseRecordWaiting);
     if (m_DefutView) m_DefutView->removeFromSuperview();
     if (lastRunSaved == 0) return;
     if (m_logShowTime >= 1 && m_logImgeView) {

@@ -17,6 +17,7 @@
 #include "engine/config/Config.h"
 #include "engine/edb/EDB.h"
 #include "engine/settings/EDBManger.h"
+#include "engine/settings/EDBSettingSlot.h"
 #include "engine/sound/SoundManager.h"
 #include "matching/location/LocationProvider.h"
 #include "platform/foundation/Paths.h"
@@ -24,7 +25,8 @@
 #include "platform/location/LocationManager.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
-#include "screens/framework/CellBase.h"
+#include "platform/phone/Recorders.h"
+#include "screens/framework/Cell.h"
 #include "screens/framework/CellFactory.h"
 #include "screens/framework/Cell_Spectaular_Study.h"
 #include "screens/framework/UILib_UIDef.h"
@@ -44,7 +46,7 @@ constexpr const char* kAdId = "ad-1";
 
 int mapsMade = 0;
 
-class MainMapScreen : public CellBase {
+class MainMapScreen : public Cell {
   public:
     MainMapScreen() { ++mapsMade; }
 };
@@ -196,6 +198,19 @@ TEST_F(AppShell, WithoutPicturesTheMainMapFollowsTheEngineStart) {
     EXPECT_EQ(load_->handOvers(), 1);
 }
 
+TEST_F(AppShell, TheAppraisalPromptOpensTheStoreReviewPage) {
+    launch();
+    ASSERT_TRUE(waitForEngine());
+    auto* map = dynamic_cast<MainMapScreen*>(app_->navigationController()->viewControllers().front().get());
+    ASSERT_TRUE(map);
+    map->creatDialog_message_title_type(0, "", "", kDialogAppraise);
+    harness_->settle();
+    ASSERT_TRUE(harness_->answer(1));
+    const auto opened = pellox::phone::StorePages::opened();
+    ASSERT_FALSE(opened.empty());
+    EXPECT_NE(opened.back().find("write-review"), std::string::npos) << opened.back();
+}
+
 TEST_F(AppShell, AnAdvertisementAloneShowsAtOnceAndHandsOverAfterItsTime) {
     storeAdvertisement(picture(), 2000);
     launch();
@@ -317,6 +332,7 @@ TEST_F(AppShell, ReturnWithoutASavedRunRemovesTheCoverAndShowsNoPictures) {
     clearAdvertisements();
     storeAdvertisement(picture(), 600);
     const int shown = advertisementCount();
+    EDBManger& settings = EDBManger::Instance();
 
     struct Case {
         int slot11;
@@ -332,6 +348,9 @@ TEST_F(AppShell, ReturnWithoutASavedRunRemovesTheCoverAndShowsNoPictures) {
             EXPECT_TRUE(!app_->logImageView() || app_->logImageView()->superview() == nullptr);
             EXPECT_TRUE(!app_->advImageView() || app_->advImageView()->superview() == nullptr);
             EXPECT_EQ(advertisementCount(), shown);
+            const int launches = settings.edb_db_get_single_val(EDBSettingSlot::Int::LaunchCount);
+            harness_->advance(2000);
+            EXPECT_EQ(settings.edb_db_get_single_val(EDBSettingSlot::Int::LaunchCount), launches);  // no report
             continue;
         }
         // The start picture, then the advertisement (counted once more), then neither.
@@ -342,8 +361,12 @@ TEST_F(AppShell, ReturnWithoutASavedRunRemovesTheCoverAndShowsNoPictures) {
         ASSERT_TRUE(app_->advImageView());
         EXPECT_EQ(app_->advImageView()->superview(), &harness_->window());
         EXPECT_EQ(advertisementCount(), shown + 1);
+        const int launches = settings.edb_db_get_single_val(EDBSettingSlot::Int::LaunchCount);
         harness_->advance(600);
         EXPECT_FALSE(app_->advImageView());
+        // The run's report went out when the pictures ended.
+        EXPECT_EQ(settings.edb_db_get_single_val(EDBSettingSlot::Int::UseRecordWaiting), 0);
+        EXPECT_EQ(settings.edb_db_get_single_val(EDBSettingSlot::Int::LaunchCount), launches + 1);
     }
 }
 
