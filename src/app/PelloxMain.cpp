@@ -1,0 +1,23 @@
+// The app: the phone window with the loading screen first. --tall: the 568-point screen;
+// --window: on the display (offscreen otherwise).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "app/TarvaneAppDelegate.h"
+#include "platform/ui/Application.h"
+
+int main(int argc, char** argv) {
+    bool window = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--tall") == 0) pellox::ui::Screen::setTall(true);
+        else if (std::strcmp(argv[i], "--window") == 0) window = true;
+    }
+    if (window && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "pellox: no display to open the window on; running offscreen\n");
+        window = false;
+    }
+    if (!window) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return pellox::ui::Application::run(argc, argv, std::make_unique<TarvaneAppDelegate>());
+}

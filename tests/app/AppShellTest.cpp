@@ -1,0 +1,373 @@
+// The app shell headless: the loading screen's hand-over under each mix of pictures and
+// engine timing, the first launch, and the passages to the background and back.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+#include "RefServerControl.h"
+#include "app/AppStartup.h"
+#include "app/Cell_Load.h"
+#include "app/TarvaneAppDelegate.h"
+#include "edbfixture/TempFolder.h"
+#include "engine/config/Config.h"
+#include "engine/edb/EDB.h"
+#include "engine/settings/EDBManger.h"
+#include "engine/settings/EDBSettingSlot.h"
+#include "engine/sound/SoundManager.h"
+#include "matching/location/LocationProvider.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/location/LocationManager.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/phone/Recorders.h"
+#include "screens/framework/Cell.h"
+#include "screens/framework/CellFactory.h"
+#include "screens/framework/Cell_Spectaular_Study.h"
+#include "screens/framework/UILib_UIDef.h"
+#include "screens/framework/UseAndStudyManger.h"
+#include "search/codetables/CodeTableStore.h"
+#include "search/codetables/UIStartLog.h"
+#include "ui/UiHarness.h"
+#include "userdata/content/Advertisement.h"
+#include "userdata/content/UserRegister.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kEngineWaitMs = 30000;
+constexpr const char* kAdId = "ad-1";
+
+int mapsMade = 0;
+
+class MainMapScreen : public Cell {
+  public:
+    MainMapScreen() { ++mapsMade; }
+};
+
+// A gate the engine thread waits at until the case opens it.
+class Gate {
+  public:
+    void open() {
+        std::lock_guard lock(m_);
+        open_ = true;
+        cv_.notify_all();
+    }
+    void pass() {
+        std::unique_lock lock(m_);
+        cv_.wait(lock, [this] { return open_; });
+    }
+
+  private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool open_ = false;
+};
+
+std::string fileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The stores are the process's: one bundle and data folder serve every case of a process.
+const fs::path& processBundle() {
+    static const fs::path bundle = [] {
+        static edbfixture::TempFolder folder;
+        fs::path b = folder.path() / "Pellox.app";
+        fs::copy(std::getenv("PELLOX_BUNDLE"), b, fs::copy_options::recursive);
+        return b;
+    }();
+    return bundle;
+}
+
+class AppShell : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.ready());
+        const fs::path& bundle = processBundle();
+        fs::copy_file(server_.clientConfig(), bundle / "PelloxConfig", fs::copy_options::overwrite_existing);
+        setenv("PELLOX_AUDIO_DIR", (bundle.parent_path() / "audio").c_str(), 1);
+        pellox::foundation::setBundlePath(bundle.string());
+        UPF_Config_Reset();
+        App_LoadConfig(bundle.c_str());
+        CellFactory::Instance().registerCell<MainMapScreen>("Cell_Map_FU_Normal");
+        mapsMade = 0;
+        clearAdvertisements();
+        // Not the first launch, no advertisement, no start picture, unless a case says so.
+        EDBManger& settings = EDBManger::Instance();
+        settings.edb_db_set_single_val_type(98, 12);
+        settings.edb_db_set_single_str_val_type("", 0);
+        settings.edb_db_set_single_val_type(0, 0);
+        UIStartLog::Instance()->deleteStartLogTable();
+        UILib_UIDef::setIsBackGroundState(0);
+        UILib_UIDef::setIsCellLoaction(0);
+    }
+    void TearDown() override {
+        harness_.reset();
+        load_.reset();
+        Cell_Load::setEngineStartedGate(nullptr);
+        app_.reset();
+        App_Shutdown();
+        EDB_SetListener(nullptr, nullptr);
+        pellox::foundation::settleMainQueue();
+        CellFactory::Instance().remove("Cell_Map_FU_Normal");
+    }
+
+    static void clearAdvertisements() {
+        AdvertisementEDB& ads = AdvertisementEDB::Instance();
+        for (int left = ads.db_AdvertisementEDB_cnt(); left > 0; --left) ads.db_AdvertisementEDB_delete();
+    }
+    void storeAdvertisement(const std::string& imageData, double showTimeMs) {
+        AdvertisementInfo ad;
+        ad.ID = kAdId;
+        ad.title = "ad";
+        ad.imageData = imageData;
+        ad.showTime = showTimeMs;
+        AdvertisementEDB::Instance().db_AdvertisementEDB_insert_data(ad);
+        EDBManger::Instance().edb_db_set_single_str_val_type(kAdId, 0);
+    }
+    int advertisementCount() {
+        auto ad = AdvertisementEDB::Instance().db_AdvertisementEDB_get_one_allInfo(kAdId);
+        return ad ? ad->count : -1;
+    }
+    void storeStartPicture(int showTimeMs) {
+        UIStartLog& log = *UIStartLog::Instance();
+        // As a download leaves it: the user copy with its version table and the picture's row.
+        ASSERT_EQ(CodeTableStore::Instance().openUser(), 0);
+        log.cache_version_tbl();
+        log.cache_create_startlog_tbl();
+        StartLog_Info info;
+        info.beginTime = 0;
+        info.finishTime = 4e9;
+        info.showTime = showTimeMs;
+        ASSERT_TRUE(log.insert_data(info));
+        // The user copy's version above the packaged one makes the picture current.
+        VersionCityRow pak;
+        log.get_version_data_data(kVersionKeyStartPicture, &pak);
+        VersionCityRow edb;
+        if (log.get_version_dataOfEDB_data(kVersionKeyStartPicture, &edb) == 0 && edb.version > 0)
+            log.updata_version_data_version(kVersionKeyStartPicture, pak.version + 1);
+        else
+            log.insert_version_data_version_table(kVersionKeyStartPicture, pak.version + 1, "startlog");
+        fs::copy_file(processBundle() / "study_load_1@2x.png", CodeTableStore::Instance().dataFolder() + UIStartLog::kPictureName,
+                      fs::copy_options::overwrite_existing);
+        log.init();  // takes the user copy up
+        ASSERT_TRUE(log.getCurShowPicture(nullptr).has_value());
+    }
+    std::string picture() { return fileBytes(processBundle() / "study_load_2@2x.png"); }
+
+    void launch() {
+        harness_ = std::make_unique<pellox::test::UiHarness>();
+        auto window = std::static_pointer_cast<pellox::ui::Window>(harness_->window().shared_from_this());
+        app_ = std::make_unique<TarvaneAppDelegate>(window);
+        pellox::ui::Application::shared().setDelegate(app_.get());
+        ASSERT_TRUE(app_->application_didFinishLaunchingWithOptions());
+        harness_->settle();
+        const auto& stack = app_->navigationController()->viewControllers();
+        ASSERT_EQ(stack.size(), 1u);
+        load_ = std::dynamic_pointer_cast<Cell_Load>(stack.front());
+        ASSERT_TRUE(load_);
+    }
+    bool handedOver() const {
+        const auto& stack = app_->navigationController()->viewControllers();
+        return !stack.empty() && dynamic_cast<MainMapScreen*>(stack.front().get()) != nullptr;
+    }
+    bool waitForEngine() {
+        return harness_->waitUntil([this] { return load_->IsEngineStartUpEnd(); }, kEngineWaitMs);
+    }
+
+    RefServerControl server_ = RefServerControl::fromEnvironment();
+    std::unique_ptr<pellox::test::UiHarness> harness_;
+    std::unique_ptr<TarvaneAppDelegate> app_;
+    std::shared_ptr<Cell_Load> load_;
+};
+
+TEST_F(AppShell, WithoutPicturesTheMainMapFollowsTheEngineStart) {
+    launch();
+    EXPECT_TRUE(load_->IsLogoEnd());
+    EXPECT_FALSE(handedOver());
+    ASSERT_TRUE(waitForEngine());
+    EXPECT_TRUE(handedOver());
+    EXPECT_EQ(mapsMade, 1);
+    EXPECT_EQ(load_->handOvers(), 1);
+}
+
+TEST_F(AppShell, TheAppraisalPromptOpensTheStoreReviewPage) {
+    launch();
+    ASSERT_TRUE(waitForEngine());
+    auto* map = dynamic_cast<MainMapScreen*>(app_->navigationController()->viewControllers().front().get());
+    ASSERT_TRUE(map);
+    map->creatDialog_message_title_type(0, "", "", kDialogAppraise);
+    harness_->settle();
+    ASSERT_TRUE(harness_->answer(1));
+    const auto opened = pellox::phone::StorePages::opened();
+    ASSERT_FALSE(opened.empty());
+    EXPECT_NE(opened.back().find("write-review"), std::string::npos) << opened.back();
+}
+
+TEST_F(AppShell, AnAdvertisementAloneShowsAtOnceAndHandsOverAfterItsTime) {
+    storeAdvertisement(picture(), 2000);
+    launch();
+    EXPECT_TRUE(load_->hasAdvImage());
+    EXPECT_FALSE(load_->logoview()->image().isNull());
+    EXPECT_EQ(advertisementCount(), 1);
+    ASSERT_TRUE(waitForEngine());
+    harness_->advance(1999);
+    EXPECT_FALSE(handedOver());
+    harness_->advance(1);
+    EXPECT_TRUE(handedOver());
+    EXPECT_EQ(mapsMade, 1);
+}
+
+TEST_F(AppShell, AnUndecodableAdvertisementOnlySkipsThatPicture) {
+    storeAdvertisement("not a picture", 2000);
+    launch();
+    EXPECT_FALSE(load_->hasAdvImage());
+    EXPECT_TRUE(load_->IsLogoEnd());
+    ASSERT_TRUE(waitForEngine());
+    EXPECT_TRUE(handedOver());
+}
+
+// The start picture's time below 1 ms is 3000 ms; the advertisement follows it, and the
+// main thread is never blocked meanwhile (the engine's end is taken while it shows).
+TEST_F(AppShell, StartPictureThenAdvertisementThenTheMainMap) {
+    storeStartPicture(0);
+    storeAdvertisement(picture(), 1000);
+    launch();
+    EXPECT_EQ(load_->iShowTime(), Cell_Load::kDefaultShowTimeMs);
+    ASSERT_TRUE(load_->hasFeastImage());
+    const pellox::ui::Image first = load_->logoview()->image();
+    ASSERT_TRUE(waitForEngine());
+    harness_->advance(2999);
+    EXPECT_FALSE(load_->IsLogoEnd());
+    harness_->advance(1);
+    EXPECT_FALSE(handedOver());
+    EXPECT_NE(load_->logoview()->image().data(), first.data());  // the advertisement now
+    harness_->advance(1000);
+    EXPECT_TRUE(handedOver());
+    EXPECT_EQ(mapsMade, 1);
+}
+
+TEST_F(AppShell, AnEngineSlowerThanThePicturesHandsOverOnceWhenItEnds) {
+    auto gate = std::make_shared<Gate>();
+    Cell_Load::setEngineStartedGate([gate] { gate->pass(); });
+    storeAdvertisement(picture(), 500);
+    launch();
+    harness_->advance(500);
+    EXPECT_TRUE(load_->IsLogoEnd());
+    EXPECT_FALSE(handedOver());
+    gate->open();
+    ASSERT_TRUE(waitForEngine());
+    EXPECT_TRUE(handedOver());
+    harness_->advance(5000);
+    EXPECT_EQ(mapsMade, 1);
+    EXPECT_EQ(load_->handOvers(), 1);
+}
+
+TEST_F(AppShell, TheFirstLaunchPutsTheTutorialOverTheMainMap) {
+    EDBManger& settings = EDBManger::Instance();
+    settings.edb_db_set_single_val_type(0, 12);
+    settings.edb_db_set_single_val_type(7, 21);
+    launch();
+    ASSERT_TRUE(waitForEngine());
+    EXPECT_EQ(settings.edb_db_get_single_val(12), 98);
+    EXPECT_EQ(settings.edb_db_get_single_val(21), 0);
+    const auto& stack = app_->navigationController()->viewControllers();
+    ASSERT_EQ(stack.size(), 2u);
+    EXPECT_TRUE(dynamic_cast<MainMapScreen*>(stack[0].get()));
+    EXPECT_TRUE(dynamic_cast<Cell_Spectaular_Study*>(stack[1].get()));
+    EXPECT_FALSE(UseAndStudyManger::Instance().isShowPictr("Cell_Load"));
+}
+
+TEST_F(AppShell, BackgroundWithGpsOffStopsGpsAndPromptsUntilNoCallHoldsThem) {
+    EDBManger::Instance().edb_db_set_single_val_type(1, 0);
+    launch();
+    ASSERT_TRUE(waitForEngine());
+    pellox::location::LocationManager* gps = LocationProvider::GetInstance().locationManager();
+    ASSERT_TRUE(gps);
+    EXPECT_TRUE(gps->isUpdatingLocation());
+
+    harness_->enterBackground();
+    EXPECT_FALSE(gps->isUpdatingLocation());
+    EXPECT_EQ(UILib_UIDef::getIsBackGroundState(), 0x10);
+    EXPECT_EQ(UILib_UIDef::getIsInProsceniumState(), 1);
+    tagSM_SoundData_t prompt{};
+    ASSERT_EQ(SM_MakeSoundText(prompt.acText, "前方路口右转", 0), 0);
+    EXPECT_NE(SM_PlaySound(&prompt), 0);  // refused
+    ASSERT_TRUE(app_->coverView());
+    EXPECT_EQ(app_->coverView()->superview(), &harness_->window());
+
+    // A call begins meanwhile: its bit keeps prompts off after the return.
+    UILib_UIDef::setIsBackGroundState(UILib_UIDef::getIsBackGroundState() | 0x1);
+    harness_->enterForeground();
+    EXPECT_TRUE(gps->isUpdatingLocation());
+    EXPECT_EQ(UILib_UIDef::getIsBackGroundState(), 0x1);
+    EXPECT_EQ(UILib_UIDef::getIsInProsceniumState(), 0);
+    EXPECT_NE(SM_PlaySound(&prompt), 0);
+    EXPECT_EQ(app_->coverView()->superview(), nullptr);
+
+    // Without the call the next return lets prompts play.
+    harness_->enterBackground();
+    UILib_UIDef::setIsBackGroundState(UILib_UIDef::getIsBackGroundState() & ~0x1);
+    harness_->enterForeground();
+    EXPECT_EQ(UILib_UIDef::getIsBackGroundState(), 0);
+    EXPECT_EQ(SM_PlaySound(&prompt), 0);
+}
+
+TEST_F(AppShell, ReturnWithoutASavedRunRemovesTheCoverAndShowsNoPictures) {
+    storeStartPicture(800);
+    storeAdvertisement(picture(), 600);
+    launch();
+    ASSERT_TRUE(waitForEngine());
+    harness_->advance(1400);
+    ASSERT_TRUE(handedOver());
+    // The launch's report refreshes the advertisements from the server: ours again after it.
+    UserRegister::Instance().joinReports();
+    clearAdvertisements();
+    storeAdvertisement(picture(), 600);
+    const int shown = advertisementCount();
+    EDBManger& settings = EDBManger::Instance();
+
+    struct Case {
+        int slot11;
+        bool pictures;
+    };
+    for (const Case c : {Case{0, false}, Case{1, true}}) {
+        SCOPED_TRACE(c.slot11);
+        harness_->enterBackground();
+        EDBManger::Instance().edb_db_set_single_val_type(c.slot11, 11);
+        harness_->enterForeground();
+        EXPECT_EQ(app_->coverView()->superview(), nullptr);
+        if (!c.pictures) {
+            EXPECT_TRUE(!app_->logImageView() || app_->logImageView()->superview() == nullptr);
+            EXPECT_TRUE(!app_->advImageView() || app_->advImageView()->superview() == nullptr);
+            EXPECT_EQ(advertisementCount(), shown);
+            const int launches = settings.edb_db_get_single_val(EDBSettingSlot::Int::LaunchCount);
+            harness_->advance(2000);
+            EXPECT_EQ(settings.edb_db_get_single_val(EDBSettingSlot::Int::LaunchCount), launches);  // no report
+            continue;
+        }
+        // The start picture, then the advertisement (counted once more), then neither.
+        ASSERT_TRUE(app_->logImageView());
+        EXPECT_EQ(app_->logImageView()->superview(), &harness_->window());
+        harness_->advance(800);
+        EXPECT_FALSE(app_->logImageView());
+        ASSERT_TRUE(app_->advImageView());
+        EXPECT_EQ(app_->advImageView()->superview(), &harness_->window());
+        EXPECT_EQ(advertisementCount(), shown + 1);
+        const int launches = settings.edb_db_get_single_val(EDBSettingSlot::Int::LaunchCount);
+        harness_->advance(600);
+        EXPECT_FALSE(app_->advImageView());
+        // The run's report went out when the pictures ended.
+        EXPECT_EQ(settings.edb_db_get_single_val(EDBSettingSlot::Int::UseRecordWaiting), 0);
+        EXPECT_EQ(settings.edb_db_get_single_val(EDBSettingSlot::Int::LaunchCount), launches + 1);
+    }
+}
+
+}  // namespace
