@@ -6,6 +6,7 @@
 #include "guide/server/RGServer.h"
 #include "matching/simulation/SimulatorGuide.h"
 #include "overlay/facade/MapInterface.h"
+#include "overlay/manager/BMKOverlayType.h"
 #include "overlay/route/RGGraphicDataControl.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -25,7 +26,6 @@ using namespace pellox::ui;
 namespace {
 
 constexpr int kSlotCarRouteType = 17;
-constexpr int32_t kDriveRoutes = 6, kGuidePoints = 8, kStartBubble = 18, kDestBubble = 19;
 
 const char* const kConditionPictures[3][2] = {
     {"allroute_condition_tujiannone.png", "allroute_condition_tujian.png"},
@@ -121,17 +121,17 @@ void Cell_Map_AllRouteView::orientationActorPostion(int /*orientation*/) { layou
 void Cell_Map_AllRouteView::viewWillAppear(bool animated) {
     Cell_MapBase::viewWillAppear(animated);
     if (navigationController()) navigationController()->setNavigationBarHidden(true);
-    RGServer::setRouteDispState_state(kDestBubble, true);
-    RGServer::setRouteDispState_state(kStartBubble, true);
+    RGServer::setRouteDispState_state(kOverlayRouteDest, true);
+    RGServer::setRouteDispState_state(kOverlayRouteStart, true);
     doContionImage(true);
     initState();
     m_unreadBar.apply(MapUnreadBar::readUnreadCount());
 }
 
 void Cell_Map_AllRouteView::viewWillDisappear(bool animated) {
-    RGServer::setRouteDispState_state(kDriveRoutes, false);
-    RGServer::setRouteDispState_state(kStartBubble, false);
-    RGServer::setRouteDispState_state(kDestBubble, false);
+    RGServer::setRouteDispState_state(kOverlayDriveRoutes, false);
+    RGServer::setRouteDispState_state(kOverlayRouteStart, false);
+    RGServer::setRouteDispState_state(kOverlayRouteDest, false);
     Cell_MapBase::viewWillDisappear(animated);
 }
 
@@ -174,7 +174,7 @@ void Cell_Map_AllRouteView::notFirstInCell() {
     m_iRCType = m_ioldRCType;
     restoreMapView();
     RGServer::setDriveIsSimpleRoute(m_iViewScale >= kDriveSimpleRouteScale);
-    RGGraphicDataControl::Instance().showRoute_showAllORCurrentRoute(kDriveRoutes, kShowAllDriveRoutes);
+    RGGraphicDataControl::Instance().showRoute_showAllORCurrentRoute(kOverlayDriveRoutes, kShowAllDriveRoutes);
     showAllRoutesNorthUp();
 }
 

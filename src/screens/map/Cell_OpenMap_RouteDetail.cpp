@@ -3,6 +3,7 @@
 #include "guide/server/RGServer.h"
 #include "overlay/facade/DriveOpenMap.h"
 #include "overlay/facade/MapInterface.h"
+#include "overlay/manager/BMKOverlayType.h"
 #include "overlay/route/RGGraphicDataControl.h"
 #include "platform/ui/Button.h"
 #include "screens/framework/UICalcMethod.h"
@@ -11,7 +12,6 @@ using namespace pellox::ui;
 
 namespace {
 
-constexpr int32_t kDriveRoutes = 6, kGuidePoints = 8, kDestBubble = 19;
 
 // The step last shown by such a screen; the main thread's only.
 int g_curIndex = 0;
@@ -65,9 +65,9 @@ void Cell_OpenMap_RouteDetail::viewDidLoad() {
 }
 
 void Cell_OpenMap_RouteDetail::showRouteDrawing() {
-    RGGraphicDataControl::Instance().showRoute_showAllORCurrentRoute(kDriveRoutes, kShowCurrentDriveRoute);
-    RGServer::setRouteDispState_state(kDestBubble, true);
-    RGServer::setRouteDispState_state(kGuidePoints, true);
+    RGGraphicDataControl::Instance().showRoute_showAllORCurrentRoute(kOverlayDriveRoutes, kShowCurrentDriveRoute);
+    RGServer::setRouteDispState_state(kOverlayRouteDest, true);
+    RGServer::setRouteDispState_state(kOverlayDriveGuidePoints, true);
 }
 
 void Cell_OpenMap_RouteDetail::viewWillAppear(bool animated) {
@@ -80,9 +80,9 @@ void Cell_OpenMap_RouteDetail::viewWillAppear(bool animated) {
 void Cell_OpenMap_RouteDetail::viewWillDisappear(bool animated) {
     Cell_OpenMapBase::viewWillDisappear(animated);
     g_curIndex = m_iCurIndex;
-    RGServer::setRouteDispState_state(kGuidePoints, false);
-    RGServer::setRouteDispState_state(kDriveRoutes, false);
-    RGServer::setRouteDispState_state(kDestBubble, false);
+    RGServer::setRouteDispState_state(kOverlayDriveGuidePoints, false);
+    RGServer::setRouteDispState_state(kOverlayDriveRoutes, false);
+    RGServer::setRouteDispState_state(kOverlayRouteDest, false);
 }
 
 void Cell_OpenMap_RouteDetail::viewDidUnload() {
