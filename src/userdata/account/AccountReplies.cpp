@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "userdata/account/UserQJService.h"
+#include "userdata/sync/UserServiceData.h"
 
 using nlohmann::json;
 
@@ -124,13 +125,10 @@ void UserQJService::readProfileReply(const std::string& body, UserMsgInfo* info,
     info->setWeiBo(field("sina", ""));
 }
 
-bool UserQJService::updateDataTimeStamp_category(double /*timestamp*/, const std::string& /*category*/) {
-    // Wired when the account manager lands: the row of `category` in table tabletimestamp
-    // of UserServiceData::getUserServiceDataDB, written as "%lf".
-    return false;
+bool UserQJService::updateDataTimeStamp_category(double timestamp, const std::string& category) {
+    return UserServiceData::Instance().updateDataTimeStamp_category(timestamp, category);
 }
 
-double UserQJService::getDataTimeStampWithCategory(const std::string& /*category*/) {
-    // Wired when the account manager lands: tabletimestamp of UserServiceData::getUserServiceDataDB.
-    return 0;
+double UserQJService::getDataTimeStampWithCategory(const std::string& category) {
+    return UserServiceData::Instance().getDataTimeStampWithCategory(category);
 }
