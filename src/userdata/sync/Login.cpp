@@ -4,6 +4,7 @@
 #include "platform/foundation/Timer.h"
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/account/UserQJService.h"
+#include "userdata/sync/UserDataSend.h"
 
 using pellox::foundation::Timer;
 
@@ -85,7 +86,8 @@ void Login::renew(bool stopTimerOnSuccess) {
     // A logout or another login while the renewal ran: it no longer speaks for the user.
     if (user.userAccount() != account) return;
     user.setUserLogined(UserLoginState::Online);
-    // Wired when the sync worker lands: UserDataSend::addRequest("allcategory"), then
-    // UserDataSend::sendUserData.
+    UserDataSend& worker = UserDataSend::Instance();
+    worker.addRequest(kAllCategory);
+    worker.sendUserData();
     if (stopTimerOnSuccess) pellox::foundation::performOnMainThread([this] { stopAutoLoginTimer(); });
 }

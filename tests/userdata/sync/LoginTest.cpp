@@ -65,9 +65,12 @@ TEST_F(LoginTest, TimerTicksEvery120SecondsUntilARenewalSucceeds) {
     EXPECT_EQ(stored->accessToken(), LoginUserInfo::Instance().token());
     EXPECT_EQ(stored->refreshToken(), LoginUserInfo::Instance().refleshToken());
     EXPECT_EQ(nullptr, login.AutoLoginTimer());
+    // One full pass: each of the five categories downloaded once.
+    EXPECT_EQ(5u, receivedOn("/favorites/receive.json").size());
     UiClock::shared().advance(3 * kTickMs);
     ASSERT_TRUE(settle());
     EXPECT_EQ(before + 1, renewals());
+    EXPECT_EQ(5u, receivedOn("/favorites/receive.json").size());
 }
 
 TEST_F(LoginTest, OnDemandRenewalLeavesTheTimerAlone) {

@@ -8,6 +8,7 @@
 #include "userdata/account/UserQJEDBManger.h"
 #include "userdata/store/DBManger.h"
 #include "userdata/sync/Login.h"
+#include "userdata/sync/UserDataSend.h"
 #include "wait/WaitFor.h"
 
 namespace synctest {
@@ -65,7 +66,10 @@ void SyncCase::useDevice(int which) {
 }
 
 bool SyncCase::settle() {
-    const bool idle = pellox::test::waitFor([] { return Login::Instance().renewalsRunning() == 0; });
+    // A renewal may start a pass, and a pass may start a renewal: both must be idle at once.
+    const bool idle = pellox::test::waitFor(
+        [] { return Login::Instance().renewalsRunning() == 0 && UserDataSend::Instance().idle(); },
+        std::chrono::seconds(30));
     pellox::foundation::settleMainQueue();
     return idle;
 }
