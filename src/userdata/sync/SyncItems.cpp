@@ -17,10 +17,13 @@ constexpr double kUnitsPerDegree = 2560.0 * 3600.0;
 
 double degrees(int32_t units) { return units / 2560.0 / 3600.0; }
 
-// Degrees to units, truncated toward zero; none outside a coordinate's range.
-std::optional<int32_t> units(double deg) {
+// Degrees to units, truncated toward zero (to the nearest unit for track points, whose
+// fourteen decimals would otherwise lose a unit on the way back); none outside a
+// coordinate's range.
+std::optional<int32_t> units(double deg, bool nearest = false) {
     if (!std::isfinite(deg) || std::fabs(deg) > 180.0) return std::nullopt;
-    return static_cast<int32_t>(std::trunc(deg * kUnitsPerDegree));
+    const double v = deg * kUnitsPerDegree;
+    return static_cast<int32_t>(nearest ? std::round(v) : std::trunc(v));
 }
 
 OptText text(const json& item, const char* key) { return UserQJService::parseStringJsonNode_key(&item, key); }
@@ -44,12 +47,12 @@ T clamped(int64_t v) {
     return static_cast<T>(v);
 }
 
-std::optional<GeoLocation> position(const json& item) {
+std::optional<GeoLocation> position(const json& item, bool nearest = false) {
     const auto lat = number(item, "lat");
     const auto lon = number(item, "lon");
     if (!lat || !lon) return std::nullopt;
-    const auto la = units(*lat);
-    const auto lo = units(*lon);
+    const auto la = units(*lat, nearest);
+    const auto lo = units(*lon, nearest);
     if (!la || !lo) return std::nullopt;
     return GeoLocation(*lo, *la);
 }
@@ -226,7 +229,7 @@ bool UserDataShareService::parseUserDataTrackGeom_result(const json& item, userT
     track.points.clear();
     for (const json& p : *points) {
         if (!p.is_object()) continue;
-        const auto pos = position(p);
+        const auto pos = position(p, true);
         if (!pos) continue;
         char cell[32];
         std::snprintf(cell, sizeof cell, "%10d%10d", pos->longitude, pos->latitude);
