@@ -2,5 +2,5 @@
 # against the reference server's account and favourites services over HTTPS, with two
 # device folders on one account.
 list(APPEND userdata_test_sources
-  sync/SyncCase.cpp sync/LoginTest.cpp sync/CodecTest.cpp sync/TwoDeviceTest.cpp)
+  sync/SyncCase.cpp sync/LoginTest.cpp sync/CodecTest.cpp sync/TwoDeviceTest.cpp sync/WorkerTest.cpp)
 list(APPEND userdata_test_deps pellox_platform_foundation)
