@@ -7,6 +7,7 @@ list(APPEND userdata_sources
   ${sync_dir}/AccountManagerSendData.cpp
   ${sync_dir}/Login.cpp
   ${sync_dir}/SyncItems.cpp
+  ${sync_dir}/SyncReplies.cpp
   ${sync_dir}/UserDataShareService.cpp
   ${sync_dir}/UserDataSend.cpp)
 list(APPEND userdata_deps pellox_platform_foundation pellox_engine_db pellox_engine_net nlohmann_json::nlohmann_json)
