@@ -39,6 +39,21 @@ void parseList(const json& array, std::vector<Record>& out, Parse parse) {
     }
 }
 
+// A download reply whose status is 6; otherwise none, with the status (and the
+// message of a refusal) in the result.
+std::optional<json> successReply(const std::string* body, UserDataRespondResultInfo* result) {
+    if (!result) return std::nullopt;
+    auto reply = object(body);
+    if (!reply) {
+        unreadable(result);
+        return std::nullopt;
+    }
+    result->setStatus(statusOf(*reply));
+    if (result->status() == RespondStatus::Success) return reply;
+    result->setMsg(UserQJService::parseStringJsonNode_key(&*reply, "msg"));
+    return std::nullopt;
+}
+
 }  // namespace
 
 void UserDataShareService::parseRespondResult_respondInfo(const std::string* body, UserDataRespondResultInfo* result) {
@@ -59,14 +74,8 @@ void UserDataShareService::parseRespondResult_respondInfo(const std::string* bod
 void UserDataShareService::parseDownloadDataResult_category_newData_deleteIDs_respondInfo(
     const std::string* body, const std::string& category, UserDataRecords* newData,
     std::vector<std::string>* deleteIDs, UserDataRespondResultInfo* result) {
-    if (!result) return;
-    const auto reply = object(body);
-    if (!reply) return unreadable(result);
-    result->setStatus(statusOf(*reply));
-    if (result->status() != RespondStatus::Success) {
-        result->setMsg(UserQJService::parseStringJsonNode_key(&*reply, "msg"));
-        return;
-    }
+    const auto reply = successReply(body, result);
+    if (!reply) return;
     double stamp = 0;
     UserQJService::parseDoubleJsonNode_key_result(&*reply, "timestamp", &stamp);
     result->setTimeStamp(stamp);
@@ -88,14 +97,8 @@ void UserDataShareService::parseDownloadDataResult_category_newData_deleteIDs_re
 void UserDataShareService::parseDownloadDataGeomResult_category_newData_respondInfo(
     const std::string* body, const std::string& category, std::vector<userTrackInfo>* newData,
     UserDataRespondResultInfo* result) {
-    if (!result) return;
-    const auto reply = object(body);
-    if (!reply) return unreadable(result);
-    result->setStatus(statusOf(*reply));
-    if (result->status() != RespondStatus::Success) {
-        result->setMsg(UserQJService::parseStringJsonNode_key(&*reply, "msg"));
-        return;
-    }
+    const auto reply = successReply(body, result);
+    if (!reply) return;
     const auto data = reply->find("data");
     if (data == reply->end() || !data->is_array()) return unreadable(result);
     if (newData && category == UserDataCategory::Track) parseList(*data, *newData, parseUserDataTrackGeom_result);
