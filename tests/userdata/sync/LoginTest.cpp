@@ -133,19 +133,22 @@ TEST_F(UserServiceDataTest, FollowsTheAccountWithItsTablesAndDefaultRows) {
     EXPECT_EQ(0, data.getDataTimeStampWithCategory("marker"));
 }
 
+// A seed account of its own: its profile on the server changes here.
+constexpr const char* kProfileAccount = "20140002";
+
 class AccountManagerTest : public SyncCase {
   protected:
     void SetUp() override {
         SyncCase::SetUp();
-        signIn(UserLoginState::Online);
+        signIn(UserLoginState::Online, kProfileAccount, "dashan&2014=ok");
     }
     UserServiceData& data() { return UserServiceData::Instance(); }
     void setProfile(const std::string& nick, int32_t state) {
         UserMsgInfo profile;
-        profile.setQjAccount(std::string(kSeedAccount));
+        profile.setQjAccount(std::string(kProfileAccount));
         profile.setNickName(nick);
         ASSERT_TRUE(data().setUserAccountMangerInfo(profile));
-        ASSERT_TRUE(data().setUserAccountMangerInfoState_state(kSeedAccount, state));
+        ASSERT_TRUE(data().setUserAccountMangerInfoState_state(kProfileAccount, state));
     }
     size_t uploads() const { return receivedOn("/users/update.json").size(); }
 };
@@ -162,7 +165,7 @@ TEST_F(AccountManagerTest, ProfileUploadByState) {
         const size_t before = uploads();
         EXPECT_EQ(RespondStatus::Success, AccountManagerSendData::sendAccountMaagerData()) << c.state;
         EXPECT_EQ(before + (c.sent ? 1 : 0), uploads()) << c.state;
-        EXPECT_EQ(c.after, data().getUserAccountMangerInfoState(kSeedAccount)) << c.state;
+        EXPECT_EQ(c.after, data().getUserAccountMangerInfoState(kProfileAccount)) << c.state;
     }
     EXPECT_EQ("晓雨1", receivedOn("/users/update.json").back()["json"].value("nickname", ""));
     // No profile row at all: nothing to send.
@@ -176,34 +179,34 @@ TEST_F(AccountManagerTest, ExpiredTokenIsRenewedOnceAndAFailedRenewalKeepsThePro
     setProfile("晓雨", 1);
     ASSERT_TRUE(knob("users/update.json", {{"fault", "code"}, {"error_code", "21327"}, {"msg", "过期"}}));
     EXPECT_EQ(RespondStatus::Success, AccountManagerSendData::sendAccountMaagerData());
-    EXPECT_EQ(512, data().getUserAccountMangerInfoState(kSeedAccount));
-    const auto stored = UserQJEDBManger::Instance().getUserOauthInfo(kSeedAccount);
+    EXPECT_EQ(512, data().getUserAccountMangerInfoState(kProfileAccount));
+    const auto stored = UserQJEDBManger::Instance().getUserOauthInfo(kProfileAccount);
     EXPECT_EQ(stored->accessToken(), LoginUserInfo::Instance().token());
 
     setProfile("晓雨2", 1);
     ASSERT_TRUE(knob("users/update.json", {{"fault", "code"}, {"error_code", "21327"}, {"msg", "过期"}}));
     ASSERT_TRUE(knob("oauth2/access_token", {{"fault", "status"}, {"status", 500}}));
     EXPECT_EQ(RespondStatus::RenewToken, AccountManagerSendData::sendAccountMaagerData());
-    EXPECT_EQ(1, data().getUserAccountMangerInfoState(kSeedAccount));
+    EXPECT_EQ(1, data().getUserAccountMangerInfoState(kProfileAccount));
 }
 
 TEST_F(AccountManagerTest, DownloadsKeepTheStoreWhenTheyFail) {
     setProfile("本地", 512);
-    data().setUserAccountMangerSafeMail_account("old@pellox.example", kSeedAccount);
+    data().setUserAccountMangerSafeMail_account("old@pellox.example", kProfileAccount);
     ASSERT_TRUE(knob("users/receive.json", {{"fault", "status"}, {"status", 503}, {"count", 2}}));
     AccountManagerSendData::downLoadAccountManagerData();
     AccountManagerSendData::downLoadAccountManagerSafeMail();
     UserMsgInfo read;
-    read.setQjAccount(std::string(kSeedAccount));
+    read.setQjAccount(std::string(kProfileAccount));
     ASSERT_TRUE(data().getUserAccoutMangerInfo(read));
     EXPECT_EQ("本地", read.nickName().value_or(""));
-    EXPECT_EQ("old@pellox.example", data().getUserAccountMangerSafeMail(kSeedAccount).value_or(""));
+    EXPECT_EQ("old@pellox.example", data().getUserAccountMangerSafeMail(kProfileAccount).value_or(""));
 
     AccountManagerSendData::downLoadAccountManagerData();
     AccountManagerSendData::downLoadAccountManagerSafeMail();
     ASSERT_TRUE(data().getUserAccoutMangerInfo(read));
     EXPECT_NE("本地", read.nickName().value_or(""));
-    EXPECT_EQ("xiaoyu@pellox.example", data().getUserAccountMangerSafeMail(kSeedAccount).value_or(""));
+    EXPECT_EQ("dashan@pellox.example", data().getUserAccountMangerSafeMail(kProfileAccount).value_or(""));
 }
 
 }  // namespace

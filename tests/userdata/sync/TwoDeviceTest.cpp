@@ -66,7 +66,11 @@ void fullPass() {
     UserDataSend::Instance().sendUserData();
 }
 
-class TwoDeviceTest : public SyncCase {};
+// A seed account of its own, so that what other cases keep on the server stays apart.
+class TwoDeviceTest : public SyncCase {
+  protected:
+    void signIn(int32_t state) { SyncCase::signIn(state, "20140003", "qing he 3"); }
+};
 
 TEST_F(TwoDeviceTest, WhatADoesBHoldsAfterAFullPass) {
     signIn(UserLoginState::Online);
