@@ -1,8 +1,10 @@
 #include "app/DemoUserData.h"
 
+#include <chrono>
 #include <ctime>
-#include <thread>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 #include "app/DemoSteps.h"
 #include "guide/server/RGServer.h"
@@ -14,11 +16,97 @@
 #include "userdata/store/UserDataCache.h"
 #include "userdata/store/UserDataMarkManger.h"
 #include "userdata/store/StoreCommon.h"
+#include "userdata/sync/UserDataSend.h"
 #include "userdata/store/UserDataHistoryDestManger.h"
 #include "userdata/track/TrackNodeControl.h"
 #include "userdata/track/UserDataTrackManger.h"
 
 namespace demo {
+namespace {
+
+// Waits (bounded) until the sync worker has drained its queue.
+bool syncSettled() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!UserDataSend::Instance().idle()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+RespondMsgInfo passwordLogin(const OptText& account, const std::string& password, OauthInfo& tokens) {
+    UserLoginRequestInfo login;
+    login.setClientID(UserQJService::clientID());
+    login.setClientSecret(UserQJService::clientSecret());
+    login.setGrantType(std::string("password"));
+    login.setQJAccount(account);
+    login.setQJPassword(password);
+    RespondMsgInfo result;
+    UserQJService::userLogin_respondInfo_returnMsg(&login, &tokens, &result);
+    return result;
+}
+
+void fullSync() {
+    UserDataSend::Instance().addRequest(kAllCategory);
+    UserDataSend::Instance().sendUserData();
+}
+
+// A second phone: its own data folder and keychain beside the first one's, the same
+// account logged in with the password; it prints what the full sync brought.
+bool secondDeviceReadsBack(const std::string& account, const std::string& password,
+                           const std::string& favouriteName, const std::string& trackId) {
+    const std::string first = DBManger::Instance().dataFolder();
+    const std::filesystem::path second =
+        std::filesystem::path(first).parent_path().parent_path().parent_path() / "Device2" / "Documents" / "EDB";
+    std::error_code ec;
+    std::filesystem::remove_all(second.parent_path().parent_path(), ec);
+    std::filesystem::create_directories(second, ec);
+    LoginUserInfo& user = LoginUserInfo::Instance();
+    user.setUserLogined(UserLoginState::Nobody);
+    user.setUserAccount(std::string(kPublicAccount));
+    DBManger::Instance().useDataFolder(second.string() + "/");
+    UserQJEDBManger::Instance().useDataFolder(second.string() + "/");
+
+    OauthInfo tokens;
+    const RespondMsgInfo loggedIn = passwordLogin(account, password, tokens);
+    bool ok = step("Second device logged in to " + account, loggedIn.status() == RespondStatus::Success,
+                   second.string());
+    if (ok) {
+        UserQJEDBManger::Instance().refleshUserOauthInfo(&tokens);
+        user.setUserLogined(UserLoginState::NotRenewed);  // no merge on this device
+        user.setUserAccount(account);
+        user.setToken(tokens.accessToken());
+        user.setRefleshToken(tokens.refreshToken());
+        user.setUserLogined(UserLoginState::Online);
+        fullSync();
+        const bool settled = syncSettled();
+        const auto marks = UserDataMarkManger::Instance().getUserData(UserDataOperation::Live);
+        std::string markText = "none";
+        bool found = false;
+        for (const auto& m : marks.value_or(std::vector<UserDataCollectInf>{})) {
+            if (m.name != favouriteName) continue;
+            found = true;
+            markText = m.name + " in group " + m.groupName.value_or("?") + " at " + std::to_string(m.stPos.longitude) +
+                       "," + std::to_string(m.stPos.latitude) + ", state " + std::to_string(m.state);
+        }
+        ok = step("Second device reads the favourite back", settled && found, markText) && ok;
+        userTrackInfo track;
+        const bool hasTrack = UserDataTrackManger::Instance().getUserDataByUUID_uuid(track, trackId);
+        ok = step("Second device reads the track back", hasTrack && track.state == UserDataSyncState::InStep &&
+                                                            !track.points.empty(),
+                  hasTrack ? std::to_string(track.points.size() / 20) + " nodes, " + std::to_string(track.distince) +
+                                 " m, state " + std::to_string(track.state)
+                           : std::string("none")) &&
+             ok;
+    }
+    user.setUserLogined(UserLoginState::Nobody);
+    user.setUserAccount(std::string(kPublicAccount));
+    DBManger::Instance().useDataFolder(first);
+    UserQJEDBManger::Instance().useDataFolder(first);
+    return ok;
+}
+
+}  // namespace
 
 void rememberDestination(const GeoLocation& destination) {
     UserDataMapSource::attach();
@@ -93,15 +181,8 @@ bool signUpAndMerge(const std::function<std::string(long)>& pictureCode) {
     UserQJService::userRegister_returnMsg(&signUp, &registered);
     if (!step("Signed up", registered.status() == RespondStatus::Success, registered.msg().value_or(""))) return false;
 
-    UserLoginRequestInfo login;
-    login.setClientID(UserQJService::clientID());
-    login.setClientSecret(UserQJService::clientSecret());
-    login.setGrantType(std::string("password"));
-    login.setQJAccount(account);
-    login.setQJPassword(password);
     OauthInfo tokens;
-    RespondMsgInfo loggedIn;
-    UserQJService::userLogin_respondInfo_returnMsg(&login, &tokens, &loggedIn);
+    const RespondMsgInfo loggedIn = passwordLogin(account, password, tokens);
     if (!step("Logged in with the password", loggedIn.status() == RespondStatus::Success,
               "tokens for " + std::to_string(tokens.expireTime()) + " s"))
         return false;
@@ -129,7 +210,29 @@ bool signUpAndMerge(const std::function<std::string(long)>& pictureCode) {
     const bool merged = DBManger::Instance().currentAccount() == *account && marks && marks->size() == 1 && dests &&
                         !dests->empty();
     step("Favourite merged into account " + *account, merged && marks->front().name == favourite.name, markText);
-    return step("Destination merged into account " + *account, merged, destText);
+    if (!step("Destination merged into account " + *account, merged, destText)) return false;
+
+    // The destination kept as a favourite too, then everything synchronised, as the login
+    // screen starts it; a second device then reads the favourite and the track back.
+    UserDataCollectInf kept;
+    kept.name = dests->front().name + "(收藏)";
+    kept.groupName = "家";
+    kept.stPos = dests->front().stPos;
+    kept.time = userstore::secondsText(userstore::nowSeconds());
+    kept.state = UserDataSyncState::New;
+    step("Destination kept as a favourite", UserDataMarkManger::Instance().insertUserData(kept), kept.name);
+    fullSync();
+    const bool settled = syncSettled();
+    const auto tracks = UserDataTrackIF::GetUserData();
+    const std::string trackId = tracks && !tracks->empty() ? tracks->front().infoID : "";
+    const int32_t trackState = trackId.empty() ? 0 : UserDataTrackManger::Instance().getUserDataState(trackId);
+    const auto sentMarks = UserDataMarkManger::Instance().getUserData(UserDataOperation::Live);
+    bool allSent = settled && sentMarks && !sentMarks->empty();
+    for (const auto& m : sentMarks.value_or(std::vector<UserDataCollectInf>{}))
+        allSent = allSent && m.state == UserDataSyncState::InStep;
+    step("Favourites and track synchronised to the cloud", allSent && trackState == UserDataSyncState::InStep,
+         std::to_string(sentMarks ? sentMarks->size() : 0) + " favourites, track state " + std::to_string(trackState));
+    return secondDeviceReadsBack(*account, password, kept.name, trackId);
 }
 
 }  // namespace demo

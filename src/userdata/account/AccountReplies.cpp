@@ -95,14 +95,15 @@ bool UserQJService::parseRespondOauthInfo_repondInfo_returnMsg(const OptText& re
     return access || refresh || hasExpiry;
 }
 
-void UserQJService::readProfileReply(const std::string& body, UserMsgInfo* info, RespondMsgInfo* result) {
+void UserQJService::readProfileReply(const std::string& body, UserMsgInfo* info, RespondMsgInfo* result,
+                                     std::optional<double>* timestamp) {
     const auto object = parseObject(body);
     if (!object) return;  // left as it was
     const int32_t status = UserQJServiceLib::getRespondStatus(parseStringJsonNode_key(&*object, "error_code"));
     if (result) result->setStatus(status);
     double stamp = 0;
     parseDoubleJsonNode_key_result(&*object, "timestamp", &stamp);
-    updateDataTimeStamp_category(stamp, kAccountManagerCategory);
+    if (timestamp) *timestamp = stamp;
     if (status != RespondStatus::Success) {
         if (result) result->setMsg(parseStringJsonNode_key(&*object, "msg"));
         return;
@@ -122,15 +123,4 @@ void UserQJService::readProfileReply(const std::string& body, UserMsgInfo* info,
     info->setMobile(field("mobile", ""));
     info->setQq(field("qq", ""));
     info->setWeiBo(field("sina", ""));
-}
-
-bool UserQJService::updateDataTimeStamp_category(double /*timestamp*/, const std::string& /*category*/) {
-    // Wired when the account manager lands: the row of `category` in table tabletimestamp
-    // of UserServiceData::getUserServiceDataDB, written as "%lf".
-    return false;
-}
-
-double UserQJService::getDataTimeStampWithCategory(const std::string& /*category*/) {
-    // Wired when the account manager lands: tabletimestamp of UserServiceData::getUserServiceDataDB.
-    return 0;
 }

@@ -5,6 +5,7 @@
 #include "userdata/store/DBManger.h"
 #include "userdata/store/UserDataCache.h"
 #include "userdata/store/UserDataEeyeCache.h"
+#include "userdata/sync/UserServiceData.h"
 
 LoginUserInfo& LoginUserInfo::Instance() {
     static LoginUserInfo instance;
@@ -61,7 +62,7 @@ void LoginUserInfo::setUserAccount(const OptText& account) {
     if (changed) {
         UserDataCache& cache = UserDataCache::Instance();
         cache.switchoverUserDB(account.value_or(""));
-        // Wired when the account manager lands: UserServiceData::changUserServiceManagerDB(account).
+        if (account) UserServiceData::Instance().changUserServiceManagerDB(*account);
         if (account && *account != kPublicAccount && state != UserLoginState::NotRenewed)
             cache.convertPublicDataToLoginUserData();
         MapLayerManager::updateAllUserData();

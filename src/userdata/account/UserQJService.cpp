@@ -11,6 +11,7 @@
 #include "engine/net/URLEnCode.h"
 #include "userdata/account/AccountReplies.h"
 #include "userdata/account/UserQJEDBManger.h"
+#include "userdata/sync/UserServiceData.h"
 
 using nlohmann::json;
 using namespace accountreply;
@@ -256,7 +257,9 @@ void UserQJService::getUserMsgInfo_returnMsg(UserMsgInfo* info, RespondMsgInfo* 
     const auto reply = postJson(UserQJServiceType::ProfileDownload, std::move(request));
     if (!reply) return netError(result);
     if (reply->empty()) return unknownError(result);
-    readProfileReply(*reply, info, result);
+    std::optional<double> replyStamp;
+    readProfileReply(*reply, info, result, &replyStamp);
+    if (replyStamp) updateDataTimeStamp_category(*replyStamp, kAccountManagerCategory);
 }
 
 void UserQJService::setUserMsgInfo_returnMsg(const UserMsgInfo* info, RespondMsgInfo* result) {
@@ -309,4 +312,12 @@ int32_t UserQJService::refleshAccountTokenInfo_oauthInfo(const OptText& account,
     refreshToken_respondInfo_returnMsg(&request, target, &result);
     if (result.status() == RespondStatus::Success) UserQJEDBManger::Instance().refleshUserOauthInfo(target);
     return result.status();
+}
+
+bool UserQJService::updateDataTimeStamp_category(double timestamp, const std::string& category) {
+    return UserServiceData::Instance().updateDataTimeStamp_category(timestamp, category);
+}
+
+double UserQJService::getDataTimeStampWithCategory(const std::string& category) {
+    return UserServiceData::Instance().getDataTimeStampWithCategory(category);
 }

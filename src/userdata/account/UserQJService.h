@@ -62,8 +62,10 @@ class UserQJService {
     // --- reply readers (the calls' own; also what the fuzz target drives) ---
     // The default handling of a reply body that came with a success status.
     static void readDefaultReply(const std::string& body, RespondMsgInfo* result);
-    // Steps 2 to 5 of the profile download on a reply body that came with a success status.
-    static void readProfileReply(const std::string& body, UserMsgInfo* info, RespondMsgInfo* result);
+    // Steps 2 to 5 of the profile download on a reply body that came with a success status;
+    // the reply's time stamp, for the caller to store, in `timestamp` when it was read.
+    static void readProfileReply(const std::string& body, UserMsgInfo* info, RespondMsgInfo* result,
+                                 std::optional<double>* timestamp = nullptr);
 
     // The built-in OAuth client of the configuration.
     static std::string clientID();

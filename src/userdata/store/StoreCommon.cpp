@@ -12,6 +12,7 @@
 
 #include "engine/common/QJ_Lib_Common.h"
 #include "engine/db/DataBaseTemplate.h"
+#include "userdata/sync/UserDataSend.h"
 
 namespace userstore {
 namespace {
@@ -103,9 +104,10 @@ std::optional<std::string> operationCondition(int32_t operation) {
     }
 }
 
-void queueCategory(const char* /*category*/) {
-    // Wired when the sync worker lands: UserDataSend::addRequest(category), then
-    // UserDataSend::sendUserData.
+void queueCategory(const char* category) {
+    UserDataSend& worker = UserDataSend::Instance();
+    worker.addRequest(category);
+    worker.sendUserData();
 }
 
 bool updateState(DataBaseTemplate& db, const char* table, int32_t state, const std::string& infoID) {

@@ -6,7 +6,11 @@
 
 #include "engine/db/DataBaseTemplate.h"
 #include "userdata/account/UserQJEDBManger.h"
+#include "userdata/account/LoginUserInfo.h"
 #include "userdata/store/DBManger.h"
+#include "userdata/sync/Login.h"
+#include "userdata/sync/UserDataSend.h"
+#include "wait/WaitFor.h"
 
 namespace accounttest {
 
@@ -17,6 +21,12 @@ void AccountCase::SetUp() {
 }
 
 void AccountCase::TearDown() {
+    // A case that went online may have started the sync worker on this device's files:
+    // offline, what it still has queued ends without a request.
+    LoginUserInfo::Instance().setUserLogined(UserLoginState::Nobody);
+    EXPECT_TRUE(pellox::test::waitFor(
+        [] { return Login::Instance().renewalsRunning() == 0 && UserDataSend::Instance().idle(); },
+        std::chrono::seconds(30)));
     UserQJEDBManger::Instance().useDataFolder("");
     DBManger::Instance().useDataFolder("");
 }

@@ -1,0 +1,93 @@
+#include "userdata/sync/Login.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Timer.h"
+#include "userdata/account/LoginUserInfo.h"
+#include "userdata/account/UserQJService.h"
+#include "userdata/sync/UserDataSend.h"
+
+using pellox::foundation::Timer;
+
+Login& Login::Instance() {
+    static Login instance;
+    return instance;
+}
+
+Login::~Login() {
+    std::vector<Renewal> renewals;
+    {
+        std::lock_guard<std::mutex> guard(renewalsLock_);
+        renewals.swap(renewals_);
+    }
+    for (Renewal& r : renewals)
+        if (r.thread.joinable()) r.thread.join();
+}
+
+void Login::startAutoLoginTimer() {
+    auto start = [this] {
+        if (AutoLoginTimer_) return;
+        setAutoLoginTimer(std::make_unique<Timer>(
+            Timer::scheduledTimer(kAutoLoginIntervalSeconds, true, [this] { AutoLogin(); })));
+    };
+    if (pellox::foundation::isMainThread())
+        start();
+    else
+        pellox::foundation::performOnMainThread(start);
+}
+
+void Login::stopAutoLoginTimer() {
+    if (AutoLoginTimer_ && AutoLoginTimer_->isValid()) AutoLoginTimer_->invalidate();
+    AutoLoginTimer_.reset();
+}
+
+void Login::setAutoLoginTimer(std::unique_ptr<Timer> timer) { AutoLoginTimer_ = std::move(timer); }
+
+void Login::AutoLogin() { renewInBackground(true); }
+
+void Login::LoginActiveNoTimer() { renewInBackground(false); }
+
+void Login::renewInBackground(bool stopTimerOnSuccess) {
+    std::lock_guard<std::mutex> guard(renewalsLock_);
+    // Finished renewals are joined here, so the list stays as short as the overlap.
+    for (auto it = renewals_.begin(); it != renewals_.end();) {
+        if (it->done->load()) {
+            it->thread.join();
+            it = renewals_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    ++running_;
+    renewals_.push_back({std::thread([this, stopTimerOnSuccess, done] {
+                             renew(stopTimerOnSuccess);
+                             --running_;
+                             done->store(true);
+                         }),
+                         done});
+}
+
+int32_t Login::renewTokens(const OptText& account) {
+    OauthInfo oauth;
+    const int32_t status = UserQJService::refleshAccountTokenInfo_oauthInfo(account, &oauth);
+    if (status != RespondStatus::Success) return status;
+    LoginUserInfo& user = LoginUserInfo::Instance();
+    if (user.userAccount() == account) {
+        user.setToken(oauth.accessToken());
+        user.setRefleshToken(oauth.refreshToken());
+    }
+    return status;
+}
+
+void Login::renew(bool stopTimerOnSuccess) {
+    LoginUserInfo& user = LoginUserInfo::Instance();
+    const OptText account = user.userAccount();
+    if (renewTokens(account) != RespondStatus::Success) return;
+    // A logout or another login while the renewal ran: it no longer speaks for the user.
+    if (user.userAccount() != account) return;
+    user.setUserLogined(UserLoginState::Online);
+    UserDataSend& worker = UserDataSend::Instance();
+    worker.addRequest(kAllCategory);
+    worker.sendUserData();
+    if (stopTimerOnSuccess) pellox::foundation::performOnMainThread([this] { stopAutoLoginTimer(); });
+}

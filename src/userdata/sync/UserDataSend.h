@@ -1,0 +1,65 @@
+// The sync worker: any part of the system queues a category after a local change (or
+// for a refresh); one background thread drains the queue, sending each category's local
+// additions, changes and deletions and then downloading what changed on the server. It
+// renews the token once when asked, marks the records' new states, redraws the changed
+// layers and tells the current screen when the account was signed in elsewhere.
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "userdata/store/UserDataBase.h"
+
+class UserDataSend;
+
+// The screen told about a sign-in on another device; called on the worker thread.
+class UserUnlineDelegate {
+  public:
+    virtual ~UserUnlineDelegate() = default;
+    virtual void userUnlineNotify(UserDataSend& sender) = 0;
+};
+
+inline constexpr const char* kAllCategory = "allcategory";
+
+class UserDataSend {
+  public:
+    static UserDataSend& Instance();
+    ~UserDataSend();
+    UserDataSend(const UserDataSend&) = delete;
+    UserDataSend& operator=(const UserDataSend&) = delete;
+
+    // Any thread. In login state 2 starts a background renewal; queues only in state 1.
+    void addRequest(const std::string& category);
+    // Any thread, state 1 only: starts the worker unless it runs.
+    void sendUserData();
+    void userUnline();
+    UserUnlineDelegate* userUnlineDelegate() const { return m_userUnlineDelegate.load(); }
+    void setUserUnlineDelegate(UserUnlineDelegate* delegate) { m_userUnlineDelegate.store(delegate); }
+    // Neither queued requests nor a running worker.
+    bool idle();
+
+    // --- the worker's own steps (its thread only) ---
+    void sendUserData(const std::string& category);
+    void sendUserEyeeData();
+    void sendUserErrorEyeeData();
+    void sendUserEyeeCategoryData(const std::string& category);
+    void sendAllUserData();
+    void sendAccountMaagerData();
+    void downloadUserDataGeom(const std::string& category);
+
+  private:
+    UserDataSend() = default;
+    void doSendThread();
+    void doRequest(const std::string& category);
+
+    std::deque<std::string> m_arrRequest;
+    std::thread m_sendThread;
+    bool running_ = false;   // under m_lock: the worker has not yet decided to end
+    std::mutex m_lock;       // "DataSend"
+    std::mutex m_threadLock;  // "THreadLOCK"
+    std::atomic<UserUnlineDelegate*> m_userUnlineDelegate{nullptr};
+};

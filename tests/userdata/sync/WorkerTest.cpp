@@ -1,0 +1,220 @@
+// The sync worker against the server's failures: expired tokens, sign-in elsewhere,
+// rejected ids, held replies, changes of account and requests racing its end.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "SyncCase.h"
+#include "engine/db/DataBaseTemplate.h"
+#include "userdata/account/LoginUserInfo.h"
+#include "userdata/account/UserQJEDBManger.h"
+#include "userdata/store/DBManger.h"
+#include "userdata/sync/UserDataSend.h"
+#include "userdata/sync/UserDataShareService.h"
+#include "wait/WaitFor.h"
+
+namespace synctest {
+namespace {
+
+using accounttest::kSeedAccount;
+
+// Stored as if a pass had already taken it (so storing it queues nothing).
+std::string addMark(const std::string& id, const std::string& name, int32_t state = UserDataSyncState::NewSending) {
+    UserDataCollectInf m;
+    m.infoID = id;
+    m.name = name;
+    m.groupName = std::string("家");
+    m.stPos = GeoLocation(1072742400, 367718400 + static_cast<int32_t>(id.size() + name.size()) * 2560);
+    m.time = "1765000800.000000";
+    m.state = state;
+    EXPECT_TRUE(UserDataMarkManger::Instance().insertUserData(m));
+    return id;
+}
+
+int32_t stateOf(const std::string& id) { return UserDataMarkManger::Instance().getUserDataState(id); }
+
+void queue(const char* category) {
+    UserDataSend::Instance().addRequest(category);
+    UserDataSend::Instance().sendUserData();
+}
+
+struct CountingDelegate : UserUnlineDelegate {
+    std::atomic<int> calls{0};
+    void userUnlineNotify(UserDataSend&) override { ++calls; }
+};
+
+class WorkerTest : public SyncCase {
+  protected:
+    void TearDown() override {
+        server_.hold(false, "favorites");
+        UserDataSend::Instance().setUserUnlineDelegate(nullptr);
+        SyncCase::TearDown();
+    }
+    // Waits until the server got `count` requests on the path.
+    bool waitRequests(const std::string& path, size_t count) {
+        return pellox::test::waitFor([&] { return receivedOn(path).size() >= count; });
+    }
+};
+
+TEST_F(WorkerTest, RequestsOutsideState1AreNotQueued) {
+    signIn(UserLoginState::Nobody);
+    queue("marker");
+    EXPECT_TRUE(UserDataSend::Instance().idle());
+    EXPECT_TRUE(receivedOn("/favorites/receive.json").empty());
+    // In state 2 a renewal starts instead; it brings the user online and one full pass.
+    LoginUserInfo::Instance().setUserLogined(UserLoginState::NotRenewed);
+    queue("marker");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(UserLoginState::Online, LoginUserInfo::Instance().userLogined());
+    EXPECT_EQ(5u, receivedOn("/favorites/receive.json").size());
+    // Two requests of one category: two passes.
+    queue("marker");
+    queue("marker");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(7u, receivedOn("/favorites/receive.json").size());
+}
+
+TEST_F(WorkerTest, AnExpiredTokenIsRenewedOnceAndTheRepeatSucceeds) {
+    signIn(UserLoginState::Online);
+    const OptText oldToken = LoginUserInfo::Instance().token();
+    addMark("M1", "南湖");
+    ASSERT_TRUE(knob("favorites/add_batch.json", {{"fault", "expire"}}));
+    queue("marker");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(2u, receivedOn("/favorites/add_batch.json").size());
+    EXPECT_EQ(512, stateOf("M1"));
+    const auto stored = UserQJEDBManger::Instance().getUserOauthInfo(kSeedAccount);
+    EXPECT_NE(oldToken, LoginUserInfo::Instance().token());
+    EXPECT_EQ(stored->accessToken(), LoginUserInfo::Instance().token());
+    EXPECT_EQ(stored->refreshToken(), LoginUserInfo::Instance().refleshToken());
+}
+
+TEST_F(WorkerTest, ARenewalAnsweredSignedInElsewhereTellsTheScreenOnce) {
+    signIn(UserLoginState::Online);
+    CountingDelegate delegate;
+    UserDataSend::Instance().setUserUnlineDelegate(&delegate);
+    addMark("M1", "南湖");
+    ASSERT_TRUE(knob("favorites/add_batch.json", {{"fault", "expire"}}));
+    ASSERT_TRUE(knob("oauth2/access_token", {{"fault", "code"}, {"error_code", "21321"}, {"msg", "已在别处登录"}}));
+    queue("marker");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(1, delegate.calls.load());
+    EXPECT_EQ(272, stateOf("M1"));
+    // The next login sends what waited.
+    signIn(UserLoginState::Online);
+    queue(kAllCategory);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(512, stateOf("M1"));
+    EXPECT_EQ(1, delegate.calls.load());
+}
+
+TEST_F(WorkerTest, OneRejectedIdOfThreeReturnsToNew) {
+    signIn(UserLoginState::Online);
+    for (const char* id : {"M1", "M2", "M3"}) addMark(id, std::string("点") + id);
+    ASSERT_TRUE(knob("favorites/add_batch.json", {{"fault", "reject"}, {"ids", {"M2"}}}));
+    queue("marker");
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(1u, receivedOn("/favorites/add_batch.json").size());
+    EXPECT_EQ(3u, receivedOn("/favorites/add_batch.json")[0]["json"]["data"].size());
+    EXPECT_EQ(512, stateOf("M1"));
+    EXPECT_EQ(16, stateOf("M2"));
+    EXPECT_EQ(512, stateOf("M3"));
+    // No answer at all: every sent record goes back (the download failing too, so that
+    // what the server kept anyway does not come back in the same pass).
+    addMark("M4", "点M4");
+    ASSERT_TRUE(knob("favorites/add_batch.json", {{"fault", "status"}, {"status", 500}}));
+    ASSERT_TRUE(knob("favorites/receive.json", {{"fault", "status"}, {"status", 503}}));
+    queue("marker");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(16, stateOf("M2"));
+    EXPECT_EQ(16, stateOf("M4"));
+}
+
+TEST_F(WorkerTest, AnEditDuringAHeldUploadKeepsItsState) {
+    signIn(UserLoginState::Online);
+    addMark("M1", "南湖");
+    // The download that follows fails, so that the server's copy does not overwrite the edit.
+    ASSERT_TRUE(knob("favorites/receive.json", {{"fault", "status"}, {"status", 503}}));
+    ASSERT_TRUE(server_.hold(true, "favorites"));
+    queue("marker");
+    ASSERT_TRUE(waitRequests("/favorites/add_batch.json", 1));
+    // The store rewrites the state as an edit does.
+    UserDataMarkManger::Instance().updateUserDataState(UserDataSyncState::Changed, "M1");
+    ASSERT_TRUE(server_.hold(false, "favorites"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(64, stateOf("M1"));
+}
+
+TEST_F(WorkerTest, ALogoutDuringAHeldDownloadWritesNothing) {
+    signIn(UserLoginState::Online);
+    addMark("M1", "南湖");
+    queue("marker");
+    ASSERT_TRUE(settle());
+    useDevice(1);
+    signIn(UserLoginState::Online);
+    ASSERT_TRUE(server_.hold(true, "favorites"));
+    const size_t before = receivedOn("/favorites/receive.json").size();
+    queue("marker");
+    ASSERT_TRUE(waitRequests("/favorites/receive.json", before + 1));
+    LoginUserInfo::Instance().setUserLogined(UserLoginState::Nobody);
+    LoginUserInfo::Instance().setUserAccount(std::string(kPublicAccount));
+    ASSERT_TRUE(server_.hold(false, "favorites"));
+    ASSERT_TRUE(settle());
+    DataBaseTemplate db;
+    ASSERT_EQ(0, db.open_DB((second_.slash() + "Documents/EDB/" + kSeedAccount + "/UserSore.db").c_str()));
+    EXPECT_EQ(0, db.getDataCountBySql("select count(*) from UserMark;"));
+    EXPECT_EQ(0, db.getDataCountBySql("select count(*) from CategoryTimestamp;"));
+    EXPECT_EQ(0, UserDataMarkManger::Instance().getUserDataCnt());
+}
+
+TEST_F(WorkerTest, TheServersVersionWinsOverAnEditMadeDuringTheDownload) {
+    signIn(UserLoginState::Online);
+    addMark("M1", "南湖");
+    queue("marker");
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(512, stateOf("M1"));
+    // Another device renames it on the server.
+    useDevice(1);
+    signIn(UserLoginState::Online);
+    queue("marker");
+    ASSERT_TRUE(settle());
+    UserDataCollectInf renamed = UserDataMarkManger::Instance().getUserDataWithInfoID("M1").value();
+    renamed.name = "南湖公园";
+    renamed.state = UserDataSyncState::Changed;
+    ASSERT_TRUE(UserDataMarkManger::Instance().updateUserData(renamed));
+    ASSERT_TRUE(settle());
+    useDevice(0);
+    signIn(UserLoginState::Online);
+    // Here the download is held while the user edits the same mark.
+    ASSERT_TRUE(server_.hold(true, "favorites"));
+    const size_t before = receivedOn("/favorites/receive.json").size();
+    queue("marker");
+    ASSERT_TRUE(waitRequests("/favorites/receive.json", before + 1));
+    UserDataMarkManger::Instance().updateUserDataState(UserDataSyncState::Changed, "M1");
+    ASSERT_TRUE(server_.hold(false, "favorites"));
+    ASSERT_TRUE(settle());
+    const auto read = UserDataMarkManger::Instance().getUserDataWithInfoID("M1");
+    ASSERT_TRUE(read);
+    EXPECT_EQ("南湖公园", read->name);
+    EXPECT_EQ(512, read->state);
+}
+
+TEST_F(WorkerTest, ARequestQueuedAsTheWorkerEndsStillRuns) {
+    signIn(UserLoginState::Online);
+    UserDataSend& worker = UserDataSend::Instance();
+    for (int round = 0; round < 200; ++round) {
+        // Unknown categories cost no request, so the worker ends as fast as it can.
+        std::thread other([&] {
+            worker.addRequest("none");
+            worker.sendUserData();
+        });
+        worker.addRequest("none");
+        worker.sendUserData();
+        other.join();
+        ASSERT_TRUE(pellox::test::waitFor([&] { return worker.idle(); })) << round;
+    }
+}
+
+}  // namespace
+}  // namespace synctest
