@@ -9,6 +9,7 @@
 #include "platform/foundation/UiClock.h"
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/account/UserQJEDBManger.h"
+#include "userdata/store/DBManger.h"
 #include "userdata/sync/AccountManagerSendData.h"
 #include "userdata/sync/Login.h"
 #include "userdata/sync/UserServiceData.h"
