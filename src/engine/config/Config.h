@@ -28,10 +28,10 @@ const char* UPF_Config_GetUserLandRegistHttpsIP();
 // Keys and secrets, read from the configuration only (never kept in code).
 const char* UPF_Config_GetChannelKey();  // $CHANNELKEY: the 16-byte AES-128 key of the channel handshake, as 32 hex digits
 const char* UPF_Config_GetServiceKey();  // $SERVICEKEY: the 32-hex-digit service key of requests
-const char* UPF_Config_GetAppKey();
+const char* UPF_Config_GetAppKey();       // $APPKEY: the usage-statistics application key
 // $OAUTHCLIENTID, $OAUTHCLIENTSECRET: the account server's OAuth client (32 hex digits each)
 const char* UPF_Config_GetOAuthClientID();
-const char* UPF_Config_GetOAuthClientSecret();      // $APPKEY: the usage-statistics application key
+const char* UPF_Config_GetOAuthClientSecret();
 // $CAFILE: an extra CA certificate file that HTTPS peers may be verified with (besides the system store).
 const char* UPF_Config_GetCAFile();
 

@@ -126,7 +126,8 @@ TEST_F(AccountMergeTest, EverythingLandsWithTheAccountsGroupTypesAndStates) {
     auto merged = marks.getUserDataWithInfoID("MARK1");
     ASSERT_TRUE(merged);
     EXPECT_EQ(officeType, merged->iType);
-    EXPECT_EQ(16, merged->state);
+    // New to the account; the sync worker the login starts may already be sending it (256).
+    EXPECT_EQ(16, merged->state & ~256);
     merged = marks.getUserDataWithInfoID("MARK2");
     ASSERT_TRUE(merged);
     EXPECT_EQ(marks.getGroupTypeByName("钓鱼"), merged->iType);
