@@ -22,11 +22,12 @@ void AccountCase::SetUp() {
 
 void AccountCase::TearDown() {
     // A case that went online may have started the sync worker on this device's files:
-    // offline, what it still has queued ends without a request.
+    // offline, what it still has queued ends without a request. The pass under way may
+    // take long under the thread sanitizer (a request per batch over TLS).
     LoginUserInfo::Instance().setUserLogined(UserLoginState::Nobody);
     EXPECT_TRUE(pellox::test::waitFor(
         [] { return Login::Instance().renewalsRunning() == 0 && UserDataSend::Instance().idle(); },
-        std::chrono::seconds(30)));
+        std::chrono::seconds(120)));
     UserQJEDBManger::Instance().useDataFolder("");
     DBManger::Instance().useDataFolder("");
 }
