@@ -11,6 +11,7 @@
 
 #include "overlay/userdata/MapLayerManager.h"
 #include "userdata/store/DBManger.h"
+#include "userdata/store/StoreCommon.h"
 #include "userdata/store/UserDataCache.h"
 #include "userdata/store/UserDataEeyeCache.h"
 #include "userdata/store/UserDataHistoryDestManger.h"
@@ -42,12 +43,24 @@ bool plainFile(const std::string& folder, const std::string& file) {
     return lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Takes the merged rows out of the logged-out file by id, not the whole table: a row
+// stored there after the step read it (a conversion still running at start-up) stays for
+// the next merge instead of being lost.
+void clearMerged(DataBaseTemplate& loggedOut, const char* table, const std::vector<std::string>& ids) {
+    loggedOut.begin_transaction();
+    for (const std::string& id : ids) userstore::deleteRow(loggedOut, table, id);
+    loggedOut.commit_transaction();
+}
+
 // Inserts every record the account file lacks, in one transaction held under the
-// connection's lock; on success empties the logged-out table.
+// connection's lock; on success takes the merged records out of the logged-out table.
 template <typename Store, typename Record>
 bool mergeRecords(Store& store, std::optional<std::vector<Record>> records, DataBaseTemplate& loggedOut,
-                  const char* clearSql) {
+                  const char* table) {
     if (!records || records->empty()) return true;
+    std::vector<std::string> ids;
+    ids.reserve(records->size());
+    for (const Record& record : *records) ids.push_back(record.infoID);
     DBManger::Session s = DBManger::Instance().session();
     if (s.db().begin_transaction() != 0) return false;
     for (Record& record : *records) {
@@ -61,7 +74,7 @@ bool mergeRecords(Store& store, std::optional<std::vector<Record>> records, Data
         s.db().rollback_rollback();
         return false;
     }
-    loggedOut.execSql(clearSql);
+    clearMerged(loggedOut, table, ids);
     return true;
 }
 
@@ -97,6 +110,7 @@ bool UserDataCache::convertPublicMarkData(DataBaseTemplate& loggedOut) {
     UserDataMarkManger& marks = UserDataMarkManger::Instance();
     DBManger::Session s = DBManger::Instance().session();
     int32_t count = marks.getGroupCount();
+    std::vector<std::string> merged;
     if (s.db().begin_transaction() != 0) return false;
     const auto fail = [&s] {
         s.db().rollback_rollback();
@@ -106,6 +120,7 @@ bool UserDataCache::convertPublicMarkData(DataBaseTemplate& loggedOut) {
         const bool known = marks.checkGroupData(group);
         auto list = UserDataMarkManger::getUserDBGroupMarkData_dbHandle(group.iGroupID, &loggedOut);
         if (!list || list->empty()) continue;
+        for (const UserDataCollectInf& mark : *list) merged.push_back(mark.infoID);
         if (!known) {
             if (count + 1 > MarkGroupType::MaxGroups) {
                 if (!convertMarkDataSaveToDefualtGruop(*list)) return fail();
@@ -123,7 +138,7 @@ bool UserDataCache::convertPublicMarkData(DataBaseTemplate& loggedOut) {
         }
     }
     if (s.db().commit_transaction() != 0) return fail();
-    loggedOut.execSql("delete from UserMark;");
+    clearMerged(loggedOut, "UserMark", merged);
     return true;
 }
 
@@ -142,16 +157,16 @@ bool UserDataCache::convertMarkDataSaveToDefualtGruop(std::vector<UserDataCollec
 
 bool UserDataCache::convertPublicDestData(DataBaseTemplate& loggedOut) {
     return mergeRecords(UserDataHistoryDestManger::Instance(), UserDataHistoryDestManger::getUserDBDestData(&loggedOut),
-                        loggedOut, "delete from UserDataHistoryDest;");
+                        loggedOut, "UserDataHistoryDest");
 }
 
 bool UserDataCache::convertPublicEyeeData(DataBaseTemplate& loggedOut) {
     // Error reports are not merged, so they stay in the logged-out file.
     return mergeRecords(UserDataEeyeCache::Instance(), UserDataEeyeCache::getDBUserData(&loggedOut), loggedOut,
-                        "delete from UserDataEeye where catgory <> 'eeye_bug';");
+                        "UserDataEeye");
 }
 
 bool UserDataCache::convertPublicTrackData(DataBaseTemplate& loggedOut) {
     return mergeRecords(UserDataTrackManger::Instance(), UserDataTrackManger::getUserDBData(&loggedOut), loggedOut,
-                        "delete from UserDataTrackManger;");
+                        "UserDataTrackManger");
 }

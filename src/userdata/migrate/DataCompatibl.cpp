@@ -87,8 +87,10 @@ bool convertOldUserData(const std::string& folder) {
         (ids ? *ids : UserRegistEDB::Instance()).EDB_setUserRegisterInfo(info);
     }
     const ConvertData::Source source{EDB_GetDBHandle(), folder + kOldTracks};
-    const bool accounts = ConvertData::convertQJUserService(source);
+    // The data first: the account conversion may switch to the account's file and start
+    // merging the logged-out store into it, which must not run beside the conversion.
     const bool data = ConvertData::convertOldDataToNewData(source);
+    const bool accounts = ConvertData::convertQJUserService(source);
     EDB_Close();
     if (!accounts || !data) return false;
     removeDatabase(folder + kOldUserData);
