@@ -85,7 +85,7 @@ void Cell_Map_AllRouteView::viewDidLoad() {
     addButton("routeInfoBtn", "详情", Rect(4, 420, 70, 36), &Cell_Map_AllRouteView::dealRouteInfo);
     addButton("simulateBtn", "模拟导航", Rect(125, 420, 90, 36), &Cell_Map_AllRouteView::simulateGuideBtn);
     addButton("startGuideBtn", "开始导航", Rect(225, 420, 90, 36), &Cell_Map_AllRouteView::startGuideBtn);
-    m_unreadBar = UnreadBarViews::make(root, [this] { dealSysMessage(); });
+    m_unreadBar = MapUnreadBarView::make(root, [this] { dealSysMessage(); }, MapUnreadBarView::kBelowTopRow);
 }
 
 void Cell_Map_AllRouteView::addButton(const char* name, const char* title, const Rect& frame,
@@ -125,7 +125,7 @@ void Cell_Map_AllRouteView::viewWillAppear(bool animated) {
     RGServer::setRouteDispState_state(kOverlayRouteStart, true);
     doContionImage(true);
     initState();
-    m_unreadBar.apply(MapUnreadBar::readUnreadCount());
+    m_unreadBar.show(MapUnreadBar::readUnreadCount());
 }
 
 void Cell_Map_AllRouteView::viewWillDisappear(bool animated) {
@@ -272,7 +272,7 @@ void Cell_Map_AllRouteView::clearStartAndEndPosition() {
 
 // --- listeners ---------------------------------------------------------------------------
 
-int Cell_Map_AllRouteView::dealPushSysMessage(int count) { return m_unreadBar.apply(count) ? 1 : 0; }
+int Cell_Map_AllRouteView::dealPushSysMessage(int count) { return m_unreadBar.show(count) ? 1 : 0; }
 
 int Cell_Map_AllRouteView::dealCalcRouteFinish() {
     if (isTop()) {

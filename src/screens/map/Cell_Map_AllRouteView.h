@@ -10,7 +10,9 @@
 #include <string>
 
 #include "guide/events/RGProtocol.h"
-#include "screens/map/Cell_OpenMapBase.h"
+#include "screens/map/Cell_MapBase.h"
+#include "screens/map/MapUnreadBarView.h"
+#include "userdata/content/PushServerMessage.h"
 
 namespace pellox::ui {
 class Button;
@@ -89,5 +91,5 @@ class Cell_Map_AllRouteView : public Cell_MapBase, public RGProtocol, public Pus
     std::shared_ptr<pellox::ui::ImageView> m_imageBg, m_pointImage, m_distImage, m_timeImage;
     std::shared_ptr<pellox::ui::Label> m_dist, m_time, m_start, m_end;
     std::array<std::string, 3> m_segmentPictures;
-    UnreadBarViews m_unreadBar;
+    MapUnreadBarView m_unreadBar;
 };

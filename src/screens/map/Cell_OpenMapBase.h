@@ -3,10 +3,8 @@
 // of unread push messages, kept current while the screen exists. Main thread only.
 #pragma once
 
-#include <functional>
-#include <memory>
-
 #include "screens/map/Cell_MapBase.h"
+#include "screens/map/MapUnreadBarView.h"
 #include "userdata/content/PushServerMessage.h"
 
 namespace pellox::ui {
@@ -14,23 +12,8 @@ class Label;
 class View;
 }  // namespace pellox::ui
 
-// The unread-message bar of a map screen: a tappable strip with the count, hidden until a
-// count of 1 or more is applied.
-struct UnreadBarViews {
-    std::shared_ptr<pellox::ui::View> bar;
-    std::shared_ptr<pellox::ui::Label> label;
-
-    // Builds the bar into the parent; a tap runs the action.
-    static UnreadBarViews make(pellox::ui::View& parent, std::function<void()> action);
-    // The count applied as the push-message service does; YES.
-    bool apply(int count) const;
-    void release();
-};
-
 class Cell_OpenMapBase : public Cell_MapBase, public PushServerMessageProtocol {
   public:
-    static constexpr int kUnreadBarTag = 700;
-
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidUnload() override;
@@ -49,5 +32,5 @@ class Cell_OpenMapBase : public Cell_MapBase, public PushServerMessageProtocol {
     bool m_bDrawLeftAndRight = true;
 
   private:
-    UnreadBarViews m_unreadBar;
+    MapUnreadBarView m_unreadBar;
 };

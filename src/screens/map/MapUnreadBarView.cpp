@@ -7,16 +7,19 @@
 
 using namespace pellox::ui;
 
-MapUnreadBarView MapUnreadBarView::make(View& parent, std::function<void()> onTap) {
+const Rect MapUnreadBarView::kTopRight(270, 10, 44, 30);
+const Rect MapUnreadBarView::kBelowTopRow(60, 100, 200, 28);
+
+MapUnreadBarView MapUnreadBarView::make(View& parent, std::function<void()> onTap, const Rect& frame) {
     MapUnreadBarView parts;
-    parts.bar = std::make_shared<Button>(Rect(270, 10, 44, 30));
+    parts.bar = std::make_shared<Button>(frame);
     parts.bar->setName("m_sysMessageView");
     parts.bar->setBackgroundImage_forState(UILib_Common::Instance().getUIImageObject("sysMessage.png"),
                                            kControlStateNormal);
     parts.bar->setBackgroundColor(Color{0.9f, 0.2f, 0.2f, 1});
     parts.bar->addTarget(ControlEvent::TouchUpInside, std::move(onTap));
     parts.bar->setHidden(true);
-    parts.label = std::make_shared<Label>(Rect(0, 0, 44, 30));
+    parts.label = std::make_shared<Label>(Rect(0, 0, frame.size.width, frame.size.height));
     parts.label->setName("m_sysMessageLable");
     parts.label->setTextColor(whiteColor());
     parts.label->setTextAlignment(TextAlignment::Center);
@@ -29,4 +32,10 @@ MapUnreadBarView MapUnreadBarView::make(View& parent, std::function<void()> onTa
 bool MapUnreadBarView::show(int count) const {
     if (!bar || !label) return true;
     return MapUnreadBar::dealPushSysMessage(*bar, *label, count);
+}
+
+void MapUnreadBarView::release() {
+    if (bar) bar->removeFromSuperview();
+    bar.reset();
+    label.reset();
 }

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/ui/Geometry.h"
+
 namespace pellox::ui {
 class Button;
 class Label;
@@ -15,7 +17,16 @@ struct MapUnreadBarView {
     std::shared_ptr<pellox::ui::Button> bar;    // m_sysMessageView
     std::shared_ptr<pellox::ui::Label> label;   // m_sysMessageLable
 
-    // Added to the parent at the top right; the tap runs onTap.
-    static MapUnreadBarView make(pellox::ui::View& parent, std::function<void()> onTap);
+    // Where the main map keeps it: the top right corner.
+    static const pellox::ui::Rect kTopRight;
+    // Where the route and step maps keep it: below their top row of buttons.
+    static const pellox::ui::Rect kBelowTopRow;
+
+    // Added to the parent at the frame; the tap runs onTap.
+    static MapUnreadBarView make(pellox::ui::View& parent, std::function<void()> onTap,
+                                 const pellox::ui::Rect& frame = kTopRight);
+    // The count applied as the push-message service does; always YES.
     bool show(int count) const;
+    // Takes the views out of the parent and lets them go.
+    void release();
 };
