@@ -6,6 +6,7 @@
 #include <string>
 
 #include "MapScreenCase.h"
+#include "guide/guidance/GuideControl.h"
 #include "matching/records/LocationInt.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/PlatformServices.h"
 #include "screens/framework/CellFactory.h"
 #include "screens/framework/StackScreens.h"
+#include "screens/framework/UILib_Common.h"
 #include "screens/framework/UILib_UIDef.h"
 #include "screens/map/Cell_Map_FU_Normal.h"
 #include "userdata/account/LoginUserInfo.h"
@@ -119,6 +121,38 @@ TEST_F(MainMapTest, WithoutACameraAheadTheIconIsHiddenAndTheListenerStopsTheDeli
     startMainMap();
     EXPECT_EQ(screen->eyeeChanged(), 0);
     EXPECT_TRUE(screen->guideEyeeBtn()->isHidden());
+}
+
+// The main map's camera icon as guidance's list of cameras ahead changes: a speed limit
+// (type 5) shows its picture and limit; a type the map does not show hides the icon.
+TEST_F(MainMapTest, ASpeedLimitCameraAheadShowsItsPictureAndLimitAndAnUnknownTypeHidesIt) {
+    startMainMap();
+    const ui::Image picture = UILib_Common::Instance().getUIImageObject("speedlimiteyee.png");
+    ASSERT_FALSE(picture.isNull()) << "the picture is in the bundle";
+    LimitSpeedPosInfo camera;
+    camera.usType = 5;
+    camera.usLimit = 80;
+    GuideControl::Instance().AddListSpeedPos(camera);
+    EXPECT_EQ(screen->eyeeChanged(), 0);
+    ui::Button& icon = *screen->guideEyeeBtn();
+    EXPECT_FALSE(icon.isHidden());
+    EXPECT_EQ(icon.titleForState(ui::kControlStateNormal), "80");
+    const ui::Image shown = icon.backgroundImageForState(ui::kControlStateNormal);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixelWidth(), picture.pixelWidth());
+    const int x = picture.pixelWidth() / 2, y = picture.pixelHeight() / 4;
+    EXPECT_EQ(ui::colorAt(shown, x, y), ui::colorAt(picture, x, y)) << "the speed-limit picture";
+    GuideControl::Instance().DeleteLimitSpeedPos(camera);
+
+    LimitSpeedPosInfo unknown;
+    unknown.usType = 9;
+    unknown.usLimit = 80;
+    GuideControl::Instance().AddListSpeedPos(unknown);
+    screen->eyeeChanged();
+    EXPECT_TRUE(icon.isHidden());
+    GuideControl::Instance().DeleteLimitSpeedPos(unknown);
+    screen->eyeeChanged();
+    EXPECT_TRUE(icon.isHidden()) << "nothing ahead";
 }
 
 TEST_F(MainMapTest, TheSpeedBoardFollowsItsSettingAndOpensTheSpeedTool) {
