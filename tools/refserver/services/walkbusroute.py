@@ -22,6 +22,8 @@ next `count` requests:
   {"fault": "truncate", "at": i}         a whole reply of only the first i bytes
   {"fault": "code", "return_code": n}    a reply of the return code n alone (no route); not
                                          "code", which names the service the fault is for
+  {"fault": "one_step"}                  every route or plan planned as usual but cut to
+                                         its first step (a walk or bus plan of one step)
 """
 
 import os
@@ -68,9 +70,10 @@ def parse_request(query):
     return use, tuple(values[:2]), tuple(values[2:]), limit, kind, query.get("dest")
 
 
-def plan_reply(city, use, start, dest, limit, kind, dest_name):
+def plan_reply(city, use, start, dest, limit, kind, dest_name, one_step=False):
     if use == "walk":
-        return walkbuscodec.encode_walk(walkbus.walk_reply(city, start, dest, dest_name))
+        reply = walkbus.walk_reply(city, start, dest, dest_name)
+        return walkbuscodec.encode_walk(_first_step(reply) if one_step else reply)
     reply = walkbus.bus_reply(city, start, dest, limit, kind, dest_name)
     walk = _walk_only(city, start, dest, dest_name)
     if walk is not None:
@@ -78,7 +81,19 @@ def plan_reply(city, use, start, dest, limit, kind, dest_name):
             reply = walk
         else:
             reply.routes = (walk.routes + reply.routes)[:limit]
-    return walkbuscodec.encode_bus(reply)
+    return walkbuscodec.encode_bus(_first_step(reply) if one_step else reply)
+
+
+def _first_step(reply):
+    """The reply with each route cut to its first link, holding that link's first step."""
+    routes = []
+    for links in reply.routes:
+        steps = [link for link in links if getattr(link, "steps", None)]
+        if steps:
+            steps[0].steps = steps[0].steps[:1]
+        routes.append(steps[:1])
+    reply.routes = routes
+    return reply
 
 
 def _walk_only(city, start, dest, dest_name):
@@ -106,7 +121,7 @@ def walk_and_bus(request):
     if kind == "code":
         body = bytes([int(fault.get("return_code", NO_ROUTE)) & 0xFF])
     else:
-        body = plan_reply(city, *asked)
+        body = plan_reply(city, *asked, one_step=kind == "one_step")
     if kind == "truncate":
         body = body[:max(0, int(fault.get("at", len(body) // 2)))]
     return Reply(body=body, write=fault_write(fault, body, [len(body) // 3, 2 * len(body) // 3]))
