@@ -10,41 +10,32 @@
 #include <optional>
 #include <string>
 
+#include "MapScreenCase.h"
 #include "ServerEnv.h"
-#include "edbfixture/TempFolder.h"
 #include "engine/geo/Geodesy.h"
 #include "guide/guidance/GuideControl.h"
 #include "guide/server/RGCalcRouteControl.h"
 #include "guide/server/RGServer.h"
-#include "map/control/BMKMapControl.h"
 #include "matching/location/LocationProvider.h"
 #include "matching/service/RoadMatchingService.h"
 #include "matching/simulation/SimulatorGuide.h"
-#include "overlay/bubble/ViewContainMap.h"
-#include "overlay/facade/MapInterface.h"
 #include "platform/location/LocationManager.h"
 #include "platform/location/ReplaySource.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "screens/framework/CellFactory.h"
-#include "screens/framework/Toast.h"
 #include "screens/framework/UICalcMethod.h"
 #include "screens/framework/UILib_RM.h"
-#include "screens/framework/UILib_UIDef.h"
 #include "screens/framework/UINavi.h"
 #include "screens/map/Cell_Map_AllRouteView.h"
 #include "screens/map/Cell_Src_Route_Calc_Edit.h"
 #include "screens/map/RouteOverviewScreens.h"
 #include "screens/widgets/UIToast.h"
-#include "ui/UiHarness.h"
-#include "userdata/store/DBManger.h"
 #include "userdata/store/UserDataHistoryDestManger.h"
 #include "userdata/store/UserDataInfo.h"
 
 namespace screenserver::fromposition {
 namespace {
-
-using pellox::test::UiHarness;
 
 const char* const kDriveCode = "10040001";
 const char* const kTrace = "city";
@@ -78,7 +69,7 @@ std::optional<GeoLocation> truthAt(double time) {
     return std::nullopt;
 }
 
-class PlannerFromMyPositionTest : public ::testing::Test {
+class PlannerFromMyPositionTest : public pellox::test::MapScreenCase {
   protected:
     void SetUp() override {
         ASSERT_TRUE(server().clear());
@@ -94,30 +85,18 @@ class PlannerFromMyPositionTest : public ::testing::Test {
         registerRouteOverviewScreens();
         for (const char* name : {"Cell_D_FUGuide", "Cell_D_FUDS"})
             if (!CellFactory::Instance().hasCell(name)) CellFactory::Instance().registerCell<PlainCell>(name);
-        DBManger::Instance().useDataFolder(folder_.slash());
-        UILib_UIDef::setAllStateNone();
-        UILib_UIDef::setMainMapInfo(MainMapInfo());
         UICalcMethod::Instance().releaseStartPointInfo();
         UICalcMethod::Instance().releaseEndPointInfo();
-        h.emplace();
-        control_ = std::make_unique<BMKMapControl>();
-        MapInterface::setMapControl(control_.get());
-        SDKMap::setSDKMapViewObject(ViewContainMap::make(std::make_shared<BMKMapView>(pellox::ui::Rect(0, 0, 320, 460))));
+        MapScreenCase::SetUp();
     }
     void TearDown() override {
         provider_.StopGPS();
         pellox::location::LocationManager::setSource(nullptr);
         EXPECT_TRUE(h->waitUntil([] { return !RGCalcRouteControl::Instance().isCalculating(); }, 30000));
         EXPECT_TRUE(GuideControl::Instance().waitIdle());
-        if (Toast* toast = Toast::getToastObject()) toast->removeToast();
-        h.reset();
-        navi_.reset();
-        SDKMap::setSDKMapViewObject(nullptr);
-        MapInterface::setMapControl(nullptr);
-        control_.reset();
+        MapScreenCase::TearDown();
         UICalcMethod::Instance().releaseStartPointInfo();
         UICalcMethod::Instance().releaseEndPointInfo();
-        DBManger::Instance().useDataFolder("");
         RGServer::clearDriveAllRouteInfo();
     }
 
@@ -145,10 +124,6 @@ class PlannerFromMyPositionTest : public ::testing::Test {
     }
     std::string top() { return CellFactory::classNameOf(*navi_->viewControllers().back()); }
 
-    edbfixture::TempFolder folder_;
-    std::optional<UiHarness> h;
-    std::unique_ptr<BMKMapControl> control_;
-    std::shared_ptr<UINavi> navi_;
     LocationProvider provider_;
 };
 
