@@ -323,8 +323,10 @@ void GuideControl::takeOverOwedReset() {
         resetOwedAt_ = 0;
         ++switchSeq_;
     }
-    // The route's own part of the demo drive's reset (its spoken points and rest) is the
-    // caller's to do now; the guidance thread's part is left to the next start or stop.
+    // The route's part of the demo drive's reset (its spoken points and rest) is safe on
+    // any thread and done here; a stop then resets the rest itself. A start leaves the
+    // guidance thread's own state as the drive left it (the screens stop guidance before
+    // they stop the demo drive).
     if (owed) DriveRouteControl::Instance().ResetRouteGuideInfo(kResetDemo);
 }
 
