@@ -392,8 +392,6 @@ int main(int argc, char** argv) {
             }
         }
         RGServer::changeDSState(1);
-        // The stop resets guidance on its own thread: let it end before guidance is stopped.
-        guide.waitIdle();
         RoadMatchingService::setRoadMatchServicePause(1);
         step("Driven to the destination at 60 km/h", arrived,
              std::to_string(driveMs.load() / 1000) + " s on the drive's clock, " +

@@ -1,15 +1,18 @@
 // Stopping the demo drive from the main thread while guidance is held in the middle of a
-// step: the stop returns at once, and guidance catches up when it is free.
+// step: the stop returns at once, and guidance catches up when it is free, unless the user
+// has started guidance since.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "GuidanceSupport.h"
 #include "guide/events/SendEvent.h"
 #include "guide/guidance/GuideControl.h"
+#include "guide/route/DriveDataRoute.h"
 #include "matching/simulation/SimulatorGuide.h"
 #include "platform/foundation/RunLoop.h"
 #include "support/wait/WaitFor.h"
@@ -70,34 +73,97 @@ class HeldGuidance {
     std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
 };
 
-TEST_F(GuidanceDrive, StoppingTheDemoDriveNeverWaitsForGuidanceBusyInAStep) {
-    ASSERT_TRUE(MakeCurrentRoute("short"));
-    HandClockGuidance drive;
-    HeldGuidance held;
-    ASSERT_EQ(1, guide().StartRouteGuide());
-    guide().ChangeDS(false);
-    SimulatorGuide& simulator = SimulatorGuide::Instance();
-    ASSERT_EQ(SimulatorGuide::kRunning, simulator.getSimulatorStatus());
-    simulator.setSimulatorSpeed(60);
-    for (int i = 0; i < 3000 && !held.gate().holding(); ++i) {
-        simulator.tick();
-        drive.advance(SimulatorGuide::kStepMs);
-        ASSERT_TRUE(pellox::test::waitFor([&] { return held.gate().holding() || guide().waitIdle(0); }));
-        pellox::foundation::settleMainQueue();
+// The demo drive on the short route, started and driven until guidance is held inside a
+// step.
+class HeldDemoDrive : public GuidanceDrive {
+  protected:
+    void SetUp() override {
+        GuidanceDrive::SetUp();
+        route_ = MakeCurrentRoute("short");
+        ASSERT_TRUE(route_);
+        drive_.emplace();
+        held_.emplace();
+        ASSERT_EQ(1, guide().StartRouteGuide());
+        guide().ChangeDS(false);
+        SimulatorGuide& simulator = SimulatorGuide::Instance();
+        ASSERT_EQ(SimulatorGuide::kRunning, simulator.getSimulatorStatus());
+        simulator.setSimulatorSpeed(60);
+        for (int i = 0; i < 3000 && !gate().holding(); ++i) {
+            simulator.tick();
+            drive_->advance(SimulatorGuide::kStepMs);
+            ASSERT_TRUE(pellox::test::waitFor([&] { return gate().holding() || guide().waitIdle(0); }));
+            pellox::foundation::settleMainQueue();
+        }
+        ASSERT_TRUE(gate().holding()) << "guidance fired no event from its thread";
     }
-    ASSERT_TRUE(held.gate().holding()) << "guidance fired no event from its thread";
+    void TearDown() override {
+        held_.reset();  // released first
+        drive_.reset();
+        GuidanceDrive::TearDown();
+    }
+    Gate& gate() { return held_->gate(); }
+
+    std::shared_ptr<DriveDataRoute> route_;
+    std::optional<HandClockGuidance> drive_;
+    std::optional<HeldGuidance> held_;
+};
+
+TEST_F(HeldDemoDrive, StoppingTheDemoDriveNeverWaitsForGuidanceBusyInAStep) {
+    SimulatorGuide& simulator = SimulatorGuide::Instance();
 
     guide().ChangeDS(true);
-    EXPECT_TRUE(held.gate().holding()) << "the stop waited for guidance";
+    EXPECT_TRUE(gate().holding()) << "the stop waited for guidance";
     EXPECT_TRUE(guide().getDSIsStop());
     EXPECT_EQ(SimulatorGuide::kStopped, simulator.getSimulatorStatus());
 
-    held.gate().release();
+    gate().release();
     ASSERT_TRUE(guide().waitIdle());
-    EXPECT_FALSE(held.gate().timedOut());
+    EXPECT_FALSE(gate().timedOut());
     // Once free, guidance took the stop: reset, and the simulated drive still stopped.
     EXPECT_FALSE(control().getIsStartGuide());
     EXPECT_EQ(SimulatorGuide::kStopped, simulator.getSimulatorStatus());
+}
+
+TEST_F(HeldDemoDrive, GuidanceStartedRightAfterTheDemoDriveStoppedOutlivesTheStopsLateReset) {
+    // Stopped, then guidance of the user's own at once, while the stop's reset still waits.
+    guide().ChangeDS(true);
+    ASSERT_EQ(1, guide().StartRouteGuide());
+    const int32_t current = route_->m_curGuidePosIndexList[kUseKindAll].load();
+    ASSERT_NE(DriveDataRoute::kNoCurrentEntry, current);
+    EXPECT_TRUE(gate().holding());
+
+    gate().release();
+    ASSERT_TRUE(guide().waitIdle());
+    EXPECT_FALSE(gate().timedOut());
+    EXPECT_TRUE(control().getIsStartGuide()) << "the late reset ended the guidance just started";
+    EXPECT_EQ(route_, control().getRouteData());
+    EXPECT_EQ(current, route_->m_curGuidePosIndexList[kUseKindAll].load());
+    EXPECT_EQ(SimulatorGuide::kStopped, SimulatorGuide::Instance().getSimulatorStatus());
+
+    // It goes on guiding: a fix on the route is a step of guidance, still started.
+    const std::vector<GeoLocation> nodes = RouteNodes(*route_);
+    int bearing = 0;
+    const GeoLocation at = PointAlong(nodes, 30, &bearing);
+    const uint64_t steps = guide().guideSteps();
+    ASSERT_TRUE(drive_->feed(MatchedFix(at, bearing)));
+    EXPECT_GT(guide().guideSteps(), steps);
+    EXPECT_TRUE(control().getIsStartGuide());
+}
+
+TEST_F(HeldDemoDrive, AStopOfGuidanceAfterTheDemoDriveStoppedTakesTheResetsPlace) {
+    // The route's part of the demo drive's reset is done by the stop, before guidance is free.
+    guide().ChangeDS(true);
+    guide().StopGuide(0);
+    EXPECT_TRUE(gate().holding());
+    EXPECT_FALSE(control().getIsStartGuide());
+    EXPECT_EQ(DriveDataRoute::kNoCurrentEntry, route_->m_curGuidePosIndexList[kUseKindAll].load());
+    EXPECT_EQ(route_->m_AllRouteInfo.ulTotalLen, control().getRouteRestInfo().stDest.ulRestDist);
+
+    // Guidance, once free, owes nothing more: a start now is not undone.
+    gate().release();
+    ASSERT_EQ(1, guide().StartRouteGuide());
+    ASSERT_TRUE(guide().waitIdle());
+    EXPECT_TRUE(control().getIsStartGuide());
 }
 
 }  // namespace

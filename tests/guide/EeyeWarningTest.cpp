@@ -3,7 +3,9 @@
 // warning, the user's own cameras during route guidance, and the store round the vehicle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <thread>
 
 #include "EeyeDrive.h"
 #include "EeyeTestData.h"
@@ -311,6 +313,79 @@ TEST_F(EeyeStoreRound, BlocksInTheCacheNeedNoServerAndAFullStoreKeepsWhatIsStill
     runStep(corner_);  // collects the finished download
     runStep(east_);
     EXPECT_EQ((std::vector<std::string>{"770.478", "770.479", "771.478", "771.479"}), stored());
+}
+
+// Cells of the prefetch ahead, one after another eastwards from `from`.
+std::vector<GeoRect> cellsEast(const GeoLocation& from, int count) {
+    constexpr int32_t kWidth = 36000, kHeight = 24000;
+    std::vector<GeoRect> cells;
+    for (int i = 0; i < count; ++i) {
+        const int32_t west = from.longitude - kWidth / 2 + i * kWidth;
+        const int32_t south = from.latitude - kHeight / 2;
+        cells.push_back(GeoRect::getRectLeft_Top_Right_Bottom(west, south + kHeight, west + kWidth, south));
+    }
+    return cells;
+}
+
+bool holdsRect(const std::vector<GeoRect>& rects, const GeoRect& rect) {
+    return std::find(rects.begin(), rects.end(), rect) != rects.end();
+}
+
+TEST_F(EeyeStoreRound, PrefetchRectanglesAreKeptOnlyWhileTheyCanStillBeAhead) {
+    cacheBlocks({{769, 478}, {770, 478}, {769, 479}, {770, 479}, {771, 478}, {771, 479}});
+    // 40 cells of about 330 m: the car's own, and 13 km of road eastwards.
+    const std::vector<GeoRect> cells = cellsEast(corner_, 40);
+    eeye_.receiveRect(cells);
+    ASSERT_EQ(cells, eeye_.prefetchRects());
+
+    // At the first cell: those beyond the prefetch's reach go, the near ones stay in order.
+    runStep(corner_);
+    std::vector<GeoRect> kept = eeye_.prefetchRects();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(cells.front(), kept.front());
+    EXPECT_FALSE(holdsRect(kept, cells.back()));
+    EXPECT_LT(kept.size(), cells.size());
+
+    // 10.7 km on, the cells passed go too; those still within reach stay.
+    runStep(corner_);  // collects the finished download
+    runStep(east_);
+    kept = eeye_.prefetchRects();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_FALSE(holdsRect(kept, cells.front()));
+    EXPECT_TRUE(holdsRect(kept, cells[20]));
+
+    // A route taken into use or given up: the cells were ahead on the one before.
+    eeye_.routeChange(1);
+    EXPECT_TRUE(eeye_.prefetchRects().empty());
+}
+
+TEST_F(EeyeStoreRound, PrefetchRectanglesWithoutCameraStepsStayBounded) {
+    // A long drive on which no camera step lists blocks (the car followed in another
+    // matching mode): the cells keep coming, and only the newest are kept.
+    const GeoRect first = cellsEast(corner_, 1).front();
+    for (int pass = 0; pass < 100; ++pass) eeye_.receiveRect(cellsEast(moved(corner_, 90, 300 * pass), 20));
+    const std::vector<GeoRect> kept = eeye_.prefetchRects();
+    EXPECT_EQ(RG_Eeye::kMaxPrefetchRects, kept.size());
+    EXPECT_EQ(cellsEast(moved(corner_, 90, 300 * 99), 20).back(), kept.back());
+    EXPECT_FALSE(holdsRect(kept, first));
+}
+
+TEST_F(EeyeStoreRound, TheListingPlaceCanBeReadWhileGuidanceSteps) {
+    cacheBlocks({{769, 478}, {770, 478}, {769, 479}, {770, 479}});
+    // Guidance's thread lists the blocks every 10 m; the place of the last listing is read
+    // meanwhile from another thread (and the download thread reads it too).
+    constexpr int kSteps = 60;
+    const GeoLocation end = moved(corner_, 90, 10 * (kSteps - 1));
+    std::thread guidance([&] {
+        for (int i = 0; i < kSteps; ++i) {
+            const UFOPlainInfo ufo = vehicle(moved(corner_, 90, 10 * i), 90, 10.0f, 1);
+            eeye_.guideEntry_guideFlag(&ufo, false);
+            pellox::test::waitFor([&] { return eeye_.requestStatus() != RG_Eeye::kRequestRunning; });
+        }
+    });
+    const bool reached = pellox::test::waitFor([&] { return eeye_.lastUpdatePosition() == end; });
+    guidance.join();
+    EXPECT_TRUE(reached);
 }
 
 }  // namespace

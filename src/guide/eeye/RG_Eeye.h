@@ -38,6 +38,10 @@ class RG_Eeye : public DataPrefetchListener {
     static constexpr uint32_t kMinMoveX256 = 2000;  // 7.8 m
     static constexpr size_t kMaxRequestBlocks = 8;
     static constexpr int kSoundSize = 256;
+    // Rectangles ahead farther than this from the vehicle at a listing were passed or lie
+    // on a road not taken (the prefetch looks 6000 m ahead); at most this many are kept.
+    static constexpr int32_t kPrefetchRectReach = 8000;  // metres
+    static constexpr size_t kMaxPrefetchRects = 512;
 
     static constexpr int kRequestIdle = 0;
     static constexpr int kRequestRunning = 1;
@@ -85,7 +89,8 @@ class RG_Eeye : public DataPrefetchListener {
     void upDataUserEEyeData();
     // The data-prefetch listener's calls (map matching's prefetch ahead of the car).
     void receiveRect(const std::vector<GeoRect>& rects) override;
-    void routeChange(uint8_t hasRoute) override { (void)hasRoute; }
+    // The rectangles were ahead on the route no longer in use.
+    void routeChange(uint8_t hasRoute) override;
 
     // --- warning side ---
     // The per-fix step of guidance: 0, or -1 when nothing was done.
@@ -144,13 +149,13 @@ class RG_Eeye : public DataPrefetchListener {
     std::mutex eeyeLock;  // "EeyeGuidelLock": the store, the user list and the request lists
     std::mutex guideLock_;  // the warning in force: the guidance thread and eraseGuideEeye meet here
     EeyeDownBaseInfo eeyeBaseInfo;
-    GeoLocation lastUpdataUFOPos;
+    GeoLocation lastUpdataUFOPos;  // under eeyeLock: the download thread reads it
     EeyeGuideInfo guideEeye_;
     EeyeDataManage eeyeDataManage;
     std::atomic<int> iRequestStatus{kRequestIdle};
     std::vector<EeyeBlockInfo> eeyeRequestInfoList;
     std::vector<EeyeBlockInfo> eeyePrefetchInfoList;
-    std::vector<GeoRect> prefetchRects_;
+    std::vector<GeoRect> prefetchRects_;  // oldest first
     UserEeyeReader userReader_;
     MatchModeReader matchMode_;
     std::atomic<EeyeGuideHost*> host_{nullptr};

@@ -74,9 +74,10 @@ int RG_Eeye::getBlockListByScope_blockList_blockCnt(const GeoRect& rect, std::ve
 
 int RG_Eeye::judgeNeedUpdateEEyeData_eeyeBlocks(const UFOPlainInfo& ufo, std::vector<EeyeBlockInfo>* blocks) {
     const GeoLocation here = positionOf(ufo);
-    if (lastUpdataUFOPos.isValid()) {
+    const GeoLocation last = lastUpdatePosition();
+    if (last.isValid()) {
         uint32_t moved = 0;
-        if (CalcDistanceMetersX256(&moved, &lastUpdataUFOPos, &here) == 0 && moved <= kMinMoveX256) return 0;
+        if (CalcDistanceMetersX256(&moved, &last, &here) == 0 && moved <= kMinMoveX256) return 0;
     }
     GeoRect rect;
     if (MakeRectAroundPoint(&here, kUpdateRadius, &rect) != 0) return 0;
@@ -102,10 +103,15 @@ void RG_Eeye::updataUFOAroundEeyeData_guideFlag(const UFOPlainInfo& ufo, bool gu
     if (waitingOutFailure()) return;
     std::vector<EeyeBlockInfo> blocks;
     if (judgeNeedUpdateEEyeData_eeyeBlocks(ufo, &blocks) != 1) return;
-    lastUpdataUFOPos = positionOf(ufo);
+    const GeoLocation here = positionOf(ufo);
+    GeoRect reach;
+    const bool reachKnown = MakeRectAroundPoint(&here, kPrefetchRectReach, &reach) == 0;
     bool start = false;
     {
         std::lock_guard<std::mutex> guard(eeyeLock);
+        lastUpdataUFOPos = here;
+        if (reachKnown)
+            std::erase_if(prefetchRects_, [&](const GeoRect& r) { return !r.rectInRect(reach); });
         for (const EeyeBlockInfo& block : blocks) {
             if (!holds(eeyeDataManage.downEeyeInfo.blockEeyeInfoList, block) && !listed(eeyeRequestInfoList, block))
                 eeyeRequestInfoList.push_back(block);
@@ -262,5 +268,6 @@ std::vector<GeoRect> RG_Eeye::prefetchRects() {
 }
 
 GeoLocation RG_Eeye::lastUpdatePosition() {
+    std::lock_guard<std::mutex> guard(eeyeLock);
     return lastUpdataUFOPos;
 }

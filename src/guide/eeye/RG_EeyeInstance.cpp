@@ -49,6 +49,15 @@ void RG_Eeye::receiveRect(const std::vector<GeoRect>& rects) {
     if (DriveRouteControl::Instance().getIsStartGuide()) return;
     std::lock_guard<std::mutex> guard(eeyeLock);
     prefetchRects_.insert(prefetchRects_.end(), rects.begin(), rects.end());
+    // A drive without camera steps (another matching mode) never drops the passed ones.
+    if (prefetchRects_.size() > kMaxPrefetchRects)
+        prefetchRects_.erase(prefetchRects_.begin(),
+                             prefetchRects_.end() - static_cast<std::ptrdiff_t>(kMaxPrefetchRects));
+}
+
+void RG_Eeye::routeChange(uint8_t /*hasRoute*/) {
+    std::lock_guard<std::mutex> guard(eeyeLock);
+    prefetchRects_.clear();
 }
 
 bool RG_Eeye::carMatching() const {

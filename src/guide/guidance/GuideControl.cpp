@@ -216,9 +216,12 @@ void GuideControl::GuideProc(const UFOInfo& ufo) {
         // The demo drive repeats the route endlessly, unless it was stopped during the pause.
         ResetRouteGuideInfo(kResetDemo);
         guideclock::sleepMs(kDemoPauseMs);
+        // Checked and started under the switch's lock: a stop that comes meanwhile finds
+        // the new lap started and owes its reset, as the lap is not the caller's start.
+        std::lock_guard<std::mutex> lock(switchLock_);
         if (!m_bDSIsStop.load()) {
             SimulatorGuide::Instance().arriveReGuide();
-            StartRouteGuide();
+            startGuide();
         }
     } else {
         handMatchingNoRoute();
@@ -270,9 +273,15 @@ void GuideControl::locationGuide(const UFOInfo& ufo) {
 }
 
 void GuideControl::DSGuideProc() {
-    // The flag is the caller's last word: a start that came after a stop is not undone here.
-    if (!m_bDSIsStop.load()) return;
-    ResetRouteGuideInfo(kResetDemo);
+    {
+        // Only the caller's last word is kept: a start, stop or switch that came after the
+        // stop of the demo drive has taken its place (a late reset would end guidance the
+        // user has just started).
+        std::lock_guard<std::mutex> lock(switchLock_);
+        if (resetOwedAt_ == 0 || resetOwedAt_ != switchSeq_) return;
+        resetOwedAt_ = 0;
+        ResetRouteGuideInfo(kResetDemo);
+    }
     guideclock::sleepMs(kDemoPauseMs);
 }
 
@@ -306,7 +315,28 @@ void GuideControl::ManualVoiceSpeak(uint32_t bit) {
 
 // --- the caller's thread ---
 
+void GuideControl::takeOverOwedReset() {
+    bool owed = false;
+    {
+        std::lock_guard<std::mutex> lock(switchLock_);
+        owed = resetOwedAt_ != 0 && resetOwedAt_ == switchSeq_;
+        resetOwedAt_ = 0;
+        ++switchSeq_;
+    }
+    // The route's part of the demo drive's reset (its spoken points and rest) is safe on
+    // any thread and done here; a stop then resets the rest itself. A start leaves the
+    // guidance thread's own state as the drive left it (the screens stop guidance before
+    // they stop the demo drive).
+    if (owed) DriveRouteControl::Instance().ResetRouteGuideInfo(kResetDemo);
+}
+
 int GuideControl::StartRouteGuide() {
+    // Without a route nothing starts: a reset still owed is left to guidance.
+    if (DriveRouteControl::Instance().GetAllRouteInfo()) takeOverOwedReset();
+    return startGuide();
+}
+
+int GuideControl::startGuide() {
     DriveRouteControl& control = DriveRouteControl::Instance();
     RG_SoundManage::ClearSound();
     control.SetFirstSimpleGuideState();
@@ -329,6 +359,7 @@ int GuideControl::StartRouteGuide() {
 }
 
 void GuideControl::StopGuide(int /*kind*/) {
+    takeOverOwedReset();
     ResetRouteGuideInfo(kResetStop);
     if (DriveRouteControl::Instance().requestListSize() > 0) DriveRouteControl::Instance().CancelRouteCalc();
     handMatchingNoRoute();
@@ -351,8 +382,13 @@ void GuideControl::ResetRouteGuideInfo(int kind) {
 void GuideControl::ChangeDS(bool stop) {
     // The caller (the main thread) never waits for guidance, which may be in the middle of
     // a step or a pause: the simulated drive takes the switch at once under its own lock,
-    // and guidance resets itself on its thread.
-    m_bDSIsStop.store(stop);
+    // and guidance resets itself on its thread, if nothing came after this switch.
+    {
+        std::lock_guard<std::mutex> lock(switchLock_);
+        ++switchSeq_;
+        resetOwedAt_ = stop ? switchSeq_ : 0;
+        m_bDSIsStop.store(stop);
+    }
     SimulatorGuide::Instance().setSimulatorEvent(stop ? SimulatorGuide::kStopped : SimulatorGuide::kRunning);
     setEvent(kEventDSSwitch);
 }

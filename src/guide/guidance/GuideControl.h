@@ -75,13 +75,15 @@ class GuideControl : public LocationChangeListener, public EeyeGuideHost, public
     // made anew).
     void listenToMatching();
 
-    // 0 without a route, else 1.
+    // 0 without a route, else 1. A start or a stop takes the place of the reset still owed
+    // to an earlier stop of the demo drive.
     int StartRouteGuide();
     void StopGuide(int kind);
     void ResetRouteGuideInfo(int kind);
     // Demo drive off (true) or on (false): the simulated drive is switched before this
-    // returns; guidance is reset on its own thread afterwards (waitIdle waits for it).
-    // Never waits for the guidance thread.
+    // returns; after a stop guidance is reset on its own thread (waitIdle waits for it),
+    // unless guidance was started, stopped or switched again meanwhile. Never waits for a
+    // guidance step or pause.
     void ChangeDS(bool stop);
     // 0 next manoeuvre, 1 next highway exit, 2 next service area, 3 remaining distance.
     int ManualVoice(int what);
@@ -144,6 +146,8 @@ class GuideControl : public LocationChangeListener, public EeyeGuideHost, public
     void GuideProc(const UFOInfo& ufo);
     void locationGuide(const UFOInfo& ufo);
     void DSGuideProc();
+    int startGuide();
+    void takeOverOwedReset();
     void ManualVoiceSpeak(uint32_t bit);
     void markIdleUnlessPending();
     bool rerouteAllowed() const;
@@ -168,6 +172,14 @@ class GuideControl : public LocationChangeListener, public EeyeGuideHost, public
     std::mutex filterLock_;
     GeoLocation filterPos_;
     int16_t filterBearing_ = 0;
+
+    // The demo switch's numbering: every switch, start and stop of guidance takes the next
+    // number; a stop of the demo drive leaves its number as the reset guidance owes, done
+    // only while nothing came after it. The reset runs under the lock, so a start or stop
+    // waits at most for a reset in progress.
+    std::mutex switchLock_;
+    uint64_t switchSeq_ = 0;    // under switchLock_
+    uint64_t resetOwedAt_ = 0;  // under switchLock_; 0: none owed
 
     std::mutex idleLock_;
     std::condition_variable idleChanged_;

@@ -11,7 +11,6 @@
 #include "edbfixture/TempFolder.h"
 #include "engine/settings/EDBManger.h"
 #include "guide/events/RGDelegate.h"
-#include "guide/guidance/GuideControl.h"
 #include "guide/server/RGCalcRouteControl.h"
 #include "guide/server/RGServer.h"
 #include "map/control/BMKMapControl.h"
@@ -95,9 +94,6 @@ class RouteOverviewTest : public ::testing::Test {
         ASSERT_TRUE(h->waitUntil([] { return !RGCalcRouteControl::Instance().isCalculating(); }, 30000));
         ASSERT_TRUE(RGServer::IsDriveRouteCalcSuccess());
         EDBManger::Instance().edb_db_set_single_val_type(type, kSlotCarRouteType);
-        // A calculation stops a running demo drive, whose reset runs later on guidance's
-        // thread: let it end before a case starts guidance of its own.
-        ASSERT_TRUE(GuideControl::Instance().waitIdle());
     }
     // Bottom screen, then the overview pushed over it.
     std::shared_ptr<Cell_Map_AllRouteView> openOverview() {
