@@ -7,7 +7,8 @@
 // Goal: 500 ms at most. The counters split that time (from the exec) at the start of
 // main, the end of the engine's start, the hand-over (the main map made), the main map on
 // the stack (its map view set up and its first frame drawn), its first full map frame and
-// the window's paint.
+// the window's paint; beside them the CPU time of the main thread and of the process, which
+// tell a loaded machine's waiting from the work.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -40,9 +41,11 @@ using benchlaunch::msSince;
 
 constexpr int kLoadBoundMs = 20000;
 
-bool mainMapOnTop(const TarvaneAppDelegate& app) {
+// The loading screen gave way to the main map (on the first launch the tutorial covers it).
+bool mainMapOnStack(const TarvaneAppDelegate& app) {
     const pellox::ui::NavigationController* navi = app.navigationController();
-    return navi && dynamic_cast<Cell_Map_FU_Normal*>(navi->topViewController()) != nullptr;
+    return navi && !navi->viewControllers().empty() &&
+           dynamic_cast<Cell_Map_FU_Normal*>(navi->viewControllers().front().get()) != nullptr;
 }
 
 // The install every timed launch starts: the bundle after its first launch.
@@ -96,14 +99,14 @@ void launchApp(const fs::path& bundle, Clock::time_point exec) {
     TarvaneAppDelegate app(window);
     pellox::ui::Application::shared().setDelegate(&app);
     bool ok = app.application_didFinishLaunchingWithOptions();
-    bool onTop = false;
+    bool onStack = false;
     ok = ok && pellox::foundation::waitOnMainUntil(
                    [&] {
-                       if (!onTop && mainMapOnTop(app)) {
-                           onTop = true;
+                       if (!onStack && mainMapOnStack(app)) {
+                           onStack = true;
                            phases["main_map_ms"] = msSince(exec);
                        }
-                       return onTop && fullMapFrameShown();
+                       return onStack && fullMapFrameShown();
                    },
                    kLoadBoundMs);
     phases["engine_started_ms"] = engineStarted;
@@ -111,7 +114,7 @@ void launchApp(const fs::path& bundle, Clock::time_point exec) {
     ok = ok && !driver.screenshot().isNull();
     phases["shown_ms"] = msSince(exec);
 
-    // A tap on the main map's zoom button reaches it.
+    // A tap on the main map's zoom button reaches it (not covered, the tutorial closed).
     bool tapped = false;
     auto* zoomIn = dynamic_cast<pellox::ui::Button*>(driver.findByName("m_mapScale_in"));
     if (zoomIn) zoomIn->addTarget(pellox::ui::ControlEvent::TouchUpInside, [&] { tapped = true; });

@@ -2,6 +2,7 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +14,16 @@ extern char** environ;
 namespace benchlaunch {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+double cpuMs(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+}  // namespace
 
 fs::path workFolder() {
     static const fs::path root = fs::temp_directory_path() / ("pellox-bringup-" + std::to_string(getpid()));
@@ -89,7 +100,10 @@ Clock::time_point execTime(const char* arg) {
     return Clock::time_point(Clock::duration(std::strtoll(arg, nullptr, 10)));
 }
 
-void reportAndExit(const Phases& phases, bool ok) {
+void reportAndExit(const Phases& reported, bool ok) {
+    Phases phases = reported;
+    phases["main_thread_cpu_ms"] = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+    phases["process_cpu_ms"] = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
     for (const auto& [name, ms] : phases) std::printf("%s %.3f\n", name.c_str(), ms);
     std::printf("%s\n", ok ? "done" : "failed");
     std::fflush(stdout);

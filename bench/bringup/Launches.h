@@ -33,8 +33,9 @@ double timeLaunch(const std::string& flag, const std::filesystem::path& bundle, 
 void timeLaunches(benchmark::State& state, const std::string& flag,
                   const std::function<std::filesystem::path()>& install);
 
-// The child's side: the exec time from its command line, and its report (the phases,
-// then "done" or "failed"); the process ends there.
+// The child's side: the exec time from its command line, and its report (the phases, the
+// CPU time of its main thread and of the whole process so far, then "done" or "failed");
+// the process ends there.
 Clock::time_point execTime(const char* arg);
 [[noreturn]] void reportAndExit(const Phases& phases, bool ok);
 
