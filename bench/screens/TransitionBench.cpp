@@ -3,10 +3,18 @@
 // 640 x 960 pixels on Mesa's software renderer. One iteration is one frame of a running
 // transition on the main thread: the interface clock moves 16 ms, the map frame is drawn
 // and read back, and the window is painted (the frame that starts a change also makes
-// it). The goal: at most 16 ms per frame, so a 0.2 or 0.5 s transition keeps 60 Hz.
+// it). The goal: at most 16 ms of the main thread's time for every frame, so a 0.2 or
+// 0.5 s transition keeps 60 Hz: the CPU column is the mean, the counters p95_frame_cpu_ms
+// and max_frame_cpu_ms the 95th percentile and the worst frame (max_frame_ms the worst
+// wall time, Mesa's rasterising threads included).
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 #include "CityFrame.h"
 
@@ -93,6 +101,12 @@ struct TransitionCity {
     bool ready = false;
 };
 
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 TransitionCity& city() {
     static TransitionCity* c = new TransitionCity(PELLOX_BENCH_BUNDLE);
     return *c;
@@ -109,13 +123,26 @@ void BM_TransitionFrame(benchmark::State& state) {
     const int64_t framesPerChange = (kind >= 5 && kind <= 8 ? 500 : 200) / 16 + 1;
     int64_t frames = 0;
     int64_t changes = 0;
+    std::vector<double> cpuMs;
+    double maxWallMs = 0;
     for (auto _ : state) {
+        const double cpuStart = threadCpuMs();
+        const auto wallStart = std::chrono::steady_clock::now();
         if (frames++ % framesPerChange == 0) {
             c.change(kind);
             ++changes;
         }
         c.frame();
+        cpuMs.push_back(threadCpuMs() - cpuStart);
+        maxWallMs = std::max(maxWallMs,
+                             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count());
     }
+    if (!cpuMs.empty()) {
+        std::sort(cpuMs.begin(), cpuMs.end());
+        state.counters["p95_frame_cpu_ms"] = cpuMs[cpuMs.size() * 95 / 100];
+        state.counters["max_frame_cpu_ms"] = cpuMs.back();
+    }
+    state.counters["max_frame_ms"] = maxWallMs;
     state.counters["changes"] = static_cast<double>(changes);
     state.counters["frames_per_change"] = static_cast<double>(framesPerChange);
 }

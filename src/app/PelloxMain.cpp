@@ -7,6 +7,7 @@
 
 #include "app/PhoneIF.h"
 #include "app/TarvaneAppDelegate.h"
+#include "platform/gl/Context.h"
 #include "platform/ui/Application.h"
 #include "screens/map/BusWalkScreens.h"
 #include "screens/map/Cell_Map_FU_Normal.h"
@@ -28,6 +29,9 @@ void registerScreens() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The map's GL display (the driver's loading is most of it) opens while the
+    // application, the window and the loading screen come up.
+    pellox::gl::Context::openDisplayAhead();
     bool window = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--tall") == 0) pellox::ui::Screen::setTall(true);
