@@ -33,8 +33,10 @@
 #include "screens/framework/UseAndStudyManger.h"
 #include "search/codetables/CodeTableStore.h"
 #include "search/codetables/UIStartLog.h"
+#include "search/version/VersionUpdata.h"
 #include "ui/UiHarness.h"
 #include "userdata/content/Advertisement.h"
+#include "userdata/content/ContentService.h"
 #include "userdata/content/UserRegister.h"
 
 namespace fs = std::filesystem;
@@ -368,6 +370,17 @@ TEST_F(AppShell, ReturnWithoutASavedRunRemovesTheCoverAndShowsNoPictures) {
         EXPECT_EQ(settings.edb_db_get_single_val(EDBSettingSlot::Int::UseRecordWaiting), 0);
         EXPECT_EQ(settings.edb_db_get_single_val(EDBSettingSlot::Int::LaunchCount), launches + 1);
     }
+}
+
+// The content services' reports name the app's version as the version check reads it
+// from the bundle.
+TEST_F(AppShell, TheContentServicesCarryTheVersionNameOfTheVersionCheck) {
+    launch();
+    ASSERT_TRUE(waitForEngine());
+    ASSERT_NE(VersionUpdata::Instance(), nullptr);
+    const std::string name = VersionUpdata::Instance()->GetVersionName();
+    EXPECT_FALSE(name.empty()) << "the bundle's version file names none";
+    EXPECT_EQ(pellox::content::contentLinks().versionName, name);
 }
 
 }  // namespace
