@@ -13,6 +13,7 @@
 
 #include "MapScreenCase.h"
 #include "RefServerControl.h"
+#include "accounts/SeedLogin.h"
 #include "edbfixture/EdbFixture.h"
 #include "edbfixture/TempFolder.h"
 #include "engine/config/Config.h"
@@ -26,7 +27,6 @@
 #include "screens/map/Cell_Map_FU_Normal.h"
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/account/UserQJEDBManger.h"
-#include "userdata/account/UserQJService.h"
 #include "userdata/store/DBManger.h"
 #include "userdata/store/UserDataHistoryDestManger.h"
 #include "userdata/sync/Login.h"
@@ -77,11 +77,7 @@ class AccountScreenCase : public MapScreenCase {
     void TearDown() override {
         EXPECT_TRUE(idle());
         Login::Instance().stopAutoLoginTimer();
-        LoginUserInfo& user = LoginUserInfo::Instance();
-        user.setUserLogined(UserLoginState::Nobody);
-        user.setUserAccount(std::string(kPublicAccount));
-        user.setToken(std::nullopt);
-        user.setRefleshToken(std::nullopt);
+        accounts::resetCurrentUser();
         EDB_Close();
         server().clear();
         MapScreenCase::TearDown();
@@ -91,16 +87,8 @@ class AccountScreenCase : public MapScreenCase {
     // The seed account signed in on this device earlier, its login state stored; the
     // current user as a new start of the process reads it. The tokens given.
     OauthInfo storedSignIn(int32_t state) {
-        UserLoginRequestInfo request;
-        request.setClientID(UserQJService::clientID());
-        request.setClientSecret(UserQJService::clientSecret());
-        request.setGrantType(std::string("password"));
-        request.setQJAccount(std::string(kSeedAccount));
-        request.setQJPassword(std::string(kSeedPassword));
         OauthInfo oauth;
-        RespondMsgInfo result;
-        UserQJService::userLogin_respondInfo_returnMsg(&request, &oauth, &result);
-        EXPECT_EQ(RespondStatus::Success, result.status());
+        EXPECT_EQ(RespondStatus::Success, accounts::passwordLogin(kSeedAccount, kSeedPassword, oauth).status());
         UserQJEDBManger& store = UserQJEDBManger::Instance();
         store.refleshUserOauthInfo(&oauth);
         store.addHistroyAccout(std::string(kSeedAccount));
