@@ -13,11 +13,11 @@
 #include <thread>
 
 #include "RefServerControl.h"
+#include "accounts/SeedLogin.h"
 #include "engine/config/Config.h"
 #include "engine/db/DataBaseTemplate.h"
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/account/UserQJEDBManger.h"
-#include "userdata/account/UserQJService.h"
 #include "userdata/store/DBManger.h"
 #include "userdata/sync/UserDataSend.h"
 #include "userdata/sync/UserDataShareService.h"
@@ -66,15 +66,8 @@ void signIn(const std::string& edb) {
     user.setUserAccount(std::string(kPublicAccount));
     DBManger::Instance().useDataFolder(edb);
     UserQJEDBManger::Instance().useDataFolder(edb);
-    UserLoginRequestInfo request;
-    request.setClientID(UserQJService::clientID());
-    request.setClientSecret(UserQJService::clientSecret());
-    request.setGrantType(std::string("password"));
-    request.setQJAccount(std::string(kAccount));
-    request.setQJPassword(std::string(kPassword));
     OauthInfo oauth;
-    RespondMsgInfo result;
-    UserQJService::userLogin_respondInfo_returnMsg(&request, &oauth, &result);
+    const RespondMsgInfo result = accounts::passwordLogin(kAccount, kPassword, oauth);
     if (result.status() != RespondStatus::Success) throw std::runtime_error("login failed");
     UserQJEDBManger::Instance().refleshUserOauthInfo(&oauth);
     user.setUserLogined(UserLoginState::NotRenewed);

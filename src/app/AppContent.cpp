@@ -9,6 +9,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/PlatformServices.h"
+#include "search/version/VersionUpdata.h"
 #include "userdata/content/ContentService.h"
 #include "userdata/content/PushServerMessage.h"
 #include "userdata/content/QJCommendService.h"
@@ -40,6 +41,7 @@ pellox::content::ContentLinks deviceLinks() {
     links.screenWidthPx = Screen_GetWidth();
     links.screenHeightPx = Screen_GetHeight();
     links.screenScale = static_cast<int>(pellox::ui::Screen::scale());
+    if (VersionUpdata* check = VersionUpdata::Instance()) links.versionName = check->GetVersionName();
     return links;
 }
 

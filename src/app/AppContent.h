@@ -9,7 +9,7 @@
 // report, the advertisement refresh and the first fetch of pushed messages.
 void App_StartContentServices();
 // Hands a pushed event (0x4010 new message, 0x400F staff reply) to its service on the main
-// thread; nothing before the services started. Wired to the event bridge when it lands.
+// thread; nothing before the services started. The engine's event callback calls it.
 void App_HandContentEvent(uint16_t eventId);
 // The app goes to the background: the run's use record is kept.
 void App_SaveContentUseTime();

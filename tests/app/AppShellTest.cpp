@@ -17,6 +17,8 @@
 #include "screens/framework/Cell_Spectaular_Study.h"
 #include "screens/framework/UILib_UIDef.h"
 #include "screens/framework/UseAndStudyManger.h"
+#include "search/version/VersionUpdata.h"
+#include "userdata/content/ContentService.h"
 #include "userdata/content/UserRegister.h"
 
 namespace appshell {
@@ -221,6 +223,17 @@ TEST_F(AppShell, ReturnWithoutASavedRunRemovesTheCoverAndShowsNoPictures) {
         EXPECT_EQ(settings.edb_db_get_single_val(EDBSettingSlot::Int::UseRecordWaiting), 0);
         EXPECT_EQ(settings.edb_db_get_single_val(EDBSettingSlot::Int::LaunchCount), launches + 1);
     }
+}
+
+// The content services' reports name the app's version as the version check reads it
+// from the bundle.
+TEST_F(AppShell, TheContentServicesCarryTheVersionNameOfTheVersionCheck) {
+    launch();
+    ASSERT_TRUE(waitForEngine());
+    ASSERT_NE(VersionUpdata::Instance(), nullptr);
+    const std::string name = VersionUpdata::Instance()->GetVersionName();
+    EXPECT_FALSE(name.empty()) << "the bundle's version file names none";
+    EXPECT_EQ(pellox::content::contentLinks().versionName, name);
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST_F(AroundPickUpTest, ACategorySearchSendsMapUnitsAndFindsTheCategoryNearby) 
     EXPECT_NE(std::string::npos, requests(kAround).back().find("&what=activity:1&range=radius:20000"));
     ASSERT_FALSE(aroundList().empty());
     for (const SearchRslt& r : aroundList()) EXPECT_EQ(1, place(r.poiid)["activity"].get<int>()) << r.poiName;
-    EXPECT_EQ(1, SrchServerIF::getLastSearchReq(kSrchAroundMinType)->activety);  // one list for the three kinds
+    EXPECT_EQ(1, requestAs<SearchReq>(SrchServerIF::getLastSearchReq(kSrchAroundMinType))->activety);  // one list for the three kinds
 
     // A name around the centre.
     SearchReq byName = around(0, 0);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "search/hub/SearchInside.h"
+#include "search/hub/SrchServerIF.h"
 #include "search/road/IntersectionSearchManger.h"
 #include "search/road/RoadReply.h"
 #include "search/road/RoadSearchManger.h"
@@ -187,6 +188,22 @@ TEST_F(RoadSearchTest, RepeatsAreAnsweredFromTheCacheAndFilteredNamesCanBeEmpty)
     RoadSearchReqInfo road;
     road.m_strRoadReqName = "  , ";
     EXPECT_EQ(5, run(road, 14, [](SearchReqQueue& item) { return RoadSearchManger::Instance()->startSearchRoadReq(item); }));
+}
+
+TEST_F(RoadSearchTest, TheHubGivesACopyOfTheLastAnsweredCrossingRequestByKind) {
+    const std::string r = reply(3, 3, 100100, 100000);
+    ASSERT_EQ(0, cross().parseIntersectionResults_reqInfo(r.data(), r.size(), crossing(kSrchIntersectionTwoRoads, 2)));
+    auto last = requestAs<IntersectionSearchReqInfo>(SrchServerIF::getLastSearchReq(kSrchIntersectionTwoRoads));
+    ASSERT_NE(nullptr, last);
+    EXPECT_EQ(kSrchIntersectionTwoRoads, last->m_iIntersectionSrchType);
+    EXPECT_EQ(2, last->m_stPageInfo.startPage);
+    EXPECT_EQ("王府井大街", last->m_strRoadBName);
+    last->m_stPageInfo.startPage = 9;  // the caller's own copy
+    EXPECT_EQ(2, requestAs<IntersectionSearchReqInfo>(SrchServerIF::getLastSearchReq(kSrchIntersectionTwoRoads))
+                     ->m_stPageInfo.startPage);
+    // Not a place request, and nothing for the kind that had no answer.
+    EXPECT_EQ(nullptr, requestAs<SearchReq>(SrchServerIF::getLastSearchReq(kSrchIntersectionTwoRoads)));
+    EXPECT_EQ(nullptr, SrchServerIF::getLastSearchReq(kSrchIntersectionOneRoad));
 }
 
 }  // namespace

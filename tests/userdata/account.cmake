@@ -5,4 +5,4 @@ list(APPEND userdata_test_sources
   account/AccountCase.cpp account/KeychainTest.cpp account/AccountStoreTest.cpp
   account/AccountServerCase.cpp account/AccountServiceTest.cpp account/AccountMergeTest.cpp)
 list(APPEND userdata_test_deps pellox_platform_keychain pellox_support_edbfixture pellox_refserver_control
-     pellox_engine_config)
+     pellox_engine_config pellox_support_accounts)

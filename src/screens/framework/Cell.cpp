@@ -1,5 +1,7 @@
 #include "screens/framework/Cell.h"
 
+#include <mutex>
+
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
@@ -10,6 +12,7 @@
 #include "screens/framework/Toast.h"
 #include "screens/framework/UILib_UIDef.h"
 #include "screens/framework/UseAndStudyManger.h"
+#include "userdata/sync/UserDataSend.h"
 
 using pellox::ui::ViewController;
 using pellox::ui::ViewTransition;
@@ -17,6 +20,45 @@ using pellox::ui::ViewTransition;
 namespace {
 
 UseAndStudyManger* g_studyManager = nullptr;
+
+// The sync worker calls its offline delegate on its own thread while the screen it names
+// may be going away on the main thread. It therefore calls this relay, which holds the
+// shown screen only weakly and reaches it on the main thread.
+class UnlineRelay final : public UserUnlineDelegate {
+  public:
+    void show(const Cell* screen, std::weak_ptr<ViewController> weak) {
+        std::lock_guard<std::mutex> guard(lock_);
+        screen_ = screen;
+        weak_ = std::move(weak);
+    }
+    // True when the screen was the one shown.
+    bool forget(const Cell* screen) {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (screen_ != screen) return false;
+        screen_ = nullptr;
+        weak_.reset();
+        return true;
+    }
+    void userUnlineNotify(UserDataSend& /*sender*/) override {
+        std::weak_ptr<ViewController> weak;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            weak = weak_;
+        }
+        Cell::showUserUnlineHintFor(std::move(weak));
+    }
+
+  private:
+    std::mutex lock_;
+    const Cell* screen_ = nullptr;
+    std::weak_ptr<ViewController> weak_;
+};
+
+// Never destroyed: the worker may still call it while the process ends.
+UnlineRelay& unlineRelay() {
+    static UnlineRelay* const relay = new UnlineRelay;
+    return *relay;
+}
 
 }  // namespace
 
@@ -29,7 +71,7 @@ Cell::~Cell() {
                                          static_cast<pellox::ui::AlertView*>(m_RecommendAppAlert_.get())})
         if (alert && alert->delegate() == this) alert->setDelegate(nullptr);
     hideActivityAlert();
-    // Wired when the sync worker lands: it stops calling this screen as its offline delegate.
+    if (unlineRelay().forget(this)) UserDataSend::Instance().setUserUnlineDelegate(nullptr);
 }
 
 void Cell::setStudyManager(UseAndStudyManger* manager) { g_studyManager = manager; }
@@ -47,7 +89,8 @@ void Cell::viewDidLoad() {
 
 void Cell::viewWillAppear(bool animated) {
     CellBase::viewWillAppear(animated);
-    // Wired when the sync worker lands: this screen becomes its user-offline delegate.
+    unlineRelay().show(this, weak_from_this());
+    UserDataSend::Instance().setUserUnlineDelegate(&unlineRelay());
 }
 
 void Cell::viewWillDisappear(bool animated) {

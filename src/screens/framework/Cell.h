@@ -126,9 +126,13 @@ class Cell : public CellBase, public pellox::ui::AlertViewDelegate {
     void phoneCallNow();
     void phoneCallHandOn();
     void dealShortCutMaxNum();
+    // The sync worker reaches the shown screen through a relay that calls showUserUnlineHintFor.
     void userUnlineNotify() { showUserUnlineHint(); }
-    // From any thread; on a worker it waits until the alert is shown.
+    // From any thread: the current user is logged out to "public", then the screen shows
+    // the notice (on a worker it waits until the alert is shown). A screen gone by then
+    // shows nothing.
     void showUserUnlineHint();
+    static void showUserUnlineHintFor(std::weak_ptr<pellox::ui::ViewController> screen);
     void changeUserUnlineCellStack();
     static void saveLogToFile(const std::string& text);
 

@@ -22,7 +22,10 @@
 #include "screens/framework/UILib_RM.h"
 #include "screens/framework/UILib_UIDef.h"
 #include "screens/framework/UIRoutRGMethod.h"
+#include "userdata/account/LoginUserInfo.h"
+#include "userdata/account/UserQJEDBManger.h"
 #include "userdata/content/QJCommendService.h"
+#include "userdata/store/DBManger.h"
 
 using pellox::ui::AlertView;
 using pellox::ui::Rect;
@@ -357,12 +360,15 @@ void Cell::phoneCallHandOn() {
 
 void Cell::dealShortCutMaxNum() { showToast("我的足迹只能保存50条，开始记录前请先删除以前的部分记录！"); }
 
-void Cell::showUserUnlineHint() {
-    // Wired when the account client lands: the stored auto-login password of the current
-    // account is cleared, and under LoginUserInfo's lock the user is logged out to "public".
-    std::weak_ptr<pellox::ui::ViewController> weak = weak_from_this();
+void Cell::showUserUnlineHint() { showUserUnlineHintFor(weak_from_this()); }
+
+void Cell::showUserUnlineHintFor(std::weak_ptr<pellox::ui::ViewController> screen) {
+    LoginUserInfo& user = LoginUserInfo::Instance();
+    UserQJEDBManger::Instance().setAutoLoginPassword_account(std::string(), user.userAccount());
+    user.setUserLogined(UserLoginState::Nobody);
+    user.setUserAccount(std::string(kPublicAccount));
     // On the main thread this runs inline: waiting for itself would hang.
-    pellox::foundation::performOnMainThreadAndWait([weak] {
+    pellox::foundation::performOnMainThreadAndWait([weak = std::move(screen)] {
         auto self = std::dynamic_pointer_cast<Cell>(weak.lock());
         if (!self) return;
         if (!self->m_dialogUnline)

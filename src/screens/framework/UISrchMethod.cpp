@@ -7,7 +7,6 @@
 #include "search/bus/BusSearchRecords.h"
 #include "search/hub/SearchInside.h"
 #include "search/hub/SrchServerIF.h"
-#include "search/road/IntersectionSearchManger.h"
 #include "search/road/RoadSearchRecords.h"
 
 namespace {
@@ -39,13 +38,13 @@ void UISrchMethod::sreachName_name(uint32_t cityCode, const std::string& name) {
 void UISrchMethod::sreachPage_type(int32_t page, int32_t kind) {
     // Without an earlier request of the kind there is nothing to page through.
     if (kind == kSrchIntersectionOneRoad || kind == kSrchIntersectionTwoRoads) {
-        std::unique_ptr<IntersectionSearchReqInfo> last = IntersectionSearchManger::Instance()->getLastReqInfo(kind);
+        auto last = requestAs<IntersectionSearchReqInfo>(SrchServerIF::getLastSearchReq(kind));
         if (!last) return;
         last->m_stPageInfo = SrchPageInfo{page, kPageCount};
         queue(std::move(last), kind);
         return;
     }
-    std::unique_ptr<SearchReq> last = SrchServerIF::getLastSearchReq(kind);
+    std::unique_ptr<SearchReq> last = requestAs<SearchReq>(SrchServerIF::getLastSearchReq(kind));
     if (!last) return;
     last->pageInfo = SrchPageInfo{page, kPageCount};
     SrchServerIF::startSearchPOIInfo_reqInfo(kind, std::move(last));

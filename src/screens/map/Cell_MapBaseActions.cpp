@@ -8,9 +8,10 @@
 #include "platform/ui/NavigationController.h"
 #include "screens/framework/CellFactory.h"
 #include "screens/framework/UICalcMethod.h"
-#include "userdata/account/LoginUserInfo.h"
 #include "screens/framework/UILib_UIDef.h"
 #include "screens/map/Cell_MapBase.h"
+#include "userdata/account/LoginUserInfo.h"
+#include "userdata/sync/UserDataSend.h"
 
 using namespace pellox::ui;
 
@@ -41,8 +42,10 @@ void Cell_MapBase::dealToolBar2() {
 
 void Cell_MapBase::dealToolBar3() {
     m_bInOpinion = false;
-    if (LoginUserInfo::Instance().userLogined() == 1) {
-        // Wired when the sync worker lands: queue "allcategory" and send.
+    if (LoginUserInfo::Instance().userLogined() == UserLoginState::Online) {
+        UserDataSend& worker = UserDataSend::Instance();
+        worker.addRequest(kAllCategory);
+        worker.sendUserData();
     }
     openCell("Cell_Set_UserQJ", true);
 }

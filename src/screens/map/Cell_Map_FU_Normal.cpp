@@ -6,6 +6,8 @@
 #include "engine/settings/EDBManger.h"
 #include "guide/events/RGDelegate.h"
 #include "overlay/facade/MapInterface.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/phone/SerialQueue.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -22,7 +24,12 @@
 #include "search/version/VersionUpdata.h"
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/account/UserQJEDBManger.h"
+#include "userdata/account/UserQJService.h"
 #include "userdata/content/UIUserFeedBack.h"
+#include "userdata/migrate/ConvertData.h"
+#include "userdata/store/DBManger.h"
+#include "userdata/sync/Login.h"
+#include "userdata/sync/UserDataSend.h"
 
 using namespace pellox::ui;
 
@@ -250,19 +257,82 @@ void Cell_Map_FU_Normal::goToSpeedCell() {
 
 // --- automatic login ---------------------------------------------------------------------
 
+namespace {
+
+std::atomic<int> g_renewalsRunning{0};
+
+// The global background queue of the token renewal. Made after the user, account and sync
+// singletons its work uses, so that it ends (running what is queued) before they go.
+pellox::phone::SerialQueue& loginQueue() {
+    LoginUserInfo::Instance();
+    UserDataSend::Instance();
+    Login::Instance();
+    static pellox::phone::SerialQueue queue;
+    return queue;
+}
+
+// The stored account's tokens renewed as the start-up login does; true when the account
+// can no longer be used and the login screen is due. Background queue.
+bool renewStoredLogin(const OptText& account) {
+    LoginUserInfo& user = LoginUserInfo::Instance();
+    OauthInfo oauth;
+    int32_t status = UserQJService::refleshAccountTokenInfo_oauthInfo(account, &oauth);
+    if (status == RespondStatus::RenewToken) {
+        oauth = OauthInfo();
+        status = UserQJService::refleshAccountTokenInfo_oauthInfo(account, &oauth);
+        // The tokens of a second success are as good as those of a first one.
+        if (status != RespondStatus::Success) return false;
+    }
+    if (status == RespondStatus::Success) {
+        user.setToken(oauth.accessToken());
+        user.setRefleshToken(oauth.refreshToken());
+        user.setUserLogined(UserLoginState::Online);
+        user.setUserAccount(account);
+        UserDataSend& worker = UserDataSend::Instance();
+        worker.addRequest(kAllCategory);
+        worker.sendUserData();
+        return false;
+    }
+    if (status == RespondStatus::LoginAgain || status == RespondStatus::ElsewhereIn) {
+        user.setUserLogined(UserLoginState::Nobody);
+        user.setUserAccount(std::string(kPublicAccount));
+        // Old data the engine still holds lands in the logged-out store.
+        ConvertData::convertOldDataToNewData();
+        return true;
+    }
+    user.setUserLogined(UserLoginState::NotRenewed);
+    user.setUserAccount(account);
+    Login::Instance().startAutoLoginTimer();
+    return false;
+}
+
+}  // namespace
+
+bool Cell_Map_FU_Normal::autoLoginRunning() { return g_renewalsRunning.load() > 0; }
+
 void Cell_Map_FU_Normal::userLogin() {
     UserQJEDBManger& accounts = UserQJEDBManger::Instance();
     const OptText account = accounts.getAutoLoginAccount();
     const int32_t state = accounts.getLoginState();
     const bool present = account && !account->empty();
     if (!accounts.userSkip() && present) {
-        if (state != 0) {
-            // Wired when automatic login lands: the token renewal on a background queue.
+        if (state != UserLoginState::Nobody) {
+            std::weak_ptr<ViewController> weak = weak_from_this();
+            ++g_renewalsRunning;
+            loginQueue().async([account, weak] {
+                if (renewStoredLogin(account)) {
+                    pellox::foundation::performOnMainThread([weak] {
+                        if (auto self = std::dynamic_pointer_cast<Cell>(weak.lock()))
+                            self->pushCellNamed_animated("Cell_Set_UserLogin", true);
+                    });
+                }
+                --g_renewalsRunning;
+            });
             return;
         }
         pushCellNamed_animated("Cell_Set_UserLogin", true);
         return;
     }
-    LoginUserInfo::Instance().setUserLogined(0);
-    LoginUserInfo::Instance().setUserAccount(std::string("public"));
+    LoginUserInfo::Instance().setUserLogined(UserLoginState::Nobody);
+    LoginUserInfo::Instance().setUserAccount(std::string(kPublicAccount));
 }

@@ -39,6 +39,8 @@ class Cell_Map_FU_Normal : public Cell_MapBase,
     // Tests: the once-per-process automatic login may run again.
     static void resetAutoLoginForTest();
     static bool autoLoginStarted();
+    // The token renewal the login queued has not yet ended.
+    static bool autoLoginRunning();
 
     void loadView() override;
     void viewDidLoad() override;

@@ -287,7 +287,7 @@ const std::vector<SearchRslt>* SearchInside::getSearReult(SrchType type) {
     if (type == kSrchName) return NameSearchManger::Instance()->search_getSearchReult();
     if (Srch_IsAroundType(type)) return MinTypeSearchManger::Instance()->search_getMinTypeSearchReult();
     if (type == kSrchPickUp) return PickUpSrch::Instance()->search_getpickUpSearchReult();
-    return nullptr;  // the bus, road and intersection lists once those searches land
+    return nullptr;  // the bus, road and intersection lists have readers of their own
 }
 
 int32_t SearchInside::getTotleNum(SrchType type) {
@@ -302,10 +302,12 @@ int32_t SearchInside::getTotleNum(SrchType type) {
     return 0;
 }
 
-std::unique_ptr<SearchReq> SearchInside::getSrchReq(SrchType type) {
+std::unique_ptr<SrchRequestBase> SearchInside::getSrchReq(SrchType type) {
     if (type == kSrchName) return NameSearchManger::Instance()->getNameSrchReq();
     if (Srch_IsAroundType(type)) return MinTypeSearchManger::Instance()->getMinTypeSrchReq();
-    return nullptr;  // kinds 15 and 16 from the intersection search once it lands
+    if (type == kSrchIntersectionOneRoad || type == kSrchIntersectionTwoRoads)
+        return IntersectionSearchManger::Instance()->getLastReqInfo(type);
+    return nullptr;
 }
 
 int SearchInside::openPaoPao_index_admin(SrchType type, int32_t index, bool animate) {

@@ -76,7 +76,7 @@ class SearchInside : public LongEnterPaoPaoDelegate {
     // --- readers of the managers, by search kind (main thread, between searches) ---
     const std::vector<SearchRslt>* getSearReult(SrchType type);
     int32_t getTotleNum(SrchType type);
-    std::unique_ptr<SearchReq> getSrchReq(SrchType type);
+    std::unique_ptr<SrchRequestBase> getSrchReq(SrchType type);
     int openPaoPao_index_admin(SrchType type, int32_t index, bool animate);
     int getPaoPaoState_index(SrchType type, int32_t index);
     int32_t getPaoPaoNowPistion(SrchType type);

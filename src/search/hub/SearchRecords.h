@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // The request object of a queued search; the requests of each search kind derive from it.
@@ -10,6 +11,13 @@ class SrchRequestBase {
   public:
     virtual ~SrchRequestBase() = default;
 };
+
+// The request as its kind's own type; null when it is none or of another kind.
+template <typename Request>
+std::unique_ptr<Request> requestAs(std::unique_ptr<SrchRequestBase> request) {
+    if (!dynamic_cast<Request*>(request.get())) return nullptr;
+    return std::unique_ptr<Request>(static_cast<Request*>(request.release()));
+}
 
 struct SrchPageInfo {
     int32_t startPage = 0;  // counted from 1

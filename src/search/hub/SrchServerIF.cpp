@@ -61,7 +61,7 @@ const std::vector<SuggestSrchRslt>* SrchServerIF::getPOISuggestSearchResult() {
     return NameSearchManger::Instance()->search_getSuggestSearchReult();
 }
 
-std::unique_ptr<SearchReq> SrchServerIF::getLastSearchReq(SrchType type) {
+std::unique_ptr<SrchRequestBase> SrchServerIF::getLastSearchReq(SrchType type) {
     return SearchInside::Instance()->getSrchReq(type);
 }
 

@@ -46,8 +46,9 @@ class SrchServerIF {
     static const std::vector<SearchRslt>* getPOISearchResult(SrchType type);
     static int32_t getPOISearchResultTotalCount(SrchType type);
     static const std::vector<SuggestSrchRslt>* getPOISuggestSearchResult();
-    // A new copy of the kind's last answered request, or null.
-    static std::unique_ptr<SearchReq> getLastSearchReq(SrchType type);
+    // A new copy of the kind's last answered request (a SearchReq for the place kinds, an
+    // IntersectionSearchReqInfo for 15 and 16), or null.
+    static std::unique_ptr<SrchRequestBase> getLastSearchReq(SrchType type);
     static int Srch_openPaoPao_index_admin(SrchType type, int32_t index, bool animate);
     static int getPaoPaoState_index(SrchType type, int32_t index);
     static int32_t getPaoPaoNowPistion(SrchType type);

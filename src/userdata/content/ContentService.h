@@ -42,7 +42,7 @@ struct ContentLinks {
     int screenWidthPx = 640;
     int screenHeightPx = 960;
     int screenScale = 2;
-    // The version name of the version check. Wired when the version check lands.
+    // The version name of the version check.
     std::string versionName;
     std::string bundleVersion = "98";
 };

@@ -66,7 +66,7 @@ TEST_F(UISrchServerTest, ANameSearchGoesOutFromTheMatchedVehicle) {
     const GeoLocation vehicle = driveEast(kFixLon, kFixLat - 0.002, 4);
     ASSERT_NE(vehicle, GeoLocation());
     sent("10030006", [&] { srch().sreachName_name(0, "餐厅"); });
-    const std::unique_ptr<SearchReq> kept = SrchServerIF::getLastSearchReq(kSrchName);
+    const std::unique_ptr<SearchReq> kept = requestAs<SearchReq>(SrchServerIF::getLastSearchReq(kSrchName));
     ASSERT_NE(kept, nullptr) << "no place found";
     EXPECT_EQ(kept->location.iLongitude, vehicle.longitude);
     EXPECT_EQ(kept->location.iLatitude, vehicle.latitude);

@@ -3,9 +3,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "accounts/SeedLogin.h"
 #include "engine/config/Config.h"
 #include "userdata/account/UserQJEDBManger.h"
-#include "userdata/account/UserQJService.h"
 
 namespace accounttest {
 
@@ -59,15 +59,7 @@ std::string AccountServerCase::pictureCode(long stamp) const {
 }
 
 RespondMsgInfo AccountServerCase::login(const std::string& account, const std::string& password, OauthInfo& oauth) {
-    UserLoginRequestInfo request;
-    request.setClientID(UserQJService::clientID());
-    request.setClientSecret(UserQJService::clientSecret());
-    request.setGrantType(std::string("password"));
-    request.setQJAccount(account);
-    request.setQJPassword(password);
-    RespondMsgInfo result;
-    UserQJService::userLogin_respondInfo_returnMsg(&request, &oauth, &result);
-    return result;
+    return accounts::passwordLogin(account, password, oauth);
 }
 
 void AccountServerCase::loginAndStore(const std::string& account, const std::string& password) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "accounts/SeedLogin.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UiClock.h"
 #include "userdata/account/LoginUserInfo.h"
@@ -24,11 +25,7 @@ void SyncCase::SetUp() {
 void SyncCase::TearDown() {
     EXPECT_TRUE(settle());
     Login::Instance().stopAutoLoginTimer();
-    LoginUserInfo& user = LoginUserInfo::Instance();
-    user.setUserLogined(UserLoginState::Nobody);
-    user.setUserAccount(std::string(kPublicAccount));
-    user.setToken(std::nullopt);
-    user.setRefleshToken(std::nullopt);
+    accounts::resetCurrentUser();
     UiClock::shared().reset();
     UiClock::shared().setManual(false);
     AccountServerCase::TearDown();

@@ -29,7 +29,8 @@ the leading "/", e.g. "accounts/oauth2/access_token") for the next `count` reque
   {"fault": "body", "text": t}           the reply is the text t as it stands
   {"fault": "code", "error_code": c, "msg": m[, "account": a]}
                                          the answer is {"error_code": c, "msg": m}
-                                         (for account a only, when given)
+                                         (for account a only, when given); a renewal
+                                         so answered spends no refresh token
   {"fault": "omit", "key": k}            the answer leaves out k
   {"fault": "expires_in", "value": s}    tokens given now live s seconds
 """
@@ -307,10 +308,14 @@ def access_token(request):
                 state.revoke(account)
                 answer = state.issue(account, life)
         elif grant == "refresh_token":
-            account = state.refresh.pop(form.get("refresh_token", ""), None)
+            token = form.get("refresh_token", "")
+            account = state.refresh.get(token)
             if account is None:
                 answer = _error("21320", "请重新登录")
+            elif fault.get("fault") == "code" and fault.get("account") in (None, account):
+                answer = {}  # the knob's code answers; a refused renewal spends no token
             else:
+                del state.refresh[token]
                 answer = state.issue(account, life)
         else:
             answer = _error("21303", "不支持的授权方式")

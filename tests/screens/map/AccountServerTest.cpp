@@ -1,0 +1,308 @@
+// The map screens' account calls against the reference server's account and favourites
+// services: the main map's automatic login by the answers of the token renewal, the
+// previous version's data carried over when the account is refused, the user-centre
+// button's sync pass, and the notice a screen shows when the worker finds the account
+// signed in elsewhere. Each case is a device of its own (data folder and keychain).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MapScreenCase.h"
+#include "RefServerControl.h"
+#include "accounts/SeedLogin.h"
+#include "edbfixture/EdbFixture.h"
+#include "edbfixture/TempFolder.h"
+#include "engine/config/Config.h"
+#include "engine/edb/EDB.h"
+#include "engine/settings/EDBManger.h"
+#include "platform/foundation/Timer.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/NavigationController.h"
+#include "screens/framework/CellFactory.h"
+#include "screens/framework/StackScreens.h"
+#include "screens/map/Cell_Map_FU_Normal.h"
+#include "userdata/account/LoginUserInfo.h"
+#include "userdata/account/UserQJEDBManger.h"
+#include "userdata/store/DBManger.h"
+#include "userdata/store/UserDataHistoryDestManger.h"
+#include "userdata/sync/Login.h"
+#include "userdata/sync/UserDataSend.h"
+
+namespace pellox::test {
+namespace {
+
+constexpr const char* kSeedAccount = "20140001";
+constexpr const char* kSeedPassword = "xiaoyu2014";
+constexpr int kWaitMs = 60000;  // a pass is a request per category over TLS, slow under sanitizers
+
+RefServerControl& server() {
+    static RefServerControl control = RefServerControl::fromEnvironment("PELLOX_SCREENS_ACCOUNT_REFSERVER_DIR");
+    return control;
+}
+
+// The client configured for the server before anything opens the settings store.
+class AccountServerEnv : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        ASSERT_TRUE(server().ready()) << "no reference server in $PELLOX_SCREENS_ACCOUNT_REFSERVER_DIR";
+        folder_ = std::make_unique<edbfixture::TempFolder>();
+        const std::filesystem::path bundle = folder_->path() / "app";
+        std::filesystem::create_directories(bundle);
+        ASSERT_EQ(0, UPF_Config_Load(server().clientConfig().c_str(), bundle.c_str()));
+        EDBManger::Instance();
+    }
+
+  private:
+    std::unique_ptr<edbfixture::TempFolder> folder_;
+};
+
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new AccountServerEnv);
+
+class AccountScreenCase : public MapScreenCase {
+  protected:
+    void SetUp() override {
+        MapScreenCase::SetUp();
+        ASSERT_TRUE(server().clear());
+        edb_ = folder_.slash() + "Documents/EDB/";
+        std::filesystem::create_directories(edb_);
+        DBManger::Instance().useDataFolder(edb_);
+        UserQJEDBManger::Instance().useDataFolder(edb_);
+        Cell_Map_FU_Normal::resetAutoLoginForTest();
+        cells.add<PlainCell<61>>("Cell_Set_UserLogin").add<PlainCell<62>>("Cell_Set_UserQJ");
+    }
+    void TearDown() override {
+        EXPECT_TRUE(idle());
+        Login::Instance().stopAutoLoginTimer();
+        accounts::resetCurrentUser();
+        EDB_Close();
+        server().clear();
+        MapScreenCase::TearDown();
+        UserQJEDBManger::Instance().useDataFolder("");
+    }
+
+    // The seed account signed in on this device earlier, its login state stored; the
+    // current user as a new start of the process reads it. The tokens given.
+    OauthInfo storedSignIn(int32_t state) {
+        OauthInfo oauth;
+        EXPECT_EQ(RespondStatus::Success, accounts::passwordLogin(kSeedAccount, kSeedPassword, oauth).status());
+        UserQJEDBManger& store = UserQJEDBManger::Instance();
+        store.refleshUserOauthInfo(&oauth);
+        store.addHistroyAccout(std::string(kSeedAccount));
+        store.setAutoLoginAccount(kSeedAccount);
+        store.setUserSkip(false);
+        store.setLoginState(state);
+        LoginUserInfo::Instance().restartFromStore();
+        return oauth;
+    }
+    // Signed in and online, as after the login screen.
+    void online() {
+        const OauthInfo oauth = storedSignIn(UserLoginState::Online);
+        LoginUserInfo& user = LoginUserInfo::Instance();
+        user.setToken(oauth.accessToken());
+        user.setRefleshToken(oauth.refreshToken());
+        user.setUserLogined(UserLoginState::Online);
+    }
+
+    // A knob of an account path ("oauth2/access_token", "favorites/receive.json").
+    static bool knob(const std::string& path, nlohmann::json options) {
+        options["cmd"] = "service";
+        options["code"] = "accounts/" + path;
+        return server().command(options).value("ok", false);
+    }
+    // The requests the server got on the path, oldest first.
+    static std::vector<nlohmann::json> receivedOn(const std::string& path) {
+        std::vector<nlohmann::json> out;
+        for (const auto& m : server().received("accounts").value("messages", nlohmann::json::array())) {
+            nlohmann::json request = nlohmann::json::parse(m.get<std::string>(), nullptr, false);
+            if (request.value("path", "") == path) out.push_back(std::move(request));
+        }
+        return out;
+    }
+    static size_t renewals() {
+        size_t n = 0;
+        for (const auto& r : receivedOn("/oauth2/access_token"))
+            if (r["form"].value("grant_type", "") == "refresh_token") ++n;
+        return n;
+    }
+    static size_t downloads() { return receivedOn("/favorites/receive.json").size(); }
+    // No renewal and no sync pass under way, and their replies to the main queue run.
+    bool idle() {
+        return h->waitUntil(
+            [] {
+                return !Cell_Map_FU_Normal::autoLoginRunning() && Login::Instance().renewalsRunning() == 0 &&
+                       UserDataSend::Instance().idle();
+            },
+            kWaitMs);
+    }
+
+    std::shared_ptr<Cell_Map_FU_Normal> startMainMap() {
+        auto screen = CellBase::create<Cell_Map_FU_Normal>();
+        navi_ = std::make_shared<UINavi>(screen);
+        h->start(navi_);
+        h->advance(ui::kNavigationTransitionMs + 50);
+        return screen;
+    }
+    std::string top() { return CellFactory::classNameOf(*navi_->viewControllers().back()); }
+
+    std::string edb_;
+    RegisteredCells cells;
+};
+
+// --- automatic login -----------------------------------------------------------------------
+
+struct LoginCase {
+    const char* name;
+    int32_t storedState;
+    nlohmann::json renewalFault;  // null: the server answers as it is
+    int32_t state;                // the user's afterwards
+    bool onAccount;               // else "public"
+    bool loginScreen;
+    bool retryTimer;
+    size_t renewals;
+};
+
+void PrintTo(const LoginCase& c, std::ostream* out) { *out << c.name; }
+
+const LoginCase kLoginCases[] = {
+    {"Renewed", 1, nullptr, UserLoginState::Online, true, false, false, 1},
+    {"RenewedFromOffline", 2, nullptr, UserLoginState::Online, true, false, false, 1},
+    {"RenewedOnTheRepeat", 1, {{"fault", "code"}, {"error_code", "21327"}, {"msg", "请重新授权"}},
+     UserLoginState::Online, true, false, false, 2},
+    {"SignedInElsewhere", 1, {{"fault", "code"}, {"error_code", "21321"}, {"msg", "已在别处登录"}},
+     UserLoginState::Nobody, false, true, false, 1},
+    {"LogInAgain", 2, {{"fault", "code"}, {"error_code", "21320"}, {"msg", "请重新登录"}},
+     UserLoginState::Nobody, false, true, false, 1},
+    {"ServerError", 1, {{"fault", "status"}, {"status", 503}}, UserLoginState::NotRenewed, true, false, true, 1},
+    {"NoAnswer", 1, {{"fault", "drop"}}, UserLoginState::NotRenewed, true, false, true, 1},
+    {"OtherCode", 1, {{"fault", "code"}, {"error_code", "29999"}, {"msg", "?"}}, UserLoginState::NotRenewed, true,
+     false, true, 1},
+};
+
+class AutoLoginTest : public AccountScreenCase, public ::testing::WithParamInterface<LoginCase> {};
+
+TEST_P(AutoLoginTest, TheStoredAccountIsRenewedOnceAndTheAnswerDecidesTheUser) {
+    const LoginCase& c = GetParam();
+    const OauthInfo before = storedSignIn(c.storedState);
+    if (!c.renewalFault.is_null()) {
+        ASSERT_TRUE(knob("oauth2/access_token", c.renewalFault));
+    }
+    auto screen = startMainMap();
+    ASSERT_TRUE(idle());
+    h->settle();
+
+    LoginUserInfo& user = LoginUserInfo::Instance();
+    EXPECT_EQ(c.renewals, renewals());
+    EXPECT_EQ(c.state, user.userLogined());
+    EXPECT_EQ(c.state, UserQJEDBManger::Instance().getLoginState()) << "kept in the store";
+    EXPECT_EQ(std::optional<std::string>(c.onAccount ? kSeedAccount : kPublicAccount), user.userAccount());
+    EXPECT_EQ(c.loginScreen, top() == "PlainCell<61>") << top();
+    EXPECT_EQ(c.retryTimer, Login::Instance().AutoLoginTimer() != nullptr);
+    if (c.state == UserLoginState::Online) {
+        // The new tokens in memory and in the keychain, and one full pass.
+        const auto stored = UserQJEDBManger::Instance().getUserOauthInfo(kSeedAccount);
+        ASSERT_NE(nullptr, stored);
+        EXPECT_NE(before.refreshToken(), stored->refreshToken());
+        EXPECT_EQ(stored->accessToken(), user.token());
+        EXPECT_EQ(stored->refreshToken(), user.refleshToken());
+        EXPECT_EQ(5u, downloads());
+    } else {
+        EXPECT_EQ(0u, downloads());
+    }
+
+    // Coming back, or a second main map, logs in no second time.
+    auto second = CellBase::create<Cell_Map_FU_Normal>();
+    navi_->setViewControllers_animated({screen, second}, false);
+    h->advance(ui::kNavigationTransitionMs + 50);
+    navi_->popViewControllerAnimated(false);
+    h->advance(ui::kNavigationTransitionMs + 50);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(c.renewals, renewals());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AutoLoginTest, ::testing::ValuesIn(kLoginCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AccountScreenCase, AStoredSignOutOpensTheLoginScreenWithoutARequest) {
+    storedSignIn(UserLoginState::Nobody);
+    ASSERT_TRUE(server().clear());
+    startMainMap();
+    ASSERT_TRUE(idle());
+    EXPECT_EQ("PlainCell<61>", top());
+    EXPECT_TRUE(server().received("accounts").value("messages", nlohmann::json::array()).empty());
+}
+
+TEST_F(AccountScreenCase, ARefusedAccountCarriesThePreviousVersionsDataIntoTheLoggedOutStore) {
+    const edbfixture::TempFolder old;
+    ASSERT_TRUE(edbfixture::writeUserData(old.slash() + "userdata.db", edbfixture::sampleMigrationData()));
+    ASSERT_EQ(0, EDB_OpenIn(old.slash().c_str()));
+    storedSignIn(UserLoginState::Online);
+    ASSERT_TRUE(knob("oauth2/access_token", {{"fault", "code"}, {"error_code", "21320"}, {"msg", "请重新登录"}}));
+    startMainMap();
+    ASSERT_TRUE(idle());
+    h->settle();
+    EXPECT_EQ("PlainCell<61>", top());
+    ASSERT_EQ(std::optional<std::string>(kPublicAccount), LoginUserInfo::Instance().userAccount());
+    const auto dests = UserDataHistoryDestManger::Instance().getUserData(UserDataOperation::Live);
+    ASSERT_TRUE(dests);
+    EXPECT_EQ(3u, dests->size());
+    EXPECT_TRUE(std::any_of(dests->begin(), dests->end(),
+                            [](const auto& d) { return d.name == edbfixture::kLongOldName; }));
+    EXPECT_TRUE(std::filesystem::exists(edb_ + std::string(kPublicAccount) + "/" + kUserStoreFileName));
+}
+
+// --- the user-centre button ----------------------------------------------------------------
+
+TEST_F(AccountScreenCase, TheUserCentreSyncsEverythingOnlyWhenOnline) {
+    struct Case {
+        int32_t state;
+        size_t downloads;
+    };
+    online();
+    auto map = startMapScreen();
+    for (const Case c : {Case{UserLoginState::Online, 5}, Case{UserLoginState::NotRenewed, 0}}) {
+        ASSERT_TRUE(server().clear());
+        LoginUserInfo::Instance().setUserLogined(c.state);
+        map->dealToolBar3();
+        h->advance(ui::kNavigationTransitionMs + 50);
+        EXPECT_EQ("PlainCell<62>", top()) << c.state;
+        ASSERT_TRUE(idle());
+        EXPECT_EQ(c.downloads, downloads()) << c.state;
+        EXPECT_EQ(0u, renewals()) << c.state;
+        navi_->setViewControllers_animated({map}, false);
+        h->advance(ui::kNavigationTransitionMs + 50);
+    }
+}
+
+// --- signed in elsewhere -------------------------------------------------------------------
+
+TEST_F(AccountScreenCase, TheShownScreenTellsOfASignInElsewhereAndCutsTheStackToTheAccountScreen) {
+    online();
+    auto map = startMapScreen();
+    auto account = CellBase::create<PlainCell<62>>();
+    auto above = CellBase::create<PlainCell<63>>();
+    navi_->setViewControllers_animated({map, account, above}, false);
+    h->advance(ui::kNavigationTransitionMs + 50);
+    ASSERT_NE(nullptr, UserDataSend::Instance().userUnlineDelegate());
+
+    // The token expired; its renewal finds the account signed in on another device.
+    ASSERT_TRUE(knob("favorites/receive.json", {{"fault", "expire"}}));
+    ASSERT_TRUE(knob("oauth2/access_token", {{"fault", "code"}, {"error_code", "21321"}, {"msg", "已在别处登录"}}));
+    UserDataSend::Instance().addRequest("marker");
+    UserDataSend::Instance().sendUserData();
+    ASSERT_TRUE(h->waitUntil([&] { return above->unlineAlert() && above->unlineAlert()->isVisible(); }, kWaitMs));
+    EXPECT_EQ(nullptr, map->unlineAlert());
+    EXPECT_EQ(UserLoginState::Nobody, LoginUserInfo::Instance().userLogined());
+    EXPECT_EQ(std::optional<std::string>(kPublicAccount), LoginUserInfo::Instance().userAccount());
+    ASSERT_TRUE(idle());
+
+    ASSERT_TRUE(h->answer(0));
+    ASSERT_TRUE(h->advanceUntil([&] { return !navi_->isInTransition(); }));
+    EXPECT_EQ(navi_->viewControllers(), (Cell::Stack{map, account}));
+}
+
+}  // namespace
+}  // namespace pellox::test

@@ -1,0 +1,34 @@
+// A password login with the configured client, as the login screen makes it, and the
+// current user set back to nobody on "public" without tokens.
+#pragma once
+
+#include <string>
+
+#include "userdata/account/LoginUserInfo.h"
+#include "userdata/account/UserQJService.h"
+#include "userdata/store/DBManger.h"
+
+namespace accounts {
+
+// The tokens filled in `oauth`.
+inline RespondMsgInfo passwordLogin(const std::string& account, const std::string& password, OauthInfo& oauth) {
+    UserLoginRequestInfo request;
+    request.setClientID(UserQJService::clientID());
+    request.setClientSecret(UserQJService::clientSecret());
+    request.setGrantType(std::string("password"));
+    request.setQJAccount(account);
+    request.setQJPassword(password);
+    RespondMsgInfo result;
+    UserQJService::userLogin_respondInfo_returnMsg(&request, &oauth, &result);
+    return result;
+}
+
+inline void resetCurrentUser() {
+    LoginUserInfo& user = LoginUserInfo::Instance();
+    user.setUserLogined(UserLoginState::Nobody);
+    user.setUserAccount(std::string(kPublicAccount));
+    user.setToken(std::nullopt);
+    user.setRefleshToken(std::nullopt);
+}
+
+}  // namespace accounts
