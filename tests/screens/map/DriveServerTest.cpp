@@ -1,7 +1,8 @@
 // Drives on routes that the reference server plans on the sample city, through the drive
-// screens to arrival. Guidance and the simulated drive run on a hand clock: each step
-// moves the car 100 ms on, waits for guidance to be idle and delivers its events, so
-// every check is a condition met at some step, whatever the machine's load.
+// screens to arrival. Guidance runs on a hand clock: each step moves the car on (100 ms
+// of the simulated drive, or one fix of a log and its matching step), waits for guidance
+// to be idle and delivers its events, so every check is a condition met at some step,
+// whatever the machine's load.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,14 +11,13 @@
 #include <memory>
 #include <string>
 
+#include "GuidanceSupport.h"
 #include "RouteServerCase.h"
-#include "guide/guidance/GuideClock.h"
 #include "guide/guidance/GuideControl.h"
 #include "guide/server/RGServer.h"
 #include "matching/location/LocationProvider.h"
 #include "matching/service/RoadMatchingService.h"
 #include "matching/simulation/SimulatorGuide.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/location/LocationManager.h"
 #include "platform/location/ReplaySource.h"
 #include "platform/ui/Button.h"
@@ -40,6 +40,7 @@ namespace ui = pellox::ui;
 const GeoLocation kBeforeRoundabout(1072507817, 367429366);
 const GeoLocation kNorthOfRoundabout(1072605058, 367462518);
 constexpr int kRoundaboutCode = 255;
+constexpr int kRoundaboutIcon = 14;
 // The sample city's "city" log: north, east, south and east again through the centre,
 // a fix a second with 8 m of noise. Its route is planned through points of its way, so
 // that the route is the road the log drives and guidance has no cause to reroute.
@@ -48,51 +49,6 @@ const GeoLocation kCityLogStart(1071920123, 367652295);
 const GeoLocation kCityLogEnd(1072163489, 367715553);
 const GeoLocation kCityLogWay[] = {{1071920172, 367767666}, {1071919935, 367818430}, {1071981941, 367839864},
                                    {1072081153, 367784525}, {1072081513, 367744122}, {1072120640, 367715768}};
-constexpr int kRoundaboutIcon = 14;
-
-// Guidance's clock and the simulated drive advanced by hand; the car's positions go to
-// guidance as matching passes simulated ones on.
-class HandDrive {
-  public:
-    HandDrive() {
-        guideclock::setNowForTest([this] { return kEpochSeconds + now_.load() / 1000; });
-        guideclock::setSleepForTest([this](uint32_t ms) { now_ += ms; });
-        GuideControl::Instance().resetFixFilter();
-        SimulatorGuide& simulator = SimulatorGuide::Instance();
-        simulator.setHandClock(true);
-        simulator.setPositionSink([](const LocationOut& position) {
-            LocationOut simulated = position;
-            simulated.provider = PositionProvider::kSimulated;
-            GuideControl::Instance().onLocationChanged(simulated);
-        });
-    }
-    ~HandDrive() {
-        SimulatorGuide& simulator = SimulatorGuide::Instance();
-        simulator.setSimulatorEvent(SimulatorGuide::kStopped);
-        simulator.tick();
-        simulator.setPositionSink(SimulatorGuide::handToMatching);
-        simulator.setHandClock(false);
-        GuideControl::Instance().waitIdle();
-        GuideControl::Instance().resetFixFilter();
-        guideclock::setNowForTest(nullptr);
-        guideclock::setSleepForTest(nullptr);
-    }
-    bool step() {
-        SimulatorGuide::Instance().tick();
-        return advance(SimulatorGuide::kStepMs);
-    }
-    // Guidance's clock on, once it is idle and its events are delivered.
-    bool advance(int64_t ms) {
-        now_ += ms;
-        const bool idle = GuideControl::Instance().waitIdle();
-        pellox::foundation::settleMainQueue();
-        return idle;
-    }
-
-  private:
-    static constexpr int64_t kEpochSeconds = 1378022400;
-    std::atomic<int64_t> now_{0};
-};
 
 bool samePicture(const ui::Image& a, const ui::Image& b) {
     if (a.isNull() || b.isNull() || a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight())
@@ -163,7 +119,7 @@ class DriveServerTest : public RouteServerCase {
 TEST_F(DriveServerTest, SimulatedDriveGuidesThroughTheRoundaboutToArrival) {
     ASSERT_NO_FATAL_FAILURE(planDriveBetween(kBeforeRoundabout, kNorthOfRoundabout, 1));
     auto overview = openOverview();
-    HandDrive drive;
+    guidetest::HandClockGuidance drive;
     overview->simulateGuideBtn();
     h->advance(ui::kNavigationTransitionMs + 50);
     ASSERT_NE(top<Cell_D_FUDS>(), nullptr);
@@ -210,7 +166,7 @@ TEST_F(DriveServerTest, RealGuidanceFromAReplayedLogArrivesOnTheMainMap) {
     ASSERT_NO_FATAL_FAILURE(planDriveBetween(kCityLogStart, kCityLogEnd, 1));
     const int guidePoints = RGServer::getDriveRouteGuidePosCnt(kUseKindAll);
     auto overview = openOverview();
-    HandDrive drive;
+    guidetest::HandClockGuidance drive;
     overview->startGuideBtn();
     h->advance(ui::kNavigationTransitionMs + 50);
     ASSERT_EQ(navi_->viewControllers().size(), 2u);
@@ -249,9 +205,11 @@ TEST_F(DriveServerTest, RealGuidanceFromAReplayedLogArrivesOnTheMainMap) {
         const int takenBefore = taken.load();
         const uint64_t stepsBefore = RoadMatchingService::stepsDone();
         h->advance(1000);
-        if (taken > takenBefore)
+        if (taken > takenBefore) {
             ASSERT_TRUE(h->waitUntil([&] { return RoadMatchingService::stepsDone() > stepsBefore; }, 20000));
-        ASSERT_TRUE(drive.advance(1000));
+        }
+        drive.advance(1000);
+        ASSERT_TRUE(GuideControl::Instance().waitIdle());
         h->settle();
         arrived = navi_->viewControllers().size() == 1;
         // At each guide point the manoeuvre panel comes to show guidance's manoeuvre.
