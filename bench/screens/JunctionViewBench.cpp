@@ -1,8 +1,8 @@
 // The enlarged junction view drawn full screen in the phone window at 640 x 960 pixels:
 // a roundabout of eight arms, a route of 2000 shape nodes whose junction lies near its
 // end (every drawing converts the route up to the junction), four exit numbers and the
-// gauge. One iteration is one redraw as guidance asks for it, window painted. The goal:
-// at most 16 ms, one frame at 60 Hz.
+// gauge. One iteration is one redraw as guidance asks for it, the window painted into its
+// frame as the screen's host paints it. The goal: at most 16 ms, one frame at 60 Hz.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,6 +11,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/FramePainter.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "screens/map/BoradenMapView.h"
@@ -80,9 +81,10 @@ void BM_JunctionViewFrame(benchmark::State& state) {
     view->setPictureSource([&picture] { return picture; });
     root->view()->addSubview(view);
     pellox::foundation::settleMainQueue();
+    ui::FramePainter frame;
     for (auto _ : state) {
         view->setNeedsDisplay();
-        benchmark::DoNotOptimize(window->snapshot());
+        frame.paint(*window, ui::Screen::scale());
     }
 }
 

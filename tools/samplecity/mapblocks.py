@@ -151,7 +151,7 @@ def _road_polyline(world, road):
     pts = []
     for link_id in road["links"]:
         link_pts = [tuple(p) for p in world["links"][link_id - 1]["points"]]
-        pts += link_pts if not pts else link_pts[1:]
+        pts += link_pts if not pts or pts[-1] != link_pts[0] else link_pts[1:]
     return pts
 
 

@@ -26,6 +26,7 @@ or, for a request as the drive route service receives it:
 import math
 
 import geo
+import roundabout
 import routecodec as rc
 from features import FOW_SERVICE_AREA
 from geo import bearing
@@ -51,6 +52,7 @@ U_TURN = (45, "掉头")
 TUNNEL = (249, "进入隧道")
 TOLL_GATE = (250, "通过收费站")
 DESTINATION = (252, "到达目的地")
+ROUNDABOUT = (255, "进入环岛")
 HIGHWAY_EXIT_CODE = 253
 SERVICE_AREA_CODE = 254
 
@@ -102,6 +104,9 @@ class _Junction:
         self.reclassed = a.cls != b.cls or a.fow != b.fow
         self.construct_change = (a.construct, b.construct) if a.construct != b.construct else None
         self.exit = a.cls == 0 and b.cls != 0
+        # (piece leaving, exit number, ring links, exit nodes) where the route enters a ring
+        self.roundabout = roundabout.passage(route, k)
+        self.on_ring = a.fow == roundabout.FOW_ROUNDABOUT
         net = route.net
         self.toll = self.node is not None and net.node_kinds.get(self.node) == "toll"
         self.service_area = None  # the service area the route passes by
@@ -111,6 +116,8 @@ class _Junction:
         self.manoeuvre = self._manoeuvre()
 
     def _manoeuvre(self):
+        if self.roundabout is not None:
+            return ROUNDABOUT
         route = self.route
         b_in = route.bearing_at(self.cum, before=True)
         b_out = route.bearing_at(self.cum, before=False)
@@ -148,7 +155,16 @@ class _Junction:
                 out.append(bearing(here, ahead))
         return out
 
+    def leaving(self):
+        """The link the route takes on after this point: past the ring at a roundabout."""
+        if self.roundabout is not None and self.roundabout[0] is not None:
+            return self.route.pieces[self.roundabout[0]].link
+        return self.after.link
+
     def is_guide_point(self):
+        # A passage through a roundabout is guided where it enters the ring.
+        if self.on_ring:
+            return False
         return (self.manoeuvre is not STRAIGHT or self.renamed or self.reclassed or self.construct_change
                 or self.exit or self.toll or self.service_area)
 
@@ -315,7 +331,7 @@ class _ReplyMaker:
     def _next_name(self, stop):
         if stop.is_destination:
             return None
-        return stop.junction.after.link.name or None
+        return stop.junction.leaving().name or None
 
     def _action(self, stop):
         """The words for what happens at the point, and the road taken."""
@@ -324,6 +340,9 @@ class _ReplyMaker:
             return words, None
         j = stop.junction
         nxt = self._next_name(stop)
+        if j.roundabout is not None:
+            number = j.roundabout[1]
+            return (words + "，从第%d出口驶出" % number if number else words), nxt
         if stop.manoeuvre is STRAIGHT:
             if j.toll:
                 return TOLL_GATE[1], None
@@ -335,6 +354,29 @@ class _ReplyMaker:
                 return "直行", nxt
             return "继续直行", None
         return words, nxt if j.renamed else None
+
+    def _roundabout_broaden(self, stop, offsets):
+        """The ring and its roads, the route through it, and where its exits leave."""
+        j = stop.junction
+        net, route = self.net, self.route
+        leave, number, ring, exits = j.roundabout
+        ring_nodes = {l.frm for l in ring} | {l.to for l in ring}
+        centre = net.to_units((sum(net.nodes[n][0] for n in ring_nodes) / len(ring_nodes),
+                               sum(net.nodes[n][1] for n in ring_nodes) / len(ring_nodes)))
+        end = route.piece_start[leave] if leave is not None else route.length
+        links = [offsets(_thin(route.stretch(max(0.0, stop.cum - 150.0), min(route.length, end + 150.0)), net),
+                         centre)]
+        for link in ring:
+            links.append(offsets(_thin(link.pts, net), centre))
+        for node in sorted(ring_nodes):
+            for link in net.at_node.get(node, ()):
+                if link.fow == roundabout.FOW_ROUNDABOUT:
+                    continue
+                stretch = link.stretch(0.0, min(120.0, link.length)) if link.frm == node else \
+                    link.stretch(link.length, max(0.0, link.length - 120.0))
+                links.append(offsets(_thin(stretch, net), centre))
+        marks = offsets([net.to_units(roundabout.exit_mark(net, n)) for n in exits], centre)
+        return centre, links, (number, marks)
 
     def _voices(self, stop, piece, room):
         rec = stop.record
@@ -378,13 +420,13 @@ class _ReplyMaker:
             return
         turning = stop.manoeuvre not in (STRAIGHT, U_TURN)
         major = j.before.link.cls <= 3 and j.after.link.cls <= 3
-        if not (j.exit or (turning and major and self.net.degree(j.node) >= 3)):
+        if not (j.exit or j.roundabout is not None or (turning and major and self.net.degree(j.node) >= 3)):
             return
         net = self.net
         centre = net.to_units(net.nodes[j.node])
         route = self.route
 
-        def offsets(units):
+        def offsets(units, centre=centre):
             out = []
             for q in units:
                 out.append((int(round((q[0] - centre[0]) / 32.0)), int(round((q[1] - centre[1]) / 32.0))))
@@ -404,7 +446,10 @@ class _ReplyMaker:
         half_h = int(round(180.0 * net.upm[1] / 16.0))
         exits = None
         kind = 1
-        if j.exit:
+        if j.roundabout is not None:
+            kind |= 0x02
+            centre, links, exits = self._roundabout_broaden(stop, offsets)
+        elif j.exit:
             kind |= 0x02
             exits = (1, offsets([net.to_units(route.point_at(min(route.length, stop.cum + 100.0)))]))
         guide = 500.0 if j.before.link.cls <= 1 else 300.0

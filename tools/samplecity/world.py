@@ -10,6 +10,7 @@ import random
 
 import features
 import geo
+import roundabout
 from mapcodes import CATEGORIES, CATEGORY_TOPS
 from names import POI_NAMES, NamePool
 
@@ -674,6 +675,7 @@ class WorldBuilder:
         self.make_bus_lines()
         self.make_cameras()
         self.make_islets()
+        roundabout.add_roundabout(self)
         return self.model()
 
     def make_islets(self):

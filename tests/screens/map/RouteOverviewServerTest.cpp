@@ -7,10 +7,12 @@
 #include <optional>
 #include <string>
 
+#include "RouteServerCase.h"
 #include "ServerEnv.h"
 #include "edbfixture/TempFolder.h"
 #include "engine/settings/EDBManger.h"
 #include "guide/events/RGDelegate.h"
+#include "guide/guidance/GuideControl.h"
 #include "guide/server/RGCalcRouteControl.h"
 #include "guide/server/RGServer.h"
 #include "map/control/BMKMapControl.h"
@@ -40,78 +42,22 @@
 namespace screenserver {
 namespace {
 
-using pellox::test::UiHarness;
-
-constexpr int kSlotCarRouteType = 17;
 // The trip: about 1.7 km north and 1.7 km east of the receiver's point, with turns.
 constexpr int32_t kNorth = 153600;
 constexpr int32_t kEast = 200000;
-const char* const kDriveCode = "10040001";
 
 // Screens of other issues stand as plain screens under their names.
 class PlainCell : public Cell {};
 
-class RouteOverviewTest : public ::testing::Test {
+class RouteOverviewTest : public RouteServerCase {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(server().clear());
-        UIToast::Instance();  // the notifier is the oldest listener
-        registerRouteOverviewScreens();
+    void registerScreens() override {
         for (const char* name : {"Cell_D_FUGuide", "Cell_D_FUDS", "Cell_Src_Route_Calc_Edit"})
             if (!CellFactory::Instance().hasCell(name)) CellFactory::Instance().registerCell<PlainCell>(name);
-        DBManger::Instance().useDataFolder(folder_.slash());
-        UILib_UIDef::setAllStateNone();
-        UILib_UIDef::setMainMapInfo(MainMapInfo());
-        h.emplace();
-        control_ = std::make_unique<BMKMapControl>();
-        MapInterface::setMapControl(control_.get());
-        SDKMap::setSDKMapViewObject(ViewContainMap::make(std::make_shared<BMKMapView>(pellox::ui::Rect(0, 0, 320, 460))));
     }
-    void TearDown() override {
-        RGServer::changeDSState(1);
-        RGServer::stopGuide();
-        EXPECT_TRUE(h->waitUntil([] { return !RGCalcRouteControl::Instance().isCalculating(); }, 30000));
-        if (Toast* toast = Toast::getToastObject()) toast->removeToast();
-        h.reset();
-        navi_.reset();
-        SDKMap::setSDKMapViewObject(nullptr);
-        MapInterface::setMapControl(nullptr);
-        control_.reset();
-        DBManger::Instance().useDataFolder("");
-        RGServer::clearDriveAllRouteInfo();
-    }
-
-    // A drive route of the type planned as the planner does, the slot set.
     void planDrive(int type, int32_t east = kEast) {
-        UICalcMethod& calc = UICalcMethod::Instance();
         const GeoLocation start = offsetOf(kFixLon, kFixLat);
-        calc.setStartOff_strName(start, "起点");
-        calc.setDestination_strName(GeoLocation(start.longitude + east, start.latitude + kNorth), "西单");
-        calc.setRGCaclType(type);
-        calc.setIsAllRoute(false);
-        calc.getPostionInfo();
-        ASSERT_TRUE(calc.startCalc_calcModel_isUseMyPosition(nullptr, UICalcMethod::kModelDrive, true));
-        ASSERT_TRUE(h->waitUntil([] { return !RGCalcRouteControl::Instance().isCalculating(); }, 30000));
-        ASSERT_TRUE(RGServer::IsDriveRouteCalcSuccess());
-        EDBManger::Instance().edb_db_set_single_val_type(type, kSlotCarRouteType);
-    }
-    // Bottom screen, then the overview pushed over it.
-    std::shared_ptr<Cell_Map_AllRouteView> openOverview() {
-        bottom_ = CellBase::create<Cell_MapBase>();
-        navi_ = std::make_shared<UINavi>(bottom_);
-        h->start(navi_);
-        auto overview = std::dynamic_pointer_cast<Cell_Map_AllRouteView>(
-            CellFactory::Instance().makeCell("Cell_Map_AllRouteView"));
-        push(overview);
-        return overview;
-    }
-    void push(std::shared_ptr<pellox::ui::ViewController> screen) {
-        navi_->pushViewController_animated(std::move(screen), false);
-        h->advance(pellox::ui::kNavigationTransitionMs + 50);
-    }
-    void pop() {
-        navi_->popViewControllerAnimated(false);
-        h->advance(pellox::ui::kNavigationTransitionMs + 50);
+        planDriveBetween(start, GeoLocation(start.longitude + east, start.latitude + kNorth), type);
     }
     void chooseSegment(Cell_Map_AllRouteView& overview, int segment) {
         overview.m_routeConditionSegmen()->setSelectedSegmentIndex(segment);
@@ -121,21 +67,11 @@ class RouteOverviewTest : public ::testing::Test {
         return h->waitUntil([&] { return !screen.isVisable() && !RGCalcRouteControl::Instance().isCalculating(); },
                             30000);
     }
-    std::string toastText() {
-        Toast* toast = Toast::getToastObject();
-        return toast && toast->isOnScreen() ? toast->text() : std::string();
-    }
     bool driveOptions(nlohmann::json options) {
         options["cmd"] = "service";
         options["code"] = kDriveCode;
         return server().command(options).value("ok", false);
     }
-
-    edbfixture::TempFolder folder_;
-    std::optional<UiHarness> h;
-    std::unique_ptr<BMKMapControl> control_;
-    std::shared_ptr<UINavi> navi_;
-    std::shared_ptr<Cell_MapBase> bottom_;
 };
 
 TEST_F(RouteOverviewTest, ConditionsSwitchOnDemandKeepingTheAlternativesMade) {

@@ -1,0 +1,85 @@
+#include "RouteServerCase.h"
+
+#include "engine/settings/EDBManger.h"
+#include "guide/server/RGCalcRouteControl.h"
+#include "guide/server/RGServer.h"
+#include "overlay/bubble/ViewContainMap.h"
+#include "overlay/facade/MapInterface.h"
+#include "platform/ui/NavigationController.h"
+#include "screens/framework/CellFactory.h"
+#include "screens/framework/Toast.h"
+#include "screens/framework/UICalcMethod.h"
+#include "screens/framework/UILib_UIDef.h"
+#include "screens/map/RouteOverviewScreens.h"
+#include "screens/widgets/UIToast.h"
+#include "userdata/store/DBManger.h"
+
+namespace screenserver {
+
+void RouteServerCase::SetUp() {
+    ASSERT_TRUE(server().clear());
+    UIToast::Instance();  // the notifier is the oldest listener
+    registerRouteOverviewScreens();
+    registerScreens();
+    DBManger::Instance().useDataFolder(folder_.slash());
+    UILib_UIDef::setAllStateNone();
+    UILib_UIDef::setMainMapInfo(MainMapInfo());
+    h.emplace();
+    control_ = std::make_unique<BMKMapControl>();
+    MapInterface::setMapControl(control_.get());
+    SDKMap::setSDKMapViewObject(ViewContainMap::make(std::make_shared<BMKMapView>(pellox::ui::Rect(0, 0, 320, 460))));
+}
+
+void RouteServerCase::TearDown() {
+    RGServer::changeDSState(1);
+    RGServer::stopGuide();
+    EXPECT_TRUE(h->waitUntil([] { return !RGCalcRouteControl::Instance().isCalculating(); }, 30000));
+    if (Toast* toast = Toast::getToastObject()) toast->removeToast();
+    h.reset();
+    navi_.reset();
+    SDKMap::setSDKMapViewObject(nullptr);
+    MapInterface::setMapControl(nullptr);
+    control_.reset();
+    DBManger::Instance().useDataFolder("");
+    RGServer::clearDriveAllRouteInfo();
+}
+
+void RouteServerCase::planDriveBetween(const GeoLocation& start, const GeoLocation& dest, int type) {
+    UICalcMethod& calc = UICalcMethod::Instance();
+    calc.setStartOff_strName(start, "起点");
+    calc.setDestination_strName(dest, "西单");
+    calc.setRGCaclType(type);
+    calc.setIsAllRoute(false);
+    calc.getPostionInfo();
+    ASSERT_TRUE(calc.startCalc_calcModel_isUseMyPosition(nullptr, UICalcMethod::kModelDrive, true));
+    ASSERT_TRUE(h->waitUntil([] { return !RGCalcRouteControl::Instance().isCalculating(); }, 30000));
+    ASSERT_TRUE(RGServer::IsDriveRouteCalcSuccess());
+    EDBManger::Instance().edb_db_set_single_val_type(type, kSlotCarRouteType);
+}
+
+std::shared_ptr<Cell_Map_AllRouteView> RouteServerCase::openOverview() {
+    bottom_ = CellBase::create<Cell_MapBase>();
+    navi_ = std::make_shared<UINavi>(bottom_);
+    h->start(navi_);
+    auto overview =
+        std::dynamic_pointer_cast<Cell_Map_AllRouteView>(CellFactory::Instance().makeCell("Cell_Map_AllRouteView"));
+    push(overview);
+    return overview;
+}
+
+void RouteServerCase::push(std::shared_ptr<pellox::ui::ViewController> screen) {
+    navi_->pushViewController_animated(std::move(screen), false);
+    h->advance(pellox::ui::kNavigationTransitionMs + 50);
+}
+
+void RouteServerCase::pop() {
+    navi_->popViewControllerAnimated(false);
+    h->advance(pellox::ui::kNavigationTransitionMs + 50);
+}
+
+std::string RouteServerCase::toastText() {
+    Toast* toast = Toast::getToastObject();
+    return toast && toast->isOnScreen() ? toast->text() : std::string();
+}
+
+}  // namespace screenserver
