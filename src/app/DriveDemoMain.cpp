@@ -413,6 +413,7 @@ int main(int argc, char** argv) {
         DriveRouteControl& routes = DriveRouteControl::Instance();
         const RGCalcRouteControl& calc = RGCalcRouteControl::Instance();
         const auto settle = [&] {
+            guide.waitIdle();  // most often all there is to wait for, and woken at once
             foundation::waitOnMainUntil(
                 [&] {
                     return RoadMatchingService::idle() && guide.waitIdle(0) && !calc.isCalculating() &&
