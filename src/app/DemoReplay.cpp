@@ -6,7 +6,6 @@
 
 #include "matching/location/LocationProvider.h"
 #include "matching/records/GEOHelper.h"
-#include "matching/service/RoadMatching.h"
 #include "matching/service/RoadMatchingService.h"
 #include "overlay/facade/MapInterface.h"
 #include "platform/foundation/RunLoop.h"
@@ -21,7 +20,7 @@ using pellox::location::ReplaySource;
 namespace {
 
 constexpr int64_t kStepMs = 1000;
-constexpr int kStepWaitMs = 5000;   // for one matching step, downloads included
+constexpr int kStepWaitMs = 30000;  // for one fix's matching, downloads included, on a loaded machine
 constexpr int kSettleMs = 10000;    // for the last position to reach the cursor
 constexpr double kNearMetres = 50.0;
 constexpr size_t kFrameEvery = 60;  // fixes: the map follows the drive once a minute
@@ -50,11 +49,14 @@ bool DemoReplay_Drive(const std::string& path, const std::function<void()>& fram
     provider.Init();
     provider.StartGPS();
     pellox::foundation::settleMainQueue();
-    RoadMatchingService* service = RoadMatchingService::Instance();
+    // Matching's estimate on the same hand clock: each fix gets its matching step before
+    // the estimate carries the cursor on for the second to the next one.
+    RoadMatchingService::setHandClock(true);
     while (!replay->finished()) {
         clock.advance(kStepMs);
-        // Each fix gets its matching step before the next: the step takes the oldest only.
-        pellox::foundation::waitOnMainUntil([&] { return service->engine().waitingFixes() == 0; }, kStepWaitMs);
+        pellox::foundation::waitOnMainUntil(RoadMatchingService::idle, kStepWaitMs);
+        for (long left = kStepMs; RoadMatchingService::advanceClock(&left);) {
+        }
         if (frame && replay->delivered() % kFrameEvery == 0) frame();
     }
     // The log is read as it plays: its last fix is known once it has been handed out.
@@ -72,6 +74,7 @@ bool DemoReplay_Drive(const std::string& path, const std::function<void()>& fram
                       replay->delivered(), replay->stats().malformed, metresFromCursor(*last));
         *detail = text;
     }
+    RoadMatchingService::setHandClock(false);
     provider.StopGPS();
     LocationManager::setSource(nullptr);
     clock.setManual(wasManual);

@@ -46,6 +46,7 @@
 #include "guide/guidance/GuideControl.h"
 #include "guide/guidance/RouteGuide.h"
 #include "guide/mapitems/GuideMapItems.h"
+#include "guide/server/RGCalcRouteControl.h"
 #include "guide/server/RGServer.h"
 #include "map/control/BMKMapControl.h"
 #include "map/data/BMKMapDataMng.h"
@@ -76,7 +77,8 @@ using demo::step;
 
 constexpr int kLoadMs = 60000;
 constexpr int kSpeechMs = 10000;  // the longest a prompt may take to be spoken into its file
-// The longest one matching step of a replayed fix may take, even on a loaded machine.
+// The longest what follows one replayed fix (matching's step, route matching, downloads,
+// guidance, a new route) may take, even on a loaded machine.
 constexpr int kMatchStepMs = 30000;
 constexpr int32_t kFrameScale = 1000;
 constexpr int kSpeedKmh = 60;
@@ -347,10 +349,11 @@ int main(int argc, char** argv) {
     // After each move: guide point advances, reroute requests and the events.
     auto observe = [&] {
         guide.waitIdle();
-        drainEvents(events, timeline, frames, &frameFailures);
-        // Counted, so that a request answered within one move is not missed.
+        // Counted, so that a request answered within one move is not missed; before the
+        // events, so that a request comes before its answer.
         for (const uint32_t asked = guide.rerouteRequests(); reroutes < asked; ++reroutes)
             timeline.add(driveMs.load(), "reroute_request", 0);
+        drainEvents(events, timeline, frames, &frameFailures);
         const int point = currentGuidePoint();
         if (point >= 0 && point != lastPoint && RGServer::getDriveIsStartGuide()) {
             timeline.add(driveMs.load(), "guide_point", kUIEventGuidePointBubbleOn);
@@ -398,9 +401,26 @@ int main(int argc, char** argv) {
                  std::to_string(timeline.count("guide_point")) + " guide points passed");
         step("Exactly one arrival, and the demo drive started over after 1 s", timeline.count("arrival") == 1 && restarted);
     } else {
-        // The log is read as it is driven, a piece at a time. A recorded fix a second,
-        // matched on matching's thread: each fix's step is waited for, however long it
-        // takes (a loaded machine slows the replay, it does not outrun it), and no longer.
+        // The log is read as it is driven, a piece at a time, a recorded fix a second on
+        // the drive's clock. Before the clock moves on, matching's step, route matching
+        // and the downloads it asked for, guidance and any route asked of the server are
+        // waited for, however long they take (a loaded machine slows the replay, it does
+        // not outrun it); then the estimate carries the car on to the next fix, a
+        // position at a time, each taken by guidance before the next.
+        RoadMatchingService::setHandClock(true);
+        DriveRouteControl& routes = DriveRouteControl::Instance();
+        const RGCalcRouteControl& calc = RGCalcRouteControl::Instance();
+        const auto settle = [&] {
+            guide.waitIdle();  // most often all there is to wait for, and woken at once
+            foundation::waitOnMainUntil(
+                [&] {
+                    return RoadMatchingService::idle() && guide.waitIdle(0) && !calc.isCalculating() &&
+                           routes.getRouteCalcState() == DriveRouteControl::kCalcIdle;
+                },
+                kMatchStepMs);
+            observe();
+        };
+        settle();
         std::vector<PlatformLocation> fixes;
         pellox::location::NmeaReader reader([&](const PlatformLocation& fix) { fixes.push_back(fix); });
         std::ifstream in(replay, std::ios::binary);
@@ -412,15 +432,17 @@ int main(int argc, char** argv) {
             if (!in) reader.finish();
             for (const PlatformLocation& fix : fixes) {
                 ++driven;
-                const uint64_t before = RoadMatchingService::stepsDone();
-                const bool taken = RoadMatchingService::toLocationInt(fix, true).has_value();
+                const int64_t fixMs = static_cast<int64_t>(driven) * 1000;
+                driveMs = fixMs;
                 RoadMatchingService::addGPSLogPos(fix);
-                driveMs += 1000;
-                if (taken)
-                    foundation::waitOnMainUntil([&] { return RoadMatchingService::stepsDone() > before; },
-                                                kMatchStepMs);
-                observe();
-                if (timeline.count("arrival") > 0) {
+                settle();
+                for (long left = 1000; !arrived && RoadMatchingService::advanceClock(&left);) {
+                    driveMs = fixMs + 1000 - left;
+                    settle();
+                    arrived = timeline.count("arrival") > 0;
+                }
+                driveMs = fixMs + 1000;
+                if (arrived || timeline.count("arrival") > 0) {
                     arrived = true;
                     demo::storeTrackAtArrival();
                     break;
@@ -428,6 +450,7 @@ int main(int argc, char** argv) {
             }
             fixes.clear();
         }
+        RoadMatchingService::setHandClock(false);
         step("GPS log read as it was driven", driven > 0 && !in.bad(), std::to_string(driven) + " fixes from " + replay);
         step("Left the route, rerouted and guided on the new route", timeline.count("reroute_request") >= 1 &&
                                                                         timeline.count("rerouted") >= 1,

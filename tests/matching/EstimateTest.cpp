@@ -1,7 +1,7 @@
 // The position estimate between fixes, stepped by hand: every 200 ms (3 m at 15 m/s) for
 // 2.1 s after a fix; a fix close to the estimate absorbed without a jump back, one far
 // behind given out; through a tunnel at the clamped speed of its class up to its exit or
-// a branch; at a junction onto the route's road.
+// a branch; at a junction onto the route's road; on a hand clock, moved only by hand.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +13,7 @@
 #include "matching/network/Road.h"
 #include "matching/network/makeBlockData.h"
 #include "matching/records/GEOHelper.h"
+#include "wait/WaitFor.h"
 
 namespace {
 
@@ -250,6 +251,47 @@ TEST_F(Estimate, AtAJunctionTheEstimateTakesTheRoutesRoadElseTheStraightest) {
         EXPECT_LT(metres(last, at), 2.0) << (guided ? "onto the route" : "straight on");
         out_.given.clear();
     }
+}
+
+// A replayed drive moves the estimate's time by hand: the thread leaves the fixes alone,
+// a fix is taken at no time, each step comes when its time has passed, spread over as
+// many calls as the caller makes, and off the hand clock the thread takes over again.
+TEST_F(Estimate, OnAHandClockTheEstimateMovesOnlyAsTheCallerMovesTime) {
+    const TextNetwork net("A--------------------------------------------------B", {"road: A B"});
+    NetworkEnv env(net);
+    EffectDevice device(env.pool, &env.net, true);
+    device.setEffectDeviceDele(&out_);
+    device.setHandClock(true);
+    const auto first = matchedOn(env.road("road"), 100, 15);
+    device.addPos_matchType_explore(*first, 0);
+    EXPECT_EQ(1u, device.waitingFixes()) << "left to the hand clock";
+
+    long left = 1000;
+    ASSERT_TRUE(device.advance(&left));
+    EXPECT_EQ(1000, left) << "a fix takes no time";
+    ASSERT_EQ(1u, out_.given.size());
+    // A step every 200 ms: four within 900 ms, the fifth 100 ms after them.
+    left = 900;
+    int steps = 0;
+    while (device.advance(&left)) ++steps;
+    EXPECT_EQ(4, steps);
+    EXPECT_EQ(0, left);
+    left = 99;
+    EXPECT_FALSE(device.advance(&left));
+    left = 5;
+    EXPECT_TRUE(device.advance(&left));
+    EXPECT_EQ(4, left);
+    ASSERT_EQ(6u, out_.given.size());
+    for (size_t k = 1; k < out_.given.size(); ++k)
+        EXPECT_NEAR(3.0 * static_cast<double>(k), metres(out_.given.front(), out_.given[k]), 0.3) << k;
+
+    device.addPos_matchType_explore(*matchedOn(env.road("road"), 300, 15, first.get()), 0);
+    device.setHandClock(false);
+    left = 1000;
+    EXPECT_FALSE(device.advance(&left)) << "only on a hand clock";
+    EXPECT_TRUE(pellox::test::waitFor([&] { return device.waitingFixes() == 0; })) << "the thread takes it";
+    device.stop();
+    EXPECT_GE(out_.given.size(), 7u);
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // road with estimates between the fixes and the last output kept in the settings store;
 // the guided route deciding between two parallel roads, its road list ahead of the car
 // and its thread ending with the route; pause for the simulated drive; the fix queue, the
-// fix conversion, the match type and the restored position; and the whole service with
-// its threads and listeners on several threads at once.
+// fix conversion, the match type and the restored position; the whole service with its
+// threads and listeners on several threads at once; and a replay on a hand clock.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -199,6 +199,45 @@ TEST_F(Service, TheGuidedRoutesRoadWinsBetweenTwoParallelRoadsAndItsThreadEndsWi
         engine.setRGRoute(nullptr);
         EXPECT_FALSE(engine.routeMatching());
         EXPECT_EQ(threadsBefore, servicetest::threadCount()) << "the route's thread ended with it";
+    }
+}
+
+// A drive replayed through the whole service with its threads, on a hand clock: each fix's
+// step and the route's road list are waited for, then the estimate is moved on a second.
+// However the threads were scheduled, every run gives out the same positions.
+TEST_F(Service, OnAHandClockAReplayedDriveGivesTheSamePositionsInEveryRun) {
+    const TextNetwork net(kParallel, {"upper: A B", "ahead: B E", "lower: C D"});
+    DriveOptions options(15.0, [](int k) { return std::array{3.0, -4.0, 6.0, -2.0, 5.0, -6.0, 1.0, -3.0}[k % 8]; });
+    const std::vector<LocationInt> fixes = net.drive("AB", options);
+    std::vector<std::vector<LocationOut>> runs;
+    for (int run = 0; run < 3; ++run) {
+        NetworkEnv env(net);
+        RoadMatchingService::Start(env.env(true));
+        Recorder seen;
+        RoadMatchingService::setLocationChangle(&seen);
+        RoadMatchingService::setHandClock(true);
+        RoadMatchingService::setRGRoute(routeAlong(net, "ABE"));
+        RoadMatchingService* service = RoadMatchingService::Instance();
+        for (const LocationInt& fix : fixes) {
+            service->engine().addPos(queued(fix));
+            service->setEvent();
+            ASSERT_TRUE(waitFor(RoadMatchingService::idle)) << run;
+            const std::shared_ptr<RGRouteMatching> route = service->engine().routeMatching();
+            // The road list is made before the car moves on (to the route's end, where one is left).
+            EXPECT_TRUE(route->waiting() == 0 || route->threadStopped()) << run;
+            for (long left = 1000; RoadMatchingService::advanceClock(&left);) {
+            }
+        }
+        runs.push_back(seen.all());
+        RoadMatchingService::Release();
+    }
+    ASSERT_GT(runs[0].size(), fixes.size() * 3) << "estimates between the fixes";
+    for (size_t run = 1; run < runs.size(); ++run) {
+        ASSERT_EQ(runs[0].size(), runs[run].size()) << run;
+        for (size_t k = 0; k < runs[0].size(); ++k) {
+            EXPECT_EQ(runs[0][k].longitude, runs[run][k].longitude) << run << ": " << k;
+            EXPECT_EQ(runs[0][k].latitude, runs[run][k].latitude) << run << ": " << k;
+        }
     }
 }
 

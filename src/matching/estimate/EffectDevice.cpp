@@ -36,7 +36,8 @@ EffectDevice::EffectDevice(MemoryData& pool, NetWork* net, bool threads) : pool_
         worker_ = std::make_unique<EventWorker>(
             "EffectDevice event",
             [this](uint32_t bits) {
-                if (bits == 0 || (bits & kWorkBit)) effectDeviceRun();
+                std::lock_guard<std::mutex> run(runLock_);
+                if (!hand_ && (bits == 0 || (bits & kWorkBit))) effectDeviceRun();
                 return true;
             },
             [this] { return waitMs(); });
@@ -56,7 +57,8 @@ NetWork& EffectDevice::net() const {
 }
 
 uint32_t EffectDevice::waitMs() const {
-    if (timeout_ < 0) return UPF_WAIT_FOREVER;
+    std::lock_guard<std::mutex> run(runLock_);
+    if (hand_ || timeout_ < 0) return UPF_WAIT_FOREVER;
     const uint64_t scaled =
         static_cast<uint64_t>(timeout_) * pellox::tuning::ms(pellox::matching::kEstimateSecond) / 1000;
     return static_cast<uint32_t>(std::min<uint64_t>(scaled, UPF_WAIT_FOREVER - 1));
@@ -71,10 +73,45 @@ void EffectDevice::addPos_matchType_explore(GpsMatchInfo& fix, int matchType) {
         std::lock_guard<std::mutex> guard(threedLock);
         curGpsMatchInfos.push_front(std::move(queued));
     }
-    if (worker_) {
+    if (worker_ && !hand_) {
         worker_->start();
         worker_->sendEvent(kWorkBit);
     }
+}
+
+void EffectDevice::setHandClock(bool on) {
+    {
+        std::lock_guard<std::mutex> run(runLock_);
+        hand_ = on;
+        handElapsed_ = 0;
+    }
+    // The thread's wait is worked out anew, and it takes what queued meanwhile.
+    if (!on && worker_) {
+        worker_->start();
+        worker_->sendEvent(kWorkBit);
+    }
+}
+
+bool EffectDevice::advance(long* ms) {
+    std::lock_guard<std::mutex> run(runLock_);
+    if (!hand_ || !ms) return false;
+    if (waitingFixes() > 0) {
+        // The thread's wait starts afresh after a fix, and so does the hand clock's.
+        effectDeviceRun();
+        handElapsed_ = 0;
+        return true;
+    }
+    // At least a millisecond apart, so that time always moves on.
+    const long due = std::max(timeout_, 1L);
+    if (timeout_ >= 0 && handElapsed_ + *ms >= due) {
+        *ms -= due - handElapsed_;
+        handElapsed_ = 0;
+        effectDeviceRun();
+        return true;
+    }
+    handElapsed_ = timeout_ >= 0 ? handElapsed_ + *ms : 0;
+    *ms = 0;
+    return false;
 }
 
 size_t EffectDevice::waitingFixes() const {

@@ -8,7 +8,8 @@
 // Threads: the matching thread queues matched fixes (addPos); everything else runs on the
 // estimate's own thread, which gives its positions to the delegate. Without threads
 // (tests) effectDeviceRun() is called by hand, each call one time-out or one fix. The
-// thread starts with the first fix.
+// thread starts with the first fix. On a hand clock (a replayed drive) the thread stands
+// still and the estimate's time moves only through advance(), on the caller's thread.
 #pragma once
 
 #include <atomic>
@@ -71,6 +72,16 @@ class EffectDevice {
     // Ends and joins the thread; later fixes are only queued.
     void stop();
 
+    // On, the estimate's time stops following real time: queued fixes wait for advance().
+    // Off again, the thread takes over (its time-outs from real time). Not from the thread.
+    void setHandClock(bool on);
+    bool handClock() const { return hand_.load(); }
+    // Hand clock: runs the next thing due within *ms on the caller's thread, a queued fix
+    // (it takes no time) or else an estimate step, and takes the time up to it off *ms.
+    // False, with *ms used up, when nothing more falls due: the time counts towards the
+    // next step. One position at most goes out per call, so the listeners can take each.
+    bool advance(long* ms);
+
     // One step: the oldest queued fix, or, without one, the next estimate.
     void effectDeviceRun();
 
@@ -101,6 +112,11 @@ class EffectDevice {
 
     MemoryData& pool_;
     NetWork* net_;
+
+    // Held by whichever thread runs the estimate (its thread, or advance() on a hand clock).
+    mutable std::mutex runLock_;
+    std::atomic<bool> hand_{false};
+    long handElapsed_ = 0;  // hand clock: ms since the last fix or step
 
     mutable std::mutex threedLock;  // "EffectDevice Lock": the queue and the route
     std::deque<Queued> curGpsMatchInfos;  // newest first

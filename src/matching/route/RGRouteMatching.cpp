@@ -117,11 +117,21 @@ void RGRouteMatching::setEvent() {
 }
 
 bool RGRouteMatching::workerPass(uint32_t bits) {
-    if (bits == 0) return !threadStop;  // a time-out
     if (bits & kWorkBit) matchRgRoute();
+    {
+        // Under the idle lock, so that a fix queued meanwhile keeps it busy.
+        std::lock_guard<std::mutex> guard(idleLock_);
+        if (waiting() == 0) busy_ = false;
+    }
     if (threadStop) return false;
+    if (bits == 0) return true;  // a time-out
     if (waiting() > 0) setEvent();  // the next fix follows at once
     return true;
+}
+
+bool RGRouteMatching::idle() const {
+    std::lock_guard<std::mutex> guard(idleLock_);
+    return !busy_ || threadStop.load() || !threads_;
 }
 
 bool RGRouteMatching::pace(const pellox::tuning::Wait& wait) {
@@ -176,6 +186,10 @@ void RGRouteMatching::makeRgLocation(int count) {
             rgLocationQueue.push_front(fix);
             ++rgLocationSize;
         }
+        {
+            std::lock_guard<std::mutex> guard(idleLock_);
+            busy_ = true;
+        }
         setEvent();
     }
 }
@@ -190,7 +204,7 @@ void RGRouteMatching::matchRgRoute() {
         threadStop = true;
         return;
     }
-    pace(g_onRoute ? pellox::matching::kRouteOnRoutePace : pellox::matching::kRouteSearchPace);
+    if (!hand_) pace(g_onRoute ? pellox::matching::kRouteOnRoutePace : pellox::matching::kRouteSearchPace);
     LocationInt fix;
     {
         std::lock_guard<std::mutex> guard(m_lock);

@@ -9,6 +9,8 @@
 // ask for synthetic fixes as the car advances, and the worker matches them one by one.
 // The fix queue has its own lock, the making of fixes (the virtual car) another, and the
 // road list a third; the search, the model and the previous match are the worker's.
+// On a hand clock (a replayed drive) the worker does not pace itself: whoever drives the
+// clock waits until it is idle instead, as if it always kept up.
 #pragma once
 
 #include <atomic>
@@ -90,6 +92,9 @@ class RGRouteMatching : public RouteRoadQuery {
     bool hasRoute() const;
     bool threadStopped() const { return threadStop.load(); }
     int waiting() const;
+    void setHandClock(bool on) { hand_ = on; }
+    // No synthetic fix waits or is being matched (or the worker has ended).
+    bool idle() const;
     const RGMatchResult& matchResult() const { return rgMatchResult; }
     // Whether the last query with list management found the car on a route.
     static bool onRoute();
@@ -127,6 +132,10 @@ class RGRouteMatching : public RouteRoadQuery {
     RGMatchResult rgMatchResult;
     std::atomic<bool> threadStop{false};
     std::atomic<bool> routeOnRoad_{false};  // the route's model is on a road
+    std::atomic<bool> hand_{false};
+    // Set with each synthetic fix queued, cleared by the worker once the queue is empty.
+    mutable std::mutex idleLock_;
+    bool busy_ = false;
     std::mutex paceLock_;
     std::condition_variable paceWake_;
     std::unique_ptr<EventWorker> worker_;  // last: joined first

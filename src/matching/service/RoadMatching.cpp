@@ -196,6 +196,7 @@ void RoadMatching::setRGRoute(std::shared_ptr<const RoutePoints> route) {
     }
     if (route->size() < 2) return;
     auto fresh = std::make_shared<RGRouteMatching>(pool_, net_, true);
+    fresh->setHandClock(hand_);
     fresh->setRgRoutelist(route);
     {
         std::lock_guard<std::mutex> guard(routeLock_);
@@ -203,6 +204,17 @@ void RoadMatching::setRGRoute(std::shared_ptr<const RoutePoints> route) {
     }
     effect_->setRGRouteMatching(fresh);
     if (fresh->hasRoute() && feedsPrefetch_) DataPrefetch::instance()->setRgRouteList(route);
+}
+
+void RoadMatching::setHandClock(bool on) {
+    hand_ = on;
+    if (std::shared_ptr<RGRouteMatching> route = routeMatching()) route->setHandClock(on);
+    effect_->setHandClock(on);
+}
+
+bool RoadMatching::idle() {
+    const std::shared_ptr<RGRouteMatching> route = routeMatching();
+    return (!route || route->idle()) && !net().fetching();
 }
 
 void RoadMatching::setMathingModle(int modle) {

@@ -114,6 +114,16 @@ class RoadMatching : public EffectDeviceUpdateDelegate,
     // Ends the route matching's and the estimate's threads (the service going away).
     void stopThreads();
 
+    // --- the hand clock (a replayed drive) ---
+    // On, the estimate moves only through advanceClock() and route matching does not pace
+    // itself, so that a drive goes the same way however loaded the machine is.
+    void setHandClock(bool on);
+    // EffectDevice::advance.
+    bool advanceClock(long* ms) { return effect_->advance(ms); }
+    // Route matching has matched every synthetic fix asked of it and no road-network
+    // block waits for the downloader.
+    bool idle();
+
     // --- parts of the step ---
     void getMatchingType(const LocationInt& fix);
     void carCorrecting_GPSPos_GpsMatchInfo(const LocationInt& fix, const std::shared_ptr<GpsMatchInfo>& info);
@@ -168,6 +178,7 @@ class RoadMatching : public EffectDeviceUpdateDelegate,
     std::mutex routeHandOver_;      // one hand-over at a time
     mutable std::mutex routeLock_;  // the reference below
     std::shared_ptr<RGRouteMatching> rgRouteMatch;
+    std::atomic<bool> hand_{false};
 
     std::unique_ptr<EffectDevice> effect_;  // last: its thread calls back, and ends first
 };

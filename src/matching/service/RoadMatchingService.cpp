@@ -46,8 +46,11 @@ RoadMatchingService::RoadMatchingService(const RoadMatchingEnv& env)
         "RoadMatching Evebt",
         [this](uint32_t bits) {
             if (bits & kWorkBit) {
+                // Read first: every fix counted so far is in the queue the step takes.
+                const uint64_t queued = fixesIn_.load();
                 engine_->correcting();
                 steps_.fetch_add(1);
+                fixesTaken_.store(queued);
             }
             return true;
         },
@@ -95,6 +98,8 @@ void RoadMatchingService::Release() {
 }
 
 void RoadMatchingService::setEvent(uint32_t bits) {
+    // After the fix was queued: a step that counted it takes it.
+    if (bits & kWorkBit) fixesIn_.fetch_add(1);
     worker_->start();
     worker_->sendEvent(bits);
 }
@@ -145,6 +150,19 @@ void RoadMatchingService::addFix(const PlatformLocation& fix, bool recorded) {
 
 uint64_t RoadMatchingService::stepsDone() {
     return current()->steps_.load();
+}
+
+void RoadMatchingService::setHandClock(bool on) {
+    current()->engine_->setHandClock(on);
+}
+
+bool RoadMatchingService::advanceClock(long* ms) {
+    return current()->engine_->advanceClock(ms);
+}
+
+bool RoadMatchingService::idle() {
+    const std::shared_ptr<RoadMatchingService> service = current();
+    return service->fixesTaken_.load() == service->fixesIn_.load() && service->engine_->idle();
 }
 
 void RoadMatchingService::addGPSPos(const PlatformLocation& fix) {

@@ -66,6 +66,14 @@ class RoadMatchingService {
     static void setCompassState(uint8_t shown);
     // Matching steps the service's thread has finished (a replay waits for each fix's).
     static uint64_t stepsDone();
+    // A replayed drive's clock (RoadMatching::setHandClock): the replay moves the estimate
+    // on between its fixes with advanceClock() (EffectDevice::advance), and waits until
+    // idle() before it does.
+    static void setHandClock(bool on);
+    static bool advanceClock(long* ms);
+    // Every fix given so far has had its matching step, and what the steps asked of route
+    // matching and the downloader is done.
+    static bool idle();
 
     // A fix as matching takes it: in the offset coordinate system, none outside the
     // offset's range or for a fix that is no position at all.
@@ -89,6 +97,8 @@ class RoadMatchingService {
     std::unique_ptr<RoadMatching> engine_;
     LocationOut preDSPos_;
     std::atomic<uint64_t> steps_{0};
+    std::atomic<uint64_t> fixesIn_{0};     // steps asked for, each after its fix was queued
+    std::atomic<uint64_t> fixesTaken_{0};  // of those, the ones a finished step had counted
     std::unique_ptr<MmlogThread> m_playMmLog;  // the running log playback; main thread
     std::unique_ptr<EventWorker> worker_;  // last: joined first
 };

@@ -28,7 +28,7 @@ NetWork::NetWork(MemoryData& pool, SqlitePool& cache, bool startThread)
     : NetWork(pool, cache, startThread, EventWorker::ownEventName("mmnet")) {}
 
 NetWork::NetWork(MemoryData& pool, SqlitePool& cache, bool startThread, const std::string& eventName)
-    : pool_(pool), cache_(cache), worker_(eventName, [this] { downloadDataFromService(); }) {
+    : pool_(pool), cache_(cache), threaded_(startThread), worker_(eventName, [this] { downloadDataFromService(); }) {
     if (startThread) worker_.start();
 }
 
@@ -147,6 +147,11 @@ void NetWork::clearMMData() {
 
 void NetWork::sendEvent(uint32_t bits) {
     worker_.sendEvent(bits);
+}
+
+bool NetWork::fetching() {
+    std::lock_guard<std::mutex> guard(m_NetDataLock);
+    return threaded_ && !m_ReqBlockIDArray.empty();
 }
 
 std::vector<BlockDataID> NetWork::queued() {

@@ -102,6 +102,8 @@ class NetWork {
     void dealPartdata_data(const uint8_t* reply, size_t length, std::vector<BlockDataID>& batch);
 
     std::vector<BlockDataID> queued();
+    // Blocks wait for the thread to fetch them (never true without the thread).
+    bool fetching();
 
   private:
     NetWork(MemoryData& pool, SqlitePool& cache, bool startThread, const std::string& eventName);
@@ -122,6 +124,7 @@ class NetWork {
 
     MemoryData& pool_;
     SqlitePool& cache_;
+    const bool threaded_;
     std::deque<BlockDataID> m_ReqBlockIDArray;
     std::mutex m_NetDataLock;
     // Blocks the cache marked as holding no roads (column, row), under m_NetDataLock:
