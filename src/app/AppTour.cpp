@@ -63,6 +63,7 @@ bool AppTour::run() {
     start_ = GeoLocation(route["start"][0].get<int32_t>(), route["start"][1].get<int32_t>());
     placeName_ = route.value("dest_name", "");
     condition_ = route.value("condition", 2);
+    standEndMs_ = route.value("stand_seconds", 0) * int64_t{1000};
     const std::string log = (o_.traces / (o_.replay ? "app_tour.nmea" : "app_tour_stand.nmea")).string();
     ::setenv("PELLOX_LOCATION", ("replay:" + log).c_str(), 1);
     if (!timeline_.open((o_.out / "timeline.jsonl").string())) return fail("cannot write the timeline");

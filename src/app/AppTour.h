@@ -95,6 +95,7 @@ class AppTour {
     GeoLocation place_;
     std::string placeName_;
     int condition_ = 0;
+    int64_t standEndMs_ = 0;  // on the interface clock: the replayed log starts to drive
     DriveTimeline timeline_;
     demo::DriveEvents events_;
     demo::PromptNotes promptNotes_;

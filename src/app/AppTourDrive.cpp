@@ -1,6 +1,7 @@
 // Steps 4 and 5 of the tour: the drive (simulated at 60 km/h, or guided along the
 // tour's GPS log), its arrival and stop, then the walk and the bus to the same place.
 #include <memory>
+#include "platform/foundation/UiClock.h"
 
 #include "app/AppTour.h"
 #include "app/DemoPrompts.h"
@@ -21,6 +22,7 @@
 #include "screens/framework/Cell.h"
 #include "screens/framework/CellFactory.h"
 #include "screens/framework/UICalcMethod.h"
+#include "screens/map/BoradenMapView.h"
 #include "screens/map/Cell_Rout_BWLists.h"
 #include "screens/widgets/Actor_Expand_TableView.h"
 
@@ -28,7 +30,7 @@ namespace {
 
 constexpr int64_t kEpochSeconds = 1378022400;  // the drive's clock starts here
 constexpr int kSpeedKmh = 60;
-constexpr int kMatchStepMs = 5000;
+constexpr int kMatchStepMs = 2000;
 constexpr int64_t kFixMs = 1000;
 
 bool shows(pellox::ui::View* view) {
@@ -48,11 +50,14 @@ void AppTour::driveMove(int64_t ms) {
         }
         return;
     }
-    // A recorded fix a second, matched on matching's thread: each step is waited for.
+    // A recorded fix a second. While the log stands at the start matching has little to do;
+    // once it drives, each fix's matching step is waited for (bounded: a fix may bring none).
+    const bool standing = pellox::foundation::UiClock::shared().nowMs() < standEndMs_;
     const uint64_t before = RoadMatchingService::stepsDone();
     demo::moveDriveClock(ms);
     ui_->advance(ms);
-    pellox::foundation::waitOnMainUntil([&] { return RoadMatchingService::stepsDone() > before; }, kMatchStepMs);
+    if (!standing)
+        pellox::foundation::waitOnMainUntil([&] { return RoadMatchingService::stepsDone() > before; }, kMatchStepMs);
 }
 
 void AppTour::observeDrive() {
@@ -75,7 +80,10 @@ void AppTour::observeDrive() {
         timeline_.add(demo::driveClockMs(), "camera_icon", 0);
         picture("camera");
     }
-    if (!junctionShown_ && top() && CellFactory::Instance().isKindOf(*top(), "Cell_BoradenMap")) {
+    // The enlarged junction once it shows whole with its gauge going down.
+    if (!junctionShown_ && top() && CellFactory::Instance().isKindOf(*top(), "Cell_BoradenMap") &&
+        !app_->navigationController()->isInTransition() &&
+        BoradenMapPicture::fromGuidance().restLen < BoradenMapView::kGaugeMetres) {
         junctionShown_ = true;
         timeline_.add(demo::driveClockMs(), "junction_view", 0);
         picture("junction");
