@@ -22,6 +22,7 @@ namespace {
 
 constexpr int64_t kSearchUiMs = 20000;
 constexpr int32_t kBubbleScale = 200;
+constexpr int64_t kBubblePopMs = 500;  // the bubble grows to its size
 
 // The outcome of the name search, as the search result screen hears it.
 class NameSearchOutcome : public SrchProtocol {
@@ -72,7 +73,9 @@ bool AppTour::findPlace(const std::string& keyword) {
     }
     MapInterface::setAnimateDataByOverlayGeoAndSroll_overlayGeo_animate_mapScale(kOverlayNameSearch, place_, false,
                                                                                  kBubbleScale);
-    if (!mapDrawn("the place's bubble") || !picture("bubble")) return false;
+    if (!mapDrawn("the place's bubble")) return false;
+    ui_->advance(kBubblePopMs);
+    if (!picture("bubble")) return false;
 
     // Taken as destination: the point and name for the planner, the planner opened.
     UICalcMethod& calc = UICalcMethod::Instance();
