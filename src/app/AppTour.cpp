@@ -13,6 +13,7 @@
 #include "engine/edb/EDB.h"
 #include "guide/events/RGDelegate.h"
 #include "map/control/BMKMapControl.h"
+#include "map/render/MapGLRender.h"
 #include "matching/simulation/SimulatorGuide.h"
 #include "overlay/facade/MapInterface.h"
 #include "screens/framework/UILib_RM.h"
@@ -175,6 +176,8 @@ bool AppTour::picture(const std::string& state) {
     char name[96];
     std::snprintf(name, sizeof name, "%02d-%s.png", step_, state.c_str());
     const fs::path file = o_.out / name;
+    MapGLRender::Initance().render(nullptr);  // the map as it is now
+    ui_->settle();
     const pellox::gfx::Image shot = ui_->screenshot();
     if (!demo::writePicture(shot, file.string())) return fail("picture " + file.string() + " not written");
     sheet_.add(shot, std::to_string(step_) + " " + state);

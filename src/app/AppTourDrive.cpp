@@ -7,6 +7,7 @@
 #include "app/DemoPrompts.h"
 #include "app/DemoSteps.h"
 #include "app/TarvaneAppDelegate.h"
+#include "engine/os/Tuning.h"
 #include "engine/sound/SoundManager.h"
 #include "guide/events/GuideEventIds.h"
 #include "guide/events/RGDelegate.h"
@@ -32,6 +33,8 @@ constexpr int64_t kEpochSeconds = 1378022400;  // the drive's clock starts here
 constexpr int kSpeedKmh = 60;
 constexpr int kMatchStepMs = 2000;
 constexpr int64_t kFixMs = 1000;
+constexpr const char* kFramePeriodName = "render.framePeriod";
+constexpr uint32_t kDriveFramePeriodMs = 500;
 
 bool shows(pellox::ui::View* view) {
     for (pellox::ui::View* v = view; v; v = v->superview())
@@ -120,10 +123,14 @@ bool AppTour::drive() {
     if (!mapDrawn("drive") || !picture("drive")) return false;
     lastPoint_ = demo::currentGuidePoint();
     const int64_t stepMs = o_.replay ? kFixMs : SimulatorGuide::kStepMs;
+    // Fewer map frames while driving: a picture draws a fresh one (the drive's pictures are
+    // its point, and the frames between them cost most of its time).
+    pellox::tuning::override(kFramePeriodName, kDriveFramePeriodMs);
     for (int64_t driven = 0; driven < maxMs && !arrived_ && failure_.empty(); driven += stepMs) {
         driveMove(stepMs);
         observeDrive();
     }
+    pellox::tuning::reset();
     ok(timeline_.count("guide_point") > 0, "Guidance panels at each guide point",
        std::to_string(timeline_.count("guide_point")) + " guide points");
     ok(cameraShown_, "Camera icon shown");

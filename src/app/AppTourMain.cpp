@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
     pellox::foundation::setBundlePath(appBundle.string());
     App_RegisterScreens();
 
-    AppTour tour({out, appBundle, traces, demo::flag(argc, argv, "--replay")});
+    AppTour tour({out, appBundle, traces, demo::flag(argc, argv, "--replay"),
+                  [&server](bool on) { return server.hold(on); }});
     const bool all = tour.run();
     demo::say(all ? "Tour finished: every step worked." : "Tour failed at " + tour.failure());
     return all ? 0 : 1;

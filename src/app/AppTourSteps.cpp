@@ -95,8 +95,10 @@ bool AppTour::planDrive() {
     step_ = 3;
     demo::say("Step 3: the drive route planned, shown and its condition switched");
     Cell* planner = onTop("Cell_Src_Route_Calc_Edit", "planner");
-    if (!planner || !tapNamed("calcDriveBtn", "planner")) return false;
-    if (!ok(planner->isVisable(), "驾车: the waiting dialog shows") || !picture("waiting")) return false;
+    if (!planner || !o_.holdReplies || !o_.holdReplies(true)) return fail("the server's replies cannot be held");
+    if (!tapNamed("calcDriveBtn", "planner")) return false;
+    const bool waiting = ok(planner->isVisable(), "驾车: the waiting dialog shows") && picture("waiting");
+    if (!o_.holdReplies(false) || !waiting) return waiting && fail("the server's replies cannot be let go");
     if (!until([&] { return !planner->isVisable() && dynamic_cast<Cell_Map_AllRouteView*>(top()); }, kRouteUiMs,
                "the route overview"))
         return false;
