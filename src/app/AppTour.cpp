@@ -71,10 +71,19 @@ bool AppTour::run() {
 
     const bool all = launch() && findPlace(route.value("keyword", "")) && planDrive() && drive() && arrive() &&
                      walkAndBus();
-    timeline_.close();
+    const size_t events = timeline_.lines();
+    ok(timeline_.close(), "Timeline written", (o_.out / "timeline.jsonl").string() + " (" + std::to_string(events) +
+                                                  " events, " + std::to_string(promptNotes_.withdrawn()) +
+                                                  " prompts withdrawn)");
     ok(sheet_.write((o_.out / "contact.png").string()), "Contact sheet written",
        (o_.out / "contact.png").string() + " (" + std::to_string(sheet_.size()) + " pictures)");
-    close();
+    close();  // the sound manager's last prompt reaches its file
+    if (all) {
+        demo::dropEmptyWavs(o_.out / "audio");
+        const size_t spoken = demo::wavFiles(o_.out / "audio").size();
+        ok(spoken > 0, "Prompts spoken into WAV files",
+           std::to_string(spoken) + " files in " + (o_.out / "audio").string());
+    }
     return all && failure_.empty();
 }
 

@@ -58,6 +58,8 @@ class AppTour {
   private:
     bool launch();
     bool findPlace(const std::string& keyword);
+    // The place as destination, the planner opened over the main map.
+    bool openPlanner(const std::string& when);
     bool planDrive();
     bool drive();
     bool arrive();

@@ -22,7 +22,6 @@
 #include "platform/ui/table/TableView.h"
 #include "screens/framework/Cell.h"
 #include "screens/framework/CellFactory.h"
-#include "screens/framework/UICalcMethod.h"
 #include "screens/map/BoradenMapView.h"
 #include "screens/map/Cell_Rout_BWLists.h"
 #include "screens/widgets/Actor_Expand_TableView.h"
@@ -168,13 +167,7 @@ bool AppTour::arrive() {
 
 bool AppTour::walkAndBus() {
     // The place again as destination, the planner opened from the main map.
-    UICalcMethod& calc = UICalcMethod::Instance();
-    calc.releaseEndPointInfo();
-    calc.setDestination_strName(place_, placeName_);
-    Cell* main = onTop("Cell_Map_FU_Normal", "walk");
-    if (!main) return false;
-    main->pushToViewController_animated(CellFactory::Instance().makeCell("Cell_Src_Route_Calc_Edit"), true);
-    if (!transitionDone("Cell_Src_Route_Calc_Edit", "walk") || !tapNamed("calcWalkBtn", "planner")) return false;
+    if (!openPlanner("walk") || !tapNamed("calcWalkBtn", "planner")) return false;
     if (!until([&] { return dynamic_cast<Cell_Rout_Walk*>(top()) != nullptr; }, kRouteUiMs, "the walk's list") ||
         !transitionDone("Cell_Rout_Walk", "walk planned") || !picture("walk-list"))
         return false;
@@ -184,12 +177,9 @@ bool AppTour::walkAndBus() {
     if (!transitionDone("Cell_BW_WalkFU", "walk step") || !mapDrawn("walk map") || !picture("walk-map")) return false;
     ok(true, "Walk planned and its map opened", stack());
 
-    main = dynamic_cast<Cell*>(app_->navigationController()->viewControllers().front().get());
-    main->popToMainCell(false);
+    top()->popToMainCell(false);
     if (!transitionDone("Cell_Map_FU_Normal", "walk left")) return false;
-    calc.setDestination_strName(place_, placeName_);
-    main->pushToViewController_animated(CellFactory::Instance().makeCell("Cell_Src_Route_Calc_Edit"), true);
-    if (!transitionDone("Cell_Src_Route_Calc_Edit", "bus") || !tapNamed("calcBusBtn", "planner")) return false;
+    if (!openPlanner("bus") || !tapNamed("calcBusBtn", "planner")) return false;
     if (!until([&] { return dynamic_cast<Cell_Rout_BusListData*>(top()) != nullptr; }, kRouteUiMs,
                "the bus plans") ||
         !transitionDone("Cell_Rout_BusListData", "bus planned") || !picture("bus-list"))

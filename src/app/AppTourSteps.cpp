@@ -77,18 +77,22 @@ bool AppTour::findPlace(const std::string& keyword) {
     ui_->advance(kBubblePopMs);
     if (!picture("bubble")) return false;
 
-    // Taken as destination: the point and name for the planner, the planner opened.
-    UICalcMethod& calc = UICalcMethod::Instance();
-    calc.releaseEndPointInfo();
-    calc.setDestination_strName(place_, placeName_);
-    Cell* main = onTop("Cell_Map_FU_Normal", "the place's bubble");
-    if (!main) return false;
-    main->pushToViewController_animated(CellFactory::Instance().makeCell("Cell_Src_Route_Calc_Edit"), true);
-    if (!transitionDone("Cell_Src_Route_Calc_Edit", "destination taken")) return false;
+    if (!openPlanner("destination taken")) return false;
     if (!ok(ui_->findByText("我的位置") != nullptr && ui_->findByText(placeName_) != nullptr,
             "Planner: 我的位置 to " + placeName_))
         return false;
     return mapDrawn("planner") && picture("planner");
+}
+
+bool AppTour::openPlanner(const std::string& when) {
+    // Taken as destination: the point and name for the planner, the planner opened.
+    UICalcMethod& calc = UICalcMethod::Instance();
+    calc.releaseEndPointInfo();
+    calc.setDestination_strName(place_, placeName_);
+    Cell* main = onTop("Cell_Map_FU_Normal", when);
+    if (!main) return false;
+    main->pushToViewController_animated(CellFactory::Instance().makeCell("Cell_Src_Route_Calc_Edit"), true);
+    return transitionDone("Cell_Src_Route_Calc_Edit", when);
 }
 
 bool AppTour::planDrive() {

@@ -2,11 +2,9 @@
 // server: every step works both times, and each step's pictures show what the step is
 // about (the map drawn, the dark map, the bubble, the junction gauge's orange).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -14,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "ProgramRun.h"
 #include "edbfixture/TempFolder.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Image.h"
@@ -69,30 +68,16 @@ float meanLuminance(const pellox::gfx::Image& image) {
     return n ? sum / n : 0;
 }
 
-struct TourRun {
-    int exitCode = -1;
-    std::string output;
-    std::map<std::string, pellox::gfx::Image> pictures;  // by name ("01-main-map")
-};
-
-// The tour program as scripts/demo runs it, its pictures read back.
-TourRun runTour(const fs::path& out) {
-    const std::string command = std::string("'") + std::getenv("PELLOX_TOUR") + "' --bundle '" +
-                                std::getenv("PELLOX_BUNDLE") + "' --server '" + std::getenv("PELLOX_REFSERVER_DIR") +
-                                "' --traces '" + std::getenv("PELLOX_SAMPLECITY") + "/traces' --out '" +
-                                out.string() + "' 2>&1";
-    TourRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// The tour program as scripts/demo runs it, and its pictures by name ("01-main-map").
+ProgramRun runTour(const fs::path& out, std::map<std::string, pellox::gfx::Image>* pictures) {
+    const ProgramRun run = runProgram(std::string("'") + std::getenv("PELLOX_TOUR") + "' --bundle '" +
+                                      std::getenv("PELLOX_BUNDLE") + "' --server '" +
+                                      std::getenv("PELLOX_REFSERVER_DIR") + "' --traces '" +
+                                      std::getenv("PELLOX_SAMPLECITY") + "/traces' --out '" + out.string() + "'");
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(out, ec))
         if (e.path().extension() == ".png" && e.path().stem() != "contact")
-            run.pictures[e.path().stem().string()] = pellox::gfx::Image::fromFile(e.path().string());
+            (*pictures)[e.path().stem().string()] = pellox::gfx::Image::fromFile(e.path().string());
     return run;
 }
 
@@ -102,9 +87,9 @@ TEST(AppTour, RunsTwiceInARowAgainstOneServerAndEachStepShowsItsState) {
     edbfixture::TempFolder folder;
     for (const char* name : {"first", "second"}) {
         SCOPED_TRACE(std::string(name) + " run");
-        TourRun run = runTour(folder.path() / name);
+        std::map<std::string, pellox::gfx::Image> shots;
+        const ProgramRun run = runTour(folder.path() / name, &shots);
         ASSERT_EQ(run.exitCode, 0) << run.output;
-        auto& shots = run.pictures;
         std::set<char> steps;
         for (const auto& s : shots) steps.insert(s.first[1]);
         EXPECT_EQ(steps, (std::set<char>{'1', '2', '3', '4', '5'}));
