@@ -58,8 +58,9 @@ class AppTour {
   private:
     bool launch();
     bool findPlace(const std::string& keyword);
-    // The place as destination, the planner opened over the main map.
-    bool openPlanner(const std::string& when);
+    // The place as destination (from the tour's start rather than the car's position when
+    // asked), the planner opened over the main map.
+    bool openPlanner(const std::string& when, bool fromTourStart = false);
     bool planDrive();
     bool drive();
     bool arrive();

@@ -166,8 +166,9 @@ bool AppTour::arrive() {
 }
 
 bool AppTour::walkAndBus() {
-    // The place again as destination, the planner opened from the main map.
-    if (!openPlanner("walk") || !tapNamed("calcWalkBtn", "planner")) return false;
+    // The place again as destination, the planner opened from the main map; after the
+    // log's drive the car stands at the place, so the legs go from the tour's start.
+    if (!openPlanner("walk", o_.replay) || !tapNamed("calcWalkBtn", "planner")) return false;
     if (!until([&] { return dynamic_cast<Cell_Rout_Walk*>(top()) != nullptr; }, kRouteUiMs, "the walk's list") ||
         !transitionDone("Cell_Rout_Walk", "walk planned") || !picture("walk-list"))
         return false;
@@ -179,7 +180,7 @@ bool AppTour::walkAndBus() {
 
     top()->popToMainCell(false);
     if (!transitionDone("Cell_Map_FU_Normal", "walk left")) return false;
-    if (!openPlanner("bus") || !tapNamed("calcBusBtn", "planner")) return false;
+    if (!openPlanner("bus", o_.replay) || !tapNamed("calcBusBtn", "planner")) return false;
     if (!until([&] { return dynamic_cast<Cell_Rout_BusListData*>(top()) != nullptr; }, kRouteUiMs,
                "the bus plans") ||
         !transitionDone("Cell_Rout_BusListData", "bus planned") || !picture("bus-list"))

@@ -84,9 +84,10 @@ bool AppTour::findPlace(const std::string& keyword) {
     return mapDrawn("planner") && picture("planner");
 }
 
-bool AppTour::openPlanner(const std::string& when) {
+bool AppTour::openPlanner(const std::string& when, bool fromTourStart) {
     // Taken as destination: the point and name for the planner, the planner opened.
     UICalcMethod& calc = UICalcMethod::Instance();
+    if (fromTourStart) calc.setStartOff_strName(start_, "起点");
     calc.releaseEndPointInfo();
     calc.setDestination_strName(place_, placeName_);
     Cell* main = onTop("Cell_Map_FU_Normal", when);
