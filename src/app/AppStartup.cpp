@@ -19,6 +19,7 @@
 #include "guide/events/SendEvent.h"
 #include "guide/server/RGCalcRouteControl.h"
 #include "guide/server/RGServer.h"
+#include "map/control/BMKMapControl.h"
 #include "map/data/BMKMapDataMng.h"
 #include "map/grid/MapScreen.h"
 #include "matching/location/LocationProvider.h"
@@ -26,6 +27,9 @@
 #include "matching/prefetch/DataPrefetchService.h"
 #include "matching/service/RoadMatchingService.h"
 #include "matching/store/NetWork.h"
+#include "overlay/facade/MapFacadeAttach.h"
+#include "overlay/facade/MapInterface.h"
+#include "overlay/panel/SDKMap.h"
 #include "platform/foundation/Paths.h"
 #include "platform/gl/Context.h"
 #include "platform/ui/Application.h"
@@ -69,6 +73,11 @@ void App_PreInit() {
 void App_InitMapScreen() {
     MapScreen_Set(MapScreenInfo{Screen_GetWidth(), Screen_GetHeight(),
                                 static_cast<float>(pellox::ui::Screen::scale())});
+}
+
+void App_AttachMap() {
+    SDKMap::getSDKMapViewObject();
+    MapFacade_Attach(BMKMapControl::Instance());
 }
 
 void App_InitModules() {
@@ -136,6 +145,8 @@ void App_EnterBackground() {
 }
 
 void App_Shutdown() {
+    BMKMapControl& map = BMKMapControl::Instance();
+    if (MapInterface::mapControl() == &map) MapFacade_Detach(map);
     // Requests under way fail at once, so that no worker below waits out a silent server.
     Net_Stop();
     // Every worker that sends requests stops before the network goes. The area announcement

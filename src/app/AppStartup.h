@@ -31,6 +31,10 @@ void App_StartModules();
 void App_WireRouteCalculation();
 // Derives the layout table of the UI state from its base width and height.
 void App_InitLayoutTable();
+// The shared map view made, and the overlays, bubbles, vehicle cursor and map facade put
+// into its control, so that what the screens ask of the map reaches the drawn map. Main
+// thread, before the first map screen.
+void App_AttachMap();
 // Called last on the way into the background.
 void App_EnterBackground();
 // The way out, each module before those it uses: the area announcement, the route

@@ -163,6 +163,7 @@ void Cell_Load::engineStartUpend() {
         settings.edb_db_set_single_val_type(Slot::Int::FirstLaunchDoneValue, Slot::Int::FirstLaunchDone);
         settings.edb_db_set_single_val_type(0, Slot::Int::LaunchCount);
     }
+    App_AttachMap();
     m_IsEngineStartUpEnd = true;
     if (m_IsLogoEnd) startUI();
 }

@@ -17,14 +17,17 @@ size_t drawnBlocks(const BMKMapControl& control) {
     return count;
 }
 
+bool mapLoaded(const BMKMapControl& control) {
+    return !control.getScreenBlockID().empty() && drawnBlocks(control) == control.getScreenBlockID().size() &&
+           control.getBlockPointDatas().size() == control.getScreenBlockID().size();
+}
+
 bool drawUntilLoaded(BMKMapControl& control, MapGLRender& renderer, int timeoutMs) {
     return pellox::foundation::waitOnMainUntil(
         [&] {
             renderer.fireDrawMapEvent();
             renderer.render(nullptr);
-            return !control.getScreenBlockID().empty() &&
-                   drawnBlocks(control) == control.getScreenBlockID().size() &&
-                   control.getBlockPointDatas().size() == control.getScreenBlockID().size();
+            return mapLoaded(control);
         },
         timeoutMs);
 }
@@ -65,6 +68,12 @@ void ContactSheet::add(const std::vector<uint8_t>& screen, const std::string& ca
     }
     thumbs_.push_back(std::move(thumb));
     captions_.push_back(caption);
+}
+
+void ContactSheet::add(const pellox::gfx::Image& screen, const std::string& caption) {
+    if (screen.pixelWidth() != kFrameWidth || screen.pixelHeight() < kFrameHeight || !screen.pixels()) return;
+    add(std::vector<uint8_t>(screen.pixels(), screen.pixels() + static_cast<size_t>(kFrameWidth) * kFrameHeight * 4),
+        caption);
 }
 
 bool ContactSheet::write(const std::string& path) const {

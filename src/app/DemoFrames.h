@@ -24,6 +24,9 @@ void copyFrame(const pellox::gfx::Image& frame, std::vector<uint8_t>* strip, int
 // Blocks on screen whose records parsed whole: a damaged one would show blank.
 size_t drawnBlocks(const BMKMapControl& control);
 
+// Every block on screen is drawn whole.
+bool mapLoaded(const BMKMapControl& control);
+
 // Draws until every block on screen is drawn whole (bounded); false when some never came.
 bool drawUntilLoaded(BMKMapControl& control, MapGLRender& renderer, int timeoutMs);
 
@@ -34,6 +37,8 @@ class ContactSheet {
     static constexpr int kShrink = 4;  // each thumbnail a quarter of the screen frame each way
 
     void add(const std::vector<uint8_t>& screen, const std::string& caption);
+    // A screenshot of the 320 x 480 point screen.
+    void add(const pellox::gfx::Image& screen, const std::string& caption);
     size_t size() const { return thumbs_.size(); }
     bool write(const std::string& path) const;
 

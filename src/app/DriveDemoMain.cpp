@@ -34,6 +34,7 @@
 #include "app/DemoSteps.h"
 #include "app/DemoUserData.h"
 #include "app/DriveTimeline.h"
+#include "app/DriveWatch.h"
 #include "engine/icon/IconMgr.h"
 #include "engine/net/NetMiddleware.h"
 #include "engine/sound/SoundManager.h"
@@ -76,7 +77,6 @@ using demo::say;
 using demo::step;
 
 constexpr int kLoadMs = 60000;
-constexpr int kSpeechMs = 10000;  // the longest a prompt may take to be spoken into its file
 // The longest what follows one replayed fix (matching's step, route matching, downloads,
 // guidance, a new route) may take, even on a loaded machine.
 constexpr int kMatchStepMs = 30000;
@@ -88,52 +88,6 @@ constexpr int32_t kRouteKinds[] = {kOverlayDriveRoutes, kOverlayDriveGuidePoints
 // road); the destination: the nearest place the keyword finds from there.
 constexpr int32_t kStartOffset[2] = {-60000, -60000};
 constexpr const char* kDestKeyword = "博物馆";
-
-// The guidance events of the drive, as the guidance delegates get them on the main thread.
-class DriveEvents : public RGProtocol {
-  public:
-    std::deque<uint16_t> pending;
-
-    int dealCalcRouteFinish() override { return note(kRGEventCalcRouteFinish); }
-    int dealCalcRouteFail() override { return note(kRGEventCalcRouteFail); }
-    int dealCalcRouteNetFail() override { return note(kRGEventCalcRouteNetFail); }
-    int dealRerouteSuccess() override { return note(kRGEventRerouteSuccess); }
-    int dealReCalcRouteFail() override { return note(kRGEventReCalcRouteFail); }
-    int dealGuideArrive() override { return note(kRGEventGuideArrive); }
-    int dealRGMatchStatus() override { return note(kRGEventMatchStatus); }
-
-  private:
-    int note(uint16_t id) {
-        pending.push_back(id);
-        return 1;
-    }
-};
-
-const char* eventName(uint16_t id) {
-    switch (id) {
-        case kRGEventCalcRouteFinish: return "route_planned";
-        case kRGEventCalcRouteFail: return "no_route";
-        case kRGEventCalcRouteNetFail: return "network_failure";
-        case kRGEventRerouteSuccess: return "rerouted";
-        case kRGEventReCalcRouteFail: return "reroute_failed";
-        case kRGEventGuideArrive: return "arrival";
-        case kRGEventMatchStatus: return "match_status";
-        default: return "event";
-    }
-}
-
-// The drive's own time: guidance reads it, and its pauses move it on at once.
-std::atomic<int64_t> driveMs{0};
-
-// A pause of guidance on the drive's clock. The prompts queued before it are spoken
-// first (at most kSpeechMs), as they would at least have begun in a real pause: the demo
-// drive's restart after the arrival would otherwise clear the arrival prompt unheard.
-void pauseGuidance(uint32_t ms) {
-    driveMs += ms;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSpeechMs);
-    while (SM_IsPlaying() != 0 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-}
 
 // Renders the map round the car and keeps the frame.
 class FrameTaker {
@@ -181,7 +135,7 @@ nlohmann::json lastState;
 
 // Lets the main thread deliver what guidance sent, then turns the delegates' events into
 // timeline lines (and frames at a reroute and the arrival).
-void drainEvents(DriveEvents& events, DriveTimeline& timeline, FrameTaker& frames, int* frameFailures) {
+void drainEvents(demo::DriveEvents& events, DriveTimeline& timeline, FrameTaker& frames, int* frameFailures) {
     foundation::settleMainQueue();
     while (!events.pending.empty()) {
         const uint16_t id = events.pending.front();
@@ -191,45 +145,10 @@ void drainEvents(DriveEvents& events, DriveTimeline& timeline, FrameTaker& frame
             for (const char* key : {"rest", "rest_time", "guide", "dist"}) extra[key] = lastState.value(key, nlohmann::json());
         }
         if (id == kRGEventRerouteSuccess) showRoute();
-        timeline.add(driveMs.load(), eventName(id), id, extra);
+        timeline.add(demo::driveClockMs(), demo::driveEventName(id), id, extra);
         if (id == kRGEventGuideArrive || id == kRGEventRerouteSuccess) {
-            if (!frames.take(eventName(id))) ++*frameFailures;
+            if (!frames.take(demo::driveEventName(id))) ++*frameFailures;
         }
-    }
-}
-
-// The current guide point of every kind, -1 without one.
-int currentGuidePoint() {
-    const auto current = RGServer::getDriveCurGuidePosIndexByUseKind(kUseKindAll);
-    return current ? static_cast<int>(current->ulIndex) : -1;
-}
-
-// The car's distance to the guide point of the route prompt queued with this text (and to
-// its camera), while the voice window holds the prompt. Guidance is idle.
-void addPromptPlace(const std::string& queued, nlohmann::json& extra) {
-    const int64_t at = RGServer::getDriveGuideUFOPosOnRoute();
-    for (const GuideVoice& item : RouteGuide::Instance().voiceWindow().guideVoiceList) {
-        const std::string& text = item.voiceData.acVoiceStr;
-        if (item.iStatus == 0 || text.empty() || !queued.ends_with(text)) continue;
-        extra["to_point"] = static_cast<int64_t>(item.ulToStartDist) - at;
-        if (IsCameraVoiceType(item.voiceData.iType))
-            extra["to_camera"] = static_cast<int64_t>(item.ulToStartDist) - item.voiceData.ulWarnIconToGuidePosDist - at;
-        return;
-    }
-}
-
-// The prompts guidance asked for or withdrew since the last call, as timeline lines.
-size_t withdrawnPrompts = 0;
-
-void notePrompts(DemoPrompts& prompts, DriveTimeline& timeline) {
-    for (const DemoPrompts::Note& note : prompts.take()) {
-        nlohmann::json extra = {{"text", note.text}, {"fun", note.funID}, {"result", note.result}};
-        if (note.event == "prompt_cancel") {
-            extra["withdrawn"] = note.result == 1;
-            withdrawnPrompts += note.result == 1 ? 1 : 0;
-        }
-        addPromptPlace(note.text, extra);
-        timeline.add(driveMs.load(), note.event, 0, extra);
     }
 }
 
@@ -299,12 +218,12 @@ int main(int argc, char** argv) {
     App_WireRouteCalculation();
 
     // Guidance and the simulated drive on the drive's clock.
-    guideclock::setNowForTest([] { return kEpochSeconds + driveMs.load() / 1000; });
-    guideclock::setSleepForTest(pauseGuidance);
+    demo::useDriveClock(kEpochSeconds);
     SimulatorGuide& simulator = SimulatorGuide::Instance();
     simulator.setHandClock(true);
     GuideControl& guide = GuideControl::Instance();
-    DriveEvents events;
+    demo::DriveEvents events;
+    demo::PromptNotes promptNotes;
     RGDelegate::Instance().setRGDelegate(&events);
     DriveTimeline timeline;
     if (!step("Timeline opened", timeline.open((out / "timeline.jsonl").string()), (out / "timeline.jsonl").string()))
@@ -337,10 +256,10 @@ int main(int argc, char** argv) {
     });
     step("Guidance started", RGServer::startGudie() == 1);
     demo::startTrack();
-    timeline.add(driveMs.load(), "guidance_started", 0);
-    notePrompts(prompts, timeline);
+    timeline.add(demo::driveClockMs(), "guidance_started", 0);
+    promptNotes.note(prompts, timeline);
     if (!frames.take("start")) ++frameFailures;
-    int lastPoint = currentGuidePoint();
+    int lastPoint = demo::currentGuidePoint();
     size_t lastCameras = 0;
     uint32_t reroutes = guide.rerouteRequests();
     bool arrived = false;
@@ -352,25 +271,24 @@ int main(int argc, char** argv) {
         // Counted, so that a request answered within one move is not missed; before the
         // events, so that a request comes before its answer.
         for (const uint32_t asked = guide.rerouteRequests(); reroutes < asked; ++reroutes)
-            timeline.add(driveMs.load(), "reroute_request", 0);
+            timeline.add(demo::driveClockMs(), "reroute_request", 0);
         drainEvents(events, timeline, frames, &frameFailures);
-        const int point = currentGuidePoint();
+        const int point = demo::currentGuidePoint();
         if (point >= 0 && point != lastPoint && RGServer::getDriveIsStartGuide()) {
-            timeline.add(driveMs.load(), "guide_point", kUIEventGuidePointBubbleOn);
+            timeline.add(demo::driveClockMs(), "guide_point", kUIEventGuidePointBubbleOn);
             if (!frames.take("guide-" + std::to_string(point))) ++frameFailures;
         }
         lastPoint = point;
         // The camera icons on the map: the route's and the camera warnings'.
         const size_t cameras = guide.getDrawGuideEEyeData().size() + guide.getDrawEEyeData().size();
         if (cameras != lastCameras) {
-            timeline.add(driveMs.load(), "camera_icons", 0, {{"count", cameras}});
+            timeline.add(demo::driveClockMs(), "camera_icons", 0, {{"count", cameras}});
             if (cameras > lastCameras && !frames.take("camera-" + std::to_string(cameras))) ++frameFailures;
             lastCameras = cameras;
         }
         lastState = DriveTimeline::state();
-        notePrompts(prompts, timeline);
-        // Each prompt is spoken before the car moves on, so it is heard where it was due.
-        foundation::waitOnMainUntil([] { return SM_IsPlaying() == 0; }, kSpeechMs);
+        promptNotes.note(prompts, timeline);
+        demo::waitSpoken();
     };
 
     if (replay.empty()) {
@@ -379,11 +297,11 @@ int main(int argc, char** argv) {
         RoadMatchingService::setRoadMatchServicePause(0);
         RGServer::changeDSState(0);
         simulator.setSimulatorSpeed(kSpeedKmh);
-        timeline.add(driveMs.load(), "demo_drive_started", 0, {{"speed_kmh", kSpeedKmh}});
+        timeline.add(demo::driveClockMs(), "demo_drive_started", 0, {{"speed_kmh", kSpeedKmh}});
         const int maxSteps = static_cast<int>(summary->ulTotalLen / (kSpeedKmh / 3.6 * 0.1)) + 600;
         for (int i = 0; i < maxSteps && !restarted; ++i) {
             simulator.tick();
-            driveMs += SimulatorGuide::kStepMs;
+            demo::moveDriveClock(SimulatorGuide::kStepMs);
             observe();
             if (timeline.count("arrival") > 0 && !arrived) {
                 arrived = true;
@@ -391,13 +309,13 @@ int main(int argc, char** argv) {
             }
             if (arrived && RGServer::getDriveIsStartGuide() && simulator.passedDistance() < 20.0f) {
                 restarted = true;
-                timeline.add(driveMs.load(), "demo_drive_restarted", 0);
+                timeline.add(demo::driveClockMs(), "demo_drive_restarted", 0);
             }
         }
         RGServer::changeDSState(1);
         RoadMatchingService::setRoadMatchServicePause(1);
         step("Driven to the destination at 60 km/h", arrived,
-             std::to_string(driveMs.load() / 1000) + " s on the drive's clock, " +
+             std::to_string(demo::driveClockMs() / 1000) + " s on the drive's clock, " +
                  std::to_string(timeline.count("guide_point")) + " guide points passed");
         step("Exactly one arrival, and the demo drive started over after 1 s", timeline.count("arrival") == 1 && restarted);
     } else {
@@ -420,6 +338,10 @@ int main(int argc, char** argv) {
                 kMatchStepMs);
             observe();
         };
+        // The drive's clock only moves on.
+        const auto clockTo = [](int64_t ms) {
+            if (ms > demo::driveClockMs()) demo::moveDriveClock(ms - demo::driveClockMs());
+        };
         settle();
         std::vector<PlatformLocation> fixes;
         pellox::location::NmeaReader reader([&](const PlatformLocation& fix) { fixes.push_back(fix); });
@@ -433,15 +355,15 @@ int main(int argc, char** argv) {
             for (const PlatformLocation& fix : fixes) {
                 ++driven;
                 const int64_t fixMs = static_cast<int64_t>(driven) * 1000;
-                driveMs = fixMs;
+                clockTo(fixMs);
                 RoadMatchingService::addGPSLogPos(fix);
                 settle();
                 for (long left = 1000; !arrived && RoadMatchingService::advanceClock(&left);) {
-                    driveMs = fixMs + 1000 - left;
+                    clockTo(fixMs + 1000 - left);
                     settle();
                     arrived = timeline.count("arrival") > 0;
                 }
-                driveMs = fixMs + 1000;
+                clockTo(fixMs + 1000);
                 if (arrived || timeline.count("arrival") > 0) {
                     arrived = true;
                     demo::storeTrackAtArrival();
@@ -459,9 +381,9 @@ int main(int argc, char** argv) {
         step("Driven from the log to the destination", arrived);
     }
     RGServer::stopGuide();
-    timeline.add(driveMs.load(), "guidance_stopped", 0);
-    notePrompts(prompts, timeline);
-    foundation::waitOnMainUntil([] { return SM_IsPlaying() == 0; }, kSpeechMs);
+    timeline.add(demo::driveClockMs(), "guidance_stopped", 0);
+    promptNotes.note(prompts, timeline);
+    demo::waitSpoken();
     const bool timelineWhole = timeline.close();
     step("Timeline written", timelineWhole,
          (out / "timeline.jsonl").string() + " (" + std::to_string(timeline.lines()) + " events" +
@@ -473,7 +395,7 @@ int main(int argc, char** argv) {
     const size_t spoken = demo::wavFiles(out / "audio").size();
     step("Prompts spoken into WAV files", timeline.count("prompt_request") > 0 && spoken > 0,
          std::to_string(timeline.count("prompt_request")) + " requests, " +
-             std::to_string(timeline.count("prompt_cancel")) + " cancels (" + std::to_string(withdrawnPrompts) +
+             std::to_string(timeline.count("prompt_cancel")) + " cancels (" + std::to_string(promptNotes.withdrawn()) +
              " withdrawn), " + std::to_string(spoken) + " files in " + (out / "audio").string() +
              (empty ? ", " + std::to_string(empty) + " without sound removed" : std::string()));
 

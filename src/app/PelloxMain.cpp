@@ -5,28 +5,10 @@
 #include <cstring>
 #include <memory>
 
-#include "app/PhoneIF.h"
+#include "app/AppScreens.h"
 #include "app/TarvaneAppDelegate.h"
 #include "platform/gl/Context.h"
 #include "platform/ui/Application.h"
-#include "screens/map/BusWalkScreens.h"
-#include "screens/map/Cell_Map_FU_Normal.h"
-#include "screens/map/DriveCells.h"
-#include "screens/map/MapScreens.h"
-#include "screens/map/RouteOverviewScreens.h"
-
-namespace {
-
-// The screens the loading screen hands over to and the ones they open, by class name.
-void registerScreens() {
-    registerMapScreens();
-    registerRouteOverviewScreens();
-    registerDriveCells();
-    registerBusWalkScreens();
-    Cell_Map_FU_Normal::setPhoneWatcherStarter([] { PhoneIF::GetInstance()->phoneCalling(); });
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     // The map's GL display (the driver's loading is most of it) opens while the
@@ -42,6 +24,6 @@ int main(int argc, char** argv) {
         window = false;
     }
     if (!window) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    registerScreens();
+    App_RegisterScreens();
     return pellox::ui::Application::run(argc, argv, std::make_unique<TarvaneAppDelegate>());
 }

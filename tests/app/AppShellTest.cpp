@@ -9,7 +9,9 @@
 #include "engine/settings/EDBManger.h"
 #include "engine/settings/EDBSettingSlot.h"
 #include "engine/sound/SoundManager.h"
+#include "map/control/BMKMapControl.h"
 #include "matching/location/LocationProvider.h"
+#include "overlay/facade/MapInterface.h"
 #include "platform/location/LocationManager.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
@@ -51,6 +53,8 @@ TEST_F(AppShell, WithoutPicturesTheMainMapFollowsTheEngineStart) {
     EXPECT_TRUE(handedOver());
     EXPECT_EQ(MainMapScreen::made, 1);
     EXPECT_EQ(load_->handOvers(), 1);
+    // What the screens ask of the map reaches the shared map's control.
+    EXPECT_EQ(MapInterface::mapControl(), &BMKMapControl::Instance());
 }
 
 TEST_F(AppShell, TheAppraisalPromptOpensTheStoreReviewPage) {

@@ -33,6 +33,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import apptour  # noqa: E402
 import blockcodec  # noqa: E402
 import busdata  # noqa: E402
 import content  # noqa: E402
@@ -127,6 +128,7 @@ def make_traces(out):
     model, index = _read_json(os.path.join(out, "world.json")), _read_json(os.path.join(out, "roadnet.json"))
     traces.write(out, model, index)
     detour.write(out, model, index)
+    apptour.write(out, model, index)
 
 
 def main():

@@ -1,0 +1,16 @@
+#include "app/AppScreens.h"
+
+#include "app/PhoneIF.h"
+#include "screens/map/BusWalkScreens.h"
+#include "screens/map/Cell_Map_FU_Normal.h"
+#include "screens/map/DriveCells.h"
+#include "screens/map/MapScreens.h"
+#include "screens/map/RouteOverviewScreens.h"
+
+void App_RegisterScreens() {
+    registerMapScreens();
+    registerRouteOverviewScreens();
+    registerDriveCells();
+    registerBusWalkScreens();
+    Cell_Map_FU_Normal::setPhoneWatcherStarter([] { PhoneIF::GetInstance()->phoneCalling(); });
+}

@@ -1,0 +1,284 @@
+#include "app/AppTour.h"
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+
+#include "app/AppStartup.h"
+#include "app/Cell_Load.h"
+#include "app/DemoPicture.h"
+#include "app/DemoPrompts.h"
+#include "app/DemoSteps.h"
+#include "app/TarvaneAppDelegate.h"
+#include "engine/edb/EDB.h"
+#include "guide/events/RGDelegate.h"
+#include "map/control/BMKMapControl.h"
+#include "map/render/MapGLRender.h"
+#include "matching/simulation/SimulatorGuide.h"
+#include "overlay/facade/MapInterface.h"
+#include "screens/framework/UILib_RM.h"
+#include "search/version/VersionUpdata.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/UiDriver.h"
+#include "platform/ui/table/TableView.h"
+#include "platform/ui/table/TableViewCell.h"
+#include "screens/framework/Cell.h"
+#include "screens/framework/CellFactory.h"
+#include "screens/framework/Cell_Spectaular_Study.h"
+#include "screens/map/Cell_MapBase.h"
+#include "screens/widgets/Actor_Animation_View.h"
+#include "screens/widgets/Actor_ShortCut_View.h"
+
+namespace fs = std::filesystem;
+using pellox::ui::View;
+
+namespace {
+
+constexpr int kEngineStartMs = 60000;
+// The longest the engine's threads may take for one condition of the tour, however
+// loaded the machine: a bound, never a pause.
+constexpr int kThreadsMs = 60000;
+constexpr int64_t kFrameMs = 50;
+constexpr int kSliceMs = 20;
+constexpr int64_t kPanelSlideMs = 250;
+constexpr int64_t kTransitionMs = 600;
+// The vehicle counts as at the start within this many map units (some tens of metres).
+constexpr int32_t kAtStartUnits = 6000;
+
+}  // namespace
+
+AppTour::AppTour(Options options) : o_(std::move(options)) {}
+
+AppTour::~AppTour() { close(); }
+
+bool AppTour::run() {
+    std::error_code ec;
+    fs::create_directories(o_.out / "audio", ec);
+    demo::speakIntoFolder(o_.out / "audio");
+    std::ifstream in(o_.traces / "app_tour.route.json");
+    const nlohmann::json route = nlohmann::json::parse(in, nullptr, false);
+    if (route.is_discarded() || !route.contains("start") || !route.contains("keyword"))
+        return fail("no tour route in " + (o_.traces / "app_tour.route.json").string());
+    start_ = GeoLocation(route["start"][0].get<int32_t>(), route["start"][1].get<int32_t>());
+    placeName_ = route.value("dest_name", "");
+    condition_ = route.value("condition", 2);
+    standEndMs_ = route.value("stand_seconds", 0) * int64_t{1000};
+    const std::string log = (o_.traces / (o_.replay ? "app_tour.nmea" : "app_tour_stand.nmea")).string();
+    ::setenv("PELLOX_LOCATION", ("replay:" + log).c_str(), 1);
+    if (!timeline_.open((o_.out / "timeline.jsonl").string())) return fail("cannot write the timeline");
+
+    const bool all = launch() && findPlace(route.value("keyword", "")) && planDrive() && drive() && arrive() &&
+                     walkAndBus();
+    const size_t events = timeline_.lines();
+    ok(timeline_.close(), "Timeline written", (o_.out / "timeline.jsonl").string() + " (" + std::to_string(events) +
+                                                  " events, " + std::to_string(promptNotes_.withdrawn()) +
+                                                  " prompts withdrawn)");
+    ok(sheet_.write((o_.out / "contact.png").string()), "Contact sheet written",
+       (o_.out / "contact.png").string() + " (" + std::to_string(sheet_.size()) + " pictures)");
+    close();  // the sound manager's last prompt reaches its file
+    if (all) {
+        demo::dropEmptyWavs(o_.out / "audio");
+        const size_t spoken = demo::wavFiles(o_.out / "audio").size();
+        ok(spoken > 0, "Prompts spoken into WAV files",
+           std::to_string(spoken) + " files in " + (o_.out / "audio").string());
+    }
+    return all && failure_.empty();
+}
+
+void AppTour::close() {
+    if (!ui_) return;
+    RGDelegate::Instance().deallocRGDelegate(&events_);
+    SimulatorGuide::Instance().setHandClock(false);
+    demo::leaveDriveClock();
+    prompts_.reset();
+    ui_.reset();
+    app_.reset();
+    App_Shutdown();
+    EDB_SetListener(nullptr, nullptr);
+    pellox::foundation::settleMainQueue();
+}
+
+// --- checks ----------------------------------------------------------------------------
+
+bool AppTour::fail(const std::string& what) {
+    if (failure_.empty()) failure_ = "step " + std::to_string(step_) + ": " + what;
+    demo::step(what, false, "screens " + stack());
+    return false;
+}
+
+bool AppTour::ok(bool condition, const std::string& what, const std::string& detail) {
+    if (!condition) return fail(what + (detail.empty() ? "" : " (" + detail + ")"));
+    demo::step(what, true, detail);
+    return true;
+}
+
+std::string AppTour::stack() const {
+    if (!app_ || !app_->navigationController()) return "(none)";
+    std::string names;
+    for (const auto& screen : app_->navigationController()->viewControllers())
+        names += (names.empty() ? "" : " > ") + CellFactory::classNameOf(*screen);
+    return names.empty() ? "(empty)" : names;
+}
+
+Cell* AppTour::top() const {
+    if (!app_ || !app_->navigationController()) return nullptr;
+    return dynamic_cast<Cell*>(app_->navigationController()->topViewController());
+}
+
+Cell* AppTour::onTop(const std::string& screenClass, const std::string& when) {
+    Cell* screen = top();
+    if (!screen || !CellFactory::Instance().isKindOf(*screen, screenClass)) {
+        fail(when + ": " + screenClass + " is not on top");
+        return nullptr;
+    }
+    return screen;
+}
+
+View* AppTour::need(const std::string& name, const std::string& when) {
+    View* view = ui_->findByName(name);
+    if (!view) fail(when + ": no view " + name);
+    return view;
+}
+
+bool AppTour::tapView(View& view, const std::string& what) {
+    if (!ui_->tap(view)) return fail(what + ": the view is covered");
+    return true;
+}
+
+bool AppTour::tapNamed(const std::string& name, const std::string& when) {
+    View* view = need(name, when);
+    return view && tapView(*view, when + " (" + name + ")");
+}
+
+bool AppTour::until(const std::function<bool()>& condition, int64_t uiMs, const std::string& what) {
+    const auto realEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(kThreadsMs);
+    ui_->settle();
+    for (int64_t spent = 0; !condition(); spent += kFrameMs) {
+        if (spent >= uiMs || std::chrono::steady_clock::now() > realEnd) return fail("timed out: " + what);
+        ui_->advance(kFrameMs);
+        pellox::foundation::waitOnMainUntil(condition, kSliceMs);
+    }
+    ui_->settle();
+    return true;
+}
+
+bool AppTour::transitionDone(const std::string& screenClass, const std::string& when) {
+    pellox::ui::NavigationController* nav = app_->navigationController();
+    const bool settled = until(
+        [&] {
+            Cell* screen = top();
+            return !nav->isInTransition() && screen && CellFactory::Instance().isKindOf(*screen, screenClass);
+        },
+        kTransitionMs * 4, when + ": " + screenClass + " on top");
+    return settled;
+}
+
+bool AppTour::mapDrawn(const std::string& when) {
+    const BMKMapControl& control = BMKMapControl::Instance();
+    return until(
+[&] { return demo::mapLoaded(control); }, 30000, when + ": the map drawn");
+}
+
+bool AppTour::picture(const std::string& state) {
+    char name[96];
+    std::snprintf(name, sizeof name, "%02d-%s.png", step_, state.c_str());
+    const fs::path file = o_.out / name;
+    MapGLRender::Initance().render(nullptr);  // the map as it is now
+    ui_->settle();
+    const pellox::gfx::Image shot = ui_->screenshot();
+    if (!demo::writePicture(shot, file.string())) return fail("picture " + file.string() + " not written");
+    sheet_.add(shot, std::to_string(step_) + " " + state);
+    pictures_.push_back({file, step_, state});
+    demo::say("        picture " + file.string());
+    return true;
+}
+
+// --- step 1 ----------------------------------------------------------------------------
+
+bool AppTour::launch() {
+    step_ = 1;
+    demo::say("Step 1: the loading screen hands over to the main map");
+    ui_ = std::make_unique<pellox::ui::UiDriver>();
+    auto window = std::static_pointer_cast<pellox::ui::Window>(ui_->window().shared_from_this());
+    app_ = std::make_unique<TarvaneAppDelegate>(window);
+    pellox::ui::Application::shared().setDelegate(app_.get());
+    if (!ok(app_->application_didFinishLaunchingWithOptions(), "App launched")) return false;
+    ui_->settle();
+    const auto first = app_->navigationController()->viewControllers();
+    auto load = first.empty() ? nullptr : std::dynamic_pointer_cast<Cell_Load>(first.front());
+    if (!ok(load != nullptr, "Loading screen first", stack()) || !picture("loading")) return false;
+    if (!ok(ui_->waitUntil([&] { return load->IsEngineStartUpEnd(); }, kEngineStartMs), "Engine started")) return false;
+    pellox::ui::NavigationController* nav = app_->navigationController();
+    const auto mainMapBelow = [&] {
+        const auto& screens = nav->viewControllers();
+        return !screens.empty() && CellFactory::Instance().isKindOf(*screens.front(), "Cell_Map_FU_Normal") &&
+               !nav->isInTransition();
+    };
+    if (!until(mainMapBelow, 10000, "the hand-over to the main map")) return false;
+    if (!ok(true, "Main map took over", stack())) return false;
+    load.reset();
+
+    if (dynamic_cast<Cell_Spectaular_Study*>(top())) {
+        if (!picture("tutorial")) return false;
+        // The close button is on the last page.
+        for (int page = 0; page < 8; ++page) {
+            View* close = need("closeButton", "tutorial");
+            if (!close) return false;
+            ui_->window().layoutPending();
+            View* hit = ui_->window().hitTest(ui_->centerOf(*close));
+            if (hit && hit->isDescendantOfView(close)) break;
+            ui_->swipe({280, 240}, {40, 240});
+            ui_->advance(kTransitionMs);
+        }
+        if (!tapNamed("closeButton", "tutorial")) return false;
+        if (!transitionDone("Cell_Map_FU_Normal", "tutorial closed") || !ok(true, "Tutorial closed", stack()))
+            return false;
+    } else {
+        demo::say("        no tutorial: not the first launch of this data folder");
+    }
+    if (!onTop("Cell_Map_FU_Normal", "main map")) return false;
+    // The main map's first appearance checks for a newer version: its offer declined.
+    VersionUpdata::Instance()->waitForChecks();
+    ui_->settle();
+    if (ui_->topPanel()) {
+        View* cancel = ui_->findByText("取消");
+        if (!picture("update-offer") || !cancel || !tapView(*cancel, "the update offer's 取消")) return false;
+        ui_->advance(kTransitionMs);
+        if (!ok(ui_->topPanel() == nullptr, "Update offer declined")) return false;
+    }
+
+    const auto atStart = [&] {
+        const GeoLocation at = UILib_RM::Instance().UILib_MM_GetUFOAbsPosition();
+        return MapInterface::getUFOLocationState() && std::abs(at.longitude - start_.longitude) < kAtStartUnits &&
+               std::abs(at.latitude - start_.latitude) < kAtStartUnits;
+    };
+    if (!until(atStart, 20000, "the cursor at the start")) return false;
+    if (!mapDrawn("main map")) return false;
+    const GeoLocation at = UILib_RM::Instance().UILib_MM_GetUFOAbsPosition();
+    ok(true, "Cursor at the start from the sample city's log",
+       std::to_string(at.longitude) + ", " + std::to_string(at.latitude));
+    if (!picture("main-map")) return false;
+
+    auto* main = dynamic_cast<Cell_MapBase*>(top());
+    if (!main || !main->shortcutBtn() || !tapView(*main->shortcutBtn(), "shortcut panel")) return fail("no shortcut panel");
+    ui_->advance(kPanelSlideMs);
+    if (!ok(main->shortcutPanel()->getOpen(), "Shortcut panel open")) return false;
+    auto* rows = dynamic_cast<Actor_ShortCut_View*>(main->shortcutPanel()->viewWithTag(Cell_MapBase::kShortcutTag));
+    pellox::ui::TableViewCell* row =
+        rows ? rows->tableView().cellForRowAtIndexPath(pellox::ui::IndexPath::indexPathForRow_inSection(
+                   Actor_ShortCut_View::kRowDarkMap, 0))
+             : nullptr;
+    if (!row || !row->accessoryView()) return fail("shortcut panel: no dark-map row");
+    if (!tapView(*row->accessoryView(), "dark map on")) return false;
+    ui_->advance(kFrameMs * 4);
+    if (!ok(MapInterface::getMapDrawMode() == 1, "Dark map on") || !mapDrawn("dark map") || !picture("dark-map"))
+        return false;
+    if (!tapView(*row->accessoryView(), "dark map off")) return false;
+    ui_->advance(kFrameMs * 4);
+    if (!ok(MapInterface::getMapDrawMode() == 0, "Dark map off")) return false;
+    ui_->tap({300, 420});  // outside the panel: it closes
+    ui_->advance(kPanelSlideMs);
+    return ok(!main->shortcutPanel()->getOpen(), "Shortcut panel closed");
+}

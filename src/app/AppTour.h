@@ -1,0 +1,113 @@
+// The tour of the app: the real app started headless (application delegate, loading
+// screen, main map) on a hand-advanced interface clock against the reference server and
+// the sample city, driven by synthesized taps and typing through the interface driver.
+// Each step prints what it did and ends the tour on a missing view or a wrong screen
+// stack; the pictures of its states go to OUT/NN-state.png, then a contact sheet
+// (contact.png), the drive's timeline (timeline.jsonl) and its spoken prompts (audio/).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/DemoFrames.h"
+#include "app/DriveTimeline.h"
+#include "app/DriveWatch.h"
+#include "engine/geo/GeoLocation.h"
+
+class Cell;
+class Cell_MapBase;
+class DemoPrompts;
+class TarvaneAppDelegate;
+namespace pellox::ui {
+class UiDriver;
+class View;
+}  // namespace pellox::ui
+
+class AppTour {
+  public:
+    struct Options {
+        std::filesystem::path out;     // pictures, timeline, prompts
+        std::filesystem::path bundle;  // a bundle configured for the server
+        std::filesystem::path traces;  // the sample city's GPS logs
+        bool replay = false;           // the drive from the tour's log instead of simulated
+        // Holds the server's route replies (true) and lets them go, so that the waiting
+        // dialog is seen whatever the machine's speed.
+        std::function<bool(bool)> holdReplies;
+    };
+    // A picture of the tour: its file and the step that took it.
+    struct Picture {
+        std::filesystem::path file;
+        int step = 0;
+        std::string state;
+    };
+
+    explicit AppTour(Options options);
+    ~AppTour();
+    AppTour(const AppTour&) = delete;
+    AppTour& operator=(const AppTour&) = delete;
+
+    // Runs every step, stopping at the first that fails; true when all worked.
+    bool run();
+    const std::vector<Picture>& pictures() const { return pictures_; }
+    const std::string& failure() const { return failure_; }
+
+  private:
+    bool launch();
+    bool findPlace(const std::string& keyword);
+    // The place as destination (from the tour's start rather than the car's position when
+    // asked), the planner opened over the main map.
+    bool openPlanner(const std::string& when, bool fromTourStart = false);
+    bool planDrive();
+    bool drive();
+    bool arrive();
+    bool walkAndBus();
+    void close();
+
+    // --- checks ---
+    bool fail(const std::string& what);
+    bool ok(bool condition, const std::string& what, const std::string& detail = "");
+    std::string stack() const;
+    Cell* top() const;
+    // The screen of the class on top, the tour ends otherwise.
+    Cell* onTop(const std::string& screenClass, const std::string& when);
+    pellox::ui::View* need(const std::string& name, const std::string& when);
+    bool tapNamed(const std::string& name, const std::string& when);
+    bool tapView(pellox::ui::View& view, const std::string& what);
+    // Moves the clock by frames until the condition holds, giving the engine's threads
+    // their time between frames; false (and the tour fails) after uiMs on the clock.
+    bool until(const std::function<bool()>& condition, int64_t uiMs, const std::string& what);
+    bool transitionDone(const std::string& screenClass, const std::string& when);
+    bool mapDrawn(const std::string& when);
+    bool picture(const std::string& state);
+
+    // --- the drive ---
+    void driveMove(int64_t ms);
+    void observeDrive();
+
+    static constexpr int64_t kRouteUiMs = 30000;  // a route planned, on the clock
+
+    Options o_;
+    std::unique_ptr<pellox::ui::UiDriver> ui_;
+    std::unique_ptr<TarvaneAppDelegate> app_;
+    int step_ = 0;
+    std::string failure_;
+    std::vector<Picture> pictures_;
+    demo::ContactSheet sheet_;
+    GeoLocation start_;
+    GeoLocation place_;
+    std::string placeName_;
+    int condition_ = 0;
+    int64_t standEndMs_ = 0;  // on the interface clock: the replayed log starts to drive
+    DriveTimeline timeline_;
+    demo::DriveEvents events_;
+    demo::PromptNotes promptNotes_;
+    std::unique_ptr<DemoPrompts> prompts_;
+    int lastPoint_ = -1;
+    bool cameraShown_ = false;
+    bool junctionShown_ = false;
+    bool arrived_ = false;
+};

@@ -1,0 +1,119 @@
+// The tour of the app as scripts/demo runs it, twice in a row against one reference
+// server: every step works both times, and each step's pictures show what the step is
+// about (the map drawn, the dark map, the bubble, the junction gauge's orange).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+#include "ProgramRun.h"
+#include "edbfixture/TempFolder.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/Image.h"
+
+namespace fs = std::filesystem;
+using pellox::ui::Color;
+
+namespace {
+
+const Color kGaugeOrange{0.98f, 0.59f, 0.08f, 1.0f};
+const Color kDayGround = Color::rgb(0xF0F0F0);
+
+struct Area {
+    int x0, y0, x1, y1;  // window points
+};
+// The map between the top controls and the bottom bar.
+constexpr Area kMapArea{60, 140, 260, 400};
+
+// Pixels of the area (every other point) that pass the test.
+int count(const pellox::gfx::Image& image, Area a, const std::function<bool(const Color&)>& test) {
+    int n = 0;
+    for (int y = a.y0; y < a.y1; y += 2)
+        for (int x = a.x0; x < a.x1; x += 2) n += test(pellox::ui::colorAt(image, x * 2, y * 2)) ? 1 : 0;
+    return n;
+}
+
+bool near(const Color& a, const Color& b, float tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+float luminance(const Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+
+// A drawn map: roads, areas and labels in many colours, not one ground colour.
+bool mapDrawn(const pellox::gfx::Image& image) {
+    std::set<int> colours;
+    for (int y = kMapArea.y0; y < kMapArea.y1; y += 4)
+        for (int x = kMapArea.x0; x < kMapArea.x1; x += 4) {
+            const Color c = pellox::ui::colorAt(image, x * 2, y * 2);
+            colours.insert(int(c.r * 15) << 8 | int(c.g * 15) << 4 | int(c.b * 15));
+        }
+    const int ground = count(image, kMapArea, [](const Color& c) { return near(c, kDayGround, 0.02f); });
+    return colours.size() >= 6 && ground < 0.9 * ((kMapArea.x1 - kMapArea.x0) / 2) * ((kMapArea.y1 - kMapArea.y0) / 2);
+}
+
+float meanLuminance(const pellox::gfx::Image& image) {
+    float sum = 0;
+    int n = 0;
+    count(image, kMapArea, [&](const Color& c) {
+        sum += luminance(c);
+        ++n;
+        return true;
+    });
+    return n ? sum / n : 0;
+}
+
+// The tour program as scripts/demo runs it, and its pictures by name ("01-main-map").
+ProgramRun runTour(const fs::path& out, std::map<std::string, pellox::gfx::Image>* pictures) {
+    const ProgramRun run = runProgram(std::string("'") + std::getenv("PELLOX_TOUR") + "' --bundle '" +
+                                      std::getenv("PELLOX_BUNDLE") + "' --server '" +
+                                      std::getenv("PELLOX_REFSERVER_DIR") + "' --traces '" +
+                                      std::getenv("PELLOX_SAMPLECITY") + "/traces' --out '" + out.string() + "'");
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(out, ec))
+        if (e.path().extension() == ".png" && e.path().stem() != "contact")
+            (*pictures)[e.path().stem().string()] = pellox::gfx::Image::fromFile(e.path().string());
+    return run;
+}
+
+TEST(AppTour, RunsTwiceInARowAgainstOneServerAndEachStepShowsItsState) {
+    for (const char* name : {"PELLOX_TOUR", "PELLOX_REFSERVER_DIR", "PELLOX_SAMPLECITY", "PELLOX_BUNDLE"})
+        ASSERT_NE(std::getenv(name), nullptr) << name;
+    edbfixture::TempFolder folder;
+    for (const char* name : {"first", "second"}) {
+        SCOPED_TRACE(std::string(name) + " run");
+        std::map<std::string, pellox::gfx::Image> shots;
+        const ProgramRun run = runTour(folder.path() / name, &shots);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        std::set<char> steps;
+        for (const auto& s : shots) steps.insert(s.first[1]);
+        EXPECT_EQ(steps, (std::set<char>{'1', '2', '3', '4', '5'}));
+        for (const char* picture : {"01-main-map", "02-bubble", "03-overview", "03-condition", "04-drive",
+                                    "04-camera", "05-main-map", "05-walk-map", "05-bus-map"}) {
+            ASSERT_EQ(shots.count(picture), 1u) << picture;
+            EXPECT_TRUE(mapDrawn(shots[picture])) << picture << ": no map drawn";
+        }
+        ASSERT_EQ(shots.count("01-dark-map"), 1u);
+        EXPECT_LT(meanLuminance(shots["01-dark-map"]), 0.5f * meanLuminance(shots["01-main-map"]));
+        // The bubble stands dark over the place, which the map centres.
+        EXPECT_GE(count(shots["02-bubble"], {140, 212, 180, 224}, [](const Color& c) { return luminance(c) < 0.3f; }),
+                  40);
+        // The gauge of the enlarged junction runs orange down from its top.
+        ASSERT_EQ(shots.count("04-junction"), 1u);
+        EXPECT_GE(count(shots["04-junction"], {240, 150, 300, 350},
+                        [](const Color& c) { return near(c, kGaugeOrange, 0.08f); }),
+                  200);
+        EXPECT_TRUE(std::any_of(shots.begin(), shots.end(),
+                                [](const auto& s) { return s.first.rfind("04-guide-", 0) == 0; }))
+            << "no guide point passed with its panels";
+        EXPECT_TRUE(fs::exists(folder.path() / name / "contact.png"));
+        EXPECT_TRUE(fs::exists(folder.path() / name / "timeline.jsonl"));
+    }
+}
+
+}  // namespace
