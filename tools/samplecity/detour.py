@@ -2,8 +2,9 @@
 
 The drive demo plans a route between two road nodes of the city (the nodes nearest two
 offsets from the centre). This log drives that route as the route maker plans it, turns
-off it at a junction about halfway, and takes the shortest way from there to the
-destination, so that guidance sees the car leave the route and asks for a new one.
+off it at a junction about halfway, and from there follows the fastest route the route
+maker plans to the destination, so that guidance sees the car leave the route once, asks
+for a new one and is guided on it to the end.
 
   traces/demo_detour.nmea        the log (as the other traces, see traces.py)
   traces/demo_detour.truth.jsonl the truth of every fix
@@ -12,6 +13,7 @@ destination, so that guidance sees the car leave the route and asks for a new on
 """
 
 import json
+import math
 import os
 
 import routes
@@ -44,6 +46,22 @@ def _exit_at(rnet, pieces, k):
     return None
 
 
+def _replanned(rnet, tnet, model, node, dest_node, arrived_by):
+    """The links of the route maker's fastest route from node to dest_node, as the server
+    plans it for a car arriving by arrived_by (link, forward); its shortest way where that
+    route does not start at the node on whole links."""
+    link, forward = arrived_by
+    end = link.pts[-1] if forward else link.pts[0]
+    before = link.pts[-2] if forward else link.pts[1]
+    heading = math.degrees(math.atan2(end[0] - before[0], end[1] - before[1])) % 360.0
+    route = routes.plan(rnet, tuple(model["nodes"][node]["pos"]), tuple(model["nodes"][dest_node]["pos"]),
+                        routes.FASTEST, heading=heading)
+    whole = route is not None and all(abs(p.length - p.link.length) < 0.5 for p in route.pieces)
+    if not whole or route.pieces[0].link.index == link.index:
+        return tnet.shortest(node + 1, dest_node + 1)  # world node ids count from 1
+    return [(p.link.id, 1 if p.forward else -1) for p in route.pieces]
+
+
 def write(out, model, index):
     rnet = routes.RoadNetwork(model)
     centre = rnet.centre
@@ -63,8 +81,8 @@ def write(out, model, index):
     steps = [(p.link.id, 1 if p.forward else -1) for p in pieces[:k + 1]]
     steps.append((link.id, 1 if forward else -1))
     tnet = traces.Network(model, index)
-    far = (link.to if forward else link.frm) + 1  # world node ids count from 1
-    steps += tnet.shortest(far, dest_node + 1)
+    far = link.to if forward else link.frm
+    steps += _replanned(rnet, tnet, model, far, dest_node, (link, forward))
     folder = os.path.join(out, "traces")
     os.makedirs(folder, exist_ok=True)
     listed = traces.make_trace(tnet, NAME, [], SIGMA, HEADING_SIGMA, RHO, SEED, folder, steps=(steps, []))
