@@ -1,6 +1,9 @@
 // User cameras and error reports; stored tracks and their points text.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
+
 #include "UserStoreCase.h"
 #include "userdata/store/UserDataEeyeCache.h"
 #include "userdata/track/TrackPoints.h"
@@ -148,6 +151,20 @@ TEST(TrackPointsTest, PointsAreReadInWholeTwentyCharacterSlices) {
     for (const Case& c : cases) EXPECT_EQ(trackpoints::parse(c.text), c.points) << '"' << c.text << '"';
     EXPECT_EQ(one.size(), 20u);
     EXPECT_EQ(one, "  -1234567 987654321");
+}
+
+// Each point is written as "%10d%10d" writes it, the widest values included.
+TEST(TrackPointsTest, PointsAreWrittenAsTenCharacterSlices) {
+    const std::vector<GeoLocation> points = {
+        {0, -1}, {7, 1234567890}, {-123456789, 99999}, {INT32_MAX, INT32_MIN}, {1071543168, 367566336}};
+    std::string expected;
+    char slice[32];
+    for (const GeoLocation& p : points) {
+        std::snprintf(slice, sizeof slice, "%10d%10d", p.longitude, p.latitude);
+        expected += slice;
+    }
+    EXPECT_EQ(trackpoints::format(points), expected);
+    EXPECT_EQ(trackpoints::format({{0, -1}}), "         0        -1");
 }
 
 }  // namespace

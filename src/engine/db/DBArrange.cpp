@@ -10,14 +10,27 @@ DBValue DBValue::blob(const void* data, size_t size) {
     return DBValue(Bytes(p, p + (p ? size : 0)));
 }
 
+DBValue DBValue::borrowed(std::string_view text) {
+    DBValue v;
+    v.v_ = text;
+    return v;
+}
+
 int DBValue::type() const {
     switch (v_.index()) {
         case 1: return DBType::Integer;
         case 2: return DBType::Double;
-        case 3: return DBType::Text;
+        case 3:
+        case 5: return DBType::Text;
         case 4: return DBType::Blob;
         default: return DBType::Null;
     }
+}
+
+std::string_view DBValue::textView() const {
+    if (const auto* s = std::get_if<std::string>(&v_)) return *s;
+    if (const auto* view = std::get_if<std::string_view>(&v_)) return *view;
+    return {};
 }
 
 namespace {
@@ -39,6 +52,7 @@ int64_t DBValue::toInt64() const {
         // strtoll needs a terminated text; std::string always is.
         return std::strtoll(s->c_str(), nullptr, 10);
     }
+    if (const auto* view = std::get_if<std::string_view>(&v_)) return std::strtoll(std::string(*view).c_str(), nullptr, 10);
     return 0;
 }
 
@@ -46,11 +60,13 @@ double DBValue::toDouble() const {
     if (const auto* d = std::get_if<double>(&v_)) return *d;
     if (const auto* i = std::get_if<int64_t>(&v_)) return static_cast<double>(*i);
     if (const auto* s = std::get_if<std::string>(&v_)) return std::strtod(s->c_str(), nullptr);
+    if (const auto* view = std::get_if<std::string_view>(&v_)) return std::strtod(std::string(*view).c_str(), nullptr);
     return 0.0;
 }
 
 std::string DBValue::toText() const {
     if (const auto* s = std::get_if<std::string>(&v_)) return *s;
+    if (const auto* view = std::get_if<std::string_view>(&v_)) return std::string(*view);
     if (const auto* i = std::get_if<int64_t>(&v_)) return std::to_string(*i);
     if (const auto* d = std::get_if<double>(&v_)) {
         char buf[32];

@@ -38,6 +38,9 @@ public:
     DBValue(std::string_view text) : v_(std::string(text)) {}
     DBValue(Bytes bytes) : v_(std::move(bytes)) {}
     static DBValue blob(const void* data, size_t size);
+    // A text bound without a copy, for a large value (a track's points) that the caller
+    // keeps alive until the statement has run. Results never hold one.
+    static DBValue borrowed(std::string_view text);
 
     // One of DBType's numbers.
     int type() const;
@@ -51,12 +54,15 @@ public:
 
     // The stored text or bytes, or null when the value holds another type.
     const std::string* text() const { return std::get_if<std::string>(&v_); }
+    // The text, stored or borrowed; null data when the value holds another type.
+    std::string_view textView() const;
+    bool isText() const { return type() == DBType::Text; }
     const Bytes* bytes() const { return std::get_if<Bytes>(&v_); }
 
     bool operator==(const DBValue&) const = default;
 
 private:
-    std::variant<std::monostate, int64_t, double, std::string, Bytes> v_;
+    std::variant<std::monostate, int64_t, double, std::string, Bytes, std::string_view> v_;
 };
 
 // One cell: a column's name, type and value; Iskey marks the primary key of a table

@@ -40,21 +40,25 @@ bool prepareOne(sqlite3* db, const char* sql, Stmt& stmt) {
     return true;
 }
 
+// Texts and blobs are bound without a copy (SQLITE_STATIC): every caller keeps its
+// values until the statement has run and been finalised or reset with its bindings
+// cleared. A copy of a large value (a track's points) per statement is what a save or a
+// migration would otherwise spend most of its time on.
 bool bindValue(sqlite3_stmt* s, int index, const DBValue& v) {
     int rc = SQLITE_OK;
     switch (v.type()) {
         case DBType::Integer: rc = sqlite3_bind_int64(s, index, v.toInt64()); break;
         case DBType::Double: rc = sqlite3_bind_double(s, index, v.toDouble()); break;
         case DBType::Text: {
-            const std::string* t = v.text();
-            rc = sqlite3_bind_text64(s, index, t->data(), t->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            const std::string_view t = v.textView();
+            rc = sqlite3_bind_text64(s, index, t.data() ? t.data() : "", t.size(), SQLITE_STATIC, SQLITE_UTF8);
             break;
         }
         case DBType::Blob: {
             const DBValue::Bytes* b = v.bytes();
             // A zero-length blob still binds as a blob, not as null.
             rc = b->empty() ? sqlite3_bind_zeroblob(s, index, 0)
-                            : sqlite3_bind_blob64(s, index, b->data(), b->size(), SQLITE_TRANSIENT);
+                            : sqlite3_bind_blob64(s, index, b->data(), b->size(), SQLITE_STATIC);
             break;
         }
         default: rc = sqlite3_bind_null(s, index); break;
@@ -181,11 +185,15 @@ void DataBaseTemplate::dropKeptStatements() {
     kept_.clear();
 }
 
-int DataBaseTemplate::open_DB(const char* path) {
+int DataBaseTemplate::open_DB(const char* path) { return openWith(path, 0); }
+
+int DataBaseTemplate::open_DBSerialisedByOwner(const char* path) { return openWith(path, SQLITE_OPEN_NOMUTEX); }
+
+int DataBaseTemplate::openWith(const char* path, int extraFlags) {
     if (db_) return 0;
     if (!path) return SQLITE_MISUSE;
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | extraFlags, nullptr);
     if (rc != SQLITE_OK) {
         UPF_DebugLog("[DATAMNG]Can't open database: %s\n", db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close_v2(db);

@@ -24,6 +24,9 @@ public:
     // 0 when a connection is held afterwards (also when one was held before), else
     // SQLite's result code; a failed open keeps no connection, so it can be retried.
     int open_DB(const char* path);
+    // The same for a connection whose owner lets one thread at a time use it (under a
+    // lock of its own): SQLite then takes no mutex of its own at every call.
+    int open_DBSerialisedByOwner(const char* path);
     // Adopts an open connection; this object closes it when released.
     void open_DBBySqllite(sqlite3* connection);
     sqlite3* g_handle_db() const { return db_; }
@@ -61,6 +64,7 @@ public:
     int createTableByRow_tableName(const DBRow& cells, const char* table);
 
 private:
+    int openWith(const char* path, int extraFlags);
     void dropKeptStatements();
 
     sqlite3* db_ = nullptr;

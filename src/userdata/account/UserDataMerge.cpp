@@ -1,10 +1,13 @@
 // The merge of what was kept while nobody was logged in into the account's file, on a
 // background thread. Each step reads the logged-out file through a connection of its own
-// and writes through the stores inside one transaction of the account connection,
-// whose lock it holds for the whole step: no other thread's statement falls into it.
+// and writes through the stores in bounded batches, each one transaction of the account
+// connection under its lock: no other thread's statement falls into a batch, and no
+// other thread's store call waits for a whole step.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -43,6 +46,10 @@ bool plainFile(const std::string& folder, const std::string& file) {
     return lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Records written per locked transaction: a batch takes a few milliseconds, so a store
+// call of another thread never waits long behind the merge.
+constexpr size_t kMergeBatch = 32;
+
 // Takes the merged rows out of the logged-out file by id, not the whole table: a row
 // stored there after the step read it (a conversion still running at start-up) stays for
 // the next merge instead of being lost.
@@ -52,30 +59,45 @@ void clearMerged(DataBaseTemplate& loggedOut, const char* table, const std::vect
     loggedOut.commit_transaction();
 }
 
-// Inserts every record the account file lacks, in one transaction held under the
-// connection's lock; on success takes the merged records out of the logged-out table.
+// Writes the records batch by batch (writeBatch(first, last) false rolls its batch back
+// and ends the step) and takes each committed batch out of the logged-out table. A stop
+// between the commit and the clear leaves the batch in both files: the next merge finds
+// its ids in the account and only clears them, so nothing is lost or doubled.
+template <typename Record, typename WriteBatch>
+bool mergeInBatches(std::vector<Record>& records, DataBaseTemplate& loggedOut, const char* table,
+                    WriteBatch writeBatch) {
+    using Iter = typename std::vector<Record>::iterator;
+    for (size_t from = 0; from < records.size(); from += kMergeBatch) {
+        const Iter first = records.begin() + static_cast<std::ptrdiff_t>(from);
+        const Iter last = records.begin() + static_cast<std::ptrdiff_t>(std::min(records.size(), from + kMergeBatch));
+        std::vector<std::string> ids;
+        ids.reserve(static_cast<size_t>(last - first));
+        for (Iter it = first; it != last; ++it) ids.push_back(it->infoID);
+        {
+            DBManger::Session s = DBManger::Instance().session();
+            if (s.db().begin_transaction() != 0) return false;
+            if (!writeBatch(first, last) || s.db().commit_transaction() != 0) {
+                s.db().rollback_rollback();
+                return false;
+            }
+        }
+        clearMerged(loggedOut, table, ids);
+    }
+    return true;
+}
+
+// Inserts every record the account file lacks; true when all are there.
 template <typename Store, typename Record>
 bool mergeRecords(Store& store, std::optional<std::vector<Record>> records, DataBaseTemplate& loggedOut,
                   const char* table) {
-    if (!records || records->empty()) return true;
-    std::vector<std::string> ids;
-    ids.reserve(records->size());
-    for (const Record& record : *records) ids.push_back(record.infoID);
-    DBManger::Session s = DBManger::Instance().session();
-    if (s.db().begin_transaction() != 0) return false;
-    for (Record& record : *records) {
-        if (store.checkUserData(record)) continue;
-        if (!store.insertUserData(record)) {
-            s.db().rollback_rollback();
-            return false;
+    if (!records) return true;
+    return mergeInBatches(*records, loggedOut, table, [&store](auto first, auto last) {
+        for (auto it = first; it != last; ++it) {
+            if (store.checkUserData(*it)) continue;
+            if (!store.insertUserData(*it)) return false;
         }
-    }
-    if (s.db().commit_transaction() != 0) {
-        s.db().rollback_rollback();
-        return false;
-    }
-    clearMerged(loggedOut, table, ids);
-    return true;
+        return true;
+    });
 }
 
 }  // namespace
@@ -106,39 +128,38 @@ bool UserDataCache::mergeRunning() { return runner().running.load() > 0; }
 
 bool UserDataCache::convertPublicMarkData(DataBaseTemplate& loggedOut) {
     const auto groups = UserDataMarkManger::getUserDBGroupData(&loggedOut);
-    if (!groups || groups->empty()) return true;
+    if (!groups) return true;
     UserDataMarkManger& marks = UserDataMarkManger::Instance();
-    DBManger::Session s = DBManger::Instance().session();
-    int32_t count = marks.getGroupCount();
-    std::vector<std::string> merged;
-    if (s.db().begin_transaction() != 0) return false;
-    const auto fail = [&s] {
-        s.db().rollback_rollback();
-        return false;
-    };
     for (const UserDataGroup& group : *groups) {
-        const bool known = marks.checkGroupData(group);
         auto list = UserDataMarkManger::getUserDBGroupMarkData_dbHandle(group.iGroupID, &loggedOut);
-        if (!list || list->empty()) continue;
-        for (const UserDataCollectInf& mark : *list) merged.push_back(mark.infoID);
-        if (!known) {
-            if (count + 1 > MarkGroupType::MaxGroups) {
-                if (!convertMarkDataSaveToDefualtGruop(*list)) return fail();
-                continue;
+        if (!list) continue;
+        // Decided in the first batch, under its lock and inside its transaction: the
+        // account's group of that name, a new one, or with ten groups the default group.
+        bool decided = false;
+        bool toDefault = false;
+        const bool merged = mergeInBatches(*list, loggedOut, "UserMark", [&](auto first, auto last) {
+            if (!decided) {
+                decided = true;
+                if (!marks.checkGroupData(group)) {
+                    toDefault = marks.getGroupCount() + 1 > MarkGroupType::MaxGroups;
+                    UserDataGroup added;
+                    added.GroupName = group.GroupName;
+                    if (!toDefault && marks.InsertGroupData(added) != 0) return false;
+                }
             }
-            UserDataGroup added;
-            added.GroupName = group.GroupName;
-            if (marks.InsertGroupData(added) != 0) return fail();
-            ++count;
-        }
-        for (UserDataCollectInf& mark : *list) {
-            mark.groupName = group.GroupName;
-            if (marks.checkUserData(mark)) continue;
-            if (!marks.insertUserData(mark)) return fail();
-        }
+            if (toDefault) {
+                std::vector<UserDataCollectInf> batch(first, last);
+                return convertMarkDataSaveToDefualtGruop(batch);
+            }
+            for (auto it = first; it != last; ++it) {
+                it->groupName = group.GroupName;
+                if (marks.checkUserData(*it)) continue;
+                if (!marks.insertUserData(*it)) return false;
+            }
+            return true;
+        });
+        if (!merged) return false;
     }
-    if (s.db().commit_transaction() != 0) return fail();
-    clearMerged(loggedOut, "UserMark", merged);
     return true;
 }
 

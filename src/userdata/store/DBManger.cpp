@@ -50,7 +50,8 @@ bool DBManger::openAccount(const std::string& account) {
     // A link planted in the data folder must not lead the file elsewhere.
     const fs::path resolved = fs::weakly_canonical(folder, ec);
     if (ec || resolved.parent_path() != root) return false;
-    if (db_.open_DB((resolved / kUserStoreFileName).string().c_str()) != 0) return false;
+    // Every use holds lock_ (a Session), so SQLite's own per-call mutex is pure cost.
+    if (db_.open_DBSerialisedByOwner((resolved / kUserStoreFileName).string().c_str()) != 0) return false;
     // Each change is one statement: the write-ahead log keeps it to one write, not a sync
     // of the whole file.
     db_.execSql("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");

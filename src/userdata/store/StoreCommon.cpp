@@ -160,9 +160,15 @@ std::string pointColumns(const char* prefix) {
 
 namespace {
 
-std::string columnText(sqlite3_stmt* s, int col) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
-    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(s, col))) : std::string();
+// Into the field itself, and an empty cell (most of the optional texts) without asking
+// for its text: a list of thousands of rows makes no temporary per cell.
+void columnText(sqlite3_stmt* s, int col, std::string& into) {
+    const int bytes = sqlite3_column_bytes(s, col);
+    const auto* text = bytes > 0 ? reinterpret_cast<const char*>(sqlite3_column_text(s, col)) : nullptr;
+    if (text)
+        into.assign(text, static_cast<size_t>(bytes));
+    else
+        into.clear();
 }
 
 bool bindValues(sqlite3_stmt* s, const DBParams& params) {
@@ -170,8 +176,9 @@ bool bindValues(sqlite3_stmt* s, const DBParams& params) {
         const int at = static_cast<int>(i) + 1;
         const DBValue& v = params[i];
         int rc = SQLITE_OK;
-        if (const std::string* text = v.text())
-            rc = sqlite3_bind_text(s, at, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+        const std::string_view text = v.textView();
+        if (v.isText())
+            rc = sqlite3_bind_text(s, at, text.data() ? text.data() : "", static_cast<int>(text.size()), SQLITE_TRANSIENT);
         else if (const DBValue::Bytes* bytes = v.bytes())
             rc = sqlite3_bind_blob(s, at, bytes->data(), static_cast<int>(bytes->size()), SQLITE_TRANSIENT);
         else if (v.type() == DBType::Integer)
@@ -205,19 +212,20 @@ bool forEachPointRow(DataBaseTemplate& db, const std::string& sql, const DBParam
 }
 
 void readPoint(sqlite3_stmt* s, UserPointRecord& record) {
-    if (sqlite3_column_count(s) < 11) return;
-    record.infoID = columnText(s, 0);
+    const int columns = sqlite3_column_count(s);
+    if (columns < 11) return;
+    columnText(s, 0, record.infoID);
     record.iType = static_cast<int32_t>(sqlite3_column_int64(s, 1));
-    record.name = columnText(s, 2);
+    columnText(s, 2, record.name);
     record.stPos = GeoLocation(static_cast<int32_t>(sqlite3_column_int64(s, 3)),
                                static_cast<int32_t>(sqlite3_column_int64(s, 4)));
-    record.Address = columnText(s, 5);
-    record.ZipCode = columnText(s, 6);
-    record.phone = columnText(s, 7);
-    record.appraise = columnText(s, 8);
-    record.time = columnText(s, 9);
+    columnText(s, 5, record.Address);
+    columnText(s, 6, record.ZipCode);
+    columnText(s, 7, record.phone);
+    columnText(s, 8, record.appraise);
+    columnText(s, 9, record.time);
     record.state = static_cast<int32_t>(sqlite3_column_int64(s, 10));
-    if (sqlite3_column_count(s) > 11 && sqlite3_column_type(s, 11) != SQLITE_NULL) record.groupName = columnText(s, 11);
+    if (columns > 11 && sqlite3_column_type(s, 11) != SQLITE_NULL) columnText(s, 11, record.groupName.emplace());
 }
 
 void readPoint(const DBRow& row, UserPointRecord& record) {

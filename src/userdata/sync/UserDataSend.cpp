@@ -6,6 +6,7 @@
 
 #include "overlay/userdata/MapLayerManager.h"
 #include "userdata/account/LoginUserInfo.h"
+#include "userdata/store/DBManger.h"
 #include "userdata/store/UserDataCache.h"
 #include "userdata/sync/AccountManagerSendData.h"
 #include "userdata/sync/Login.h"
@@ -22,6 +23,16 @@ constexpr int32_t kNeverSentFlag = 4096;
 
 bool has(const std::vector<std::string>& list, const std::string& id) {
     return std::find(list.begin(), list.end(), id) != list.end();
+}
+
+// A pass's per-record writes as one transaction under the store's lock: a thousand
+// state changes would otherwise be a thousand commits. No network call runs inside.
+template <typename Work>
+void inOneTransaction(Work&& work) {
+    DBManger::Session s = DBManger::Instance().session();
+    const bool began = s.db().begin_transaction() == 0;
+    work();
+    if (began && s.db().commit_transaction() != 0) s.db().rollback_rollback();
 }
 
 template <typename Record>
@@ -79,19 +90,21 @@ void sendBack(UserDataEDBBase<Record>& store, const std::string& id, int32_t bac
 template <typename Record>
 void applySent(UserDataEDBBase<Record>& store, const std::vector<std::string>& sent, bool answered,
                const UserDataRespondResultInfo& result, int32_t back) {
-    const std::vector<std::string> failed =
-        answered && result.status() == RespondStatus::Success ? result.failIDs().value_or(std::vector<std::string>{})
-                                                              : std::vector<std::string>{};
-    for (const std::string& id : sent) {
-        if (!answered) continue;
-        if (result.status() != RespondStatus::Success || has(failed, id)) {
-            sendBack(store, id, back);
-            continue;
+    if (!answered) return;
+    const std::vector<std::string> failed = result.status() == RespondStatus::Success
+                                                ? result.failIDs().value_or(std::vector<std::string>{})
+                                                : std::vector<std::string>{};
+    inOneTransaction([&] {
+        for (const std::string& id : sent) {
+            if (result.status() != RespondStatus::Success || has(failed, id)) {
+                sendBack(store, id, back);
+                continue;
+            }
+            const int32_t state = store.getUserDataState(id);
+            if ((state & UserDataSyncState::Sending) && !(state & kNeverSentFlag))
+                store.updateUserDataState(UserDataSyncState::InStep, id);
         }
-        const int32_t state = store.getUserDataState(id);
-        if ((state & UserDataSyncState::Sending) && !(state & kNeverSentFlag))
-            store.updateUserDataState(UserDataSyncState::InStep, id);
-    }
+    });
 }
 
 void redraw(const std::string& category) {
@@ -106,11 +119,16 @@ void redraw(const std::string& category) {
 template <typename Record>
 void categoryPass(UserDataSend& worker, UserDataEDBBase<Record>& store, const std::string& category,
                   const std::function<std::optional<std::vector<Record>>(int32_t)>& fetch) {
-    std::vector<Record> added = fetch(UserDataOperation::New).value_or(std::vector<Record>{});
-    for (const Record& r : added) store.updateUserDataState(UserDataSyncState::NewSending, r.infoID);
-    std::vector<Record> changed = fetch(UserDataOperation::Changed).value_or(std::vector<Record>{});
-    for (const Record& r : changed) store.updateUserDataState(UserDataSyncState::ChangedSending, r.infoID);
-    const std::vector<std::string> deleted = idsOf(fetch(UserDataOperation::Deleted).value_or(std::vector<Record>{}));
+    std::vector<Record> added;
+    std::vector<Record> changed;
+    std::vector<std::string> deleted;
+    inOneTransaction([&] {
+        added = fetch(UserDataOperation::New).value_or(std::vector<Record>{});
+        for (const Record& r : added) store.updateUserDataState(UserDataSyncState::NewSending, r.infoID);
+        changed = fetch(UserDataOperation::Changed).value_or(std::vector<Record>{});
+        for (const Record& r : changed) store.updateUserDataState(UserDataSyncState::ChangedSending, r.infoID);
+        deleted = idsOf(fetch(UserDataOperation::Deleted).value_or(std::vector<Record>{}));
+    });
     SyncExchange exchange(worker);
 
     if (!added.empty()) {
@@ -134,8 +152,10 @@ void categoryPass(UserDataSend& worker, UserDataEDBBase<Record>& store, const st
             result);
         if (answered && result.status() == RespondStatus::Success) {
             const std::vector<std::string> failed = result.failIDs().value_or(std::vector<std::string>{});
-            for (const std::string& id : deleted)
-                if (!has(failed, id)) store.deleteUserDataWithInfoID(id);
+            inOneTransaction([&] {
+                for (const std::string& id : deleted)
+                    if (!has(failed, id)) store.deleteUserDataWithInfoID(id);
+            });
         }
     }
 
@@ -154,15 +174,17 @@ void categoryPass(UserDataSend& worker, UserDataEDBBase<Record>& store, const st
         },
         result);
     if (!answered || result.status() != RespondStatus::Success) return;
-    for (const std::string& id : removed) store.deleteUserDataWithInfoID(id);
     std::vector<Record>& records = listOf<Record>(received);
-    for (Record& r : records) {
-        const bool waiting = std::is_same_v<Record, userTrackInfo> &&
-                             store.getUserDataState(r.infoID) == UserDataSyncState::WaitingPoints;
-        r.state = waiting ? UserDataSyncState::WaitingPoints : UserDataSyncState::InStep;
-        store.insertUserData(r);
-    }
-    cache.updateDataTimeStamp_category(result.timeStamp(), category);
+    inOneTransaction([&] {
+        for (const std::string& id : removed) store.deleteUserDataWithInfoID(id);
+        for (Record& r : records) {
+            const bool waiting = std::is_same_v<Record, userTrackInfo> &&
+                                 store.getUserDataState(r.infoID) == UserDataSyncState::WaitingPoints;
+            r.state = waiting ? UserDataSyncState::WaitingPoints : UserDataSyncState::InStep;
+            store.insertUserData(r);
+        }
+        cache.updateDataTimeStamp_category(result.timeStamp(), category);
+    });
     if (!removed.empty() || !records.empty()) redraw(category);
 }
 

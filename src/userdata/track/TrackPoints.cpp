@@ -1,7 +1,6 @@
 #include "userdata/track/TrackPoints.h"
 
 #include <charconv>
-#include <cstdio>
 #include <optional>
 
 namespace trackpoints {
@@ -20,15 +19,24 @@ std::optional<int32_t> readSlice(std::string_view slice) {
     return value;
 }
 
+// "%10d" without the printf machinery, which a two-hour track or a migration of hundreds
+// of tracks would otherwise spend most of its time in: digits right-aligned in 10
+// characters, a wider value (only -2147483648) as it is.
+void appendSlice(std::string& text, int32_t value) {
+    char digits[16];
+    const auto length = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    if (length < kSliceChars) text.append(kSliceChars - length, ' ');
+    text.append(digits, length);
+}
+
 }  // namespace
 
 std::string format(const std::vector<GeoLocation>& points) {
     std::string text;
     text.reserve(points.size() * kPointChars);
-    char buf[32];
     for (const GeoLocation& p : points) {
-        std::snprintf(buf, sizeof buf, "%10d%10d", p.longitude, p.latitude);
-        text += buf;
+        appendSlice(text, p.longitude);
+        appendSlice(text, p.latitude);
     }
     return text;
 }

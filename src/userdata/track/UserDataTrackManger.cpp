@@ -52,7 +52,8 @@ bool UserDataTrackManger::checkUserData(userTrackInfo& track) {
     DBManger::Session s = DBManger::Instance().session();
     if (!track.infoID.empty()) return hasRow(s.db(), kTrackTable, track.infoID);
     const auto rows =
-        s.db().getDataBySql("select infoid from UserDataTrackManger where points = ? order by rowid;", {track.points});
+        s.db().getDataBySql("select infoid from UserDataTrackManger where points = ? order by rowid;",
+                            {DBValue::borrowed(track.points)});
     if (!rows || rows->empty() || rows->front().empty()) return false;
     track.infoID = rows->front()[0].data.toText();
     return true;
@@ -66,7 +67,8 @@ bool UserDataTrackManger::insertUserData(userTrackInfo& track) {
     const bool ok = s.db().execSql("insert into UserDataTrackManger (infoid, catgory, name, infotype, start_time, "
                                    "travel_time, distince, points, state) values (?, ?, ?, ?, ?, ?, ?, ?, ?);",
                                    {id, track.category, track.name, track.infotype, track.start_time,
-                                    track.travel_time, track.distince, track.points, track.state}) == 0;
+                                    track.travel_time, track.distince, DBValue::borrowed(track.points),
+                                    track.state}) == 0;
     if (!ok) return false;
     if (track.state == UserDataSyncState::New) queueCategory(UserDataCategory::Track);
     if (track.state == UserDataSyncState::WaitingPoints) queueCategory(UserDataCategory::TrackPoint);
@@ -85,7 +87,7 @@ bool UserDataTrackManger::updateUserData_isSendService(const userTrackInfo& trac
 bool UserDataTrackManger::updateUserDataGeom(const userTrackInfo& track) {
     DBManger::Session s = DBManger::Instance().session();
     return s.db().execSql("update UserDataTrackManger set points = ?, state = ? where infoid = ?;",
-                          {track.points, track.state, track.infoID}) == 0;
+                          {DBValue::borrowed(track.points), track.state, track.infoID}) == 0;
 }
 
 bool UserDataTrackManger::deleteUserData(const userTrackInfo& track, bool deleteForever) {

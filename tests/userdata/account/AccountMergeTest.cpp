@@ -1,5 +1,6 @@
 // Logging in merges what was kept while logged out into the account's file.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <thread>
@@ -210,6 +211,92 @@ TEST_F(AccountMergeTest, AThreadStoringMeanwhileLosesNothing) {
     writer.join();
     ASSERT_TRUE(pellox::test::waitFor([] { return !UserDataCache::Instance().mergeRunning(); }));
     EXPECT_EQ(kLoggedOut + kMeanwhile, UserDataHistoryDestManger::Instance().getUserDataCnt());
+    EXPECT_EQ(0, loggedOutRows("UserDataHistoryDest"));
+}
+
+// A step writes in batches: a failure part-way keeps the batches already merged in the
+// account and out of the logged-out file, the rest the other way round; none in both.
+TEST_F(AccountMergeTest, AFailureAfterSomeBatchesLosesAndDoublesNothing) {
+    constexpr int kRows = 100;
+    for (int i = 0; i < kRows; ++i) {
+        auto d = dest(i == 90 ? "boom" : "旧" + std::to_string(i), "OLD" + std::to_string(i), i);
+        ASSERT_TRUE(UserDataHistoryDestManger::Instance().insertUserData(d));
+    }
+    ASSERT_TRUE(DBManger::Instance().changeUserSoreDB(kAccount));
+    {
+        DBManger::Session s = DBManger::Instance().session();
+        ASSERT_EQ(0, s.db().execSql("create trigger refuse before insert on UserDataHistoryDest when new.name = "
+                                    "'boom' begin select raise(abort, 'refused'); end;"));
+    }
+    DataBaseTemplate loggedOut;
+    ASSERT_EQ(0, loggedOut.open_DB((edb() + "public/UserSore.db").c_str()));
+    EXPECT_FALSE(UserDataCache::Instance().convertPublicDestData(loggedOut));
+    const int32_t inAccount = UserDataHistoryDestManger::Instance().getUserDataCnt();
+    EXPECT_GT(inAccount, 0);
+    EXPECT_LT(inAccount, kRows);
+    EXPECT_EQ(kRows, inAccount + loggedOutRows("UserDataHistoryDest"));
+    for (int i = 0; i < kRows; ++i) {
+        const bool merged = UserDataHistoryDestManger::Instance().getUserDataWithInfoID("OLD" + std::to_string(i)).has_value();
+        EXPECT_EQ(merged ? 0 : 1, loggedOut.getDataCountBySql("select count(*) from UserDataHistoryDest where infoid = ?;",
+                                                              {"OLD" + std::to_string(i)}))
+            << i;
+    }
+
+    {
+        DBManger::Session s = DBManger::Instance().session();
+        ASSERT_EQ(0, s.db().execSql("drop trigger refuse;"));
+    }
+    EXPECT_TRUE(UserDataCache::Instance().convertPublicDestData(loggedOut));
+    EXPECT_EQ(kRows, UserDataHistoryDestManger::Instance().getUserDataCnt());
+    EXPECT_EQ(0, loggedOutRows("UserDataHistoryDest"));
+}
+
+// A destination stored into the logged-out file while a step writes the rows it read (a
+// conversion still running at start-up) is not among them: that step's clear keeps it.
+TEST_F(AccountMergeTest, ARowStoredAfterAStepReadItsRowsStaysForTheNextMerge) {
+    for (auto d : {dest("公园", "DEST1", 1), dest("车站", "DEST2", 2)})
+        ASSERT_TRUE(UserDataHistoryDestManger::Instance().insertUserData(d));
+    ASSERT_TRUE(DBManger::Instance().changeUserSoreDB(kAccount));
+    DataBaseTemplate loggedOut;
+    DataBaseTemplate converter;
+    ASSERT_EQ(0, loggedOut.open_DB((edb() + "public/UserSore.db").c_str()));
+    ASSERT_EQ(0, converter.open_DB((edb() + "public/UserSore.db").c_str()));
+
+    // The account connection's commit is the moment between the step's read and its clear.
+    struct Late {
+        DataBaseTemplate* db;
+        int stored = 0;
+    } late{&converter};
+    const auto storeLate = [](void* context) -> int {
+        auto* l = static_cast<Late*>(context);
+        if (l->stored++ == 0)
+            l->db->execSql("insert into UserDataHistoryDest (infoid, infotype, name, lon, lat, time, state) "
+                           "values (?, ?, ?, ?, ?, ?, ?);",
+                           {"LATE", kHistoryDestType, "机场", 1067300000, 368300000, "1765000900.000000", 16});
+        return 0;
+    };
+    {
+        DBManger::Session s = DBManger::Instance().session();
+        sqlite3_commit_hook(s.db().g_handle_db(), storeLate, &late);
+    }
+    const bool merged = UserDataCache::Instance().convertPublicDestData(loggedOut);
+    {
+        DBManger::Session s = DBManger::Instance().session();
+        sqlite3_commit_hook(s.db().g_handle_db(), nullptr, nullptr);
+    }
+    ASSERT_TRUE(merged);
+    ASSERT_GE(late.stored, 1);
+    EXPECT_TRUE(UserDataHistoryDestManger::Instance().getUserDataWithInfoID("DEST1"));
+    EXPECT_TRUE(UserDataHistoryDestManger::Instance().getUserDataWithInfoID("DEST2"));
+    EXPECT_FALSE(UserDataHistoryDestManger::Instance().getUserDataWithInfoID("LATE"));
+    const auto left = loggedOut.getDataBySql("select infoid from UserDataHistoryDest;");
+    ASSERT_TRUE(left);
+    ASSERT_EQ(1u, left->size());
+    EXPECT_EQ("LATE", left->front()[0].data.toText());
+
+    // The next merge takes it.
+    ASSERT_TRUE(UserDataCache::Instance().convertPublicDestData(loggedOut));
+    EXPECT_TRUE(UserDataHistoryDestManger::Instance().getUserDataWithInfoID("LATE"));
     EXPECT_EQ(0, loggedOutRows("UserDataHistoryDest"));
 }
 
