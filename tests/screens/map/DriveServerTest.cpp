@@ -6,14 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "GuidanceSupport.h"
 #include "RouteServerCase.h"
+#include "guide/control/DriveRouteControl.h"
 #include "guide/guidance/GuideControl.h"
+#include "guide/server/RGCalcRouteControl.h"
 #include "guide/server/RGServer.h"
 #include "matching/location/LocationProvider.h"
 #include "matching/service/RoadMatchingService.h"
@@ -23,6 +26,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "engine/settings/EDBManger.h"
+#include "screens/framework/CellFamilies.h"
+#include "screens/framework/UICalcMethod.h"
 #include "screens/framework/UILib_UIDef.h"
 #include "screens/map/BoradenMapView.h"
 #include "screens/map/Cell_BoradenMap.h"
@@ -45,10 +51,43 @@ constexpr int kRoundaboutIcon = 14;
 // a fix a second with 8 m of noise. Its route is planned through points of its way, so
 // that the route is the road the log drives and guidance has no cause to reroute.
 constexpr const char* kCityLog = "traces/city.nmea";
+// The drive demo's log that turns off its route once, halfway (where from and to in its
+// route file).
+constexpr size_t kFixesBeforeGuidance = 5;
+constexpr const char* kDetourLog = "traces/demo_detour.nmea";
 const GeoLocation kCityLogStart(1071920123, 367652295);
 const GeoLocation kCityLogEnd(1072163489, 367715553);
 const GeoLocation kCityLogWay[] = {{1071920172, 367767666}, {1071919935, 367818430}, {1071981941, 367839864},
                                    {1072081153, 367784525}, {1072081513, 367744122}, {1072120640, 367715768}};
+
+std::string sampleCity(const char* file) {
+    const char* city = std::getenv("PELLOX_SAMPLECITY");
+    return city ? std::string(city) + "/" + file : std::string();
+}
+
+struct DetourLog {
+    bool valid = false;
+    GeoLocation start, dest;
+    size_t leavesAfter = 0;  // fixes before the log turns off the route, about
+};
+
+DetourLog detourLog() {
+    DetourLog log;
+    std::ifstream in(sampleCity("traces/demo_detour.route.json"));
+    const nlohmann::json route = nlohmann::json::parse(in, nullptr, false);
+    if (route.is_discarded() || !route.contains("start") || !route.contains("dest")) return log;
+    log.start = GeoLocation(route["start"][0].get<int32_t>(), route["start"][1].get<int32_t>());
+    log.dest = GeoLocation(route["dest"][0].get<int32_t>(), route["dest"][1].get<int32_t>());
+    log.leavesAfter = route.value("fixes", 0u) / 3;
+    log.valid = true;
+    return log;
+}
+
+nlohmann::json cityLogVias() {
+    nlohmann::json vias = nlohmann::json::array();
+    for (const GeoLocation& c : kCityLogWay) vias.push_back({c.longitude, c.latitude});
+    return vias;
+}
 
 bool samePicture(const ui::Image& a, const ui::Image& b) {
     if (a.isNull() || b.isNull() || a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight())
@@ -73,6 +112,108 @@ bool numberColour(const ui::Image& shot, const ui::Point& p, Test test) {
 class DriveServerTest : public RouteServerCase {
   protected:
     void registerScreens() override { registerDriveCells(); }
+    void TearDown() override {
+        EXPECT_TRUE(server().hold(false));
+        drive_.reset();
+        RouteServerCase::TearDown();
+        // The next case's drive starts elsewhere: matching forgets where this one ended.
+        RoadMatchingService::setRGRoute(nullptr);
+        RoadMatchingService::ckearMMData();
+    }
+
+    // The city log's route, planned through points of its way so that it is the road the
+    // log drives and guidance has no cause to reroute.
+    void planCityLogRoute() {
+        ASSERT_TRUE(server().command({{"cmd", "service"}, {"code", kDriveCode}, {"vias", cityLogVias()}}).value("ok", false));
+        ASSERT_NO_FATAL_FAILURE(planDriveBetween(kCityLogStart, kCityLogEnd, 1));
+    }
+    // [main, guidance]: real guidance started from the route overview, on the hand clock.
+    void startGuidance() {
+        auto overview = openOverview();
+        if (!drive_) drive_.emplace();
+        overview->startGuideBtn();
+        h->advance(ui::kNavigationTransitionMs + 50);
+        ASSERT_EQ(navi_->viewControllers().size(), 2u);
+        ASSERT_NE(top<Cell_D_FUGuide>(), nullptr);
+    }
+    // Fixes taken, their matching steps, what these asked of route matching, guidance
+    // and any route asked of the server: all done.
+    static bool chainIdle() {
+        return RoadMatchingService::idle() && GuideControl::Instance().waitIdle(0) &&
+               !RGCalcRouteControl::Instance().isCalculating() &&
+               DriveRouteControl::Instance().getRouteCalcState() == DriveRouteControl::kCalcIdle;
+    }
+    // A log of the sample city, a fix a second on the UI clock, through the location
+    // provider to matching, and guidance on the hand clock, until `done` holds or the
+    // log ends; each fix is taken through the whole chain before the next, then `each`
+    // runs. Guidance starts (`start`) once matching has had a few of the log's fixes to
+    // leave where the last case's drive ended, as a phone has a position before it guides. Whether `done` holds once all of it is through.
+    bool replayLog(const char* log, const std::function<void()>& start, const std::function<bool()>& done,
+                   const std::function<void()>& each = {}) {
+        std::string error;
+        auto opened = pellox::location::ReplaySource::open(sampleCity(log), &error);
+        EXPECT_TRUE(opened) << log << ": " << error;
+        if (!opened) return false;
+        pellox::location::ReplaySource* replay = opened.get();
+        pellox::location::LocationManager::setSource(std::move(opened));
+        struct Receiver {
+            Receiver() {
+                RoadMatchingService::setHandClock(true);
+                LocationProvider& provider = LocationProvider::GetInstance();
+                provider.setFixSink([](const pellox::location::Location& fix) { RoadMatchingService::addGPSPos(fix); });
+                provider.Init();
+                provider.StartGPS();
+            }
+            ~Receiver() {
+                LocationProvider::GetInstance().StopGPS();
+                LocationProvider::GetInstance().setFixSink(nullptr);
+                pellox::location::LocationManager::setSource(nullptr);
+                RoadMatchingService::setHandClock(false);
+            }
+        } receiver;
+        const auto settle = [&] {
+            const bool through = h->waitUntil([] {
+                GuideControl::Instance().waitIdle(0);
+                return chainIdle();
+            }, 60000);
+            h->settle();
+            return through;
+        };
+        drive_.emplace();
+        bool started = false;
+        const auto finished = [&] { return started && done(); };
+        // One second of the drive: matching's estimate carries the car on, a position at
+        // a time, each taken through the chain before the next.
+        const auto second = [&] {
+            long left = 1000, moved = 0;
+            while (!finished() && RoadMatchingService::advanceClock(&left)) {
+                drive_->advance(1000 - left - moved);
+                moved = 1000 - left;
+                if (!settle()) return false;
+            }
+            drive_->advance(1000 - moved);
+            return settle();
+        };
+        while (!replay->finished() && !finished()) {
+            h->advance(1000);
+            if (!settle()) return false;
+            if (!started && replay->delivered() >= kFixesBeforeGuidance) {
+                start();
+                started = true;
+                if (::testing::Test::HasFatalFailure()) return false;
+            }
+            if (!second()) return false;
+            if (each && started) each();
+        }
+        // The last fix's estimate may reach the destination a little after it.
+        for (int i = 0; i < 10 && started && !finished(); ++i) {
+            if (!second()) return false;
+            if (each && started) each();
+        }
+        fixes_ = replay->delivered();
+        return finished();
+    }
+
     ui::Button& button(const char* name) {
         auto* b = dynamic_cast<ui::Button*>(h->findByName(name));
         EXPECT_NE(b, nullptr) << name;
@@ -88,6 +229,9 @@ class DriveServerTest : public RouteServerCase {
     T* top() {
         return dynamic_cast<T*>(navi_->topViewController());
     }
+
+    std::optional<guidetest::HandClockGuidance> drive_;
+    size_t fixes_ = 0;  // of the last log replayed
 
     // The roundabout's picture as the junction screen shows it: its third exit (the one
     // taken) yellow, the two before red.
@@ -160,58 +304,13 @@ TEST_F(DriveServerTest, SimulatedDriveGuidesThroughTheRoundaboutToArrival) {
 }
 
 TEST_F(DriveServerTest, RealGuidanceFromAReplayedLogArrivesOnTheMainMap) {
-    nlohmann::json vias = nlohmann::json::array();
-    for (const GeoLocation& c : kCityLogWay) vias.push_back({c.longitude, c.latitude});
-    ASSERT_TRUE(server().command({{"cmd", "service"}, {"code", kDriveCode}, {"vias", vias}}).value("ok", false));
-    ASSERT_NO_FATAL_FAILURE(planDriveBetween(kCityLogStart, kCityLogEnd, 1));
+    ASSERT_NO_FATAL_FAILURE(planCityLogRoute());
     const int guidePoints = RGServer::getDriveRouteGuidePosCnt(kUseKindAll);
-    auto overview = openOverview();
-    guidetest::HandClockGuidance drive;
-    overview->startGuideBtn();
-    h->advance(ui::kNavigationTransitionMs + 50);
-    ASSERT_EQ(navi_->viewControllers().size(), 2u);
-    ASSERT_NE(top<Cell_D_FUGuide>(), nullptr);
-
-    // The log on the UI clock through the location provider to matching and guidance.
-    const char* city = std::getenv("PELLOX_SAMPLECITY");
-    ASSERT_NE(city, nullptr);
-    std::string error;
-    auto opened = pellox::location::ReplaySource::open(std::string(city) + "/" + kCityLog, &error);
-    ASSERT_TRUE(opened) << error;
-    pellox::location::ReplaySource* replay = opened.get();
-    pellox::location::LocationManager::setSource(std::move(opened));
-    // Each fix that passes the provider's filters gets its matching step before the next.
-    std::atomic<int> taken{0};
-    struct Receiver {
-        explicit Receiver(std::atomic<int>& taken) {
-            LocationProvider& provider = LocationProvider::GetInstance();
-            provider.setFixSink([&taken](const pellox::location::Location& fix) {
-                taken += RoadMatchingService::toLocationInt(fix, false).has_value();
-                RoadMatchingService::addGPSPos(fix);
-            });
-            provider.Init();
-            provider.StartGPS();
-        }
-        ~Receiver() {
-            LocationProvider::GetInstance().StopGPS();
-            LocationProvider::GetInstance().setFixSink(nullptr);
-            pellox::location::LocationManager::setSource(nullptr);
-        }
-    } receiver(taken);
 
     int lastPoint = -1, points = 0, panelsShown = 0;
-    bool shown = false, arrived = false;
-    while (!replay->finished() && !arrived) {
-        const int takenBefore = taken.load();
-        const uint64_t stepsBefore = RoadMatchingService::stepsDone();
-        h->advance(1000);
-        if (taken > takenBefore) {
-            ASSERT_TRUE(h->waitUntil([&] { return RoadMatchingService::stepsDone() > stepsBefore; }, 20000));
-        }
-        drive.advance(1000);
-        ASSERT_TRUE(GuideControl::Instance().waitIdle());
-        h->settle();
-        arrived = navi_->viewControllers().size() == 1;
+    bool shown = false;
+    const auto arrived = [&] { return navi_->viewControllers().size() == 1; };
+    ASSERT_TRUE(replayLog(kCityLog, [&] { startGuidance(); }, arrived, [&] {
         // At each guide point the manoeuvre panel comes to show guidance's manoeuvre.
         const auto current = RGServer::getDriveCurGuidePosIndexByUseKind(kUseKindAll);
         const int point = current ? static_cast<int>(current->ulIndex) : -1;
@@ -220,23 +319,51 @@ TEST_F(DriveServerTest, RealGuidanceFromAReplayedLogArrivesOnTheMainMap) {
             shown = false;
             ++points;
         }
-        if (!arrived && !shown && top<Cell_D_FUGuide>() && panelShowsManoeuvre()) {
+        if (!arrived() && !shown && top<Cell_D_FUGuide>() && panelShowsManoeuvre()) {
             shown = true;
             ++panelsShown;
         }
-    }
-    // The last fix's position may reach guidance after its matching step is counted.
-    arrived = arrived || h->waitUntil([&] {
-        GuideControl::Instance().waitIdle();
-        return navi_->viewControllers().size() == 1;
-    }, 10000);
-    ASSERT_TRUE(arrived) << replay->delivered() << " fixes, " << received(kDriveCode).size() << " route requests";
+    })) << received(kDriveCode).size() << " route requests, " << navi_->viewControllers().size() << " screens, guide state " << UILib_UIDef::getGuideState() << ", toast " << toastText();
     EXPECT_EQ(received(kDriveCode).size(), 1u);  // no reroute
     EXPECT_GE(points, std::min(guidePoints, 3));
     EXPECT_GE(panelsShown, points - 1);  // the last may come with the arrival
     EXPECT_EQ(navi_->viewControllers()[0], bottom_);
     EXPECT_EQ(toastText(), "抵达目的地");
     EXPECT_EQ(UILib_UIDef::getGuideState(), 0);
+}
+
+TEST_F(DriveServerTest, ArrivalUnderASettingsScreenRemovesOnlyTheGuidanceScreen) {
+    ASSERT_NO_FATAL_FAILURE(planCityLogRoute());
+    auto settings = CellBase::create<Cell_Set_Base>();
+    const auto start = [&] {
+        ASSERT_NO_FATAL_FAILURE(startGuidance());
+        push(settings);
+        ASSERT_EQ(navi_->viewControllers().size(), 3u);
+    };
+    ASSERT_TRUE(replayLog(kCityLog, start, [&] { return UILib_UIDef::getGuideState() == 0; }));
+    EXPECT_GT(fixes_, 400u) << "arrived at the log's end";
+    h->advance(ui::kNavigationTransitionMs + 50);
+    EXPECT_EQ(navi_->viewControllers(), (ui::NavigationController::Stack{bottom_, settings}));
+    EXPECT_EQ(navi_->topViewController(), settings.get());
+    EXPECT_EQ(toastText(), "抵达目的地");
+    EXPECT_EQ(received(kDriveCode).size(), 1u);
+}
+
+TEST_F(DriveServerTest, LeavingTheRouteWithEveryRerouteFailingEndsGuidanceAndItsScreen) {
+    const DetourLog log = detourLog();
+    ASSERT_TRUE(log.valid);
+    ASSERT_NO_FATAL_FAILURE(planDriveBetween(log.start, log.dest, 1));
+    ASSERT_TRUE(server().command({{"cmd", "service"}, {"code", kDriveCode}, {"no_route", true}, {"count", -1}})
+                    .value("ok", false));
+    ASSERT_TRUE(replayLog(kDetourLog, [&] { startGuidance(); }, [&] { return navi_->viewControllers().size() == 1; }))
+        << received(kDriveCode).size() << " route requests";
+    EXPECT_GT(fixes_, log.leavesAfter) << "guided until the car left the route";
+    // Guidance asked again after each failure before it gave up.
+    EXPECT_EQ(received(kDriveCode).size(), 1u + DriveRouteControl::kReRouteTries);
+    EXPECT_EQ(navi_->viewControllers()[0], bottom_);
+    EXPECT_EQ(toastText(), "系统未找到合适路线");
+    EXPECT_EQ(UILib_UIDef::getGuideState(), 0);
+    EXPECT_FALSE(RGServer::getDriveIsStartGuide());
 }
 
 }  // namespace
