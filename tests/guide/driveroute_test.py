@@ -55,6 +55,9 @@ class Writing(unittest.TestCase):
         self.assertIn(1016, plan["split"])
         one_part = driveroute.write_plan(self.body(900, 900), {"pause_ms": 300})
         self.assertNotIn("stall_at", one_part)
+        held = driveroute.write_plan(self.body(1000, 2000), {"hold_rest": True})
+        self.assertEqual((held["stall_at"], held["stall_hold"]), (1016, True))
+        self.assertNotIn("stall_hold", driveroute.write_plan(self.body(900, 900), {"hold_rest": True}))
 
     def test_drops(self):
         self.assertEqual(driveroute.write_plan(self.body(1000, 2000), {"drop_in_rest": True})["close_at"], 1508)

@@ -366,5 +366,47 @@ TEST_F(DriveServerTest, LeavingTheRouteWithEveryRerouteFailingEndsGuidanceAndIts
     EXPECT_FALSE(RGServer::getDriveIsStartGuide());
 }
 
+TEST_F(DriveServerTest, ALongRouteWhoseRestFailsStopsGuidanceAndKeepsTheScreen) {
+    // The city log's route in two parts; the server holds the rest until guidance runs
+    // on screen, then drops the connection halfway through it.
+    ASSERT_TRUE(server()
+                    .command({{"cmd", "service"},
+                              {"code", kDriveCode},
+                              {"vias", cityLogVias()},
+                              {"first_part_metres", 600},
+                              {"hold_rest", true},
+                              {"drop_in_rest", true}})
+                    .value("ok", false));
+    UICalcMethod& calc = UICalcMethod::Instance();
+    calc.setStartOff_strName(kCityLogStart, "起点");
+    calc.setDestination_strName(kCityLogEnd, "西单");
+    calc.setRGCaclType(1);
+    calc.setIsAllRoute(false);
+    calc.getPostionInfo();
+    ASSERT_TRUE(calc.startCalc_calcModel_isUseMyPosition(nullptr, UICalcMethod::kModelDrive, true));
+    // The first part in, the rest held back.
+    ASSERT_TRUE(h->waitUntil([] {
+        return RGServer::IsDriveRouteCalcSuccess() && DriveRouteControl::Instance().getGuidePosDownState() != 0;
+    }, 30000));
+    EDBManger::Instance().edb_db_set_single_val_type(1, kSlotCarRouteType);
+    ASSERT_NO_FATAL_FAILURE(startGuidance());
+    ASSERT_EQ(UILib_UIDef::getGuideState(), 1);
+    auto* guidance = top<Cell_D_FUGuide>();
+
+    ASSERT_TRUE(server().hold(false));
+    ASSERT_TRUE(h->waitUntil([&] {
+        GuideControl::Instance().waitIdle(0);
+        return toastText() == "长距离算路失败" && chainIdle();
+    }, 30000)) << "toast " << toastText() << ", matching idle " << RoadMatchingService::idle() << ", calculating "
+               << RGCalcRouteControl::Instance().isCalculating() << ", route state "
+               << DriveRouteControl::Instance().getRouteCalcState() << ", guiding " << RGServer::getDriveIsStartGuide()
+               << ", requests " << received(kDriveCode).size();
+    h->settle();
+    EXPECT_EQ(top<Cell_D_FUGuide>(), guidance);
+    EXPECT_EQ(navi_->viewControllers().size(), 2u);
+    EXPECT_EQ(UILib_UIDef::getGuideState(), 0);
+    EXPECT_FALSE(RGServer::getDriveIsStartGuide());
+}
+
 }  // namespace
 }  // namespace screenserver

@@ -62,12 +62,18 @@ class Connection:
             cuts = [c for c in cuts if 0 <= c <= n]
             stop = n if plan.close_at is None else max(0, min(n, fault_offset(plan.close_at, n)))
             stall_at = fault_offset(plan.stall_at, n)
-            if plan.stall_ms and stall_at not in cuts:
+            stalls = plan.stall_ms or plan.stall_hold
+            if stalls and stall_at not in cuts:
                 cuts = sorted(set(cuts) | {stall_at})
             for a, b in zip(cuts, cuts[1:]):
                 if a >= stop:
                     break
-                if plan.stall_ms and a == stall_at:
+                if plan.stall_hold and a == stall_at:
+                    self.server.faults.set_hold(self.server.name, True)
+                    self.server.faults.wait_while_held(self.server.name, self.alive)
+                    if not self.alive():
+                        return False
+                elif plan.stall_ms and a == stall_at:
                     time.sleep(plan.stall_ms / 1000.0)
                 elif a > 0 and plan.trickle_ms:
                     if not self.alive():

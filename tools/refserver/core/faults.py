@@ -15,6 +15,9 @@ class FaultPlan:
         self.close_at = options.get("close_at")
         self.stall_at = int(options.get("stall_at", 0))
         self.stall_ms = int(options.get("stall_ms", 0))
+        # At stall_at the channel holds itself (as the control command "hold" does) and
+        # goes on when a test releases it.
+        self.stall_hold = bool(options.get("stall_hold", False))
         self.target = options.get("target", "frame")  # "frame" or "handshake"
         # The whole frame goes out a byte at a time, this many ms apart (0: off).
         self.trickle_ms = int(options.get("trickle_ms", 0))

@@ -25,6 +25,8 @@ Options for tests and benchmarks, set with the control command "service" (code
   {"first_part_metres": m}                   where the reply's first part ends (default 5000)
   {"vias": [[x, y], ...]}                    the route passes these points (map units)
   {"pause_ms": n}                            the server pauses n ms after the first part
+  {"hold_rest": true}                        after the first part the channel is held (control
+                                             "hold") until the test releases it
   {"piece_bytes": n, "gap_ms": g}            the rest goes out in pieces of n bytes, g ms apart
   {"drop_in_rest": true}                     the connection closes halfway through the
                                              reply's second part (or its only part)
@@ -157,6 +159,8 @@ def write_plan(body, options):
     write = {"split": sorted(cuts), "gap_ms": int(options.get("gap_ms", 0))}
     if options.get("pause_ms") and mid < len(body):
         write.update(stall_at=first_part_end, stall_ms=int(options["pause_ms"]))
+    if options.get("hold_rest") and mid < len(body):
+        write.update(stall_at=first_part_end, stall_hold=True)
     if options.get("drop_in_rest"):
         start = first_part_end if mid < len(body) else 0
         write["close_at"] = start + (len(body) - start) // 2
