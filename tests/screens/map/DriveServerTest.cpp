@@ -28,7 +28,6 @@
 #include "platform/ui/NavigationController.h"
 #include "engine/settings/EDBManger.h"
 #include "screens/framework/CellFamilies.h"
-#include "screens/framework/UICalcMethod.h"
 #include "screens/framework/UILib_UIDef.h"
 #include "screens/map/BoradenMapView.h"
 #include "screens/map/Cell_BoradenMap.h"
@@ -323,7 +322,8 @@ TEST_F(DriveServerTest, RealGuidanceFromAReplayedLogArrivesOnTheMainMap) {
             shown = true;
             ++panelsShown;
         }
-    })) << received(kDriveCode).size() << " route requests, " << navi_->viewControllers().size() << " screens, guide state " << UILib_UIDef::getGuideState() << ", toast " << toastText();
+    })) << received(kDriveCode).size() << " route requests, " << navi_->viewControllers().size()
+         << " screens, guide state " << UILib_UIDef::getGuideState() << ", toast " << toastText();
     EXPECT_EQ(received(kDriveCode).size(), 1u);  // no reroute
     EXPECT_GE(points, std::min(guidePoints, 3));
     EXPECT_GE(panelsShown, points - 1);  // the last may come with the arrival
@@ -377,13 +377,7 @@ TEST_F(DriveServerTest, ALongRouteWhoseRestFailsStopsGuidanceAndKeepsTheScreen) 
                               {"hold_rest", true},
                               {"drop_in_rest", true}})
                     .value("ok", false));
-    UICalcMethod& calc = UICalcMethod::Instance();
-    calc.setStartOff_strName(kCityLogStart, "起点");
-    calc.setDestination_strName(kCityLogEnd, "西单");
-    calc.setRGCaclType(1);
-    calc.setIsAllRoute(false);
-    calc.getPostionInfo();
-    ASSERT_TRUE(calc.startCalc_calcModel_isUseMyPosition(nullptr, UICalcMethod::kModelDrive, true));
+    ASSERT_NO_FATAL_FAILURE(askDriveRoute(kCityLogStart, kCityLogEnd, 1));
     // The first part in, the rest held back.
     ASSERT_TRUE(h->waitUntil([] {
         return RGServer::IsDriveRouteCalcSuccess() && DriveRouteControl::Instance().getGuidePosDownState() != 0;

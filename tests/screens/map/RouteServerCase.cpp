@@ -44,7 +44,7 @@ void RouteServerCase::TearDown() {
     RGServer::clearDriveAllRouteInfo();
 }
 
-void RouteServerCase::planDriveBetween(const GeoLocation& start, const GeoLocation& dest, int type) {
+void RouteServerCase::askDriveRoute(const GeoLocation& start, const GeoLocation& dest, int type) {
     UICalcMethod& calc = UICalcMethod::Instance();
     calc.setStartOff_strName(start, "起点");
     calc.setDestination_strName(dest, "西单");
@@ -52,6 +52,10 @@ void RouteServerCase::planDriveBetween(const GeoLocation& start, const GeoLocati
     calc.setIsAllRoute(false);
     calc.getPostionInfo();
     ASSERT_TRUE(calc.startCalc_calcModel_isUseMyPosition(nullptr, UICalcMethod::kModelDrive, true));
+}
+
+void RouteServerCase::planDriveBetween(const GeoLocation& start, const GeoLocation& dest, int type) {
+    ASSERT_NO_FATAL_FAILURE(askDriveRoute(start, dest, type));
     ASSERT_TRUE(h->waitUntil([] { return !RGCalcRouteControl::Instance().isCalculating(); }, 30000));
     ASSERT_TRUE(RGServer::IsDriveRouteCalcSuccess());
     EDBManger::Instance().edb_db_set_single_val_type(type, kSlotCarRouteType);

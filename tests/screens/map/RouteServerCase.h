@@ -29,6 +29,8 @@ class RouteServerCase : public ::testing::Test {
     // The screens the case needs under their names (before the harness starts).
     virtual void registerScreens() = 0;
 
+    // A drive route of the type asked for as the planner asks.
+    void askDriveRoute(const GeoLocation& start, const GeoLocation& dest, int type);
     // A drive route of the type planned as the planner does, the slot set.
     void planDriveBetween(const GeoLocation& start, const GeoLocation& dest, int type);
     // Bottom screen, then the overview pushed over it.
