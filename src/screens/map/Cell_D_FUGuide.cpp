@@ -162,14 +162,7 @@ void Cell_D_FUGuide::viewDidAppear(bool animated) {
 void Cell_D_FUGuide::viewWillDisappear(bool animated) {
     Cell_Map_D_Base::viewWillDisappear(animated);
     DriveScreenAwake::afterLeaving();
-    MainMapInfo info;
-    info.viewState = m_iMapMode;
-    info.scaleLevel = m_iViewScale;
-    info.centerLongitude = m_baseLoc.longitude;
-    info.centerLatitude = m_baseLoc.latitude;
-    info.scrolled = m_bIsScroll ? 1 : 0;
-    info.scrolled2 = m_bIsClockMap ? 1 : 0;
-    UILib_UIDef::setMainMapInfo(info);
+    storeMainMapInfo(m_bIsScroll, m_bIsClockMap);
     m_orientantion = pellox::ui::Application::shared().statusBarOrientation();
 }
 

@@ -135,33 +135,27 @@ void Cell_MapBase::saveMapState() {
     m_baseLoc = m_bIsScroll ? MapInterface::getMapCenterPoint() : MapInterface::getUFOLocation();
 }
 
-namespace {
+void Cell_MapBase::saveMainMapInfo() { storeMainMapInfo(m_bIsScroll, false); }
 
-MainMapInfo mainMapInfoOf(int32_t mode, int32_t scale, const GeoLocation& at, bool scrolled, bool scrolled2) {
+void Cell_MapBase::storeMainMapInfo(bool scrolled, bool scrolled2) {
     MainMapInfo info;
-    info.viewState = mode;
-    info.scaleLevel = scale;
-    info.centerLongitude = at.longitude;
-    info.centerLatitude = at.latitude;
+    info.viewState = m_iMapMode;
+    info.scaleLevel = m_iViewScale;
+    info.centerLongitude = m_baseLoc.longitude;
+    info.centerLatitude = m_baseLoc.latitude;
     info.scrolled = scrolled ? 1 : 0;
     info.scrolled2 = scrolled2 ? 1 : 0;
-    return info;
-}
-
-}  // namespace
-
-void Cell_MapBase::saveMainMapInfo() {
-    UILib_UIDef::setMainMapInfo(mainMapInfoOf(m_iMapMode, m_iViewScale, m_baseLoc, m_bIsScroll, false));
+    UILib_UIDef::setMainMapInfo(info);
 }
 
 void Cell_MapBase::MaxReturnCell(bool /*animated*/) {
     saveMapState();
-    UILib_UIDef::setMainMapInfo(mainMapInfoOf(m_iMapMode, m_iViewScale, m_baseLoc, m_bIsScroll, m_bIsScroll));
+    storeMainMapInfo(m_bIsScroll, m_bIsScroll);
     Cell::MaxReturnCell(false);
 }
 
 void Cell_MapBase::MaxReturnEdit(bool animated) {
-    UILib_UIDef::setMainMapInfo(mainMapInfoOf(m_iMapMode, m_iViewScale, m_baseLoc, m_FubIsScroll, m_FubIsScroll));
+    storeMainMapInfo(m_FubIsScroll, m_FubIsScroll);
     Cell::MaxReturnCell(animated);
 }
 

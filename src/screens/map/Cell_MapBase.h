@@ -141,6 +141,9 @@ class Cell_MapBase : public Cell_MapBase_Base,
     bool m_bInOpinion = false;
 
   protected:
+    // The map state kept for the next map screen: the view's mode, scale and centre with
+    // the two scroll words given.
+    void storeMainMapInfo(bool scrolled, bool scrolled2);
     // Puts a screen made by class name on the stack, handing it the point first when it
     // takes one. PopToOrPush pops to a screen of the class when one is there; CutAndPush
     // drops the first such screen with all above it and puts the new one on top.
