@@ -25,6 +25,7 @@
 #include "screens/framework/CellFactory.h"
 #include "screens/framework/StackScreens.h"
 #include "screens/map/Cell_Map_FU_Normal.h"
+#include "search/version/VersionUpdata.h"
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/account/UserQJEDBManger.h"
 #include "userdata/store/DBManger.h"
@@ -76,6 +77,8 @@ class AccountScreenCase : public MapScreenCase {
     }
     void TearDown() override {
         EXPECT_TRUE(idle());
+        // The main map's first appearance starts a version check on a thread of its own.
+        VersionUpdata::Instance()->waitForChecks();
         Login::Instance().stopAutoLoginTimer();
         accounts::resetCurrentUser();
         EDB_Close();
