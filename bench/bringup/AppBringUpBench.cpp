@@ -19,6 +19,7 @@
 #include "app/PhoneIF.h"
 #include "app/TarvaneAppDelegate.h"
 #include "map/control/BMKMapControl.h"
+#include "map/render/MapGLRender.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UiClock.h"
@@ -76,7 +77,7 @@ void launchApp(const fs::path& bundle, Clock::time_point exec) {
     benchlaunch::Phases phases;
     phases["main_ms"] = msSince(exec);
     // As the app's entry does.
-    pellox::gl::Context::openDisplayAhead();
+    MapGLRender::Initance().prepareGLAhead();
     pellox::foundation::setBundlePath(bundle.string());
     // The screens the app links, as its entry registers them; the main map's entry also
     // notes the hand-over, the moment the loading screen makes it.

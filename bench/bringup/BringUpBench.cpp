@@ -4,9 +4,10 @@
 //     iteration and timed from its exec until the first frame presented with every
 //     block on screen drawn, labels included. Goal: 300 ms at most. The counters split
 //     that time (from the exec) at the start of main and at the end of the platform's and
-//     the engine's start and of the map view's set-up (GL context, render buffer and
-//     programs; the first frame waits for the first screen's blocks), beside the CPU time
-//     of the main thread and of the process.
+//     the engine's start and of the map view's set-up (the render buffer, and the GL
+//     context and programs made ahead on a thread of their own once the application is;
+//     the first frame waits for the first screen's blocks), beside the CPU time of the
+//     main thread and of the process.
 //   - the city-centre frame of the app as it came up: one whole frame of the render loop
 //     (draw and read-back). Goal: 4 ms at most of the main thread's time (the CPU
 //     column); Mesa's own threads rasterise beside it.
@@ -49,6 +50,9 @@ struct EngineBringUp {
     EngineBringUp(const fs::path& bundle, Clock::time_point start) {
         pellox::foundation::setBundlePath(bundle.string());
         pellox::ui::Application::ensureQtApplication();
+        // After the application: the driver's loading holds the dynamic loader, which the
+        // application's platform plugin needs.
+        MapGLRender::Initance().prepareGLAhead();
         App_InitPlatform(kWidth, kHeight);
         phases["platform_ms"] = msSince(start);
         std::thread([] { App_StartEngine(kWidth, kHeight); }).join();

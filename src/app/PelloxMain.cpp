@@ -7,13 +7,13 @@
 
 #include "app/AppScreens.h"
 #include "app/TarvaneAppDelegate.h"
-#include "platform/gl/Context.h"
+#include "map/render/MapGLRender.h"
 #include "platform/ui/Application.h"
 
 int main(int argc, char** argv) {
-    // The map's GL display (the driver's loading is most of it) opens while the
-    // application, the window and the loading screen come up.
-    pellox::gl::Context::openDisplayAhead();
+    // The map's GL context and programs (the driver's loading is most of it) are made
+    // while the application, the window, the loading screen and the engine come up.
+    MapGLRender::Initance().prepareGLAhead();
     bool window = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--tall") == 0) pellox::ui::Screen::setTall(true);

@@ -14,6 +14,7 @@
 #include "ControlTestEnv.h"
 #include "map/block/MapViewDataParse.h"
 #include "map/data/BMKMapDataMng.h"
+#include "map/data/MapDataHooks.h"
 #include "map/grid/BlockGrid.h"
 #include "map/layers/BlockGeometry.h"
 #include "map/grid/ViewLibrary.h"
@@ -227,6 +228,26 @@ TEST_F(MapFrameTest, TheFirstScreenAskedForAheadIsWholeInTheFirstFrame) {
     EXPECT_EQ(control_->getScreenBlockID().size(), blocks.size());
     EXPECT_EQ(control_->getBlockDatas().size(), blocks.size());
     EXPECT_EQ(control_->getBlockPointDatas().size(), blocks.size());
+}
+
+// The first frame waits for the labels too where they are made from the blocks, so that
+// it is a whole one; where none are made, the view data are the whole screen.
+TEST_F(MapFrameTest, TheFirstScreenWaitsForItsTextDataOnlyWhereTextIsMade) {
+    addReadOnlyStore();
+    control_ = std::make_unique<BMKMapControl>();
+    renderer_ = std::make_unique<MapGLRender>();
+    control_->setRenderer(renderer_.get());
+    // A pass that makes nothing: view data come, text data never.
+    MapData_SetPointPass([](const MapViewDataParse&) { return std::shared_ptr<MapViewDataParse>(); });
+    control_->requestFirstScreen(640, 960);
+    GeoRect area;
+    const std::vector<BlockID> blocks = control_->blocksOnScreen(control_->blockSearchSize(640, 960), &area);
+    ASSERT_FALSE(blocks.empty());
+    BMKMapDataMng* data = BMKMapDataMng::Instance();
+    ASSERT_TRUE(pellox::test::waitFor([&] { return data->getData(blocks).size() == blocks.size(); }));
+    EXPECT_FALSE(renderer_->hooks().firstScreenIn());
+    MapData_SetPointPass(nullptr);
+    EXPECT_TRUE(renderer_->hooks().firstScreenIn());
 }
 
 TEST_F(MapFrameTest, AWithheldBlockShowsThePlaceholderUntilItArrives) {

@@ -133,6 +133,27 @@ TEST_F(RenderLoopTest, ARedrawRequestDrawsThreePacedFramesThenIdles) {
     EXPECT_TRUE(renderer->isBusy());
 }
 
+// The context and programs made on a thread ahead are the layer's: drawn with at once, on
+// the main thread; a renderer given up before any layer waits for that thread.
+TEST_F(RenderLoopTest, TheGLMadeAheadIsTakenOverByTheLayer) {
+    renderer->prepareGLAhead();
+    ASSERT_TRUE(renderer->setLayer(layer)) << renderer->lastError();
+    EXPECT_TRUE(renderer->isReady());
+    EXPECT_NE(renderer->pointDrawParameters().programID, 0u);
+    EXPECT_NE(renderer->lineTextureDrawParameters().programID, 0u);
+    EXPECT_EQ(renderer->getBackingWidth(), 1280);
+    EXPECT_EQ(frames(), 1u);
+    const uint64_t generation = renderer->contextGeneration();
+    renderer->prepareGLAhead();  // set up already: nothing more
+    advance(100);
+    EXPECT_EQ(renderer->contextGeneration(), generation);
+    EXPECT_GE(frames(), 2u);
+
+    auto unused = std::make_unique<MapGLRender>();
+    unused->prepareGLAhead();
+    unused.reset();
+}
+
 TEST_F(RenderLoopTest, TheFirstFrameWaitsForTheFirstScreenAtMostASecond) {
     struct Case {
         const char* what;

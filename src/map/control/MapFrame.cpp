@@ -5,6 +5,7 @@
 #include "engine/geo/Geodesy.h"
 #include "map/control/BMKMapControl.h"
 #include "map/data/BMKMapDataMng.h"
+#include "map/data/MapDataHooks.h"
 #include "map/data/TextureDataPool.h"
 #include "map/grid/ViewLibrary.h"
 #include "map/shader/ProgramShaderBase.h"
@@ -135,9 +136,13 @@ void BMKMapControl::requestFirstScreen(float width, float height) {
 }
 
 bool BMKMapControl::firstScreenIn() {
-    // Asked as a frame asks, so that a block still missing is queued again. Text data is not
-    // waited for: a store may have none.
-    return firstScreen_.empty() || BMKMapDataMng::Instance()->getData(firstScreen_).size() == firstScreen_.size();
+    // Asked as a frame asks, so that a block still missing is queued again. Text data too
+    // where it is made from the view data, so that the first frame has its labels (the
+    // next frame would otherwise be the whole one).
+    if (firstScreen_.empty()) return true;
+    BMKMapDataMng* data = BMKMapDataMng::Instance();
+    if (data->getData(firstScreen_).size() != firstScreen_.size()) return false;
+    return !MapData_MakesPointData() || data->getTextData(firstScreen_).size() == firstScreen_.size();
 }
 
 void BMKMapControl::layOutLabels(const MapViewDrawPar& view) {

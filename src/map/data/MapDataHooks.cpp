@@ -43,6 +43,8 @@ void MapData_FireRedraw() {
         MapGLRender::Initance().fireDrawMapEvent();
 }
 
+bool MapData_MakesPointData() { return g_pointPass.load() != nullptr; }
+
 std::shared_ptr<MapViewDataParse> MapData_MakePointData(const MapViewDataParse& viewData) {
     const MapData_PointPass pass = g_pointPass.load();
     return pass ? pass(viewData) : nullptr;

@@ -44,6 +44,8 @@ void MapData_ResetPrefetch();
 MapDataView MapData_CurrentView();
 void MapData_FireRedraw();
 std::shared_ptr<MapViewDataParse> MapData_MakePointData(const MapViewDataParse& viewData);
+// Whether a pass is set, so that every block with view data gets its text data.
+bool MapData_MakesPointData();
 
 // The blocks covering the current view at the size the map control searches (the
 // screen's, MapScreen_Get, unless the view gives its own), to judge whether a queued

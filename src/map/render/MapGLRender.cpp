@@ -4,6 +4,8 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <thread>
+#include <utility>
 
 #include "engine/os/Tuning.h"
 #include "engine/os/UPF.h"
@@ -45,6 +47,7 @@ MapGLRender::MapGLRender() : MapGLRender(MainLoopTickSource::shared()) {}
 MapGLRender::MapGLRender(gl::TickSource& ticks) : ticks_(ticks) {}
 
 MapGLRender::~MapGLRender() {
+    takeGLAhead();
     displayLink.reset();
     releaseGL();
 }
@@ -72,6 +75,7 @@ void MapGLRender::releaseGL() {
         if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
     }
     polylineDrawPar = polygonDrawPar = pointDrawPar = lineTextureDrawPar = ShaderDrawPar{};
+    prepared_ = false;
     _colorRenderBuffer = framebuffer = 0;
     backingWidth = backingHeight = 0;
     _context.reset();
@@ -90,19 +94,63 @@ bool MapGLRender::setLayer(const std::shared_ptr<gl::DrawingLayer>& layer) {
     return true;
 }
 
+bool MapGLRender::makeContext(std::string* why) {
+    releaseGL();
+    _context = gl::Context::create(why);
+    if (!_context) return false;
+    if (!gl::Context::setCurrentContext(_context.get())) {
+        *why = "it cannot be made current";
+        _context.reset();
+        return false;
+    }
+    // Names handed in from now on are told apart from those of the context just gone.
+    contextGeneration_ = MapLayer_NewGLContext();
+    return true;
+}
+
+struct MapGLRender::Ahead {
+    std::thread thread;
+    bool ok = false;  // written by the thread, read after joining it
+};
+
+void MapGLRender::prepareGLAhead() {
+    if (ahead_ || prepared_ || ready_) return;
+    // The process's renderer outlives exit, which waits for its thread instead: the driver
+    // must not be torn down under it. Other renderers wait in their destructor.
+    static struct ExitWaiter {
+        ~ExitWaiter() { Initance().takeGLAhead(); }
+    } waiter;
+    ahead_ = std::make_unique<Ahead>();
+    ahead_->thread = std::thread([this, ahead = ahead_.get()] {
+        std::string why;
+        ahead->ok = makeContext(&why) && compileShaders();
+        if (!ahead->ok) releaseGL();
+        // Free to be made current on the main thread.
+        gl::Context::setCurrentContext(nullptr);
+    });
+}
+
+void MapGLRender::takeGLAhead() {
+    if (!ahead_) return;
+    ahead_->thread.join();
+    prepared_ = ahead_->ok;
+    ahead_.reset();
+}
+
 bool MapGLRender::GLInit() {
     const std::shared_ptr<gl::DrawingLayer> layer = _eaglLayer.lock();
     if (!layer) return fail("No drawing layer for the map", "");
     ready_ = false;
-    releaseGL();
+    takeGLAhead();
+    const bool prepared = std::exchange(prepared_, false);
     layer->setOpaque(true);
-
-    std::string why;
-    _context = gl::Context::create(&why);
-    if (!_context) return fail("Failed to initialize OpenGLES 2.0 context", why);
-    if (!gl::Context::setCurrentContext(_context.get())) return fail("Failed to set current OpenGL context", "");
-    // Names handed in from now on are told apart from those of the context just gone.
-    contextGeneration_ = MapLayer_NewGLContext();
+    if (prepared) {
+        if (!makeCurrent()) return fail("Failed to set current OpenGL context", "");
+        MapLayer_UseGLContext(contextGeneration_);
+    } else {
+        std::string why;
+        if (!makeContext(&why)) return fail("Failed to initialize OpenGLES 2.0 context", why);
+    }
     // Label text is measured and drawn off the main thread later: the fonts come up here.
     gfx::startText();
 
@@ -120,7 +168,7 @@ bool MapGLRender::GLInit() {
         glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &backingWidth);
         glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &backingHeight);
     }
-    const bool linked = stored && compileShaders();
+    const bool linked = stored && (prepared || compileShaders());
     if (linked) setupDisplayLink();
     layer->setBounds(former);
     if (!stored) {

@@ -37,6 +37,10 @@ class MapGLRender {
     // soon as the first screen's blocks are in (see MapRenderHooks::firstScreenIn). False
     // (the reason in lastError(), the renderer inert) when the GL cannot be set up.
     bool setLayer(const std::shared_ptr<pellox::gl::DrawingLayer>& layer);
+    // Main thread, before setLayer: makes the context and builds the programs on a thread
+    // of their own while the process and the engine start; setLayer takes them over (or,
+    // when that failed, makes its own and reports). The driver's loading is most of it.
+    void prepareGLAhead();
     bool GLInit();
     // One tick of the render loop; the display link passes itself, a direct call nullptr.
     void render(pellox::gl::DisplayLink* sender);
@@ -75,6 +79,10 @@ class MapGLRender {
 
   private:
     bool fail(const char* what, const std::string& why);
+    // A new context, current on this thread, in place of any before; the reason in *why.
+    bool makeContext(std::string* why);
+    // Waits for prepareGLAhead's thread, if any, and takes what it made.
+    void takeGLAhead();
     void releaseGL();
     bool makeCurrent();
     void clearInStyleColour();
@@ -99,6 +107,10 @@ class MapGLRender {
 
     MapRenderHooks hooks_;
     bool ready_ = false;
+    // A context and programs from prepareGLAhead, not yet taken by GLInit.
+    bool prepared_ = false;
+    struct Ahead;
+    std::unique_ptr<Ahead> ahead_;
     std::string error_;
     int64_t lastFrameStartMs_ = 0;
     bool drewFrame_ = false;
