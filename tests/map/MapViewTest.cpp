@@ -51,7 +51,9 @@ class MapViewTest : public controltest::MapFrameFixture {
         root_ = std::make_shared<pellox::ui::ViewController>();
         harness_->start(root_);
         root_->view()->addSubview(view_);
-        harness_->settle();
+        // The first frame waits for the first screen's blocks and labels, which load on
+        // threads of their own in real time, not on the hand-driven clock.
+        ASSERT_TRUE(harness_->waitUntil([&] { return renderer_->hooks().firstScreenIn(); }, 20000));
     }
     void TearDown() override {
         if (view_) view_->removeFromSuperview();
