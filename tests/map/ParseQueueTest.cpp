@@ -141,4 +141,24 @@ TEST_F(ParseQueueTest, TextDataIsMadeFromViewDataInMemoryAndYieldsToViewRequests
     EXPECT_EQ(4u, memory_.count(0));
 }
 
+// The first screen's text, asked for before any frame: it follows the view data as soon as
+// that is read, or at once where it is in memory; a block not read gets none.
+TEST_F(ParseQueueTest, TextAskedForOnceTheViewIsInFollowsTheViewData) {
+    parse_.addReqParseBlockID_Type(view_[0], 0);
+    parse_.parseData();
+    parse_.addReqParseBlockID_Type(view_[1], 0);
+    parse_.addReqParseBlockID_Type(offView(), 0);
+    parse_.addReqTextOnceViewIn({view_[0], view_[1], view_[2], offView()});
+    EXPECT_EQ(keys({view_[0]}), keys(parse_.queued(1)));
+    parse_.parseData();
+    EXPECT_EQ(keys({view_[0], view_[1]}), keys(parse_.queued(1)));
+    parse_.parsePointData();
+    EXPECT_EQ(2u, memory_.count(1));
+    EXPECT_NE(nullptr, memory_.getDataByBlockID_Type(view_[1], 1));
+    // Held no longer: the block read again asks for no text by itself.
+    parse_.addReqParseBlockID_Type(view_[2], 0);
+    parse_.parseData();
+    EXPECT_TRUE(parse_.queued(1).empty());
+}
+
 }  // namespace

@@ -133,6 +133,8 @@ void BMKMapControl::requestFirstScreen(float width, float height) {
     BMKMapDataMng* data = BMKMapDataMng::Instance();
     data->getData(firstScreen_);
     data->getTextData(firstScreen_);
+    // No frame asks again before the GL is up: the labels follow the view data by themselves.
+    data->askTextOnceViewIn(firstScreen_);
 }
 
 bool BMKMapControl::firstScreenIn() {

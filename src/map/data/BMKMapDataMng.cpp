@@ -27,6 +27,10 @@ BMKMapDataMng::Blocks BMKMapDataMng::getTextData(const std::vector<BlockID>& ids
     return get(ids, MemoryDataPool::kTextData);
 }
 
+void BMKMapDataMng::askTextOnceViewIn(const std::vector<BlockID>& ids) {
+    parse_.addReqTextOnceViewIn(ids);
+}
+
 std::shared_ptr<MapViewDataParse> BMKMapDataMng::getDataByBlockID_Type(const BlockID& id, int type) {
     auto data = memory_.getDataByBlockID_Type(id, type);
     if (!data) parse_.addReqParseBlockID_Type(id, type);

@@ -30,6 +30,8 @@ class BMKMapDataMng {
     Blocks getData(const std::vector<BlockID>& ids);
     // The same for text data.
     Blocks getTextData(const std::vector<BlockID>& ids);
+    // Text data asked for as soon as the blocks' view data is read (the first screen).
+    void askTextOnceViewIn(const std::vector<BlockID>& ids);
     // type 0 view data, 1 text data; null after queuing the request.
     std::shared_ptr<MapViewDataParse> getDataByBlockID_Type(const BlockID& id, int type);
     // Whether the view data is in memory; otherwise queues it.

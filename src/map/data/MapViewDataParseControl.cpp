@@ -49,6 +49,32 @@ void MapViewDataParseControl::addReqParseBlockID_Type(const BlockID& id, int typ
     sendEvent(BlockWorker::kWorkBit);
 }
 
+void MapViewDataParseControl::addReqTextOnceViewIn(const std::vector<BlockID>& ids) {
+    bool queuedText = false;
+    {
+        std::lock_guard<std::mutex> guard(m_ParseDataLock);
+        for (const BlockID& id : ids) {
+            const bool viewComing = holds(m_ParseArray, id) || (BlockIDParseing && BlockIDParseing->isEqual(id));
+            if (viewComing) {
+                if (!holds(m_TextAfterView, id)) m_TextAfterView.push_back(id);
+            } else if (memory_.getDataByBlockID_Type(id, MemoryDataPool::kViewData) &&
+                       !memory_.getDataByBlockID_Type(id, MemoryDataPool::kTextData) &&
+                       !holds(m_ParsePointDataArray, id)) {
+                // Read since it was asked for.
+                m_ParsePointDataArray.push_back(id);
+                queuedText = true;
+            }
+        }
+    }
+    if (queuedText) sendEvent(BlockWorker::kWorkBit);
+}
+
+void MapViewDataParseControl::viewRead(const BlockID& id, bool saved) {
+    std::lock_guard<std::mutex> guard(m_ParseDataLock);
+    const bool held = std::erase_if(m_TextAfterView, [&](const BlockID& q) { return q.isEqual(id); }) > 0;
+    if (held && saved && !holds(m_ParsePointDataArray, id)) m_ParsePointDataArray.push_back(id);
+}
+
 void MapViewDataParseControl::removeAllPrefetchTask() {
     std::lock_guard<std::mutex> guard(m_ParseDataLock);
     blockqueue::removePrefetches(m_ParseArray);
@@ -91,6 +117,10 @@ void MapViewDataParseControl::parseData() {
             std::lock_guard<std::mutex> guard(m_ParseDataLock);
             if (!takeFirst(m_ParseArray, &id)) return;
         }
+        auto done = [&](bool saved) {
+            viewRead(id, saved);
+            doneParsing();
+        };
         // A clear from here on makes what is read below out of date.
         const uint64_t generation = memory_.generation(MemoryDataPool::kViewData);
         const bool prefetch = id.iDataType() == kPrefetch;
@@ -98,7 +128,7 @@ void MapViewDataParseControl::parseData() {
         if (!prefetch) {
             cover = MapDataViewCover::current();
             if (!cover.covers(id)) {
-                doneParsing();
+                done(false);
                 continue;
             }
         }
@@ -106,7 +136,7 @@ void MapViewDataParseControl::parseData() {
         bool fromCache = false;
         if (stores_.getDataByInputData_OutPutData(id, &record, &fromCache) != 0) {
             // Done first: a redraw the download asks for may ask for the block again.
-            doneParsing();
+            done(false);
             download_.addReqDownloadBlockID(id);
             continue;
         }
@@ -120,18 +150,18 @@ void MapViewDataParseControl::parseData() {
                 // A damaged cache row would leave the block blank for good: it goes, and
                 // the block is fetched again.
                 dropDamagedRow(id);
-                doneParsing();
+                done(false);
                 download_.addDamagedBlock(id);
                 continue;
             }
             // A broken record of the read-only store keeps what was read before the fault.
             memory_.saveBuiltData(std::move(parsed), MemoryDataPool::kViewData, generation, cover.count());
-            doneParsing();
+            done(true);
             // Stored or dropped, the next frame finds it or asks for it again.
             MapData_FireRedraw();
             continue;
         }
-        doneParsing();
+        done(false);
     }
 }
 

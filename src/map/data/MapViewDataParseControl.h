@@ -34,6 +34,10 @@ class MapViewDataParseControl {
     // type 0 view data, 1 text data. A request for the block being served, or for one
     // already waiting, is dropped.
     void addReqParseBlockID_Type(const BlockID& id, int type);
+    // Text requests for blocks whose view data is still queued or being read, made as soon
+    // as it is in (the first screen, which no frame asks for again yet). A block whose view
+    // data is in memory already gets its text request at once.
+    void addReqTextOnceViewIn(const std::vector<BlockID>& ids);
     void removeAllPrefetchTask();
     void sendEvent(uint32_t bits);
 
@@ -52,6 +56,8 @@ class MapViewDataParseControl {
     // Takes the first request of the queue (and drops its equals) as the one being served.
     bool takeFirst(std::deque<BlockID>& queue, BlockID* out);
     void doneParsing();
+    // The view data of the block were read (saved or not): a text request held for it goes.
+    void viewRead(const BlockID& id, bool saved);
     // Drops a cache row that does not parse; the first is reported on the console.
     void dropDamagedRow(const BlockID& id);
 
@@ -60,6 +66,7 @@ class MapViewDataParseControl {
     NetDataControl& download_;
     std::deque<BlockID> m_ParseArray;
     std::deque<BlockID> m_ParsePointDataArray;
+    std::deque<BlockID> m_TextAfterView;  // see addReqTextOnceViewIn
     std::mutex m_ParseDataLock;
     std::optional<BlockID> BlockIDParseing;
     std::atomic<bool> damagedReported_{false};
