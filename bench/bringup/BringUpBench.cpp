@@ -6,8 +6,8 @@
 //     that time (from the exec) at the start of main and at the end of the platform's and
 //     the engine's start and of the map view's set-up (the render buffer, and the GL
 //     context and programs made ahead on a thread of their own once the application is;
-//     the first frame waits for the first screen's blocks), beside the CPU time of the
-//     main thread and of the process.
+//     the first frame waits for the first screen's blocks and labels), beside the CPU
+//     time of the main thread and of the process.
 //   - the city-centre frame of the app as it came up: one whole frame of the render loop
 //     (draw and read-back). Goal: 4 ms at most of the main thread's time (the CPU
 //     column); Mesa's own threads rasterise beside it.
