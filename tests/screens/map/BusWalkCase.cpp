@@ -2,16 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ScreenMapPanel.h"
 #include "ServerEnv.h"
 #include "VehicleFixes.h"
 #include "guide/events/RGDelegate.h"
 #include "guide/server/RGCalcRouteControl.h"
 #include "guide/server/RGServer.h"
-#include "overlay/bubble/ViewContainMap.h"
-#include "overlay/cursor/UserLocation.h"
-#include "overlay/cursor/UserLocationHooks.h"
-#include "overlay/facade/MapInterface.h"
-#include "overlay/panel/SDKMap.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/NavigationController.h"
 #include "screens/framework/CellFactory.h"
@@ -34,11 +30,7 @@ void BusWalkCase::SetUp() {
     UILib_UIDef::setAllStateNone();
     UILib_UIDef::setMainMapInfo(MainMapInfo());
     h.emplace();
-    control_ = std::make_unique<BMKMapControl>();
-    MapInterface::setMapControl(control_.get());
-    UserLocation_Attach(*control_, UserLocation::Instance());
-    SDKMap::setSDKMapViewObject(ViewContainMap::make(std::make_shared<BMKMapView>(ui::Rect(0, 0, 320, 460))));
-    SDKMap::setLocationSource([] { return SDKMapLocation{true, 1, 30}; });
+    control_ = attachScreenMap(true);
     RGDelegate::Instance().setRGDelegate(this);
 }
 
@@ -52,11 +44,7 @@ void BusWalkCase::TearDown() {
     UILib_UIDef::setAllStateNone();
     UICalcMethod::Instance().releaseStartPointInfo();
     UICalcMethod::Instance().releaseEndPointInfo();
-    SDKMap::setSDKMapViewObject(nullptr);
-    SDKMap::setLocationSource(nullptr);
-    UserLocation_Detach(*control_, UserLocation::Instance());
-    MapInterface::setMapControl(nullptr);
-    control_.reset();
+    detachScreenMap(control_, true);
     DBManger::Instance().useDataFolder("");
     screenserver::server().clear();
 }

@@ -1,10 +1,10 @@
 #include "MapScreenCase.h"
 
+#include "ScreenMapPanel.h"
+
 #include "engine/settings/EDBManger.h"
 #include "matching/records/LocationInt.h"
-#include "overlay/bubble/ViewContainMap.h"
 #include "overlay/cursor/UserLocation.h"
-#include "overlay/cursor/UserLocationHooks.h"
 #include "overlay/facade/MapInterface.h"
 #include "platform/ui/NavigationController.h"
 #include "screens/framework/Toast.h"
@@ -23,11 +23,7 @@ void MapScreenCase::SetUp() {
     UILib_UIDef::setAllStateNone();
     UILib_UIDef::setMainMapInfo(MainMapInfo());
     h.emplace();
-    control_ = std::make_unique<BMKMapControl>();
-    MapInterface::setMapControl(control_.get());
-    UserLocation_Attach(*control_, UserLocation::Instance());
-    SDKMap::setSDKMapViewObject(ViewContainMap::make(std::make_shared<BMKMapView>(ui::Rect(0, 0, 320, 460))));
-    SDKMap::setLocationSource([] { return SDKMapLocation{true, 1, 30}; });
+    control_ = attachScreenMap(true);
 }
 
 void MapScreenCase::TearDown() {
@@ -35,11 +31,7 @@ void MapScreenCase::TearDown() {
     if (Toast* toast = Toast::getToastObject()) toast->removeToast();
     h.reset();
     navi_.reset();
-    SDKMap::setSDKMapViewObject(nullptr);
-    SDKMap::setLocationSource(nullptr);
-    UserLocation_Detach(*control_, UserLocation::Instance());
-    MapInterface::setMapControl(nullptr);
-    control_.reset();
+    detachScreenMap(control_, true);
     DBManger::Instance().useDataFolder("");
 }
 

@@ -1,10 +1,10 @@
 #include "RouteServerCase.h"
 
+#include "ScreenMapPanel.h"
+
 #include "engine/settings/EDBManger.h"
 #include "guide/server/RGCalcRouteControl.h"
 #include "guide/server/RGServer.h"
-#include "overlay/bubble/ViewContainMap.h"
-#include "overlay/facade/MapInterface.h"
 #include "platform/ui/NavigationController.h"
 #include "screens/framework/CellFactory.h"
 #include "screens/framework/Toast.h"
@@ -25,9 +25,7 @@ void RouteServerCase::SetUp() {
     UILib_UIDef::setAllStateNone();
     UILib_UIDef::setMainMapInfo(MainMapInfo());
     h.emplace();
-    control_ = std::make_unique<BMKMapControl>();
-    MapInterface::setMapControl(control_.get());
-    SDKMap::setSDKMapViewObject(ViewContainMap::make(std::make_shared<BMKMapView>(pellox::ui::Rect(0, 0, 320, 460))));
+    control_ = pellox::test::attachScreenMap(false);
 }
 
 void RouteServerCase::TearDown() {
@@ -37,9 +35,7 @@ void RouteServerCase::TearDown() {
     if (Toast* toast = Toast::getToastObject()) toast->removeToast();
     h.reset();
     navi_.reset();
-    SDKMap::setSDKMapViewObject(nullptr);
-    MapInterface::setMapControl(nullptr);
-    control_.reset();
+    pellox::test::detachScreenMap(control_, false);
     DBManger::Instance().useDataFolder("");
     RGServer::clearDriveAllRouteInfo();
 }
