@@ -34,18 +34,6 @@ bool syncSettled() {
     return true;
 }
 
-RespondMsgInfo passwordLogin(const OptText& account, const std::string& password, OauthInfo& tokens) {
-    UserLoginRequestInfo login;
-    login.setClientID(UserQJService::clientID());
-    login.setClientSecret(UserQJService::clientSecret());
-    login.setGrantType(std::string("password"));
-    login.setQJAccount(account);
-    login.setQJPassword(password);
-    RespondMsgInfo result;
-    UserQJService::userLogin_respondInfo_returnMsg(&login, &tokens, &result);
-    return result;
-}
-
 void fullSync() {
     UserDataSend::Instance().addRequest(kAllCategory);
     UserDataSend::Instance().sendUserData();
@@ -68,7 +56,7 @@ bool secondDeviceReadsBack(const std::string& account, const std::string& passwo
     UserQJEDBManger::Instance().useDataFolder(second.string() + "/");
 
     OauthInfo tokens;
-    const RespondMsgInfo loggedIn = passwordLogin(account, password, tokens);
+    const RespondMsgInfo loggedIn = UserQJService::passwordLogin(account, password, &tokens);
     bool ok = step("Second device logged in to " + account, loggedIn.status() == RespondStatus::Success,
                    second.string());
     if (ok) {
@@ -182,7 +170,7 @@ bool signUpAndMerge(const std::function<std::string(long)>& pictureCode) {
     if (!step("Signed up", registered.status() == RespondStatus::Success, registered.msg().value_or(""))) return false;
 
     OauthInfo tokens;
-    const RespondMsgInfo loggedIn = passwordLogin(account, password, tokens);
+    const RespondMsgInfo loggedIn = UserQJService::passwordLogin(account, password, &tokens);
     if (!step("Logged in with the password", loggedIn.status() == RespondStatus::Success,
               "tokens for " + std::to_string(tokens.expireTime()) + " s"))
         return false;

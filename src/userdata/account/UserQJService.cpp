@@ -183,6 +183,18 @@ void UserQJService::userLogin_respondInfo_returnMsg(const UserLoginRequestInfo* 
               oauth, result);
 }
 
+RespondMsgInfo UserQJService::passwordLogin(const OptText& account, const std::string& password, OauthInfo* oauth) {
+    UserLoginRequestInfo request;
+    request.setClientID(clientID());
+    request.setClientSecret(clientSecret());
+    request.setGrantType(std::string("password"));
+    request.setQJAccount(account);
+    request.setQJPassword(password);
+    RespondMsgInfo result;
+    userLogin_respondInfo_returnMsg(&request, oauth, &result);
+    return result;
+}
+
 void UserQJService::refreshToken_respondInfo_returnMsg(const RefreshTokenInfo* request, OauthInfo* oauth,
                                                        RespondMsgInfo* result) {
     if (!request) return;

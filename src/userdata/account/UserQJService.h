@@ -38,6 +38,9 @@ class UserQJService {
     static void userRegister_returnMsg(const UserRegisterInfo* info, RespondMsgInfo* result);
     static void userLogin_respondInfo_returnMsg(const UserLoginRequestInfo* request, OauthInfo* oauth,
                                                 RespondMsgInfo* result);
+    // A "password" grant with the configured client, as the login screen makes it; the
+    // tokens filled in *oauth.
+    static RespondMsgInfo passwordLogin(const OptText& account, const std::string& password, OauthInfo* oauth);
     static void refreshToken_respondInfo_returnMsg(const RefreshTokenInfo* request, OauthInfo* oauth,
                                                    RespondMsgInfo* result);
     static bool parseRespondOauthInfo_repondInfo_returnMsg(const OptText& reply, OauthInfo* oauth,

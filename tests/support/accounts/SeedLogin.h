@@ -12,15 +12,7 @@ namespace accounts {
 
 // The tokens filled in `oauth`.
 inline RespondMsgInfo passwordLogin(const std::string& account, const std::string& password, OauthInfo& oauth) {
-    UserLoginRequestInfo request;
-    request.setClientID(UserQJService::clientID());
-    request.setClientSecret(UserQJService::clientSecret());
-    request.setGrantType(std::string("password"));
-    request.setQJAccount(account);
-    request.setQJPassword(password);
-    RespondMsgInfo result;
-    UserQJService::userLogin_respondInfo_returnMsg(&request, &oauth, &result);
-    return result;
+    return UserQJService::passwordLogin(account, password, &oauth);
 }
 
 inline void resetCurrentUser() {
