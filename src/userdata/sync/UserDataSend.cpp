@@ -178,8 +178,11 @@ void categoryPass(UserDataSend& worker, UserDataEDBBase<Record>& store, const st
     inOneTransaction([&] {
         for (const std::string& id : removed) store.deleteUserDataWithInfoID(id);
         for (Record& r : records) {
-            const bool waiting = std::is_same_v<Record, userTrackInfo> &&
-                                 store.getUserDataState(r.infoID) == UserDataSyncState::WaitingPoints;
+            // A deletion the user made meanwhile is not undone: it goes out in the next pass.
+            const int32_t local = store.getUserDataState(r.infoID);
+            if (local == UserDataSyncState::Deleted || local == UserDataSyncState::DeletedSending) continue;
+            const bool waiting =
+                std::is_same_v<Record, userTrackInfo> && local == UserDataSyncState::WaitingPoints;
             r.state = waiting ? UserDataSyncState::WaitingPoints : UserDataSyncState::InStep;
             store.insertUserData(r);
         }

@@ -200,6 +200,41 @@ TEST_F(WorkerTest, TheServersVersionWinsOverAnEditMadeDuringTheDownload) {
     EXPECT_EQ(512, read->state);
 }
 
+TEST_F(WorkerTest, ADeletionMadeDuringTheDownloadIsNotUndoneByIt) {
+    signIn(UserLoginState::Online);
+    addMark("M1", "南湖");
+    queue("marker");
+    ASSERT_TRUE(settle());
+    // Another device renames it, so that the next download brings it back.
+    useDevice(1);
+    signIn(UserLoginState::Online);
+    queue("marker");
+    ASSERT_TRUE(settle());
+    UserDataCollectInf renamed = UserDataMarkManger::Instance().getUserDataWithInfoID("M1").value();
+    renamed.name = "南湖公园";
+    renamed.state = UserDataSyncState::Changed;
+    ASSERT_TRUE(UserDataMarkManger::Instance().updateUserData(renamed));
+    ASSERT_TRUE(settle());
+    useDevice(0);
+    signIn(UserLoginState::Online);
+    ASSERT_TRUE(server_.hold(true, "favorites"));
+    const size_t before = receivedOn("/favorites/receive.json").size();
+    queue("marker");
+    ASSERT_TRUE(waitRequests("/favorites/receive.json", before + 1));
+    const UserDataCollectInf held = UserDataMarkManger::Instance().getUserDataWithInfoID("M1").value();
+    ASSERT_TRUE(UserDataMarkManger::Instance().deleteUserData(held, false));
+    ASSERT_TRUE(server_.hold(false, "favorites"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(0, stateOf("M1"));
+    // The deletion reached the server: the other device loses it too.
+    useDevice(1);
+    signIn(UserLoginState::Online);
+    ASSERT_EQ(512, stateOf("M1"));
+    queue("marker");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(0, stateOf("M1"));
+}
+
 TEST_F(WorkerTest, ARequestQueuedAsTheWorkerEndsStillRuns) {
     signIn(UserLoginState::Online);
     UserDataSend& worker = UserDataSend::Instance();
