@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/DemoPicture.h"
-#include "app/DemoPrompts.h"
-#include "app/DriveTimeline.h"
+#include "demo/DemoPicture.h"
+#include "demo/DemoPrompts.h"
+#include "demo/DriveTimeline.h"
 #include "edbfixture/TempFolder.h"
 
 namespace {

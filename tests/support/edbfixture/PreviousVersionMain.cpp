@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/AppStartup.h"
-#include "app/DemoSteps.h"
+#include "demo/DemoSteps.h"
 #include "edbfixture/EdbFixture.h"
 #include "platform/foundation/Paths.h"
 #include "userdata/account/UserQJEDBManger.h"

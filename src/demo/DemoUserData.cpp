@@ -1,4 +1,4 @@
-#include "app/DemoUserData.h"
+#include "demo/DemoUserData.h"
 
 #include <chrono>
 #include <ctime>
@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "app/DemoSteps.h"
+#include "demo/DemoSteps.h"
 #include "guide/server/RGServer.h"
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/account/UserQJEDBManger.h"

@@ -1,4 +1,4 @@
-#include "app/DemoOverlays.h"
+#include "demo/DemoOverlays.h"
 
 #include <memory>
 

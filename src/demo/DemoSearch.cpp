@@ -1,9 +1,9 @@
-#include "app/DemoSearch.h"
+#include "demo/DemoSearch.h"
 
 #include <memory>
 #include <variant>
 
-#include "app/DemoSteps.h"
+#include "demo/DemoSteps.h"
 #include "platform/foundation/RunLoop.h"
 #include "search/hub/SearchInside.h"
 #include "search/hub/SrchProtocol.h"

@@ -1,4 +1,4 @@
-#include "app/AppTour.h"
+#include "demo/AppTour.h"
 
 #include <chrono>
 #include <cmath>
@@ -6,9 +6,9 @@
 
 #include "app/AppStartup.h"
 #include "app/Cell_Load.h"
-#include "app/DemoPicture.h"
-#include "app/DemoPrompts.h"
-#include "app/DemoSteps.h"
+#include "demo/DemoPicture.h"
+#include "demo/DemoPrompts.h"
+#include "demo/DemoSteps.h"
 #include "app/TarvaneAppDelegate.h"
 #include "engine/edb/EDB.h"
 #include "guide/events/RGDelegate.h"

@@ -1,12 +1,12 @@
-#include "app/DriveWatch.h"
+#include "demo/DriveWatch.h"
 
 #include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
 
-#include "app/DemoPrompts.h"
-#include "app/DriveTimeline.h"
+#include "demo/DemoPrompts.h"
+#include "demo/DriveTimeline.h"
 #include "engine/sound/SoundManager.h"
 #include "guide/events/GuideEventIds.h"
 #include "guide/guidance/GuideClock.h"

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "RefServerControl.h"
-#include "app/DemoCameraDrive.h"
-#include "app/DemoContent.h"
-#include "app/DemoPrompts.h"
-#include "app/DemoSteps.h"
-#include "app/DemoVersionCheck.h"
+#include "demo/DemoCameraDrive.h"
+#include "demo/DemoContent.h"
+#include "demo/DemoPrompts.h"
+#include "demo/DemoSteps.h"
+#include "demo/DemoVersionCheck.h"
 #include "app/AppStartup.h"
 #include "app/EngineEvents.h"
 #include "app/PhoneIF.h"

@@ -1,4 +1,4 @@
-#include "app/DemoReplay.h"
+#include "demo/DemoReplay.h"
 
 #include <cstdio>
 #include <memory>

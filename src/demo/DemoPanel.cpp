@@ -1,7 +1,7 @@
-#include "app/DemoPanel.h"
+#include "demo/DemoPanel.h"
 
-#include "app/DemoFrames.h"
-#include "app/DemoPicture.h"
+#include "demo/DemoFrames.h"
+#include "demo/DemoPicture.h"
 #include "map/control/BMKMapControl.h"
 #include "map/mapview/BMKMapView.h"
 #include "map/render/MapGLRender.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/DemoFrames.h"
-#include "app/DriveTimeline.h"
-#include "app/DriveWatch.h"
+#include "demo/DemoFrames.h"
+#include "demo/DriveTimeline.h"
+#include "demo/DriveWatch.h"
 #include "engine/geo/GeoLocation.h"
 
 class Cell;

@@ -1,4 +1,4 @@
-#include "app/DemoRoute.h"
+#include "demo/DemoRoute.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/DriveTimeline.h"
+#include "demo/DriveTimeline.h"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "app/DemoCameraDrive.h"
+#include "demo/DemoCameraDrive.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "app/DemoContent.h"
+#include "demo/DemoContent.h"
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -7,7 +7,7 @@
 #include "RefServerControl.h"
 #include "app/AppContent.h"
 #include "app/AppStartup.h"
-#include "app/DemoSteps.h"
+#include "demo/DemoSteps.h"
 #include "engine/settings/EDBManger.h"
 #include "engine/settings/EDBSettingSlot.h"
 #include "platform/foundation/RunLoop.h"

@@ -1,4 +1,4 @@
-#include "app/DemoCursor.h"
+#include "demo/DemoCursor.h"
 
 #include "engine/settings/EDBManger.h"
 #include "engine/settings/EDBSettingSlot.h"

@@ -10,8 +10,8 @@
 
 #include "RefServerControl.h"
 #include "app/AppScreens.h"
-#include "app/AppTour.h"
-#include "app/DemoSteps.h"
+#include "demo/AppTour.h"
+#include "demo/DemoSteps.h"
 #include "platform/foundation/Paths.h"
 
 namespace fs = std::filesystem;

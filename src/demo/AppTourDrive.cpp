@@ -3,9 +3,9 @@
 #include <memory>
 #include "platform/foundation/UiClock.h"
 
-#include "app/AppTour.h"
-#include "app/DemoPrompts.h"
-#include "app/DemoSteps.h"
+#include "demo/AppTour.h"
+#include "demo/DemoPrompts.h"
+#include "demo/DemoSteps.h"
 #include "app/TarvaneAppDelegate.h"
 #include "engine/os/Tuning.h"
 #include "engine/sound/SoundManager.h"

@@ -1,8 +1,8 @@
-#include "app/DemoVersionCheck.h"
+#include "demo/DemoVersionCheck.h"
 
 #include <string>
 
-#include "app/DemoSteps.h"
+#include "demo/DemoSteps.h"
 #include "search/codetables/UICityCode.h"
 #include "search/codetables/UIStartLog.h"
 #include "search/codetables/UITpyeCode.h"

@@ -1,8 +1,8 @@
-#include "app/DemoFrames.h"
+#include "demo/DemoFrames.h"
 
 #include <algorithm>
 
-#include "app/DemoPicture.h"
+#include "demo/DemoPicture.h"
 #include "map/block/MapViewDataParse.h"
 #include "map/control/BMKMapControl.h"
 #include "map/render/MapGLRender.h"

@@ -2,8 +2,8 @@
 // drive route planned and shown with a condition switched.
 #include <memory>
 
-#include "app/AppTour.h"
-#include "app/DemoSteps.h"
+#include "demo/AppTour.h"
+#include "demo/DemoSteps.h"
 #include "overlay/base/BMKOverlayBase.h"
 #include "overlay/facade/MapInterface.h"
 #include "overlay/manager/BMKOverlayType.h"

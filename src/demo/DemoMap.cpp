@@ -1,7 +1,7 @@
-#include "app/DemoMap.h"
+#include "demo/DemoMap.h"
 
 #include "app/AppStartup.h"
-#include "app/DemoSteps.h"
+#include "demo/DemoSteps.h"
 #include "engine/icon/IconMgr.h"
 #include "engine/net/NetMiddleware.h"
 #include "map/control/BMKMapControl.h"
