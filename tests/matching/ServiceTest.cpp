@@ -12,6 +12,10 @@
 #include <cmath>
 #include <thread>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "ServiceTestEnv.h"
 #include "engine/os/Tuning.h"
 #include "engine/settings/EDBSettingSlot.h"
@@ -50,6 +54,25 @@ std::shared_ptr<const RoutePoints> routeAlong(const TextNetwork& net, std::strin
     const GeoLocation end = net.pointAlong(letters, length);
     points->emplace_back(end.longitude, end.latitude);
     return points;
+}
+
+std::optional<GeoLocation> savedPosition(EDBManger& settings) {
+    return lastposition::parse(settings.edb_db_get_single_val_str(EDBSettingSlot::Str::LastMatchedPosition));
+}
+
+// What was given out when a step ended, and its fix's time.
+struct StepOut {
+    double time;
+    LocationOut out;
+};
+
+// The saved position is one given out after a step less than a second of the drive
+// before the last step.
+bool savedWithinASecond(const GeoLocation& saved, const std::vector<StepOut>& steps) {
+    for (auto k = steps.rbegin(); k != steps.rend() && k->time >= steps.back().time - RoadMatching::kSaveEverySeconds;
+         ++k)
+        if (k->out.longitude == saved.longitude && k->out.latitude == saved.latitude) return true;
+    return false;
 }
 
 // One matching step, and the estimate takes what the step handed it.
@@ -101,18 +124,19 @@ TEST_F(Service, ANoisyDriveIsFollowedOnItsRoadWithEstimatesBetweenTheFixes) {
 
     const GeoLocation a = net.pointAlong("AB", 0);
     std::vector<long> gaps;
-    size_t outputsBeforeLastStep = 0;
+    std::vector<StepOut> afterSteps;
+    std::optional<GeoLocation> previousSave;
+    size_t writes = 0;
     for (const LocationInt& fix : fixes) {
-        outputsBeforeLastStep = seen.size();
         engine.addPos(queued(fix));
         engine.correcting();
-        // Slot 1 holds what was last given out when the step ended.
-        const std::optional<GeoLocation> saved =
-            lastposition::parse(env.settings.edb_db_get_single_val_str(EDBSettingSlot::Str::LastMatchedPosition));
+        // Slot 1 holds what was given out when a step ended, at most a second of the drive ago.
+        afterSteps.push_back({fix.time, engine.getLastOutLocation()});
+        const std::optional<GeoLocation> saved = savedPosition(env.settings);
         ASSERT_TRUE(saved.has_value());
-        const LocationOut last = engine.getLastOutLocation();
-        EXPECT_EQ(last.longitude, saved->longitude);
-        EXPECT_EQ(last.latitude, saved->latitude);
+        EXPECT_TRUE(savedWithinASecond(*saved, afterSteps)) << fix.time;
+        writes += saved != previousSave ? 1 : 0;
+        previousSave = saved;
         // The estimate takes the fix, then runs until the next fix is due a second later.
         EffectDevice& estimate = engine.effect();
         if (estimate.waitingFixes() == 0) continue;
@@ -142,12 +166,96 @@ TEST_F(Service, ANoisyDriveIsFollowedOnItsRoadWithEstimatesBetweenTheFixes) {
     // About every 200 ms: 3 m at 15 m/s.
     const auto at200 = std::count_if(gaps.begin(), gaps.end(), [](long g) { return g >= 190 && g <= 210; });
     EXPECT_GT(at200 * 10, static_cast<long>(gaps.size()) * 8) << at200 << " of " << gaps.size();
-    // The last step saved the position given out just before it.
-    const LocationOut& before = all[outputsBeforeLastStep - 1];
-    const std::optional<GeoLocation> saved =
-        lastposition::parse(env.settings.edb_db_get_single_val_str(EDBSettingSlot::Str::LastMatchedPosition));
-    EXPECT_EQ(before.longitude, saved->longitude);
-    EXPECT_EQ(before.latitude, saved->latitude);
+    // A fix a second: every other step writes, not each.
+    EXPECT_LE(writes, fixes.size() / 2 + 1);
+    // The drive's end writes what was given out last.
+    engine.endOfDrive();
+    const std::optional<GeoLocation> saved = savedPosition(env.settings);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(engine.getLastOutLocation().longitude, saved->longitude);
+    EXPECT_EQ(engine.getLastOutLocation().latitude, saved->latitude);
+}
+
+// The first `count` steps of a drive, each with its estimate; what each step wrote is
+// kept in `out` when given.
+void driveSteps(RoadMatching& engine, const std::vector<LocationInt>& fixes, size_t count,
+                std::vector<StepOut>* out = nullptr) {
+    for (size_t k = 0; k < count; ++k) {
+        engine.addPos(queued(fixes[k]));
+        engine.correcting();
+        if (out) out->push_back({fixes[k].time, engine.getLastOutLocation()});
+        while (engine.effect().waitingFixes() > 0) engine.effect().effectDeviceRun();
+    }
+}
+
+// A process killed mid-drive, after a step that wrote and after one that held its write
+// back: the store on disk keeps a position at most a second of the drive old.
+TEST_F(Service, AfterAKillMidDriveTheStoredPositionIsAtMostASecondOfDriveOld) {
+    const TextNetwork net(kTwoRoads, {"main: A B", "other: C D"});
+    const std::vector<LocationInt> fixes = net.drive("AB");
+    ASSERT_GE(fixes.size(), 20u);
+    std::vector<StepOut> steps;
+    {
+        NetworkEnv env(net);
+        RoadMatching engine(env.env(false));
+        driveSteps(engine, fixes, fixes.size(), &steps);
+    }
+    for (const size_t killedAfter : {fixes.size() / 2, fixes.size() / 2 + 1}) {
+        SCOPED_TRACE(killedAfter);
+        NetworkEnv env(net);
+        const std::string file = env.folder.file("on-disk");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            EDBManger settings(file);
+            RoadMatchingEnv onDisk = env.env(false);
+            onDisk.settings = &settings;
+            RoadMatching engine(onDisk);
+            driveSteps(engine, fixes, killedAfter);
+            ::kill(::getpid(), SIGKILL);
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        EDBManger settings(file);
+        const std::optional<GeoLocation> saved = savedPosition(settings);
+        ASSERT_TRUE(saved.has_value());
+        EXPECT_TRUE(savedWithinASecond(*saved, {steps.begin(), steps.begin() + killedAfter}));
+    }
+}
+
+// The fixes stop (the receiver is switched off): once the service's thread has stepped
+// them all, the store holds the last position given out, the last fix's.
+TEST_F(Service, WhenTheFixesStopTheStoredPositionIsTheLastFixs) {
+    const TextNetwork net(kTwoRoads, {"main: A B", "other: C D"});
+    const std::vector<LocationInt> fixes = net.drive("AB");
+    NetworkEnv env(net);
+    RoadMatchingService::Start(env.env(true));
+    RoadMatchingService::setHandClock(true);
+    RoadMatchingService* service = RoadMatchingService::Instance();
+    // The drive ends after a fix whose write was held back.
+    const size_t count = fixes.size() % 2 == 0 ? fixes.size() : fixes.size() - 1;
+    for (size_t k = 0; k < count; ++k) {
+        service->engine().addPos(queued(fixes[k]));
+        service->setEvent();
+        ASSERT_TRUE(waitFor(RoadMatchingService::idle)) << k;
+        // The estimate carries the cursor on to the next fix.
+        if (k + 1 < count) {
+            for (long left = 1000; RoadMatchingService::advanceClock(&left);) {
+            }
+        }
+    }
+    RoadMatchingService::endOfDrive();
+    LocationOut last;
+    ASSERT_TRUE(waitFor([&] {
+        RoadMatchingService::getUFOLocationInfo(&last);
+        const std::optional<GeoLocation> saved = savedPosition(env.settings);
+        return saved && saved->longitude == last.longitude && saved->latitude == last.latitude;
+    }));
+    RoadMatchingService::Release();  // before the stores it works on go
+    const LocationInt& end = fixes[count - 1];
+    EXPECT_LT(metres(last.longitude, last.latitude, end.longitude, end.latitude), 3.0);
 }
 
 // Two parallel roads 10 m apart; the upper one goes on to E.

@@ -64,6 +64,7 @@ void LocationProvider::StartGPS() {
 
 void LocationProvider::StopGPS() {
     if (m_LocationMng) m_LocationMng->stopUpdatingLocation();
+    RoadMatchingService::endOfDrive();
     if (hooks_.saveUseTime) hooks_.saveUseTime();
 }
 

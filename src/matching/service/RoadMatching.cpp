@@ -55,6 +55,7 @@ RoadMatching::~RoadMatching() {
 void RoadMatching::stopThreads() {
     if (std::shared_ptr<RGRouteMatching> route = routeMatching()) route->join();
     effect_->stop();
+    endOfDrive();
 }
 
 void RoadMatching::clearNetworkData() {
@@ -131,6 +132,23 @@ void RoadMatching::setLastOutLocation(const LocationOut& location) {
 
 void RoadMatching::saveLastOutLocation() {
     writeLastPosition(getLastOutLocation());
+}
+
+void RoadMatching::saveAfterStep(double fixTime) {
+    // A clock that went back is another drive (or log): its first step writes.
+    if (savedAt_ && fixTime >= *savedAt_ && fixTime - *savedAt_ <= kSaveEverySeconds) {
+        savePending_ = true;
+        return;
+    }
+    saveLastOutLocation();
+    savedAt_ = fixTime;
+    savePending_ = false;
+}
+
+void RoadMatching::endOfDrive() {
+    if (!savePending_) return;
+    saveLastOutLocation();
+    savePending_ = false;
 }
 
 void RoadMatching::writeLastPosition(const LocationOut& location) {

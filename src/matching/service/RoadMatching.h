@@ -17,6 +17,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "matching/match/DriveStatus.h"
@@ -109,6 +110,12 @@ class RoadMatching : public EffectDeviceUpdateDelegate,
     void resetstatus();
     // Writes the last output to the settings store.
     void saveLastOutLocation();
+    // The end of a drive: writes the last output if a step held its write back.
+    void endOfDrive();
+    // A step writes the last output at most once this many seconds of the drive's clock
+    // (the fixes' time): a crash loses at most that much of the drive, and a 1 Hz drive
+    // writes every other fix, not each.
+    static constexpr double kSaveEverySeconds = 1.0;
     // Drops the road-network data (queue, pool and cache).
     void clearNetworkData();
     // Ends the route matching's and the estimate's threads (the service going away).
@@ -145,6 +152,7 @@ class RoadMatching : public EffectDeviceUpdateDelegate,
   private:
     NetWork& net() const;
     void writeLastPosition(const LocationOut& location);
+    void saveAfterStep(double fixTime);
 
     MemoryData& pool_;
     NetWork* net_;
@@ -160,6 +168,8 @@ class RoadMatching : public EffectDeviceUpdateDelegate,
     MapMatchModel matchdegreemodel;
     Explore explore;
     std::shared_ptr<GpsMatchInfo> lastGpsMatchInfo_;
+    std::optional<double> savedAt_;  // the drive clock of the last write
+    bool savePending_ = false;       // a step's write held back since
 
     std::atomic<uint8_t> pause_{1};
     std::atomic<bool> isAutoMatchType_{true};

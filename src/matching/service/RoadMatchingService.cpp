@@ -52,6 +52,7 @@ RoadMatchingService::RoadMatchingService(const RoadMatchingEnv& env)
                 steps_.fetch_add(1);
                 fixesTaken_.store(queued);
             }
+            if (bits & kEndDriveBit) engine_->endOfDrive();
             return true;
         },
         [] { return UPF_WAIT_FOREVER; });
@@ -146,6 +147,17 @@ void RoadMatchingService::addFix(const PlatformLocation& fix, bool recorded) {
         log.writeLogWithLocation_andDestLocation(raw, *in);
         DebugInfo::addGpsDebugInfo_angle(GeoLocation(in->longitude, in->latitude), fix.course);
     }
+}
+
+void RoadMatchingService::endOfDrive() {
+    std::shared_ptr<RoadMatchingService> service;
+    {
+        Current& all = process();
+        std::lock_guard<std::mutex> guard(all.lock);
+        service = all.service;
+    }
+    // No thread is started for a service that never had a fix.
+    if (service && service->fixesIn_.load() > 0) service->setEvent(kEndDriveBit);
 }
 
 uint64_t RoadMatchingService::stepsDone() {
@@ -246,6 +258,7 @@ void RoadMatchingService::closePlayLog() {
     service->m_playMmLog->close();
     service->m_playMmLog->setM_bIsPlayLog(false);
     service->m_playMmLog.reset();
+    endOfDrive();
 }
 
 void RoadMatchingService::setScreenState(uint8_t on) {

@@ -29,6 +29,8 @@ struct RoadMatchingEnv;
 class RoadMatchingService {
   public:
     static constexpr uint32_t kWorkBit = 0x10;
+    // After the steps of the fixes already given: the drive's last position is written.
+    static constexpr uint32_t kEndDriveBit = 0x20;
     // Fixes coarser than this many metres come from provider 2.
     static constexpr double kFineAccuracy = 50.0;
 
@@ -64,6 +66,9 @@ class RoadMatchingService {
     static void closePlayLog();
     static void setScreenState(uint8_t on);
     static void setCompassState(uint8_t shown);
+    // The fixes stop (the receiver or the log ends): once their steps are done, the last
+    // position is written whole. Nothing when no service runs.
+    static void endOfDrive();
     // Matching steps the service's thread has finished (a replay waits for each fix's).
     static uint64_t stepsDone();
     // A replayed drive's clock (RoadMatching::setHandClock): the replay moves the estimate

@@ -60,7 +60,11 @@ void RoadMatching::correcting() {
     const std::shared_ptr<ExplorNode> node = chosen ? chosen->explorNode : nullptr;
     if (route && node) route->setUseIndex_dtf(*node->road, node->isForward() ? 1 : 0);
 
-    if (!needDraw(*q)) return;
+    if (!needDraw(*q)) {
+        // The car stopped: the drive's last position is kept whole.
+        if (driveStatus_.status() == DriveState::kStopped) endOfDrive();
+        return;
+    }
     if (pause_.load() != 0) {
         if (node) {
             effect_->addPos_matchType_explore(*q, matchType);
@@ -82,7 +86,7 @@ void RoadMatching::correcting() {
             DataPrefetchService::Instance()->setGPSInfo(car);
         }
     }
-    if (provider != PositionProvider::kSimulated) saveLastOutLocation();
+    if (provider != PositionProvider::kSimulated) saveAfterStep(fix.time);
 }
 
 void RoadMatching::getMatchingType(const LocationInt& fix) {
