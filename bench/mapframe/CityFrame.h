@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -19,16 +20,20 @@
 namespace benchcity {
 
 struct City {
-    explicit City(const char* bundle) : resources(bundle) {
+    // attach: what goes into the control before the first block is parsed (the labels).
+    explicit City(const char* bundle, const std::function<void(BMKMapControl&)>& attach = nullptr)
+        : resources(bundle) {
         namespace fs = std::filesystem;
         std::error_code ignored;
-        fs::copy_file(fs::path(bundle) / "mapview", resources.resourceDir() / "mapview", ignored);
+        for (const char* file : {"mapview", "EMG_1082424.DAT"})
+            fs::copy_file(fs::path(bundle) / file, resources.resourceDir() / file, ignored);
         pellox::foundation::setBundlePath(bundle);
         pellox::foundation::UiClock::shared().setManual(true);
         layer->setFrame(pellox::gfx::Rect(0, 0, 320, 480));
         control = std::make_unique<BMKMapControl>();
         renderer = std::make_unique<MapGLRender>();
         control->setRenderer(renderer.get());
+        if (attach) attach(*control);
         ready = renderer->setLayer(layer) && loadAll();
     }
     ~City() {

@@ -2,13 +2,19 @@
 // pixels (backing 1280 x 1920) on Mesa's software renderer: the map control's frame
 // (areas, lines in two passes, placeholders) and the presentation, and the frames the
 // render loop draws during ten seconds in which nothing moves. The goals: a frame within
-// half of the 35 ms pacing budget; no frame while idle.
+// half of the 35 ms pacing budget; no frame while idle. And the demo's frames: its three
+// scales by day and by night with the labels drawn, wall time and the main thread's CPU
+// time each (goal: 3 ms wall).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
 #include "CityFrame.h"
+#include "engine/icon/IconMgr.h"
+#include "map/labels/MapLabelHooks.h"
+#include "map/style/DrawParaInterface.h"
 #include "platform/foundation/UiClock.h"
+#include "platform/graphics/Font.h"
 
 namespace {
 
@@ -55,6 +61,49 @@ void BM_IdleTenSeconds(benchmark::State& state) {
     }
     state.counters["frames_while_idle"] = static_cast<double>(idleFrames);
 }
+// The city as the demo draws it: icons and text for the labels.
+City& labelledCity() {
+    static City* c = new City(PELLOX_BENCH_BUNDLE, [](BMKMapControl& control) {
+        IconMgr_Create();
+        pellox::gfx::startText();
+        MapLabels_Attach(control.hooks());
+    });
+    return *c;
+}
+
+// One frame of the demo's map at a scale (range 0) by day or night (range 1), every block
+// on screen loaded and its labels laid out. CPU is the main thread's.
+void BM_DemoScaleFrame(benchmark::State& state) {
+    City& c = labelledCity();
+    const auto scale = static_cast<int32_t>(state.range(0));
+    const int night = static_cast<int>(state.range(1));
+    DrawParaInterface::setMapViewDrawMode(night);
+    c.control->clearMemoryCache();
+    c.control->setCenterCoordinate_MapScale_mapAzimuth_animated(GeoLocation(kMapFirstLongitude, kMapFirstLatitude),
+                                                                scale, -1, false);
+    if (!c.ready || !c.loadAll()) {
+        state.SkipWithError("the city's blocks did not load");
+        return;
+    }
+    // Labels are placed over the first frames of a view.
+    for (int i = 0; i < 4; ++i) {
+        c.renderer->fireDrawMapEvent();
+        c.renderer->render(nullptr);
+    }
+    for (auto _ : state) {
+        c.renderer->fireDrawMapEvent();
+        c.renderer->render(nullptr);
+    }
+    state.SetLabel(night ? "night" : "day");
+    state.counters["blocks"] = static_cast<double>(c.control->getBlockDatas().size());
+}
+BENCHMARK(BM_DemoScaleFrame)
+    ->ArgsProduct({{200, 1000, 5000}, {0, 1}})
+    ->ArgNames({"scale", "night"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0);
+
 BENCHMARK(BM_IdleTenSeconds)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

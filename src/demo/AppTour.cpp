@@ -37,9 +37,6 @@ using pellox::ui::View;
 namespace {
 
 constexpr int kEngineStartMs = 60000;
-// The longest the engine's threads may take for one condition of the tour, however
-// loaded the machine: a bound, never a pause.
-constexpr int kThreadsMs = 60000;
 constexpr int64_t kFrameMs = 50;
 constexpr int kSliceMs = 20;
 constexpr int64_t kPanelSlideMs = 250;
@@ -64,7 +61,6 @@ bool AppTour::run() {
     start_ = GeoLocation(route["start"][0].get<int32_t>(), route["start"][1].get<int32_t>());
     placeName_ = route.value("dest_name", "");
     condition_ = route.value("condition", 2);
-    standEndMs_ = route.value("stand_seconds", 0) * int64_t{1000};
     const std::string log = (o_.traces / (o_.replay ? "app_tour.nmea" : "app_tour_stand.nmea")).string();
     ::setenv("PELLOX_LOCATION", ("replay:" + log).c_str(), 1);
     if (!timeline_.open((o_.out / "timeline.jsonl").string())) return fail("cannot write the timeline");

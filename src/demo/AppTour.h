@@ -89,6 +89,9 @@ class AppTour {
     void observeDrive();
 
     static constexpr int64_t kRouteUiMs = 30000;  // a route planned, on the clock
+    // The longest the engine's threads may take for one condition of the tour, however
+    // loaded the machine: a bound, never a pause.
+    static constexpr int kThreadsMs = 60000;
 
     Options o_;
     std::unique_ptr<pellox::ui::UiDriver> ui_;
@@ -101,7 +104,6 @@ class AppTour {
     GeoLocation place_;
     std::string placeName_;
     int condition_ = 0;
-    int64_t standEndMs_ = 0;  // on the interface clock: the replayed log starts to drive
     DriveTimeline timeline_;
     demo::DriveEvents events_;
     demo::PromptNotes promptNotes_;

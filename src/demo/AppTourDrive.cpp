@@ -1,7 +1,6 @@
 // Steps 4 and 5 of the tour: the drive (simulated at 60 km/h, or guided along the
 // tour's GPS log), its arrival and stop, then the walk and the bus to the same place.
 #include <memory>
-#include "platform/foundation/UiClock.h"
 
 #include "demo/AppTour.h"
 #include "demo/DemoPrompts.h"
@@ -30,7 +29,6 @@ namespace {
 
 constexpr int64_t kEpochSeconds = 1378022400;  // the drive's clock starts here
 constexpr int kSpeedKmh = 60;
-constexpr int kMatchStepMs = 2000;
 constexpr int64_t kFixMs = 1000;
 constexpr const char* kFramePeriodName = "render.framePeriod";
 constexpr uint32_t kDriveFramePeriodMs = 500;
@@ -52,14 +50,12 @@ void AppTour::driveMove(int64_t ms) {
         }
         return;
     }
-    // A recorded fix a second. While the log stands at the start matching has little to do;
-    // once it drives, each fix's matching step is waited for (bounded: a fix may bring none).
-    const bool standing = pellox::foundation::UiClock::shared().nowMs() < standEndMs_;
-    const uint64_t before = RoadMatchingService::stepsDone();
+    // A recorded fix a second: the tour goes on once matching has stepped every fix given
+    // (a second without a fix waits for nothing).
     demo::moveDriveClock(ms);
     ui_->advance(ms);
-    if (!standing)
-        pellox::foundation::waitOnMainUntil([&] { return RoadMatchingService::stepsDone() > before; }, kMatchStepMs);
+    if (!pellox::foundation::waitOnMainUntil(RoadMatchingService::idle, kThreadsMs))
+        fail("matching did not finish the drive's fix");
 }
 
 void AppTour::observeDrive() {

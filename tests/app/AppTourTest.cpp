@@ -81,39 +81,43 @@ ProgramRun runTour(const fs::path& out, std::map<std::string, pellox::gfx::Image
     return run;
 }
 
-TEST(AppTour, RunsTwiceInARowAgainstOneServerAndEachStepShowsItsState) {
-    for (const char* name : {"PELLOX_TOUR", "PELLOX_REFSERVER_DIR", "PELLOX_SAMPLECITY", "PELLOX_BUNDLE"})
-        ASSERT_NE(std::getenv(name), nullptr) << name;
+// One run of the tour into its own folder: every step works and shows its state.
+void tourShowsEachStep(const char* name) {
+    for (const char* variable : {"PELLOX_TOUR", "PELLOX_REFSERVER_DIR", "PELLOX_SAMPLECITY", "PELLOX_BUNDLE"})
+        ASSERT_NE(std::getenv(variable), nullptr) << variable;
     edbfixture::TempFolder folder;
-    for (const char* name : {"first", "second"}) {
-        SCOPED_TRACE(std::string(name) + " run");
-        std::map<std::string, pellox::gfx::Image> shots;
-        const ProgramRun run = runTour(folder.path() / name, &shots);
-        ASSERT_EQ(run.exitCode, 0) << run.output;
-        std::set<char> steps;
-        for (const auto& s : shots) steps.insert(s.first[1]);
-        EXPECT_EQ(steps, (std::set<char>{'1', '2', '3', '4', '5'}));
-        for (const char* picture : {"01-main-map", "02-bubble", "03-overview", "03-condition", "04-drive",
-                                    "04-camera", "05-main-map", "05-walk-map", "05-bus-map"}) {
-            ASSERT_EQ(shots.count(picture), 1u) << picture;
-            EXPECT_TRUE(mapDrawn(shots[picture])) << picture << ": no map drawn";
-        }
-        ASSERT_EQ(shots.count("01-dark-map"), 1u);
-        EXPECT_LT(meanLuminance(shots["01-dark-map"]), 0.5f * meanLuminance(shots["01-main-map"]));
-        // The bubble stands dark over the place, which the map centres.
-        EXPECT_GE(count(shots["02-bubble"], {140, 212, 180, 224}, [](const Color& c) { return luminance(c) < 0.3f; }),
-                  40);
-        // The gauge of the enlarged junction runs orange down from its top.
-        ASSERT_EQ(shots.count("04-junction"), 1u);
-        EXPECT_GE(count(shots["04-junction"], {240, 150, 300, 350},
-                        [](const Color& c) { return near(c, kGaugeOrange, 0.08f); }),
-                  200);
-        EXPECT_TRUE(std::any_of(shots.begin(), shots.end(),
-                                [](const auto& s) { return s.first.rfind("04-guide-", 0) == 0; }))
-            << "no guide point passed with its panels";
-        EXPECT_TRUE(fs::exists(folder.path() / name / "contact.png"));
-        EXPECT_TRUE(fs::exists(folder.path() / name / "timeline.jsonl"));
+    SCOPED_TRACE(std::string(name) + " run");
+    std::map<std::string, pellox::gfx::Image> shots;
+    const ProgramRun run = runTour(folder.path() / name, &shots);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::set<char> steps;
+    for (const auto& s : shots) steps.insert(s.first[1]);
+    EXPECT_EQ(steps, (std::set<char>{'1', '2', '3', '4', '5'}));
+    for (const char* picture : {"01-main-map", "02-bubble", "03-overview", "03-condition", "04-drive",
+                                "04-camera", "05-main-map", "05-walk-map", "05-bus-map"}) {
+        ASSERT_EQ(shots.count(picture), 1u) << picture;
+        EXPECT_TRUE(mapDrawn(shots[picture])) << picture << ": no map drawn";
     }
+    ASSERT_EQ(shots.count("01-dark-map"), 1u);
+    EXPECT_LT(meanLuminance(shots["01-dark-map"]), 0.5f * meanLuminance(shots["01-main-map"]));
+    // The bubble stands dark over the place, which the map centres.
+    EXPECT_GE(count(shots["02-bubble"], {140, 212, 180, 224}, [](const Color& c) { return luminance(c) < 0.3f; }),
+              40);
+    // The gauge of the enlarged junction runs orange down from its top.
+    ASSERT_EQ(shots.count("04-junction"), 1u);
+    EXPECT_GE(count(shots["04-junction"], {240, 150, 300, 350},
+                    [](const Color& c) { return near(c, kGaugeOrange, 0.08f); }),
+              200);
+    EXPECT_TRUE(std::any_of(shots.begin(), shots.end(),
+                            [](const auto& s) { return s.first.rfind("04-guide-", 0) == 0; }))
+        << "no guide point passed with its panels";
+    EXPECT_TRUE(fs::exists(folder.path() / name / "contact.png"));
+    EXPECT_TRUE(fs::exists(folder.path() / name / "timeline.jsonl"));
 }
+
+// The two runs are two cases, one a shard: CTest runs the second after the first, against
+// the server the first one used.
+TEST(AppTour, AFirstRunShowsEachStepsState) { tourShowsEachStep("first"); }
+TEST(AppTour, ASecondRunAgainstTheSameServerShowsEachStepsState) { tourShowsEachStep("second"); }
 
 }  // namespace

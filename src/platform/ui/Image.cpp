@@ -1,5 +1,7 @@
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include <map>
@@ -26,6 +28,24 @@ Image imageNamed(const std::string& name) {
     }
     if (!img.isNull()) cache[key] = img;  // a missing picture may still arrive later
     return img;
+}
+
+Image imageDrawn(const Size& points, double scale, const std::function<void(Canvas&)>& draw) {
+    const int w = std::max(1, static_cast<int>(std::lround(points.width * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(points.height * scale)));
+    QImage picture(w, h, QImage::Format_RGBA8888_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.scale(scale, scale);
+        Canvas::Impl impl{&p};
+        Canvas canvas(&impl);
+        draw(canvas);
+    }
+    return imageFromQt(picture, scale);
 }
 
 Color colorAt(const Image& image, int px, int py) {

@@ -6,6 +6,7 @@
 
 #include "engine/common/QJ_Lib_Common.h"
 #include "guide/server/RGServer.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Canvas.h"
 #include "screens/framework/UILib_Common.h"
 
@@ -84,19 +85,58 @@ void BoradenMapView::drawRect(Canvas& canvas, const Rect& rect) {
 void BoradenMapView::drawPicture(Canvas& canvas, const Rect& rect, const BoradenMapPicture& picture) {
     canvas.save();
     canvas.translate(rect.size.width / 2, rect.size.height / 2);
-    drawGradualColor_drawRect(canvas, rect);
     if (picture.guideIndex != -1 && picture.mapInfo) {
+        drawBackdrop(canvas, rect, picture);
         // An area that fits the view neither way has no scale: only the gauge is drawn.
-        if (prepare(picture)) {
-            drawRoute_drawrect_links_mapInfo_guideIndex(canvas, picture);
-            drawGuideRoute_mapInfo_guideIndex(canvas, picture);
-            drawExitSequence_mapInfo_guideIndex(canvas, picture);
-            drawUFO_mapInfo_guideIndex(canvas, picture);
-        }
+        if (backdrop_->prepared) drawUFO_mapInfo_guideIndex(canvas, picture);
         drawProgressBar_drawRect(canvas, rect);
         drawProgressingBar_drawRect_distance(canvas, rect, std::clamp(picture.restLen, 0, kGaugeMetres));
+    } else {
+        drawGradualColor_drawRect(canvas, rect);
     }
     canvas.restore();
+}
+
+bool BoradenMapView::Backdrop::shows(const BoradenMapPicture& picture, const Rect& rect, const Rect& now) const {
+    const BroadenMapGuideInfo& info = *picture.mapInfo;
+    return guideIndex == picture.guideIndex && range == info.stRARange && centre == info.stPos &&
+           exitSequence == info.iExitSequence && links == picture.links.size() &&
+           routeNodeCount == picture.routeNodeCount && guideNodeIndex == picture.guideNodeIndex &&
+           size.width == rect.size.width && size.height == rect.size.height && frame.origin.x == now.origin.x &&
+           frame.origin.y == now.origin.y && frame.size.width == now.size.width &&
+           frame.size.height == now.size.height;
+}
+
+void BoradenMapView::drawBackdrop(Canvas& canvas, const Rect& rect, const BoradenMapPicture& picture) {
+    if (backdrop_ && backdrop_->shows(picture, rect, frame())) {
+        unit_ = backdrop_->unit;
+        angle_ = backdrop_->angle;
+    } else {
+        Backdrop made;
+        made.guideIndex = picture.guideIndex;
+        made.range = picture.mapInfo->stRARange;
+        made.centre = picture.mapInfo->stPos;
+        made.exitSequence = picture.mapInfo->iExitSequence;
+        made.links = picture.links.size();
+        made.routeNodeCount = picture.routeNodeCount;
+        made.guideNodeIndex = picture.guideNodeIndex;
+        made.size = rect.size;
+        made.frame = frame();
+        made.prepared = prepare(picture);
+        made.unit = unit_;
+        made.angle = angle_;
+        made.image = pellox::ui::imageDrawn(rect.size, pellox::ui::Screen::scale(), [&](Canvas& c) {
+            c.translate(rect.size.width / 2, rect.size.height / 2);
+            drawGradualColor_drawRect(c, rect);
+            if (!made.prepared) return;
+            drawRoute_drawrect_links_mapInfo_guideIndex(c, picture);
+            drawGuideRoute_mapInfo_guideIndex(c, picture);
+            drawExitSequence_mapInfo_guideIndex(c, picture);
+        });
+        backdrop_ = std::move(made);
+    }
+    canvas.drawImage(backdrop_->image, Rect(-rect.size.width / 2, -rect.size.height / 2, rect.size.width,
+                                            rect.size.height));
 }
 
 void BoradenMapView::drawGradualColor_drawRect(Canvas& canvas, const Rect& rect) {

@@ -1,7 +1,8 @@
 // The enlarged junction picture of drive guidance: the roads around the next manoeuvre,
 // the route through it with an arrow, the exit numbers of a roundabout, the vehicle and a
-// gauge of the last 200 m. Every drawing reads guidance again; nothing is kept between
-// drawings. Main thread only.
+// gauge of the last 200 m. Every drawing reads guidance again; the picture of a junction
+// (ground, roads, route, arrow and exit numbers) is drawn once and painted again until the
+// junction changes, so a frame draws only the vehicle and the gauge. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "engine/geo/GeoLocation.h"
 #include "guide/records/GuidePointRecords.h"
 #include "guide/records/RouteRecords.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/View.h"
 
 // What one drawing reads of guidance.
@@ -85,7 +87,27 @@ class BoradenMapView : public pellox::ui::View {
     static Point calcCenterPoint_endPoint_distance(const Point& start, const Point& end, double distance);
 
   private:
+    // The picture of one junction at one size, and the scale and turn it was drawn with.
+    struct Backdrop {
+        int guideIndex = -1;
+        GeoRect range;
+        GeoLocation centre;
+        int exitSequence = 0;
+        size_t links = 0;
+        int routeNodeCount = 0;
+        int guideNodeIndex = 0;
+        pellox::ui::Size size;
+        Rect frame;  // the scale depends on it
+        bool prepared = false;
+        double unit = 0;
+        double angle = 0;
+        pellox::ui::Image image;
+        bool shows(const BoradenMapPicture& picture, const Rect& rect, const Rect& frame) const;
+    };
+    void drawBackdrop(Canvas& canvas, const Rect& rect, const BoradenMapPicture& picture);
+
     std::function<BoradenMapPicture()> source_;
+    std::optional<Backdrop> backdrop_;
     // Of the drawing under way.
     double unit_ = 0;
     double angle_ = 0;
