@@ -1,8 +1,9 @@
 // The enlarged junction view drawn full screen in the phone window at 640 x 960 pixels:
 // a roundabout of eight arms, a route of 2000 shape nodes whose junction lies near its
-// end (every drawing converts the route up to the junction), four exit numbers and the
-// gauge. One iteration is one redraw as guidance asks for it, the window painted into its
-// frame as the screen's host paints it. The goal: at most 16 ms, one frame at 60 Hz.
+// end (the junction's first drawing converts the route up to the junction), four exit
+// numbers and the gauge. One iteration is one redraw as guidance asks for it while the car
+// nears the junction, the window painted into its frame as the screen's host paints it.
+// The goal: at most 8 ms wall.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

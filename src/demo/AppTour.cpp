@@ -14,6 +14,7 @@
 #include "guide/events/RGDelegate.h"
 #include "map/control/BMKMapControl.h"
 #include "map/render/MapGLRender.h"
+#include "matching/service/RoadMatchingService.h"
 #include "matching/simulation/SimulatorGuide.h"
 #include "overlay/facade/MapInterface.h"
 #include "screens/framework/UILib_RM.h"
@@ -87,6 +88,7 @@ void AppTour::close() {
     if (!ui_) return;
     RGDelegate::Instance().deallocRGDelegate(&events_);
     SimulatorGuide::Instance().setHandClock(false);
+    RoadMatchingService::setHandClock(false);
     demo::leaveDriveClock();
     prompts_.reset();
     ui_.reset();

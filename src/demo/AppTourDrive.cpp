@@ -51,11 +51,16 @@ void AppTour::driveMove(int64_t ms) {
         return;
     }
     // A recorded fix a second: the tour goes on once matching has stepped every fix given
-    // (a second without a fix waits for nothing).
+    // (a second without a fix waits for nothing), and the estimate carries the car on for
+    // the same second on the same clock, however fast the machine runs the tour.
     demo::moveDriveClock(ms);
     ui_->advance(ms);
-    if (!pellox::foundation::waitOnMainUntil(RoadMatchingService::idle, kThreadsMs))
+    if (!pellox::foundation::waitOnMainUntil(RoadMatchingService::idle, kThreadsMs)) {
         fail("matching did not finish the drive's fix");
+        return;
+    }
+    for (long left = static_cast<long>(ms); RoadMatchingService::advanceClock(&left);) {
+    }
 }
 
 void AppTour::observeDrive() {
@@ -111,6 +116,7 @@ bool AppTour::drive() {
                 "Speed button: 60 km/h"))
             return false;
     } else {
+        RoadMatchingService::setHandClock(true);
         if (!tapNamed("startGuideBtn", "route overview") || !transitionDone("Cell_D_FUGuide", "开始导航")) return false;
         maxMs += 600000;  // the log stands at the start first
     }
@@ -153,6 +159,7 @@ bool AppTour::arrive() {
         if (!tapNamed("m_stopGuideBtn", "arrival")) return false;
     }
     SimulatorGuide::Instance().setHandClock(false);
+    RoadMatchingService::setHandClock(false);
     timeline_.add(demo::driveClockMs(), "guidance_stopped", 0);
     promptNotes_.note(*prompts_, timeline_);
     RGDelegate::Instance().deallocRGDelegate(&events_);

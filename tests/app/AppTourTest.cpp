@@ -1,16 +1,20 @@
 // The tour of the app as scripts/demo runs it, twice in a row against one reference
 // server: every step works both times, and each step's pictures show what the step is
-// about (the map drawn, the dark map, the bubble, the junction gauge's orange).
+// about (the map drawn, the dark map, the bubble, the junction gauge's orange); and once
+// more with the drive guided along the tour's GPS log.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "ProgramRun.h"
 #include "edbfixture/TempFolder.h"
@@ -69,11 +73,12 @@ float meanLuminance(const pellox::gfx::Image& image) {
 }
 
 // The tour program as scripts/demo runs it, and its pictures by name ("01-main-map").
-ProgramRun runTour(const fs::path& out, std::map<std::string, pellox::gfx::Image>* pictures) {
+ProgramRun runTour(const fs::path& out, std::map<std::string, pellox::gfx::Image>* pictures, bool replay = false) {
     const ProgramRun run = runProgram(std::string("'") + std::getenv("PELLOX_TOUR") + "' --bundle '" +
                                       std::getenv("PELLOX_BUNDLE") + "' --server '" +
                                       std::getenv("PELLOX_REFSERVER_DIR") + "' --traces '" +
-                                      std::getenv("PELLOX_SAMPLECITY") + "/traces' --out '" + out.string() + "'");
+                                      std::getenv("PELLOX_SAMPLECITY") + "/traces' --out '" + out.string() + "'" +
+                                      (replay ? " --replay" : ""));
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(out, ec))
         if (e.path().extension() == ".png" && e.path().stem() != "contact")
@@ -119,5 +124,33 @@ void tourShowsEachStep(const char* name) {
 // the server the first one used.
 TEST(AppTour, AFirstRunShowsEachStepsState) { tourShowsEachStep("first"); }
 TEST(AppTour, ASecondRunAgainstTheSameServerShowsEachStepsState) { tourShowsEachStep("second"); }
+
+// How often each event stands in the timeline.
+std::map<std::string, int> timelineEvents(const fs::path& file) {
+    std::map<std::string, int> events;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        const nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
+        if (event.is_object()) ++events[event.value("event", "")];
+    }
+    return events;
+}
+
+// The drive guided along the tour's GPS log: however fast the machine, it passes the
+// route's seven guide points with the same sixteen prompts, opens the enlarged junction
+// and arrives.
+TEST(AppTour, TheReplayedDriveKeepsItsGuidePointsAndPromptsAndOpensTheJunction) {
+    edbfixture::TempFolder folder;
+    std::map<std::string, pellox::gfx::Image> shots;
+    const ProgramRun run = runTour(folder.path() / "replay", &shots, true);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::map<std::string, int> events = timelineEvents(folder.path() / "replay" / "timeline.jsonl");
+    const auto times = [&](const char* name) { return events.count(name) ? events.at(name) : 0; };
+    EXPECT_EQ(times("guide_point"), 7);
+    EXPECT_EQ(times("prompt_request"), 16);
+    EXPECT_EQ(times("junction_view"), 1);
+    EXPECT_EQ(times("arrival"), 1);
+    EXPECT_EQ(shots.count("04-junction"), 1u);
+}
 
 }  // namespace

@@ -115,6 +115,9 @@ void Cell_D_FUGuide::fristInCell() {
     m_iViewScale = kGuideScale;
     m_iMapMode = kHeadingUp;
     MapInterface::returnUserLocation_state_animated(m_iViewScale, static_cast<uint32_t>(m_iMapMode), false);
+    // The map follows the car now, whatever the screens before left scrolled: guidance's
+    // enlarged junctions must open.
+    m_bIsScroll = getMAPIsSroll();
     RGServer::setDriveIsSimpleRoute(false);
     m_bIsClockMap = false;
     setIsClickMap(false);

@@ -122,6 +122,24 @@ TEST_F(DriveGuideScreenTest, AJunctionOpensTurningWithTheDeviceUnlessTheMapIsScr
     EXPECT_EQ(depth(), 2u);
 }
 
+// The planner and the route overview leave the main map scrolled away from the car; the
+// guidance screen brings it back to the car, and its junctions open.
+TEST_F(DriveGuideScreenTest, EnteredFromAMapLeftScrolledItFollowsTheCarAndOpensJunctions) {
+    guide_->returnLastCell(false);
+    h->advance(1000);
+    MainMapInfo scrolled;
+    scrolled.scrolled = 1;
+    UILib_UIDef::setMainMapInfo(scrolled);
+    guide_ = std::dynamic_pointer_cast<Cell_D_FUGuide>(CellFactory::Instance().makeCell("Cell_D_FUGuide"));
+    ASSERT_TRUE(guide_);
+    main_->pushToViewController_animated(guide_, false);
+    h->advance(1000);
+    EXPECT_FALSE(guide_->m_bIsScroll);
+    GuideControl::Instance().setBordenMapGuideIndex(2);
+    deliver(kRGEventBroadenShow);
+    EXPECT_EQ(depth(), 3u) << "the junction opened";
+}
+
 TEST_F(DriveGuideScreenTest, ASpeedLimitCameraShowsItsLimit) {
     LimitSpeedPosInfo camera;
     camera.usType = 5;
