@@ -11,6 +11,7 @@
 #include "engine/net/NetMiddleware.h"
 #include "engine/net/ServiceCodes.h"
 #include "engine/settings/EDBSettingSlot.h"
+#include "platform/foundation/RunLoop.h"
 #include "userdata/content/PushServerMessage.h"
 #include "wait/WaitFor.h"
 
@@ -125,7 +126,7 @@ TEST_F(PushMessageTest, ItemWithoutContextKeepsTheFirstAndMovesNothing) {
     MapScreen screen("main", &log);
     manager_->setPushServerMessageDelegate(&screen);
     fetchAndWait();
-    waitMain([] { return false; });  // let anything queued for the screens run
+    pellox::foundation::settleMainQueue();  // what the fetch queued for the screens runs
     EXPECT_EQ(1u, store_->db_get_allInfo().size());
     EXPECT_EQ(0, badge_.num());
     EXPECT_EQ(0.0, lastSendTime());
