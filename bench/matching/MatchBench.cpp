@@ -5,9 +5,9 @@
 // on the true road.
 //
 // The full service step: each fix through RoadMatching::correcting as the service's thread
-// runs it, with the settings store on disk (the last position written at every fix) and
-// the road network loaded from the block cache on disk as the car moves on; the goal is
-// 100,000 fixes a second on one core.
+// runs it, with the settings store on disk (the last position written at most once a
+// second of the drive's clock) and the road network loaded from the block cache on disk
+// as the car moves on; the goal is 100,000 fixes a second on one core.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
