@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -59,6 +62,57 @@ TEST(WavFolderOutput, WritesEachStreamAsTheNextWavFileKeepingOldOnes) {
         EXPECT_EQ(kPromptFormat, info.format);
         EXPECT_EQ(pcm, std::vector<uint8_t>(bytes.begin() + long(info.dataOffset), bytes.end()));
     }
+}
+
+// Files of this process may grow to `bytes` only, as on a disk that fills up.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldSignal_);
+    }
+
+  private:
+    rlimit old_{};
+    void (*oldSignal_)(int) = nullptr;
+};
+
+TEST(WavFolderOutput, AFileThatCannotBeWrittenWholeIsRemovedAndTheStreamFails) {
+    TempFolder tmp;
+    WavFolderOutput output(tmp.path());
+    const std::vector<uint8_t> pcm(64 * 1024, 1);
+    struct Case {
+        const char* name;
+        rlim_t room;
+        size_t samples;
+    };
+    const Case cases[] = {
+        {"no room for the header", 0, 100},
+        {"no room for the samples", 20000, pcm.size()},
+        {"the samples cut at the end", 100, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool written = false;
+        {
+            FileSizeLimit full(c.room);
+            auto stream = output.open(kPromptFormat);
+            written = stream && stream->write(pcm.data(), c.samples) && stream->finish();
+        }
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(fs::is_empty(tmp.path()));
+    }
+    auto stream = output.open(kPromptFormat);
+    ASSERT_TRUE(stream);
+    EXPECT_TRUE(stream->write(pcm.data(), 100) && stream->finish());
+    EXPECT_FALSE(fs::is_empty(tmp.path()));
 }
 
 TEST(WavFolderOutput, CreatesItsFolderAndRefusesOneItCannotMake) {
