@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <ctime>
-#include <string_view>
 #include <utility>
 #include <filesystem>
 #include <system_error>
@@ -34,23 +33,6 @@ std::string moveAside(const std::string& file) {
         if (fs::exists(file + part, ec)) fs::rename(file + part, aside + part, ec);
     }
     return aside;
-}
-
-// SQLite's quick check: true only for a file that reads whole and answers "ok".
-int quickCheck(sqlite3* db, bool* sound) {
-    *sound = false;
-    sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check;", -1, &statement, nullptr);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(statement);
-        if (rc == SQLITE_ROW) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-            *sound = text && std::string_view(text) == "ok";
-            rc = SQLITE_OK;
-        }
-    }
-    sqlite3_finalize(statement);
-    return rc;
 }
 
 }  // namespace
@@ -123,7 +105,7 @@ DBManger::Opened DBManger::openStore(const std::string& file) {
     // Every use holds lock_ (a Session), so SQLite's own per-call mutex is pure cost.
     if (db_.open_DBSerialisedByOwner(file.c_str()) != 0) return Opened::Failed;
     bool sound = false;
-    const int rc = quickCheck(db_.g_handle_db(), &sound);
+    const int rc = DB_QuickCheck(db_.g_handle_db(), &sound);
     if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || (rc == SQLITE_OK && !sound)) return Opened::Damaged;
     if (rc != SQLITE_OK || sqlite3_db_readonly(db_.g_handle_db(), "main") == 1) return Opened::Failed;
     // Each change is one statement: the write-ahead log keeps it to one write, not a sync
