@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +11,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/Wav.h"
 #include "platform/audio/WavFolderOutput.h"
+#include "support/disk/FullDiskAfter.h"
 
 namespace fs = std::filesystem;
 using namespace pellox::audio;
@@ -64,26 +62,6 @@ TEST(WavFolderOutput, WritesEachStreamAsTheNextWavFileKeepingOldOnes) {
     }
 }
 
-// Files of this process may grow to `bytes` only, as on a disk that fills up.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldSignal_);
-    }
-
-  private:
-    rlimit old_{};
-    void (*oldSignal_)(int) = nullptr;
-};
-
 TEST(WavFolderOutput, AFileThatCannotBeWrittenWholeIsRemovedAndTheStreamFails) {
     TempFolder tmp;
     WavFolderOutput output(tmp.path());
@@ -102,7 +80,7 @@ TEST(WavFolderOutput, AFileThatCannotBeWrittenWholeIsRemovedAndTheStreamFails) {
         SCOPED_TRACE(c.name);
         bool written = false;
         {
-            FileSizeLimit full(c.room);
+            FullDiskAfter full(c.room);
             auto stream = output.open(kPromptFormat);
             written = stream && stream->write(pcm.data(), c.samples) && stream->finish();
         }
