@@ -152,6 +152,19 @@ TEST_F(AccountServiceTest, AnUnverifiedPeerGetsNothing) {
     EXPECT_TRUE(server_.received("https_rogue").value("messages", json::array()).empty());
 }
 
+// A login answered with no token has failed, whatever code it carries.
+TEST_F(AccountServiceTest, ALoginWithoutATokenFails) {
+    for (const char* reply : {"{}", R"({"error_code":"00000","msg":"ok"})"}) {
+        SCOPED_TRACE(reply);
+        ASSERT_TRUE(knob("oauth2/access_token", {{"fault", "body"}, {"text", reply}}));
+        OauthInfo oauth;
+        const RespondMsgInfo result = login(kSeedAccount, kSeedPassword, oauth);
+        EXPECT_NE(RespondStatus::Success, result.status());
+        EXPECT_EQ(kUnknownErrorMsg, result.msg().value_or(""));
+        EXPECT_FALSE(oauth.accessToken());
+    }
+}
+
 TEST_F(AccountServiceTest, RenewalRotatesTheStoredTokensAndSpendsTheOldOne) {
     OauthInfo none;
     EXPECT_EQ(0, UserQJService::refleshAccountTokenInfo_oauthInfo(std::string(kSeedAccount), &none));
