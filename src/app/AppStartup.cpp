@@ -1,6 +1,9 @@
 #include "app/AppStartup.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <system_error>
 
 #include "app/AppContent.h"
 #include "app/EngineEvents.h"
@@ -12,6 +15,7 @@
 #include "engine/net/NetMiddleware.h"
 #include "engine/os/THP.h"
 #include "engine/os/UPF.h"
+#include "engine/os/UserNotice.h"
 #include "engine/sound/SoundManager.h"
 #include "guide/area/AreaGuide.h"
 #include "guide/control/DriveRouteControl.h"
@@ -52,6 +56,23 @@ void App_InitPlatform(int32_t width, int32_t height) {
     const std::string resPath = pellox::foundation::bundlePath();
     Screen_SetSize(width, height);
     App_LoadConfig(resPath.c_str());
+    App_CheckDataFolder();
+}
+
+bool App_CheckDataFolder() {
+    const char* edb = UPF_Config_GetEDBPath();
+    const std::string folder = edb ? edb : "";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const std::string probe = folder + "/.write-probe";
+    bool writable = !folder.empty();
+    if (writable) {
+        std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+        writable = static_cast<bool>(out << "probe" << std::flush);
+    }
+    std::filesystem::remove(probe, ec);
+    if (!writable) pellox::notice::say("数据目录无法写入：" + folder + "，地图、设置和收藏都无法保存");
+    return writable;
 }
 
 int App_StartEngine(int32_t /*width*/, int32_t /*height*/) {

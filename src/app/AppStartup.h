@@ -10,6 +10,9 @@ void App_LoadConfig(const char* resPath);
 // Phone services, screen size in pixels, configuration from the bundle; the GL display
 // starts opening on a thread of its own.
 void App_InitPlatform(int32_t width, int32_t height);
+// Tells the user once when the configured data folder cannot be written: nothing would be
+// kept (map blocks, settings, favourites). True when it can.
+bool App_CheckDataFolder();
 // The engine bring-up; returns 0. The size is not used further.
 int App_StartEngine(int32_t width, int32_t height);
 

@@ -6,6 +6,7 @@
 #include "app/AppStartup.h"
 #include "app/Cell_Load.h"
 #include "app/PhoneIF.h"
+#include "engine/os/UserNotice.h"
 #include "engine/settings/EDBManger.h"
 #include "engine/settings/EDBSettingSlot.h"
 #include "engine/sound/SoundManager.h"
@@ -13,6 +14,7 @@
 #include "matching/location/LocationProvider.h"
 #include "matching/service/RoadMatchingService.h"
 #include "overlay/facade/MapInterface.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Window.h"
 #include "screens/framework/Cell.h"
@@ -20,6 +22,7 @@
 #include "screens/framework/UILib_UIDef.h"
 #include "screens/framework/UINavi.h"
 #include "search/codetables/UIStartLog.h"
+#include "screens/widgets/UIToast.h"
 #include "search/version/VersionUpdata.h"
 #include "userdata/content/Advertisement.h"
 #include "userdata/content/UserRegister.h"
@@ -49,11 +52,16 @@ TarvaneAppDelegate::TarvaneAppDelegate(std::shared_ptr<pellox::ui::Window> windo
     : m_window(std::move(window)) {}
 
 TarvaneAppDelegate::~TarvaneAppDelegate() {
+    pellox::notice::setHandler(nullptr);
     m_timer.invalidate();
     if (m_window) m_window->setRootViewController(nullptr);
 }
 
 bool TarvaneAppDelegate::application_didFinishLaunchingWithOptions() {
+    // What the engine must tell the user shows as a toast over whatever screen is up.
+    pellox::notice::setHandler([](const std::string& text) {
+        pellox::foundation::performOnMainThread([text] { UIToast::Instance().showToast(text); });
+    });
     // Made here: the window needs the running application.
     if (!m_window) m_window = std::make_shared<pellox::ui::Window>();
     m_navigationController = std::make_shared<UINavi>(std::make_shared<Cell_Load>());

@@ -15,6 +15,7 @@
 #include "engine/sound/SoundManager.h"
 #include "guide/prompt/RG_SoundManage.h"
 #include "platform/audio/AudioOutput.h"
+#include "platform/audio/Wav.h"
 
 namespace demo {
 
@@ -25,13 +26,13 @@ inline void speakIntoFolder(const std::filesystem::path& folder) {
 }
 
 // The WAV files written into the folder so far, in the order of their numbered names;
-// a file without samples past its 44-byte header (a failed write) is not one.
+// only whole ones with samples count (not a failed write, nor one still being written).
 inline std::vector<std::filesystem::path> wavFiles(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> out;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
-        std::error_code sizeError;
-        if (e.path().extension() == ".wav" && e.file_size(sizeError) > 44 && !sizeError) out.push_back(e.path());
+        if (e.path().extension() == ".wav" && pellox::audio::isCompleteWavFile(e.path().string()))
+            out.push_back(e.path());
     }
     std::sort(out.begin(), out.end());
     return out;

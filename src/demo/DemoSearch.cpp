@@ -47,6 +47,27 @@ class TransitOutcome : public SrchProtocol {
     }
 };
 
+// What a search that found nothing to show went through, in words.
+std::string failure(int32_t state) {
+    switch (state) {
+        case -1:
+            return "the search did not end in time";
+        case kSrchStateFound:
+        case kSrchStateNothing:
+            return "nothing found";
+        case kSrchStateNetFailed:
+            return "the server did not answer in time";
+        case kSrchStateUnreadable:
+            return "the server's reply could not be read";
+        case kSrchStateNoKeyword:
+            return "no search word";
+        case kSrchStateFailed:
+            return "the search could not run";
+        default:
+            return "the search failed (state " + std::to_string(state) + ")";
+    }
+}
+
 // Runs the queued searches to their end and delivers their outcomes.
 void settleSearches() {
     SearchInside::Instance()->joinWorker(kSearchWaitMs);
@@ -85,7 +106,7 @@ void showBusLinesNearStart(const GeoLocation& start) {
     SrchServerIF::Srch_deallocSrchDelegate(&named);
     const std::vector<SearchRslt>* places = SrchServerIF::getPOISearchResult(kSrchName);
     if (!demo::step("The bus stop nearest the start", named.success && places && !places->empty(),
-                    places && !places->empty() ? places->front().poiName : "state " + std::to_string(named.state)))
+                    places && !places->empty() ? places->front().poiName : failure(named.state)))
         return;
     const std::string stopName = strip(places->front().poiName, "公交站");
 
@@ -114,7 +135,7 @@ void showBusLinesNearStart(const GeoLocation& start) {
                     ok ? "lines " + (*stops)->front().m_strRelativeLine + "; " +
                              std::to_string(SrchServerIF::getBusSearchResultTotalCount(kSrchBusRoutesFound)) +
                              " lines stop there:"
-                       : "state " + std::to_string(outcome.state)))
+                       : failure(outcome.state)))
         return;
     for (const BusRouteBaseInfo& line : **found) {
         demo::say("          " + line.m_strRouteName + "  " + line.m_strStartTime + "-" + line.m_strEndTime + "  every " +
@@ -147,7 +168,7 @@ void showCrossingAtDestination(const SearchRslt& dest) {
                              " of " + dest.poiName + "; " +
                              std::to_string(SrchServerIF::getIntersectionSrchResultTotalCount(kSrchIntersectionOneRoad)) +
                              " along the road"
-                       : "state " + std::to_string(outcome.state)))
+                       : failure(outcome.state)))
         return;
     SrchServerIF::Srch_HistoryCity_Insert_code_type("北平市", list->front().m_iCityCode / 100 * 100,
                                                     kSrchIntersectionOneRoad);
@@ -184,7 +205,7 @@ std::optional<GeoLocation> DemoSearch_FindPlace(const std::string& keyword, cons
     const bool found = outcome.success && outcome.state == kSrchStateFound && places && !places->empty();
     demo::step("Name search for \"" + keyword + "\" (service 10030006)", found,
                found ? std::to_string(SrchServerIF::getPOISearchResultTotalCount(kSrchName)) + " places, page 1:"
-                     : "state " + std::to_string(outcome.state));
+                     : failure(outcome.state));
     if (!found) return std::nullopt;
     for (size_t i = 0; i < places->size(); ++i) {
         const SearchRslt& p = (*places)[i];

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "demo/DemoSteps.h"
+#include "engine/net/UINetDeal.h"
 #include "guide/server/RGServer.h"
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/account/UserQJEDBManger.h"
@@ -34,6 +35,13 @@ bool syncSettled() {
     return true;
 }
 
+// The server's answer in words; for no answer, why none came (a certificate refused).
+std::string answerText(const RespondMsgInfo& answer) {
+    std::string text = answer.msg().value_or("");
+    if (answer.status() == RespondStatus::NoAnswer) text += " (" + UINetDeal::lastHttpFailure() + ")";
+    return text;
+}
+
 void fullSync() {
     UserDataSend::Instance().addRequest(kAllCategory);
     UserDataSend::Instance().sendUserData();
@@ -58,7 +66,7 @@ bool secondDeviceReadsBack(const std::string& account, const std::string& passwo
     OauthInfo tokens;
     const RespondMsgInfo loggedIn = UserQJService::passwordLogin(account, password, &tokens);
     bool ok = step("Second device logged in to " + account, loggedIn.status() == RespondStatus::Success,
-                   second.string());
+                   loggedIn.status() == RespondStatus::Success ? second.string() : answerText(loggedIn));
     if (ok) {
         UserQJEDBManger::Instance().refleshUserOauthInfo(&tokens);
         user.setUserLogined(UserLoginState::NotRenewed);  // no merge on this device
@@ -167,12 +175,13 @@ bool signUpAndMerge(const std::function<std::string(long)>& pictureCode) {
     signUp.setVerify(code);
     RespondMsgInfo registered;
     UserQJService::userRegister_returnMsg(&signUp, &registered);
-    if (!step("Signed up", registered.status() == RespondStatus::Success, registered.msg().value_or(""))) return false;
+    if (!step("Signed up", registered.status() == RespondStatus::Success, answerText(registered))) return false;
 
     OauthInfo tokens;
     const RespondMsgInfo loggedIn = UserQJService::passwordLogin(account, password, &tokens);
     if (!step("Logged in with the password", loggedIn.status() == RespondStatus::Success,
-              "tokens for " + std::to_string(tokens.expireTime()) + " s"))
+              loggedIn.status() == RespondStatus::Success ? "tokens for " + std::to_string(tokens.expireTime()) + " s"
+                                                          : answerText(loggedIn)))
         return false;
     // As the login screen does: tokens kept (in the keychain), the account remembered,
     // the user online, then the switch that merges what was kept logged out.

@@ -237,13 +237,15 @@ int main(int argc, char** argv) {
     request.stStartPoint = start;
     request.stDestPoint = dest;
     RGServer::RG_StartCalcRoute(request);
-    const bool planned = foundation::waitOnMainUntil([&] { return !events.pending.empty(); }, kLoadMs) &&
-                         events.pending.front() == kRGEventCalcRouteFinish;
+    const bool answered = foundation::waitOnMainUntil([&] { return !events.pending.empty(); }, kLoadMs);
+    const bool planned = answered && events.pending.front() == kRGEventCalcRouteFinish;
     const auto summary = RGServer::getDriveAllRouteInfo();
     if (!step("A drive route planned across the sample city (service 10040001)", planned && summary,
               summary ? std::to_string(summary->ulTotalLen) + " m, " + std::to_string(summary->ulCostTime) + " s, " +
                             std::to_string(RGServer::getDriveRouteGuidePosCnt(kUseKindAll)) + " guide points"
-                      : "no route"))
+                      : !answered ? "the route planning did not end in time"
+                      : events.pending.front() == kRGEventCalcRouteNetFail ? "the route server did not answer in time"
+                                                                            : "the server found no route between the two"))
         return 1;
     showRoute();
     demo::rememberDestination(dest);

@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 
 #include "AppShellCase.h"
+#include "app/AppStartup.h"
+#include "edbfixture/TempFolder.h"
+#include "engine/os/UserNotice.h"
+#include "platform/foundation/Paths.h"
 #include "engine/settings/EDBManger.h"
 #include "engine/settings/EDBSettingSlot.h"
 #include "engine/sound/SoundManager.h"
@@ -55,6 +61,25 @@ TEST_F(AppShell, WithoutPicturesTheMainMapFollowsTheEngineStart) {
     EXPECT_EQ(load_->handOvers(), 1);
     // What the screens ask of the map reaches the shared map's control.
     EXPECT_EQ(MapInterface::mapControl(), &BMKMapControl::Instance());
+}
+
+// A data folder that cannot be written keeps nothing: the user hears it at start, once.
+TEST_F(AppShell, ADataFolderThatCannotBeWrittenIsSaidOnScreenOnce) {
+    pellox::notice::resetForTest();
+    // A bundle whose data folder would lie under a file.
+    static const edbfixture::TempFolder blocked;  // outlives the engine that reads it
+    const std::filesystem::path bundle = blocked.path() / "Pellox.app";
+    std::filesystem::copy(processBundle(), bundle, std::filesystem::copy_options::recursive);
+    std::ofstream(blocked.path() / "Documents") << "a file";
+    pellox::foundation::setBundlePath(bundle.string());
+    launch();
+    const std::string folder = bundle.string() + "/../Documents/EDB/";
+    const std::string said = "数据目录无法写入：" + folder + "，地图、设置和收藏都无法保存";
+    EXPECT_TRUE(harness_->waitUntil([&] { return harness_->findByText(said) != nullptr; }, kEngineWaitMs));
+    EXPECT_EQ((std::vector<std::string>{said}), pellox::notice::said());
+    EXPECT_FALSE(App_CheckDataFolder());
+    EXPECT_EQ(1u, pellox::notice::said().size());
+    pellox::notice::resetForTest();
 }
 
 TEST_F(AppShell, TheAppraisalPromptOpensTheStoreReviewPage) {

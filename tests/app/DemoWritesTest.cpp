@@ -12,30 +12,11 @@
 #include "demo/DemoPicture.h"
 #include "demo/DemoPrompts.h"
 #include "demo/DriveTimeline.h"
+#include "platform/audio/Wav.h"
 #include "edbfixture/TempFolder.h"
+#include "support/disk/FullDiskAfter.h"
 
 namespace {
-
-// A disk that takes only the first `bytes` of any file while it lives (the process's
-// file-size limit; the signal it sends is ignored, so a write past it just fails).
-class FullDiskAfter {
-  public:
-    explicit FullDiskAfter(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FullDiskAfter() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldSignal_);
-    }
-
-  private:
-    rlimit old_{};
-    void (*oldSignal_)(int) = nullptr;
-};
 
 pellox::gfx::Image picture(int width, int height) {
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
@@ -104,7 +85,11 @@ TEST(DemoWrites, AWavFileWithoutSamplesIsNotAPromptSpoken) {
     edbfixture::TempFolder folder;
     std::ofstream(folder.file("0001.wav"));                                  // the write failed at once
     std::ofstream(folder.file("0002.wav")) << std::string(44, 'h');          // a header only
-    std::ofstream(folder.file("0003.wav")) << std::string(44 + 320, 's');    // a prompt
+    const auto header = pellox::audio::makeWavHeader(pellox::audio::kPromptFormat, 320);
+    const std::string head(header.begin(), header.end());
+    std::ofstream(folder.file("0003.wav")) << head << std::string(320, 's');  // a prompt
+    std::ofstream(folder.file("0004.wav")) << head << std::string(100, 's');  // cut by a full disk
+    std::ofstream(folder.file("0005.wav")) << std::string(44 + 320, 's');    // no header
     const auto files = demo::wavFiles(folder.path());
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].filename(), "0003.wav");

@@ -12,10 +12,14 @@
 
 namespace fuzzfiles {
 
-// A fresh folder under the temporary folder, removed at exit.
+// A fresh folder, removed at exit: in memory where the system offers it, since a file
+// rewritten on a disk is flushed at every close (the run would wait on the disk).
 inline const std::filesystem::path& folder() {
     static const std::filesystem::path dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pellox-fuzz-XXXXXX").string();
+        std::error_code ec;
+        const std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "pellox-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         std::atexit([] { std::error_code ec; std::filesystem::remove_all(folder(), ec); });
         return std::filesystem::path(pattern);

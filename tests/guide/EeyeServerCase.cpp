@@ -25,15 +25,7 @@ void ServerCase::TearDown() {
 }
 
 bool ServerCase::fault(nlohmann::json options) const {
-    // A whole reply carried with another status.
-    if (options.contains("reply_status")) {
-        const nlohmann::json status = {{"cmd", "status"}, {"code", code_}, {"status", options["reply_status"]},
-                                       {"count", options.value("count", 1)}};
-        return server_.command(status).value("ok", false);
-    }
-    options["cmd"] = "service";
-    options["code"] = code_;
-    return server_.command(options).value("ok", false);
+    return server_.service(code_, std::move(options));
 }
 
 std::vector<std::string> ServerCase::requests() const {

@@ -129,6 +129,17 @@ TEST_F(WalkBusControlTest, ATextTooLongForTheKeyGoesWithoutIt) {
     const std::string text = WalkRouteControl::makeWalkRouteURL_url(named);
     EXPECT_EQ(text.size(), RouteServiceControl::kRequestSize - 1);
     EXPECT_EQ(text.find("&key="), std::string::npos);
+    // Shorter, with room for the version but not the key: the version goes alone.
+    bool found = false;
+    for (size_t n = 250; n < 400 && !found; ++n) {
+        named.DestPtName = std::string(n, '\xE5');
+        const std::string shorter = WalkRouteControl::makeWalkRouteURL_url(named);
+        if (shorter.find("&key=") != std::string::npos) continue;
+        found = true;
+        EXPECT_TRUE(shorter.ends_with("%E5&vercode=98")) << n;
+        EXPECT_LT(shorter.size(), RouteServiceControl::kRequestSize);
+    }
+    EXPECT_TRUE(found);
 }
 
 TEST_F(WalkBusControlTest, ARepeatAfterASuccessIsAnsweredWithoutTheServer) {

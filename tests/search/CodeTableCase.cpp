@@ -52,9 +52,7 @@ void CodeTableCase::restart() {
 }
 
 bool CodeTableCase::options(const std::string& code, nlohmann::json opts) const {
-    opts["cmd"] = "service";
-    opts["code"] = code;
-    return server_.command(opts).value("ok", false);
+    return server_.service(code, std::move(opts));
 }
 
 std::vector<std::string> CodeTableCase::requests(const std::string& code) const {

@@ -121,6 +121,7 @@ TEST_F(CodeTableUpdateTest, AFailedRegionImportKeepsTableAndVersion) {
         {"a code out of range", {{"fault", "body"}, {"text", R"([{"name":"甲","first_letter":"J","admin_code":-5}])"}}, false},
         {"cut reply", {{"fault", "cut"}, {"at", 100}}, false},
         {"error status", {{"fault", "status"}, {"status", 500}}, false},
+        {"a whole reply with status 500", {{"reply_status", 500}}, false},
         {"no answer (the channel tries twice)", {{"fault", "drop"}, {"count", 2}}, false},
         {"insert failure", {{"fault", "body"}, {"text", R"([{"name":"甲","first_letter":"J","admin_code":1,
             "cities":[{"name":"乙","first_letter":"Y","admin_code":2,"dists":[{"name":"丙","first_letter":"B","admin_code":3},
@@ -151,6 +152,7 @@ TEST_F(CodeTableUpdateTest, AFailedCategoryImportKeepsTableAndVersion) {
         {{"fault", "omit"}, {"key", "code"}},
         {{"fault", "empty"}},
         {{"fault", "body"}, {"text", R"([{"name":"甲","code":1,"childs":[{"name":"乙"}]}])"}},
+        {{"reply_status", 500}},
     };
     for (const nlohmann::json& fault : faults) {
         SCOPED_TRACE(fault.dump());

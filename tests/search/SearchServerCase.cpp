@@ -65,9 +65,7 @@ void ServerCase::TearDown() {
 }
 
 bool ServerCase::fault(const std::string& code, nlohmann::json options) const {
-    options["cmd"] = "service";
-    options["code"] = code;
-    return server_.command(options).value("ok", false);
+    return server_.service(code, std::move(options));
 }
 
 std::vector<std::string> ServerCase::requests(const std::string& code) const {

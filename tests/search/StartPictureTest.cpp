@@ -85,6 +85,7 @@ TEST_F(StartPictureTest, AFailedDownloadKeepsThePictureAndIsRetried) {
         {"answer not JSON", kPictureCode, {{"fault", "garbage"}}},
         {"answer without icon", kPictureCode, {{"fault", "omit"}, {"key", "icon"}}},
         {"no answer", kPictureCode, {{"fault", "drop"}, {"count", 2}}},
+        {"answer with status 500", kPictureCode, {{"reply_status", 500}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -171,7 +171,7 @@ TEST_F(VersionCheckTest, ACheckUpdatesTheTablesAndTheStartPicture) {
 TEST_F(VersionCheckTest, AFailedCheckChangesNothing) {
     const nlohmann::json faults[] = {
         {{"fault", "drop"}, {"count", 2}}, {{"fault", "garbage"}}, {{"fault", "status"}, {"status", 503}},
-        {{"fault", "cut"}},
+        {{"fault", "cut"}}, {{"reply_status", 500}},
         {{"fault", "omit"}, {"key", "components"}, {"level", 2}, {"description", nullptr}},
     };
     for (const nlohmann::json& f : faults) {

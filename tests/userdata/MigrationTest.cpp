@@ -10,6 +10,7 @@
 
 #include "MigrationCase.h"
 #include "edbfixture/TempFolder.h"
+#include "engine/os/UserNotice.h"
 #include "userdata/migrate/DataCompatibl.h"
 #include "userdata/account/UserQJEDBManger.h"
 #include "userdata/store/DBManger.h"
@@ -193,6 +194,53 @@ TEST_F(MigrationTest, AFailedConversionKeepsTheOldFilesAndTriesAgain) {
     EXPECT_EQ(3, UserDataHistoryDestManger::Instance().getUserDataCnt());
     // The tracks were converted at the first start and not again.
     EXPECT_EQ(2u, UserDataTrackManger::Instance().getUserData().value_or(std::vector<userTrackInfo>{}).size());
+}
+
+// An old file that cannot be read whole is no conversion done: its files stay, the next
+// start tries again without doubling what came over, and the user is told where they are.
+TEST_F(MigrationTest, ADamagedOldFileKeepsTheOldFilesAndIsSaid) {
+    struct Case {
+        const char* name;
+        const char* file;
+        bool cut;  // else random bytes
+    };
+    const Case cases[] = {
+        {"userdata.db cut in half", "userdata.db", true},
+        {"usertrack.db of random bytes", "usertrack.db", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        useDevice(c.file);
+        ASSERT_TRUE(edbfixture::writePreviousVersionFolder(data_, edbfixture::PreviousFolder{}));
+        const std::string file = data_ + c.file;
+        std::string bytes;
+        {
+            std::ifstream in(file, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        ASSERT_GT(bytes.size(), 4096u);
+        if (c.cut) {
+            bytes.resize(bytes.size() / 2);
+        } else {
+            for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7919 % 251);
+        }
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        pellox::notice::resetForTest();
+
+        start();
+        EXPECT_EQ(kRetry, marker());
+        EXPECT_TRUE(exists("userdata.db"));
+        EXPECT_TRUE(exists("usertrack.db"));
+        const auto said = pellox::notice::said();
+        ASSERT_EQ(1u, said.size());
+        EXPECT_NE(std::string::npos, said[0].find(data_ + "userdata.db"));
+        const size_t converted = storedRecords();
+
+        start();
+        EXPECT_EQ(kRetry, marker());
+        EXPECT_EQ(converted, storedRecords()) << "nothing doubled";
+        EXPECT_TRUE(exists(c.file));
+    }
 }
 
 TEST_F(MigrationTest, OnlyTheObsoleteNamesAreRemoved) {

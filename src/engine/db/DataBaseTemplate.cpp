@@ -185,6 +185,23 @@ void DataBaseTemplate::dropKeptStatements() {
     kept_.clear();
 }
 
+int DB_QuickCheck(sqlite3* db, bool* sound) {
+    *sound = false;
+    if (!db) return SQLITE_MISUSE;
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check;", -1, &statement, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            *sound = text && std::strcmp(text, "ok") == 0;
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(statement);
+    return rc;
+}
+
 int DataBaseTemplate::open_DB(const char* path) { return openWith(path, 0); }
 
 int DataBaseTemplate::open_DBSerialisedByOwner(const char* path) { return openWith(path, SQLITE_OPEN_NOMUTEX); }

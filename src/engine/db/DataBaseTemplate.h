@@ -12,6 +12,11 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+// SQLite's quick check of the whole file: SQLITE_OK with *sound true only when every page
+// reads and the answer is "ok"; SQLITE_NOTADB or SQLITE_CORRUPT when the file is damaged;
+// another code when the check itself could not run (a lock, no memory).
+int DB_QuickCheck(sqlite3* db, bool* sound);
+
 class DataBaseTemplate {
 public:
     DataBaseTemplate() = default;

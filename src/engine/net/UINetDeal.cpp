@@ -5,6 +5,7 @@
 
 #include "engine/config/Config.h"
 #include "engine/net/NetMiddleware.h"
+#include "engine/os/UPF.h"
 #include "platform/foundation/HttpClient.h"
 
 namespace {
@@ -12,6 +13,14 @@ namespace {
 constexpr long kHttpTimeoutMs = 15000;
 
 bool succeeded(long status) { return status >= 200 && status <= 299; }
+
+thread_local std::string tLastHttpFailure;
+
+// Scheme and host only: the rest of an address may carry keys.
+std::string siteOf(const std::string& url) {
+    const size_t host = url.find("://");
+    return url.substr(0, host == std::string::npos ? 0 : url.find('/', host + 3));
+}
 
 bool httpCall(const char* method, const char* url, const std::string* body, const char* contentType,
               long timeoutMs, std::string* returnData) {
@@ -25,6 +34,9 @@ bool httpCall(const char* method, const char* url, const std::string* body, cons
     const char* caFile = UPF_Config_GetCAFile();
     if (caFile) request.extraCAFile = caFile;
     HttpResponse response = HttpClient::send(request);
+    tLastHttpFailure = response.error;
+    // A refused certificate may be an attack on the user: never only "no network".
+    if (response.untrustedPeer) UPF_ConsoleLog("[NET] %s refused: %s\n", siteOf(request.url).c_str(), response.error.c_str());
     if (!response.received) return false;
     if (returnData) *returnData = std::move(response.body);
     return succeeded(response.status);
@@ -105,6 +117,8 @@ bool UINetDeal::sendRequestByURL_body_returnData(const char* url, const std::str
                                                  std::string* returnData) {
     return httpCall("GET", url, body, nullptr, HttpRequest::kDefaultTimeoutMs, returnData);
 }
+
+std::string UINetDeal::lastHttpFailure() { return tLastHttpFailure; }
 
 int UINetDeal::getSendFlow() {
     return Net_GetSendBytes();

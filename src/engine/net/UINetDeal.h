@@ -40,6 +40,9 @@ class UINetDeal {
                                                   std::string* returnData);
     // GET with the platform's default time-out.
     bool sendRequestByURL_body_returnData(const char* url, const std::string* body, std::string* returnData);
+    // Why the calling thread's last HTTP request got no reply ("" when one came), e.g. that
+    // the server's certificate was not trusted.
+    static std::string lastHttpFailure();
 
     int getSendFlow();
     int getRecFlow();

@@ -194,6 +194,9 @@ std::string RouteServiceControl::makeWalkBusRequest(const RouteCalcInfo& info, c
         snprintf(url + used, sizeof url - used, "&dest=%s",
                  URLEnCode::url_encode_NSString(info.DestPtName).c_str());
     }
+    // The server reads the version even without the key: it goes whenever it fits.
+    const size_t bare = strlen(url);
     joinServerMonitiorFieldToUrl(url, sizeof url);
+    if (strlen(url) == bare) joinServerVercodeToUrl(url, sizeof url);
     return url;
 }

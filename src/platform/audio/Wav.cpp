@@ -1,6 +1,9 @@
 #include "platform/audio/Wav.h"
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
 
 namespace pellox::audio {
 namespace {
@@ -81,6 +84,18 @@ bool parseWav(const uint8_t* bytes, size_t size, WavInfo& info) {
     found.dataBytes -= found.dataBytes % found.format.bytesPerFrame();
     info = found;
     return true;
+}
+
+bool isCompleteWavFile(const std::string& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size <= kWavHeaderSize || size > UINT32_MAX) return false;
+    std::array<uint8_t, kWavHeaderSize> header{};
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(header.data()), header.size())) return false;
+    WavInfo info;
+    return parseWav(header.data(), header.size(), info) && info.dataOffset == kWavHeaderSize &&
+           get32(header.data() + 4) + 8 == size && get32(header.data() + 40) + kWavHeaderSize == size;
 }
 
 }  // namespace pellox::audio

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace pellox::audio {
 
@@ -39,5 +40,9 @@ bool parseWav(const uint8_t* bytes, size_t size, WavInfo& info);
 
 // True when bytes start like a RIFF file.
 bool looksLikeRiff(const uint8_t* bytes, size_t size);
+
+// True for a file as the outputs write it, whole: a 44-byte header whose sizes match the
+// file's, and samples after it.
+bool isCompleteWavFile(const std::string& path);
 
 }  // namespace pellox::audio

@@ -13,15 +13,18 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// A file that could not be written whole (a full disk) is removed: a header promising
+// samples that are not there would pass for a prompt spoken.
 class WavFileStream : public AudioStream {
   public:
-    WavFileStream(File file, const PcmFormat& format) : file_(std::move(file)), format_(format) {}
+    WavFileStream(File file, std::string path, const PcmFormat& format)
+        : file_(std::move(file)), path_(std::move(path)), format_(format) {}
     ~WavFileStream() override { complete(); }
 
     bool write(const uint8_t* pcm, size_t bytes) override {
         if (!file_ || failed_) return false;
         if (bytes > UINT32_MAX - 36 - written_ || std::fwrite(pcm, 1, bytes, file_.get()) != bytes) {
-            failed_ = true;
+            fail();
             return false;
         }
         written_ += static_cast<uint32_t>(bytes);
@@ -33,16 +36,24 @@ class WavFileStream : public AudioStream {
   private:
     // Puts the final sizes into the header and closes the file.
     bool complete() {
-        if (!file_) return true;
+        if (!file_) return !failed_;
         auto header = makeWavHeader(format_, written_);
-        bool ok = std::fseek(file_.get(), 0, SEEK_SET) == 0 &&
+        bool ok = std::fflush(file_.get()) == 0 && std::fseek(file_.get(), 0, SEEK_SET) == 0 &&
                   std::fwrite(header.data(), 1, header.size(), file_.get()) == header.size();
         ok = std::fclose(file_.release()) == 0 && ok;
-        if (!ok) failed_ = true;
+        if (!ok) fail();
         return ok;
     }
 
+    void fail() {
+        failed_ = true;
+        file_.reset();
+        std::error_code ec;
+        std::filesystem::remove(path_, ec);
+    }
+
     File file_;
+    std::string path_;
     PcmFormat format_;
     uint32_t written_ = 0;
     bool failed_ = false;
@@ -67,8 +78,12 @@ std::unique_ptr<AudioStream> WavFolderOutput::open(const PcmFormat& format) {
             return nullptr;
         }
         auto header = makeWavHeader(format, 0);
-        if (std::fwrite(header.data(), 1, header.size(), file.get()) != header.size()) return nullptr;
-        return std::make_unique<WavFileStream>(std::move(file), format);
+        if (std::fwrite(header.data(), 1, header.size(), file.get()) != header.size()) {
+            file.reset();
+            std::filesystem::remove(path, ec);
+            return nullptr;
+        }
+        return std::make_unique<WavFileStream>(std::move(file), std::move(path), format);
     }
     return nullptr;
 }

@@ -107,9 +107,13 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &response.body);
 
+    char detail[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
     CURLcode rc = curl_easy_perform(c);
     if (rc != CURLE_OK) {
-        response.error = curl_easy_strerror(rc);
+        response.untrustedPeer = rc == CURLE_PEER_FAILED_VERIFICATION;
+        response.error = response.untrustedPeer ? "the server's certificate is not trusted" : curl_easy_strerror(rc);
+        if (detail[0]) response.error += std::string(" (") + detail + ")";
         response.body.clear();
         return response;
     }

@@ -23,6 +23,7 @@ struct HttpResponse {
     long status = 0;
     std::string body;
     std::string error;  // why no reply came
+    bool untrustedPeer = false;  // the server's certificate was refused
 };
 
 class HttpClient {

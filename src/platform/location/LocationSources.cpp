@@ -16,7 +16,8 @@ std::unique_ptr<LocationSource> openLocationSource(const std::string& spec, std:
             const size_t colon = rest.rfind(':');
             host = rest.substr(0, colon);
             if (colon != std::string::npos) port = rest.substr(colon + 1);
-            if (host.empty() || port.empty() || port.find_first_not_of("0123456789") != std::string::npos) {
+            const bool digits = !port.empty() && port.size() <= 5 && port.find_first_not_of("0123456789") == std::string::npos;
+            if (host.empty() || !digits || std::stoi(port) < 1 || std::stoi(port) > 65535) {
                 if (error) *error = "bad gpsd address in " + spec;
                 return nullptr;
             }

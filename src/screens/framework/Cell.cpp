@@ -39,16 +39,15 @@ class UnlineRelay final : public UserUnlineDelegate {
         weak_.reset();
         return true;
     }
-    void userUnlineNotify(UserDataSend& /*sender*/) override {
-        std::weak_ptr<ViewController> weak;
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            weak = weak_;
-        }
-        Cell::showUserUnlineHintFor(std::move(weak));
-    }
+    void userUnlineNotify(UserDataSend& /*sender*/) override { Cell::showUserUnlineHintFor(shown()); }
+    void userLoginAgainNotify(UserDataSend& /*sender*/) override { Cell::showUserUnlineHintFor(shown(), true); }
 
   private:
+    std::weak_ptr<ViewController> shown() {
+        std::lock_guard<std::mutex> guard(lock_);
+        return weak_;
+    }
+
     std::mutex lock_;
     const Cell* screen_ = nullptr;
     std::weak_ptr<ViewController> weak_;

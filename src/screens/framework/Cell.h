@@ -132,7 +132,8 @@ class Cell : public CellBase, public pellox::ui::AlertViewDelegate {
     // the notice (on a worker it waits until the alert is shown). A screen gone by then
     // shows nothing.
     void showUserUnlineHint();
-    static void showUserUnlineHintFor(std::weak_ptr<pellox::ui::ViewController> screen);
+    // refused: the server no longer renews the login (else: signed in elsewhere).
+    static void showUserUnlineHintFor(std::weak_ptr<pellox::ui::ViewController> screen, bool refused = false);
     void changeUserUnlineCellStack();
     static void saveLogToFile(const std::string& text);
 

@@ -36,6 +36,7 @@ constexpr const char* kRouteStopText = "该操作将会停止当前导航，确�
 constexpr const char* kRouteClearText = "该操作将会清除路线，确定继续?";
 constexpr const char* kAppraiseTitle = "“对“峦汐导航”说出使用感受吧！”";
 constexpr const char* kUnlineMessage = "您的帐号已在其他设备上登录，为了保证帐号安全，您需要重新登录";
+constexpr const char* kLoginAgainMessage = "您的登录已失效，请重新登录";
 constexpr int kPhoneCallBit = 0x01;
 constexpr int kBackgroundBit = 0x10;
 
@@ -362,17 +363,18 @@ void Cell::dealShortCutMaxNum() { showToast("我的足迹只能保存50条，开
 
 void Cell::showUserUnlineHint() { showUserUnlineHintFor(weak_from_this()); }
 
-void Cell::showUserUnlineHintFor(std::weak_ptr<pellox::ui::ViewController> screen) {
+void Cell::showUserUnlineHintFor(std::weak_ptr<pellox::ui::ViewController> screen, bool refused) {
     LoginUserInfo& user = LoginUserInfo::Instance();
     UserQJEDBManger::Instance().setAutoLoginPassword_account(std::string(), user.userAccount());
     user.setUserLogined(UserLoginState::Nobody);
     user.setUserAccount(std::string(kPublicAccount));
     // On the main thread this runs inline: waiting for itself would hang.
-    pellox::foundation::performOnMainThreadAndWait([weak = std::move(screen)] {
+    pellox::foundation::performOnMainThreadAndWait([weak = std::move(screen), refused] {
         auto self = std::dynamic_pointer_cast<Cell>(weak.lock());
         if (!self) return;
         if (!self->m_dialogUnline)
-            self->m_dialogUnline = std::make_shared<AlertView>("提示", kUnlineMessage, self.get(), "确定");
+            self->m_dialogUnline = std::make_shared<AlertView>("提示", refused ? kLoginAgainMessage : kUnlineMessage,
+                                                               self.get(), "确定");
         self->m_dialogUnline->show();
     });
 }

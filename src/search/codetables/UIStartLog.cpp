@@ -105,7 +105,7 @@ bool UIStartLog::parseLogData_info(const char* text, size_t length, StartLog_Inf
 
 bool UIStartLog::sendURLGetData_info(const char* request, StartLog_Info* info) {
     ChunkStruct reply;
-    if (UINetDeal::Instance()->getNetData_chunkStruct_outTime(request, &reply, kCodeTableFetchTimeoutSeconds) != 0) return false;
+    if (UINetDeal::Instance()->getServiceData_chunkStruct_outTime(request, &reply, kCodeTableFetchTimeoutSeconds) != 0) return false;
     // An answer that does not read changes nothing; the next check asks again.
     return reply.data && reply.length > 0 && parseLogData_info(reply.data, static_cast<size_t>(reply.length), info);
 }

@@ -131,7 +131,7 @@ std::string VersionUpdata::makeRequest(bool automatic) {
 
 int VersionUpdata::dealsend_isAuto(const std::string& request, bool automatic) {
     ChunkStruct reply;
-    const bool ok = UINetDeal::Instance()->getNetData_chunkStruct_outTime(request.c_str(), &reply,
+    const bool ok = UINetDeal::Instance()->getServiceData_chunkStruct_outTime(request.c_str(), &reply,
                                                                           kCodeTableFetchTimeoutSeconds) == 0;
     bool success = false;
     bool keepOk = false;  // an automatic check that got an answer keeps the request's result

@@ -92,6 +92,8 @@ bool UserQJService::parseRespondOauthInfo_repondInfo_returnMsg(const OptText& re
         if (const OptText user = parseStringJsonNode_key(&*object, "userid")) oauth->setUserAccount(user);
     }
     readCodeAndMsg(*object, result);
+    // A reply that hands out no token has not signed anybody in, whatever its code says.
+    if (!access && result && result->status() == RespondStatus::Success) unknownError(result);
     return access || refresh || hasExpiry;
 }
 

@@ -89,7 +89,7 @@ std::string encInt(int value) {
 
 std::optional<std::string> serviceRequest(const std::string& text, int timeoutSeconds) {
     ChunkStruct chunk;
-    if (UINetDeal::Instance()->getNetData_chunkStruct_outTime(text.c_str(), &chunk, timeoutSeconds) != 0)
+    if (UINetDeal::Instance()->getServiceData_chunkStruct_outTime(text.c_str(), &chunk, timeoutSeconds) != 0)
         return std::nullopt;
     return std::string(chunk.data ? chunk.data : "", static_cast<size_t>(chunk.length));
 }

@@ -54,13 +54,21 @@ UserRegistEDB& UserRegistEDB::Instance() {
 bool UserRegistEDB::EDB_getUserRegisterInfo(DeviceRegisterInfo* info) {
     if (!info) return false;
     auto uuid = settings_.edb_db_get_single_val_str(Slot::Str::UserRegisterRecord);
-    if (!uuid || uuid->size() != kUuidLength) return false;
+    if (!uuid || uuid->size() != kUuidLength) {
+        std::lock_guard lock(keptLock_);
+        if (kept_.size() != kUuidLength) return false;
+        uuid = kept_;
+    }
     snprintf(info->uuid, sizeof info->uuid, "%s", uuid->c_str());
     return true;
 }
 
 bool UserRegistEDB::EDB_setUserRegisterInfo(const DeviceRegisterInfo& info) {
     const std::string uuid(info.uuid, strnlen(info.uuid, sizeof info.uuid));
+    {
+        std::lock_guard lock(keptLock_);
+        kept_ = uuid;
+    }
     return settings_.edb_db_set_single_str_val_type(uuid, Slot::Str::UserRegisterRecord) == 0;
 }
 
@@ -69,7 +77,8 @@ std::string UserRegistEDB::ensureUuid() {
     DeviceRegisterInfo info;
     if (EDB_getUserRegisterInfo(&info)) return info.uuid;
     info = newRecord(QJ_Lib_Common::createUUId());
-    return EDB_setUserRegisterInfo(info) ? info.uuid : std::string();
+    EDB_setUserRegisterInfo(info);
+    return info.uuid;
 }
 
 UserRegister& UserRegister::Instance() {

@@ -29,17 +29,21 @@ class UserRegistEDB {
     static UserRegistEDB& Instance();
     explicit UserRegistEDB(EDBManger& settings) : settings_(settings) {}
 
-    // The stored uuid into the record when it is exactly 32 characters long.
+    // The stored uuid into the record when it is exactly 32 characters long; else the
+    // one last set in this run.
     bool EDB_getUserRegisterInfo(DeviceRegisterInfo* info);
+    // Stores the uuid; kept for the run even when the store cannot take it, so that a
+    // device whose data folder cannot be written keeps one identity per run.
     bool EDB_setUserRegisterInfo(const DeviceRegisterInfo& info);
 
-    // The stored uuid; when none is, a new one stored first. Empty only when it could
-    // not be stored.
+    // The stored uuid; when none is, a new one stored first (or kept for the run).
     std::string ensureUuid();
 
   private:
     EDBManger& settings_;
     std::mutex makeLock_;  // two first users make one uuid
+    std::mutex keptLock_;
+    std::string kept_;
 };
 
 class UserRegister {

@@ -153,6 +153,8 @@ bool ConvertData::convertPOIData(const OldUserData& old) {
                                           : convertUserMarkData_newGroupType(old, group.type, newType);
     }
     if (!ok || !tx.commit()) return false;
+    // What a damaged file gave is kept, but the file stays whole as it is for another try.
+    if (!old.readsWhole()) return false;
     if (old.exec("drop table poigroup;")) old.exec("drop table userpoi;");
     return true;
 }
@@ -219,6 +221,7 @@ bool ConvertData::convertUserTrackData(const Source& source) {
         if (!store.insertUserData(track)) return false;
     }
     if (!tx.commit()) return false;
+    if (!old.readsWhole()) return false;
     old.exec("drop table trackdat;");
     return true;
 }

@@ -10,6 +10,7 @@
 
 #include "engine/edb/EDB.h"
 #include "engine/os/UPF.h"
+#include "engine/os/UserNotice.h"
 #include "userdata/content/UserRegister.h"
 #include "userdata/migrate/ConvertData.h"
 #include "userdata/migrate/MigrationText.h"
@@ -149,7 +150,11 @@ bool DataCompatibl::changIsVersion1(const std::string& name) { return listed(kKe
 bool DataCompatibl::changeData_fileName(const std::string& folder, const std::string& name) {
     if (changIsVersion1(name)) return true;
     std::error_code ignored;
-    if (name == kOldUserData) return convertOldUserData(folder);
+    if (name == kOldUserData) {
+        if (convertOldUserData(folder)) return true;
+        pellox::notice::say("旧版本的个人数据未能全部转换，旧文件保留在 " + folder + kOldUserData + " 和 " + kOldTracks);
+        return false;
+    }
     if (name == "citycode.db") fs::remove(folder + "log.png", ignored);
     if (listed(kObsolete, name)) removeDatabase(folder + name);
     return true;

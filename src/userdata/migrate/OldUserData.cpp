@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/common/QJ_Lib_Common.h"
+#include "engine/db/DataBaseTemplate.h"
 
 namespace migrate {
 
@@ -64,6 +65,11 @@ std::vector<int> columnsNamed(sqlite3_stmt* s, std::initializer_list<const char*
 }
 
 }  // namespace
+
+bool OldUserData::readsWhole() const {
+    bool sound = false;
+    return DB_QuickCheck(db_, &sound) == SQLITE_OK && sound;
+}
 
 bool OldUserData::hasTable(const char* table) const {
     bool found = false;

@@ -51,6 +51,8 @@ class OldUserData {
   public:
     explicit OldUserData(sqlite3* db) : db_(db) {}
 
+    // Every page reads and SQLite's quick check answers "ok".
+    bool readsWhole() const;
     bool hasTable(const char* table) const;
     std::optional<int> groupCount() const;
     std::optional<std::vector<OldGroup>> groups() const;

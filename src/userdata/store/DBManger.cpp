@@ -1,12 +1,41 @@
 #include "userdata/store/DBManger.h"
 
+#include <sqlite3.h>
+
+#include <ctime>
+#include <utility>
 #include <filesystem>
 #include <system_error>
 
 #include "engine/config/Config.h"
+#include "engine/os/UPF.h"
+#include "engine/os/UserNotice.h"
 #include "userdata/store/StoreCommon.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The store's file with its write-ahead log and index moved to one dated name beside it,
+// so that the log of the damaged file never lands in the fresh one. Empty on failure.
+std::string moveAside(const std::string& file) {
+    char stamp[32] = {};
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string aside = file + ".damaged-" + stamp;
+    std::error_code ec;
+    for (int n = 2; fs::exists(aside, ec); ++n) aside = file + ".damaged-" + stamp + "-" + std::to_string(n);
+    fs::rename(file, aside, ec);
+    if (ec) return {};
+    for (const char* part : {"-wal", "-shm"}) {
+        if (fs::exists(file + part, ec)) fs::rename(file + part, aside + part, ec);
+    }
+    return aside;
+}
+
+}  // namespace
 
 DBManger& DBManger::Instance() {
     static DBManger instance;
@@ -50,13 +79,44 @@ bool DBManger::openAccount(const std::string& account) {
     // A link planted in the data folder must not lead the file elsewhere.
     const fs::path resolved = fs::weakly_canonical(folder, ec);
     if (ec || resolved.parent_path() != root) return false;
+    const std::string file = (resolved / kUserStoreFileName).string();
+    Opened opened = openStore(file);
+    if (opened == Opened::Damaged) {
+        // Writing on into a damaged file loses what is saved; it is kept aside for
+        // rescue, and a logged-in account gets its records back with the next sync.
+        db_.initDB();
+        const std::string aside = moveAside(file);
+        opened = aside.empty() ? Opened::Failed : openStore(file);
+        if (opened == Opened::Sound) {
+            movedDamaged_ = aside;
+            pellox::notice::say("个人数据文件已损坏，已另存为 " + aside + "；已新建数据文件" +
+                                (account == kPublicAccount ? std::string() : "，同步时将从服务器重新下载"));
+        }
+    }
+    if (opened != Opened::Sound) {
+        db_.initDB();
+        UPF_ConsoleLog("[USERDATA] the user store %s cannot be opened or written; nothing is saved\n", file.c_str());
+        return false;
+    }
+    return true;
+}
+
+DBManger::Opened DBManger::openStore(const std::string& file) {
     // Every use holds lock_ (a Session), so SQLite's own per-call mutex is pure cost.
-    if (db_.open_DBSerialisedByOwner((resolved / kUserStoreFileName).string().c_str()) != 0) return false;
+    if (db_.open_DBSerialisedByOwner(file.c_str()) != 0) return Opened::Failed;
+    bool sound = false;
+    const int rc = DB_QuickCheck(db_.g_handle_db(), &sound);
+    if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || (rc == SQLITE_OK && !sound)) return Opened::Damaged;
+    if (rc != SQLITE_OK || sqlite3_db_readonly(db_.g_handle_db(), "main") == 1) return Opened::Failed;
     // Each change is one statement: the write-ahead log keeps it to one write, not a sync
     // of the whole file.
     db_.execSql("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
-    createUserStoreTables(db_);
-    return true;
+    return createUserStoreTables(db_) ? Opened::Sound : Opened::Failed;
+}
+
+std::string DBManger::takeMovedDamagedStore() {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return std::exchange(movedDamaged_, {});
 }
 
 std::string DBManger::currentAccount() {

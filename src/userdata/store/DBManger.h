@@ -38,6 +38,9 @@ class DBManger {
     bool changeUserSoreDB(const std::string& account);
     // The account whose file is open ("public" before any switch).
     std::string currentAccount();
+    // Where the last damaged file was moved when a fresh one took its place, once: empty
+    // when no file was damaged since the last call.
+    std::string takeMovedDamagedStore();
 
     // The data folder that holds the account folders: the configuration's EDB folder
     // unless set here. Setting it drops the connection; the next use opens "public" there.
@@ -49,10 +52,13 @@ class DBManger {
   private:
     DBManger() = default;
     bool openAccount(const std::string& account);
+    enum class Opened { Sound, Damaged, Failed };
+    Opened openStore(const std::string& file);
 
     std::recursive_mutex lock_;
     DataBaseTemplate db_;
     bool opened_ = false;  // a file was opened (or its opening tried) since the last reset
     std::string account_ = kPublicAccount;
     std::string folder_;
+    std::string movedDamaged_;
 };

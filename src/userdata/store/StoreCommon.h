@@ -11,8 +11,9 @@
 
 #include "engine/db/DataBaseTemplate.h"
 
-// Creates every store table that is missing (and, with a new group table, its two groups).
-void createUserStoreTables(DataBaseTemplate& db);
+// Creates every store table that is missing (and, with a new group table, its two groups);
+// false when any table is still missing after.
+bool createUserStoreTables(DataBaseTemplate& db);
 
 namespace userstore {
 

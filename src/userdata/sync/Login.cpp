@@ -70,8 +70,10 @@ void Login::renewInBackground(bool stopTimerOnSuccess) {
 int32_t Login::renewTokens(const OptText& account) {
     OauthInfo oauth;
     const int32_t status = UserQJService::refleshAccountTokenInfo_oauthInfo(account, &oauth);
-    if (status != RespondStatus::Success) return status;
     LoginUserInfo& user = LoginUserInfo::Instance();
+    // Refused for good: every sync would fail from now on without a word.
+    if (status == RespondStatus::LoginAgain && user.userAccount() == account) UserDataSend::Instance().userLoginAgain();
+    if (status != RespondStatus::Success) return status;
     if (user.userAccount() == account) {
         user.setToken(oauth.accessToken());
         user.setRefleshToken(oauth.refreshToken());
@@ -82,7 +84,10 @@ int32_t Login::renewTokens(const OptText& account) {
 void Login::renew(bool stopTimerOnSuccess) {
     LoginUserInfo& user = LoginUserInfo::Instance();
     const OptText account = user.userAccount();
-    if (renewTokens(account) != RespondStatus::Success) return;
+    const int32_t status = renewTokens(account);
+    if (status == RespondStatus::LoginAgain && stopTimerOnSuccess)
+        pellox::foundation::performOnMainThread([this] { stopAutoLoginTimer(); });
+    if (status != RespondStatus::Success) return;
     // A logout or another login while the renewal ran: it no longer speaks for the user.
     if (user.userAccount() != account) return;
     user.setUserLogined(UserLoginState::Online);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "engine/os/UPF.h"
 #include "overlay/userdata/MapLayerManager.h"
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/store/DBManger.h"
@@ -263,6 +264,11 @@ void UserDataSend::doRequest(const std::string& category) {
 
 void UserDataSend::userUnline() {
     if (UserUnlineDelegate* delegate = userUnlineDelegate()) delegate->userUnlineNotify(*this);
+}
+
+void UserDataSend::userLoginAgain() {
+    UPF_ConsoleLog("[USERDATA] the server no longer renews the login; the user must log in again\n");
+    if (UserUnlineDelegate* delegate = userUnlineDelegate()) delegate->userLoginAgainNotify(*this);
 }
 
 void UserDataSend::sendUserData(const std::string& category) {

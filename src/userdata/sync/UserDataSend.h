@@ -16,11 +16,13 @@
 
 class UserDataSend;
 
-// The screen told about a sign-in on another device; called on the worker thread.
+// The screen told about a sign-in on another device, or about tokens the server will no
+// longer renew; called on the worker thread. Either way the user must log in again.
 class UserUnlineDelegate {
   public:
     virtual ~UserUnlineDelegate() = default;
     virtual void userUnlineNotify(UserDataSend& sender) = 0;
+    virtual void userLoginAgainNotify(UserDataSend& sender) = 0;
 };
 
 inline constexpr const char* kAllCategory = "allcategory";
@@ -37,6 +39,7 @@ class UserDataSend {
     // Any thread, state 1 only: starts the worker unless it runs.
     void sendUserData();
     void userUnline();
+    void userLoginAgain();
     UserUnlineDelegate* userUnlineDelegate() const { return m_userUnlineDelegate.load(); }
     void setUserUnlineDelegate(UserUnlineDelegate* delegate) { m_userUnlineDelegate.store(delegate); }
     // Neither queued requests nor a running worker.

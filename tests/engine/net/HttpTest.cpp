@@ -64,12 +64,13 @@ TEST_F(HttpTest, UnverifiedPeersAndDeadEndsGiveNoReply) {
         const char* name;
         std::string url;
         bool withCA;
+        bool untrusted;  // said as a certificate not trusted
     };
     const Case cases[] = {
-        {"certificate of no trusted CA", echo("https_rogue"), true},
-        {"test CA not configured", echo("https"), false},
-        {"nothing listens", "http://127.0.0.1:1/echo", true},
-        {"not an HTTP address", "file:///etc/passwd", true},
+        {"certificate of no trusted CA", echo("https_rogue"), true, true},
+        {"test CA not configured", echo("https"), false, true},
+        {"nothing listens", "http://127.0.0.1:1/echo", true, false},
+        {"not an HTTP address", "file:///etc/passwd", true, false},
     };
     for (const auto& c : cases) {
         if (!c.withCA) {
@@ -87,7 +88,12 @@ TEST_F(HttpTest, UnverifiedPeersAndDeadEndsGiveNoReply) {
         EXPECT_FALSE(UINetDeal::Instance()->sendRequest_body_returnData(c.url.c_str(), nullptr, &reply))
             << c.name;
         EXPECT_EQ(untouched, reply) << c.name;
+        const std::string why = UINetDeal::lastHttpFailure();
+        EXPECT_FALSE(why.empty()) << c.name;
+        EXPECT_EQ(c.untrusted, why.find("certificate is not trusted") != std::string::npos) << c.name << ": " << why;
     }
+    EXPECT_TRUE(UINetDeal::Instance()->sendRequest_body_returnData(echo("http").c_str(), nullptr, nullptr));
+    EXPECT_EQ("", UINetDeal::lastHttpFailure());
 }
 
 }  // namespace

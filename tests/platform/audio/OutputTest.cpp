@@ -11,6 +11,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/Wav.h"
 #include "platform/audio/WavFolderOutput.h"
+#include "support/disk/FullDiskAfter.h"
 
 namespace fs = std::filesystem;
 using namespace pellox::audio;
@@ -59,6 +60,37 @@ TEST(WavFolderOutput, WritesEachStreamAsTheNextWavFileKeepingOldOnes) {
         EXPECT_EQ(kPromptFormat, info.format);
         EXPECT_EQ(pcm, std::vector<uint8_t>(bytes.begin() + long(info.dataOffset), bytes.end()));
     }
+}
+
+TEST(WavFolderOutput, AFileThatCannotBeWrittenWholeIsRemovedAndTheStreamFails) {
+    TempFolder tmp;
+    WavFolderOutput output(tmp.path());
+    const std::vector<uint8_t> pcm(64 * 1024, 1);
+    struct Case {
+        const char* name;
+        rlim_t room;
+        size_t samples;
+    };
+    const Case cases[] = {
+        {"no room for the header", 0, 100},
+        {"no room for the samples", 20000, pcm.size()},
+        {"the samples cut at the end", 100, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool written = false;
+        {
+            FullDiskAfter full(c.room);
+            auto stream = output.open(kPromptFormat);
+            written = stream && stream->write(pcm.data(), c.samples) && stream->finish();
+        }
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(fs::is_empty(tmp.path()));
+    }
+    auto stream = output.open(kPromptFormat);
+    ASSERT_TRUE(stream);
+    EXPECT_TRUE(stream->write(pcm.data(), 100) && stream->finish());
+    EXPECT_FALSE(fs::is_empty(tmp.path()));
 }
 
 TEST(WavFolderOutput, CreatesItsFolderAndRefusesOneItCannotMake) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -65,6 +68,41 @@ TEST(Wav, HeaderRoundTripsThroughTheReader) {
     EXPECT_EQ(6u, info.dataBytes);
     EXPECT_EQ(0, std::memcmp(file.data(), "RIFF", 4));
     EXPECT_EQ(32000u, kPromptFormat.bytesPerSecond());
+}
+
+// Only a file whose header's sizes match it counts as a prompt written.
+TEST(Wav, ACompleteFileHasTheSizesItsHeaderSays) {
+    const auto header = makeWavHeader(kPromptFormat, 6);
+    const Bytes whole = [&] {
+        Bytes b(header.begin(), header.end());
+        b.insert(b.end(), {1, 2, 3, 4, 5, 6});
+        return b;
+    }();
+    char pattern[] = "/tmp/pellox-wav-test-XXXXXX";
+    const std::filesystem::path folder = mkdtemp(pattern);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool complete;
+    };
+    const Case cases[] = {
+        {"whole", whole, true},
+        {"cut", Bytes(whole.begin(), whole.end() - 2), false},
+        {"longer than its header says", [&] { Bytes b = whole; b.push_back(7); return b; }(), false},
+        {"a header and no samples", [] { auto h = makeWavHeader(kPromptFormat, 0); return Bytes(h.begin(), h.end()); }(),
+         false},
+        {"no header", Bytes(whole.begin() + 44, whole.end()), false},
+        {"empty", Bytes(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = (folder / "prompt.wav").string();
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()),
+                                                    static_cast<std::streamsize>(c.bytes.size()));
+        EXPECT_EQ(c.complete, pellox::audio::isCompleteWavFile(file));
+    }
+    EXPECT_FALSE(pellox::audio::isCompleteWavFile((folder / "missing.wav").string()));
+    std::filesystem::remove_all(folder);
 }
 
 TEST(Wav, ReaderFindsTheDataChunkOrRefuses) {

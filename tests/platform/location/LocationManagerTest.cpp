@@ -262,7 +262,9 @@ TEST_F(LocationManagerTest, SettingsNameAReplayOrAGpsdReceiver) {
     EXPECT_EQ(openLocationSource("gpsd")->describe(), "gpsd at localhost:2947");
     EXPECT_EQ(openLocationSource("gpsd:10.1.2.3")->describe(), "gpsd at 10.1.2.3:2947");
     EXPECT_EQ(openLocationSource("gpsd:receiver:3000")->describe(), "gpsd at receiver:3000");
-    for (const char* bad : {"gpsd:host:port", "gpsd::1", "serial:/dev/ttyUSB0", ""}) {
+    EXPECT_EQ(openLocationSource("gpsd:receiver:65535")->describe(), "gpsd at receiver:65535");
+    for (const char* bad : {"gpsd:host:port", "gpsd::1", "gpsd:host:0", "gpsd:host:65536", "gpsd:host:99999999999",
+                            "gpsd:host:", "serial:/dev/ttyUSB0", ""}) {
         error.clear();
         EXPECT_EQ(openLocationSource(bad, &error), nullptr) << bad;
         EXPECT_FALSE(error.empty()) << bad;

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "AccountServerCase.h"
+#include "engine/net/UINetDeal.h"
 #include "userdata/account/UserQJEDBManger.h"
 #include "userdata/account/UserQJService.h"
 
@@ -145,9 +146,23 @@ TEST_F(AccountServiceTest, AnUnverifiedPeerGetsNothing) {
     OauthInfo oauth;
     const RespondMsgInfo result = login(kSeedAccount, kSeedPassword, oauth);
     EXPECT_EQ(5, result.status());
+    EXPECT_NE(std::string::npos, UINetDeal::lastHttpFailure().find("certificate is not trusted"));
     EXPECT_FALSE(oauth.accessToken());
     EXPECT_TRUE(received().empty());
     EXPECT_TRUE(server_.received("https_rogue").value("messages", json::array()).empty());
+}
+
+// A login answered with no token has failed, whatever code it carries.
+TEST_F(AccountServiceTest, ALoginWithoutATokenFails) {
+    for (const char* reply : {"{}", R"({"error_code":"00000","msg":"ok"})"}) {
+        SCOPED_TRACE(reply);
+        ASSERT_TRUE(knob("oauth2/access_token", {{"fault", "body"}, {"text", reply}}));
+        OauthInfo oauth;
+        const RespondMsgInfo result = login(kSeedAccount, kSeedPassword, oauth);
+        EXPECT_NE(RespondStatus::Success, result.status());
+        EXPECT_EQ(kUnknownErrorMsg, result.msg().value_or(""));
+        EXPECT_FALSE(oauth.accessToken());
+    }
 }
 
 TEST_F(AccountServiceTest, RenewalRotatesTheStoredTokensAndSpendsTheOldOne) {
@@ -281,6 +296,14 @@ TEST(AccountRepliesTest, OauthReplies) {
     EXPECT_FALSE(UserQJService::parseRespondOauthInfo_repondInfo_returnMsg(std::nullopt, &empty, &result));
     EXPECT_FALSE(UserQJService::parseRespondOauthInfo_repondInfo_returnMsg(std::string("[1]"), &empty, &result));
     EXPECT_EQ(0, result.status());
+    // A success without a token signs nobody in.
+    for (const char* reply : {"{}", R"({"error_code":"00000"})", R"({"refresh_token":"r1","expires_in":7200})"}) {
+        SCOPED_TRACE(reply);
+        RespondMsgInfo answer;
+        UserQJService::parseRespondOauthInfo_repondInfo_returnMsg(std::string(reply), &empty, &answer);
+        EXPECT_EQ(0, answer.status());
+        EXPECT_FALSE(empty.accessToken());
+    }
 }
 
 }  // namespace

@@ -112,6 +112,7 @@ TEST_F(AdvertisementTest, PictureThatCannotBeStoredShowsNothingNext) {
         {"no items", {{"fault", "items"}, {"items", nlohmann::json::array()}}},
         {"garbage", {{"fault", "garbage"}}},
         {"server down", {{"fault", "drop"}, {"count", -1}}},
+        {"a list with status 500", {{"reply_status", 500}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

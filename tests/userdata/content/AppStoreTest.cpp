@@ -125,9 +125,15 @@ TEST_F(AppStoreTest, SwitchHidesTheListOnlyWhenTheServerSaysTrue) {
         EXPECT_TRUE(store_->sendqjStoreIsLockURL());
         EXPECT_EQ(c.locked, store_->getStoreLockIsLocked());
     }
-    ASSERT_TRUE(knob("10070201", {{"fault", "drop"}, {"count", -1}}));
-    EXPECT_FALSE(store_->sendqjStoreIsLockURL());
-    EXPECT_TRUE(store_->getStoreLockIsLocked());
+    // A failed reply is no answer: its body ("false") does not unlock the list.
+    for (const nlohmann::json& fault : {nlohmann::json{{"fault", "drop"}, {"count", -1}},
+                                        nlohmann::json{{"reply_status", 500}, {"count", -1}}}) {
+        SCOPED_TRACE(fault.dump());
+        ASSERT_TRUE(server_.clear());
+        ASSERT_TRUE(knob("10070201", fault));
+        EXPECT_FALSE(store_->sendqjStoreIsLockURL());
+        EXPECT_TRUE(store_->getStoreLockIsLocked());
+    }
 }
 
 }  // namespace

@@ -69,9 +69,7 @@ int ContentCase::dealChatRecondFail() {
 }
 
 bool ContentCase::knob(const std::string& code, nlohmann::json options) const {
-    options["cmd"] = "service";
-    options["code"] = code;
-    return server_.command(options).value("ok", false);
+    return server_.service(code, std::move(options));
 }
 
 std::vector<std::string> ContentCase::requests(const std::string& code) const {

@@ -102,10 +102,13 @@ TEST_F(NoticeTest, SampleNoticesAreReadWhole) {
 }
 
 TEST_F(NoticeTest, FailedFetchShowsNothingAndStillAsksAboutRating) {
-    for (const char* fault : {"drop", "garbage"}) {
-        SCOPED_TRACE(fault);
+    const nlohmann::json faults[] = {{{"fault", "drop"}, {"count", -1}},
+                                     {{"fault", "garbage"}, {"count", -1}},
+                                     {{"reply_status", 500}, {"count", -1}}};
+    for (const nlohmann::json& fault : faults) {
+        SCOPED_TRACE(fault.dump());
         events().clear();
-        ASSERT_TRUE(knob("10100002", {{"fault", fault}, {"count", -1}}));
+        ASSERT_TRUE(knob("10100002", fault));
         fetch();
         EXPECT_FALSE(service_->IsHasFlag());
         EXPECT_FALSE(service_->CommendInf());

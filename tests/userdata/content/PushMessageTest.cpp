@@ -135,10 +135,14 @@ TEST_F(PushMessageTest, ItemWithoutContextKeepsTheFirstAndMovesNothing) {
 }
 
 TEST_F(PushMessageTest, FailedFetchesChangeNothing) {
-    for (const char* fault : {"drop", "garbage", "cut"}) {
-        SCOPED_TRACE(fault);
-        // Every attempt: the channel tries a failed request again.
-        ASSERT_TRUE(knob("10100001", {{"fault", fault}, {"count", -1}}));
+    // Every attempt: the channel tries a failed request again.
+    const nlohmann::json faults[] = {{{"fault", "drop"}, {"count", -1}},
+                                     {{"fault", "garbage"}, {"count", -1}},
+                                     {{"fault", "cut"}, {"count", -1}},
+                                     {{"reply_status", 500}, {"count", -1}}};
+    for (const nlohmann::json& fault : faults) {
+        SCOPED_TRACE(fault.dump());
+        ASSERT_TRUE(knob("10100001", fault));
         fetchAndWait();
         EXPECT_TRUE(store_->db_get_allInfo().empty());
         EXPECT_EQ(0, badge_.num());

@@ -2,6 +2,7 @@
 // record, and the "boot" and "active" bodies the usage-logging service gets.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -78,6 +79,26 @@ TEST_F(UserRegisterTest, StoredUuidCountsOnlyWhenWhole) {
         DeviceRegisterInfo info;
         EXPECT_FALSE(ids_->EDB_getUserRegisterInfo(&info)) << stored;
     }
+}
+
+// A data folder that cannot be written: one identity for the whole run all the same.
+TEST_F(UserRegisterTest, AUuidThatCannotBeStoredIsKeptForTheRun) {
+    std::filesystem::create_directories(dataFile("setting-blocked"));  // a folder where the file should be
+    EDBManger unwritable(dataFile("setting-blocked"));
+    UserRegistEDB ids(unwritable);
+    const std::string uuid = ids.ensureUuid();
+    EXPECT_EQ(32u, uuid.size());
+    EXPECT_EQ(uuid, ids.ensureUuid());
+    DeviceRegisterInfo info;
+    ASSERT_TRUE(ids.EDB_getUserRegisterInfo(&info));
+    EXPECT_EQ(uuid, info.uuid);
+    // The reports of the run carry it.
+    UserRegister reports(unwritable, ids, nullptr);
+    reports.UserLoginIn();
+    reports.UserLoginOut();
+    reports.joinReports();
+    ASSERT_TRUE(waitReports(2));
+    for (const auto& r : reportsOf("boot")) EXPECT_EQ(uuid, nlohmann::json::parse(r["body"].get<std::string>())["uuid"]);
 }
 
 TEST_F(UserRegisterTest, StartWithAWaitingRecordSendsOneActiveAndTwoBootReports) {

@@ -41,7 +41,13 @@ void queue(const char* category) {
 
 struct CountingDelegate : UserUnlineDelegate {
     std::atomic<int> calls{0};
+    std::atomic<int> loginAgain{0};
     void userUnlineNotify(UserDataSend&) override { ++calls; }
+    // Signs the user out as the screens do.
+    void userLoginAgainNotify(UserDataSend&) override {
+        ++loginAgain;
+        LoginUserInfo::Instance().setUserLogined(UserLoginState::Nobody);
+    }
 };
 
 class WorkerTest : public SyncCase {
@@ -107,6 +113,32 @@ TEST_F(WorkerTest, ARenewalAnsweredSignedInElsewhereTellsTheScreenOnce) {
     ASSERT_TRUE(settle());
     EXPECT_EQ(512, stateOf("M1"));
     EXPECT_EQ(1, delegate.calls.load());
+}
+
+TEST_F(WorkerTest, ARenewalRefusedForGoodAsksForALoginAndTheSyncWaitsForIt) {
+    signIn(UserLoginState::Online);
+    CountingDelegate delegate;
+    UserDataSend::Instance().setUserUnlineDelegate(&delegate);
+    addMark("M1", "南湖");
+    addMark("M2", "北湖");
+    ASSERT_TRUE(knob("favorites/add_batch.json", {{"fault", "expire"}, {"count", -1}}));
+    ASSERT_TRUE(knob("oauth2/access_token", {{"fault", "code"}, {"error_code", "21320"}, {"msg", "请重新登录"}, {"count", -1}}));
+    const size_t logins = receivedOn("/oauth2/access_token").size();
+    queue(kAllCategory);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(1, delegate.loginAgain.load());
+    EXPECT_EQ(0, delegate.calls.load());
+    EXPECT_NE(UserLoginState::Online, LoginUserInfo::Instance().userLogined());
+    EXPECT_EQ(logins + 1, receivedOn("/oauth2/access_token").size()) << "no sync goes on with refused tokens";
+    EXPECT_EQ(272, stateOf("M1"));
+    EXPECT_EQ(272, stateOf("M2"));
+    // Logged in again: what waited goes.
+    ASSERT_TRUE(server_.clear());
+    signIn(UserLoginState::Online);
+    queue(kAllCategory);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(512, stateOf("M1"));
+    EXPECT_EQ(512, stateOf("M2"));
 }
 
 TEST_F(WorkerTest, OneRejectedIdOfThreeReturnsToNew) {

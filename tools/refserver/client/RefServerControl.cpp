@@ -123,6 +123,17 @@ bool RefServerControl::fault(nlohmann::json plan, const std::string& channel) co
     return command(plan).value("ok", false);
 }
 
+bool RefServerControl::service(const std::string& code, nlohmann::json options) const {
+    if (options.contains("reply_status")) {
+        const nlohmann::json status = {{"cmd", "status"}, {"code", code}, {"status", options["reply_status"]},
+                                       {"count", options.value("count", 1)}};
+        return command(status).value("ok", false);
+    }
+    options["cmd"] = "service";
+    options["code"] = code;
+    return command(options).value("ok", false);
+}
+
 bool RefServerControl::hold(bool on, const std::string& channel) const {
     return command({{"cmd", "hold"}, {"channel", channel}, {"on", on}}).value("ok", false);
 }

@@ -29,6 +29,9 @@ class RefServerControl {
 
     bool clear() const;
     bool fault(nlohmann::json plan, const std::string& channel = "rrp") const;
+    // Knobs of the service of `code` for its next requests; {"reply_status": N} instead
+    // carries its whole reply with status N (for "count" replies, default 1).
+    bool service(const std::string& code, nlohmann::json options) const;
     bool hold(bool on, const std::string& channel = "rrp") const;
     int push(const std::string& code) const;
     nlohmann::json received(const std::string& channel) const;

@@ -1,0 +1,96 @@
+// A damaged or unusable user store: what is saved after opening it is kept or refused,
+// never dropped in silence.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "UserStoreCase.h"
+#include "engine/os/UserNotice.h"
+#include "userdata/store/UserDataInfo.h"
+#include "userdata/store/UserDataMarkIF.h"
+
+namespace userdatatest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class StoreDamageTest : public UserStoreCase {
+  protected:
+    fs::path store(const char* account) const { return folder_.path() / account / kUserStoreFileName; }
+
+    static bool keep(const std::string& name, int32_t lon) {
+        UserDataCollectInf m;
+        m.name = name;
+        m.iType = 512;
+        m.stPos = GeoLocation(lon, 40000);
+        m.time = "1700000000.000000";
+        m.state = UserDataSyncState::New;
+        return UserDataMarkIF::InsertUserData(m);
+    }
+};
+
+std::string bytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& file, const std::string& bytes) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+TEST_F(StoreDamageTest, ADamagedStoreIsMovedAsideOnceAndWhatIsKeptAfterItStays) {
+    // A real store of some pages, for the cut one.
+    ASSERT_TRUE(DBManger::Instance().changeUserSoreDB("whole"));
+    for (int i = 0; i < 150; ++i) ASSERT_TRUE(keep("收藏 " + std::string(200, 'x') + std::to_string(i), i));
+    ASSERT_TRUE(DBManger::Instance().changeUserSoreDB(kPublicAccount));  // closes it, log folded in
+    const std::string whole = bytesOf(store("whole"));
+    ASSERT_GT(whole.size(), 16384u);
+
+    std::mt19937 random(7);
+    std::string noise(8192, '\0');
+    for (char& c : noise) c = static_cast<char>(random());
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"random bytes", noise},
+        {"cut in half", whole.substr(0, whole.size() / 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = store(c.name);
+        writeBytes(file, c.bytes);
+        ASSERT_TRUE(DBManger::Instance().changeUserSoreDB(c.name));
+        const std::string aside = DBManger::Instance().takeMovedDamagedStore();
+        ASSERT_FALSE(aside.empty());
+        EXPECT_EQ(file.parent_path(), fs::path(aside).parent_path());
+        EXPECT_EQ(c.bytes, bytesOf(aside)) << "the damaged file is kept as it was";
+        EXPECT_EQ("", DBManger::Instance().takeMovedDamagedStore()) << "said once";
+        const auto said = pellox::notice::said();
+        ASSERT_FALSE(said.empty());
+        EXPECT_NE(std::string::npos, said.back().find(aside)) << "the user is told where it went";
+
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(keep("家 " + std::to_string(i), i));
+        ASSERT_TRUE(DBManger::Instance().changeUserSoreDB(kPublicAccount));
+        ASSERT_TRUE(DBManger::Instance().changeUserSoreDB(c.name));
+        EXPECT_EQ(3, UserDataMarkIF::GetUserDataCnt());
+        EXPECT_EQ("", DBManger::Instance().takeMovedDamagedStore()) << "the fresh store is sound";
+    }
+}
+
+TEST_F(StoreDamageTest, AStoreThatCannotBeOpenedRefusesEveryWrite) {
+    fs::create_directories(store("blocked"));  // a folder where the file should be
+    EXPECT_FALSE(DBManger::Instance().changeUserSoreDB("blocked"));
+    EXPECT_EQ("", DBManger::Instance().takeMovedDamagedStore());
+    EXPECT_FALSE(keep("家", 1));
+    EXPECT_EQ(0, UserDataMarkIF::GetUserDataCnt());
+    EXPECT_TRUE(fs::is_directory(store("blocked")));
+}
+
+}  // namespace
+}  // namespace userdatatest
