@@ -5,6 +5,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ModalPanel.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 namespace pellox::ui {
@@ -18,6 +19,12 @@ Rect intersection(const Rect& a, const Rect& b) {
     const double x1 = std::min(a.origin.x + a.size.width, b.origin.x + b.size.width);
     const double y1 = std::min(a.origin.y + a.size.height, b.origin.y + b.size.height);
     return x1 > x0 && y1 > y0 ? Rect(x0, y0, x1 - x0, y1 - y0) : Rect();
+}
+
+bool inside(const Rect& inner, const Rect& outer) {
+    return inner.origin.x >= outer.origin.x - kSlack && inner.origin.y >= outer.origin.y - kSlack &&
+           inner.origin.x + inner.size.width <= outer.origin.x + outer.size.width + kSlack &&
+           inner.origin.y + inner.size.height <= outer.origin.y + outer.size.height + kSlack;
 }
 
 bool shows(const View& v) { return !v.isHidden() && v.alpha() > 0.01 && v.isUserInteractionEnabled(); }
@@ -41,30 +48,50 @@ std::string describe(const TapTarget& t) {
     return t.view->className() + " \"" + t.view->name() + "\"" + (title.empty() ? "" : " [" + title + "]") + where;
 }
 
+// The screen's views: the alert or sheet on top, else the root screen's (a toast or the
+// keyboard over them comes and goes), else the whole window.
+View* scopeOf(Window& window) {
+    const std::vector<ModalPanel*> panels = window.visiblePanels();
+    if (!panels.empty()) return panels.back();
+    ViewController* root = window.rootViewController();
+    return root && root->isViewLoaded() ? root->view() : &window;
+}
+
 }  // namespace
 
 std::vector<TapTarget> tapTargets(Window& window) {
     std::vector<TapTarget> out;
     const Rect screen = window.bounds();
-    const std::vector<ModalPanel*> panels = window.visiblePanels();
-    collect(panels.empty() ? static_cast<View&>(window) : *panels.back(), screen, out);
+    collect(*scopeOf(window), screen, out);
     return out;
 }
 
 std::vector<std::string> tapTargetConflicts(Window& window) {
     window.layoutPending();
     const std::vector<TapTarget> targets = tapTargets(window);
+    const View* scope = scopeOf(window);
+    // Targets come in drawing order: k above i. One on top of another and wholly inside
+    // it (an icon on its button, a button on its bar) is held by it.
+    auto holds = [&](size_t i, size_t k) {
+        return targets[k].view->isDescendantOfView(targets[i].view) ||
+               (k > i && inside(targets[k].frame, targets[i].frame));
+    };
     std::vector<std::string> faults;
     for (size_t i = 0; i < targets.size(); ++i) {
         const TapTarget& a = targets[i];
         for (size_t k = i + 1; k < targets.size(); ++k) {
             const TapTarget& b = targets[k];
-            if (a.view->isDescendantOfView(b.view) || b.view->isDescendantOfView(a.view)) continue;
+            if (holds(i, k) || a.view->isDescendantOfView(b.view)) continue;
             const Rect both = intersection(a.frame, b.frame);
             if (both.size.width > kSlack && both.size.height > kSlack)
                 faults.push_back(describe(a) + " overlaps " + describe(b));
         }
         View* hit = window.hitTest(rectCenter(a.frame));
+        if (hit && !hit->isDescendantOfView(scope)) continue;  // a passing toast
+        bool held = false;
+        for (size_t k = i + 1; hit && !held && k < targets.size(); ++k)
+            held = hit->isDescendantOfView(targets[k].view) && holds(i, k);
+        if (held) continue;
         if (!hit || !hit->isDescendantOfView(a.view))
             faults.push_back(describe(a) + ": a tap at its middle reaches " +
                              (hit ? hit->className() + " \"" + hit->name() + "\"" : std::string("nothing")));

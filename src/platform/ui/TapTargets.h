@@ -1,6 +1,7 @@
-// What a person can tap on the window: every shown, enabled control. Two of them must
-// not share any area unless one holds the other (a button on its bar), and a tap at the
-// middle of each must reach it; a screen that breaks this hides a control under another.
+// What a person can tap on a screen: every shown, enabled control. Two of them must not
+// share any area unless one holds the other (a button on its bar, an icon on its button:
+// a subview, or on top and wholly inside), and a tap at the middle of each must reach it
+// or what it holds; a screen that breaks this hides a control under another.
 #pragma once
 
 #include <string>
@@ -18,8 +19,8 @@ struct TapTarget {
     Rect frame;  // in window points, cut to what the window and clipping ancestors show
 };
 
-// The controls a tap can reach, in the tree's order; with an alert or sheet up, only
-// that panel's.
+// The controls a tap can reach, in drawing order: the alert or sheet on top, else the
+// root screen's (not a toast passing over it).
 std::vector<TapTarget> tapTargets(Window& window);
 // One line per fault: two targets that overlap, or a target whose middle another view
 // takes. Empty when the window's controls lie clear of each other.

@@ -9,6 +9,7 @@
 #include "platform/ui/Gestures.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/controls/Toolbar.h"
 #include "screens/framework/CellFactory.h"
 #include "screens/framework/UICalcMethod.h"
 #include "screens/framework/UILib_RM.h"
@@ -71,22 +72,7 @@ void Cell_BW_FollowUp::buildControls() {
     m_guideEyeeBtn->setHidden(true);
     view()->addSubview(m_guideEyeeBtn);
 
-    const char* names[] = {"dealFristBar", "dealSecondBar", "dealThirdBar", "dealFourBar", "dealFiveBar"};
-    for (int i = 0; i < 5; ++i) {
-        auto bar = std::make_shared<Button>(Rect(i * 64.0, 416, 64, 44));
-        bar->setName(names[i]);
-        bar->setTag(i + 1);
-        bar->addTarget(ControlEvent::TouchUpInside, [this, i] {
-            switch (i) {
-                case 0: dealToolBar1(); break;
-                case 1: dealToolBar2(); break;
-                case 2: dealToolBar3(); break;
-                case 3: dealToolBar4(); break;
-                default: dealToolBar5(); break;
-            }
-        });
-        view()->addSubview(bar);
-    }
+    addMapToolbar()->setItems_animated(mapToolbarItems(), false);
 }
 
 void Cell_BW_FollowUp::releaseControls() {

@@ -38,8 +38,10 @@ TEST(TapTargets, ControlsSideBySideOrOnTheirBarPass) {
     auto off = button(screen, "disabled", Rect(100, 100, 40, 40));
     off->setEnabled(false);
     button(screen, "offScreen", Rect(-100, 10, 40, 40));
+    button(screen, "big", Rect(100, 200, 40, 40));
+    button(screen, "iconOnBig", Rect(110, 210, 20, 20));  // a sibling on top, wholly inside
     EXPECT_TRUE(h.tapConflicts().empty()) << h.tapConflicts().front();
-    EXPECT_EQ(tapTargets(h.window()).size(), 4u) << "a, b, the bar and its button";
+    EXPECT_EQ(tapTargets(h.window()).size(), 6u) << "a, b, the bar and its button, the icon on its button";
 }
 
 TEST(TapTargets, OverlapsAndCoveredMiddlesAreFaults) {
@@ -53,10 +55,13 @@ TEST(TapTargets, OverlapsAndCoveredMiddlesAreFaults) {
     cover->setBackgroundColor(whiteColor());
     button(screen, "under", Rect(30, 30, 40, 40));
     screen.bringSubviewToFront(cover.get());
+    button(screen, "small", Rect(200, 200, 20, 20));
+    button(screen, "bigOnTop", Rect(190, 190, 40, 40));  // covers the smaller one whole
     const std::vector<std::string> faults = h.tapConflicts();
     EXPECT_TRUE(mentions(faults, "zoomOut", "toolbarSlot"));
     EXPECT_TRUE(mentions(faults, "under", "cover")) << "its middle is under a plain view";
-    EXPECT_EQ(faults.size(), 3u) << "the overlap, the middle the filler takes, the middle under the plain view";
+    EXPECT_TRUE(mentions(faults, "small", "bigOnTop"));
+    EXPECT_EQ(faults.size(), 5u) << "two overlaps, the two middles they take, the middle under the plain view";
 }
 
 TEST(TapTargets, AClippingAncestorCutsWhatShows) {
