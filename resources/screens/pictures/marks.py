@@ -4,7 +4,7 @@ centre mark, the info bar's icons and the unread and feedback items."""
 from .pen import drawing
 from .style import BLUE, DEEP_BLUE, GREEN, INK, ORANGE, RED, WHITE
 
-GREY_INK = (96, 102, 112)
+INFO_INK = (226, 230, 238)  # on the dark info bar
 
 
 @drawing("ufo45.png")
@@ -125,24 +125,24 @@ def centre_mark(pen):
 @drawing("allroute_point.png")
 def route_arrow(pen):
     s = pen.w / 16
-    pen.line([(2 * s, 8 * s), (13 * s, 8 * s)], GREY_INK, 1.6 * s)
-    pen.line([(9 * s, 4 * s), (13.5 * s, 8 * s), (9 * s, 12 * s)], GREY_INK, 1.6 * s)
+    pen.line([(2 * s, 8 * s), (13 * s, 8 * s)], INFO_INK, 1.6 * s)
+    pen.line([(9 * s, 4 * s), (13.5 * s, 8 * s), (9 * s, 12 * s)], INFO_INK, 1.6 * s)
 
 
 
 @drawing("allroute_dist.png")
 def length_icon(pen):
     s = pen.w / 16
-    pen.rounded(1 * s, 5 * s, 15 * s, 11 * s, 1 * s, fill=(250, 210, 60), outline=GREY_INK, width=0.8 * s)
+    pen.rounded(1 * s, 5 * s, 15 * s, 11 * s, 1 * s, fill=(250, 210, 60), outline=INFO_INK, width=0.8 * s)
     for i, x in enumerate(range(3, 15, 2)):
-        pen.line([(x * s, 5 * s), (x * s, (8 if i % 2 else 7) * s)], GREY_INK, 0.7 * s, rounded=False)
+        pen.line([(x * s, 5 * s), (x * s, (8 if i % 2 else 7) * s)], INFO_INK, 0.7 * s, rounded=False)
 
 
 @drawing("allroute_time.png")
 def clock(pen):
     s = pen.w / 16
-    pen.circle(8 * s, 8 * s, 6.8 * s, fill=WHITE, outline=GREY_INK, width=1.3 * s)
-    pen.line([(8 * s, 4 * s), (8 * s, 8 * s), (11 * s, 10 * s)], GREY_INK, 1.2 * s)
+    pen.circle(8 * s, 8 * s, 6.8 * s, fill=(70, 130, 210), outline=INFO_INK, width=1.3 * s)
+    pen.line([(8 * s, 4 * s), (8 * s, 8 * s), (11 * s, 10 * s)], WHITE, 1.2 * s)
 
 
 @drawing("sysMessage.png")

@@ -18,8 +18,9 @@ def route_type_ground(pen):
 
 @drawing("allroute_info_bg.png")
 def info_bar(pen):
-    pen.gradient(0, 0, pen.w, pen.h, (250, 251, 253), (222, 227, 234))
-    pen.rect(0, 0, pen.w, 1, (170, 178, 190))
+    """Dark, under the route's white names, length and time."""
+    pen.gradient(0, 0, pen.w, pen.h, (62, 70, 84, 235), (32, 36, 44, 235))
+    pen.rect(0, pen.h - 1, pen.w, pen.h, (20, 22, 26))
 
 
 # The route conditions by type: the file without "none" shows the condition chosen.

@@ -35,7 +35,7 @@ void Cell_D_FUDS::viewDidLoad() {
     m_actor_changeSpeed = makeButton("m_actor_changeSpeed", Rect(212, 380, 100, 44));
     m_actor_changeSpeed->addTarget(pellox::ui::ControlEvent::TouchUpInside, [this] { dealSpeedBtn(); });
     for (const auto& b : {m_actor_paushBtn, m_actor_stopBtn, m_actor_changeSpeed}) {
-        b->setAutoresizingMask(pellox::ui::kFlexibleTopMargin);
+        keepAtFoot(*b);
         view()->addSubview(b);
     }
 }

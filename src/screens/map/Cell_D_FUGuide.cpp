@@ -74,7 +74,7 @@ void Cell_D_FUGuide::viewDidLoad() {
     for (const auto& v : {std::static_pointer_cast<pellox::ui::View>(m_stopGuideBtn),
                           std::static_pointer_cast<pellox::ui::View>(m_actor_lock),
                           std::static_pointer_cast<pellox::ui::View>(m_thumbnailBtn), m_carSpeedView}) {
-        v->setAutoresizingMask(pellox::ui::kFlexibleTopMargin);
+        keepAtFoot(*v);
         root.addSubview(v);
     }
     speedBoard_ = MapSpeedBoard::make(m_carSpeedLabel);

@@ -30,10 +30,10 @@ constexpr const char* kPointOnMap = "地图上的位置";
 // --- toolbar -------------------------------------------------------------------------------
 
 std::shared_ptr<Toolbar> Cell_MapBase::addMapToolbar() {
-    const Size screen = view()->bounds().size;
-    auto toolbar = std::make_shared<Toolbar>(Rect(0, screen.height - kToolbarHeight, screen.width, kToolbarHeight));
+    auto toolbar = std::make_shared<Toolbar>(Rect(0, kLayoutHeight - kToolbarHeight, 320, kToolbarHeight));
     toolbar->setName("toolbar");
-    toolbar->setAutoresizingMask(kFlexibleWidth | kFlexibleTopMargin);
+    toolbar->setAutoresizingMask(kFlexibleWidth);
+    keepAtFoot(*toolbar);
     view()->addSubview(toolbar);
     return toolbar;
 }
