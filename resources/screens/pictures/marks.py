@@ -135,7 +135,7 @@ def length_icon(pen):
     s = pen.w / 16
     pen.rounded(1 * s, 5 * s, 15 * s, 11 * s, 1 * s, fill=(250, 210, 60), outline=INFO_INK, width=0.8 * s)
     for i, x in enumerate(range(3, 15, 2)):
-        pen.line([(x * s, 5 * s), (x * s, (8 if i % 2 else 7) * s)], INFO_INK, 0.7 * s, rounded=False)
+        pen.line([(x * s, 5 * s), (x * s, (8 if i % 2 else 7) * s)], (60, 60, 60), 0.7 * s, rounded=False)
 
 
 @drawing("allroute_time.png")

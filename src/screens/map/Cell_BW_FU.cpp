@@ -16,6 +16,7 @@
 #include "screens/framework/UILib_UIDef.h"
 #include "screens/map/MapEeyeIcon.h"
 #include "screens/map/MapSpeedBoard.h"
+#include "screens/widgets/TranslucentControls.h"
 #include "userdata/store/UserDataInfo.h"
 
 using namespace pellox::ui;
@@ -26,6 +27,7 @@ std::shared_ptr<Button> routeButton(const char* name, const Rect& frame, const c
     auto button = std::make_shared<Button>(frame);
     button->setName(name);
     button->setTitle_forState(title, kControlStateNormal);
+    setTranslucentBackground(*button);  // readable over any map
     return button;
 }
 
