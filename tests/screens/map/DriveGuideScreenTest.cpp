@@ -57,7 +57,8 @@ class DriveGuideScreenTest : public MapScreenCase {
 };
 
 // The guidance panels and buttons keep their places; the map's buttons lie clear of them
-// and above the layer that keeps touches off the map, on both screen sizes.
+// and above the layer that keeps touches off the map, on both screen sizes, upright and
+// turned.
 TEST_F(DriveGuideScreenTest, TheMapButtonsLieClearOfTheGuidancePanels) {
     for (const bool tall : {false, true}) {
         SCOPED_TRACE(tall ? "tall" : "480 points");
@@ -71,6 +72,9 @@ TEST_F(DriveGuideScreenTest, TheMapButtonsLieClearOfTheGuidancePanels) {
         SDKMap* panel = guide_->mapPanel();
         for (ui::View* v : {static_cast<ui::View*>(&panel->scaleIn()), static_cast<ui::View*>(&panel->scaleOut())})
             EXPECT_TRUE(h->tap(*v)) << v->name();
+        ASSERT_TRUE(h->rotateDevice(ui::kOrientationLandscapeRight));
+        EXPECT_TRUE(controlsClear(*h)) << "landscape";
+        ASSERT_TRUE(h->rotateDevice(ui::kOrientationPortrait));
     }
 }
 
