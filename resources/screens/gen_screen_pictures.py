@@ -1,24 +1,33 @@
 #!/usr/bin/python3
-"""Draws the screens' placeholder pictures: each a tinted box with its own name.
+"""Draws the screens' pictures into the bundle.
 
-Each list file holds one picture a line, "NAME.png WIDTH HEIGHT [plain] [tall]", in
-points; "#" starts a comment. Every picture is drawn at two pixels per point as
+Each list file holds one picture a line, "NAME.png WIDTH HEIGHT [plain] [tall] [= KIND ARG...]",
+in points; "#" starts a comment. Every picture is drawn at two pixels per point as
 NAME@2x.png; "plain" adds NAME.png at one pixel per point, "tall" adds the tall-screen
-variant NAME@3x.png (two pixels per point, marked as such). The colour follows from the
-name, so a picture looks the same on every build.
+variant NAME@3x.png (two pixels per point); a tall variant of a picture as high as the
+screen below the status bar or with it (460 or 480 points) is 88 points higher.
+
+Adding a picture: list it in the screen folder's list, then give it a drawing, either
+- on the line, after "=", one of the kinds in pictures/kinds.py ("= label 推荐 selected"
+  draws a button face with its label; "= panel" a raised panel), or
+- in the family module of pictures/ that fits (or a new module imported by
+  pictures/__init__.py): a function of a Pen registered with @drawing("NAME.png").
+A listed picture without a drawing fails the build: no picture shows a placeholder.
 
 Usage: gen_screen_pictures.py --out DIR --stamp FILE LIST...
 """
 
 import argparse
-import hashlib
 import os
 import sys
 
-from PIL import Image, ImageDraw, ImageFont
+sys.dont_write_bytecode = True  # keeps the source tree clean
 
-FONT_PATH = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
+from pictures import DRAWINGS, KINDS, Pen  # noqa: E402
+
 LARGEST_SIDE = 2048  # points
+SCREEN_HEIGHTS = (460, 480)
+TALL_EXTRA = 88
 
 
 class ListError(Exception):
@@ -32,10 +41,11 @@ def read_list(path):
             line = raw.split("#", 1)[0].strip()
             if not line:
                 continue
-            fields = line.split()
+            line, _, how = line.partition("=")
+            fields, how = line.split(), how.split()
             where = f"{path}:{number}"
             if len(fields) < 3:
-                raise ListError(f"{where}: want NAME.png WIDTH HEIGHT [plain] [tall]")
+                raise ListError(f"{where}: want NAME.png WIDTH HEIGHT [plain] [tall] [= KIND ARG...]")
             name, width, height, flags = fields[0], fields[1], fields[2], fields[3:]
             if "/" in name or name.startswith(".") or not name.endswith(".png") or "@" in name:
                 raise ListError(f"{where}: {name!r} is not a plain picture name ending in .png")
@@ -48,42 +58,25 @@ def read_list(path):
             unknown = [x for x in flags if x not in ("plain", "tall")]
             if unknown:
                 raise ListError(f"{where}: unknown variant {unknown[0]!r} (plain, tall)")
-            pictures.append((name, w, h, set(flags), where))
+            pictures.append((name, w, h, set(flags), drawing_of(name, how, where), where))
     return pictures
 
 
-def tint(name):
-    digest = hashlib.md5(name.encode("utf-8")).digest()
-    return tuple(90 + b % 120 for b in digest[:3])
+def drawing_of(name, how, where):
+    if how:
+        if how[0] not in KINDS:
+            raise ListError(f"{where}: unknown kind {how[0]!r} ({', '.join(sorted(KINDS))})")
+        kind, args = KINDS[how[0]], how[1:]
+        return lambda pen: kind(pen, *args)
+    if name not in DRAWINGS:
+        raise ListError(f"{where}: {name} has no drawing; name a kind after '=' or add one to pictures/")
+    return DRAWINGS[name]
 
 
-def fitted_font(draw, text, max_w, max_h, largest):
-    size = largest
-    while size > 6:
-        font = ImageFont.truetype(FONT_PATH, size)
-        left, top, right, bottom = draw.textbbox((0, 0), text, font=font)
-        if right - left <= max_w and bottom - top <= max_h:
-            return font
-        size -= 1
-    return ImageFont.truetype(FONT_PATH, 6)
-
-
-def draw(name, w, h, scale, mark):
-    pw, ph = w * scale, h * scale
-    colour = tint(name)
-    image = Image.new("RGBA", (pw, ph), colour + (255,))
-    d = ImageDraw.Draw(image)
-    edge = tuple(c // 2 for c in colour) + (255,)
-    d.rectangle([0, 0, pw - 1, ph - 1], outline=edge, width=max(1, scale))
-    text = name[: -len(".png")] + mark
-    pad = 2 * scale
-    if pw > 2 * pad and ph > 2 * pad:
-        font = fitted_font(d, text, pw - 2 * pad, ph - 2 * pad, max(6, min(ph // 2, 14 * scale)))
-        left, top, right, bottom = d.textbbox((0, 0), text, font=font)
-        x = (pw - (right - left)) / 2 - left
-        y = (ph - (bottom - top)) / 2 - top
-        d.text((x, y), text, font=font, fill=(255, 255, 255, 255))
-    return image
+def render(draw, w, h, scale, tall=False):
+    pen = Pen(w, h, scale, tall)
+    draw(pen)
+    return pen.finish()
 
 
 def main():
@@ -97,7 +90,7 @@ def main():
         for path in args.lists:
             pictures.extend(read_list(path))
         seen = {}
-        for name, _, _, _, where in pictures:
+        for name, *_, where in pictures:
             if name in seen:
                 raise ListError(f"{where}: {name} is already listed at {seen[name]}")
             seen[name] = where
@@ -105,13 +98,14 @@ def main():
         print(f"gen_screen_pictures: {e}", file=sys.stderr)
         return 1
     os.makedirs(args.out, exist_ok=True)
-    for name, w, h, flags, _ in pictures:
+    for name, w, h, flags, draw, _ in pictures:
         base = name[: -len(".png")]
-        draw(name, w, h, 2, "").save(os.path.join(args.out, base + "@2x.png"))
+        render(draw, w, h, 2).save(os.path.join(args.out, base + "@2x.png"))
         if "plain" in flags:
-            draw(name, w, h, 1, "").save(os.path.join(args.out, name))
+            render(draw, w, h, 1).save(os.path.join(args.out, name))
         if "tall" in flags:
-            draw(name, w, h, 2, " tall").save(os.path.join(args.out, base + "@3x.png"))
+            tall_h = h + TALL_EXTRA if h in SCREEN_HEIGHTS else h
+            render(draw, w, tall_h, 2, tall=True).save(os.path.join(args.out, base + "@3x.png"))
     with open(args.stamp, "w", encoding="utf-8") as f:
         f.write("".join(f"{p[0]}\n" for p in pictures))
     return 0

@@ -18,6 +18,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "screens/framework/CellFactory.h"
+#include "screens/framework/UILib_Common.h"
 #include "screens/framework/Cell_Spectaular_Study.h"
 #include "screens/framework/UseAndStudyManger.h"
 #include "search/codetables/UIStartLog.h"
@@ -63,6 +64,8 @@ void Cell_Load::loadView() {
     ViewController::loadView();
     m_logoview = std::make_shared<pellox::ui::ImageView>(view()->bounds());
     m_logoview->setName("logoview");
+    // The bundle's start picture shows until a downloaded one replaces it.
+    m_logoview->setImage(UILib_Common::Instance().getIPhone5UIImageObject("Default.png"));
     m_logoview->setAutoresizingMask(pellox::ui::kFlexibleWidth | pellox::ui::kFlexibleHeight);
     view()->addSubview(m_logoview);
 }

@@ -185,6 +185,10 @@ bool AppTour::picture(const std::string& state) {
     const fs::path file = o_.out / name;
     MapGLRender::Initance().render(nullptr);  // the map as it is now
     ui_->settle();
+    // A control hidden under another is a fault of the screen, not of the picture.
+    const std::vector<std::string> conflicts = ui_->tapConflicts();
+    for (const auto& c : conflicts) demo::say("        overlap: " + c);
+    if (!conflicts.empty()) return fail(state + ": controls overlap: " + conflicts.front());
     const pellox::gfx::Image shot = ui_->screenshot();
     if (!demo::writePicture(shot, file.string())) return fail("picture " + file.string() + " not written");
     sheet_.add(shot, std::to_string(step_) + " " + state);
@@ -198,7 +202,7 @@ bool AppTour::picture(const std::string& state) {
 bool AppTour::launch() {
     step_ = 1;
     demo::say("Step 1: the loading screen hands over to the main map");
-    ui_ = std::make_unique<pellox::ui::UiDriver>();
+    ui_ = std::make_unique<pellox::ui::UiDriver>(pellox::ui::UiDriver::Options{o_.tall});
     auto window = std::static_pointer_cast<pellox::ui::Window>(ui_->window().shared_from_this());
     app_ = std::make_unique<TarvaneAppDelegate>(window);
     pellox::ui::Application::shared().setDelegate(app_.get());

@@ -34,6 +34,7 @@ class AppTour {
         std::filesystem::path bundle;  // a bundle configured for the server
         std::filesystem::path traces;  // the sample city's GPS logs
         bool replay = false;           // the drive from the tour's log instead of simulated
+        bool tall = false;             // on the 320 x 568 screen
         // Holds the server's route replies (true) and lets them go, so that the waiting
         // dialog is seen whatever the machine's speed.
         std::function<bool(bool)> holdReplies;

@@ -1,9 +1,10 @@
 // The tour of the app against a running reference server: a copy of the bundle configured
 // for the server, the sample city's GPS logs, and the tour's pictures, contact sheet,
-// timeline and prompts in OUT_DIR. --replay: the drive guided along the tour's GPS log.
+// timeline and prompts in OUT_DIR. --replay: the drive guided along the tour's GPS log;
+// --tall: on the tall screen.
 // Exits 0 only when every step worked.
 //
-//   pellox_tour --bundle BUILD/Pellox.app --server SERVER_DIR --traces BUILD/samplecity/traces --out OUT_DIR [--replay]
+//   pellox_tour --bundle BUILD/Pellox.app --server SERVER_DIR --traces BUILD/samplecity/traces --out OUT_DIR [--replay] [--tall]
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
     if (bundle.empty() || serverDir.empty() || traces.empty() || out.empty()) {
         std::fprintf(stderr,
                      "usage: %s --bundle BUILD/Pellox.app --server SERVER_DIR --traces TRACES_DIR --out OUT_DIR "
-                     "[--replay]\n",
+                     "[--replay] [--tall]\n",
                      argv[0]);
         return 2;
     }
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
     pellox::foundation::setBundlePath(appBundle.string());
     App_RegisterScreens();
 
-    AppTour tour({out, appBundle, traces, demo::flag(argc, argv, "--replay"),
+    AppTour tour({out, appBundle, traces, demo::flag(argc, argv, "--replay"), demo::flag(argc, argv, "--tall"),
                   [&server](bool on) { return server.hold(on); }});
     const bool all = tour.run();
     demo::say(all ? "Tour finished: every step worked." : "Tour failed at " + tour.failure());

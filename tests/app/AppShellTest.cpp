@@ -53,6 +53,7 @@ class Gate {
 
 TEST_F(AppShell, WithoutPicturesTheMainMapFollowsTheEngineStart) {
     launch();
+    EXPECT_FALSE(load_->logoview()->image().isNull()) << "the bundle's start picture, not a white screen";
     EXPECT_TRUE(load_->IsLogoEnd());
     EXPECT_FALSE(handedOver());
     ASSERT_TRUE(waitForEngine());

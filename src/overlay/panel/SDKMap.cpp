@@ -158,17 +158,68 @@ void SDKMap::makeControls() {
     m_centerLable->addSubview(m_centerLableNum);
 }
 
+namespace {
+
+constexpr double kMargin = 10;  // from the panel's edges
+constexpr double kGap = 6;      // from a screen's own bars and buttons
+
+bool overlaps(const ui::Rect& a, const ui::Rect& b) {
+    return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
+           a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
+}
+
+// Moves the control up (or down) past every reserved area it meets, keeping its column.
+ui::Rect clearOf(ui::Rect r, const std::vector<ui::Rect>& reserved, bool upward) {
+    for (size_t pass = 0; pass <= reserved.size(); ++pass) {
+        bool moved = false;
+        for (const ui::Rect& area : reserved) {
+            if (!overlaps(r, area)) continue;
+            r.origin.y = upward ? area.origin.y - kGap - r.size.height : area.origin.y + area.size.height + kGap;
+            moved = true;
+        }
+        if (!moved) break;
+    }
+    return r;
+}
+
+}  // namespace
+
+void SDKMap::setReservedAreas(std::function<std::vector<ui::Rect>()> areas) {
+    reservedAreas_ = std::move(areas);
+    setNeedsLayout();
+}
+
+void SDKMap::addMapCover(std::shared_ptr<ui::View> cover) {
+    cover->setFrame(bounds());
+    cover->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
+    insertSubview_belowSubview(std::move(cover), m_mapScale_out.get());
+}
+
 void SDKMap::placeControls() {
     const double w = bounds().size.width, h = bounds().size.height;
-    m_mapAzimuth->setFrame(ui::Rect(10, 10, 40, 40));
+    std::vector<ui::Rect> reserved = reservedAreas_ ? reservedAreas_() : std::vector<ui::Rect>{};
+    const double side = 40;
+    // The foot first: back to position and the scale at the left, zoom at the right.
+    const ui::Rect back = clearOf(ui::Rect(kMargin, h - 60, side, side), reserved, true);
+    const ui::Rect scale = clearOf(ui::Rect(60, back.origin.y + side - 20, 70, 20), reserved, true);
+    const ui::Rect out = clearOf(ui::Rect(w - 50, h - 60, side, side), reserved, true);
+    const ui::Rect in = clearOf(ui::Rect(w - 50, out.origin.y - 44, side, side), reserved, true);
+    reserved.insert(reserved.end(), {back, scale, out, in});
+    // The compass at the top left, or the top right when the screen fills the left column.
+    ui::Rect azimuth = clearOf(ui::Rect(kMargin, kMargin, side, side), reserved, false);
+    if (azimuth.origin.y + side > h / 2) {
+        const ui::Rect right = clearOf(ui::Rect(w - 50, kMargin, side, side), reserved, false);
+        if (right.origin.y < azimuth.origin.y) azimuth = right;
+    }
+    m_mapUFOBack->setFrame(back);
+    m_mapScale_num->setFrame(scale);
+    m_mapScale_out->setFrame(out);
+    m_mapScale_in->setFrame(in);
+    m_mapAzimuth->setFrame(azimuth);
     m_backUFOImage->setFrame(ui::Rect(5, 5, 30, 30));
-    m_centerLable->setFrame(ui::Rect(w / 2 - 65, 10, 130, 30));
+    m_centerLable->setFrame(clearOf(ui::Rect(w / 2 - 65, kMargin, 130, 30), reserved, false));
     m_mapCenterImg->setFrame(ui::Rect(5, 5, 20, 20));
     m_centerLableNum->setFrame(ui::Rect(32, 0, 94, 30));
-    m_mapUFOBack->setFrame(ui::Rect(10, h - 60, 40, 40));
-    m_mapScale_num->setFrame(ui::Rect(60, h - 40, 70, 20));
-    m_mapScale_in->setFrame(ui::Rect(w - 50, h - 104, 40, 40));
-    m_mapScale_out->setFrame(ui::Rect(w - 50, h - 60, 40, 40));
 }
 
 void SDKMap::setFrame(const ui::Rect& frame) {

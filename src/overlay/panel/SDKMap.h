@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "map/mapview/BMKMapView.h"
 #include "overlay/base/OverlayProtocols.h"
@@ -83,6 +84,12 @@ class SDKMap : public pellox::ui::View, public BMKMapViewStateChangeDelegate {
     // The picture name the back button shows.
     const std::string& ufoBackImageName() const { return ufoBackImage_; }
 
+    // What the hosting screen keeps for its own bars and buttons, in the panel's points:
+    // the controls lay out in what is left.
+    void setReservedAreas(std::function<std::vector<pellox::ui::Rect>()> areas);
+    // A layer that takes touches on the map: it goes between the map and the controls.
+    void addMapCover(std::shared_ptr<pellox::ui::View> cover);
+
     void setFrame(const pellox::ui::Rect& frame) override;
     void layoutSubviews() override;
     void willMoveToWindow(pellox::ui::Window* newWindow) override;
@@ -115,4 +122,5 @@ class SDKMap : public pellox::ui::View, public BMKMapViewStateChangeDelegate {
     bool mapSrollState_ = false;
     SDKMapDelegate* paopaoDelegte = nullptr;  // not held
     std::string ufoBackImage_;
+    std::function<std::vector<pellox::ui::Rect>()> reservedAreas_;
 };

@@ -13,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/PlatformServices.h"
+#include "platform/ui/TapTargets.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
 #include "platform/ui/text/MenuController.h"
@@ -292,6 +293,11 @@ bool UiDriver::deleteBackward() {
     fr->deleteBackward();
     settle();
     return true;
+}
+
+std::vector<std::string> UiDriver::tapConflicts() {
+    settle();
+    return tapTargetConflicts(*window_);
 }
 
 ModalPanel* UiDriver::topPanel() {

@@ -96,6 +96,9 @@ public:
     void enterBackground();
     void enterForeground();
 
+    // The window's controls that overlap or hide each other, one line each (empty: none).
+    std::vector<std::string> tapConflicts();
+
     View* findByName(const std::string& name);  // any view with the field name
     View* findByTag(int tag);
     View* findByText(const std::string& text);  // a visible view showing the text

@@ -40,13 +40,14 @@ void Cell_Spectaular_Study::viewDidLoad() {
 void Cell_Spectaular_Study::portraitActorPostion(int orientation) {
     m_arrLandPngs.clear();
     loadPortraitPngs();
-    showCurrentPage(orientation, {160, 437});
+    showCurrentPage(orientation, {160, view()->bounds().size.height - 23});
 }
 
 void Cell_Spectaular_Study::orientationActorPostion(int orientation) {
     m_arrPngs.clear();
     loadLandscapePngs();
-    showCurrentPage(orientation, {240, 277});
+    const pellox::ui::Size size = view()->bounds().size;
+    showCurrentPage(orientation, {size.width / 2, size.height - 23});
 }
 
 void Cell_Spectaular_Study::showCurrentPage(int orientation, const pellox::ui::Point& pageControlCenter) {
@@ -66,7 +67,7 @@ void Cell_Spectaular_Study::loadPngs(std::vector<std::shared_ptr<pellox::ui::Vie
     for (const std::string& name : m_arrPngNames) {
         const std::string file = landscape ? name.substr(0, name.find('.')) + "_land.png" : name;
         auto page = std::make_shared<pellox::ui::ImageView>(Rect(0, 0, size.width, size.height));
-        page->setImage(UILib_Common::Instance().getUIImageObject(file));
+        page->setImage(UILib_Common::Instance().getIPhone5UIImageObject(file));
         page->setName(file);
         page->setBackgroundColor(pellox::ui::clearColor());
         page->setUserInteractionEnabled(true);

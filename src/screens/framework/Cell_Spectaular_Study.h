@@ -27,6 +27,9 @@ class Cell_Spectaular_Study : public Cell, public ActorPageScrollViewDataSource 
     void viewDidLoad() override;
     void portraitActorPostion(int orientation) override;
     void orientationActorPostion(int orientation) override;
+    // The tall screen lays the pages out the same way, over its whole height.
+    void portraitActorPostionInIOS6(int orientation) override { portraitActorPostion(orientation); }
+    void orientationActorPostionInIOS6(int orientation) override { orientationActorPostion(orientation); }
 
     int numberOfPagesInPageScrollView(Actor_Page_ScrollView& pageView) override;
     std::shared_ptr<pellox::ui::View> scrollView_viewForPageIndex(Actor_Page_ScrollView& pageView, int index) override;

@@ -9,12 +9,14 @@
 #include "platform/ui/Gestures.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/controls/Toolbar.h"
 #include "screens/framework/CellFactory.h"
 #include "screens/framework/UICalcMethod.h"
 #include "screens/framework/UILib_RM.h"
 #include "screens/framework/UILib_UIDef.h"
 #include "screens/map/MapEeyeIcon.h"
 #include "screens/map/MapSpeedBoard.h"
+#include "screens/widgets/TranslucentControls.h"
 #include "userdata/store/UserDataInfo.h"
 
 using namespace pellox::ui;
@@ -25,6 +27,7 @@ std::shared_ptr<Button> routeButton(const char* name, const Rect& frame, const c
     auto button = std::make_shared<Button>(frame);
     button->setName(name);
     button->setTitle_forState(title, kControlStateNormal);
+    setTranslucentBackground(*button);  // readable over any map
     return button;
 }
 
@@ -52,6 +55,7 @@ void Cell_BW_FollowUp::buildControls() {
     m_lastBtn->addTarget(ControlEvent::TouchUpInside, [this] { dealLastBtn(); });
     m_nextBtn = routeButton("m_nextBtn", Rect(265, 370, 50, 40), "下一步");
     m_nextBtn->addTarget(ControlEvent::TouchUpInside, [this] { dealNextBtn(); });
+    for (const auto& button : {m_lastBtn, m_nextBtn}) keepAtFoot(*button);
     for (const auto& button : {m_rerouteBtn, m_celarRouteBtn, m_listBtn, m_lastBtn, m_nextBtn})
         view()->addSubview(button);
 
@@ -71,22 +75,7 @@ void Cell_BW_FollowUp::buildControls() {
     m_guideEyeeBtn->setHidden(true);
     view()->addSubview(m_guideEyeeBtn);
 
-    const char* names[] = {"dealFristBar", "dealSecondBar", "dealThirdBar", "dealFourBar", "dealFiveBar"};
-    for (int i = 0; i < 5; ++i) {
-        auto bar = std::make_shared<Button>(Rect(i * 64.0, 416, 64, 44));
-        bar->setName(names[i]);
-        bar->setTag(i + 1);
-        bar->addTarget(ControlEvent::TouchUpInside, [this, i] {
-            switch (i) {
-                case 0: dealToolBar1(); break;
-                case 1: dealToolBar2(); break;
-                case 2: dealToolBar3(); break;
-                case 3: dealToolBar4(); break;
-                default: dealToolBar5(); break;
-            }
-        });
-        view()->addSubview(bar);
-    }
+    addMapToolbar()->setItems_animated(mapToolbarItems(), false);
 }
 
 void Cell_BW_FollowUp::releaseControls() {

@@ -14,6 +14,7 @@
 #include "screens/framework/UILib_UIDef.h"
 #include "screens/map/Cell_BoradenMap.h"
 #include "screens/map/MapEeyeIcon.h"
+#include "screens/widgets/TranslucentControls.h"
 
 using pellox::ui::Rect;
 
@@ -34,8 +35,9 @@ void Cell_D_FUDS::viewDidLoad() {
     m_actor_stopBtn->addTarget(pellox::ui::ControlEvent::TouchUpInside, [this] { dealStopBtn(); });
     m_actor_changeSpeed = makeButton("m_actor_changeSpeed", Rect(212, 380, 100, 44));
     m_actor_changeSpeed->addTarget(pellox::ui::ControlEvent::TouchUpInside, [this] { dealSpeedBtn(); });
+    for (const auto& b : {m_actor_stopBtn, m_actor_changeSpeed}) setTranslucentBackground(*b);
     for (const auto& b : {m_actor_paushBtn, m_actor_stopBtn, m_actor_changeSpeed}) {
-        b->setAutoresizingMask(pellox::ui::kFlexibleTopMargin);
+        keepAtFoot(*b);
         view()->addSubview(b);
     }
 }

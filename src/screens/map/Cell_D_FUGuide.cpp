@@ -18,6 +18,7 @@
 #include "screens/map/DriveScreenAwake.h"
 #include "screens/map/MapEeyeIcon.h"
 #include "screens/map/MapSpeedBoard.h"
+#include "screens/widgets/TranslucentControls.h"
 
 using pellox::ui::Rect;
 
@@ -56,6 +57,7 @@ void Cell_D_FUGuide::viewDidLoad() {
     pellox::ui::View& root = *view();
     m_stopGuideBtn = makeButton("m_stopGuideBtn", Rect(252, 380, 60, 44));
     m_stopGuideBtn->setTitle_forState("停止", pellox::ui::kControlStateNormal);
+    setTranslucentBackground(*m_stopGuideBtn);
     m_stopGuideBtn->addTarget(pellox::ui::ControlEvent::TouchUpInside, [this] { dealStopGuide(); });
     m_actor_lock = makeButton("m_actor_lock", Rect(8, 380, 44, 44));
     m_actor_lock->addTarget(pellox::ui::ControlEvent::TouchUpInside, [this] { dealLockBtn(); });
@@ -74,7 +76,7 @@ void Cell_D_FUGuide::viewDidLoad() {
     for (const auto& v : {std::static_pointer_cast<pellox::ui::View>(m_stopGuideBtn),
                           std::static_pointer_cast<pellox::ui::View>(m_actor_lock),
                           std::static_pointer_cast<pellox::ui::View>(m_thumbnailBtn), m_carSpeedView}) {
-        v->setAutoresizingMask(pellox::ui::kFlexibleTopMargin);
+        keepAtFoot(*v);
         root.addSubview(v);
     }
     speedBoard_ = MapSpeedBoard::make(m_carSpeedLabel);

@@ -69,12 +69,43 @@ void Cell_MapBase::viewDidLoad() {
     m_mapPanel->setPaopaoDelegte(this);
     view()->insertSubview_atIndex(m_mapPanel, 0);
     addBaseMapAnimationView();
+    m_mapPanel->setReservedAreas([this] { return reservedMapAreas(); });
+}
+
+std::vector<Rect> Cell_MapBase::reservedMapAreas() {
+    std::vector<Rect> areas;
+    const View* root = view();
+    if (!root || !m_mapPanel) return areas;
+    const Size screen = root->bounds().size;
+    for (const auto& v : root->subviews()) {
+        if (v == m_mapPanel || v == m_shortcutActorView) continue;
+        const Rect f = v->frame();
+        if (f.size.width * f.size.height >= 0.8 * screen.width * screen.height) continue;  // a layer
+        areas.push_back(v->convertRect_toView(v->bounds(), m_mapPanel.get()));
+    }
+    return areas;
+}
+
+Rect Cell_MapBase::atFoot(const Rect& frame) {
+    Rect moved = frame;
+    moved.origin.y += view()->bounds().size.height - kLayoutHeight;
+    return moved;
+}
+
+void Cell_MapBase::keepAtFoot(View& v) {
+    v.setFrame(atFoot(v.frame()));
+    v.setAutoresizingMask(v.autoresizingMask() | kFlexibleTopMargin);
+}
+
+void Cell_MapBase::mapAreasChanged() {
+    if (m_mapPanel) m_mapPanel->setNeedsLayout();
 }
 
 void Cell_MapBase::viewWillAppear(bool animated) {
     Cell_MapBase_Base::viewWillAppear(animated);
     m_FubIsScroll = m_bIsScroll;
     if (navigationController()) navigationController()->setNavigationBarHidden(true);
+    mapAreasChanged();
     const bool open = UILib_UIDef::getAnimationViewOpenState() != 0;
     if (m_shortcutActorView) m_shortcutActorView->setOpen(open);
     setAnimationButtonStatus(!open);
@@ -122,6 +153,7 @@ void Cell_MapBase::notFirstInCell() {
 void Cell_MapBase::doUpdataFace(int orientation) {
     Cell_MapBase_Base::doUpdataFace(orientation);
     Actor_Animation_View::setAnimationViewOrientation(orientation);
+    mapAreasChanged();
 }
 
 // --- map state ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/geo/GeoLocation.h"
 #include "overlay/base/OverlayProtocols.h"
@@ -18,8 +19,10 @@
 #include "screens/widgets/Actor_Animation_View.h"
 
 namespace pellox::ui {
+class BarButtonItem;
 class Button;
-}
+class Toolbar;
+}  // namespace pellox::ui
 
 using Cell_MapBase_Base = Cell;
 
@@ -83,6 +86,11 @@ class Cell_MapBase : public Cell_MapBase_Base,
     void dealToolBar4();
     void dealToolBar5();
     void dealMapToolSetDist() override;
+    // The toolbar at the foot of the screen, and its five items (search, destination,
+    // user centre, feedback, more); a screen may give a feedback item of its own.
+    std::shared_ptr<pellox::ui::Toolbar> addMapToolbar();
+    std::vector<std::shared_ptr<pellox::ui::BarButtonItem>> mapToolbarItems(
+        std::shared_ptr<pellox::ui::BarButtonItem> feedback = nullptr);
     void pushToServerMessage();
 
     // --- sheets ---
@@ -150,6 +158,19 @@ class Cell_MapBase : public Cell_MapBase_Base,
     enum class Placement { Push, OnMain, PopToOrPush, CutAndPush };
     void openCell(const std::string& screenClass, bool animated, Placement placement = Placement::Push,
                   const std::function<void(MapBubbleTargetCell&)>& prepare = {});
+
+    // The screen's own bars and buttons and the shortcut panel's handle (every view on its
+    // root but the map panel, the sliding shortcut panel and layers as large as the
+    // screen), hidden or not so that the controls keep their places: the map panel's
+    // controls lie clear of them.
+    std::vector<pellox::ui::Rect> reservedMapAreas();
+    // After the screen moved or resized its own bars and buttons.
+    void mapAreasChanged();
+    // A frame of the 320 x 460 layout that keeps to the screen's foot: moved down by what
+    // the screen is taller now (the tall screen), and kept there by its autoresizing.
+    pellox::ui::Rect atFoot(const pellox::ui::Rect& frame);
+    void keepAtFoot(pellox::ui::View& v);
+    static constexpr double kLayoutHeight = 460;
 
   private:
     void releaseBubbleSlots();

@@ -6,6 +6,8 @@
 #include "overlay/userdata/BMKUserDataOverlay.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/controls/BarButtonItem.h"
+#include "platform/ui/controls/Toolbar.h"
 #include "screens/framework/CellFactory.h"
 #include "screens/framework/UICalcMethod.h"
 #include "screens/framework/UILib_UIDef.h"
@@ -26,6 +28,24 @@ constexpr const char* kPointOnMap = "地图上的位置";
 }  // namespace
 
 // --- toolbar -------------------------------------------------------------------------------
+
+std::shared_ptr<Toolbar> Cell_MapBase::addMapToolbar() {
+    auto toolbar = std::make_shared<Toolbar>(Rect(0, kLayoutHeight - kToolbarHeight, 320, kToolbarHeight));
+    toolbar->setName("toolbar");
+    toolbar->setAutoresizingMask(kFlexibleWidth);
+    keepAtFoot(*toolbar);
+    view()->addSubview(toolbar);
+    return toolbar;
+}
+
+std::vector<std::shared_ptr<BarButtonItem>> Cell_MapBase::mapToolbarItems(std::shared_ptr<BarButtonItem> feedback) {
+    auto item = [this](const char* title, void (Cell_MapBase::*action)()) {
+        return std::make_shared<BarButtonItem>(title, BarButtonItemStyle::Plain, [this, action] { (this->*action)(); });
+    };
+    if (!feedback) feedback = item("反馈", &Cell_MapBase::dealToolBar4);
+    return {item("搜索", &Cell_MapBase::dealToolBar1), item("目的地", &Cell_MapBase::dealToolBar2),
+            item("我的", &Cell_MapBase::dealToolBar3), std::move(feedback), item("更多", &Cell_MapBase::dealToolBar5)};
+}
 
 void Cell_MapBase::dealToolBar1() {
     m_bInOpinion = false;

@@ -95,6 +95,7 @@ void Cell_Map_AllRouteView::addButton(const char* name, const char* title, const
     button->setTitle_forState(title, kControlStateNormal);
     button->setBackgroundColor(Color::rgb(0x3A6EA5));
     button->addTarget(ControlEvent::TouchUpInside, [this, action] { (this->*action)(); });
+    if (frame.origin.y > kLayoutHeight / 2) keepAtFoot(*button);
     view()->addSubview(button);
 }
 

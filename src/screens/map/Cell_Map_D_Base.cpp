@@ -248,8 +248,8 @@ void Cell_Map_D_Base::viewDidLoad() {
     pellox::ui::View& root = *view();
     m_avoidClickMapView = std::make_shared<pellox::ui::View>(root.bounds());
     m_avoidClickMapView->setName("m_avoidClickMapView");
-    m_avoidClickMapView->setAutoresizingMask(pellox::ui::kFlexibleWidth | pellox::ui::kFlexibleHeight);
-    root.addSubview(m_avoidClickMapView);
+    // Over the map only: the map panel's own buttons stay above it.
+    mapPanel()->addMapCover(m_avoidClickMapView);
     auto zoomIn = std::make_shared<pellox::ui::TapGestureRecognizer>();
     zoomIn->numberOfTapsRequired = 2;
     zoomIn->addTarget([this](pellox::ui::GestureRecognizer&) { clickDoubleTap(); });

@@ -11,9 +11,11 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/foundation/Paths.h"
+#include "platform/ui/Image.h"
 #include "screens/framework/UILib_Common.h"
 #include "ui/UiHarness.h"
 
@@ -108,6 +110,72 @@ TEST_F(NamedPicturesTest, TheScanSeesNamesOnlyOutsideComments) {
     const std::vector<std::string> found = literals(withoutComments(code));
     EXPECT_EQ(found, (std::vector<std::string>{"x.png", "y // z.png"}));
     EXPECT_FALSE(resolves("nothing_here.png")) << "a missing picture is told apart";
+}
+
+// The pictures show what they are named for: probes on a few of them.
+class PictureProbeTest : public NamedPicturesTest {
+  protected:
+    static ui::Image picture(const std::string& name) { return UILib_Common::Instance().getUIImageObject(name); }
+    static bool yellow(const ui::Color& c) { return c.a > 0.9f && c.r > 0.85f && c.g > 0.75f && c.b < 0.35f; }
+    static bool dark(const ui::Color& c) { return c.a > 0.9f && c.r + c.g + c.b < 1.2f; }
+};
+
+// Where the yellow arrow's head is, as a fraction of the width: the yellow of the rows
+// at its top, left of 0.5 for a left turn.
+TEST_F(PictureProbeTest, TurnArrowsPointTheirWay) {
+    const struct {
+        const char* name;
+        double lowest, highest;
+    } cases[] = {
+        {"icon_map_simpleguide_left.png", 0.0, 0.4},   {"icon_map_simpleguide_leftfront.png", 0.0, 0.45},
+        {"icon_map_simpleguide_right.png", 0.6, 1.0},  {"icon_map_simpleguide_rightfront.png", 0.55, 1.0},
+        {"icon_map_simpleguide_straight.png", 0.45, 0.55},
+    };
+    for (const auto& c : cases) {
+        const ui::Image image = picture(c.name);
+        ASSERT_FALSE(image.isNull()) << c.name;
+        const int w = image.pixelWidth(), h = image.pixelHeight();
+        int top = -1;
+        double sum = 0;
+        int count = 0;
+        for (int y = 0; y < h && (top < 0 || y < top + h / 16); ++y)
+            for (int x = 0; x < w; ++x)
+                if (yellow(ui::colorAt(image, x, y))) {
+                    if (top < 0) top = y;
+                    sum += x, ++count;
+                }
+        ASSERT_GT(count, 20) << c.name << ": a yellow arrow";
+        const double at = sum / count / w;
+        EXPECT_GE(at, c.lowest) << c.name;
+        EXPECT_LE(at, c.highest) << c.name;
+    }
+}
+
+// A condition button carries its label in dark text on a light face, chosen or not.
+TEST_F(PictureProbeTest, ConditionButtonsCarryTheirLabel) {
+    for (const char* name : {"allroute_condition_tujian.png", "allroute_condition_tujiannone.png"}) {
+        const ui::Image image = picture(name);
+        ASSERT_FALSE(image.isNull()) << name;
+        const int w = image.pixelWidth(), h = image.pixelHeight();
+        int text = 0;
+        for (int y = h / 4; y < h * 3 / 4; ++y)
+            for (int x = w / 4; x < w * 3 / 4; ++x) text += dark(ui::colorAt(image, x, y)) ? 1 : 0;
+        EXPECT_GT(text, 40) << name << ": the label's strokes";
+        EXPECT_FALSE(dark(ui::colorAt(image, w / 8, h / 2))) << name << ": the face beside the label is light";
+    }
+}
+
+TEST_F(PictureProbeTest, TheStartPictureIsNotOneColour) {
+    const ui::Image image = picture("Default.png");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size().width, 320);
+    std::set<std::tuple<int, int, int>> colours;
+    for (int y = 0; y < image.pixelHeight(); y += 8)
+        for (int x = 0; x < image.pixelWidth(); x += 8) {
+            const ui::Color c = ui::colorAt(image, x, y);
+            colours.insert({int(c.r * 16), int(c.g * 16), int(c.b * 16)});
+        }
+    EXPECT_GT(colours.size(), 10u);
 }
 
 }  // namespace

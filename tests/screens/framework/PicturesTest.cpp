@@ -60,14 +60,15 @@ TEST_F(PicturesTest, MissingPicturesAreNullImages) {
     EXPECT_TRUE(lib.getIPhone5UIImageObject("").isNull());
 }
 
-TEST_F(PicturesTest, APictureShowsItsTintAndName) {
+TEST_F(PicturesTest, AListedKindIsDrawnAsWhatItShows) {
     const ui::Image image = UILib_Common::Instance().getUIImageObject("probe_plain.png");
     ASSERT_FALSE(image.isNull());
-    // The edge is darker than the tint inside; the tint is opaque.
-    const ui::Color inside = ui::colorAt(image, 3, 10);
-    const ui::Color edge = ui::colorAt(image, 0, 10);
-    EXPECT_FLOAT_EQ(inside.a, 1.0f);
-    EXPECT_LT(edge.r + edge.g + edge.b, inside.r + inside.g + inside.b);
+    // A raised panel: an opaque light face, rounded corners that let the ground through.
+    const ui::Color face = ui::colorAt(image, image.pixelWidth() / 2, image.pixelHeight() / 2);
+    const ui::Color corner = ui::colorAt(image, 0, 0);
+    EXPECT_FLOAT_EQ(face.a, 1.0f);
+    EXPECT_GT(face.r + face.g + face.b, 2.4f);
+    EXPECT_LT(corner.a, 0.5f);
 }
 
 }  // namespace

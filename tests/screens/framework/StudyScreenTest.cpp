@@ -48,9 +48,16 @@ class StudyScreenTest : public ::testing::Test {
         if (!close || !h.tap(*close)) return false;
         return h.advanceUntil([&] { return !nav.isInTransition() && !studyOnTop(nav); });
     }
-    // The colour the picture has at its point (20, 20).
-    static ui::Color pictureColour(const std::string& name) {
-        return ui::colorAt(UILib_Common::Instance().getUIImageObject(name), 40, 40);
+    // The colour the picture has where the window point falls on the page that shows it.
+    ui::Color pictureColour(const std::string& name, const ui::Point& windowPoint) {
+        const ui::View* page = h.findByName(name);
+        if (!page) return {};
+        return colourAt(name, page->convertPoint_fromView(windowPoint, nullptr));
+    }
+    // The colour of the picture at its point.
+    static ui::Color colourAt(const std::string& name, const ui::Point& p) {
+        const ui::Image image = UILib_Common::Instance().getUIImageObject(name);
+        return ui::colorAt(image, static_cast<int>(p.x * image.scale()), static_cast<int>(p.y * image.scale()));
     }
 
     StudyFolders folders_{kStudyScreenList};
@@ -67,7 +74,7 @@ TEST_F(StudyScreenTest, TheTutorialShowsOnceAboveItsScreenAcrossRuns) {
     auto* study = studyOnTop(*nav);
     ASSERT_NE(study, nullptr);
     EXPECT_FALSE(study->pageView()->pageControlHide());
-    EXPECT_TRUE(h.near(h.pixel({100, 200}), pictureColour("study_load_1.png")));
+    EXPECT_TRUE(h.near(h.pixel({100, 200}), pictureColour("study_load_1.png", {100, 200})));
 
     // The close button is on the last page only.
     auto* close = h.findByName("closeButton");
@@ -105,7 +112,7 @@ TEST_F(StudyScreenTest, OnePictureHasNoPageControlAndTheCloseButton) {
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(close->frame(), (ui::Rect{280, 12, 24, 24}));
     EXPECT_EQ(close->superview()->name(), "study_user_1.png");
-    EXPECT_TRUE(h.near(h.pixel({100, 200}), pictureColour("study_user_1.png")));
+    EXPECT_TRUE(h.near(h.pixel({100, 200}), pictureColour("study_user_1.png", {100, 200})));
 
     h.swipe({280, 240}, {40, 240});
     h.advanceUntil([&] { return !study->pageView()->scrollView().isDecelerating(); });
@@ -126,8 +133,9 @@ TEST_F(StudyScreenTest, LandscapeShowsTheLandscapePictures) {
     auto* close = h.findByName("closeButton");
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(close->frame(), (ui::Rect{440, 9, 24, 24}));
-    const ui::Color land = pictureColour("study_user_1_land.png");
-    ASSERT_FALSE(h.near(land, pictureColour("study_user_1.png"))) << "the two pictures must differ";
+    const ui::Color land = pictureColour("study_user_1_land.png", {100, 100});
+    const ui::Point onPage = page->convertPoint_fromView({100, 100}, nullptr);
+    ASSERT_FALSE(h.near(land, colourAt("study_user_1.png", onPage))) << "the two pictures must differ there";
     EXPECT_TRUE(h.near(h.pixel({100, 100}), land));
     if (const char* dir = std::getenv("PELLOX_UI_OUTPUT")) h.saveScreenshot(std::string(dir) + "/study-landscape.png");
     ASSERT_TRUE(closeStudy(*nav));

@@ -72,6 +72,16 @@ TEST_F(BusWalkFollowUpTest, StepsOfAWalkEnablePreviousAndNextByPosition) {
     EXPECT_TRUE(map->nextBtn()->isEnabled());
 }
 
+// The step buttons and the toolbar keep their places; the map's buttons lie clear of
+// them, and the toolbar's items carry their titles.
+TEST_F(BusWalkFollowUpTest, TheMapButtonsLieClearOfTheStepButtonsAndTheToolbar) {
+    auto map = openWalkMap(0);
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(controlsClear(*h));
+    EXPECT_TRUE(h->tap(map->mapPanel()->scaleOut()));
+    EXPECT_NE(h->findByText("更多"), nullptr);
+}
+
 TEST_F(BusWalkFollowUpTest, SimpleModeHidesTheRouteButtonsAndNoKeepsTheRoute) {
     auto map = openWalkMap(0);
     ASSERT_NE(map, nullptr);

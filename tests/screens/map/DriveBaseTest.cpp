@@ -130,6 +130,11 @@ class SimulatedDriveScreenTest : public MapScreenCase {
     std::shared_ptr<Cell_D_FUDS> ds_;
 };
 
+TEST_F(SimulatedDriveScreenTest, TheMapButtonsLieClearOfTheDriveButtons) {
+    EXPECT_TRUE(controlsClear(*h));
+    EXPECT_TRUE(h->tap(ds_->mapPanel()->scaleOut()));
+}
+
 TEST_F(SimulatedDriveScreenTest, SpeedButtonStepsThroughTheSpeedsAndARefreshNamesItAgain) {
     EXPECT_EQ(UILib_UIDef::getGuideState(), 2);
     ui::Button& speed = button("m_actor_changeSpeed");

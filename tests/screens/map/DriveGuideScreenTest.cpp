@@ -26,6 +26,9 @@ class DriveGuideScreenTest : public MapScreenCase {
     void SetUp() override {
         MapScreenCase::SetUp();
         registerDriveCells();
+        open();
+    }
+    void open() {
         main_ = startMapScreen();
         guide_ = std::dynamic_pointer_cast<Cell_D_FUGuide>(CellFactory::Instance().makeCell("Cell_D_FUGuide"));
         ASSERT_TRUE(guide_);
@@ -52,6 +55,28 @@ class DriveGuideScreenTest : public MapScreenCase {
     std::shared_ptr<Cell_MapBase> main_;
     std::shared_ptr<Cell_D_FUGuide> guide_;
 };
+
+// The guidance panels and buttons keep their places; the map's buttons lie clear of them
+// and above the layer that keeps touches off the map, on both screen sizes, upright and
+// turned.
+TEST_F(DriveGuideScreenTest, TheMapButtonsLieClearOfTheGuidancePanels) {
+    for (const bool tall : {false, true}) {
+        SCOPED_TRACE(tall ? "tall" : "480 points");
+        if (tall) {
+            guide_.reset();
+            main_.reset();
+            useTallScreen();
+            open();
+        }
+        EXPECT_TRUE(controlsClear(*h));
+        SDKMap* panel = guide_->mapPanel();
+        for (ui::View* v : {static_cast<ui::View*>(&panel->scaleIn()), static_cast<ui::View*>(&panel->scaleOut())})
+            EXPECT_TRUE(h->tap(*v)) << v->name();
+        ASSERT_TRUE(h->rotateDevice(ui::kOrientationLandscapeRight));
+        EXPECT_TRUE(controlsClear(*h)) << "landscape";
+        ASSERT_TRUE(h->rotateDevice(ui::kOrientationPortrait));
+    }
+}
 
 TEST_F(DriveGuideScreenTest, ArrivalEndsGuidanceAndLeavesTheMainMap) {
     EXPECT_EQ(UILib_UIDef::getGuideState(), 1);

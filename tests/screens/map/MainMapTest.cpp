@@ -53,6 +53,24 @@ class MainMapTest : public MapScreenCase {
     std::shared_ptr<Cell_Map_FU_Normal> screen;
 };
 
+// The toolbar keeps the foot of the screen; the map's buttons sit above it and a tap on
+// each reaches it, on the 480- and the 568-point screen.
+TEST_F(MainMapTest, TheMapButtonsLieClearOfTheToolbar) {
+    for (const bool tall : {false, true}) {
+        SCOPED_TRACE(tall ? "tall" : "480 points");
+        if (tall) useTallScreen();
+        startMainMap();
+        EXPECT_TRUE(controlsClear(*h));
+        const ui::View* toolbar = h->findByName("toolbar");
+        ASSERT_NE(toolbar, nullptr);
+        const ui::Rect bar = toolbar->convertRect_toView(toolbar->bounds(), nullptr);
+        EXPECT_EQ(bar.origin.y + bar.size.height, tall ? 568 : 480) << "at the foot";
+        SDKMap* panel = screen->mapPanel();
+        for (ui::View* v : {static_cast<ui::View*>(&panel->scaleOut()), static_cast<ui::View*>(&panel->ufoBack())})
+            EXPECT_TRUE(h->tap(*v)) << v->name();
+    }
+}
+
 TEST_F(MainMapTest, TheSpeedBoardShowsWholeKilometresPerHourNeverNegative) {
     struct Case {
         float metresPerSecond;

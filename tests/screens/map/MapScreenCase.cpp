@@ -2,6 +2,7 @@
 
 #include "ScreenMapPanel.h"
 
+#include "engine/geo/SysFlags.h"
 #include "engine/settings/EDBManger.h"
 #include "matching/records/LocationInt.h"
 #include "overlay/cursor/UserLocation.h"
@@ -31,8 +32,16 @@ void MapScreenCase::TearDown() {
     if (Toast* toast = Toast::getToastObject()) toast->removeToast();
     h.reset();
     navi_.reset();
+    Sys_SetIPhone5(false);
     detachScreenMap(control_, true);
     DBManger::Instance().useDataFolder("");
+}
+
+void MapScreenCase::useTallScreen() {
+    navi_.reset();
+    h.reset();
+    Sys_SetIPhone5(true);
+    h.emplace(UiHarness::Options{.tall = true});
 }
 
 std::shared_ptr<Cell_MapBase> MapScreenCase::startMapScreen() {

@@ -23,6 +23,8 @@ class MapScreenCase : public ::testing::Test {
     void SetUp() override;
     void TearDown() override;
 
+    // From here on the harness is the tall screen's (a new window: start screens after).
+    void useTallScreen();
     // A new map screen as the only screen of the stack.
     std::shared_ptr<Cell_MapBase> startMapScreen();
     // Another map screen pushed over the top one, the push waited out.

@@ -113,6 +113,19 @@ TEST_F(RouteOverviewTest, ConditionsSwitchOnDemandKeepingTheAlternativesMade) {
     EXPECT_EQ(overview->m_restInfoDist()->textValue(), distOf2);
 }
 
+// The overview's own bars and buttons keep their places; the map's buttons lie clear of
+// them and each is reached by a tap.
+TEST_F(RouteOverviewTest, TheMapButtonsLieClearOfTheOverviewsButtons) {
+    ASSERT_NO_FATAL_FAILURE(planDrive(1));
+    auto overview = openOverview();
+    ASSERT_NE(overview, nullptr);
+    EXPECT_TRUE(controlsClear(*h));
+    SDKMap* panel = overview->mapPanel();
+    using pellox::ui::View;
+    for (View* v : {static_cast<View*>(&panel->azimuth()), static_cast<View*>(&panel->scaleOut())})
+        EXPECT_TRUE(h->tap(*v)) << v->name();
+}
+
 TEST_F(RouteOverviewTest, CancelDuringASwitchKeepsTheConditionOnShow) {
     ASSERT_NO_FATAL_FAILURE(planDrive(2));
     auto overview = openOverview();

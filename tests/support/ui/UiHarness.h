@@ -1,6 +1,8 @@
 // The interface driver for tests: a load failure of the pinned font fails the case.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "platform/ui/UiDriver.h"
 
 namespace pellox::test {
@@ -10,5 +12,8 @@ public:
     UiHarness() : UiHarness(Options{}) {}
     explicit UiHarness(Options options);
 };
+
+// The screen's controls lie clear of each other; else every fault, one a line.
+::testing::AssertionResult controlsClear(ui::UiDriver& h);
 
 }  // namespace pellox::test

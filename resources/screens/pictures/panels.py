@@ -1,0 +1,30 @@
+"""Grounds and panels the screens lay their controls on, and the route overview's
+route-condition buttons."""
+
+from .kinds import label_button
+from .pen import drawing
+from .style import PANEL_BOTTOM, PANEL_TOP
+
+
+@drawing("kuaijie_bg.png")
+def shortcut_ground(pen):
+    pen.panel(0, 0, pen.w, pen.h, 9, (255, 255, 255, 240), (232, 236, 242, 240), edge=(150, 158, 170))
+
+
+@drawing("routeTypeBg.png")
+def route_type_ground(pen):
+    pen.panel(0, 0, pen.w, pen.h, 8, PANEL_TOP, PANEL_BOTTOM, edge=(150, 158, 170))
+
+
+@drawing("allroute_info_bg.png")
+def info_bar(pen):
+    """Dark, under the route's white names, length and time."""
+    pen.gradient(0, 0, pen.w, pen.h, (62, 70, 84, 235), (32, 36, 44, 235))
+    pen.rect(0, pen.h - 1, pen.w, pen.h, (20, 22, 26))
+
+
+# The route conditions by type: the file without "none" shows the condition chosen.
+CONDITIONS = {"tujian": "推荐", "dist": "距离优先", "speed": "少走高速"}
+for key, text in CONDITIONS.items():
+    drawing(f"allroute_condition_{key}.png")(lambda pen, t=text: label_button(pen, t, "selected"))
+    drawing(f"allroute_condition_{key}none.png")(lambda pen, t=text: label_button(pen, t, "normal"))

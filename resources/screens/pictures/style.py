@@ -1,0 +1,16 @@
+"""The colours the screens' pictures share."""
+
+BLUE = (38, 120, 222)
+DEEP_BLUE = (22, 70, 150)
+GREEN = (46, 170, 90)
+RED = (222, 60, 50)
+ORANGE = (245, 150, 20)
+YELLOW = (250, 224, 0)
+WHITE = (255, 255, 255)
+INK = (40, 44, 52)
+GREY = (150, 154, 160)
+LIGHT = (244, 246, 248)
+PANEL_TOP = (252, 253, 255)
+PANEL_BOTTOM = (226, 231, 238)
+DARK_TOP = (70, 76, 88)
+DARK_BOTTOM = (34, 38, 46)
