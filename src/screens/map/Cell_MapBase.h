@@ -18,7 +18,9 @@
 #include "screens/widgets/Actor_Animation_View.h"
 
 namespace pellox::ui {
+class BarButtonItem;
 class Button;
+class Toolbar;
 }
 
 using Cell_MapBase_Base = Cell;
@@ -82,6 +84,10 @@ class Cell_MapBase : public Cell_MapBase_Base,
     void dealToolBar3();
     void dealToolBar4();
     void dealToolBar5();
+    // The bottom toolbar of the five actions ("toolbar", 44 points over the bottom edge of
+    // the view); `opinion` stands in the fourth place when given.
+    std::shared_ptr<pellox::ui::Toolbar> makeToolbar();
+    void setToolbarItems(pellox::ui::Toolbar& toolbar, std::shared_ptr<pellox::ui::BarButtonItem> opinion = nullptr);
     void dealMapToolSetDist() override;
     void pushToServerMessage();
 

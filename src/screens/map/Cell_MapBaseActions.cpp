@@ -6,6 +6,8 @@
 #include "overlay/userdata/BMKUserDataOverlay.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/controls/BarButtonItem.h"
+#include "platform/ui/controls/Toolbar.h"
 #include "screens/framework/CellFactory.h"
 #include "screens/framework/UICalcMethod.h"
 #include "screens/framework/UILib_UIDef.h"
@@ -60,6 +62,25 @@ void Cell_MapBase::dealToolBar5() {
     m_bInOpinion = false;
     setAnimation_subType(2, 3);  // moves in from the top over 0.2 s
     openCell("Cell_Set_MoreSett", false);
+}
+
+std::shared_ptr<Toolbar> Cell_MapBase::makeToolbar() {
+    const Rect area = view()->bounds();
+    auto toolbar = std::make_shared<Toolbar>(Rect(0, area.size.height - kToolbarHeight, area.size.width, kToolbarHeight));
+    toolbar->setName("toolbar");
+    setToolbarItems(*toolbar);
+    return toolbar;
+}
+
+void Cell_MapBase::setToolbarItems(Toolbar& toolbar, std::shared_ptr<BarButtonItem> opinion) {
+    auto item = [this](const char* title, void (Cell_MapBase::*action)()) {
+        return std::make_shared<BarButtonItem>(title, BarButtonItemStyle::Plain, [this, action] { (this->*action)(); });
+    };
+    if (!opinion) opinion = item("反馈", &Cell_MapBase::dealToolBar4);
+    toolbar.setItems_animated({item("搜索", &Cell_MapBase::dealToolBar1), item("目的地", &Cell_MapBase::dealToolBar2),
+                               item("我的", &Cell_MapBase::dealToolBar3), std::move(opinion),
+                               item("更多", &Cell_MapBase::dealToolBar5)},
+                              false);
 }
 
 void Cell_MapBase::dealMapToolSetDist() {

@@ -92,8 +92,7 @@ void Cell_Map_FU_Normal::viewDidLoad() {
 
     m_sysMessage = MapUnreadBarView::make(*view(), [this] { dealSysMessage(); });
 
-    m_toolbar = std::make_shared<Toolbar>(Rect(0, 416, 320, 44));
-    m_toolbar->setName("toolbar");
+    m_toolbar = makeToolbar();
     view()->addSubview(m_toolbar);
     m_opinionItem = std::make_shared<BarButtonItem>("反馈", BarButtonItemStyle::Plain, [this] { dealFourBar(); });
     setToolbarItems();
@@ -101,16 +100,7 @@ void Cell_Map_FU_Normal::viewDidLoad() {
     showVolumeHintIfLow();
 }
 
-void Cell_Map_FU_Normal::setToolbarItems() {
-    auto item = [this](const char* title, void (Cell_Map_FU_Normal::*action)()) {
-        return std::make_shared<BarButtonItem>(title, BarButtonItemStyle::Plain, [this, action] { (this->*action)(); });
-    };
-    m_toolbar->setItems_animated({item("搜索", &Cell_Map_FU_Normal::dealFristBar),
-                                  item("目的地", &Cell_Map_FU_Normal::dealSecondBar),
-                                  item("我的", &Cell_Map_FU_Normal::dealThirdBar), m_opinionItem,
-                                  item("更多", &Cell_Map_FU_Normal::dealFiveBar)},
-                                 false);
-}
+void Cell_Map_FU_Normal::setToolbarItems() { Cell_MapBase::setToolbarItems(*m_toolbar, m_opinionItem); }
 
 void Cell_Map_FU_Normal::initSetDelegate() {
     Cell_MapBase::initSetDelegate();
