@@ -1,5 +1,6 @@
 // Steps 4 and 5 of the tour: the drive (simulated at 60 km/h, or guided along the
-// tour's GPS log), its arrival and stop, then the walk and the bus to the same place.
+// tour's GPS log), its arrival and stop, then the walk and the bus to the same place, and
+// the place named by a long press and shown as a stored mark.
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
