@@ -39,6 +39,8 @@
 #include "platform/ui/Application.h"
 #include "screens/framework/UIEventSendAndBind.h"
 #include "screens/framework/UILib_UIDef.h"
+#include "search/longpress/LongPressSrcControl.h"
+#include "userdata/layers/UserDataMapSource.h"
 
 void App_LoadConfig(const char* resPath) {
     const std::string res = resPath ? resPath : "";
@@ -99,6 +101,7 @@ void App_InitMapScreen() {
 void App_AttachMap() {
     SDKMap::getSDKMapViewObject();
     MapFacade_Attach(BMKMapControl::Instance());
+    LongPressSrcControl::Instance()->attach(BMKMapControl::Instance());
 }
 
 void App_InitModules() {
@@ -168,8 +171,11 @@ void App_EnterBackground() {
 void App_Shutdown() {
     BMKMapControl& map = BMKMapControl::Instance();
     if (MapInterface::mapControl() == &map) MapFacade_Detach(map);
+    LongPressSrcControl::Instance()->detach(map);
+    UserDataMapSource::detach();
     // Requests under way fail at once, so that no worker below waits out a silent server.
     Net_Stop();
+    LongPressSrcControl::Instance()->shutdown();
     // Every worker that sends requests stops before the network goes. The area announcement
     // and the matching service first: a matching pass would make the road-network
     // downloader anew after that one's release, and starts camera downloads.

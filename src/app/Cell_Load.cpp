@@ -23,6 +23,7 @@
 #include "screens/framework/UseAndStudyManger.h"
 #include "search/codetables/UIStartLog.h"
 #include "userdata/content/Advertisement.h"
+#include "userdata/layers/UserDataMapSource.h"
 
 namespace {
 
@@ -166,6 +167,8 @@ void Cell_Load::engineStartUpend() {
         settings.edb_db_set_single_val_type(Slot::Int::FirstLaunchDoneValue, Slot::Int::FirstLaunchDone);
         settings.edb_db_set_single_val_type(0, Slot::Int::LaunchCount);
     }
+    // The map's user-data layers and lists read the stores opened above.
+    UserDataMapSource::attach();
     App_AttachMap();
     m_IsEngineStartUpEnd = true;
     if (m_IsLogoEnd) startUI();

@@ -66,6 +66,10 @@ class AppTour {
     bool drive();
     bool arrive();
     bool walkAndBus();
+    // Leaves a walk or bus route map by its clear button.
+    bool leaveRouteMap(const std::string& leg);
+    // A long press naming the place, and a mark stored there drawn on its layer.
+    bool placesOnTheMap();
     void close();
 
     // --- checks ---

@@ -1,5 +1,8 @@
 // Steps 4 and 5 of the tour: the drive (simulated at 60 km/h, or guided along the
-// tour's GPS log), its arrival and stop, then the walk and the bus to the same place.
+// tour's GPS log), its arrival and stop, then the walk and the bus to the same place, and
+// the place named by a long press and shown as a stored mark.
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "demo/AppTour.h"
@@ -24,6 +27,21 @@
 #include "screens/map/BoradenMapView.h"
 #include "screens/map/Cell_Rout_BWLists.h"
 #include "screens/widgets/Actor_Expand_TableView.h"
+#include "engine/settings/EDBManger.h"
+#include "engine/settings/EDBSettingSlot.h"
+#include "overlay/bubble/Actor_ButtonBlebs.h"
+#include "overlay/bubble/Actor_OtherBlebs.h"
+#include "overlay/bubble/BMKAnimateMng.h"
+#include "overlay/bubble/ViewContainMap.h"
+#include "overlay/facade/MapInterface.h"
+#include "overlay/manager/BMKOverlayMng.h"
+#include "overlay/manager/BMKOverlayType.h"
+#include "overlay/panel/SDKMap.h"
+#include "overlay/userdata/MapLayerManager.h"
+#include "screens/framework/UILib_UIDef.h"
+#include "screens/map/Cell_BW_FU.h"
+#include "userdata/store/StoreCommon.h"
+#include "userdata/store/UserDataMarkIF.h"
 
 namespace {
 
@@ -32,6 +50,12 @@ constexpr int kSpeedKmh = 60;
 constexpr int64_t kFixMs = 1000;
 constexpr const char* kFramePeriodName = "render.framePeriod";
 constexpr uint32_t kDriveFramePeriodMs = 500;
+constexpr int32_t kPlaceScale = 200;
+constexpr int32_t kNorthUp = 0x1000000;
+constexpr int32_t kMarkGroup = 512;
+constexpr int64_t kOpenRideMs = 500;
+constexpr int32_t kStoredPositionSlack = 10;  // map units
+constexpr int64_t kPinBubblePopMs = 500;      // the pin's bubble grows to its size
 
 bool shows(pellox::ui::View* view) {
     for (pellox::ui::View* v = view; v; v = v->superview())
@@ -180,9 +204,8 @@ bool AppTour::walkAndBus() {
         return fail("walk list: the first step is not on screen");
     if (!transitionDone("Cell_BW_WalkFU", "walk step") || !mapDrawn("walk map") || !picture("walk-map")) return false;
     ok(true, "Walk planned and its map opened", stack());
+    if (!leaveRouteMap("walk")) return false;
 
-    top()->popToMainCell(false);
-    if (!transitionDone("Cell_Map_FU_Normal", "walk left")) return false;
     if (!openPlanner("bus", o_.replay) || !tapNamed("calcBusBtn", "planner")) return false;
     if (!until([&] { return dynamic_cast<Cell_Rout_BusListData*>(top()) != nullptr; }, kRouteUiMs,
                "the bus plans") ||
@@ -192,9 +215,84 @@ bool AppTour::walkAndBus() {
     if (!ui_->tapRow(*plans->mTableView(), pellox::ui::IndexPath::indexPathForRow_inSection(0, 0)))
         return fail("bus plans: the first plan is not on screen");
     if (!transitionDone("Cell_Rout_BusDetailData", "bus plan")) return false;
+    // The first ride of the plan opened, then its first stop (after the transfer point) on the map.
     auto* detail = dynamic_cast<Cell_Rout_BusDetailData*>(top());
-    if (!ui_->tapRow(detail->expandTable()->tableView(), pellox::ui::IndexPath::indexPathForRow_inSection(0, 0)))
-        return fail("bus plan: the first step is not on screen");
-    if (!transitionDone("Cell_BW_BusFU", "bus step") || !mapDrawn("bus map") || !picture("bus-map")) return false;
-    return ok(true, "Bus planned and its map opened", stack());
+    int ride = -1;
+    for (int g = 0; g < detail->getTheGroupCnt() && ride < 0; ++g)
+        if (detail->getChildCnt(g) > 1) ride = g;
+    if (!ok(ride >= 0, "Bus plan has a ride with stops", std::to_string(detail->getTheGroupCnt()) + " steps"))
+        return false;
+    pellox::ui::TableView& steps = detail->expandTable()->tableView();
+    if (!ui_->tapRow(steps, pellox::ui::IndexPath::indexPathForRow_inSection(ride, 0)))
+        return fail("bus plan: the ride is not on screen");
+    ui_->advance(kOpenRideMs);  // the opened ride scrolls to the top
+    if (!picture("bus-plan")) return false;
+    if (!ui_->tapRow(steps, pellox::ui::IndexPath::indexPathForRow_inSection(ride + 2, 0)))
+        return fail("bus plan: the ride's first stop is not on screen");
+    if (!transitionDone("Cell_BW_BusFU", "bus stop") || !mapDrawn("bus map") || !picture("bus-map")) return false;
+    auto* stop = dynamic_cast<Cell_BW_BusFU*>(top());
+    if (!ok(stop && stop->m_iGuidePostion == ride && stop->m_iStationIndex == 1, "Bus stop opened on its map",
+            stack()))
+        return false;
+    if (!leaveRouteMap("bus")) return false;
+    return placesOnTheMap();
+}
+
+bool AppTour::leaveRouteMap(const std::string& leg) {
+    // The map's own clear button, answered "是": the route goes and the main map is back.
+    if (!tapNamed("m_celarRouteBtn", leg + " map")) return false;
+    if (!until([&] { return ui_->answer(0); }, kRouteUiMs, leg + " map: the clear-route question")) return false;
+    if (!transitionDone("Cell_Map_FU_Normal", leg + " left")) return false;
+    const bool cleared = !UILib_UIDef::getIsWalkState() && !UILib_UIDef::getIsBusState();
+    return ok(cleared, "The " + leg + " route cleared by its map's button", stack());
+}
+
+bool AppTour::placesOnTheMap() {
+    // A long press on the place names it in the pin's bubble, as the lookup finds it.
+    MapInterface::removeOverlayByType(kOverlayNameSearch);
+    MapInterface::setCenterCoordinate_MapScale_mapAzimuth_animated(place_, kPlaceScale, kNorthUp, false);
+    if (!mapDrawn("the place centred")) return false;
+    const std::shared_ptr<ViewContainMap> container = SDKMap::getSDKMapViewObject();
+    if (!container) return fail("main map: no map container");
+    const pellox::ui::Point at =
+        container->convertPoint_toView(BMKAnimateDataMng::screenPointOfCoordinate(place_), nullptr);
+    ui_->longPress(at);
+    Actor_LongEnter_Cell* bubble = container->pinBleb().longBleb();
+    const auto title = [&] { return bubble ? bubble->parts().m_labelUp->textValue() : std::string(); };
+    if (!until([&] { return shows(bubble) && title() == placeName_; }, kRouteUiMs, "the long press's place name")) {
+        demo::say(std::string("        the pin's bubble is ") + (shows(bubble) ? "shown" : "hidden") + " with \"" +
+                  title() + "\"");
+        return false;
+    }
+    ui_->advance(kPinBubblePopMs);
+    if (!ok(true, "Long press names the place in its bubble", title()) || !picture("long-press")) return false;
+
+    // A mark stored at the place, drawn once its layer is switched on as the settings do.
+    UserDataCollectInf mark;
+    mark.name = placeName_;
+    mark.iType = kMarkGroup;
+    mark.stPos = place_;
+    mark.time = userstore::secondsText(userstore::nowSeconds());
+    mark.state = UserDataSyncState::New;
+    if (!ok(UserDataMarkIF::InsertUserData(mark), "Mark stored at the place")) return false;
+    EDBManger& settings = EDBManger::Instance();
+    const int32_t layers = settings.edb_db_get_single_val(EDBSettingSlot::Int::MapLayerMask);
+    settings.edb_db_set_single_val_type(layers | kUserLayerMarks, EDBSettingSlot::Int::MapLayerMask);
+    MapLayerManager::setMapLayer(layers | kUserLayerMarks);
+    const auto markDrawn = [&] {
+        const OverlayList* drawn = BMKOverlayMng::Instance().getBubbleOverlayData(kOverlayUserMarkLayer);
+        // Stored positions are kept to a millionth of a degree: near, not equal.
+        const auto atPlace = [&](const auto& o) {
+            return std::abs(o->coor().longitude - place_.longitude) <= kStoredPositionSlack &&
+                   std::abs(o->coor().latitude - place_.latitude) <= kStoredPositionSlack;
+        };
+        return drawn && std::any_of(drawn->begin(), drawn->end(), atPlace);
+    };
+    const bool drawn = until(markDrawn, kRouteUiMs, "the mark on its layer") && mapDrawn("the mark layer") &&
+                       ok(true, "Mark drawn on its layer") && picture("mark-layer");
+    // The run leaves the stores and the layer switch as it found them.
+    settings.edb_db_set_single_val_type(layers, EDBSettingSlot::Int::MapLayerMask);
+    MapLayerManager::setMapLayer(layers);
+    UserDataMarkIF::DeleteUserData_deleteForever(mark, true);
+    return drawn;
 }

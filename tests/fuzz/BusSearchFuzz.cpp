@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (kind == 0) {
                 BusRouteBaseInfo route;
                 ok = reader.route(&route);
-                if (ok && (route.m_strStartTime.size() != 5 || route.m_strRouteName.size() > 127)) std::abort();
+                if (ok && (route.m_strStartTime.size() > 5 || route.m_strRouteName.size() > 127)) std::abort();
             } else if (kind == 1) {
                 BusStationInfo stop;
                 ok = reader.station(&stop);

@@ -184,6 +184,24 @@ TEST_F(BubbleMapTest, ALongPressDropsThePinWithItsBubbleAndTheLookupReplacesTheT
     control_->hooks().showLongPressResult = nullptr;
 }
 
+TEST_F(BubbleMapTest, ALookupAnsweredWhileThePinDropsKeepsItsNameWhenThePinLands) {
+    // At the map's centre: the map need not scroll to the place, so nothing shows the bubble again.
+    harness_->longPress({160, 20 + 230});
+    Actor_LongEnter_Cell& pinBubble = *container().pinBleb().longBleb();
+    ASSERT_TRUE(pinBubble.isHidden()) << "still falling";
+    auto found = std::make_shared<BMKOverlayBase>();
+    found->setStrTitle("前门大街");
+    found->setCoor(BMKAnimateMng::Instance().animateData()->coor());
+    found->setOverlayBubbleType(kBubblePin);
+    control_->hooks().longPressSearchStillWanted = [] { return true; };
+    control_->hooks().showLongPressResult = [&] { BMKAnimateMng::Instance().longPressOverlaySuccess(found); };
+    control_->showLongPressOverlay(kLongPressSearchSuccess);
+    ASSERT_TRUE(harness_->advanceUntil([&] { return !pinBubble.isHidden(); }, 400));
+    EXPECT_EQ("前门大街", pinBubble.parts().m_labelUp->textValue());
+    control_->hooks().longPressSearchStillWanted = nullptr;
+    control_->hooks().showLongPressResult = nullptr;
+}
+
 TEST_F(BubbleMapTest, TheOwnPositionBubbleFollowsTheCursorAndClosesWhenTheLocationGoes) {
     UserLocation& cursor = UserLocation::Instance();
     const GeoLocation start = at(0, 0);

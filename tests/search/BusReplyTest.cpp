@@ -24,9 +24,10 @@ struct Bytes {
     }
     Bytes& head(int status, int count, int32_t total) { return u8(status).u16(count).u32(static_cast<uint32_t>(total)); }
     // A line record named `name` (L = its length) with `stops` stops.
-    Bytes& line(uint32_t id, const std::string& name, int stops = 0) {
+    Bytes& line(uint32_t id, const std::string& name, int stops = 0, const std::string& first = "06:00",
+                const std::string& last = "22:30") {
         u8(1).u8(3).u32(id).u8(1).u32(12345).u8(static_cast<int>(name.size())).u16(stops);
-        text("06:00").text("22:30").u16(55).u16(8).u16(2).u16(1).u8(1);
+        text(first).text(last).u16(55).u16(8).u16(2).u16(1).u8(1);
         return text(name);
     }
     Bytes& stop(uint32_t id, const std::string& name, const std::string& lines, int32_t lon, int32_t lat) {
@@ -80,6 +81,35 @@ TEST_F(BusReplyTest, LineRecordsReadRightAndTheTotalIsCapped) {
     EXPECT_TRUE(two.m_bCardFlag);
     EXPECT_EQ(1u, bus().srchGetSelectBusRoutes_maxCnt(1, 5).size());
     EXPECT_TRUE(bus().srchGetSelectBusRoutes_maxCnt(2, 5).empty());
+}
+
+TEST_F(BusReplyTest, FixedWidthTextsEndAtTheirFirstZeroByte) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string field;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"06:00", "06:00"},
+        {"06:0\0"s, "06:0"},
+        {"6:0\0\0"s, "6:0"},
+        {"\0\0\0\0\0"s, ""},
+        {"6\0:00"s, "6"},
+    };
+    for (const Case& c : cases) {
+        reset();
+        ASSERT_EQ(5u, c.field.size());
+        const std::string reply = Bytes().head(0, 1, 1).line(1, "一路", 0, c.field, c.field).b;
+        ASSERT_EQ(0, parse(reply, request(kSrchBusRoute))) << c.kept;
+        const BusRouteBaseInfo& line = bus().srchGetSelectBusRoutes()[0];
+        EXPECT_EQ(c.kept, line.m_strStartTime);
+        EXPECT_EQ(c.kept, line.m_strEndTime);
+        EXPECT_EQ("一路", line.m_strRouteName);  // read from the right place after both fields
+    }
+    const std::string padded = "1路,2路"s + std::string(4, '\0');
+    ASSERT_EQ(0, parse(Bytes().head(0, 1, 1).stop(1, "站", padded, 3, 4).b, request(kSrchBusStation)));
+    EXPECT_EQ("1路,2路", bus().srchGetSelectBusStations()[0].m_strRelativeLine);
+    EXPECT_EQ(3, bus().srchGetSelectBusStations()[0].m_stGeom.iLongitude);
 }
 
 TEST_F(BusReplyTest, StopLinesTextKeeps511BytesAndReadsOnAfterAllOfIt) {

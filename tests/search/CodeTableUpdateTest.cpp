@@ -113,7 +113,6 @@ TEST_F(CodeTableUpdateTest, AFailedRegionImportKeepsTableAndVersion) {
     const Case cases[] = {
         {"not JSON", {{"fault", "garbage"}}, false},
         {"no admin_code", {{"fault", "omit"}, {"key", "admin_code"}}, false},
-        {"empty array", {{"fault", "empty"}}, false},
         {"an object", {{"fault", "body"}, {"text", R"({"name":"甲"})"}}, false},
         {"half a rectangle", {{"fault", "body"}, {"text", R"([{"name":"甲","first_letter":"J","admin_code":1,"minX":1}])"}}, false},
         {"a district without a name", {{"fault", "body"}, {"text", R"([{"name":"甲","first_letter":"J","admin_code":1,
@@ -150,7 +149,6 @@ TEST_F(CodeTableUpdateTest, AFailedCategoryImportKeepsTableAndVersion) {
     const nlohmann::json faults[] = {
         {{"fault", "garbage"}},
         {{"fault", "omit"}, {"key", "code"}},
-        {{"fault", "empty"}},
         {{"fault", "body"}, {"text", R"([{"name":"甲","code":1,"childs":[{"name":"乙"}]}])"}},
         {{"reply_status", 500}},
     };
@@ -164,6 +162,36 @@ TEST_F(CodeTableUpdateTest, AFailedCategoryImportKeepsTableAndVersion) {
         EXPECT_EQ(3, userVersion(kVersionKeyCategory));
         TypeCodeRecord top;
         EXPECT_EQ(0, categories_->getDataByTypeCode_OutData(0x1000, &top));
+    }
+}
+
+TEST_F(CodeTableUpdateTest, AnEmptyListEmptiesTheTableAndAnEmptyReplyChangesNothing) {
+    struct Case {
+        const char* name;
+        nlohmann::json fault;
+        bool emptied;  // else the packaged table and version stay
+    };
+    // In this order: the empty reply leaves the versions for the empty array to raise.
+    const Case cases[] = {
+        {"empty reply", {{"fault", "body"}, {"text", ""}}, false},
+        {"empty array", {{"fault", "empty"}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearEvents();
+        ASSERT_TRUE(options(kRegionCode, c.fault));
+        ASSERT_TRUE(options(kCategoryCode, c.fault));
+        EXPECT_TRUE(regions_->upDataAdrCode(4));
+        EXPECT_TRUE(categories_->upDataTypeCode(4));
+        EXPECT_EQ((std::vector<uint16_t>{EVENT_ID_CITY_CODE_UPDATED, EVENT_ID_TYPE_CODE_UPDATED}), events());
+        EXPECT_EQ(c.emptied ? 4 : 3, userVersion(kVersionKeyRegion));
+        EXPECT_EQ(c.emptied ? 4 : 3, userVersion(kVersionKeyCategory));
+        EXPECT_EQ(c.emptied, regions_->readsUserCopy());
+        EXPECT_EQ(c.emptied, categories_->readsUserCopy());
+        const int provinces = regions_->getAddrCntByCityCode_CityLevel_IsGetNullName(0, 1, 0);
+        EXPECT_EQ(c.emptied, provinces == 0) << provinces;
+        TypeCodeRecord top;
+        EXPECT_EQ(c.emptied ? -1 : 0, categories_->getDataByTypeCode_OutData(0x1000, &top));
     }
 }
 

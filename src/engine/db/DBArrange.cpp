@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/text/NumberText.h"
+
 DBValue DBValue::blob(const void* data, size_t size) {
     const auto* p = static_cast<const uint8_t*>(data);
     return DBValue(Bytes(p, p + (p ? size : 0)));
@@ -59,8 +61,8 @@ int64_t DBValue::toInt64() const {
 double DBValue::toDouble() const {
     if (const auto* d = std::get_if<double>(&v_)) return *d;
     if (const auto* i = std::get_if<int64_t>(&v_)) return static_cast<double>(*i);
-    if (const auto* s = std::get_if<std::string>(&v_)) return std::strtod(s->c_str(), nullptr);
-    if (const auto* view = std::get_if<std::string_view>(&v_)) return std::strtod(std::string(*view).c_str(), nullptr);
+    if (const auto* s = std::get_if<std::string>(&v_)) return pellox::text::readNumber(*s).value_or(0.0);
+    if (const auto* view = std::get_if<std::string_view>(&v_)) return pellox::text::readNumber(*view).value_or(0.0);
     return 0.0;
 }
 
@@ -68,11 +70,7 @@ std::string DBValue::toText() const {
     if (const auto* s = std::get_if<std::string>(&v_)) return *s;
     if (const auto* view = std::get_if<std::string_view>(&v_)) return std::string(*view);
     if (const auto* i = std::get_if<int64_t>(&v_)) return std::to_string(*i);
-    if (const auto* d = std::get_if<double>(&v_)) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.17g", *d);
-        return buf;
-    }
+    if (const auto* d = std::get_if<double>(&v_)) return pellox::text::generalText(*d, 17);
     if (const auto* b = std::get_if<Bytes>(&v_)) return std::string(b->begin(), b->end());
     return {};
 }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/text/NumberText.h"
+
 namespace {
 
 bool kept(unsigned char c) {
@@ -56,9 +58,7 @@ std::string URLEnCode::url_encode_int(int value) {
 }
 
 std::string URLEnCode::url_encode_double(double value) {
-    char text[400];  // "%f" of the largest double
-    snprintf(text, sizeof text, "%f", value);
-    return url_encode_chars(text);
+    return url_encode_chars(pellox::text::fixedText(value).c_str());
 }
 
 int URLEnCode::URLEncode_htoi(const char* s) {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/text/NumberText.h"
+
 namespace pellox::map {
 
 std::string styleFilePath(const std::string& folder, const char* file) {
@@ -61,7 +63,7 @@ int32_t parseDec(const std::string& text) {
 }
 
 float parseFloat(const std::string& text) {
-    return std::strtof(text.c_str(), nullptr);
+    return static_cast<float>(pellox::text::readNumber(text).value_or(0.0));
 }
 
 }  // namespace pellox::map

@@ -186,5 +186,7 @@ void Actor_LongEnter_Cell::didMoveToSuperview() {
 }
 
 void Actor_LongEnter_Cell::setProvisionalTitle() {
-    buttons_.m_labelUp->setText(kPaoPaoLongPressTitle);
+    // A lookup answered while the pin was still dropping has named the place already.
+    const bool named = m_infoId && !m_infoId->strTitle().empty() && m_infoId->strTitle() != kPaoPaoLongPressTitle;
+    if (!named) buttons_.m_labelUp->setText(kPaoPaoLongPressTitle);
 }

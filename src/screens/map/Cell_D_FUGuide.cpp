@@ -9,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/controls/Toolbar.h"
 #include "screens/framework/CellFactory.h"
 #include "screens/framework/UICalcMethod.h"
 #include "screens/framework/UILib_Common.h"
@@ -55,15 +56,16 @@ void Cell_D_FUGuide::deallocDelegate() {
 void Cell_D_FUGuide::viewDidLoad() {
     Cell_Map_D_Base::viewDidLoad();
     pellox::ui::View& root = *view();
-    m_stopGuideBtn = makeButton("m_stopGuideBtn", Rect(252, 380, 60, 44));
+    // The bottom band is the toolbar's; the screen's buttons stand above it.
+    m_stopGuideBtn = makeButton("m_stopGuideBtn", Rect(252, 336, 60, 44));
     m_stopGuideBtn->setTitle_forState("停止", pellox::ui::kControlStateNormal);
     setTranslucentBackground(*m_stopGuideBtn);
     m_stopGuideBtn->addTarget(pellox::ui::ControlEvent::TouchUpInside, [this] { dealStopGuide(); });
-    m_actor_lock = makeButton("m_actor_lock", Rect(8, 380, 44, 44));
+    m_actor_lock = makeButton("m_actor_lock", Rect(8, 336, 44, 44));
     m_actor_lock->addTarget(pellox::ui::ControlEvent::TouchUpInside, [this] { dealLockBtn(); });
-    m_thumbnailBtn = makeButton("m_thumbnailBtn", Rect(60, 380, 44, 44));
+    m_thumbnailBtn = makeButton("m_thumbnailBtn", Rect(60, 336, 44, 44));
     m_thumbnailBtn->addTarget(pellox::ui::ControlEvent::TouchUpInside, [this] { dealThumbnail(); });
-    m_carSpeedView = std::make_shared<pellox::ui::View>(Rect(8, 330, 90, 40));
+    m_carSpeedView = std::make_shared<pellox::ui::View>(Rect(8, 288, 90, 40));
     m_carSpeedView->setName("m_carSpeedView");
     m_carSpeedView->setBackgroundColor(pellox::ui::grayColor(0.15f, 0.8f));
     m_carSpeedLabel = std::make_shared<pellox::ui::Label>(Rect(0, 0, 90, 40));
@@ -79,6 +81,8 @@ void Cell_D_FUGuide::viewDidLoad() {
         keepAtFoot(*v);
         root.addSubview(v);
     }
+    m_toolbar = addMapToolbar();
+    m_toolbar->setItems_animated(mapToolbarItems(), false);
     speedBoard_ = MapSpeedBoard::make(m_carSpeedLabel);
     speedBoard_->attach();
 }
@@ -91,6 +95,7 @@ void Cell_D_FUGuide::viewDidUnload() {
     m_thumbnailBtn.reset();
     m_carSpeedView.reset();
     m_carSpeedLabel.reset();
+    m_toolbar.reset();
     Cell_Map_D_Base::viewDidUnload();
 }
 

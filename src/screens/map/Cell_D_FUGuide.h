@@ -46,6 +46,12 @@ class Cell_D_FUGuide : public Cell_Map_D_Base {
     void dealLockBtn();
     void dealThumbnail();
     void goToSpeedCell();
+    // The toolbar: search, a new destination, the user centre, feedback, more.
+    void dealFristBar() { dealToolBar1(); }
+    void dealScondBar() { dealToolBar2(); }
+    void dealThreeBar() { dealToolBar3(); }
+    void dealfourBar() { dealToolBar4(); }
+    void dealFiveBar() { dealToolBar5(); }
     void dialogRespond_clickedButtonAtIndex(pellox::ui::AlertView& dialog, int index) override;
     void dialogRespond_didDismissWithButtonIndex(pellox::ui::AlertView& dialog, int index) override;
 
@@ -85,5 +91,6 @@ class Cell_D_FUGuide : public Cell_Map_D_Base {
     std::shared_ptr<pellox::ui::View> m_carSpeedView;
     std::shared_ptr<pellox::ui::Label> m_carSpeedLabel;
     std::shared_ptr<pellox::ui::Button> m_thumbnailBtn;
+    std::shared_ptr<pellox::ui::Toolbar> m_toolbar;
     std::shared_ptr<MapSpeedBoard> speedBoard_;
 };

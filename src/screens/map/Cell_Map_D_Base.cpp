@@ -18,29 +18,13 @@
 #include "screens/framework/UILib_Common.h"
 #include "screens/framework/UILib_RM.h"
 #include "screens/framework/UILib_UIDef.h"
+#include "screens/framework/UILibrary.h"
 
 using pellox::ui::Rect;
 
 Cell_Map_D_Base::~Cell_Map_D_Base() = default;
 
-std::string Cell_Map_D_Base::makeFormaDistance(uint32_t d) {
-    char text[32];
-    unsigned long shown;
-    if (d < 10) shown = 10;
-    else if (d < 100) shown = d / 10 * 10;
-    else if (d < 200) shown = d / 20 * 20;
-    else if (d < 500) shown = d / 50 * 50;
-    else if (d < 1000) shown = d / 100 * 100;
-    else if (d < 10000) {
-        std::snprintf(text, sizeof text, "%.1fkm", static_cast<double>(static_cast<float>(d / 100 * 100) / 1000.0f));
-        return text;
-    } else {
-        std::snprintf(text, sizeof text, "%lukm", d < 10000000 ? static_cast<unsigned long>(d / 1000) : 9999UL);
-        return text;
-    }
-    std::snprintf(text, sizeof text, "%lum", shown);
-    return text;
-}
+std::string Cell_Map_D_Base::makeFormaDistance(uint32_t d) { return UILibrary::RestInfoDistUnsigned(d); }
 
 std::string Cell_Map_D_Base::makeTimeToString(uint32_t s) {
     if (s == 0) return "00:00";

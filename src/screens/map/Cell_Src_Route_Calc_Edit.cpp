@@ -21,6 +21,7 @@
 #include "screens/framework/UILib_RM.h"
 #include "screens/map/Cell_Map_Route_View_Select.h"
 #include "screens/map/MapTitledButton.h"
+#include "screens/widgets/PointInFrame.h"
 #include "userdata/store/UserDataInfo.h"
 
 using namespace pellox::ui;
@@ -256,8 +257,7 @@ void Cell_Src_Route_Calc_Edit::closeAnimationView() {
 }
 
 bool Cell_Src_Route_Calc_Edit::isPointInFrame_point(const View& button, const Point& point) {
-    const Size size = button.bounds().size;
-    return point.x >= 1 && point.y >= 1 && point.x <= size.width - 1 && point.y <= size.height - 1;
+    return pointInsideFrame(button.bounds(), point);
 }
 
 void Cell_Src_Route_Calc_Edit::touchesBegan(const TouchSet& touches, const TouchEvent& event) {

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "screens/widgets/PointInFrame.h"
 
 using pellox::ui::TouchEvent;
 using pellox::ui::TouchSet;
@@ -41,7 +42,7 @@ void Actor_RadioBtn::RadiotouchesEnded_withEvent_spondTag(const TouchSet& touche
 }
 
 bool Actor_RadioGroupView::isPointInFrame_point(const pellox::ui::Rect& frame, const pellox::ui::Point& point) {
-    return point.x >= 1 && point.x <= frame.size.width - 1 && point.y >= 1 && point.y <= frame.size.height - 1;
+    return pointInsideFrame(frame, point);
 }
 
 void Actor_RadioGroupView::setCheckedRadio(int tag) {

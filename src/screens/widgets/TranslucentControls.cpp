@@ -5,6 +5,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "screens/framework/UIEventSendAndBind.h"
 #include "screens/framework/UILib_Common.h"
+#include "screens/widgets/PointInFrame.h"
 
 using namespace pellox::ui;
 
@@ -125,7 +126,7 @@ void Actor_UnderLineBtn::setHighlighted(bool highlighted) {
 }
 
 bool Actor_UnderLineBtn::isPointInFrame_point(const Rect& frame, const Point& point) {
-    return point.x >= 1 && point.x <= frame.size.width - 1 && point.y >= 1 && point.y <= frame.size.height - 1;
+    return pointInsideFrame(frame, point);
 }
 
 Color Actor_UnderLineBtn::underlineColor() const { return m_bIsHighlighted ? highlightedColor : normalColor; }

@@ -46,7 +46,10 @@ bool BusReplyReader::i32(int32_t* v) {
 
 bool BusReplyReader::text(size_t n, std::string* out, size_t keep) {
     if (left_ < n) return false;
-    out->assign(reinterpret_cast<const char*>(data_), n < keep ? n : keep);
+    // The texts are zero-terminated within their field: padding zeros are no part of them.
+    const char* begin = reinterpret_cast<const char*>(data_);
+    const size_t field = n < keep ? n : keep;
+    out->assign(begin, strnlen(begin, field));
     data_ += n;
     left_ -= n;
     return true;

@@ -99,8 +99,8 @@ int importCities(DataBaseTemplate& db, const nlohmann::json& province, const Cit
 int importRegionTree(DataBaseTemplate& db, const char* text, size_t length) {
     if (!text) return -1;
     const nlohmann::json doc = nlohmann::json::parse(text, text + length, nullptr, false);
-    // Nothing to import is a failed import: an empty table would replace a good one.
-    if (doc.is_discarded() || !doc.is_array() || doc.empty() || doc.size() > kMaxProvinces) return -1;
+    // An empty list is a valid answer: the server has no regions now.
+    if (doc.is_discarded() || !doc.is_array() || doc.size() > kMaxProvinces) return -1;
     for (size_t i = 0; i < doc.size(); ++i) {
         CityCodeRecord rec;
         if (!readRegion(doc[i], &rec)) return -1;
@@ -163,8 +163,8 @@ int importChildren(DataBaseTemplate& db, const nlohmann::json& childs, const Typ
 int importCategoryTree(DataBaseTemplate& db, const char* text, size_t length) {
     if (!text) return -1;
     const nlohmann::json doc = nlohmann::json::parse(text, text + length, nullptr, false);
-    // Nothing to import is a failed import: an empty table would replace a good one.
-    if (doc.is_discarded() || !doc.is_array() || doc.empty() || doc.size() > kMaxTopCategories) return -1;
+    // An empty list is a valid answer: the server has no categories now.
+    if (doc.is_discarded() || !doc.is_array() || doc.size() > kMaxTopCategories) return -1;
     for (size_t i = 0; i < doc.size(); ++i) {
         TypeCodeRecord rec;
         const nlohmann::json* childs = nullptr;

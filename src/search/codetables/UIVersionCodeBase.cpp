@@ -256,10 +256,11 @@ int UIVersionCodeBase::replaceTable(const TableShape& table, Importer import, co
 
 int UIVersionCodeBase::fetchAndReplace(const char* request, const TableShape& table, Importer import, int version) {
     ChunkStruct reply;
-    // An empty reply replaces nothing and counts as failed, so the next check asks again.
-    if (UINetDeal::Instance()->getServiceData_chunkStruct_outTime(request, &reply, kCodeTableFetchTimeoutSeconds) != 0 ||
-        !reply.data || reply.length <= 0)
+    if (UINetDeal::Instance()->getServiceData_chunkStruct_outTime(request, &reply, kCodeTableFetchTimeoutSeconds) != 0)
         return -1;
+    // Answered with nothing: a success that changes nothing, the version included, so the next
+    // check asks again.
+    if (!reply.data || reply.length <= 0) return 0;
     return replaceTable(table, import, reply.data, static_cast<size_t>(reply.length), version);
 }
 

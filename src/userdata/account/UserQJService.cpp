@@ -9,6 +9,7 @@
 #include "engine/config/Config.h"
 #include "engine/net/UINetDeal.h"
 #include "engine/net/URLEnCode.h"
+#include "engine/text/NumberText.h"
 #include "userdata/account/AccountReplies.h"
 #include "userdata/account/UserQJEDBManger.h"
 #include "userdata/sync/UserServiceData.h"
@@ -262,8 +263,7 @@ void UserQJService::getUserMsgInfo_returnMsg(UserMsgInfo* info, RespondMsgInfo* 
     if (!info || !info->qjAccount()) return unknownError(result);
     const OptText token = storedAccessToken(info->qjAccount(), result);
     if (!token) return;
-    char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%lf", getDataTimeStampWithCategory(kAccountManagerCategory));
+    const std::string stamp = pellox::text::fixedText(getDataTimeStampWithCategory(kAccountManagerCategory));
     json request = {{"access_token", *token}, {"tiemstamp", stamp}};
     putIfPresent(request, "infotype", info->infoType());
     const auto reply = postJson(UserQJServiceType::ProfileDownload, std::move(request));

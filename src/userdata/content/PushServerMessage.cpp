@@ -7,6 +7,7 @@
 #include "engine/os/UPF.h"
 #include "engine/settings/EDBManger.h"
 #include "engine/settings/EDBSettingSlot.h"
+#include "engine/text/NumberText.h"
 #include "platform/foundation/RunLoop.h"
 #include "userdata/content/ContentReplies.h"
 #include "userdata/content/ContentService.h"
@@ -181,7 +182,7 @@ std::string PushServerMessageManger::requestText() {
     const double since = settings_.edb_db_get_single_val_float(EDBSettingSlot::Float::PushMessageTime);
     return std::string(pellox::net::kServicePushMessages) + pellox::content::enc(pellox::content::serviceKey()) +
            "/" + pellox::content::encInt(pellox::content::kVersionCode) + "?timestamp=" +
-           pellox::content::enc(std::to_string(since)) + "&limit=" + pellox::content::encInt(kFetchLimit);
+           pellox::content::enc(pellox::text::fixedText(since)) + "&limit=" + pellox::content::encInt(kFetchLimit);
 }
 
 void PushServerMessageManger::fetch() {

@@ -9,6 +9,7 @@
 #include "engine/os/UPF.h"
 #include "engine/settings/EDBManger.h"
 #include "engine/settings/EDBSettingSlot.h"
+#include "engine/text/NumberText.h"
 #include "guide/events/GuideEventIds.h"
 #include "guide/events/RGDelegate.h"
 #include "userdata/content/ContentReplies.h"
@@ -210,6 +211,13 @@ bool UIUserFeedBack::sendNow(const std::string& request, int id) {
     return ok;
 }
 
+std::string UIUserFeedBack::fetchRequestText() {
+    using pellox::content::enc;
+    const double since = settings_.edb_db_get_single_val_float(EDBSettingSlot::Float::FeedbackReplyTime);
+    return std::string(pellox::net::kServiceFeedbackFetch) + "key=" + enc(pellox::content::serviceKey()) +
+           "&uuid=" + enc(uuid()) + "&start_time=" + enc(pellox::text::fixedText(since));
+}
+
 bool UIUserFeedBack::receiveReplies() {
     {
         std::lock_guard lock(FeedBackLock);
@@ -219,12 +227,7 @@ bool UIUserFeedBack::receiveReplies() {
         }
         fetchRunning_ = true;
     }
-    using pellox::content::enc;
-    const double since = settings_.edb_db_get_single_val_float(EDBSettingSlot::Float::FeedbackReplyTime);
-    const std::string request = std::string(pellox::net::kServiceFeedbackFetch) + "key=" +
-                                enc(pellox::content::serviceKey()) + "&uuid=" + enc(uuid()) +
-                                "&start_time=" + enc(std::to_string(since));
-    auto reply = pellox::content::serviceRequest(request, kTimeoutSeconds);
+    auto reply = pellox::content::serviceRequest(fetchRequestText(), kTimeoutSeconds);
     const bool answered = reply && !reply->empty();
     if (answered) {
         auto replies = pellox::content::readFeedbackReplies(*reply);

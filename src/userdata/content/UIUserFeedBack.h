@@ -65,6 +65,7 @@ class UIUserFeedBack {
     // The jobs' work.
     bool receiveReplies();
     bool sendNow(const std::string& request, int id);
+    std::string fetchRequestText();
 
     // Sends and reply fetches ended since creation, skipped fetches too (tests wait on them).
     int sendsDone() const { return sendsDone_; }

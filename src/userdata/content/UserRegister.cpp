@@ -13,6 +13,7 @@
 #include "engine/os/UPF.h"
 #include "engine/settings/EDBManger.h"
 #include "engine/settings/EDBSettingSlot.h"
+#include "engine/text/NumberText.h"
 #include "userdata/content/Advertisement.h"
 
 namespace Slot = EDBSettingSlot;
@@ -24,12 +25,6 @@ constexpr size_t kUuidLength = 32;
 
 std::string jsonText(const std::string& text) {
     return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-std::string formatted(const char* format, double value) {
-    char buf[64];
-    snprintf(buf, sizeof buf, format, value);
-    return buf;
 }
 
 std::string formattedInt(int value) {
@@ -229,7 +224,7 @@ std::string UserRegister::activeBody(const std::string& uuid) const {
     getAppRunInf(&run);
     return "{\"type\":\"active\",\"key\":" + jsonText(pellox::content::serviceKey()) + ",\"channel\":\"" +
            pellox::content::kChannel + "\",\"uuid\":" + jsonText(uuid) +
-           ",\"start_time\":" + formatted("%f", run.dStartTime) + ",\"use_time\":" + formattedInt(run.iUser_time) +
+           ",\"start_time\":" + pellox::text::fixedText(run.dStartTime) + ",\"use_time\":" + formattedInt(run.iUser_time) +
            ",\"traffics_down\":" + formattedInt(run.iTraffic_down) +
            ",\"traffics_up\":" + formattedInt(run.iTraffic_up) + "}";
 }

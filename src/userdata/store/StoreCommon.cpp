@@ -12,6 +12,7 @@
 
 #include "engine/common/QJ_Lib_Common.h"
 #include "engine/db/DataBaseTemplate.h"
+#include "engine/text/NumberText.h"
 #include "userdata/sync/UserDataSend.h"
 
 namespace userstore {
@@ -37,15 +38,12 @@ std::optional<double> midnight(time_t t, bool mondayOfWeek) {
 }  // namespace
 
 int32_t quantize(int32_t value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.6f", value / 2560.0 / 3600.0);
-    return static_cast<int32_t>(std::trunc(std::strtod(text, nullptr) * 2560.0 * 3600.0));
+    const double degrees = pellox::text::readNumber(pellox::text::fixedText(value / 2560.0 / 3600.0)).value_or(0.0);
+    return static_cast<int32_t>(std::trunc(degrees * 2560.0 * 3600.0));
 }
 
 std::string secondsText(double seconds) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.6f", seconds);
-    return text;
+    return pellox::text::fixedText(seconds);
 }
 
 double nowSeconds() {

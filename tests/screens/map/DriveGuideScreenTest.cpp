@@ -17,6 +17,9 @@
 #include "screens/map/Cell_BoradenMap.h"
 #include "screens/map/Cell_D_FUGuide.h"
 #include "screens/map/DriveCells.h"
+#include "screens/framework/StackScreens.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
 
 namespace pellox::test {
 namespace {
@@ -188,6 +191,55 @@ TEST_F(DriveGuideScreenTest, LockButtonFreesAndLocksTheMap) {
     EXPECT_TRUE(layer->isHidden());
     guide_->dealLockBtn();
     EXPECT_FALSE(layer->isHidden());
+}
+
+TEST_F(DriveGuideScreenTest, EachToolbarActionReachesItsScreenWhileGuiding) {
+    RegisteredCells cells;
+    cells.add<PlainCell<71>>("Cell_Src_Main")
+        .add<PlainCell<72>>("Cell_Set_UserQJ")
+        .add<PlainCell<73>>("Cell_Set_Opinion")
+        .add<PlainCell<74>>("Cell_Set_MoreSett");
+    const auto tapItem = [&](const char* title) {
+        ui::View* item = h->findByText(title);
+        ASSERT_NE(item, nullptr) << title;
+        ASSERT_TRUE(h->tap(*item)) << title << ": the toolbar takes taps over the locked map";
+        h->advance(1000);
+    };
+    struct Case {
+        const char* item;
+        const char* opens;
+    };
+    const Case cases[] = {
+        {"搜索", "Cell_Src_Main"},
+        {"我的", "Cell_Set_UserQJ"},
+        {"反馈", "Cell_Set_Opinion"},
+        {"更多", "Cell_Set_MoreSett"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        tapItem(c.item);
+        ASSERT_EQ(depth(), 3u);
+        EXPECT_TRUE(CellFactory::Instance().isKindOf(*navi_->viewControllers().back(), c.opens));
+        navi_->popToViewController_animated(guide_.get(), false);
+        h->advance(1000);
+        ASSERT_EQ(depth(), 2u);
+    }
+    EXPECT_EQ(UILib_UIDef::getGuideState(), 1) << "guidance goes on";
+
+    // A new destination asks first whether to stop the route: "否" keeps guiding, "是"
+    // stops it and offers the ways to choose the destination.
+    tapItem("目的地");
+    ASSERT_NE(dynamic_cast<ui::AlertView*>(h->topPanel()), nullptr);
+    ASSERT_TRUE(h->answer(1));
+    h->settle();
+    EXPECT_EQ(h->topPanel(), nullptr);
+    EXPECT_EQ(UILib_UIDef::getGuideState(), 1);
+    tapItem("目的地");
+    ASSERT_TRUE(h->answer(0));
+    h->settle();
+    ASSERT_NE(dynamic_cast<ui::ActionSheet*>(h->topPanel()), nullptr);
+    EXPECT_EQ(UILib_UIDef::getGuideState(), 0);
+    ASSERT_TRUE(h->answer(3));  // "取消"
 }
 
 }  // namespace
