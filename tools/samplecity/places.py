@@ -160,13 +160,13 @@ def in_area(place, code):
 
 
 def ring_places(lon, lat):
-    """The RING_KEYWORD places around a position: each distance in the eight directions
-    (north first, clockwise), a hundred in all."""
+    """The RING_KEYWORD places around a position, one page: each distance four times, in
+    turning directions (north first, clockwise), so that the page holds all eight."""
     out = []
     k = 0
-    while len(out) < PAGES_SIZE:
-        metres_away = RING_DISTANCES[k % len(RING_DISTANCES)] + k // len(RING_DISTANCES) // 8
-        angle = math.radians(45.0 * (k % 8))
+    while len(out) < PAGE_SIZE:
+        metres_away = RING_DISTANCES[k % len(RING_DISTANCES)]
+        angle = math.radians(45.0 * ((k + k // len(RING_DISTANCES)) % 8))
         x, y = metres_away * math.sin(angle), metres_away * math.cos(angle)
         pos = (int(round(lon + x * geo.LON_UNITS_PER_METRE)), int(round(lat + y * geo.LAT_UNITS_PER_METRE)))
         out.append(_place(900000 + k, "%s%d号" % (RING_KEYWORD, k + 1), 0x4300, pos, 110102,

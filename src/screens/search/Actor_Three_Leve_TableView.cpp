@@ -231,6 +231,8 @@ int Actor_Three_Leve_TableView::tableView_indentationLevelForRowAtIndexPath(Tabl
 void Actor_Three_Leve_TableView::tableView_didSelectRowAtIndexPath(TableView& table, const IndexPath& path) {
     const ThreeLeve_TableView_Info* s = sectionInfo(path.section);
     if (!m_delegate || !s || path.row < 0 || path.row >= static_cast<int>(s->indextArray.size())) return;
+    // A choice may take the delegate's screen, and this table with it, off the stack.
+    const auto keep = shared_from_this();
     IndexPath first, second, third;
     levelPaths(path, &first, &second, &third);
     switch (s->indextArray[path.row]) {

@@ -52,6 +52,11 @@ void Cell_Src_CityChange_Histry::viewDidLoad() {
 void Cell_Src_CityChange_Histry::viewWillAppear(bool animated) {
     Cell_Src_Base::viewWillAppear(animated);
     if (navigationController()) navigationController()->setNavigationBarHidden(true);
+}
+
+// The bar takes the keyboard once the screen is in the window.
+void Cell_Src_CityChange_Histry::viewDidAppear(bool animated) {
+    Cell_Src_Base::viewDidAppear(animated);
     m_searchBar_->becomeFirstResponder();
 }
 

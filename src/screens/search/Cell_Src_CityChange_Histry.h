@@ -27,6 +27,7 @@ class Cell_Src_CityChange_Histry : public Cell_Src_Base,
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
 
     void dealReturnChangeCity();
     void Src_CityChang_History_MaxReturnCell();

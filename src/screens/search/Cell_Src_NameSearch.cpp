@@ -78,10 +78,15 @@ void Cell_Src_NameSearch::viewDidLoad() {
 void Cell_Src_NameSearch::viewWillAppear(bool animated) {
     Cell_Src_Base::viewWillAppear(animated);
     if (navigationController()) navigationController()->setNavigationBarHidden(true);
-    m_searchBar_->becomeFirstResponder();
     readHistory();
     m_tableView_->reloadData();
     cityNameSet();
+}
+
+// The bar takes the keyboard once the screen is in the window.
+void Cell_Src_NameSearch::viewDidAppear(bool animated) {
+    Cell_Src_Base::viewDidAppear(animated);
+    m_searchBar_->becomeFirstResponder();
 }
 
 void Cell_Src_NameSearch::returnLastCell() { Cell::returnLastCell(true); }

@@ -38,6 +38,7 @@ class Cell_Src_NameSearch : public Cell_Src_Base,
     void bindME() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
 
     void dealChangeCity();
     void dealCityCurrnt() { cityNameSet(); }
