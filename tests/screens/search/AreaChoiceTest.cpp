@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "SearchCase.h"
@@ -127,6 +128,11 @@ TEST_F(AreaChoiceTest, ADistrictChosenForTheNameSearchIsShownSearchedAndRecent) 
     auto& again = *topAs<Cell_Src_City_Change>();
     EXPECT_EQ(headers(again), (std::vector<std::string>{"定位到的城市", "最近使用的城市", "全部城市"}));
     EXPECT_EQ(tree(again).cellForRowAtIndexPath({1, 0})->text(), "桥西区（燕山省清河市）");
+    ASSERT_TRUE(tapRowReading(tree(again), "燕山省"));
+    if (const char* dir = std::getenv("PELLOX_UI_OUTPUT")) {
+        std::filesystem::create_directories(dir);
+        h->saveScreenshot(std::string(dir) + "/search-area-tree.png");
+    }
 }
 
 TEST_F(AreaChoiceTest, ABusyRegionTableOpensTheChoiceOnlyWhenItsRewriteEnds) {

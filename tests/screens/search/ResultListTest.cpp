@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <set>
 
 #include "SearchCase.h"
@@ -75,6 +76,25 @@ TEST_F(ResultListTest, PagesAreAskedAtTheRestingEndUntilTheCappedTotal) {
     }
 }
 
+TEST_F(ResultListTest, FlicksThatComeToRestAtTheEndAskTheNextPage) {
+    Cell_Src_SearchResult& list = listOf("便民药房");
+    ui::TableView& table = *list.m_tableView();
+    const size_t before = nameRequests().size();
+    const ui::Point centre = h->centerOf(table);
+    for (int flick = 0; flick < 10 && !list.isVisable(); ++flick) {
+        h->swipe({centre.x, centre.y + 150}, {centre.x, centre.y - 150}, 100);
+        h->advance(4000);  // the glide and the bounce end
+    }
+    EXPECT_EQ(table.contentOffset().y, table.contentSize().height - table.bounds().size.height);
+    EXPECT_TRUE(list.isVisable()) << "no page asked at the end";
+    settleSearches();
+    ASSERT_EQ(nameRequests().size(), before + 1);
+    EXPECT_EQ(screenserver::field(nameRequests().back(), "pageinfo"), "2,32");
+    EXPECT_EQ(list.m_iCurPoiCnt(), 64);
+    // The first new row is brought to the top.
+    EXPECT_EQ(table.indexPathsForVisibleRows().front().row, 32);
+}
+
 TEST_F(ResultListTest, RowsShowNameDistanceAddressAndTurnedDirectionMark) {
     Cell_Src_SearchResult& list = listOf("环城驿站");
     ui::TableView& table = *list.m_tableView();
@@ -103,8 +123,12 @@ TEST_F(ResultListTest, RowsShowNameDistanceAddressAndTurnedDirectionMark) {
     }
     EXPECT_EQ(directions.size(), 8u);
     EXPECT_EQ(bands.size(), 6u);
-    h->saveScreenshot(std::string(std::getenv("PELLOX_UI_OUTPUT") ? std::getenv("PELLOX_UI_OUTPUT") : ".") +
-                      "/search-result-list.png");
+    table.setContentOffset({0, 0});
+    h->settle();
+    if (const char* dir = std::getenv("PELLOX_UI_OUTPUT")) {
+        std::filesystem::create_directories(dir);
+        h->saveScreenshot(std::string(dir) + "/search-result-list.png");
+    }
 }
 
 TEST(ResultDirectionTest, EachSectorTurnsTheMarkClockwiseAndOthersLeaveItUpright) {
