@@ -22,6 +22,8 @@ namespace {
 constexpr int64_t kSearchUiMs = 20000;
 constexpr int32_t kBubbleScale = 200;
 constexpr int64_t kBubblePopMs = 500;  // the bubble grows to its size
+constexpr int64_t kRowTapMs = 400;     // a tapped row's highlight and the tree's scroll
+constexpr const char* kTourCity = "北平市";
 
 }  // namespace
 
@@ -33,13 +35,22 @@ bool AppTour::findPlace(const std::string& keyword) {
     if (!searchItem) return fail("main map: no 搜索 on the toolbar");
     if (!tapView(*searchItem, "main map (搜索)") || !transitionDone("Cell_Src_Main", "search menu")) return false;
     if (!tapNamed("nameSrchBtn", "search menu") || !transitionDone("Cell_Src_NameSearch", "name search")) return false;
+    // The start lies in a neighbouring area by the area service: the city is chosen first.
+    if (!tapNamed("m_btnCityName", "name search") || !transitionDone("Cell_Src_City_Change", "area choice"))
+        return false;
+    for (const char* row : {kTourCity, "全部区县"}) {
+        pellox::ui::View* shown = ui_->findByText(row);
+        if (!shown) return fail(std::string("area choice: no row ") + row);
+        if (!tapView(*shown, std::string("area choice (") + row + ")")) return false;
+        ui_->advance(kRowTapMs);
+    }
+    if (!transitionDone("Cell_Src_NameSearch", "area chosen") ||
+        !ok(ui_->findByText(kTourCity) != nullptr, std::string("Name search in ") + kTourCity))
+        return false;
     if (!ok(ui_->compose(keyword, keyword) && ui_->pressReturn(), "Name search: " + keyword + " typed and searched"))
         return false;
     if (!until([&] { return dynamic_cast<Cell_Src_SearchResult*>(top()) != nullptr; }, kSearchUiMs,
-               "the result list of " + keyword + " (area " + std::to_string([] {
-                   auto r = requestAs<SearchReq>(SrchServerIF::getLastSearchReq(kSrchName));
-                   return r ? static_cast<int64_t>(r->cityCode) : -1;
-               }()) + ", " + (dynamic_cast<Cell*>(top()) ? "" : "") + ")") ||
+               "the result list of " + keyword) ||
         !transitionDone("Cell_Src_SearchResult", "results"))
         return false;
     const std::vector<SearchRslt>* found = SrchServerIF::getPOISearchResult(kSrchName);

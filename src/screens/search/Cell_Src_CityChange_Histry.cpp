@@ -33,19 +33,8 @@ void Cell_Src_CityChange_Histry::viewDidLoad() {
     const char* title = m_iComeFrom == areachoice::kKindAreaSearch ? "省市区搜索" : "城市选择";
     searchui::addTitleBar(root, title, [this] { dealReturnChangeCity(); },
                           [this] { Src_CityChang_History_MaxReturnCell(); });
-    const double width = root.bounds().size.width;
-    m_searchBar_ = std::make_shared<SearchBar>(Rect(0, searchui::kBarHeight, width, kSearchBarHeight));
-    m_searchBar_->setName("m_searchBar");
-    m_searchBar_->setTag(1);
-    m_searchBar_->setPlaceholder("输入城市名或首字母");
-    m_searchBar_->setDelegate(this);
-    root.addSubview(m_searchBar_);
-    m_tableView_ = std::make_shared<TableView>(searchui::belowBar(root, searchui::kBarHeight + kSearchBarHeight));
-    m_tableView_->setName("m_tableView");
-    m_tableView_->setTag(2);
-    m_tableView_->setDataSource(this);
-    m_tableView_->setDelegate(this);
-    root.addSubview(m_tableView_);
+    m_searchBar_ = searchui::addSearchBar(root, this, "输入城市名或首字母", 1);
+    m_tableView_ = searchui::addTable(root, searchui::kBarHeight + kSearchBarHeight, this, this, 2);
     getHistoryDataFromEDB();
 }
 

@@ -72,13 +72,7 @@ void Cell_Src_City_Change::viewDidLoad() {
     m_naviBar = searchui::addTitleBar(root, title, [this] { dealReturnBtn(); },
                                       [this] { Src_CityChang_MaxReturnCell(); })
                     .item;
-    const double width = root.bounds().size.width;
-    m_searchBar_ = std::make_shared<SearchBar>(Rect(0, searchui::kBarHeight, width, kSearchBarHeight));
-    m_searchBar_->setName("m_searchBar");
-    m_searchBar_->setTag(1);
-    m_searchBar_->setPlaceholder("输入城市名或首字母");
-    m_searchBar_->setDelegate(this);
-    root.addSubview(m_searchBar_);
+    m_searchBar_ = searchui::addSearchBar(root, this, "输入城市名或首字母", 1);
     m_thridLeveTable = std::make_shared<Actor_Three_Leve_TableView>(
         searchui::belowBar(root, searchui::kBarHeight + kSearchBarHeight));
     m_thridLeveTable->setName("m_thridLeveTable");

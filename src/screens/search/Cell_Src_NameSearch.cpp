@@ -61,18 +61,8 @@ void Cell_Src_NameSearch::viewDidLoad() {
     const double width = root.bounds().size.width;
     m_btnCityName_ = searchui::addButton(root, "m_btnCityName", 1, searchui::kDefaultAreaName,
                                          Rect(width - 125, 7, 120, 30), [this] { dealChangeCity(); });
-    m_searchBar_ = std::make_shared<SearchBar>(Rect(0, searchui::kBarHeight, width, kSearchBarHeight));
-    m_searchBar_->setName("m_searchBar");
-    m_searchBar_->setTag(2);
-    m_searchBar_->setPlaceholder("请输入关键字或首字母");
-    m_searchBar_->setDelegate(this);
-    root.addSubview(m_searchBar_);
-    m_tableView_ = std::make_shared<TableView>(searchui::belowBar(root, searchui::kBarHeight + kSearchBarHeight));
-    m_tableView_->setName("m_tableView");
-    m_tableView_->setTag(3);
-    m_tableView_->setDataSource(this);
-    m_tableView_->setDelegate(this);
-    root.addSubview(m_tableView_);
+    m_searchBar_ = searchui::addSearchBar(root, this, "请输入关键字或首字母", 2);
+    m_tableView_ = searchui::addTable(root, searchui::kBarHeight + kSearchBarHeight, this, this, 3);
 }
 
 void Cell_Src_NameSearch::viewWillAppear(bool animated) {

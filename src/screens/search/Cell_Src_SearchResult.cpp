@@ -94,12 +94,7 @@ void Cell_Src_SearchResult::viewDidLoad() {
     m_naviItem = searchui::addTitleBar(root, "", [this] { returnBtn(); },
                                        [this] { Src_SearchResult_MaxReturnCell(); })
                      .item;
-    m_tableView_ = std::make_shared<TableView>(searchui::belowBar(root));
-    m_tableView_->setName("m_tableView");
-    m_tableView_->setTag(1);
-    m_tableView_->setDataSource(this);
-    m_tableView_->setDelegate(this);
-    root.addSubview(m_tableView_);
+    m_tableView_ = searchui::addTable(root, searchui::kBarHeight, this, this, 1);
 }
 
 void Cell_Src_SearchResult::viewWillAppear(bool animated) {
@@ -133,15 +128,15 @@ void Cell_Src_SearchResult::Src_SearchResult_MaxReturnCell() {
 }
 
 void Cell_Src_SearchResult::getSearchResultFromEDB() {
-    m_poiSrchResltArray = SrchServerIF::getPOISearchResult(m_iSrchType);
+    const std::vector<SearchRslt>* results = SrchServerIF::getPOISearchResult(m_iSrchType);
+    m_poiSrchResltArray = results ? *results : std::vector<SearchRslt>();
     m_iTotalPoiCnt_ = SrchServerIF::getPOISearchResultTotalCount(m_iSrchType);
-    m_iCurPoiCnt_ = m_poiSrchResltArray ? static_cast<int>(m_poiSrchResltArray->size()) : 0;
+    m_iCurPoiCnt_ = static_cast<int>(m_poiSrchResltArray.size());
 }
 
 const SearchRslt* Cell_Src_SearchResult::resultAt(int index) const {
-    const std::vector<SearchRslt>* results = SrchServerIF::getPOISearchResult(m_iSrchType);
-    if (!results || index < 0 || index >= static_cast<int>(results->size())) return nullptr;
-    return &(*results)[index];
+    if (index < 0 || index >= static_cast<int>(m_poiSrchResltArray.size())) return nullptr;
+    return &m_poiSrchResltArray[index];
 }
 
 double Cell_Src_SearchResult::directionRadians(int32_t sector) {

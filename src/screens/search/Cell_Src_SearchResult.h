@@ -71,7 +71,7 @@ class Cell_Src_SearchResult : public Cell_Src_Base,
     pellox::ui::TableView* m_tableView() const { return m_tableView_.get(); }
 
   private:
-    // The result at an index, or null: the service's array may have changed since the count.
+    // The result at an index of the list's copy, or null.
     const SearchRslt* resultAt(int index) const;
     void pageArrived();
     void pageFailed();
@@ -79,7 +79,9 @@ class Cell_Src_SearchResult : public Cell_Src_Base,
     std::shared_ptr<pellox::ui::TableView> m_tableView_;
     std::shared_ptr<pellox::ui::NavigationItem> m_naviItem;
     std::string m_strKeyName;
-    const std::vector<SearchRslt>* m_poiSrchResltArray = nullptr;
+    // A copy taken when the service has finished with its array: its worker appends a
+    // page to that array while the list may be drawing.
+    std::vector<SearchRslt> m_poiSrchResltArray;
     int m_iCurPoiCnt_ = 0;
     int m_iTotalPoiCnt_ = 0;
     SrchType m_iSrchType = 0;

@@ -58,12 +58,7 @@ void Cell_Src_Suggest::viewDidLoad() {
     m_suggestLabel_->setFont(Font::systemFont(15));
     m_suggestLabel_->setText("在" + cityName + "没有找到\"" + reulteName + "\"");
     root.addSubview(m_suggestLabel_);
-    m_tableView_ = std::make_shared<TableView>(searchui::belowBar(root, searchui::kBarHeight + kHeadingHeight));
-    m_tableView_->setName("m_tableView");
-    m_tableView_->setTag(2);
-    m_tableView_->setDataSource(this);
-    m_tableView_->setDelegate(this);
-    root.addSubview(m_tableView_);
+    m_tableView_ = searchui::addTable(root, searchui::kBarHeight + kHeadingHeight, this, this, 2);
 }
 
 void Cell_Src_Suggest::viewWillAppear(bool animated) {
@@ -92,8 +87,6 @@ std::shared_ptr<TableViewCell> Cell_Src_Suggest::tableView_cellForRowAtIndexPath
     cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
     cell->textLabel()->setFont(Font::systemFont(18));
     cell->textLabel()->setTextColor(blackColor());
-    // Drawn from a fresh read: the service's list may have changed since the count.
-    readSuggestions();
     const bool inRange = path.row >= 0 && path.row < static_cast<int>(reultArray.size());
     cell->textLabel()->setText(inRange ? rowText(reultArray[path.row]) : std::string());
     return cell;
@@ -110,6 +103,8 @@ void Cell_Src_Suggest::tableView_didSelectRowAtIndexPath(TableView& table, const
 int Cell_Src_Suggest::srchNameSucessProtocol(int32_t state) {
     if (state == kSrchStateSuggestions) {
         cancelDialog();
+        readSuggestions();
+        m_tableView_->reloadData();
     } else if (state == kSrchStateFound) {
         if (isVisable()) cancelDialog();
         pushToViewController_animated(

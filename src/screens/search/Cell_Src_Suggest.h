@@ -53,6 +53,7 @@ class Cell_Src_Suggest : public Cell_Src_Base,
     pellox::ui::TableView* m_tableView() const { return m_tableView_.get(); }
 
   private:
+    // Read when the service has finished with its list (its worker replaces it).
     void readSuggestions();
 
     std::string cityName;

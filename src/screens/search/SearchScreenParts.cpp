@@ -10,6 +10,7 @@
 #include "platform/ui/controls/NavigationItem.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
+#include "platform/ui/text/SearchBar.h"
 #include "screens/framework/Cell.h"
 
 using namespace pellox::ui;
@@ -38,6 +39,28 @@ std::shared_ptr<Button> addButton(View& parent, const std::string& name, int tag
     button->addTarget(ControlEvent::TouchUpInside, std::move(action));
     parent.addSubview(button);
     return button;
+}
+
+std::shared_ptr<SearchBar> addSearchBar(View& root, SearchBarDelegate* delegate, const std::string& placeholder,
+                                        int tag) {
+    auto bar = std::make_shared<SearchBar>(Rect(0, kBarHeight, root.bounds().size.width, kSearchBarHeight));
+    bar->setName("m_searchBar");
+    bar->setTag(tag);
+    bar->setPlaceholder(placeholder);
+    bar->setDelegate(delegate);
+    root.addSubview(bar);
+    return bar;
+}
+
+std::shared_ptr<TableView> addTable(View& root, double top, TableViewDataSource* source, TableViewDelegate* delegate,
+                                    int tag) {
+    auto table = std::make_shared<TableView>(belowBar(root, top));
+    table->setName("m_tableView");
+    table->setTag(tag);
+    table->setDataSource(source);
+    table->setDelegate(delegate);
+    root.addSubview(table);
+    return table;
 }
 
 Rect belowBar(const View& root, double top) {

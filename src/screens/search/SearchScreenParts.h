@@ -14,7 +14,11 @@ namespace pellox::ui {
 class Button;
 class NavigationBar;
 class NavigationItem;
+class SearchBar;
+class SearchBarDelegate;
 class TableView;
+class TableViewDataSource;
+class TableViewDelegate;
 class TableViewCell;
 class View;
 }  // namespace pellox::ui
@@ -39,6 +43,13 @@ TitleBar addTitleBar(pellox::ui::View& root, const std::string& title, std::func
 std::shared_ptr<pellox::ui::Button> addButton(pellox::ui::View& parent, const std::string& name, int tag,
                                               const std::string& title, const pellox::ui::Rect& frame,
                                               std::function<void()> action);
+// A search bar right below the title bar, and a list under a given top; both named as
+// the screens' fields are.
+std::shared_ptr<pellox::ui::SearchBar> addSearchBar(pellox::ui::View& root, pellox::ui::SearchBarDelegate* delegate,
+                                                    const std::string& placeholder, int tag);
+std::shared_ptr<pellox::ui::TableView> addTable(pellox::ui::View& root, double top,
+                                                pellox::ui::TableViewDataSource* source,
+                                                pellox::ui::TableViewDelegate* delegate, int tag);
 // The content below the bar.
 pellox::ui::Rect belowBar(const pellox::ui::View& root, double top = kBarHeight);
 

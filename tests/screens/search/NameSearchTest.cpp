@@ -45,9 +45,11 @@ TEST_F(NameSearchTest, AKeywordTypedOnTheNameSearchOpensTheResultListAndIsKept) 
     EXPECT_EQ(clearRow->text(), "清除历史输入");
     EXPECT_FALSE(clearRow->isUserInteractionEnabled());
 
+    ASSERT_TRUE(screenserver::server().hold(true));
     search("书香阁");
     ASSERT_NE(h->topPanel(), nullptr) << "no waiting dialog";
     EXPECT_EQ(h->topPanel()->title(), "数据正在获取中...");
+    ASSERT_TRUE(screenserver::server().hold(false));
     settleSearches();
     ASSERT_EQ(top(), "Cell_Src_SearchResult");
     EXPECT_EQ(h->topPanel(), nullptr);
@@ -91,10 +93,11 @@ TEST_F(NameSearchTest, NoHitInTheAreaListsTheOtherAreasAndSearchesThere) {
 
 TEST_F(NameSearchTest, CancellingTheWaitingDialogGivesNoCallbackAndNoToast) {
     openNameSearch();
-    ASSERT_TRUE(fault({{"fault", "delay"}, {"delay_ms", 400}}));
+    ASSERT_TRUE(screenserver::server().hold(true));
     search("书香阁");
     ASSERT_NE(h->topPanel(), nullptr);
     ASSERT_TRUE(h->answer(0));  // "取消"
+    ASSERT_TRUE(screenserver::server().hold(false));
     settleSearches();
     EXPECT_EQ(top(), "Cell_Src_NameSearch");
     EXPECT_EQ(toastText(), "");
