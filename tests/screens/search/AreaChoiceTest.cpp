@@ -16,6 +16,7 @@
 #include "screens/framework/CellFactory.h"
 #include "screens/framework/UILib_UIDef.h"
 #include "screens/search/Actor_Three_Leve_TableView.h"
+#include "screens/search/AreaChoice.h"
 #include "screens/search/Cell_Src_CityChange_Histry.h"
 #include "screens/search/Cell_Src_City_Change.h"
 #include "screens/search/Cell_Src_NameSearch.h"
@@ -177,6 +178,18 @@ TEST_F(AreaChoiceTest, TheKeywordScreenFindsAreasAndKeepsFiveTypedTextsNewestFir
     EXPECT_EQ(top(), "Cell_Src_NameSearch");
     EXPECT_EQ(nameOf(*UILib_UIDef::changeCity()), "桥西区（燕山省清河市）");
     EXPECT_EQ(CitySrchHistory::Instance().getSrchHistroyRecords()->front(), "qxq");
+}
+
+TEST(AreaChoiceNameTest, ANameLongerThanTheRecordIsCutBetweenCharacters) {
+    std::string longName;
+    while (longName.size() < 300) longName += "长";  // three bytes each: 255 falls inside none
+    longName = "x" + longName;                       // ... now it falls inside one
+    areachoice::keepChoice(areachoice::kKindProfile, longName, 460000);
+    const UICityInfo& record = *UILib_UIDef::changeUserEditCity();
+    const std::string kept(record.name, strnlen(record.name, sizeof record.name));
+    EXPECT_EQ(kept.size(), 253u);
+    EXPECT_EQ(kept, longName.substr(0, 253));
+    EXPECT_EQ(record.code, 460000);
 }
 
 }  // namespace
