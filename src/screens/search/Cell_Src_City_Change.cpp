@@ -320,25 +320,25 @@ bool Cell_Src_City_Change::secondLeveResponse_cellFristIndexPath_cellSecondIndex
                                                                                      const IndexPath& second) {
     if (second.row < 0 || second.row >= static_cast<int>(m_secondLeveData.size())) return false;
     if (!m_thridLeveData.empty()) return true;
-    const CityCodeRecord& c = m_secondLeveData[second.row];
-    if (!whole(c)) {
-        choose(c);
-    } else if (first.row >= 0 && first.row < static_cast<int>(m_fristLeveData.size())) {
-        choose(m_fristLeveData[first.row]);
-    }
+    chooseRowOrParent(m_secondLeveData, second.row, m_fristLeveData, first.row);
     return false;
 }
 
 bool Cell_Src_City_Change::thirdLeveResponse_cellFristIndexPath_cellSecondIndexPath_cellThridIndexPath(
     TableView&, const IndexPath&, const IndexPath& second, const IndexPath& third) {
-    if (third.row < 0 || third.row >= static_cast<int>(m_thridLeveData.size())) return false;
-    const CityCodeRecord& d = m_thridLeveData[third.row];
-    if (!whole(d)) {
-        choose(d);
-    } else if (second.row >= 0 && second.row < static_cast<int>(m_secondLeveData.size())) {
-        choose(m_secondLeveData[second.row]);
-    }
+    chooseRowOrParent(m_thridLeveData, third.row, m_secondLeveData, second.row);
     return false;
+}
+
+void Cell_Src_City_Change::chooseRowOrParent(const std::vector<CityCodeRecord>& rows, int row,
+                                             const std::vector<CityCodeRecord>& parents, int parentRow) {
+    if (row < 0 || row >= static_cast<int>(rows.size())) return;
+    // The row without a name stands for its parent as a whole.
+    if (!whole(rows[row])) {
+        choose(rows[row]);
+    } else if (parentRow >= 0 && parentRow < static_cast<int>(parents.size())) {
+        choose(parents[parentRow]);
+    }
 }
 
 void Cell_Src_City_Change::firstLeveCellHeight_cellFristIndexPath_outPut(TableView&, const IndexPath&, float* height) {

@@ -80,6 +80,8 @@ class Cell_Src_City_Change : public Cell_Src_Base,
     static std::vector<CityCodeRecord> regions(int level, uint32_t parentKey, bool withWhole);
     static int namedCount(int level, uint32_t parentKey);
     void choose(const CityCodeRecord& region);
+    void chooseRowOrParent(const std::vector<CityCodeRecord>& rows, int row,
+                           const std::vector<CityCodeRecord>& parents, int parentRow);
     void chooseText(const std::string& text, int32_t code);
     CellPtr treeCell(TableView& table, const std::string& text, const std::string& detail,
                      const pellox::ui::Color& background);

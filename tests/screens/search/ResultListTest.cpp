@@ -58,9 +58,11 @@ TEST_F(ResultListTest, PagesAreAskedAtTheRestingEndUntilTheCappedTotal) {
         std::vector<int> asked;
         for (int round = 0; round < 6; ++round) {
             const size_t before = nameRequests().size();
-            restAtEnd(list);
             // While the waiting dialog shows, a second rest asks nothing.
+            ASSERT_TRUE(screenserver::server().hold(true));
             restAtEnd(list);
+            restAtEnd(list);
+            ASSERT_TRUE(screenserver::server().hold(false));
             settleSearches();
             const auto sent = nameRequests();
             ASSERT_LE(sent.size(), before + 1) << c.keyword;
