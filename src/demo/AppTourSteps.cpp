@@ -1,5 +1,5 @@
-// Steps 2 and 3 of the tour: a place found by name and taken as destination, and the
-// drive route planned and shown with a condition switched.
+// Steps 2 and 3 of the tour: a place found by name through the search screens and taken
+// as destination, and the drive route planned and shown with a condition switched.
 #include <memory>
 
 #include "demo/AppTour.h"
@@ -13,9 +13,8 @@
 #include "screens/framework/Cell.h"
 #include "screens/framework/CellFactory.h"
 #include "screens/framework/UICalcMethod.h"
-#include "screens/framework/UISrchMethod.h"
 #include "screens/map/Cell_Map_AllRouteView.h"
-#include "search/hub/SrchProtocol.h"
+#include "screens/search/Cell_Src_SearchResult.h"
 #include "search/hub/SrchServerIF.h"
 
 namespace {
@@ -23,43 +22,53 @@ namespace {
 constexpr int64_t kSearchUiMs = 20000;
 constexpr int32_t kBubbleScale = 200;
 constexpr int64_t kBubblePopMs = 500;  // the bubble grows to its size
-
-// The outcome of the name search, as the search result screen hears it.
-class NameSearchOutcome : public SrchProtocol {
-  public:
-    NameSearchOutcome() { SrchServerIF::Srch_setSrchDelegate(this); }
-    ~NameSearchOutcome() override { SrchServerIF::Srch_deallocSrchDelegate(this); }
-    int srchNameSucessProtocol(int32_t) override { return heard(true); }
-    int srchNameFailProtocol(int32_t) override { return heard(false); }
-    bool done = false;
-    bool success = false;
-
-  private:
-    int heard(bool ok) {
-        done = true, success = ok;
-        return 0;
-    }
-};
+constexpr int64_t kRowTapMs = 400;     // a tapped row's highlight and the tree's scroll
+constexpr const char* kTourCity = "北平市";
 
 }  // namespace
 
 bool AppTour::findPlace(const std::string& keyword) {
     step_ = 2;
     demo::say("Step 2: a place found by name and taken as destination");
-    NameSearchOutcome outcome;
-    UISrchMethod::Instance().sreachName_name(0, keyword);
-    if (!until([&] { return outcome.done; }, kSearchUiMs, "the name search for " + keyword)) return false;
+    if (!onTop("Cell_Map_FU_Normal", "search")) return false;
+    pellox::ui::View* searchItem = ui_->findByText("搜索");
+    if (!searchItem) return fail("main map: no 搜索 on the toolbar");
+    if (!tapView(*searchItem, "main map (搜索)") || !transitionDone("Cell_Src_Main", "search menu")) return false;
+    if (!tapNamed("nameSrchBtn", "search menu") || !transitionDone("Cell_Src_NameSearch", "name search")) return false;
+    // The start lies in a neighbouring area by the area service: the city is chosen first.
+    if (!tapNamed("m_btnCityName", "name search") || !transitionDone("Cell_Src_City_Change", "area choice"))
+        return false;
+    for (const char* row : {kTourCity, "全部区县"}) {
+        pellox::ui::View* shown = ui_->findByText(row);
+        if (!shown) return fail(std::string("area choice: no row ") + row);
+        if (!tapView(*shown, std::string("area choice (") + row + ")")) return false;
+        ui_->advance(kRowTapMs);
+    }
+    if (!transitionDone("Cell_Src_NameSearch", "area chosen") ||
+        !ok(ui_->findByText(kTourCity) != nullptr, std::string("Name search in ") + kTourCity))
+        return false;
+    if (!ok(ui_->compose(keyword, keyword) && ui_->pressReturn(), "Name search: " + keyword + " typed and searched"))
+        return false;
+    if (!until([&] { return dynamic_cast<Cell_Src_SearchResult*>(top()) != nullptr; }, kSearchUiMs,
+               "the result list of " + keyword) ||
+        !transitionDone("Cell_Src_SearchResult", "results"))
+        return false;
     const std::vector<SearchRslt>* found = SrchServerIF::getPOISearchResult(kSrchName);
-    if (!ok(outcome.success && found && !found->empty(), "Name search for " + keyword,
+    if (!ok(found && !found->empty(), "Result list of " + keyword,
             found && !found->empty() ? std::to_string(found->size()) + " places, first " + found->front().poiName
                                      : "nothing found"))
         return false;
+    if (!picture("results")) return false;
     const SearchRslt& first = found->front();
     if (!placeName_.empty() && !ok(first.poiName == placeName_, "First place is the tour log's destination",
                                    first.poiName + " (log: " + placeName_ + ")"))
         return false;
     placeName_ = first.poiName;
     place_ = GeoLocation(first.location.iLongitude, first.location.iLatitude);
+    // The map of the results is not a screen yet: back on the main map, the first result
+    // is shown there as that screen will show it.
+    if (!tapNamed("maxReturnBtn", "results") || !transitionDone("Cell_Map_FU_Normal", "back on the map"))
+        return false;
 
     // The results on the map, the first one's bubble opened, as the result screen shows them.
     MapInterface::removeOverlayByType(kOverlayNameSearch);

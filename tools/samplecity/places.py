@@ -5,7 +5,11 @@ activity code, plus a few places made for the searches' hard cases:
 - a chain of CHAIN_SIZE branches that share one keyword (more than a reply's total cap);
 - names longer than 255 bytes, one of comma-separated parts and one without commas;
 - places of a keyword that only two other cities have (the name search then suggests
-  those cities with their counts).
+  those cities with their counts), and of one that a city and a province without cities
+  have (a suggestion without a city name);
+- keywords of exactly one page (PAGE_SIZE places) and of a few pages (PAGES_SIZE);
+- a keyword whose places stand around whoever asks (RING_KEYWORD), at distances in every
+  band the lists print and in every direction.
 
 `write(out, world)` writes DIR/places.json; the search service of the reference server
 answers from that file with the functions below, and tests read the same file for the
@@ -31,6 +35,21 @@ ELSEWHERE = [
     (130100, "燕山省", "清河市", (-60000.0, -40000.0), 3),
     (130200, "燕山省", "永安市", (50000.0, -30000.0), 2),
 ]
+# A keyword of another city and of a province without cities.
+SEASIDE_KEYWORD = "海景度假村"
+SEASIDE = [
+    (130100, "燕山省", "清河市", (-61000.0, -41000.0), 1),
+    (460000, "琼海省", "", (-900000.0, -1500000.0), 2),
+]
+PAGE_KEYWORD = "书香阁"
+PAGE_SIZE = 32
+PAGES_KEYWORD = "便民药房"
+PAGES_SIZE = 100
+RING_KEYWORD = "环城驿站"
+TOWN_NORTH = 30000.0  # metres north of the centre
+# Metres from the asking position, one or more in each band of the printed distance:
+# below 10 m, to 99 m, to 199 m, to 999 m, to 9999 m (whole and tenths of km), beyond.
+RING_DISTANCES = [4, 55, 150, 480, 1000, 2345, 9500, 25000]
 # Activity codes (places taking part in a current promotion) by category.
 ACTIVITIES = {"restaurant": 1, "shopping": 2, "hotel": 3}
 
@@ -79,8 +98,27 @@ def build(world):
             places.append(_place(next_id, "%s%s%d号" % (city, ELSEWHERE_KEYWORD, k + 1), 0x3080, pos, code + 2,
                                  "%s温泉路%d号" % (city, k + 1), "0311-555%04d" % k, city=code))
             next_id += 1
+    for code, province, city, (cx, cy), count in SEASIDE:
+        for k in range(count):
+            pos = geo.to_int_units(cx + 200.0 * k, cy + 100.0 * k)
+            places.append(_place(next_id, "%s%s%d号" % (city or province, SEASIDE_KEYWORD, k + 1), 0x3080, pos,
+                                 code + 2 if city else code, "海滨路%d号" % (k + 1), "0898-666%04d" % k,
+                                 city=code))
+            next_id += 1
+    # One page and a few pages of places, in a town of the city beyond the reach of the
+    # around searches from the centre, so that those find what they found before.
+    for keyword, size, kind in ((PAGE_KEYWORD, PAGE_SIZE, 0x2100), (PAGES_KEYWORD, PAGES_SIZE, 0x5000)):
+        for k in range(size):
+            angle = 2.0 * math.pi * k / size
+            radius = 300.0 + 37.0 * k
+            pos = geo.to_int_units(radius * math.sin(angle), TOWN_NORTH + radius * math.cos(angle))
+            places.append(_place(next_id, "%s%d号店" % (keyword, k + 1), kind, pos, 110102,
+                                 "%s路%d号" % (keyword, k + 1), "010-6%07d" % (next_id % 10000000)))
+            next_id += 1
     cities = [{"code": CITY_CODE, "province": CITY_PROVINCE, "city": CITY_NAME}]
     cities += [{"code": code, "province": province, "city": city} for code, province, city, _, _ in ELSEWHERE]
+    cities += [{"code": code, "province": province, "city": city} for code, province, city, _, _ in SEASIDE
+               if code not in {c["code"] for c in cities}]
     return {"places": places, "cities": cities}
 
 
@@ -113,14 +151,40 @@ def city_at(data, lon, lat):
     return ranked[0][1]["city"] if ranked else CITY_CODE
 
 
+def in_area(place, code):
+    """Whether a place lies in an administrative area: its district, its city, or the
+    province (or province-level city) of codes ending in 0000."""
+    if code in (place["admin_code"], place["city"]):
+        return True
+    return code % 10000 == 0 and place["city"] // 10000 == code // 10000
+
+
+def ring_places(lon, lat):
+    """The RING_KEYWORD places around a position, one page: each distance four times, in
+    turning directions (north first, clockwise), so that the page holds all eight."""
+    out = []
+    k = 0
+    while len(out) < PAGE_SIZE:
+        metres_away = RING_DISTANCES[k % len(RING_DISTANCES)]
+        angle = math.radians(45.0 * ((k + k // len(RING_DISTANCES)) % 8))
+        x, y = metres_away * math.sin(angle), metres_away * math.cos(angle)
+        pos = (int(round(lon + x * geo.LON_UNITS_PER_METRE)), int(round(lat + y * geo.LAT_UNITS_PER_METRE)))
+        out.append(_place(900000 + k, "%s%d号" % (RING_KEYWORD, k + 1), 0x4300, pos, 110102,
+                          "环城路%d号" % (k + 1), "010-5%07d" % k))
+        k += 1
+    return out
+
+
 def name_search(data, keyword, lon, lat, city):
     """("places", [(distance, place)] nearest first), ("suggest", [suggestion]) or
-    ("none", None) for a keyword in a city (0: the city at the position)."""
+    ("none", None) for a keyword in an area (0: the city at the position)."""
     if not keyword:
         return "none", None
+    if keyword == RING_KEYWORD:
+        return "places", _by_distance(ring_places(lon, lat), lon, lat)
     city = city or city_at(data, lon, lat)
     found = [p for p in data["places"] if keyword in p["name"]]
-    here = [p for p in found if p["city"] == city]
+    here = [p for p in found if in_area(p, city)]
     if here:
         return "places", _by_distance(here, lon, lat)
     counts = {}

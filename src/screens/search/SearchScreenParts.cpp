@@ -1,0 +1,139 @@
+#include "screens/search/SearchScreenParts.h"
+
+#include <string_view>
+
+#include "guide/area/AreaGuide.h"
+#include "guide/area/AreaInfo.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/controls/NavigationBar.h"
+#include "platform/ui/controls/NavigationItem.h"
+#include "platform/ui/table/TableView.h"
+#include "platform/ui/table/TableViewCell.h"
+#include "platform/ui/text/SearchBar.h"
+#include "screens/framework/Cell.h"
+
+using namespace pellox::ui;
+
+namespace searchui {
+
+TitleBar addTitleBar(View& root, const std::string& title, std::function<void()> back, std::function<void()> home) {
+    TitleBar parts;
+    const double width = root.bounds().size.width;
+    parts.bar = std::make_shared<NavigationBar>(Rect(0, 0, width, kBarHeight));
+    parts.bar->setName("m_naviBar");
+    parts.item = std::make_shared<NavigationItem>(title);
+    parts.bar->setItems_animated({parts.item}, false);
+    root.addSubview(parts.bar);
+    parts.back = addButton(root, "returnBtn", 101, "返回", Rect(5, 7, 50, 30), std::move(back));
+    if (home) parts.home = addButton(root, "maxReturnBtn", 102, "地图", Rect(width - 55, 7, 50, 30), std::move(home));
+    return parts;
+}
+
+std::shared_ptr<Button> addButton(View& parent, const std::string& name, int tag, const std::string& title,
+                                  const Rect& frame, std::function<void()> action) {
+    auto button = std::make_shared<Button>(frame);
+    button->setName(name);
+    button->setTag(tag);
+    button->setTitle_forState(title, kControlStateNormal);
+    button->addTarget(ControlEvent::TouchUpInside, std::move(action));
+    parent.addSubview(button);
+    return button;
+}
+
+std::shared_ptr<SearchBar> addSearchBar(View& root, SearchBarDelegate* delegate, const std::string& placeholder,
+                                        int tag) {
+    auto bar = std::make_shared<SearchBar>(Rect(0, kBarHeight, root.bounds().size.width, kSearchBarHeight));
+    bar->setName("m_searchBar");
+    bar->setTag(tag);
+    bar->setPlaceholder(placeholder);
+    bar->setDelegate(delegate);
+    root.addSubview(bar);
+    return bar;
+}
+
+std::shared_ptr<TableView> addTable(View& root, double top, TableViewDataSource* source, TableViewDelegate* delegate,
+                                    int tag) {
+    auto table = std::make_shared<TableView>(belowBar(root, top));
+    table->setName("m_tableView");
+    table->setTag(tag);
+    table->setDataSource(source);
+    table->setDelegate(delegate);
+    root.addSubview(table);
+    return table;
+}
+
+Rect belowBar(const View& root, double top) {
+    const Rect bounds = root.bounds();
+    return Rect(0, top, bounds.size.width, bounds.size.height - top);
+}
+
+std::string trimmed(const std::string& text) {
+    static constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";
+    std::string_view s = text;
+    for (bool cut = true; cut && !s.empty();) {
+        cut = false;
+        if (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r') {
+            s.remove_prefix(1);
+            cut = true;
+        } else if (s.starts_with(kIdeographicSpace)) {
+            s.remove_prefix(kIdeographicSpace.size());
+            cut = true;
+        }
+        if (s.empty()) break;
+        if (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r') {
+            s.remove_suffix(1);
+            cut = true;
+        } else if (s.ends_with(kIdeographicSpace)) {
+            s.remove_suffix(kIdeographicSpace.size());
+            cut = true;
+        }
+    }
+    return std::string(s);
+}
+
+void showSearchWait(Cell& screen, int dialogId) {
+    screen.creatDialog_message_title_type(dialogId, "搜索中...", "数据正在获取中...", kDialogWaitCancel);
+}
+
+int historyRowCount(const std::vector<std::string>& texts) { return static_cast<int>(texts.size()) + 1; }
+
+bool isClearHistoryRow(const std::vector<std::string>& texts, int row) {
+    return row == static_cast<int>(texts.size());
+}
+
+std::shared_ptr<TableViewCell> historyCell(TableView& table, const std::vector<std::string>& texts, int row,
+                                           const std::string& reuseIdentifier) {
+    auto cell = table.dequeueReusableCellWithIdentifier(reuseIdentifier);
+    if (!cell) cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, reuseIdentifier);
+    Label* label = cell->textLabel();
+    if (row >= 0 && row < static_cast<int>(texts.size())) {
+        label->setText(texts[row]);
+        label->setFont(Font::systemFont(18));
+        label->setTextAlignment(TextAlignment::Left);
+        label->setTextColor(blackColor());
+        cell->setSelectionStyle(TableViewCellSelectionStyle::Blue);
+        cell->setUserInteractionEnabled(true);
+        return cell;
+    }
+    label->setText("清除历史输入");
+    label->setFont(Font::systemFont(12));
+    label->setTextAlignment(TextAlignment::Center);
+    const bool empty = texts.empty();
+    label->setTextColor(empty ? whiteColor() : grayColor(0.375f));
+    cell->setSelectionStyle(empty ? TableViewCellSelectionStyle::None : TableViewCellSelectionStyle::Blue);
+    cell->setUserInteractionEnabled(!empty);
+    return cell;
+}
+
+std::string currentAreaTitle(int* code) {
+    stAreaInfo_t area;
+    LocationService::GetAreaInf(&area);
+    if (code) *code = area.iClassCode;
+    if (area.iClassCode == 0) return {};
+    if (!area.acDownTown.empty()) return area.acDownTown + "(" + area.acProvince + area.acCity + ")";
+    if (!area.acCity.empty() && !area.acProvince.empty()) return area.acCity + "(" + area.acProvince + ")";
+    return area.acProvince;
+}
+
+}  // namespace searchui

@@ -1,0 +1,77 @@
+// What the search screens share: the title bar with its back and map buttons, the input
+// history rows with their clearing row, the waiting dialog of a search, the trimmed
+// keyword and the title of the current administrative area.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Geometry.h"
+
+namespace pellox::ui {
+class Button;
+class NavigationBar;
+class NavigationItem;
+class SearchBar;
+class SearchBarDelegate;
+class TableView;
+class TableViewDataSource;
+class TableViewDelegate;
+class TableViewCell;
+class View;
+}  // namespace pellox::ui
+
+class Cell;
+
+namespace searchui {
+
+inline constexpr double kBarHeight = 44;
+inline constexpr int kDialogIdSearching = 2;
+
+struct TitleBar {
+    std::shared_ptr<pellox::ui::NavigationBar> bar;
+    std::shared_ptr<pellox::ui::NavigationItem> item;
+    std::shared_ptr<pellox::ui::Button> back;
+    std::shared_ptr<pellox::ui::Button> home;  // null without a home action
+};
+
+// A bar across the top of the root with "返回" and, when given, "地图" (back to the map).
+TitleBar addTitleBar(pellox::ui::View& root, const std::string& title, std::function<void()> back,
+                     std::function<void()> home = {});
+std::shared_ptr<pellox::ui::Button> addButton(pellox::ui::View& parent, const std::string& name, int tag,
+                                              const std::string& title, const pellox::ui::Rect& frame,
+                                              std::function<void()> action);
+// A search bar right below the title bar, and a list under a given top; both named as
+// the screens' fields are.
+std::shared_ptr<pellox::ui::SearchBar> addSearchBar(pellox::ui::View& root, pellox::ui::SearchBarDelegate* delegate,
+                                                    const std::string& placeholder, int tag);
+std::shared_ptr<pellox::ui::TableView> addTable(pellox::ui::View& root, double top,
+                                                pellox::ui::TableViewDataSource* source,
+                                                pellox::ui::TableViewDelegate* delegate, int tag);
+// The content below the bar.
+pellox::ui::Rect belowBar(const pellox::ui::View& root, double top = kBarHeight);
+
+// White space (also the ideographic space) cut from both ends.
+std::string trimmed(const std::string& text);
+
+// The waiting dialog of a search: spinner and "取消".
+void showSearchWait(Cell& screen, int dialogId);
+
+// Input history rows: the texts newest first, then "清除历史输入", which is white and
+// cannot be chosen while there is no text.
+int historyRowCount(const std::vector<std::string>& texts);
+bool isClearHistoryRow(const std::vector<std::string>& texts, int row);
+std::shared_ptr<pellox::ui::TableViewCell> historyCell(pellox::ui::TableView& table,
+                                                       const std::vector<std::string>& texts, int row,
+                                                       const std::string& reuseIdentifier);
+inline constexpr const char* kClearHistoryQuestion = "确认清空历史输入吗？";
+
+// "district(provincecity)", "city(province)" or "province" of the current administrative
+// area; empty when the area is unknown. Its class code goes to *code (0 when unknown).
+std::string currentAreaTitle(int* code);
+inline constexpr const char* kDefaultAreaName = "北京市";
+inline constexpr int kDefaultAreaCode = 110000;
+
+}  // namespace searchui

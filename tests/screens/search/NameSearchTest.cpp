@@ -1,0 +1,139 @@
+// The search menu, the name search and its suggestions, typed and tapped through the
+// harness against the reference server.
+#include <gtest/gtest.h>
+
+#include "SearchCase.h"
+#include "ServerEnv.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ModalPanel.h"
+#include "platform/ui/table/TableView.h"
+#include "platform/ui/table/TableViewCell.h"
+#include "screens/framework/CellFactory.h"
+#include "screens/framework/UILib_UIDef.h"
+#include "screens/search/Cell_Src_Main.h"
+#include "screens/search/Cell_Src_NameSearch.h"
+#include "screens/search/Cell_Src_SearchResult.h"
+#include "screens/search/Cell_Src_Suggest.h"
+#include "search/hub/SrchServerIF.h"
+
+namespace pellox::test {
+namespace {
+
+class NameSearchTest : public SearchCase {
+  protected:
+    // The menu over the map, then the name search from it.
+    Cell_Src_NameSearch& openNameSearch() {
+        startWith(CellFactory::Instance().makeCell("Cell_Src_Main"));
+        EXPECT_TRUE(h->tap(*h->findByName("nameSrchBtn")));
+        wait();
+        auto* screen = topAs<Cell_Src_NameSearch>();
+        EXPECT_NE(screen, nullptr) << top();
+        return *screen;
+    }
+};
+
+TEST_F(NameSearchTest, AKeywordTypedOnTheNameSearchOpensTheResultListAndIsKept) {
+    SrchServerIF::clearSrchHistoryInputRecords(kSrchName);
+    Cell_Src_NameSearch& screen = openNameSearch();
+    // Nothing chosen and no current area: the default area.
+    EXPECT_EQ(screen.m_btnCityName()->titleForState(ui::kControlStateNormal), "北京市");
+    EXPECT_EQ(screen.m_iCityCode(), 110000);
+    ASSERT_EQ(screen.m_tableView()->numberOfRowsInSection(0), 1);
+    ui::TableViewCell* clearRow = screen.m_tableView()->cellForRowAtIndexPath({0, 0});
+    ASSERT_NE(clearRow, nullptr);
+    EXPECT_EQ(clearRow->text(), "清除历史输入");
+    EXPECT_FALSE(clearRow->isUserInteractionEnabled());
+
+    ASSERT_TRUE(screenserver::server().hold(true));
+    search("书香阁");
+    ASSERT_NE(h->topPanel(), nullptr) << "no waiting dialog";
+    EXPECT_EQ(h->topPanel()->title(), "数据正在获取中...");
+    ASSERT_TRUE(screenserver::server().hold(false));
+    settleSearches();
+    ASSERT_EQ(top(), "Cell_Src_SearchResult");
+    EXPECT_EQ(h->topPanel(), nullptr);
+    EXPECT_EQ(screenserver::field(nameRequests().back(), "range"), "city:110000");
+    EXPECT_EQ(screen.m_historyInput(), std::vector<std::string>{"书香阁"});
+    EXPECT_EQ(stack(), (std::vector<std::string>{"PlainCell<1>", "Cell_Src_Main", "Cell_Src_NameSearch",
+                                                 "Cell_Src_SearchResult"}));
+}
+
+TEST_F(NameSearchTest, BlankKeywordsAreRefusedWithAToast) {
+    Cell_Src_NameSearch& screen = openNameSearch();
+    const size_t sent = nameRequests().size();
+    const auto before = screen.m_historyInput();
+    search("\xE3\x80\x80 ");
+    EXPECT_EQ(toastText(), "请输入关键字或首字母");
+    EXPECT_EQ(h->topPanel(), nullptr);
+    settleSearches();
+    EXPECT_EQ(nameRequests().size(), sent);
+    EXPECT_EQ(screen.m_historyInput(), before);
+}
+
+TEST_F(NameSearchTest, NoHitInTheAreaListsTheOtherAreasAndSearchesThere) {
+    openNameSearch();
+    search("海景度假村");
+    settleSearches();
+    ASSERT_EQ(top(), "Cell_Src_Suggest");
+    auto& suggest = *topAs<Cell_Src_Suggest>();
+    EXPECT_EQ(h->topPanel(), nullptr) << "leaving closes the waiting dialog";
+    EXPECT_EQ(suggest.m_suggestLabel()->textValue(), "在北京市没有找到\"海景度假村\"");
+    ui::TableView& list = *suggest.m_tableView();
+    ASSERT_EQ(list.numberOfRowsInSection(0), 2);
+    EXPECT_EQ(list.cellForRowAtIndexPath({0, 0})->text(), "清河市(燕山省)");
+    EXPECT_EQ(list.cellForRowAtIndexPath({0, 1})->text(), "琼海省");
+
+    ASSERT_TRUE(h->tapRow(list, {0, 1}));
+    settleSearches();
+    EXPECT_EQ(screenserver::field(nameRequests().back(), "range"), "city:460000");
+    EXPECT_EQ(top(), "Cell_Src_SearchResult");
+    EXPECT_EQ(topAs<Cell_Src_SearchResult>()->m_iTotalPoiCnt(), 2);
+}
+
+TEST_F(NameSearchTest, CancellingTheWaitingDialogGivesNoCallbackAndNoToast) {
+    openNameSearch();
+    ASSERT_TRUE(screenserver::server().hold(true));
+    search("书香阁");
+    ASSERT_NE(h->topPanel(), nullptr);
+    ASSERT_TRUE(h->answer(0));  // "取消"
+    ASSERT_TRUE(screenserver::server().hold(false));
+    settleSearches();
+    EXPECT_EQ(top(), "Cell_Src_NameSearch");
+    EXPECT_EQ(toastText(), "");
+    EXPECT_EQ(h->topPanel(), nullptr);
+}
+
+TEST_F(NameSearchTest, AFailedSearchClosesTheDialogAndToastsTheCause) {
+    struct Case {
+        const char* what;
+        nlohmann::json fault;
+        const char* toast;
+    };
+    const Case cases[] = {
+        {"network (the channel tries twice)", {{"fault", "drop"}, {"count", 2}}, "网络错误"},
+        {"unreadable reply", {{"fault", "garbage"}}, "搜索失败"},
+    };
+    openNameSearch();
+    for (const Case& c : cases) {
+        ASSERT_TRUE(fault(c.fault)) << c.what;
+        h->tap(*h->findByName("m_searchBar"));
+        search("书香阁");
+        settleSearches();
+        EXPECT_EQ(top(), "Cell_Src_NameSearch") << c.what;
+        EXPECT_EQ(h->topPanel(), nullptr) << c.what;
+        EXPECT_EQ(toastText(), c.toast) << c.what;
+        h->advance(5000);  // the toast goes
+    }
+}
+
+TEST_F(NameSearchTest, TheMenuOpensTheAreaSearch) {
+    startWith(CellFactory::Instance().makeCell("Cell_Src_Main"));
+    ASSERT_TRUE(h->tap(*h->findByName("areaSrchBtn")));
+    wait();
+    EXPECT_EQ(top(), "Cell_Src_City_Change");
+    EXPECT_NE(h->findByText("省市区搜索"), nullptr);
+}
+
+}  // namespace
+}  // namespace pellox::test

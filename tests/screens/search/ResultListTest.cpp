@@ -1,0 +1,146 @@
+// The result list: its rows, and its pages asked when it rests at its end.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+
+#include "SearchCase.h"
+#include "ServerEnv.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/table/TableView.h"
+#include "platform/ui/table/TableViewCell.h"
+#include "screens/framework/UILibrary.h"
+#include "screens/framework/UISrchMethod.h"
+#include "screens/search/Cell_Src_SearchResult.h"
+#include "screens/widgets/Actor_Differ_Color_Label.h"
+#include "search/hub/SrchServerIF.h"
+
+namespace pellox::test {
+namespace {
+
+class ResultListTest : public SearchCase {
+  protected:
+    // The first page of a name search, then the list over the map.
+    Cell_Src_SearchResult& listOf(const std::string& keyword) {
+        UISrchMethod::Instance().sreachName_name(110000, keyword);
+        settleSearches();
+        startWith(Cell_Src_SearchResult::initWithSearchName_hasKeyName_srchType(keyword, true, kSrchName));
+        auto* list = topAs<Cell_Src_SearchResult>();
+        EXPECT_NE(list, nullptr);
+        return *list;
+    }
+    // The list scrolled to rest at its end.
+    void restAtEnd(Cell_Src_SearchResult& list) {
+        ui::TableView& table = *list.m_tableView();
+        const double end = std::max(0.0, table.contentSize().height - table.bounds().size.height);
+        table.setContentOffset({0, end});
+        h->settle();
+    }
+};
+
+TEST_F(ResultListTest, PagesAreAskedAtTheRestingEndUntilTheCappedTotal) {
+    struct Case {
+        const char* keyword;
+        int total;
+        std::vector<int> pages;  // pages asked on the way, in order
+    };
+    const Case cases[] = {
+        {"书香阁", 32, {}},
+        {"便民药房", 100, {2, 3, 4}},
+        {"乐客快餐", 128, {2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        Cell_Src_SearchResult& list = listOf(c.keyword);
+        EXPECT_EQ(list.m_iTotalPoiCnt(), c.total) << c.keyword;
+        EXPECT_EQ(list.m_tableView()->numberOfRowsInSection(0), 32) << c.keyword;
+        std::vector<int> asked;
+        for (int round = 0; round < 6; ++round) {
+            const size_t before = nameRequests().size();
+            // While the waiting dialog shows, a second rest asks nothing.
+            ASSERT_TRUE(screenserver::server().hold(true));
+            restAtEnd(list);
+            restAtEnd(list);
+            ASSERT_TRUE(screenserver::server().hold(false));
+            settleSearches();
+            const auto sent = nameRequests();
+            ASSERT_LE(sent.size(), before + 1) << c.keyword;
+            if (sent.size() == before) break;
+            asked.push_back(std::stoi(screenserver::field(sent.back(), "pageinfo")));
+            EXPECT_FALSE(list.m_bIsSrchIng()) << c.keyword;
+        }
+        EXPECT_EQ(asked, c.pages) << c.keyword;
+        EXPECT_EQ(list.m_iCurPoiCnt(), c.total) << c.keyword;
+        EXPECT_EQ(list.m_tableView()->numberOfRowsInSection(0), c.total) << c.keyword;
+        h.reset();
+        h.emplace();
+    }
+}
+
+TEST_F(ResultListTest, FlicksThatComeToRestAtTheEndAskTheNextPage) {
+    Cell_Src_SearchResult& list = listOf("便民药房");
+    ui::TableView& table = *list.m_tableView();
+    const size_t before = nameRequests().size();
+    const ui::Point centre = h->centerOf(table);
+    for (int flick = 0; flick < 10 && !list.isVisable(); ++flick) {
+        h->swipe({centre.x, centre.y + 150}, {centre.x, centre.y - 150}, 100);
+        h->advance(4000);  // the glide and the bounce end
+    }
+    EXPECT_EQ(table.contentOffset().y, table.contentSize().height - table.bounds().size.height);
+    EXPECT_TRUE(list.isVisable()) << "no page asked at the end";
+    settleSearches();
+    ASSERT_EQ(nameRequests().size(), before + 1);
+    EXPECT_EQ(screenserver::field(nameRequests().back(), "pageinfo"), "2,32");
+    EXPECT_EQ(list.m_iCurPoiCnt(), 64);
+    // The first new row is brought to the top.
+    EXPECT_EQ(table.indexPathsForVisibleRows().front().row, 32);
+}
+
+TEST_F(ResultListTest, RowsShowNameDistanceAddressAndTurnedDirectionMark) {
+    Cell_Src_SearchResult& list = listOf("环城驿站");
+    ui::TableView& table = *list.m_tableView();
+    std::set<int> directions;
+    std::set<std::string> bands;
+    for (int row = 0; row < list.m_iCurPoiCnt(); ++row) {
+        table.scrollToRowAtIndexPath_atScrollPosition_animated({0, row}, ui::TableViewScrollPosition::None, false);
+        h->settle();
+        ui::TableViewCell* cell = table.cellForRowAtIndexPath({0, row});
+        ASSERT_NE(cell, nullptr) << row;
+        const SearchRslt& r = SrchServerIF::getPOISearchResult(kSrchName)->at(row);
+        auto* name = dynamic_cast<Actor_Differ_Color_Label*>(cell->viewWithTag(Cell_Src_SearchResult::kTagName));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->textValue(), r.poiName);
+        EXPECT_EQ(name->keyWord(), "环城驿站");
+        const std::string dist =
+            dynamic_cast<ui::Label*>(cell->viewWithTag(Cell_Src_SearchResult::kTagDistance))->textValue();
+        EXPECT_EQ(dist, UILibrary::Instance().FormatDist(static_cast<int32_t>(r.dist)));
+        bands.insert(r.dist < 10 ? "<10" : r.dist < 100 ? "<100" : r.dist < 200 ? "<200" : r.dist < 1000 ? "<1000"
+                                           : r.dist < 10000 ? "<10000" : "beyond");
+        EXPECT_EQ(dynamic_cast<ui::Label*>(cell->viewWithTag(Cell_Src_SearchResult::kTagAddress))->textValue(),
+                  r.addrName);
+        auto* mark = cell->viewWithTag(Cell_Src_SearchResult::kTagDirection);
+        EXPECT_NEAR(mark->rotation(), Cell_Src_SearchResult::directionRadians(r.distPlayDir), 1e-9);
+        directions.insert(r.distPlayDir);
+    }
+    EXPECT_EQ(directions.size(), 8u);
+    EXPECT_EQ(bands.size(), 6u);
+    table.setContentOffset({0, 0});
+    h->settle();
+    if (const char* dir = std::getenv("PELLOX_UI_OUTPUT")) {
+        std::filesystem::create_directories(dir);
+        h->saveScreenshot(std::string(dir) + "/search-result-list.png");
+    }
+}
+
+TEST(ResultDirectionTest, EachSectorTurnsTheMarkClockwiseAndOthersLeaveItUpright) {
+    const struct {
+        int sector;
+        double degrees;
+    } cases[] = {{0, 0}, {1, 45}, {2, 90}, {3, 135}, {4, 180}, {5, -135}, {6, -90}, {7, -45}, {8, 0}, {-1, 0}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(Cell_Src_SearchResult::directionRadians(c.sector), c.degrees * M_PI / 180, 1e-9) << c.sector;
+}
+
+}  // namespace
+}  // namespace pellox::test
