@@ -1,5 +1,6 @@
 // Screens presented modally over others.
 #include <utility>
+#include <vector>
 
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -102,27 +103,33 @@ bool ViewController::dismissViewControllerAnimated_completion(bool animated, std
     if (!host->presented_) host = host->presenting_;  // the presented screen asks its presenter
     if (!host || !host->presented_) return false;
     auto keepHost = host->weak_from_this().lock();
+    // The screens it presents go with it; only the one on top is seen leaving.
+    std::vector<std::shared_ptr<ViewController>> chain;
+    for (auto p = host->presented_; p; p = p->presented_) chain.push_back(p);
     host->finishModalMove();
-    std::shared_ptr<ViewController> leaving = host->presented_;
-    if (!leaving) return false;
-    // What the presented screen presents in turn goes first, at once.
-    if (leaving->presented_) leaving->dismissViewControllerAnimated_completion(false);
-
-    const bool onScreen = leaving->isAppearing();
+    for (auto& p : chain) p->finishModalMove();
+    std::shared_ptr<ViewController> top = chain.back();
+    for (auto& p : chain) {
+        if (p != top && p->isViewLoaded()) p->view()->removeFromSuperview();
+    }
+    const bool onScreen = top->isAppearing();
     if (onScreen) {
-        leaving->beginAppearanceTransition(false, animated);
+        top->beginAppearanceTransition(false, animated);
         host->beginAppearanceTransition(true, animated);
     }
-    View& view = *leaving->view();
+    View& view = *top->view();
     std::weak_ptr<ViewController> weakHost = host->weak_from_this();
     host->moveModally(view, animated, belowBottom(view.frame(), view.superview()),
-                      [weakHost, leaving, onScreen, completion = std::move(completion)] {
-                          leaving->view()->removeFromSuperview();
-                          leaving->presenting_ = nullptr;
+                      [weakHost, chain, onScreen, completion = std::move(completion)] {
+                          for (auto& p : chain) {
+                              if (p->isViewLoaded()) p->view()->removeFromSuperview();
+                              p->presenting_ = nullptr;
+                              p->presented_.reset();
+                          }
                           auto h = weakHost.lock();
-                          if (h && h->presented_ == leaving) h->presented_.reset();
+                          if (h && h->presented_ == chain.front()) h->presented_.reset();
                           if (onScreen) {
-                              leaving->endAppearanceTransition();
+                              chain.back()->endAppearanceTransition();
                               if (h) h->endAppearanceTransition();
                           }
                           if (completion) completion();
