@@ -81,7 +81,7 @@ bool ViewController::presentViewController_animated_completion(std::shared_ptr<V
     const Rect place = hostView->frame();
     view->setFrame(animated ? belowBottom(place, container) : place);
     view->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
-    container->insertSubview_aboveSubview(view, hostView);
+    container->addSubview(view);  // over what screens laid on the window too
     const bool onScreen = host->isAppearing();
     if (onScreen) {
         host->beginAppearanceTransition(false, animated);
