@@ -380,8 +380,7 @@ void TableView::tile() {
         if (cell->superview() != this) insertSubview_atIndex(cell, 0);
         if (fresh && delegate_) delegate_->tableView_willDisplayCell_forRowAtIndexPath(*this, *cell, p);
         if (fresh && confirming_ == p) {
-            cell->showDeleteConfirmation(
-                delegate_ ? delegate_->tableView_titleForDeleteConfirmationButtonForRowAtIndexPath(*this, p) : "删除");
+            cell->showDeleteConfirmation(deleteTitleFor(p));
         }
     }
 

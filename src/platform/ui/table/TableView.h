@@ -146,6 +146,7 @@ private:
     void accessoryTapped(TableViewCell& cell);
     void hideDeleteConfirmation();
     TableViewCellEditingStyle editingStyleFor(const IndexPath& path);
+    std::string deleteTitleFor(const IndexPath& path);
     void beginSwipeEditing(const IndexPath& path);
     bool selectsSeveral(const IndexPath& path);
     void toggleSeveral(const IndexPath& path);

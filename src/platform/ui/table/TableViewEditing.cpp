@@ -169,8 +169,11 @@ void TableView::beginSwipeEditing(const IndexPath& path) {
     if (editing_ || !cell) return;
     confirming_ = path;
     swipeConfirming_ = true;
-    cell->showDeleteConfirmation(
-        delegate_ ? delegate_->tableView_titleForDeleteConfirmationButtonForRowAtIndexPath(*this, path) : "删除");
+    cell->showDeleteConfirmation(deleteTitleFor(path));
+}
+
+std::string TableView::deleteTitleFor(const IndexPath& path) {
+    return delegate_ ? delegate_->tableView_titleForDeleteConfirmationButtonForRowAtIndexPath(*this, path) : "删除";
 }
 
 bool TableView::selectsSeveral(const IndexPath& path) {
@@ -211,8 +214,7 @@ void TableView::editingControlTapped(TableViewCell& cell) {
     hideDeleteConfirmation();
     if (wasOpen) return;
     confirming_ = path;
-    cell.showDeleteConfirmation(
-        delegate_ ? delegate_->tableView_titleForDeleteConfirmationButtonForRowAtIndexPath(*this, *path) : "删除");
+    cell.showDeleteConfirmation(deleteTitleFor(*path));
 }
 
 void TableView::deleteConfirmed(TableViewCell& cell) {
