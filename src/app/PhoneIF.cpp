@@ -26,6 +26,16 @@ std::string firstBracketed(const std::string& text) {
     return text.substr(open + 1, close - open - 1);
 }
 
+// The composer of this application: upright portrait only.
+class MFCustomMessageComposeViewController : public pellox::ui::MessageComposeViewController {
+  public:
+    bool shouldAutorotate() override { return false; }
+    bool shouldAutorotateToInterfaceOrientation(int orientation) override {
+        return orientation == pellox::ui::kOrientationPortrait;
+    }
+    int supportedInterfaceOrientations() override { return pellox::ui::kOrientationMaskPortrait; }
+};
+
 }  // namespace
 
 PhoneIF* PhoneIF::GetInstance() {
@@ -61,8 +71,15 @@ bool PhoneIF::canSendMessage() const {
 void PhoneIF::sendMessage_Cell(const std::string& body, pellox::ui::ViewController* cell) {
     m_cell = cell ? cell->weak_from_this() : std::weak_ptr<pellox::ui::ViewController>();
     if (canSendMessage()) {
+        // The record is what tests read and answer; the screen is what the user sees.
         pellox::phone::MessageComposer::present(
             body, [this](int result) { messageComposeViewController_didFinishWithResult(result); });
+        if (cell) {
+            auto composer = std::make_shared<MFCustomMessageComposeViewController>();
+            composer->setMessageComposeDelegate(this);
+            composer->setBody(body);
+            cell->presentViewController_animated_completion(std::move(composer), true);
+        }
         return;
     }
     const char* title = pellox::phone::MessageComposer::composerAvailable()
@@ -78,7 +95,18 @@ void PhoneIF::alertWithTitle_msg(const std::string& title, const std::string& me
 
 void PhoneIF::messageComposeViewController_didFinishWithResult(int result) {
     if (result == pellox::phone::kMessageComposeResultSent) alertWithTitle_msg("发送成功", "关闭");
+    auto cell = m_cell.lock();
+    if (cell && dynamic_cast<pellox::ui::MessageComposeViewController*>(cell->presentedViewController()))
+        cell->dismissViewControllerAnimated_completion(true);
     m_cell.reset();
+}
+
+void PhoneIF::messageComposeViewController_didFinishWithResult(pellox::ui::MessageComposeViewController&,
+                                                               pellox::ui::MessageComposeResult result) {
+    // Through the record, so that it forgets the composer too; a record already answered
+    // leaves the screen to be closed here.
+    if (!pellox::phone::MessageComposer::finish(static_cast<int>(result)))
+        messageComposeViewController_didFinishWithResult(static_cast<int>(result));
 }
 
 void PhoneIF::callTelephoneNum(const std::string& number) {

@@ -7,10 +7,7 @@
 #include <string>
 
 #include "platform/phone/CallCenter.h"
-
-namespace pellox::ui {
-class ViewController;
-}
+#include "platform/ui/compose/MessageComposeViewController.h"
 
 struct tagPhoneProprietorInfo {
     std::string strCarrierName;
@@ -18,7 +15,7 @@ struct tagPhoneProprietorInfo {
     std::string strOperatorName;
 };
 
-class PhoneIF {
+class PhoneIF : public pellox::ui::MessageComposeViewControllerDelegate {
   public:
     static PhoneIF* GetInstance();
 
@@ -34,7 +31,11 @@ class PhoneIF {
     // Shows the composer with the body over the screen, or the alert that says why not.
     void sendMessage_Cell(const std::string& body, pellox::ui::ViewController* cell);
     void alertWithTitle_msg(const std::string& title, const std::string& message);
+    // The composer's answer (as the phone numbers it): "发送成功" when sent, then the
+    // composer leaves the remembered screen.
     void messageComposeViewController_didFinishWithResult(int result);
+    void messageComposeViewController_didFinishWithResult(pellox::ui::MessageComposeViewController& controller,
+                                                         pellox::ui::MessageComposeResult result) override;
 
     // Offers a call to the number; only dialable characters are kept.
     void callTelephoneNum(const std::string& number);
@@ -55,7 +56,7 @@ class PhoneIF {
     void setM_center(std::unique_ptr<pellox::phone::CallCenter> center) { m_center_ = std::move(center); }
 
     PhoneIF();
-    ~PhoneIF();
+    ~PhoneIF() override;
     PhoneIF(const PhoneIF&) = delete;
     PhoneIF& operator=(const PhoneIF&) = delete;
 

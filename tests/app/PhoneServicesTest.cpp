@@ -17,6 +17,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/PlatformServices.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "support/wait/WaitFor.h"
 
@@ -156,6 +157,47 @@ TEST_F(PhoneServices, MessagesPagesAndCallsFollowTheirRules) {
         std::vector<std::string> calls;
         for (const auto& call : services.calls()) calls.push_back(call.number);
         EXPECT_EQ(calls, c.calls);
+    }
+}
+
+TEST_F(PhoneServices, TheComposerShowsOverTheScreenUntilItIsAnswered) {
+    PhoneIF* phone = PhoneIF::GetInstance();
+    auto screen = std::make_shared<ui::ViewController>();
+    window_->setRootViewController(screen);
+    struct Case {
+        const char* what;
+        std::function<void(ui::MessageComposeViewController&)> answer;
+        std::vector<AlertSeen> alerts;
+    };
+    const Case cases[] = {
+        {"the user sends", [](ui::MessageComposeViewController& c) { c.send(); }, {{"发送成功", "关闭", {"确定"}}}},
+        {"the user cancels", [](ui::MessageComposeViewController& c) { c.cancel(); }, {}},
+        {"the record is answered",
+         [](ui::MessageComposeViewController&) {
+             EXPECT_TRUE(phone::MessageComposer::finish(phone::kMessageComposeResultCancelled));
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        phone::resetDevice();
+        for (ui::ModalPanel* p : window_->visiblePanels()) p->dismissWithClickedButtonIndex_animated(0, false);
+        phone::MessageComposer::setCanSendText(true);
+        phone->sendMessage_Cell("名称:天安门", screen.get());
+        foundation::UiClock::shared().advance(ui::kModalTransitionMs);
+        foundation::settleMainQueue();
+        auto* composer = dynamic_cast<ui::MessageComposeViewController*>(screen->presentedViewController());
+        ASSERT_NE(composer, nullptr);
+        EXPECT_EQ(composer->body(), "名称:天安门");
+        EXPECT_EQ(phone::MessageComposer::presentedBodies(), std::vector<std::string>{"名称:天安门"});
+        EXPECT_FALSE(window_->rotateToInterfaceOrientation(ui::kOrientationLandscapeRight)) << "upright only";
+
+        c.answer(*composer);
+        foundation::UiClock::shared().advance(ui::kModalTransitionMs);
+        foundation::settleMainQueue();
+        EXPECT_EQ(screen->presentedViewController(), nullptr);
+        EXPECT_FALSE(phone::MessageComposer::isPresented());
+        EXPECT_EQ(alerts(), c.alerts);
     }
 }
 

@@ -104,6 +104,15 @@ public:
     View* findByText(const std::string& text);  // a visible view showing the text
     std::string dump();
 
+    // Editing rows and modal screens (UiDriverEditing.cpp).
+    // Swipes sideways across a row (leftwards by default); false when it is not on screen.
+    bool swipeRow(TableView& table, const IndexPath& path, bool leftwards = true);
+    // Taps the row's editing control (in edit mode: minus, plus or selection circle);
+    // false when the row shows none.
+    bool tapEditingControl(TableView& table, const IndexPath& path);
+    // The screen presented on top of the root screen's, or null.
+    ViewController* presentedController();
+
     Image screenshot();
     Color pixel(const Point& p);  // in window points
     bool saveScreenshot(const std::string& path);

@@ -23,6 +23,7 @@ struct ViewTransition {
 
 // Time values of the layer, in milliseconds on the interface clock.
 inline constexpr int kNavigationTransitionMs = 350;
+inline constexpr int kModalTransitionMs = 350;
 inline constexpr int kPanelFadeMs = 200;
 inline constexpr int kKeyboardAnimationMs = 250;
 

@@ -21,6 +21,10 @@ ViewController::ViewController() { live().insert(this); }
 
 ViewController::~ViewController() {
     live().erase(this);
+    if (presented_) {
+        presented_->presenting_ = nullptr;
+        if (presented_->isViewLoaded()) presented_->view()->removeFromSuperview();
+    }
     if (view_ && view_->controller_ == this) view_->controller_ = nullptr;
 }
 

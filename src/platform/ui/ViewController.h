@@ -1,7 +1,10 @@
 // A screen's controller: loads its view on first use and hears of appearing,
-// disappearing and rotating in the phone platform's order.
+// disappearing and rotating in the phone platform's order, and may cover itself with
+// another screen presented modally.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -59,6 +62,21 @@ public:
     NavigationItem& navigationItem();
     std::shared_ptr<NavigationItem> navigationItemShared();
 
+    // Modal presentation. The screen that presents is the outermost container of this one
+    // (a stack presents for its screens); the presented view covers it, sliding up from
+    // the bottom when animated, and the appearance hooks run as for a stack change. One
+    // presented screen per presenter (the presented one may present another); false
+    // (nothing changes) for a null screen, one already shown elsewhere, a presenter not in
+    // a window or one already presenting. A modal transition under way ends at once
+    // first. The completion runs once the presented screen is in place.
+    bool presentViewController_animated_completion(std::shared_ptr<ViewController> controller, bool animated,
+                                                   std::function<void()> completion = {});
+    // Takes away the screen this one presents, or, called on the presented screen, itself,
+    // with whatever it presents in turn. False when there is nothing to dismiss.
+    bool dismissViewControllerAnimated_completion(bool animated, std::function<void()> completion = {});
+    ViewController* presentedViewController() const;
+    ViewController* presentingViewController() const;
+
     NavigationController* navigationController() const { return navigation_; }
     ViewController* parentViewController() const { return parent_; }
     // Whether the view is on screen: between will-appear and did-disappear.
@@ -84,8 +102,18 @@ private:
     std::shared_ptr<View> view_;
     std::string title_;
     std::shared_ptr<NavigationItem> navigationItem_;
+    ViewController* outermost();
+    const ViewController* outermost() const;
+
     ViewController* parent_ = nullptr;
     NavigationController* navigation_ = nullptr;
+    std::shared_ptr<ViewController> presented_;
+    ViewController* presenting_ = nullptr;
+    // The end of a presentation or dismissal under way (of presented_).
+    std::function<void()> modalDone_;
+    uint64_t modalSerial_ = 0;
+    void moveModally(View& view, bool animated, const Rect& to, std::function<void()> done);
+    void finishModalMove();
     Appearance appearance_ = Appearance::Disappeared;
     bool appearanceAnimated_ = false;
 };

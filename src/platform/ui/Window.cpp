@@ -151,13 +151,18 @@ bool Window::rotateToInterfaceOrientation(int o) {
     if (o < 1 || o > 4) return false;  // face up and down leave the interface as it is
     if (o == impl_->orientation) return true;
     ViewController* root = impl_->root.get();
-    if (!root || !root->shouldAutorotate() || (root->supportedInterfaceOrientations() & (1 << o)) == 0) return false;
+    if (!root) return false;
+    // The screen on top decides: a presented one over the root's.
+    std::vector<ViewController*> screens{root};
+    while (ViewController* p = screens.back()->presentedViewController()) screens.push_back(p);
+    ViewController* top = screens.back();
+    if (!top->shouldAutorotate() || (top->supportedInterfaceOrientations() & (1 << o)) == 0) return false;
     const int from = impl_->orientation;
-    root->forwardWillRotate(o, 0.3);
+    for (ViewController* c : screens) c->forwardWillRotate(o, 0.3);
     impl_->orientation = o;
     if (isKeyWindow()) Application::shared().orientation_ = o;
     applyOrientation();
-    root->forwardDidRotate(from);
+    for (ViewController* c : screens) c->forwardDidRotate(from);
     return true;
 }
 

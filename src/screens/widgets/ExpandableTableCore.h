@@ -107,8 +107,10 @@ class ExpandableTableCore : public pellox::ui::View,
     void tableView_commitEditingStyle_forRowAtIndexPath(pellox::ui::TableView& table,
                                                         pellox::ui::TableViewCellEditingStyle style,
                                                         const pellox::ui::IndexPath& path) override;
-    void tableView_willBeginEditingRowAtIndexPath(pellox::ui::TableView& table, const pellox::ui::IndexPath& path);
-    void tableView_didEndEditingRowAtIndexPath(pellox::ui::TableView& table, const pellox::ui::IndexPath& path);
+    bool tableViewTakesEditingCommits(pellox::ui::TableView& /*table*/) override { return true; }
+    void tableView_willBeginEditingRowAtIndexPath(pellox::ui::TableView& table,
+                                                  const pellox::ui::IndexPath& path) override;
+    void tableView_didEndEditingRowAtIndexPath(pellox::ui::TableView& table, const pellox::ui::IndexPath& path) override;
 
   protected:
     // A row as the owner sees it: a group, or a child of the open group.

@@ -7,14 +7,13 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
+#include "TableLog.h"
 #include "ui/UiHarness.h"
 
 namespace pellox::ui {
 namespace {
 
 using Log = std::vector<std::string>;
-
-std::string str(const IndexPath& p) { return std::to_string(p.section) + "." + std::to_string(p.row); }
 
 // A screen's list: sections of texts, cells reused by identifier, every question and
 // answer logged.

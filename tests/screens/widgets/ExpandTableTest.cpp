@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Button.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
 #include "screens/widgets/ActorTwoLevelTableView.h"
@@ -143,6 +144,52 @@ TEST_F(ExpandTableTest, WithoutEditingAnswersRowsAreNotEditable) {
         EXPECT_EQ(l.tableView_titleForDeleteConfirmationButtonForRowAtIndexPath(table, path), "") << row;
         EXPECT_FALSE(l.tableView_shouldIndentWhileEditingRowAtIndexPath(table, path)) << row;
     }
+}
+
+// Children that may be deleted, as the favourites' lists allow: what the list tells is logged.
+class DeletableChildren : public GroupsOwner {
+  public:
+    EditingStyle EditingStyleChild_editingStyleForRowAtIndexPath_chileIndex(TableView&, const IndexPath&,
+                                                                           const IndexPath&) override {
+        return EditingStyle::Delete;
+    }
+    bool canEditRowChild_canEditRowAtIndexPath_chileIndex(TableView&, const IndexPath&, const IndexPath&) override {
+        return true;
+    }
+    std::string titleForDeleteConfirmationButtonChild_titleForDeleteConfirmationButtonForRowAtIndexPath_chileIndex(
+        TableView&, const IndexPath&, const IndexPath&) override {
+        return "删除";
+    }
+    void willBeginEditingChild_willBeginEditingRowAtIndexPath_chileIndex(TableView&, const IndexPath& g,
+                                                                        const IndexPath& c) override {
+        told.push_back("willBegin " + std::to_string(g.row) + "." + std::to_string(c.row));
+    }
+    void didEndEditingChild_didEndEditingRowAtIndexPath_chileIndex(TableView&, const IndexPath& g,
+                                                                  const IndexPath& c) override {
+        told.push_back("didEnd " + std::to_string(g.row) + "." + std::to_string(c.row));
+    }
+    void commitEditingStyleChild_commitEditingStyle_forRowAtIndexPath_chileIndex(TableView&, EditingStyle,
+                                                                                const IndexPath& g,
+                                                                                const IndexPath& c) override {
+        told.push_back("commit " + std::to_string(g.row) + "." + std::to_string(c.row));
+    }
+};
+
+TEST_F(ExpandTableTest, ASwipeOnAChildOpensItsConfirmationAndTellsTheOwner) {
+    DeletableChildren deletable;
+    list = Actor_Expand_TableView::initWithStyle_controller({0, 0, 320, 400}, ui::TableViewStyle::Plain, &deletable);
+    h.startPlainScreen().addSubview(list);
+    h.settle();
+    ASSERT_TRUE(touchRow(1));
+    deletable.told.clear();
+    auto& table = list->tableView();
+    const auto child = IndexPath::indexPathForRow_inSection(3, 0);
+    ASSERT_TRUE(h.swipeRow(table, IndexPath::indexPathForRow_inSection(0, 0))) << "a group row may not be edited";
+    ASSERT_TRUE(h.swipeRow(table, child));
+    ASSERT_NE(table.cellForRowAtIndexPath(child), nullptr);
+    ASSERT_TRUE(table.cellForRowAtIndexPath(child)->showingDeleteConfirmation()) << "shown on the reloaded row";
+    ASSERT_TRUE(h.tap(*table.cellForRowAtIndexPath(child)->deleteConfirmationButton()));
+    EXPECT_EQ(deletable.told, (std::vector<std::string>{"willBegin 1.1", "commit 1.1", "didEnd 1.1"}));
 }
 
 TEST_F(ExpandTableTest, ADeletedOpenGroupShowsClosedAndAGoneGroupHasNoRows) {

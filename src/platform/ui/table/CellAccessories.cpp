@@ -9,6 +9,7 @@ namespace {
 
 const Color kMarkGrey = Color::rgb(0x7F7F7F);
 const Color kCheckBlue = Color::rgb(0x3C598C);
+const Color kCheckRed = Color::rgb(0xDE3A2F);
 
 class AccessoryMark : public View {
 public:
@@ -51,10 +52,12 @@ class EditingControl : public Button {
 public:
     explicit EditingControl(TableViewCellEditingStyle style) : Button(Rect(0, 0, 29, 29)), style_(style) {}
     std::string className() const override { return "EditingControl"; }
-    bool turned = false;
+    bool marked = false;
 
 protected:
     void drawContent(Canvas& c) override {
+        if (style_ == TableViewCellEditingStyle::MultipleSelection) return drawCircle(c);
+        const bool turned = marked;
         const bool insert = style_ == TableViewCellEditingStyle::Insert;
         const Rect disc(3.5, 3.5, 22, 22);
         c.fillEllipse(disc, whiteColor());
@@ -69,6 +72,15 @@ protected:
     }
 
 private:
+    void drawCircle(Canvas& c) const {
+        const Rect ring(5, 5, 19, 19);
+        if (!marked) {
+            c.strokeEllipse(ring, grayColor(0.6f), 1.5);
+            return;
+        }
+        c.fillEllipse(ring, kCheckRed);
+        c.drawPolyline({{9.5, 14.5}, {13, 18}, {19.5, 10.5}}, whiteColor(), 2.5);
+    }
     TableViewCellEditingStyle style_;
 };
 
@@ -100,9 +112,9 @@ std::shared_ptr<Button> makeEditingControl(TableViewCellEditingStyle style) {
     return std::make_shared<EditingControl>(style);
 }
 
-void setEditingControlTurned(Button& control, bool turned) {
-    if (auto* e = dynamic_cast<EditingControl*>(&control); e && e->turned != turned) {
-        e->turned = turned;
+void setEditingControlMarked(Button& control, bool marked) {
+    if (auto* e = dynamic_cast<EditingControl*>(&control); e && e->marked != marked) {
+        e->marked = marked;
         e->setNeedsDisplay();
     }
 }

@@ -100,6 +100,7 @@ void TableView::reloadData() {
     }
     sections_.clear();
     selected_.reset();
+    several_.clear();
     touched_.reset();
     invalidate();
 }
@@ -110,7 +111,7 @@ void TableView::reloadRowsAtIndexPaths_withRowAnimation(const std::vector<IndexP
             enqueue(it->second);
             visible_.erase(it);
         }
-        if (confirming_ == p) confirming_.reset();
+        if (confirming_ == p) hideDeleteConfirmation();
     }
     invalidate();
     if (updates_ == 0) tile();
@@ -131,8 +132,42 @@ void TableView::reloadSections_withRowAnimation(const std::vector<int>& sections
     reloadRowsAtIndexPaths_withRowAnimation(paths, animation);
 }
 
-void TableView::deleteRowsAtIndexPaths_withRowAnimation(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
+void TableView::deleteRowsAtIndexPaths_withRowAnimation(const std::vector<IndexPath>& paths,
+                                                        TableViewRowAnimation animation) {
+    std::vector<std::shared_ptr<TableViewCell>> leaving;
+    if (animation != TableViewRowAnimation::None) {
+        for (const IndexPath& p : paths) {
+            if (auto it = visible_.find(p); it != visible_.end()) {
+                leaving.push_back(it->second);
+                visible_.erase(it);
+            }
+        }
+    }
     adjustSelection(paths, -1);
+    for (auto& cell : leaving) letCellLeave(cell, animation);
+}
+
+void TableView::letCellLeave(const std::shared_ptr<TableViewCell>& cell, TableViewRowAnimation animation) {
+    // The rows below close up at once; the deleted one goes on showing above them until
+    // its animation ends, and takes no touches meanwhile.
+    cell->setUserInteractionEnabled(false);
+    bringSubviewToFront(cell.get());
+    std::weak_ptr<View> weak = weak_from_this();
+    View::animateWithDuration(
+        kTableRowAnimationMs / 1000.0,
+        [&] {
+            const bool left = animation == TableViewRowAnimation::Left;
+            if (!left && animation != TableViewRowAnimation::Right) return cell->setAlpha(0);
+            Rect f = cell->frame();
+            f.origin.x += left ? -f.size.width : f.size.width;
+            cell->setFrame(f);
+        },
+        [weak, cell](bool) {
+            cell->setUserInteractionEnabled(true);
+            auto table = std::static_pointer_cast<TableView>(weak.lock());
+            if (table && cell->superview() == table.get()) table->enqueue(cell);
+            else cell->removeFromSuperview();
+        });
 }
 
 void TableView::insertRowsAtIndexPaths_withRowAnimation(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
@@ -141,25 +176,28 @@ void TableView::insertRowsAtIndexPaths_withRowAnimation(const std::vector<IndexP
 
 void TableView::adjustSelection(const std::vector<IndexPath>& paths, int direction) {
     // The rows after a deleted (or inserted) one move up (or down) with the selection.
-    std::optional<IndexPath> sel = selected_;
-    if (sel) {
-        std::vector<IndexPath> sorted = paths;
-        std::sort(sorted.begin(), sorted.end());
+    std::vector<IndexPath> sorted = paths;
+    std::sort(sorted.begin(), sorted.end());
+    auto moved = [&](IndexPath sel) -> std::optional<IndexPath> {
         int shift = 0;
         for (const IndexPath& p : sorted) {
-            if (p.section != sel->section) continue;
-            if (direction < 0 && p.row == sel->row) {
-                sel.reset();
-                break;
-            }
-            if (direction < 0 ? p.row < sel->row : p.row <= sel->row + shift) ++shift;
+            if (p.section != sel.section) continue;
+            if (direction < 0 && p.row == sel.row) return std::nullopt;
+            if (direction < 0 ? p.row < sel.row : p.row <= sel.row + shift) ++shift;
         }
-        if (sel) sel->row += direction * shift;
+        sel.row += direction * shift;
+        return sel;
+    };
+    const std::optional<IndexPath> sel = selected_ ? moved(*selected_) : std::nullopt;
+    std::set<IndexPath> several;
+    for (const IndexPath& p : several_) {
+        if (auto m = moved(p)) several.insert(*m);
     }
     hideDeleteConfirmation();
     for (auto& [path, cell] : std::map(visible_)) enqueue(cell);
     visible_.clear();
     selected_ = sel;
+    several_ = std::move(several);
     invalidate();
     if (updates_ == 0) tile();
 }
@@ -231,7 +269,11 @@ void TableView::rebuild() {
         }
     }
     if (selected_ && !exists(*selected_)) selected_.reset();
-    if (confirming_ && !exists(*confirming_)) confirming_.reset();
+    std::erase_if(several_, [this](const IndexPath& p) { return !exists(p); });
+    if (confirming_ && !exists(*confirming_)) {
+        confirming_.reset();
+        swipeConfirming_ = false;
+    }
     valid_ = true;
     rebuilding_ = false;
 }
@@ -323,14 +365,12 @@ void TableView::tile() {
                 std::erase(pool->second, cell);  // a cell the screen kept and gave again
             }
             visible_[p] = cell;
-            const bool editable = dataSource_->tableView_canEditRowAtIndexPath(*this, p);
-            const auto style = delegate_ && editable ? delegate_->tableView_editingStyleForRowAtIndexPath(*this, p)
-                               : editable            ? TableViewCellEditingStyle::Delete
-                                                     : TableViewCellEditingStyle::None;
-            const bool indent = editable && (!delegate_ || delegate_->tableView_shouldIndentWhileEditingRowAtIndexPath(*this, p));
+            const auto style = editingStyleFor(p);
+            const bool indent = style != TableViewCellEditingStyle::None &&
+                                (!delegate_ || delegate_->tableView_shouldIndentWhileEditingRowAtIndexPath(*this, p));
             cell->setEditingStyle(style, indent);
             cell->setEditing_animated(editing_, false);
-            cell->setSelected_animated(selected_ == p, false);
+            cell->setSelected_animated(selected_ == p || several_.count(p), false);
             if (delegate_) cell->setIndentationLevel(delegate_->tableView_indentationLevelForRowAtIndexPath(*this, p));
         } else {
             cell = it->second;
@@ -340,8 +380,7 @@ void TableView::tile() {
         if (cell->superview() != this) insertSubview_atIndex(cell, 0);
         if (fresh && delegate_) delegate_->tableView_willDisplayCell_forRowAtIndexPath(*this, *cell, p);
         if (fresh && confirming_ == p) {
-            cell->showDeleteConfirmation(
-                delegate_ ? delegate_->tableView_titleForDeleteConfirmationButtonForRowAtIndexPath(*this, p) : "删除");
+            cell->showDeleteConfirmation(deleteTitleFor(p));
         }
     }
 

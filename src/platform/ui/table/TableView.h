@@ -3,12 +3,14 @@
 // counts and for cells of the visible rows only, hands cells that scroll away out again
 // through their reuse identifier, tells its delegate of selection in the phone's order,
 // and in edit mode shows editing controls and the delete confirmation whose commit goes
-// to the data source.
+// to the data source. A horizontal swipe opens a row's delete confirmation outside edit
+// mode; rows of the multiple-selection style are selected together in edit mode.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,8 @@ enum class TableViewCellSeparatorStyle { None, SingleLine };
 
 inline constexpr double kTableRowHeight = 44.0;
 inline constexpr double kTableSectionHeaderHeight = 22.0;
+// How long a deleted row takes to leave, on the interface clock.
+inline constexpr int kTableRowAnimationMs = 300;
 
 class TableView : public ScrollView {
 public:
@@ -94,6 +98,8 @@ public:
                                                       TableViewScrollPosition position);
     void deselectRowAtIndexPath_animated(const IndexPath& path, bool animated);
     std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
+    // In row order: the rows selected together in edit mode, or the one selected row.
+    std::vector<IndexPath> indexPathsForSelectedRows() const;
 
     bool isEditing() const { return editing_; }
     void setEditing_animated(bool editing, bool animated);
@@ -139,6 +145,12 @@ private:
     void deleteConfirmed(TableViewCell& cell);
     void accessoryTapped(TableViewCell& cell);
     void hideDeleteConfirmation();
+    TableViewCellEditingStyle editingStyleFor(const IndexPath& path);
+    std::string deleteTitleFor(const IndexPath& path);
+    void beginSwipeEditing(const IndexPath& path);
+    bool selectsSeveral(const IndexPath& path);
+    void toggleSeveral(const IndexPath& path);
+    void letCellLeave(const std::shared_ptr<TableViewCell>& cell, TableViewRowAnimation animation);
     void adjustSelection(const std::vector<IndexPath>& paths, int direction);
 
     TableViewStyle style_;
@@ -164,7 +176,10 @@ private:
 
     std::optional<IndexPath> selected_;
     bool editing_ = false;
+    std::set<IndexPath> several_;          // selected together in edit mode
     std::optional<IndexPath> confirming_;  // the row showing its delete confirmation
+    bool swipeConfirming_ = false;         // opened by a swipe: its end is told
+    std::optional<IndexPath> swipeRow_;    // the row under a finger that may swipe it
     std::optional<IndexPath> touched_;     // the row under a finger that may select it
     Point touchStart_;
 };

@@ -13,6 +13,7 @@ namespace {
 
 constexpr double kCellMargin = 10, kEditingShift = 38, kGroupRadius = 8;
 const Color kDetailBlue{0.22f, 0.33f, 0.53f, 1};
+const Color kSeveralTint = Color::rgb(0xDCE6F6);
 
 std::shared_ptr<Label> makeLabel(const Font& font, const Color& color) {
     auto l = std::make_shared<Label>();
@@ -103,8 +104,15 @@ void TableViewCell::setHighlighted_animated(bool highlighted, bool) {
     updateHighlight();
 }
 
+bool TableViewCell::selectsAmongSeveral() const {
+    return editing_ && editingStyle_ == TableViewCellEditingStyle::MultipleSelection;
+}
+
 void TableViewCell::updateHighlight() {
-    const bool lit = (selected_ || highlighted_) && selectionStyle_ != TableViewCellSelectionStyle::None;
+    // A row selected among several keeps its text and shows the check in its circle.
+    const bool several = selectsAmongSeveral();
+    if (several && editingControl_) setEditingControlMarked(*editingControl_, selected_);
+    const bool lit = (selected_ || highlighted_) && selectionStyle_ != TableViewCellSelectionStyle::None && !several;
     forEachDescendant(*content_, [lit](View& v) {
         if (auto* l = dynamic_cast<Label*>(&v)) l->setHighlighted(lit);
         if (auto* i = dynamic_cast<ImageView*>(&v)) i->setHighlighted(lit);
@@ -142,6 +150,7 @@ void TableViewCell::setEditing_animated(bool editing, bool) {
     if (editing_ == editing) return;
     editing_ = editing;
     if (!editing) hideDeleteConfirmation();
+    updateHighlight();
     setNeedsLayout();
 }
 
@@ -158,6 +167,7 @@ void TableViewCell::setEditingStyle(TableViewCellEditingStyle style, bool indent
             });
             addSubview(editingControl_);
         }
+        updateHighlight();
     }
     setNeedsLayout();
 }
@@ -170,7 +180,7 @@ void TableViewCell::showDeleteConfirmation(const std::string& title) {
         if (TableView* t = table()) TableView::Access::deleteConfirmed(*t, *this);
     });
     addSubview(deleteButton_);
-    if (editingControl_) setEditingControlTurned(*editingControl_, true);
+    if (editingControl_) setEditingControlMarked(*editingControl_, true);
     setNeedsLayout();
 }
 
@@ -178,7 +188,7 @@ void TableViewCell::hideDeleteConfirmation() {
     deleteTitle_.reset();
     if (deleteButton_) deleteButton_->removeFromSuperview();
     deleteButton_.reset();
-    if (editingControl_) setEditingControlTurned(*editingControl_, false);
+    if (editingControl_) setEditingControlMarked(*editingControl_, false);
     setNeedsLayout();
 }
 
@@ -268,10 +278,13 @@ void TableViewCell::layoutSubviews() {
 
 void TableViewCell::drawContent(Canvas& c) {
     const Rect b = bounds();
-    const bool lit = (selected_ || highlighted_) && selectionStyle_ != TableViewCellSelectionStyle::None &&
-                     !selectedBackgroundView_;
+    const bool several = selectsAmongSeveral() && selected_;
+    const bool lit = ((selected_ || highlighted_) && selectionStyle_ != TableViewCellSelectionStyle::None &&
+                      !selectedBackgroundView_) || several;
     Color top = whiteColor(), bottom = whiteColor();
-    if (lit && selectionStyle_ == TableViewCellSelectionStyle::Blue) {
+    if (several) {
+        top = bottom = kSeveralTint;
+    } else if (lit && selectionStyle_ == TableViewCellSelectionStyle::Blue) {
         top = Color::rgb(0x058CF5);
         bottom = Color::rgb(0x015EE6);
     } else if (lit) {

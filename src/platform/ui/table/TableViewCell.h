@@ -65,7 +65,8 @@ public:
     bool isEditing() const { return editing_; }
     void setEditing_animated(bool editing, bool animated);
     bool showingDeleteConfirmation() const { return deleteTitle_.has_value(); }
-    // The editing control and the delete confirmation button (tests tap them).
+    // The editing control (minus, plus or selection circle) and the delete confirmation
+    // button (tests tap them).
     Button* editingControl() const { return editingControl_.get(); }
     Button* deleteConfirmationButton() const { return deleteButton_.get(); }
     Button* accessoryButton() const { return detailButton_.get(); }
@@ -90,6 +91,7 @@ private:
     void showDeleteConfirmation(const std::string& title);
     void hideDeleteConfirmation();
     void updateHighlight();
+    bool selectsAmongSeveral() const;
     TableView* table() const;
     double accessoryWidth() const;
 

@@ -15,7 +15,9 @@ namespace pellox::ui {
 class TableView;
 class TableViewCell;
 
-enum class TableViewCellEditingStyle { None, Delete, Insert };
+// MultipleSelection is delete and insert together: in edit mode the row shows a selection
+// circle and any number of rows can be selected.
+enum class TableViewCellEditingStyle { None = 0, Delete = 1, Insert = 2, MultipleSelection = 3 };
 
 class TableViewDataSource {
 public:
@@ -30,6 +32,8 @@ public:
     // The user confirmed a deletion (or tapped an insert control) in edit mode.
     virtual void tableView_commitEditingStyle_forRowAtIndexPath(TableView& /*table*/, TableViewCellEditingStyle /*style*/,
                                                                 const IndexPath& /*path*/) {}
+    // Only a source that takes commits gets swipe to delete outside edit mode.
+    virtual bool tableViewTakesEditingCommits(TableView& /*table*/) { return false; }
 };
 
 class TableViewDelegate : public ScrollViewDelegate {
@@ -66,6 +70,9 @@ public:
     virtual bool tableView_shouldIndentWhileEditingRowAtIndexPath(TableView& /*table*/, const IndexPath& /*path*/) {
         return true;
     }
+    // A swipe opened the row's delete confirmation; it closed again (committed or not).
+    virtual void tableView_willBeginEditingRowAtIndexPath(TableView& /*table*/, const IndexPath& /*path*/) {}
+    virtual void tableView_didEndEditingRowAtIndexPath(TableView& /*table*/, const IndexPath& /*path*/) {}
 };
 
 }  // namespace pellox::ui

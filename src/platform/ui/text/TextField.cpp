@@ -14,7 +14,6 @@ namespace pellox::ui {
 namespace {
 
 constexpr double kInset = 7, kClearSize = 19, kLeftGap = 4;
-const Color kCaretColor = Color::rgb(0x4272DB);
 const Color kPlaceholderColor = grayColor(0.7f);
 
 // The grey circle with a cross that clears the field.

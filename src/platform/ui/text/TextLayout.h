@@ -13,6 +13,9 @@
 
 namespace pellox::ui {
 
+// The caret of every text input.
+inline const Color kCaretColor = Color::rgb(0x4272DB);
+
 class TextLayout {
 public:
     // width <= 0: one line that never wraps; otherwise lines wrap at words, or anywhere

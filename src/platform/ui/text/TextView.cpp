@@ -11,11 +11,6 @@
 #include "platform/ui/text/Utf8.h"
 
 namespace pellox::ui {
-namespace {
-
-const Color kCaretColor = Color::rgb(0x4272DB);
-
-}  // namespace
 
 TextView::TextView(const Rect& frame) : ScrollView(frame), EditorTextInput(true) {
     setBackgroundColor(whiteColor());
