@@ -1,6 +1,8 @@
 // Steps 4 and 5 of the tour: the drive (simulated at 60 km/h, or guided along the
 // tour's GPS log), its arrival and stop, then the walk and the bus to the same place.
 #include <memory>
+#include <optional>
+
 #include "platform/foundation/UiClock.h"
 
 #include "demo/AppTour.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/table/TableView.h"
 #include "screens/framework/Cell.h"
 #include "screens/framework/CellFactory.h"
+#include "screens/framework/Toast.h"
 #include "screens/map/BoradenMapView.h"
 #include "screens/map/Cell_Rout_BWLists.h"
 #include "screens/widgets/Actor_Expand_TableView.h"
@@ -34,6 +37,7 @@ constexpr int kMatchStepMs = 2000;
 constexpr int64_t kFixMs = 1000;
 constexpr const char* kFramePeriodName = "render.framePeriod";
 constexpr uint32_t kDriveFramePeriodMs = 500;
+constexpr int64_t kCameraPictureMetres = 50;
 
 bool shows(pellox::ui::View* view) {
     for (pellox::ui::View* v = view; v; v = v->superview())
@@ -80,6 +84,12 @@ void AppTour::observeDrive() {
     if (!cameraShown_ && shows(ui_->findByName("m_guideEyeeBtn"))) {
         cameraShown_ = true;
         timeline_.add(demo::driveClockMs(), "camera_icon", 0);
+    }
+    // The warned camera's picture as the car comes up to it, the icon still shown.
+    const std::optional<int64_t> camera = demo::metresToWarnedCamera();
+    if (!cameraPictured_ && cameraShown_ && camera && *camera <= kCameraPictureMetres &&
+        shows(ui_->findByName("m_guideEyeeBtn"))) {
+        cameraPictured_ = true;
         picture("camera");
     }
     // The enlarged junction once it shows whole with its gauge going down.
@@ -147,6 +157,8 @@ bool AppTour::arrive() {
     step_ = 5;
     demo::say("Step 5: arrival, stop, the main map; then the walk and the bus");
     if (!picture("arrival")) return false;
+    // The arrival's toast has its time, as for a user, before the stop is tapped.
+    ui_->advance(kToastDefaultDurationMs);
     if (!o_.replay) {
         if (!onTop("Cell_D_FUDS", "arrival") || !tapNamed("m_actor_stopBtn", "arrival")) return false;
         if (!transitionDone("Cell_Map_AllRouteView", "stopped") || !tapNamed("returnBtn", "route overview"))
