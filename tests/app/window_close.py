@@ -70,6 +70,26 @@ class X:
         self.x.XFlush(self.d)
 
 
+def start_display(xvfb, attempts=3):
+    """Xvfb on a display number it picks, and a connection to it; another process may take
+    the number in between, so a failed start is tried again (bounded)."""
+    for _ in range(attempts):
+        r, w = os.pipe()
+        server = subprocess.Popen([xvfb, "-displayfd", str(w), "-screen", "0", "640x800x24", "-nolisten", "tcp"],
+                                  pass_fds=[w], stderr=subprocess.DEVNULL)
+        os.close(w)
+        number = os.read(r, 32).decode().strip()
+        os.close(r)
+        if number and server.poll() is None:
+            try:
+                return server, ":" + number, X(":" + number)
+            except RuntimeError:
+                pass
+        server.terminate()
+        server.wait()
+    return None, None, None
+
+
 def main():
     app, bundle = sys.argv[1:3]
     xvfb = shutil.which("Xvfb")
@@ -77,13 +97,11 @@ def main():
         print("Xvfb is not installed: skipped")
         return 77
     with tempfile.TemporaryDirectory() as tmp:
-        r, w = os.pipe()
-        server = subprocess.Popen([xvfb, "-displayfd", str(w), "-screen", "0", "640x800x24", "-nolisten", "tcp"],
-                                  pass_fds=[w], stderr=subprocess.DEVNULL)
-        os.close(w)
+        server, display, x = start_display(xvfb)
+        if server is None:
+            print("no virtual display could be started")
+            return 1
         try:
-            display = ":" + os.read(r, 32).decode().strip()
-            os.close(r)
             # The app's own copy of the bundle: its data folder goes beside it.
             shutil.copytree(bundle, os.path.join(tmp, "Pellox.app"))
             runtime = os.path.join(tmp, "runtime")
@@ -92,7 +110,6 @@ def main():
                        PELLOX_BUNDLE=os.path.join(tmp, "Pellox.app"))
             env.pop("QT_QPA_PLATFORM", None)
             proc = subprocess.Popen([app, "--window"], env=env)
-            x = X(display)
             deadline = time.monotonic() + WAIT_S
             window = None
             while window is None and proc.poll() is None and time.monotonic() < deadline:
