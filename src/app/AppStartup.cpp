@@ -25,6 +25,7 @@
 #include "guide/server/RGServer.h"
 #include "map/control/BMKMapControl.h"
 #include "map/data/BMKMapDataMng.h"
+#include "map/data/MapDataHooks.h"
 #include "map/grid/MapScreen.h"
 #include "matching/location/LocationProvider.h"
 #include "matching/records/LocationInt.h"
@@ -35,8 +36,10 @@
 #include "overlay/facade/MapInterface.h"
 #include "overlay/panel/SDKMap.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/gl/Context.h"
 #include "platform/ui/Application.h"
+#include "screens/framework/Toast.h"
 #include "screens/framework/UIEventSendAndBind.h"
 #include "screens/framework/UILib_UIDef.h"
 #include "search/longpress/LongPressSrcControl.h"
@@ -98,10 +101,26 @@ void App_InitMapScreen() {
                                 static_cast<float>(pellox::ui::Screen::scale())});
 }
 
+namespace {
+
+// Without a reachable server the map stays empty where nothing was cached: the user is
+// told so once, not at every failed download.
+void sayServerUnreachable() {
+    pellox::foundation::performOnMainThread([] {
+        static bool said = false;
+        if (said) return;
+        said = true;
+        Toast::makeText(kServerUnreachableText)->setGravity_view(ToastGravityBottom, nullptr)->show();
+    });
+}
+
+}  // namespace
+
 void App_AttachMap() {
     SDKMap::getSDKMapViewObject();
     MapFacade_Attach(BMKMapControl::Instance());
     LongPressSrcControl::Instance()->attach(BMKMapControl::Instance());
+    MapData_SetDownloadFailed(&sayServerUnreachable);
 }
 
 void App_InitModules() {

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+// Said once when map blocks could not be downloaded (no reachable server).
+inline constexpr const char* kServerUnreachableText = "网络连接错误，请稍候重试。";
+
 // Loads "PelloxConfig" from the resource folder.
 void App_LoadConfig(const char* resPath);
 // Phone services, screen size in pixels, configuration from the bundle; the GL display

@@ -115,6 +115,7 @@ class AppTour {
     std::unique_ptr<DemoPrompts> prompts_;
     int lastPoint_ = -1;
     bool cameraShown_ = false;
+    bool cameraPictured_ = false;
     bool junctionShown_ = false;
     bool arrived_ = false;
 };

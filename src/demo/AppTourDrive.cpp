@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+
+#include "platform/foundation/UiClock.h"
 
 #include "demo/AppTour.h"
 #include "demo/DemoPrompts.h"
@@ -24,6 +27,7 @@
 #include "platform/ui/table/TableView.h"
 #include "screens/framework/Cell.h"
 #include "screens/framework/CellFactory.h"
+#include "screens/framework/Toast.h"
 #include "screens/map/BoradenMapView.h"
 #include "screens/map/Cell_Rout_BWLists.h"
 #include "screens/widgets/Actor_Expand_TableView.h"
@@ -56,6 +60,7 @@ constexpr int32_t kMarkGroup = 512;
 constexpr int64_t kOpenRideMs = 500;
 constexpr int32_t kStoredPositionSlack = 10;  // map units
 constexpr int64_t kPinBubblePopMs = 500;      // the pin's bubble grows to its size
+constexpr int64_t kCameraPictureMetres = 50;
 
 bool shows(pellox::ui::View* view) {
     for (pellox::ui::View* v = view; v; v = v->superview())
@@ -105,6 +110,12 @@ void AppTour::observeDrive() {
     if (!cameraShown_ && shows(ui_->findByName("m_guideEyeeBtn"))) {
         cameraShown_ = true;
         timeline_.add(demo::driveClockMs(), "camera_icon", 0);
+    }
+    // The warned camera's picture as the car comes up to it, the icon still shown.
+    const std::optional<int64_t> camera = demo::metresToWarnedCamera();
+    if (!cameraPictured_ && cameraShown_ && camera && *camera <= kCameraPictureMetres &&
+        shows(ui_->findByName("m_guideEyeeBtn"))) {
+        cameraPictured_ = true;
         picture("camera");
     }
     // The enlarged junction once it shows whole with its gauge going down.
@@ -173,6 +184,8 @@ bool AppTour::arrive() {
     step_ = 5;
     demo::say("Step 5: arrival, stop, the main map; then the walk and the bus");
     if (!picture("arrival")) return false;
+    // The arrival's toast has its time, as for a user, before the stop is tapped.
+    ui_->advance(kToastDefaultDurationMs);
     if (!o_.replay) {
         if (!onTop("Cell_D_FUDS", "arrival") || !tapNamed("m_actor_stopBtn", "arrival")) return false;
         if (!transitionDone("Cell_Map_AllRouteView", "stopped") || !tapNamed("returnBtn", "route overview"))

@@ -64,13 +64,19 @@ bool DemoCameraDrive_Run(const std::string& trace, size_t cameras, size_t areas,
         ufo.nrc = kind == kinds.end() ? 0 : kind->second.roadClass;
         ufo.construct = kind == kinds.end() ? 0 : kind->second.construct;
 
-        // The area thread asks the server while the drive goes on, as it would for real.
+        // The area thread asks the server as it would for real; its step for this position
+        // and a lookup it starts are waited for, as the camera download below: an
+        // optimised build would otherwise drive past an area before its name came.
         LocationOut position;
         position.longitude = ufo.longitude;
         position.latitude = ufo.latitude;
         position.speed = ufo.speed;
         position.onRoad = 1;
+        const uint32_t areaSteps = area->stepsDone();
         area->onLocationChanged(position);
+        pellox::foundation::waitOnMainUntil(
+            [&] { return area->stepsDone() > areaSteps && area->GetDownStatus() != AreaGuide::kRequesting; },
+            kWaitMs);
 
         const uint32_t before = eeye->guideEeye().ulGuideStatus;
         eeye->guideEntry_guideFlag(&ufo, false);

@@ -7,6 +7,7 @@
 #include "map/control/BMKMapControl.h"
 #include "map/render/MapGLRender.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
 
 namespace demo {
@@ -78,17 +79,29 @@ void ContactSheet::add(const pellox::gfx::Image& screen, const std::string& capt
 
 bool ContactSheet::write(const std::string& path) const {
     if (thumbs_.empty()) return false;
-    constexpr int tw = kFrameWidth / kShrink, th = kFrameHeight / kShrink, gap = 6;
+    constexpr int tw = kFrameWidth / kShrink, th = kFrameHeight / kShrink, gap = 6, captionHeight = 16;
     const int columns = std::min<int>(kColumns, static_cast<int>(thumbs_.size()));
     const int rows = (static_cast<int>(thumbs_.size()) + kColumns - 1) / kColumns;
-    const int width = columns * (tw + gap) + gap, height = rows * (th + gap) + gap;
+    const int width = columns * (tw + gap) + gap, height = rows * (th + captionHeight + gap) + gap;
     std::vector<uint8_t> sheet(static_cast<size_t>(width) * height * 4, 255);
     for (size_t i = 0; i < thumbs_.size(); ++i) {
         const int left = gap + static_cast<int>(i % kColumns) * (tw + gap);
-        const int top = gap + static_cast<int>(i / kColumns) * (th + gap);
+        const int top = gap + static_cast<int>(i / kColumns) * (th + captionHeight + gap);
         for (int y = 0; y < th; ++y) {
             std::copy_n(&thumbs_[i][static_cast<size_t>(y) * tw * 4], tw * 4,
                         &sheet[(static_cast<size_t>(top + y) * width + left) * 4]);
+        }
+    }
+    // Each step's name under its picture, so that a reader finds the step by eye.
+    if (auto context = pellox::gfx::GraphicsContext::createBitmap(sheet.data(), width, height,
+                                                                 static_cast<size_t>(width) * 4)) {
+        context->translateCTM(0, height);
+        context->scaleCTM(1, -1);
+        const pellox::gfx::Font font = pellox::gfx::Font::systemFont(11);
+        for (size_t i = 0; i < captions_.size(); ++i) {
+            const int left = gap + static_cast<int>(i % kColumns) * (tw + gap);
+            const int top = gap + static_cast<int>(i / kColumns) * (th + captionHeight + gap) + th + 1;
+            context->drawText(captions_[i], {double(left), double(top)}, font, pellox::gfx::Color::rgb(0x202020));
         }
     }
     return writePicture(pellox::gfx::Image::fromPremultiplied(width, height, std::move(sheet)), path);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -33,19 +34,29 @@ void pauseGuidance(uint32_t ms) {
 
 // The car's distance to the guide point of the route prompt queued with this text (and to
 // its camera), while the voice window holds the prompt.
+int64_t toCamera(const GuideVoice& item, int64_t at) {
+    return static_cast<int64_t>(item.ulToStartDist) - item.voiceData.ulWarnIconToGuidePosDist - at;
+}
+
 void addPromptPlace(const std::string& queued, nlohmann::json& extra) {
     const int64_t at = RGServer::getDriveGuideUFOPosOnRoute();
     for (const GuideVoice& item : RouteGuide::Instance().voiceWindow().guideVoiceList) {
         const std::string& text = item.voiceData.acVoiceStr;
         if (item.iStatus == 0 || text.empty() || !queued.ends_with(text)) continue;
         extra["to_point"] = static_cast<int64_t>(item.ulToStartDist) - at;
-        if (IsCameraVoiceType(item.voiceData.iType))
-            extra["to_camera"] = static_cast<int64_t>(item.ulToStartDist) - item.voiceData.ulWarnIconToGuidePosDist - at;
+        if (IsCameraVoiceType(item.voiceData.iType)) extra["to_camera"] = toCamera(item, at);
         return;
     }
 }
 
 }  // namespace
+
+std::optional<int64_t> metresToWarnedCamera() {
+    const int64_t at = RGServer::getDriveGuideUFOPosOnRoute();
+    for (const GuideVoice& item : RouteGuide::Instance().voiceWindow().guideVoiceList)
+        if (item.iStatus != 0 && IsCameraVoiceType(item.voiceData.iType)) return toCamera(item, at);
+    return std::nullopt;
+}
 
 int64_t driveClockMs() { return clockMs.load(); }
 void moveDriveClock(int64_t ms) { clockMs += ms; }

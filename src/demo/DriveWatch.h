@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 
 #include "guide/events/RGProtocol.h"
 
@@ -43,6 +44,9 @@ class DriveEvents : public RGProtocol {
 
 // The timeline's name of a guidance event.
 const char* driveEventName(uint16_t id);
+
+// The car's distance along the route to the camera whose warning guidance holds, if one.
+std::optional<int64_t> metresToWarnedCamera();
 
 // The current guide point of every kind, -1 without one.
 int currentGuidePoint();

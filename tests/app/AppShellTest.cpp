@@ -12,10 +12,13 @@
 #include "edbfixture/TempFolder.h"
 #include "engine/os/UserNotice.h"
 #include "platform/foundation/Paths.h"
+}
+
 #include "engine/settings/EDBManger.h"
 #include "engine/settings/EDBSettingSlot.h"
 #include "engine/sound/SoundManager.h"
 #include "map/control/BMKMapControl.h"
+#include "map/data/MapDataHooks.h"
 #include "matching/location/LocationProvider.h"
 #include "overlay/facade/MapInterface.h"
 #include "platform/location/LocationManager.h"
@@ -81,6 +84,21 @@ TEST_F(AppShell, ADataFolderThatCannotBeWrittenIsSaidOnScreenOnce) {
     EXPECT_FALSE(App_CheckDataFolder());
     EXPECT_EQ(1u, pellox::notice::said().size());
     pellox::notice::resetForTest();
+}
+
+// Without a reachable server the map stays empty where nothing was cached: the user is
+// told so on screen once, not at every failed download.
+TEST_F(AppShell, MapBlocksThatCannotBeDownloadedAreSaidOnceOnScreen) {
+    launch();
+    ASSERT_TRUE(waitForEngine());
+    MapData_ReportDownloadFailed();
+    harness_->settle();
+    EXPECT_NE(harness_->findByText(kServerUnreachableText), nullptr);
+    harness_->advance(10000);
+    EXPECT_EQ(harness_->findByText(kServerUnreachableText), nullptr) << "the toast goes";
+    MapData_ReportDownloadFailed();
+    harness_->settle();
+    EXPECT_EQ(harness_->findByText(kServerUnreachableText), nullptr) << "said once";
 }
 
 TEST_F(AppShell, TheAppraisalPromptOpensTheStoreReviewPage) {

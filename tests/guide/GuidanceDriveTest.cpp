@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "GuidanceSupport.h"
 #include "guide/control/DriveRouteControl.h"
 #include "guide/events/GuideEventIds.h"
+#include "guide/guidance/GuideClock.h"
 #include "guide/guidance/GuideControl.h"
 #include "guide/guidance/RouteGuide.h"
 #include "guide/guidance/RouteMatch.h"
 #include "guide/route/DriveDataRoute.h"
+#include "guide/server/RGServer.h"
 #include "matching/simulation/SimulatorGuide.h"
 
 namespace guidetest {
@@ -23,8 +27,16 @@ TEST_F(GuidanceDrive, DemoDriveAtSixtyFollowsTheRouteToOneArrivalAndStartsOverAf
     const int guides = static_cast<int>(route->m_RouteGuideInfoList.size());
     ASSERT_GT(total, 2000u);
     ASSERT_GT(guides, 2);
+    // What the panels read during the pause before the drive starts over: the rest to the
+    // destination and to the next guide point (outlives the hand clock that calls it).
+    std::vector<std::pair<uint32_t, int>> paused;
     HandClockGuidance drive;
     GuidanceEvents events;
+    guideclock::setSleepForTest([&](uint32_t ms) {
+        paused.emplace_back(RGServer::getDriveRouteResetInfo().stDest.ulRestDist,
+                            RGServer::getDriveSimpleGuideRestDist(0));
+        drive.advance(ms);
+    });
     ASSERT_EQ(1, guide().StartRouteGuide());
     guide().ChangeDS(false);
     SimulatorGuide& simulator = SimulatorGuide::Instance();
@@ -65,6 +77,10 @@ TEST_F(GuidanceDrive, DemoDriveAtSixtyFollowsTheRouteToOneArrivalAndStartsOverAf
     EXPECT_EQ(1u, events.count(kRGEventGuideArrive));
     // The pause before starting over passes on guidance's clock.
     EXPECT_GE(restartedAt - arrivedAt, 1000);
+    // Through it the panels show the arrival, not the route's start under it.
+    ASSERT_FALSE(paused.empty());
+    EXPECT_LT(paused.front().first, 50u) << "rest to the destination";
+    EXPECT_LT(paused.front().second, 50) << "rest to the next guide point";
     // Every guide point in turn, none skipped.
     ASSERT_FALSE(points.empty());
     for (size_t k = 0; k < points.size(); ++k) EXPECT_EQ(static_cast<int>(k), points[k]);

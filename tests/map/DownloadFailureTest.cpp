@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -18,6 +19,7 @@
 #include "map/block/MapViewDataParse.h"
 #include "map/data/BMKMapDataMng.h"
 #include "map/data/BlockReply.h"
+#include "map/data/MapDataHooks.h"
 #include "map/data/MemoryDataPool.h"
 #include "map/data/NetDataControl.h"
 #include "map/data/SqliteDataPool.h"
@@ -33,6 +35,19 @@ std::string item(const BlockID& id) {
     return std::to_string(id.iDataType()) + "." + std::to_string(id.iLevel()) + "." + std::to_string(id.iNo_x()) +
            "." + std::to_string(id.iNo_y());
 }
+
+// Outages reported to the app (download thread).
+std::atomic<int> g_outages{0};
+
+// Counts the outages the supply reports while it lives.
+struct OutageCount {
+    OutageCount() {
+        g_outages = 0;
+        MapData_SetDownloadFailed([] { ++g_outages; });
+    }
+    ~OutageCount() { MapData_SetDownloadFailed(nullptr); }
+    int reported() const { return g_outages.load(); }
+};
 
 size_t count(const std::string& text, const std::string& what) {
     size_t n = 0;
@@ -134,6 +149,7 @@ TEST_F(DownloadFailureTest, AnErrorStatusIsAFailureAskedAgainOnlyAfterItsBackOff
     SqliteDataPool stores(std::string(), folder_.file("cache"));
     MemoryDataPool memory;
     NetDataControl download(stores, false, &memory);
+    OutageCount outages;
 
     testing::internal::CaptureStdout();
     for (int frame = 0; frame < 30; ++frame) {
@@ -148,6 +164,7 @@ TEST_F(DownloadFailureTest, AnErrorStatusIsAFailureAskedAgainOnlyAfterItsBackOff
     for (const BlockID& id : blocks) EXPECT_EQ(1, download.failures(id));
     EXPECT_EQ(1u, count(out, "not downloaded")) << out;
     EXPECT_EQ(1u, count(out, "status 503")) << out;
+    EXPECT_EQ(1, outages.reported()) << "the app hears of the outage once";
 }
 
 TEST_F(DownloadFailureTest, AFailingBlockIsAskedForAgainWithABackOffUntilItComes) {
@@ -159,6 +176,7 @@ TEST_F(DownloadFailureTest, AFailingBlockIsAskedForAgainWithABackOffUntilItComes
     pellox::tuning::override("map.download.backoff", 20);
     SqliteDataPool stores(std::string(), folder_.file("cache"));
     MemoryDataPool memory;
+    OutageCount outages;
     testing::internal::CaptureStdout();
     {
         NetDataControl download(stores, true, &memory);
@@ -171,6 +189,7 @@ TEST_F(DownloadFailureTest, AFailingBlockIsAskedForAgainWithABackOffUntilItComes
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(3u, blockRequests().size());
     EXPECT_EQ(1u, count(out, "not downloaded")) << out;
+    EXPECT_EQ(1, outages.reported());
 }
 
 // Before, a cached record that did not parse left its block blank for good while the

@@ -115,6 +115,20 @@ TEST_F(LabelFrameTest, TheCityCentreShowsItsLabelsAndKeepsThemFromFrameToFrame) 
     EXPECT_GE(kept, static_cast<int>(first.names.size()) / 2);
 }
 
+// Zoomed in closest, the streets on screen are still named.
+TEST_F(LabelFrameTest, TheClosestScalesStillNameTheStreets) {
+    startMap();
+    MapLabels_Attach(control_->hooks());
+    for (const int32_t scale : {10, 25}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        control_->setMapViewScale(scale);
+        ASSERT_TRUE(drawUntilLabelled());
+        drawFrame();
+        EXPECT_GE(shown().roadNames, 1);
+        savePictureToOutput("closest-" + std::to_string(scale) + ".png");
+    }
+}
+
 TEST_F(LabelFrameTest, TheWholeCityShowsRoadNumbersAndFarOutTheIslandNamesAlwaysShow) {
     startMap();
     MapLabels_Attach(control_->hooks());

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "ControlTestEnv.h"
@@ -180,6 +181,31 @@ class MapFrameTest : public controltest::MapFrameFixture {
             ++probed;
         }
         return probed;
+    }
+
+    // Straight, axis-parallel stretches of a street layer whose middle shows, with no other
+    // line within reach.
+    std::vector<Segment> clearStretches(const std::vector<Segment>& lines, int32_t code, double minLength,
+                                        float reach) {
+        std::vector<Segment> out;
+        for (const Segment& s : lines) {
+            if (s.code != code) continue;
+            const double dx = s.b.fX - s.a.fX, dy = s.b.fY - s.a.fY;
+            const double length = std::hypot(dx, dy);
+            if (length < minLength || (std::abs(dx) > 0.01 * length && std::abs(dy) > 0.01 * length)) continue;
+            const GeoPoint mid{(s.a.fX + s.b.fX) / 2, (s.a.fY + s.b.fY) / 2};
+            if (!onScreen(mid, reach)) continue;
+            const bool crowded = std::any_of(lines.begin(), lines.end(), [&](const Segment& o) {
+                return o.code != s.code && distanceToSegment(mid, o) < reach;
+            });
+            if (!crowded) out.push_back(s);
+        }
+        return out;
+    }
+    PolylineDrawEntry faceOf(int32_t code) {
+        PolylineDrawInfo style;
+        DrawParaInterface::getPolylinePara_mapScale_drawPara(code, control_->getIMapScale(), &style);
+        return style.stDrawInfo[1];
     }
 
     std::filesystem::path readOnlyStore() const { return resources_ / "mapview"; }
@@ -417,3 +443,69 @@ TEST_F(MapFrameTest, LabelsAreLaidOutOnlyWhenTheViewHasMovedFarEnoughOrAZoomEnde
 }
 
 }  // namespace
+
+// Zoomed in closest a street is wide, not a hairline; at the middle scales a minor street
+// is filled along all of it that shows.
+TEST_F(MapFrameTest, StreetsAreWideWhenClosestAndFilledAlongTheirLengthAtMidScales) {
+    addReadOnlyStore();
+    startMap();
+    constexpr int32_t kAlley = 0x30, kLocal = 0x32;
+    // Closest: the longest alley of the loaded blocks brought to the middle of the screen.
+    const GeoLocation centre = control_->getMapCenterPoint();
+    control_->setMapViewScale(25);
+    ASSERT_TRUE(drawUntilLoaded());
+    std::optional<Segment> alley;
+    auto lengthOf = [](const Segment& s) { return std::hypot(s.b.fX - s.a.fX, s.b.fY - s.a.fY); };
+    for (const Segment& s : allSegments())
+        if (s.code == kAlley && (!alley || lengthOf(s) > lengthOf(*alley))) alley = s;
+    ASSERT_TRUE(alley);
+    const GeoLocation street =
+        control_->convertCoordinateFromPoint({(alley->a.fX + alley->b.fX) / 2, (alley->a.fY + alley->b.fY) / 2});
+    control_->setMapCenterPoint(street);
+    control_->setDestMapCenterPoint(street);
+    control_->setMapViewScale(10);
+    ASSERT_TRUE(drawUntilLoaded());
+    int measured = 0;
+    for (const int32_t code : {kAlley, kLocal}) {
+        for (const Segment& s : clearStretches(allSegments(), code, 20, 20)) {
+            const Rgb face = Rgb::of(faceOf(code).iColor);
+            const double length = std::hypot(s.b.fX - s.a.fX, s.b.fY - s.a.fY);
+            const float nx = static_cast<float>(-(s.b.fY - s.a.fY) / length);
+            const float ny = static_cast<float>((s.b.fX - s.a.fX) / length);
+            const GeoPoint mid{(s.a.fX + s.b.fX) / 2, (s.a.fY + s.b.fY) / 2};
+            int across = 0;
+            for (float d = -40; d <= 40; d += 1) across += pixelAt({mid.fX + d * nx, mid.fY + d * ny}).near(face) ? 1 : 0;
+            EXPECT_GE(across, 10) << "street " << code << " at (" << mid.fX << ", " << mid.fY << ")";
+            ++measured;
+        }
+    }
+    EXPECT_GE(measured, 1) << "no minor street on screen at the closest scale";
+
+    control_->setMapCenterPoint(centre);
+    control_->setDestMapCenterPoint(centre);
+    control_->setMapViewScale(200);
+    ASSERT_TRUE(drawUntilLoaded());
+    const std::vector<Segment> lines = allSegments();
+    int stretches = 0;
+    for (const Segment& s : clearStretches(lines, kLocal, 120, 30)) {
+        const Rgb face = Rgb::of(faceOf(kLocal).iColor);
+        const double length = std::hypot(s.b.fX - s.a.fX, s.b.fY - s.a.fY);
+        int gaps = 0, probed = 0;
+        for (double t = 0; t <= length; t += 3) {
+            const GeoPoint at{static_cast<float>(s.a.fX + (s.b.fX - s.a.fX) * t / length),
+                              static_cast<float>(s.a.fY + (s.b.fY - s.a.fY) * t / length)};
+            if (!onScreen(at, 4)) continue;
+            // Crossings and joins are the other line's colour.
+            const bool crossing = std::any_of(lines.begin(), lines.end(), [&](const Segment& o) {
+                return o.code != kLocal && distanceToSegment(at, o) < 20;
+            });
+            if (crossing || distanceToSegment(at, {s.a, s.a, 0}) < 12 || distanceToSegment(at, {s.b, s.b, 0}) < 12)
+                continue;
+            ++probed;
+            gaps += pixelAt(at).near(face) ? 0 : 1;
+        }
+        EXPECT_EQ(gaps, 0) << "of " << probed << " points along the street from (" << s.a.fX << ", " << s.a.fY << ")";
+        stretches += probed > 20 ? 1 : 0;
+    }
+    EXPECT_GE(stretches, 1) << "no local street on screen at the middle scale";
+}

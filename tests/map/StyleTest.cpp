@@ -189,11 +189,11 @@ TEST(DrawParaInterface, StylesInDayAndNight) {
         float faceWidth, borderWidth;
     };
     const Case cases[] = {
-        {0x36, 10, 0, 0xFFF1BF, 0xD4C08A, 2.4f * 13 / 2, 2.9f * 13 / 2},
-        {0x36, 10, 1, 0x8C8A78, 0x363D4A, 2.4f * 13 / 2, 2.9f * 13 / 2},
+        {0x36, 10, 0, 0xFFF1BF, 0xD4C08A, 6.0f * 13 / 2, 6.5f * 13 / 2},
+        {0x36, 10, 1, 0x8C8A78, 0x363D4A, 6.0f * 13 / 2, 6.5f * 13 / 2},
         {0x36, 25000, 0, 0xFFF1BF, 0xD4C08A, 0.55f * 13 / 2, 0.7f * 13 / 2},
         {0x29, 2000, 0, 0xFFFFFF, 0x8C8C8C, 0.8f * 13 / 2, 0.8f * 13 / 2},
-        {0x36, 10, 5, 0, 0, 2.4f * 13 / 2, 2.9f * 13 / 2},
+        {0x36, 10, 5, 0, 0, 6.0f * 13 / 2, 6.5f * 13 / 2},
     };
     for (const Case& c : cases) {
         PolylineDrawInfo info;

@@ -202,6 +202,40 @@ TEST_F(BubbleMapTest, ALookupAnsweredWhileThePinDropsKeepsItsNameWhenThePinLands
     control_->hooks().showLongPressResult = nullptr;
 }
 
+TEST_F(BubbleMapTest, ALongPressNearAnEdgeMovesTheMapSoThePinAndItsBubbleShowWhole) {
+    struct Row {
+        const char* what;
+        Point pressed;  // in the map panel
+    };
+    const Row rows[] = {
+        {"the left edge", {8, 200}},
+        {"the right edge", {312, 120}},
+        {"the top", {160, 10}},
+    };
+    Actor_LongEnter_Image& pin = container().pinBleb();
+    Actor_LongEnter_Cell& bubble = *pin.longBleb();
+    for (const Row& row : rows) {
+        // Apart from the last press by more than a double tap's interval.
+        harness_->advance(pellox::ui::kTapIntervalMs + 10);
+        ASSERT_TRUE(settleMap());
+        harness_->longPress({row.pressed.x, row.pressed.y + 20});
+        ASSERT_TRUE(harness_->advanceUntil([&] { return !bubble.isHidden(); }, 400)) << row.what;
+        const pellox::ui::Size panel = container().bounds().size;
+        for (const pellox::ui::Rect& f : {pin.frame(), bubble.frame()}) {
+            EXPECT_GE(f.minX(), 0) << row.what;
+            EXPECT_LE(f.maxX(), panel.width) << row.what;
+            EXPECT_GE(f.minY(), 0) << row.what;
+            EXPECT_LE(f.maxY(), panel.height) << row.what;
+        }
+        // The pin's tip still marks the pressed place.
+        const Point tip = BMKAnimateDataMng::screenPointOfCoordinate(BMKAnimateMng::Instance().animateData()->coor());
+        EXPECT_NEAR(tip.x, pin.frame().origin.x + pin.frame().size.width / 2, 1) << row.what;
+        EXPECT_NEAR(tip.y, pin.frame().maxY(), 1) << row.what;
+        save(std::string("bubble-edge-") + row.what + ".png");
+        MapInterface::deleteAnimate();
+    }
+}
+
 TEST_F(BubbleMapTest, TheOwnPositionBubbleFollowsTheCursorAndClosesWhenTheLocationGoes) {
     UserLocation& cursor = UserLocation::Instance();
     const GeoLocation start = at(0, 0);

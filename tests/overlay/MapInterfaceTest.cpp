@@ -367,6 +367,7 @@ TEST_F(MapFacadeTest, TheCursorFollowsTheMatchingServicesPositionsWhileAttached)
     matched.longitude = kLon + 1200;
     matched.latitude = kLat - 800;
     matched.bearing = 45;
+    matched.speed = 10.0f;  // driving: the course is trusted
     matched.onRoad = 1;
     matched.provider = PositionProvider::kGpsFine;
     RoadMatchingService::Instance()->engine().onLocationChanged(matched);

@@ -58,12 +58,13 @@ std::shared_ptr<BMKOverlayBase> overlayAt(uint32_t kind, const std::string& titl
     return overlay;
 }
 
-LocationOut matchedAt(int32_t lon, int32_t lat, int16_t bearing, bool onRoad) {
+LocationOut matchedAt(int32_t lon, int32_t lat, int16_t bearing, bool onRoad, float speed) {
     LocationOut matched;
     matched.longitude = lon;
     matched.latitude = lat;
     matched.bearing = bearing;
     matched.onRoad = onRoad ? 1 : 0;
+    matched.speed = speed;
     return matched;
 }
 

@@ -47,7 +47,7 @@ std::shared_ptr<BMKOverlayBase> overlayAt(uint32_t kind, const std::string& titl
                                           bool selectable = true);
 
 // A matched position as map matching hands it to its listeners.
-LocationOut matchedAt(int32_t lon, int32_t lat, int16_t bearing, bool onRoad = true);
+LocationOut matchedAt(int32_t lon, int32_t lat, int16_t bearing, bool onRoad = true, float speed = 10.0f);
 
 // Files the overlays as the key's group and builds its graphics with its own texture.
 void fileGroup(int32_t key, const OverlayList& overlays);

@@ -3,18 +3,24 @@
 // and headings handed over whole from another thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "OverlayTestEnv.h"
 #include "engine/settings/EDBManger.h"
 #include "engine/settings/EDBSettingSlot.h"
 #include "overlay/cursor/UserLocation.h"
 #include "overlay/manager/BMKOverlayType.h"
+#include "platform/location/NmeaReader.h"
 
 namespace {
 
@@ -246,6 +252,49 @@ TEST_F(UserLocationOverlayTest, WithoutALocationTheOwnPositionCannotBeSelectedAn
     EXPECT_EQ(own->bCanSelect(), 0);
     cursor.locationState(true);
     EXPECT_EQ(own->bCanSelect(), 1);
+}
+
+// A heading-up map turns with the cursor's angle, so the cursor holding it holds the map.
+TEST(UserLocationHeading, AStandingCarKeepsItsHeadingUntilItMovesAgain) {
+    std::vector<pellox::location::Location> fixes;
+    pellox::location::NmeaReader reader([&](const pellox::location::Location& f) { fixes.push_back(f); });
+    const char* city = std::getenv("PELLOX_SAMPLECITY");
+    ASSERT_NE(city, nullptr);
+    std::ifstream in(std::filesystem::path(city) / "traces" / "app_tour_stand.nmea");
+    for (std::string line; std::getline(in, line);) reader.feedLine(line);
+    reader.finish();
+    ASSERT_GE(fixes.size(), 60u) << "a minute of the standing log";
+
+    UserLocation cursor;
+    cursor.onLocationChanged(matchedAt(kLon, kLat, 90, true));  // drove in heading east
+    const double east = cursor.dAngle();
+    double lowest = 360, highest = 0;
+    for (size_t i = 0; i < 60; ++i) {
+        const auto& f = fixes[i];
+        lowest = std::min(lowest, f.course);
+        highest = std::max(highest, f.course);
+        cursor.onLocationChanged(matchedAt(kLon, kLat, int16_t(f.course), true, float(f.speed)));
+        EXPECT_DOUBLE_EQ(cursor.dAngle(), east) << "fix " << i << " at " << f.speed << " m/s, course " << f.course;
+    }
+    EXPECT_GT(highest - lowest, 90) << "the log's courses are noise all round";
+
+    struct Row {
+        const char* what;
+        float speed;
+        int16_t bearing;
+        double expected;  // degrees
+    };
+    const Row rows[] = {
+        {"an unknown bearing", 10.0f, -1, 90},
+        {"a creeping car", 0.9f, 200, 90},
+        {"walking speed", 1.0f, 180, 180},
+        {"an unknown speed", -1.0f, 270, 270},
+        {"standing again", 0.0f, 10, 270},
+    };
+    for (const Row& row : rows) {
+        cursor.onLocationChanged(matchedAt(kLon, kLat, row.bearing, true, row.speed));
+        EXPECT_DOUBLE_EQ(cursor.dAngle(), -row.expected * std::numbers::pi / 180.0) << row.what;
+    }
 }
 
 TEST(UserLocationThreads, APositionAndItsHeadingArriveTogether) {

@@ -206,19 +206,22 @@ void GuideControl::GuideProc(const UFOInfo& ufo) {
         const std::string& text = summary->acDestGuideVoice;
         RG_SoundManage::playSound_funID_promKind(text.empty() ? nullptr : text.c_str(), kPromptFunction, kPromptKind);
     }
+    // On a demo lap the panels keep showing the arrival through the pause: its reset
+    // waits until the lap starts over, else they would show the route's start under it.
+    const bool demoLap = !m_bDSIsStop.load();
     if (SimulatorGuide::Instance().getSimulatorStatus() != SimulatorGuide::kStopped) {
-        RouteGuide::Instance().ResetRouteGuideInfo(kResetDemo);
+        if (!demoLap) RouteGuide::Instance().ResetRouteGuideInfo(kResetDemo);
     } else {
         ResetRouteGuideInfo(kResetArrival);
     }
     RGDelegate::Instance().sendEventMessage_type(kRGEventGuideArrive, kEventKindGuide);
-    if (!m_bDSIsStop.load()) {
+    if (demoLap) {
         // The demo drive repeats the route endlessly, unless it was stopped during the pause.
-        ResetRouteGuideInfo(kResetDemo);
         guideclock::sleepMs(kDemoPauseMs);
         // Checked and started under the switch's lock: a stop that comes meanwhile finds
         // the new lap started and owes its reset, as the lap is not the caller's start.
         std::lock_guard<std::mutex> lock(switchLock_);
+        ResetRouteGuideInfo(kResetDemo);
         if (!m_bDSIsStop.load()) {
             SimulatorGuide::Instance().arriveReGuide();
             startGuide();

@@ -11,6 +11,7 @@ std::atomic<MapData_ViewSource> g_viewSource{nullptr};
 std::atomic<MapData_Redraw> g_redraw{nullptr};
 std::atomic<MapData_PointPass> g_pointPass{nullptr};
 std::atomic<MapData_PrefetchReset> g_prefetchReset{nullptr};
+std::atomic<MapData_DownloadFailed> g_downloadFailed{nullptr};
 }  // namespace
 
 void MapData_SetViewSource(MapData_ViewSource source) {
@@ -29,6 +30,14 @@ void MapData_SetPrefetchReset(MapData_PrefetchReset reset) {
 
 void MapData_ResetPrefetch() {
     if (const MapData_PrefetchReset reset = g_prefetchReset.load()) reset();
+}
+
+void MapData_SetDownloadFailed(MapData_DownloadFailed failed) {
+    g_downloadFailed.store(failed);
+}
+
+void MapData_ReportDownloadFailed() {
+    if (const MapData_DownloadFailed failed = g_downloadFailed.load()) failed();
 }
 
 MapDataView MapData_CurrentView() {

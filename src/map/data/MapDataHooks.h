@@ -41,6 +41,12 @@ using MapData_PrefetchReset = void (*)();
 void MapData_SetPrefetchReset(MapData_PrefetchReset reset);
 void MapData_ResetPrefetch();
 
+// Blocks on screen could not be downloaded: once from the first failure until a batch
+// comes whole again. Called on the download thread.
+using MapData_DownloadFailed = void (*)();
+void MapData_SetDownloadFailed(MapData_DownloadFailed failed);
+void MapData_ReportDownloadFailed();
+
 MapDataView MapData_CurrentView();
 void MapData_FireRedraw();
 std::shared_ptr<MapViewDataParse> MapData_MakePointData(const MapViewDataParse& viewData);

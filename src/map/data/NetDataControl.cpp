@@ -143,6 +143,10 @@ std::vector<BlockID> NetDataControl::nextBatch() {
 }
 
 void NetDataControl::settleBatch(const std::vector<BlockID>& batch, const char* reason) {
+    if (settleBatchLocked(batch, reason)) MapData_ReportDownloadFailed();
+}
+
+bool NetDataControl::settleBatchLocked(const std::vector<BlockID>& batch, const char* reason) {
     const Clock::time_point now = Clock::now();
     std::lock_guard<std::mutex> guard(m_NetDataLock);
     size_t failed = 0;
@@ -156,12 +160,14 @@ void NetDataControl::settleBatch(const std::vector<BlockID>& batch, const char* 
     }
     if (failed == 0) {
         failureReported_ = false;
-    } else if (!failureReported_) {
-        failureReported_ = true;
-        const BlockID& first = *std::find_if(batch.begin(), batch.end(), [](const BlockID& b) { return !arrived(b); });
-        UPF_ConsoleLog("[Map] %zu of %zu blocks (first %d.%d.%d) not downloaded: %s; asking again with back-off\n",
-                       failed, batch.size(), first.iNo_x(), first.iNo_y(), first.iLevel(), reason);
+        return false;
     }
+    if (failureReported_) return false;
+    failureReported_ = true;
+    const BlockID& first = *std::find_if(batch.begin(), batch.end(), [](const BlockID& b) { return !arrived(b); });
+    UPF_ConsoleLog("[Map] %zu of %zu blocks (first %d.%d.%d) not downloaded: %s; asking again with back-off\n",
+                   failed, batch.size(), first.iNo_x(), first.iNo_y(), first.iLevel(), reason);
+    return true;
 }
 
 void NetDataControl::downloadDataFromService() {

@@ -87,7 +87,9 @@ class NetDataControl {
     // The process's download waits on "netDataEvent".
     NetDataControl(SqliteDataPool& store, bool startThread, MemoryDataPool* memory, const std::string& eventName);
     // After a batch: what arrived leaves the queue, what did not stays with its back-off.
+    // The first failing batch since one came whole is reported once (outside the lock).
     void settleBatch(const std::vector<BlockID>& batch, const char* reason);
+    bool settleBatchLocked(const std::vector<BlockID>& batch, const char* reason);
     // With the lock held.
     void recordFailureLocked(const BlockID& id, Clock::time_point now, bool firstAtOnce);
     bool waitingLocked(const BlockID& id, Clock::time_point now) const;

@@ -1,5 +1,6 @@
 #include "overlay/bubble/ViewContainMap.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "map/mapview/BMKMapView.h"
@@ -119,22 +120,49 @@ void ViewContainMap::paopaoTapPOISucess_animateData(ui::Point point, const std::
 
 void ViewContainMap::paopaolongPressage(ui::Point t) {
     MapInterface::setMapViewNormalState();
-    const double w = bounds().size.width / 2, h = bounds().size.height / 2;
-    const double s = ui::Screen::scale();
-    const GeoLocation at = MapInterface::convertCoordinateFromPoint(
-        GeoPoint{static_cast<float>((t.x - w) * s), static_cast<float>(-(t.y - h) * s)});
-    _longPressPoint = BMKAnimateDataMng::screenPointOfCoordinate(at);
+    const GeoLocation at = coordinateOf(t);
     deletePaopaoAnimate();
-    m_x = static_cast<int32_t>(t.x);
-    m_y = static_cast<int32_t>(t.y);
     m_image->setLongEnterPaoPaoDelegte(paoDelegte);
     auto provisional = std::make_shared<BMKOverlayBase>();
     provisional->setStrTitle(kPaoPaoLongPressTitle);
     provisional->setCoor(at);
     provisional->setStrLeftIcon(kBubbleLeftButtonImage);
     provisional->setStrRightIcon(kBubbleRightButtonImage);
-    setInfoId(provisional);
+    setInfoId(provisional);  // sizes the bubble
+    t = scrollPinBubbleIntoView(t);
+    _longPressPoint = BMKAnimateDataMng::screenPointOfCoordinate(at);
+    m_x = static_cast<int32_t>(t.x);
+    m_y = static_cast<int32_t>(t.y);
     m_image->downshow_Point(true, t);
+}
+
+GeoLocation ViewContainMap::coordinateOf(ui::Point t) const {
+    const double w = bounds().size.width / 2, h = bounds().size.height / 2;
+    const double s = ui::Screen::scale();
+    return MapInterface::convertCoordinateFromPoint(
+        GeoPoint{static_cast<float>((t.x - w) * s), static_cast<float>(-(t.y - h) * s)});
+}
+
+ui::Point ViewContainMap::scrollPinBubbleIntoView(ui::Point t) {
+    constexpr double kMargin = 4;
+    const ui::Size pin = m_image->frame().size, bubble = m_LongBleb->frame().size;
+    const double halfWidth = std::max(pin.width, bubble.width) / 2;
+    const double top = t.y - std::max(pin.height, Actor_LongEnter_Image::kBubbleAbovePin + bubble.height);
+    const ui::Size b = bounds().size;
+    // How far the content must move for the pin and bubble to fit, with a small margin.
+    auto shift = [&](double low, double high, double extent) {
+        if (low < kMargin) return kMargin - low;
+        if (high > extent - kMargin) return std::max(kMargin - low, extent - kMargin - high);
+        return 0.0;
+    };
+    const double dx = shift(t.x - halfWidth, t.x + halfWidth, b.width);
+    const double dy = shift(top, t.y, b.height);
+    if (dx == 0 && dy == 0) return t;
+    // At once, before the lookup notes the map's centre: a map that moves on afterwards
+    // tells the lookup that the user went elsewhere.
+    const GeoLocation centre = coordinateOf({b.width / 2 - dx, b.height / 2 - dy});
+    MapInterface::setCenterCoordinate_MapScale_mapAzimuth_animated(centre, -1, -1, false);
+    return {t.x + dx, t.y + dy};
 }
 
 void ViewContainMap::paopaolongPressageSucess_animateData(ui::Point, const std::shared_ptr<BMKOverlayBase>& result) {

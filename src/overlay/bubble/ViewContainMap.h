@@ -55,6 +55,10 @@ class ViewContainMap : public pellox::ui::View, public paopaoPro {
     std::string className() const override { return "ViewContainMap"; }
 
   private:
+    GeoLocation coordinateOf(pellox::ui::Point point) const;
+    // Moves the map so that the pin and its bubble, landing at the point, show whole;
+    // answers where the point then stands.
+    pellox::ui::Point scrollPinBubbleIntoView(pellox::ui::Point point);
     void makeBlebs();
 
     int32_t m_x = 0;

@@ -23,6 +23,8 @@ namespace {
 // by this many metres, or turned this many degrees, since the last wake it caused.
 constexpr double kWakeScaleDivisor = 20.0;
 constexpr int kWakeTurnDegrees = 6;
+// Below this (m/s, a slow walk) a fix's course is not trusted.
+constexpr float kTrustedCourseMinSpeed = 1.0f;
 // Accuracies from which the title says rough, and counts in kilometres.
 constexpr double kRoughFromMetres = 50.0;
 constexpr double kKilometresFromMetres = 1000.0;
@@ -89,12 +91,17 @@ UserLocationFix UserLocation::fix() const {
 
 // --- from map matching ------------------------------------------------------------------
 
-void UserLocation::onLocationChanged(const LocationOut& matched) {
+void UserLocation::onLocationChanged(const LocationOut& fix) {
+    // Standing or creeping, a fix's course is noise: the cursor and a heading-up map keep
+    // the heading they had. An unknown speed (-1) leaves the course trusted.
+    const bool trusted = fix.bearing >= 0 && (fix.speed < 0 || fix.speed >= kTrustedCourseMinSpeed);
+    LocationOut matched = fix;
     {
         std::lock_guard<std::mutex> guard(fixLock_);
-        fix_ = UserLocationFix{GeoLocation(matched.longitude, matched.latitude),
-                               -matched.bearing * std::numbers::pi / 180.0, matched.onRoad != 0};
+        const double angle = trusted ? -fix.bearing * std::numbers::pi / 180.0 : fix_.dAngle;
+        fix_ = UserLocationFix{GeoLocation(fix.longitude, fix.latitude), angle, fix.onRoad != 0};
     }
+    if (!trusted && stLastFireDrawUserInfo_) matched.bearing = stLastFireDrawUserInfo_->bearing;
     bool wake = !stLastFireDrawUserInfo_.has_value();
     if (!wake) {
         int32_t scale = kMapFirstScale;

@@ -1,6 +1,9 @@
 // The window on a real display: one Qt widget that paints the view tree, turns mouse
 // and touch-screen input into touches, and is the desktop input method's client for the
 // focused text input (pinyin is composed there and committed into the field).
+#include <algorithm>
+#include <cstdlib>
+
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
@@ -9,6 +12,7 @@
 #include <QPaintEvent>
 #include <QTimer>
 #include <QTouchEvent>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include "platform/ui/Animator.h"
@@ -19,6 +23,10 @@
 
 namespace pellox::ui {
 namespace {
+
+constexpr double kWheelPinchSpan = 60;  // points between the fingers at the narrow end
+constexpr int kWheelPinchSteps = 4;
+constexpr int kWheelFingers = 2000;  // apart from the mouse's and the touch screen's
 
 class WindowHost : public QWidget {
 public:
@@ -58,6 +66,28 @@ protected:
         if (e->buttons() != Qt::NoButton) send(0, TouchPhase::Moved, e->position());
     }
     void mouseReleaseEvent(QMouseEvent* e) override { send(0, TouchPhase::Ended, e->position()); }
+    // The wheel zooms as a pinch does: each notch is a quick pinch about the pointer,
+    // out to twice the span forward, in to half of it back.
+    void wheelEvent(QWheelEvent* e) override {
+        const int notches = e->angleDelta().y() / 120;
+        if (notches == 0) return QWidget::wheelEvent(e);
+        const Size s = window_.bounds().size;
+        const double half = kWheelPinchSpan;  // both fingers stay inside the window
+        const Point c{std::clamp(e->position().x(), half, s.width - half), e->position().y()};
+        for (int n = 0; n < std::abs(notches); ++n) {
+            const double from = notches > 0 ? kWheelPinchSpan : 2 * kWheelPinchSpan;
+            const double to = notches > 0 ? 2 * kWheelPinchSpan : kWheelPinchSpan;
+            for (int step = 0; step <= kWheelPinchSteps; ++step) {
+                const double d = from + (to - from) * step / kWheelPinchSteps;
+                const TouchPhase phase = step == 0 ? TouchPhase::Began : TouchPhase::Moved;
+                window_.sendTouches({{kWheelFingers, phase, {c.x - d / 2, c.y}},
+                                     {kWheelFingers + 1, phase, {c.x + d / 2, c.y}}});
+            }
+            window_.sendTouches({{kWheelFingers, TouchPhase::Ended, {c.x - to / 2, c.y}},
+                                 {kWheelFingers + 1, TouchPhase::Ended, {c.x + to / 2, c.y}}});
+        }
+        e->accept();
+    }
     bool event(QEvent* e) override {
         if (e->type() == QEvent::TouchBegin || e->type() == QEvent::TouchUpdate || e->type() == QEvent::TouchEnd ||
             e->type() == QEvent::TouchCancel) {

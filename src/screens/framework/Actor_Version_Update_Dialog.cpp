@@ -29,7 +29,8 @@ void Actor_Version_Update_Dialog::show(const std::string& text) {
     m_textSize = pellox::ui::Font::systemFont(kFontSize).sizeOfText(text, kTextWidth);
     prepare();
     m_label->setText(text);
-    m_label->setTextColor(pellox::ui::whiteColor());
+    // Our alert panel is light: white text would vanish on it.
+    m_label->setTextColor(pellox::ui::blackColor());
 }
 
 void Actor_Version_Update_Dialog::prepare() {

@@ -2,15 +2,18 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Gestures.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/PlatformServices.h"
 #include "ui/KeyboardLog.h"
@@ -187,6 +190,16 @@ TEST(WindowTest, PlatformServicesOpenOnlyWebAddressesAndRecordCalls) {
     EXPECT_TRUE(s.idleTimerDisabled());
 }
 
+// The window on the display, shown.
+QWidget* shownHost(test::UiHarness& h) {
+    h.window().attachToDisplay();
+    QWidget* host = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible()) host = w;
+    }
+    return host;
+}
+
 TEST(WindowTest, OnADisplayTheMouseActsAsOneFinger) {
     test::UiHarness h;
     auto root = std::make_shared<ViewController>();
@@ -196,11 +209,7 @@ TEST(WindowTest, OnADisplayTheMouseActsAsOneFinger) {
     int clicks = 0;
     button->addTarget(ControlEvent::TouchUpInside, [&] { ++clicks; });
     root->view()->addSubview(button);
-    h.window().attachToDisplay();
-    QWidget* host = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible()) host = w;
-    }
+    QWidget* host = shownHost(h);
     ASSERT_NE(host, nullptr);
     EXPECT_EQ(host->size(), QSize(320, 480));
     const QPointF at(140, 140);  // the button's centre in the window
@@ -212,6 +221,40 @@ TEST(WindowTest, OnADisplayTheMouseActsAsOneFinger) {
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(h.findByText("放大"), button.get());
 }
+
+TEST(WindowTest, OnADisplayTheWheelPinchesAboutThePointer) {
+    test::UiHarness h;
+    auto root = std::make_shared<ViewController>();
+    h.start(root);
+    auto pinch = std::make_shared<PinchGestureRecognizer>();
+    std::vector<std::pair<GestureState, double>> seen;
+    pinch->addTarget([&](GestureRecognizer& g) { seen.emplace_back(g.state(), pinch->scale()); });
+    root->view()->addGestureRecognizer(pinch);
+    QWidget* host = shownHost(h);
+    ASSERT_NE(host, nullptr);
+    struct Row {
+        const char* what;
+        QPointF at;
+        int delta;
+        double scale;
+    };
+    const Row rows[] = {
+        {"a notch forward zooms in", {160, 240}, 120, 2.0},
+        {"a notch back zooms out", {160, 240}, -120, 0.5},
+        {"at the window's edge too", {2, 400}, 120, 2.0},
+    };
+    for (const Row& row : rows) {
+        seen.clear();
+        QWheelEvent wheel(row.at, host->mapToGlobal(row.at), {}, {0, row.delta}, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(host, &wheel);
+        ASSERT_GE(seen.size(), 2u) << row.what;
+        EXPECT_EQ(seen.front().first, GestureState::Began) << row.what;
+        EXPECT_EQ(seen.back().first, GestureState::Ended) << row.what;
+        EXPECT_NEAR(seen.back().second, row.scale, 1e-9) << row.what;
+    }
+}
+
 
 }  // namespace
 }  // namespace pellox::ui

@@ -51,6 +51,9 @@ TEST(UpdateDialogTest, TheTextAreaIsAsHighAsTheTextUpToAHundredPoints) {
         EXPECT_DOUBLE_EQ(scroll->contentSize().height, dialog->textSize().height);
         EXPECT_EQ(scroll->indicatorsVisible(), c.scrolls) << "a text higher than the area flashes the indicator";
         EXPECT_EQ(dialog->label()->text(), c.text);
+        const ui::Color ink = dialog->label()->textColor(), paper = dialog->backgroundColor();
+        EXPECT_GT(std::abs((ink.r + ink.g + ink.b) - (paper.r + paper.g + paper.b)), 1.5f)
+            << "the text stands out from the dialog";
 
         // Both buttons side by side, below the text area.
         const auto buttons = dialog->buttons();
