@@ -6,8 +6,6 @@
 #include <memory>
 #include <optional>
 
-#include "platform/foundation/UiClock.h"
-
 #include "demo/AppTour.h"
 #include "demo/DemoPrompts.h"
 #include "demo/DemoSteps.h"
