@@ -77,6 +77,7 @@ class Cell : public CellBase, public pellox::ui::AlertViewDelegate {
     Stack doUserAndStudy_animated(const pellox::ui::ViewController& screen, bool animated);
     // The tutorial manager asked for due tutorials; the shared one unless set (tests).
     static void setStudyManager(UseAndStudyManger* manager);
+    static UseAndStudyManger& studyManager();
     // Pushes a screen made by class name; a class without an entry changes nothing.
     bool pushCellNamed_animated(const std::string& className, bool animated);
 
