@@ -99,6 +99,19 @@ std::string Cell_Set_UserBase::trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+const char* Cell_Set_UserBase::refusalOfAccount_password(const std::string& account, const std::string& password) {
+    if (account.empty()) return kNoAccountText;
+    if (!checkQJAccount(account)) return kBadAccountText;
+    if (password.empty()) return kNoPasswordText;
+    if (!checkQJPassword(password)) return kBadPasswordText;
+    return nullptr;
+}
+
+void Cell_Set_UserBase::setImages_forButton(Button& button, const std::string& normal, const std::string& pressed) {
+    button.setBackgroundImage_forState(imageNamed(normal), kControlStateNormal);
+    button.setBackgroundImage_forState(imageNamed(pressed), kControlStateHighlighted);
+}
+
 void Cell_Set_UserBase::setBtnCheckImage_btn(bool set, Button& button) {
     button.setBackgroundImage_forState(imageNamed(set ? "pitch-on.png" : "check-box.png"), kControlStateNormal);
 }

@@ -44,7 +44,13 @@ class Cell_Set_UserBase : public Cell_Set_Base {
     // Spaces and tabs at both ends removed, as the forms read accounts, mails and codes.
     static std::string trimmed(const std::string& text);
 
+    // The first failure text of an account and a password as a form reads them (the
+    // account trimmed); none when both pass.
+    static const char* refusalOfAccount_password(const std::string& account, const std::string& password);
+
     static void setBtnCheckImage_btn(bool set, pellox::ui::Button& button);
+    // A button's pictures, normal and pressed.
+    static void setImages_forButton(pellox::ui::Button& button, const std::string& normal, const std::string& pressed);
     static int32_t getTimeStamp();
     static std::string getDefaultCity();
     static void setDefaultLoginUerInfo();

@@ -113,18 +113,14 @@ void Cell_Set_UserLogin::viewDidLoad() {
 
 void Cell_Set_UserLogin::portraitActorPostion(int) {
     if (!m_landBtn) return;
-    m_shortLandBtn->setBackgroundImage_forState(imageNamed("bule_1.png"), kControlStateNormal);
-    m_shortLandBtn->setBackgroundImage_forState(imageNamed("bule_1_push.png"), kControlStateHighlighted);
-    m_landBtn->setBackgroundImage_forState(imageNamed("green_1.png"), kControlStateNormal);
-    m_landBtn->setBackgroundImage_forState(imageNamed("green_1_push.png"), kControlStateHighlighted);
+    setImages_forButton(*m_shortLandBtn, "bule_1.png", "bule_1_push.png");
+    setImages_forButton(*m_landBtn, "green_1.png", "green_1_push.png");
 }
 
 void Cell_Set_UserLogin::orientationActorPostion(int) {
     if (!m_landBtn) return;
-    m_shortLandBtn->setBackgroundImage_forState(imageNamed("bule_2.png"), kControlStateNormal);
-    m_shortLandBtn->setBackgroundImage_forState(imageNamed("bule_2_push.png"), kControlStateHighlighted);
-    m_landBtn->setBackgroundImage_forState(imageNamed("green_2.png"), kControlStateNormal);
-    m_landBtn->setBackgroundImage_forState(imageNamed("green_2_push.png"), kControlStateHighlighted);
+    setImages_forButton(*m_shortLandBtn, "bule_2.png", "bule_2_push.png");
+    setImages_forButton(*m_landBtn, "green_2.png", "green_2_push.png");
 }
 
 void Cell_Set_UserLogin::setBtnCheckImage1_btn(bool set, Button& button) {
@@ -135,17 +131,7 @@ void Cell_Set_UserLogin::login() {
     view()->endEditing(true);
     const std::string account = trimmed(m_accountField ? m_accountField->textValue() : std::string());
     const std::string password = m_passwordField ? m_passwordField->textValue() : std::string();
-    const char* refusal = nullptr;
-    if (account.empty()) {
-        refusal = kNoAccountText;
-    } else if (!checkQJAccount(account)) {
-        refusal = kBadAccountText;
-    } else if (password.empty()) {
-        refusal = kNoPasswordText;
-    } else if (!checkQJPassword(password)) {
-        refusal = kBadPasswordText;
-    }
-    if (refusal) {
+    if (const char* refusal = refusalOfAccount_password(account, password)) {
         showToast_gravity(refusal, kCenterGravity);
         return;
     }

@@ -57,8 +57,7 @@ void Cell_Set_UserQJ::viewDidLoad() {
     m_loginBtn = std::make_shared<Button>(Rect(20, content.origin.y + 170, content.size.width - 40, 40));
     m_loginBtn->setName("m_loginBtn");
     m_loginBtn->setTitle_forState("登录", kControlStateNormal);
-    m_loginBtn->setBackgroundImage_forState(imageNamed("green_3.png"), kControlStateNormal);
-    m_loginBtn->setBackgroundImage_forState(imageNamed("green_3_push.png"), kControlStateHighlighted);
+    setImages_forButton(*m_loginBtn, "green_3.png", "green_3_push.png");
     m_loginBtn->addTarget(ControlEvent::TouchUpInside, [this] { userLogin(); });
     view()->addSubview(m_loginBtn);
 }

@@ -109,8 +109,7 @@ void Cell_Set_UserRegister::viewDidLoad() {
     m_finishBtn = std::make_shared<Button>(Rect(20, y + 35, content.size.width - 40, 40));
     m_finishBtn->setName("m_finishBtn");
     m_finishBtn->setTitle_forState("完成注册", kControlStateNormal);
-    m_finishBtn->setBackgroundImage_forState(imageNamed("green_1.png"), kControlStateNormal);
-    m_finishBtn->setBackgroundImage_forState(imageNamed("green_1_push.png"), kControlStateHighlighted);
+    setImages_forButton(*m_finishBtn, "green_1.png", "green_1_push.png");
     m_finishBtn->addTarget(ControlEvent::TouchUpInside, [this] { registerFinish(); });
     view()->addSubview(m_finishBtn);
     auto terms = std::make_shared<Button>(Rect(20, y + 85, content.size.width - 40, 24));
@@ -211,20 +210,9 @@ void Cell_Set_UserRegister::userRegister() {
     const std::string password = m_fields[1]->textValue();
     const std::string mail = trimmed(m_fields[2]->textValue());
     const std::string code = trimmed(m_fields[3]->textValue());
-    const char* refusal = nullptr;
-    if (account.empty()) {
-        refusal = kNoAccountText;
-    } else if (!checkQJAccount(account)) {
-        refusal = kBadAccountText;
-    } else if (password.empty()) {
-        refusal = kNoPasswordText;
-    } else if (!checkQJPassword(password)) {
-        refusal = kBadPasswordText;
-    } else if (!mail.empty() && !checkQJMail(mail)) {
-        refusal = "输入的邮箱格式不正确";
-    } else if (code.empty()) {
-        refusal = "请输入验证码";
-    }
+    const char* refusal = refusalOfAccount_password(account, password);
+    if (!refusal && !mail.empty() && !checkQJMail(mail)) refusal = "输入的邮箱格式不正确";
+    if (!refusal && code.empty()) refusal = "请输入验证码";
     if (refusal) {
         showToast_gravity(refusal, kBottomGravity);
         return;
