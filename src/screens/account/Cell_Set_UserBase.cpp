@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "guide/area/AreaGuide.h"
+#include "platform/foundation/HttpClient.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/phone/SerialQueue.h"
 #include "platform/ui/Button.h"
@@ -37,6 +38,7 @@ pellox::phone::SerialQueue& accountQueue() {
     // Made before the queue so that they outlive the work it runs at exit.
     LoginUserInfo::Instance();
     UserDataSend::Instance();
+    HttpClient::prepare();
     static pellox::phone::SerialQueue queue;
     return queue;
 }

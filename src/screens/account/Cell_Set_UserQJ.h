@@ -40,6 +40,8 @@ class Cell_Set_UserQJ : public Cell_Set_UserBase,
     void sendUserMangerInfoToService();
     bool getUserAccountMangerInfoFromEDB();
     static void convertUserMsgInfoToLoginUserInfo_loginInfo(const UserMsgInfo& info);
+    // Screens opened from here come without their tutorial.
+    Stack doUserAndStudy_animated(const pellox::ui::ViewController&, bool) override { return {}; }
     void dialogRespond_clickedButtonAtIndex(pellox::ui::AlertView& dialog, int index) override;
 
     int tableView_numberOfRowsInSection(pellox::ui::TableView& table, int section) override;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "../framework/StudyFolders.h"
 #include "../map/AccountScreenCase.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/table/TableView.h"
@@ -13,6 +14,7 @@
 #include "screens/account/Cell_Set_UserLogin.h"
 #include "screens/account/Cell_Set_UserQJ.h"
 #include "screens/account/Cell_Set_UserRegister.h"
+#include "screens/framework/UseAndStudyManger.h"
 #include "userdata/account/UserQJService.h"
 
 namespace pellox::test {
@@ -182,6 +184,46 @@ TEST_F(AccountFormsCase, ABadFormSendsNothing) {
         h->advance(5000);
     }
     EXPECT_TRUE(server().received("accounts").value("messages", nlohmann::json::array()).empty());
+}
+
+// --- the user centre's rows ----------------------------------------------------------------
+
+TEST_F(AccountFormsCase, TheIntroShowsOnceToALoggedOutUserOnTheWayToFavourites) {
+    StudyFolders folders{{{"Cell_Set_User_Study", "1,0,;user_study.png"}, {"Cell_Favorite_All", "1,0,;fav.png"}}};
+    UseAndStudyManger manager(folders.data.slash(), folders.shipped());
+    manager.dealUpDataUseAndStudy(false);
+    Cell::setStudyManager(&manager);
+    cells.add<PlainCell<72>>("Cell_Favorite_All");
+    auto centre = startUserCentre({});
+    EXPECT_FALSE(centre->loginBtn()->isHidden());
+    EXPECT_EQ((std::vector<std::string>{"登录后可以使用", "登录后启动云同步，数据不丢失"}), centre->details());
+    const auto favourites = ui::IndexPath::indexPathForRow_inSection(1, 0);
+    const auto account = ui::IndexPath::indexPathForRow_inSection(0, 0);
+
+    ASSERT_TRUE(h->tapRow(*centre->tableView(), account));
+    h->advance(ui::kNavigationTransitionMs + 50);
+    EXPECT_EQ(navi_->viewControllers(), (Cell::Stack{centre})) << "no account to manage";
+
+    ASSERT_TRUE(h->tapRow(*centre->tableView(), favourites));
+    h->advance(ui::kNavigationTransitionMs + 50);
+    EXPECT_EQ("UserStudy", top());
+    // Register: the favourites below the registration, the intro gone.
+    ASSERT_TRUE(h->tap(*h->findByName("m_button_zhuce")));
+    h->advance(ui::kNavigationTransitionMs + 50);
+    const auto stack = navi_->viewControllers();
+    ASSERT_EQ(3u, stack.size());
+    EXPECT_EQ("PlainCell<72>", CellFactory::classNameOf(*stack[1]));
+    EXPECT_EQ("Cell_Set_UserRegister", top());
+    ASSERT_TRUE(settled());  // the picture code
+    navi_->setViewControllers_animated({centre}, false);
+    h->advance(ui::kNavigationTransitionMs + 50);
+
+    // Once only, and without the favourites' own tutorial from here.
+    ASSERT_TRUE(h->tapRow(*centre->tableView(), favourites));
+    h->advance(ui::kNavigationTransitionMs + 50);
+    EXPECT_EQ(2u, navi_->viewControllers().size());
+    EXPECT_EQ("PlainCell<72>", top());
+    Cell::setStudyManager(nullptr);
 }
 
 // --- registration --------------------------------------------------------------------------
