@@ -16,6 +16,7 @@
 #include "userdata/store/StoreCommon.h"
 #include "userdata/store/UserDataCache.h"
 #include "userdata/store/UserDataMarkManger.h"
+#include "userdata/sync/UserDataSend.h"
 
 namespace {
 
@@ -50,7 +51,8 @@ bool AppTour::account() {
     if (!mine) return fail("main map: no 我的 in the toolbar");
     if (!tapView(*mine, "我的") || !transitionDone("Cell_Set_UserQJ", "user centre") || !picture("user-centre"))
         return false;
-    if (!tapNamed("m_loginBtn", "user centre") || !transitionDone("Cell_Set_UserLogin", "login")) return false;
+    if (!tapNamed("m_loginBtn", "user centre") || !transitionDone("Cell_Set_UserLogin", "login") || !picture("login"))
+        return false;
     if (!tapNamed("m_shortLandBtn", "login") || !transitionDone("Cell_Set_UserRegister", "registration"))
         return false;
     auto* signUp = dynamic_cast<Cell_Set_UserRegister*>(top());
@@ -79,6 +81,9 @@ bool AppTour::account() {
     if (!ok(centre->details()[0] == account + "已登录", "User centre shows the account", centre->details()[0]) ||
         !picture("user-centre-account"))
         return false;
-    return ok(DBManger::Instance().currentAccount() == account && favouriteKept(),
-              "Favourite merged into account " + account, kTourFavourite);
+    if (!ok(DBManger::Instance().currentAccount() == account && favouriteKept(),
+            "Favourite merged into account " + account, kTourFavourite))
+        return false;
+    // The sync the merge queued ends before the tour closes the stores under it.
+    return until([] { return UserDataSend::Instance().idle(); }, kAccountUiMs, "the account's first sync");
 }
