@@ -226,6 +226,83 @@ TEST_F(AccountFormsCase, TheIntroShowsOnceToALoggedOutUserOnTheWayToFavourites) 
     Cell::setStudyManager(nullptr);
 }
 
+TEST_F(AccountFormsCase, TheLoginFieldsKeepTheirLengthAndTheListPicksAUsedAccount) {
+    UserQJEDBManger& store = UserQJEDBManger::Instance();
+    for (const char* used : {"30000001", "30000002"}) store.addHistroyAccout(std::string(used));
+    store.setAutoLoginAccount("30000001");
+    startUserCentre({"Cell_Set_UserLogin"});
+    auto login = topAs<Cell_Set_UserLogin>();
+    ASSERT_NE(nullptr, login);
+    EXPECT_EQ("30000001", login->accountTextfield()->textValue());
+    EXPECT_EQ("", login->passwordTextfield()->textValue());
+
+    struct Case {
+        ui::TextField* field;
+        std::string text;
+        ui::TextRange range;
+        std::string replacement;
+        bool taken;
+    };
+    ui::TextField* account = login->accountTextfield();
+    ui::TextField* password = login->passwordTextfield();
+    const Case cases[] = {
+        {account, "1234567", {7, 0}, "8", true},
+        {account, "12345678", {8, 0}, "9", false},
+        {account, "12345678", {7, 1}, "", true},
+        {account, "12345678", {2, 3}, "999", true},
+        {password, std::string(16, 'a'), {16, 0}, "b", false},
+        {password, std::string(15, 'a'), {15, 0}, "b", true},
+    };
+    for (const Case& c : cases) {
+        c.field->setText(c.text);
+        EXPECT_EQ(c.taken, login->textField_shouldChangeCharactersInRange_replacementString(*c.field, c.range,
+                                                                                          c.replacement))
+            << c.text << " + " << c.replacement;
+    }
+
+    // The list opens under the account and picking the second account fills the field.
+    ASSERT_TRUE(h->tap(*h->findByName("m_downaccountBtn")));
+    h->advance(500);
+    ASSERT_TRUE(login->insertRowOpen());
+    EXPECT_EQ(3, login->tableView()->numberOfRowsInSection(0));
+    ASSERT_TRUE(h->tapRow(*login->insertTableView(), ui::IndexPath::indexPathForRow_inSection(1, 0)));
+    h->advance(500);
+    EXPECT_FALSE(login->insertRowOpen());
+    EXPECT_EQ("30000002", account->textValue());
+    EXPECT_EQ(2, login->tableView()->numberOfRowsInSection(0));
+}
+
+TEST_F(AccountFormsCase, SkipAndBackLeaveTheLoginForTheScreenItCameFrom) {
+    cells.add<PlainCell<72>>("Cell_Favorite_All").add<PlainCell<73>>("Other");
+    struct Case {
+        std::vector<std::string> above;  // over the user centre, the login on top
+        bool skip;
+        std::vector<std::string> left;  // over the user centre afterwards
+    };
+    const Case cases[] = {
+        {{"Cell_Favorite_All", "Other"}, true, {"Cell_Favorite_All"}},
+        {{"Other"}, true, {}},
+        {{"Cell_Favorite_All", "Other"}, false, {}},
+    };
+    for (const Case& c : cases) {
+        online();
+        UserQJEDBManger::Instance().setUserSkip(false);
+        std::vector<std::string> pushed = c.above;
+        pushed.push_back("Cell_Set_UserLogin");
+        startUserCentre(pushed);
+        ASSERT_TRUE(h->tap(*h->findByName(c.skip ? "m_skipBtn" : "m_returnBtn")));
+        h->advance(ui::kNavigationTransitionMs + 50);
+        std::vector<std::string> left;
+        for (size_t i = 1; i < navi_->viewControllers().size(); ++i)
+            left.push_back(CellFactory::classNameOf(*navi_->viewControllers()[i]));
+        std::vector<std::string> expected;
+        for (const auto& name : c.left) expected.push_back(name == "Cell_Favorite_All" ? "PlainCell<72>" : name);
+        EXPECT_EQ(expected, left) << c.skip;
+        EXPECT_EQ(c.skip, UserQJEDBManger::Instance().userSkip());
+        EXPECT_EQ(std::optional<std::string>(kPublicAccount), LoginUserInfo::Instance().userAccount());
+    }
+}
+
 // --- registration --------------------------------------------------------------------------
 
 struct SignUpCase {
