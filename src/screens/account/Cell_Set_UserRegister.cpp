@@ -148,10 +148,9 @@ void Cell_Set_UserRegister::getIndentifyCodeImageFromServer() {
 void Cell_Set_UserRegister::showIdentifyImage(const std::optional<std::string>& bytes, int32_t stamp) {
     m_lTimeStamp = stamp;
     m_IndentifyImage = bytes ? Image::fromEncoded(*bytes) : Image();
-    if (!bytes) {
-        showToast_gravity(kPictureFailedText, kBottomGravity);
-        m_IndentifyImage = imageNamed("userfreshenidentify.png");
-    }
+    if (!bytes) showToast_gravity(kPictureFailedText, kBottomGravity);
+    // A picture that cannot be shown invites a tap for another one.
+    if (m_IndentifyImage.isNull()) m_IndentifyImage = imageNamed("userfreshenidentify.png");
     if (m_identifyBtn) m_identifyBtn->setImage_forState(m_IndentifyImage, kControlStateNormal);
 }
 
