@@ -38,6 +38,8 @@ class AppTour {
         // Holds the server's route replies (true) and lets them go, so that the waiting
         // dialog is seen whatever the machine's speed.
         std::function<bool(bool)> holdReplies;
+        // The code of the sign-up picture drawn for a time stamp, as the user reads it.
+        std::function<std::string(long)> pictureCode;
     };
     // A picture of the tour: its file and the step that took it.
     struct Picture {
@@ -70,6 +72,8 @@ class AppTour {
     bool leaveRouteMap(const std::string& leg);
     // A long press naming the place, and a mark stored there drawn on its layer.
     bool placesOnTheMap();
+    // 我的 → the user centre → registration → signed up and logged in.
+    bool account();
     void close();
 
     // --- checks ---

@@ -12,6 +12,7 @@
 #include "RefServerControl.h"
 #include "app/AppScreens.h"
 #include "demo/AppTour.h"
+#include "demo/DemoPictureCode.h"
 #include "demo/DemoSteps.h"
 #include "platform/foundation/Paths.h"
 
@@ -47,7 +48,8 @@ int main(int argc, char** argv) {
     App_RegisterScreens();
 
     AppTour tour({out, appBundle, traces, demo::flag(argc, argv, "--replay"), demo::flag(argc, argv, "--tall"),
-                  [&server](bool on) { return server.hold(on); }});
+                  [&server](bool on) { return server.hold(on); },
+                  [&server](long stamp) { return demo::pictureCodeOf(server, stamp); }});
     const bool all = tour.run();
     demo::say(all ? "Tour finished: every step worked." : "Tour failed at " + tour.failure());
     return all ? 0 : 1;

@@ -28,6 +28,7 @@
 #include "demo/DemoCursor.h"
 #include "demo/DemoFrames.h"
 #include "demo/DemoMap.h"
+#include "demo/DemoPictureCode.h"
 #include "demo/DemoPicture.h"
 #include "demo/DemoPrompts.h"
 #include "demo/DemoSearch.h"
@@ -401,14 +402,7 @@ int main(int argc, char** argv) {
              " withdrawn), " + std::to_string(spoken) + " files in " + (out / "audio").string() +
              (empty ? ", " + std::to_string(empty) + " without sound removed" : std::string()));
 
-    demo::signUpAndMerge([&server](long stamp) {
-        const std::string prefix = std::to_string(stamp) + " ";
-        for (const auto& m : server.received("picture_codes").value("messages", nlohmann::json::array())) {
-            const std::string text = m.get<std::string>();
-            if (text.rfind(prefix, 0) == 0) return text.substr(prefix.size());
-        }
-        return std::string();
-    });
+    demo::signUpAndMerge([&server](long stamp) { return demo::pictureCodeOf(server, stamp); });
 
     RGDelegate::Instance().deallocRGDelegate(&events);
     SendEvent::setEventBridge(nullptr);

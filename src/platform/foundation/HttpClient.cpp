@@ -49,6 +49,8 @@ struct SlistDeleter {
 
 }  // namespace
 
+void HttpClient::prepare() { initOnce(); }
+
 HttpResponse HttpClient::send(const HttpRequest& request) {
     HttpResponse response;
     initOnce();

@@ -32,4 +32,7 @@ class HttpClient {
     static constexpr size_t kMaxBody = 64u * 1024 * 1024;
 
     static HttpResponse send(const HttpRequest& request);
+    // Readies the HTTP and TLS libraries at once. A long-lived worker made after this
+    // ends, at exit, before their clean-up runs, so its per-thread state is freed.
+    static void prepare();
 };

@@ -64,6 +64,14 @@ Image Image::fromFile(const std::string& path) {
     return fromRGBA(q.width(), q.height(), q.constBits(), static_cast<size_t>(q.bytesPerLine()), true, scale);
 }
 
+Image Image::fromEncoded(const std::string& bytes) {
+    QImage loaded;
+    if (bytes.empty() || !loaded.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size())))
+        return Image();
+    const QImage q = loaded.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    return fromRGBA(q.width(), q.height(), q.constBits(), static_cast<size_t>(q.bytesPerLine()), true, 1.0);
+}
+
 int Image::pixelWidth() const { return data_ ? data_->width : 0; }
 int Image::pixelHeight() const { return data_ ? data_->height : 0; }
 double Image::scale() const { return data_ ? data_->scale : 1.0; }

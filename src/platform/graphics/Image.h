@@ -34,6 +34,8 @@ public:
     static std::vector<uint8_t> releasePixels(Image&& image);
     // A picture file (PNG, JPEG); "@2x" before the extension gives scale 2.
     static Image fromFile(const std::string& path);
+    // Picture bytes (PNG, JPEG) as they came from a server; null when they are none.
+    static Image fromEncoded(const std::string& bytes);
 
     bool isNull() const { return !data_; }
     int pixelWidth() const;

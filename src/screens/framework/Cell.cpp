@@ -75,6 +75,8 @@ Cell::~Cell() {
 
 void Cell::setStudyManager(UseAndStudyManger* manager) { g_studyManager = manager; }
 
+UseAndStudyManger& Cell::studyManager() { return g_studyManager ? *g_studyManager : UseAndStudyManger::Instance(); }
+
 void Cell::initMemberVal() {
     CellBase::initMemberVal();
     m_isDialogShow = false;
@@ -138,7 +140,7 @@ void Cell::setStack(Stack next, bool animated) {
 }
 
 Cell::Stack Cell::doUserAndStudy_animated(const ViewController& screen, bool /*animated*/) {
-    UseAndStudyManger& manager = g_studyManager ? *g_studyManager : UseAndStudyManger::Instance();
+    UseAndStudyManger& manager = studyManager();
     if (auto study = Cell_Spectaular_Study::studyCellDueFor(manager, CellFactory::classNameOf(screen)))
         return {std::move(study)};
     return {};

@@ -74,9 +74,10 @@ class Cell : public CellBase, public pellox::ui::AlertViewDelegate {
     std::shared_ptr<pellox::ui::ViewController> getObjectForCalss(const std::string& className) const;
     bool cellIsOnShow(const pellox::ui::ViewController* screen) const;
     // The screen's tutorial screen when one is due (marked shown); empty otherwise.
-    Stack doUserAndStudy_animated(const pellox::ui::ViewController& screen, bool animated);
+    virtual Stack doUserAndStudy_animated(const pellox::ui::ViewController& screen, bool animated);
     // The tutorial manager asked for due tutorials; the shared one unless set (tests).
     static void setStudyManager(UseAndStudyManger* manager);
+    static UseAndStudyManger& studyManager();
     // Pushes a screen made by class name; a class without an entry changes nothing.
     bool pushCellNamed_animated(const std::string& className, bool animated);
 

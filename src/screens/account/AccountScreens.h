@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the account screens with the screen factory.
+void registerAccountScreens();

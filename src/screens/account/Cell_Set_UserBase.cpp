@@ -1,0 +1,274 @@
+#include "screens/account/Cell_Set_UserBase.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <string_view>
+
+#include "guide/area/AreaGuide.h"
+#include "platform/foundation/HttpClient.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/phone/SerialQueue.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/controls/NavigationBar.h"
+#include "platform/ui/controls/NavigationItem.h"
+#include "platform/ui/table/TableViewCell.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/ui/text/Utf8.h"
+#include "screens/framework/CellFactory.h"
+#include "search/codetables/UICityCode.h"
+#include "userdata/account/LoginUserInfo.h"
+#include "userdata/account/UserQJService.h"
+#include "userdata/sync/UserDataSend.h"
+
+using namespace pellox::ui;
+
+namespace {
+
+constexpr double kBarHeight = 44;
+constexpr double kFormTitleWidth = 80;
+constexpr const char* kDefaultCity = "北京";
+
+std::atomic<int> g_running{0};
+
+pellox::phone::SerialQueue& accountQueue() {
+    // Made before the queue so that they outlive the work it runs at exit.
+    LoginUserInfo::Instance();
+    UserDataSend::Instance();
+    HttpClient::prepare();
+    static pellox::phone::SerialQueue queue;
+    return queue;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isWord(char c) {
+    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+// Digits only, `least` to `most` of them, the first one of `first`.
+bool isNumber(const OptText& text, size_t least, size_t most, const char* first) {
+    if (!text || text->size() < least || text->size() > most) return false;
+    if (std::string_view(first).find(text->front()) == std::string_view::npos) return false;
+    return std::all_of(text->begin(), text->end(), isDigit);
+}
+
+// Runs of word characters joined by single separators; `dots` counts the "." joints.
+bool isWordRuns(std::string_view text, std::string_view separators, int* dots) {
+    bool inRun = false;
+    for (const char c : text) {
+        if (isWord(c)) {
+            inRun = true;
+        } else if (inRun && separators.find(c) != std::string_view::npos) {
+            inRun = false;
+            if (c == '.' && dots) ++*dots;
+        } else {
+            return false;
+        }
+    }
+    return inRun;
+}
+
+}  // namespace
+
+bool Cell_Set_UserBase::checkQJAccount(const OptText& text) { return isNumber(text, 8, 8, "123456789"); }
+
+bool Cell_Set_UserBase::checkQJPassword(const OptText& text) {
+    // Printable ASCII other than the space; a line break anywhere refuses the text.
+    return text && text->size() >= 6 && text->size() <= 16 &&
+           std::all_of(text->begin(), text->end(), [](char c) { return c >= 0x21 && c <= 0x7e; });
+}
+
+bool Cell_Set_UserBase::checkQJMail(const OptText& text) {
+    if (!text) return false;
+    const size_t at = text->find('@');
+    if (at == std::string::npos) return false;
+    const std::string_view whole(*text);
+    int dots = 0;
+    return isWordRuns(whole.substr(0, at), "-+.", nullptr) && isWordRuns(whole.substr(at + 1), "-.", &dots) &&
+           dots > 0;
+}
+
+bool Cell_Set_UserBase::checkQQ(const OptText& text) { return isNumber(text, 5, 21, "123456789"); }
+
+bool Cell_Set_UserBase::checkPhoneNumber(const OptText& text) { return isNumber(text, 11, 11, "1"); }
+
+std::string Cell_Set_UserBase::trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+const char* Cell_Set_UserBase::refusalOfAccount_password(const std::string& account, const std::string& password) {
+    if (account.empty()) return kNoAccountText;
+    if (!checkQJAccount(account)) return kBadAccountText;
+    if (password.empty()) return kNoPasswordText;
+    if (!checkQJPassword(password)) return kBadPasswordText;
+    return nullptr;
+}
+
+void Cell_Set_UserBase::setImages_forButton(Button& button, const std::string& normal, const std::string& pressed) {
+    button.setBackgroundImage_forState(imageNamed(normal), kControlStateNormal);
+    button.setBackgroundImage_forState(imageNamed(pressed), kControlStateHighlighted);
+}
+
+void Cell_Set_UserBase::setBtnCheckImage_btn(bool set, Button& button) {
+    button.setBackgroundImage_forState(imageNamed(set ? "pitch-on.png" : "check-box.png"), kControlStateNormal);
+}
+
+int32_t Cell_Set_UserBase::getTimeStamp() {
+    using namespace std::chrono;
+    return static_cast<int32_t>(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
+}
+
+std::string Cell_Set_UserBase::getDefaultCity() {
+    stAreaInfo_t area;
+    LocationService::GetAreaInf(&area);
+    if (area.iClassCode == 0) return kDefaultCity;
+    UICityCode* codes = UICityCode::Instance();
+    CityCodeRecord record;
+    if (!codes || codes->getDataByCityCode_OutData(static_cast<uint32_t>(area.iClassCode), &record) != 0)
+        return kDefaultCity;
+    std::string name = codes->getUserCityNameInfo(record);
+    return name.empty() ? kDefaultCity : name;
+}
+
+void Cell_Set_UserBase::setDefaultLoginUerInfo() {
+    LoginUserInfo& user = LoginUserInfo::Instance();
+    user.setNickName("峦汐" + user.userAccount().value_or(""));
+    user.setResidence(getDefaultCity());
+    user.setSex("男");
+    user.setBirthday("1980-01-01");
+    user.setMobile("");
+    user.setQq("");
+    user.setWeiBo("");
+}
+
+int32_t Cell_Set_UserBase::refleshAccountTokenInfo_oauthInfo(const OptText& account, OauthInfo* oauth) {
+    return UserQJService::refleshAccountTokenInfo_oauthInfo(account, oauth);
+}
+
+std::string Cell_Set_UserBase::messageOf(const RespondMsgInfo& reply) {
+    if (reply.status() == RespondStatus::NoAnswer) return kNetErrorMsg;
+    return reply.msg() && !reply.msg()->empty() ? *reply.msg() : std::string(kUnknownErrorMsg);
+}
+
+void Cell_Set_UserBase::runInBackground(std::function<void()> work) {
+    ++g_running;
+    accountQueue().async([work = std::move(work)] {
+        work();
+        --g_running;
+    });
+}
+
+int Cell_Set_UserBase::backgroundRunning() { return g_running.load(); }
+
+void Cell_Set_UserBase::callAccountService(std::function<void(RespondMsgInfo&)> call,
+                                           std::function<void(const RespondMsgInfo&)> finish,
+                                           std::function<void(const RespondMsgInfo&, int32_t)> after) {
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    runInBackground([weak, call = std::move(call), finish = std::move(finish), after = std::move(after)] {
+        RespondMsgInfo reply;
+        call(reply);
+        int32_t renewal = kNoRenewal;
+        if (reply.status() == RespondStatus::RenewToken) {
+            LoginUserInfo& user = LoginUserInfo::Instance();
+            OauthInfo renewed;
+            renewal = refleshAccountTokenInfo_oauthInfo(user.userAccount(), &renewed);
+            if (renewal == RespondStatus::Success) {
+                user.setToken(renewed.accessToken());
+                user.setRefleshToken(renewed.refreshToken());
+                reply = RespondMsgInfo();
+                call(reply);
+            }
+        }
+        if (after) after(reply, renewal);
+        if (renewal == RespondStatus::LoginAgain) {
+            pellox::foundation::performOnMainThread([weak] {
+                auto self = std::dynamic_pointer_cast<Cell>(weak.lock());
+                if (!self) return;
+                self->cancelDialog();
+                self->pushCellNamed_animated("Cell_Set_UserLogin", true);
+            });
+            return;
+        }
+        if (renewal == RespondStatus::ElsewhereIn) {
+            showUserUnlineHintFor(weak);
+            return;
+        }
+        pellox::foundation::performOnMainThread([weak, reply, finish] {
+            if (auto self = weak.lock(); self && finish) finish(reply);
+        });
+    });
+}
+
+void Cell_Set_UserBase::viewDidLoad() {
+    Cell_Set_Base::viewDidLoad();
+    m_bar = std::make_shared<NavigationBar>(Rect(0, 0, view()->bounds().size.width, kBarHeight));
+    m_bar->setName("m_navigationBar");
+    m_barItem = std::make_shared<NavigationItem>(barTitle());
+    m_bar->setItems_animated({m_barItem}, false);
+    view()->addSubview(m_bar);
+    m_returnBtn = std::make_shared<Button>(Rect(5, 7, 50, 30));
+    m_returnBtn->setName("m_returnBtn");
+    m_returnBtn->setTitle_forState("返回", kControlStateNormal);
+    m_returnBtn->addTarget(ControlEvent::TouchUpInside, [this] { dealReturn(); });
+    view()->addSubview(m_returnBtn);
+}
+
+void Cell_Set_UserBase::dealReturn() { returnLastCell(true); }
+
+void Cell_Set_UserBase::dialogRespond_clickedButtonAtIndex(AlertView& dialog, int index) {
+    Cell_Set_Base::dialogRespond_clickedButtonAtIndex(dialog, index);
+    if (&dialog == m_dialogUnline.get()) cancelDialog();
+}
+
+Rect Cell_Set_UserBase::contentFrame() {
+    const Rect bounds = view()->bounds();
+    return Rect(0, kBarHeight, bounds.size.width, bounds.size.height - kBarHeight);
+}
+
+void Cell_Set_UserBase::replaceStack(Stack screens) {
+    auto* nav = navigation();
+    if (!nav || screens.empty()) return;
+    auto keep = shared_from_this();
+    nav->setViewControllers_animated(std::move(screens), true);
+}
+
+Cell::Stack Cell_Set_UserBase::stackThrough(const std::string& className) const {
+    auto* nav = navigation();
+    if (!nav) return {};
+    Stack below = nav->viewControllers();
+    if (!below.empty()) below.pop_back();
+    for (size_t i = 0; i < below.size(); ++i) {
+        if (!CellFactory::Instance().isKindOf(*below[i], className)) continue;
+        below.resize(i + 1);
+        return below;
+    }
+    return {};
+}
+
+std::shared_ptr<TableViewCell> Cell_Set_UserBase::formCell(const std::string& title,
+                                                           const std::shared_ptr<View>& input) {
+    auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, std::string());
+    cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+    auto label = std::make_shared<Label>(Rect(10, 8, kFormTitleWidth - 10, 25));
+    label->setName("titleLabel");
+    label->setFont(Font::systemFont(15));
+    label->setText(title);
+    cell->contentView()->addSubview(label);
+    if (input) {
+        input->setFrame(Rect(kFormTitleWidth, 8, 300 - kFormTitleWidth - 50, 25));
+        cell->contentView()->addSubview(input);
+    }
+    return cell;
+}
+
+bool Cell_Set_UserBase::fitsLimit(const TextField& field, TextRange range, const std::string& replacement,
+                                  size_t most) {
+    if (replacement.empty()) return true;
+    const size_t length = static_cast<size_t>(pellox::ui::utf8Length(field.textValue()));
+    return (length < most || range.length > 0) && static_cast<size_t>(range.location) < most;
+}

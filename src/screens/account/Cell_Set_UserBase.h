@@ -1,0 +1,109 @@
+// The base of the account screens: the input checks, the title bar and form rows they
+// share, the current user's default profile, and the one way an account call is made
+// off the main thread and its answer (a refused token renewed once, a refused renewal,
+// a sign-in elsewhere) handled alike on every screen.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/ui/Geometry.h"
+#include "platform/ui/text/TextBuffer.h"
+#include "screens/framework/CellFamilies.h"
+#include "userdata/account/AccountRecords.h"
+
+namespace pellox::ui {
+class Button;
+class NavigationBar;
+class NavigationItem;
+class TableViewCell;
+class TextField;
+class View;
+}  // namespace pellox::ui
+
+class Cell_Set_UserBase : public Cell_Set_Base {
+  public:
+    // Failure texts the forms share.
+    static constexpr const char* kNoAccountText = "请输入峦汐号";
+    static constexpr const char* kBadAccountText = "输入的峦汐号格式不正确";
+    static constexpr const char* kNoPasswordText = "密码不能为空";
+    static constexpr const char* kBadPasswordText = "输入的密码格式不正确";
+    // Toast places.
+    static constexpr int32_t kTopGravity = 1000001;
+    static constexpr int32_t kBottomGravity = 1000002;
+    static constexpr int32_t kCenterGravity = 1000003;
+
+    static bool checkQJAccount(const OptText& text);
+    // The whole text: a text of several lines is refused even when one line would pass.
+    static bool checkQJPassword(const OptText& text);
+    static bool checkQJMail(const OptText& text);
+    static bool checkQQ(const OptText& text);
+    static bool checkPhoneNumber(const OptText& text);
+    // Spaces and tabs at both ends removed, as the forms read accounts, mails and codes.
+    static std::string trimmed(const std::string& text);
+
+    // The first failure text of an account and a password as a form reads them (the
+    // account trimmed); none when both pass.
+    static const char* refusalOfAccount_password(const std::string& account, const std::string& password);
+
+    static void setBtnCheckImage_btn(bool set, pellox::ui::Button& button);
+    // A button's pictures, normal and pressed.
+    static void setImages_forButton(pellox::ui::Button& button, const std::string& normal, const std::string& pressed);
+    static int32_t getTimeStamp();
+    static std::string getDefaultCity();
+    static void setDefaultLoginUerInfo();
+    // Blocking; background only. Stores the renewed tokens; the caller puts them into the
+    // current user.
+    static int32_t refleshAccountTokenInfo_oauthInfo(const OptText& account, OauthInfo* oauth);
+    // The reply's message, "未知错误" without one.
+    static std::string messageOf(const RespondMsgInfo& reply);
+
+    // Runs the work on the account screens' background queue (one call at a time).
+    static void runInBackground(std::function<void()> work);
+    // Background work queued or running (tests wait for none).
+    static int backgroundRunning();
+
+    // An account call of the current account by the shared rules: made on the background
+    // queue, renewed and repeated once on "21327"; a refused renewal opens the login
+    // screen, a sign-in elsewhere shows its notice (and then `finish` does not run).
+    // `after` runs on the background queue in every case, with the last reply and the
+    // renewal's status (kNoRenewal when none was tried), for the screen's bookkeeping;
+    // `finish` gets the last reply on the main thread.
+    static constexpr int32_t kNoRenewal = -1;
+    void callAccountService(std::function<void(RespondMsgInfo&)> call,
+                            std::function<void(const RespondMsgInfo&)> finish,
+                            std::function<void(const RespondMsgInfo&, int32_t renewal)> after = {});
+
+    void viewDidLoad() override;
+    virtual void dealReturn();
+    // Answering the signed-in-elsewhere notice also ends the call's progress dialog.
+    void dialogRespond_clickedButtonAtIndex(pellox::ui::AlertView& dialog, int index) override;
+
+  protected:
+    // The screen's own title bar with its back button.
+    virtual std::string barTitle() const = 0;
+    pellox::ui::Rect contentFrame();
+    pellox::ui::NavigationItem* barItem() const { return m_barItem.get(); }
+    pellox::ui::Button* returnBtn() const { return m_returnBtn.get(); }
+
+    // The stack replaced, animated (this screen kept alive through the change).
+    void replaceStack(Stack screens);
+    // The screens from the bottom up to and including the first of the class, the top
+    // screen left out; empty when none is.
+    Stack stackThrough(const std::string& className) const;
+
+    // A form row: its title on the left, the input right of it.
+    static std::shared_ptr<pellox::ui::TableViewCell> formCell(const std::string& title,
+                                                              const std::shared_ptr<pellox::ui::View>& input);
+    // A form field of at most `most` characters: a change is taken while the text is
+    // shorter (or a selection is replaced) and it starts before the limit; a deletion always.
+    static bool fitsLimit(const pellox::ui::TextField& field, pellox::ui::TextRange range,
+                          const std::string& replacement, size_t most);
+
+  private:
+    std::shared_ptr<pellox::ui::NavigationBar> m_bar;
+    std::shared_ptr<pellox::ui::NavigationItem> m_barItem;
+    std::shared_ptr<pellox::ui::Button> m_returnBtn;
+};

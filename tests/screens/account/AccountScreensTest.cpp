@@ -1,0 +1,429 @@
+// The account screens against the reference server's account service: the input checks,
+// the login with what it stores and queues, the registration with its picture code, and
+// the shared handling of a refused token on an account call.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "../framework/StudyFolders.h"
+#include "../map/AccountScreenCase.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/table/TableView.h"
+#include "screens/account/AccountScreens.h"
+#include "screens/account/Cell_Set_UserLogin.h"
+#include "screens/account/Cell_Set_UserQJ.h"
+#include "screens/account/Cell_Set_UserRegister.h"
+#include "screens/framework/UseAndStudyManger.h"
+#include "userdata/account/UserQJService.h"
+
+namespace pellox::test {
+namespace {
+
+// --- input checks --------------------------------------------------------------------------
+
+TEST(AccountChecks, EachCheckTakesTheWholeTextOnly) {
+    using Check = bool (*)(const OptText&);
+    struct Case {
+        const char* what;
+        Check check;
+        OptText text;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"account", Cell_Set_UserBase::checkQJAccount, std::string("12345678"), true},
+        {"account", Cell_Set_UserBase::checkQJAccount, std::string("02345678"), false},
+        {"account", Cell_Set_UserBase::checkQJAccount, std::string("1234567"), false},
+        {"account", Cell_Set_UserBase::checkQJAccount, std::string("123456789"), false},
+        {"account", Cell_Set_UserBase::checkQJAccount, std::string(" 12345678"), false},
+        {"account", Cell_Set_UserBase::checkQJAccount, std::nullopt, false},
+        {"password", Cell_Set_UserBase::checkQJPassword, std::string("abc123"), true},
+        {"password", Cell_Set_UserBase::checkQJPassword, std::string("!\"#$%&'()*+,-./\\~"), false},  // 17
+        {"password", Cell_Set_UserBase::checkQJPassword, std::string("!\"#$%&'()*+,-./\\"), true},    // 16
+        {"password", Cell_Set_UserBase::checkQJPassword, std::string("abc12"), false},
+        {"password", Cell_Set_UserBase::checkQJPassword, std::string("abc 123"), false},
+        {"password", Cell_Set_UserBase::checkQJPassword, std::string("abc密码123"), false},
+        {"password", Cell_Set_UserBase::checkQJPassword, std::string("abc\nabc123\nxyz"), false},
+        {"password", Cell_Set_UserBase::checkQJPassword, std::string("abc123\n"), false},
+        {"password", Cell_Set_UserBase::checkQJPassword, std::nullopt, false},
+        {"mail", Cell_Set_UserBase::checkQJMail, std::string("A.b-c+d@mail-x.example.com"), true},
+        {"mail", Cell_Set_UserBase::checkQJMail, std::string("someone@example"), false},
+        {"mail", Cell_Set_UserBase::checkQJMail, std::string("a@b@c.com"), false},
+        {"mail", Cell_Set_UserBase::checkQJMail, std::string("a..b@c.com"), false},
+        {"mail", Cell_Set_UserBase::checkQJMail, std::string("a@b+c.com"), false},
+        {"mail", Cell_Set_UserBase::checkQJMail, std::string("a@c.com\nx"), false},
+        {"QQ", Cell_Set_UserBase::checkQQ, std::string("10001"), true},
+        {"QQ", Cell_Set_UserBase::checkQQ, std::string("1000"), false},
+        {"QQ", Cell_Set_UserBase::checkQQ, std::string("01000"), false},
+        {"mobile", Cell_Set_UserBase::checkPhoneNumber, std::string("13800138000"), true},
+        {"mobile", Cell_Set_UserBase::checkPhoneNumber, std::string("23800138000"), false},
+        {"mobile", Cell_Set_UserBase::checkPhoneNumber, std::string("1380013800"), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.valid, c.check(c.text)) << c.what << " " << (c.text ? "\"" + *c.text + "\"" : "none");
+}
+
+// --- the screens ---------------------------------------------------------------------------
+
+class AccountFormsCase : public AccountScreenCase {
+  protected:
+    void SetUp() override {
+        AccountScreenCase::SetUp();
+        registerAccountScreens();
+        cells.add<PlainCell<70>>("Cell_Set_UserInfoEdit").add<PlainCell<71>>("Cell_Set_UserManger");
+    }
+    void TearDown() override {
+        EXPECT_TRUE(settled());
+        AccountScreenCase::TearDown();
+    }
+    // The account screens' calls and what they hand to the main queue are done.
+    bool settled() {
+        const bool done = h->waitUntil([] { return Cell_Set_UserBase::backgroundRunning() == 0; }, kWaitMs) && idle();
+        h->settle();
+        h->advance(ui::kNavigationTransitionMs + 50);
+        return done;
+    }
+    // The user centre at the bottom with the screens of the classes pushed over it.
+    std::shared_ptr<Cell_Set_UserQJ> startUserCentre(const std::vector<std::string>& above) {
+        auto centre = CellBase::create<Cell_Set_UserQJ>();
+        navi_ = std::make_shared<UINavi>(centre);
+        h->start(navi_);
+        for (const auto& name : above) centre->pushCellNamed_animated(name, false);
+        h->advance(ui::kNavigationTransitionMs + 50);
+        return centre;
+    }
+    template <typename T>
+    std::shared_ptr<T> topAs() {
+        return std::dynamic_pointer_cast<T>(navi_->viewControllers().back());
+    }
+};
+
+TEST_F(AccountFormsCase, ALoginMakesTheAccountTheCurrentUserAndSyncsEverything) {
+    UserQJEDBManger& store = UserQJEDBManger::Instance();
+    for (const char* older : {"30000001", "30000002", "30000003"}) store.addHistroyAccout(std::string(older));
+    store.setUserSkip(true);
+    auto centre = startUserCentre({"Cell_Set_UserLogin"});
+    auto login = topAs<Cell_Set_UserLogin>();
+    ASSERT_NE(nullptr, login);
+    EXPECT_TRUE(login->passwordTextfield()->isSecureTextEntry());
+    login->accountTextfield()->setText(kSeedAccount);
+    login->passwordTextfield()->setText(kSeedPassword);
+    ASSERT_TRUE(h->tap(*h->findByName("m_landBtn")));
+    EXPECT_TRUE(login->isVisable()) << "the progress dialog while the request runs";
+    ASSERT_TRUE(settled());
+
+    LoginUserInfo& user = LoginUserInfo::Instance();
+    EXPECT_EQ(UserLoginState::Online, user.userLogined());
+    EXPECT_EQ(std::optional<std::string>(kSeedAccount), user.userAccount());
+    const auto kept = store.getUserOauthInfo(kSeedAccount);
+    ASSERT_NE(nullptr, kept);
+    EXPECT_TRUE(kept->accessToken().has_value());
+    EXPECT_EQ(kept->accessToken(), user.token());
+    EXPECT_EQ(kept->refreshToken(), user.refleshToken());
+    EXPECT_EQ(std::optional<std::string>(kSeedAccount), store.getAutoLoginAccount());
+    EXPECT_EQ((std::vector<std::string>{"30000002", "30000003", kSeedAccount}), store.getHistoryAccount());
+    EXPECT_FALSE(store.userSkip());
+    EXPECT_EQ(5u, downloads()) << "one full sync pass";
+    EXPECT_EQ(navi_->viewControllers(), (Cell::Stack{centre}));
+    EXPECT_EQ(std::string(kSeedAccount) + "已登录", centre->details()[0]);
+    EXPECT_TRUE(centre->loginBtn()->isHidden());
+}
+
+TEST_F(AccountFormsCase, AFailedLoginSaysWhyAndLeavesNobodyLoggedIn) {
+    struct Case {
+        const char* name;
+        nlohmann::json fault;
+        std::string toast;
+        bool passwordEmptied;
+    };
+    const Case cases[] = {
+        {"Refused", {{"fault", "code"}, {"error_code", "21302"}, {"msg", "密码错误"}}, "密码错误", true},
+        {"NoAnswer", {{"fault", "drop"}}, kNetErrorMsg, false},
+        {"OtherCode", {{"fault", "code"}, {"error_code", "29999"}, {"msg", ""}}, kUnknownErrorMsg, false},
+    };
+    online();
+    startUserCentre({"Cell_Set_UserLogin"});
+    auto login = topAs<Cell_Set_UserLogin>();
+    ASSERT_NE(nullptr, login);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(knob("oauth2/access_token", c.fault)) << c.name;
+        login->accountTextfield()->setText(kSeedAccount);
+        login->passwordTextfield()->setText(kSeedPassword);
+        login->login();
+        ASSERT_TRUE(settled()) << c.name;
+        EXPECT_EQ(c.toast, toastText()) << c.name;
+        EXPECT_EQ(c.passwordEmptied, login->passwordTextfield()->textValue().empty()) << c.name;
+        EXPECT_EQ(UserLoginState::Nobody, LoginUserInfo::Instance().userLogined()) << c.name;
+        EXPECT_EQ(std::optional<std::string>(kPublicAccount), LoginUserInfo::Instance().userAccount()) << c.name;
+        EXPECT_EQ(login, navi_->viewControllers().back()) << c.name;
+        h->advance(5000);  // the toast goes
+    }
+}
+
+TEST_F(AccountFormsCase, ABadFormSendsNothing) {
+    startUserCentre({"Cell_Set_UserLogin"});
+    auto login = topAs<Cell_Set_UserLogin>();
+    ASSERT_NE(nullptr, login);
+    ASSERT_TRUE(server().clear());
+    const struct {
+        const char* account;
+        const char* password;
+        const char* toast;
+    } cases[] = {
+        {" \t", "abc123", Cell_Set_UserBase::kNoAccountText},
+        {"0123456", "abc123", Cell_Set_UserBase::kBadAccountText},
+        {" 20140001\t", "", Cell_Set_UserBase::kNoPasswordText},
+        {"20140001", "abc 123", Cell_Set_UserBase::kBadPasswordText},
+    };
+    for (const auto& c : cases) {
+        login->accountTextfield()->setText(c.account);
+        login->passwordTextfield()->setText(c.password);
+        login->login();
+        EXPECT_EQ(c.toast, toastText()) << c.account;
+        EXPECT_FALSE(login->isVisable());
+        h->advance(5000);
+    }
+    EXPECT_TRUE(server().received("accounts").value("messages", nlohmann::json::array()).empty());
+}
+
+// --- the user centre's rows ----------------------------------------------------------------
+
+TEST_F(AccountFormsCase, TheIntroShowsOnceToALoggedOutUserOnTheWayToFavourites) {
+    StudyFolders folders{{{"Cell_Set_User_Study", "1,0,;user_study.png"}, {"Cell_Favorite_All", "1,0,;fav.png"}}};
+    UseAndStudyManger manager(folders.data.slash(), folders.shipped());
+    manager.dealUpDataUseAndStudy(false);
+    Cell::setStudyManager(&manager);
+    cells.add<PlainCell<72>>("Cell_Favorite_All");
+    auto centre = startUserCentre({});
+    EXPECT_FALSE(centre->loginBtn()->isHidden());
+    EXPECT_EQ((std::vector<std::string>{"登录后可以使用", "登录后启动云同步，数据不丢失"}), centre->details());
+    const auto favourites = ui::IndexPath::indexPathForRow_inSection(1, 0);
+    const auto account = ui::IndexPath::indexPathForRow_inSection(0, 0);
+
+    ASSERT_TRUE(h->tapRow(*centre->tableView(), account));
+    h->advance(ui::kNavigationTransitionMs + 50);
+    EXPECT_EQ(navi_->viewControllers(), (Cell::Stack{centre})) << "no account to manage";
+
+    ASSERT_TRUE(h->tapRow(*centre->tableView(), favourites));
+    h->advance(ui::kNavigationTransitionMs + 50);
+    EXPECT_EQ("UserStudy", top());
+    // Register: the favourites below the registration, the intro gone.
+    ASSERT_TRUE(h->tap(*h->findByName("m_button_zhuce")));
+    h->advance(ui::kNavigationTransitionMs + 50);
+    const auto stack = navi_->viewControllers();
+    ASSERT_EQ(3u, stack.size());
+    EXPECT_EQ("PlainCell<72>", CellFactory::classNameOf(*stack[1]));
+    EXPECT_EQ("Cell_Set_UserRegister", top());
+    ASSERT_TRUE(settled());  // the picture code
+    navi_->setViewControllers_animated({centre}, false);
+    h->advance(ui::kNavigationTransitionMs + 50);
+
+    // Once only, and without the favourites' own tutorial from here.
+    ASSERT_TRUE(h->tapRow(*centre->tableView(), favourites));
+    h->advance(ui::kNavigationTransitionMs + 50);
+    EXPECT_EQ(2u, navi_->viewControllers().size());
+    EXPECT_EQ("PlainCell<72>", top());
+    Cell::setStudyManager(nullptr);
+}
+
+TEST_F(AccountFormsCase, TheLoginFieldsKeepTheirLengthAndTheListPicksAUsedAccount) {
+    UserQJEDBManger& store = UserQJEDBManger::Instance();
+    for (const char* used : {"30000001", "30000002"}) store.addHistroyAccout(std::string(used));
+    store.setAutoLoginAccount("30000001");
+    startUserCentre({"Cell_Set_UserLogin"});
+    auto login = topAs<Cell_Set_UserLogin>();
+    ASSERT_NE(nullptr, login);
+    EXPECT_EQ("30000001", login->accountTextfield()->textValue());
+    EXPECT_EQ("", login->passwordTextfield()->textValue());
+
+    struct Case {
+        ui::TextField* field;
+        std::string text;
+        ui::TextRange range;
+        std::string replacement;
+        bool taken;
+    };
+    ui::TextField* account = login->accountTextfield();
+    ui::TextField* password = login->passwordTextfield();
+    const Case cases[] = {
+        {account, "1234567", {7, 0}, "8", true},
+        {account, "12345678", {8, 0}, "9", false},
+        {account, "12345678", {7, 1}, "", true},
+        {account, "12345678", {2, 3}, "999", true},
+        {password, std::string(16, 'a'), {16, 0}, "b", false},
+        {password, std::string(15, 'a'), {15, 0}, "b", true},
+    };
+    for (const Case& c : cases) {
+        c.field->setText(c.text);
+        EXPECT_EQ(c.taken, login->textField_shouldChangeCharactersInRange_replacementString(*c.field, c.range,
+                                                                                          c.replacement))
+            << c.text << " + " << c.replacement;
+    }
+
+    // The list opens under the account and picking the second account fills the field.
+    ASSERT_TRUE(h->tap(*h->findByName("m_downaccountBtn")));
+    h->advance(500);
+    ASSERT_TRUE(login->insertRowOpen());
+    EXPECT_EQ(3, login->tableView()->numberOfRowsInSection(0));
+    ASSERT_TRUE(h->tapRow(*login->insertTableView(), ui::IndexPath::indexPathForRow_inSection(1, 0)));
+    h->advance(500);
+    EXPECT_FALSE(login->insertRowOpen());
+    EXPECT_EQ("30000002", account->textValue());
+    EXPECT_EQ(2, login->tableView()->numberOfRowsInSection(0));
+}
+
+TEST_F(AccountFormsCase, SkipAndBackLeaveTheLoginForTheScreenItCameFrom) {
+    cells.add<PlainCell<72>>("Cell_Favorite_All").add<PlainCell<73>>("Other");
+    struct Case {
+        std::vector<std::string> above;  // over the user centre, the login on top
+        bool skip;
+        std::vector<std::string> left;  // over the user centre afterwards
+    };
+    const Case cases[] = {
+        {{"Cell_Favorite_All", "Other"}, true, {"Cell_Favorite_All"}},
+        {{"Other"}, true, {}},
+        {{"Cell_Favorite_All", "Other"}, false, {}},
+    };
+    for (const Case& c : cases) {
+        online();
+        UserQJEDBManger::Instance().setUserSkip(false);
+        std::vector<std::string> pushed = c.above;
+        pushed.push_back("Cell_Set_UserLogin");
+        startUserCentre(pushed);
+        ASSERT_TRUE(h->tap(*h->findByName(c.skip ? "m_skipBtn" : "m_returnBtn")));
+        h->advance(ui::kNavigationTransitionMs + 50);
+        std::vector<std::string> left;
+        for (size_t i = 1; i < navi_->viewControllers().size(); ++i)
+            left.push_back(CellFactory::classNameOf(*navi_->viewControllers()[i]));
+        std::vector<std::string> expected;
+        for (const auto& name : c.left) expected.push_back(name == "Cell_Favorite_All" ? "PlainCell<72>" : name);
+        EXPECT_EQ(expected, left) << c.skip;
+        EXPECT_EQ(c.skip, UserQJEDBManger::Instance().userSkip());
+        EXPECT_EQ(std::optional<std::string>(kPublicAccount), LoginUserInfo::Instance().userAccount());
+    }
+}
+
+// --- registration --------------------------------------------------------------------------
+
+struct SignUpCase {
+    const char* name;
+    bool completeProfile;
+};
+
+class SignUpTest : public AccountFormsCase, public ::testing::WithParamInterface<SignUpCase> {};
+
+TEST_P(SignUpTest, TheCodeOfThePictureShownSignsUpAndTheNewAccountIsLoggedIn) {
+    auto centre = startUserCentre({"Cell_Set_UserLogin", "Cell_Set_UserRegister"});
+    auto signUp = topAs<Cell_Set_UserRegister>();
+    ASSERT_NE(nullptr, signUp);
+    EXPECT_TRUE(signUp->QJPasswordTextField()->isSecureTextEntry()) << "hidden unless asked";
+    ASSERT_TRUE(h->waitUntil([&] { return !signUp->identifyImage().isNull(); }, kWaitMs));
+    // A tap on the picture replaces it and its time stamp together.
+    ASSERT_TRUE(h->tap(*signUp->identifyButton()));
+    ASSERT_TRUE(settled());
+    const auto codes = server().received("picture_codes").value("messages", nlohmann::json::array());
+    ASSERT_FALSE(codes.empty());
+    const std::string last = codes.back().get<std::string>();
+    const std::string stamp = last.substr(0, last.find(' '));
+    const std::string code = last.substr(last.find(' ') + 1);
+    EXPECT_EQ(stamp, std::to_string(signUp->timeStamp()));
+    EXPECT_FALSE(signUp->identifyImage().isNull());
+
+    signUp->autoGenerateQJAccount();
+    ASSERT_TRUE(settled());
+    const std::string account = signUp->QJAccountTextField()->textValue();
+    ASSERT_TRUE(Cell_Set_UserBase::checkQJAccount(account)) << account;
+    signUp->QJPasswordTextField()->setText("new&pass=1");
+    signUp->QJIdentityCodeField()->setText(code);
+    signUp->showPassword();
+    EXPECT_FALSE(signUp->QJPasswordTextField()->isSecureTextEntry());
+    if (GetParam().completeProfile) signUp->continueFinishMsg();
+    ASSERT_TRUE(h->tap(*h->findByName("m_finishBtn")));
+    ASSERT_TRUE(settled());
+
+    const auto sent = receivedOn("/account/user/register");
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(stamp, sent[0]["form"].value("checkid", ""));
+    EXPECT_EQ(code, sent[0]["form"].value("verify", ""));
+    EXPECT_EQ("", sent[0]["form"].value("safemail", "?"));
+    LoginUserInfo& user = LoginUserInfo::Instance();
+    EXPECT_EQ(UserLoginState::Online, user.userLogined());
+    EXPECT_EQ(std::optional<std::string>(account), user.userAccount());
+    EXPECT_EQ("峦汐" + account, user.nickName());
+    EXPECT_EQ(std::optional<std::string>(account), UserQJEDBManger::Instance().getAutoLoginAccount());
+    const auto history = UserQJEDBManger::Instance().getHistoryAccount();
+    EXPECT_NE(history.end(), std::find(history.begin(), history.end(), account));
+    const auto stack = navi_->viewControllers();
+    ASSERT_EQ(GetParam().completeProfile ? 2u : 1u, stack.size());
+    EXPECT_EQ(centre, stack[0]);
+    if (GetParam().completeProfile) {
+        EXPECT_EQ("PlainCell<70>", top());
+    } else {
+        EXPECT_EQ(account + "已登录", centre->details()[0]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, SignUpTest,
+                         ::testing::Values(SignUpCase{"BackToTheUserCentre", false},
+                                           SignUpCase{"ProfileEditorOnTop", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- a refused token on an account call ----------------------------------------------------
+
+struct RenewalCase {
+    const char* name;
+    nlohmann::json renewalFault;  // null: the renewal succeeds
+    size_t calls;
+    const char* top;  // class on top afterwards; null: the notice of a sign-in elsewhere
+};
+
+void PrintTo(const RenewalCase& c, std::ostream* out) { *out << c.name; }
+
+class RenewalTest : public AccountFormsCase, public ::testing::WithParamInterface<RenewalCase> {};
+
+TEST_P(RenewalTest, AnExpiredTokenIsRenewedOnceAndItsRefusalHandled) {
+    const RenewalCase& c = GetParam();
+    online();
+    auto centre = startUserCentre({"Cell_Set_UserManger"});
+    ASSERT_TRUE(knob("users/receive.json", {{"fault", "code"}, {"error_code", "21327"}, {"msg", "请重新授权"}}));
+    if (!c.renewalFault.is_null()) {
+        ASSERT_TRUE(knob("oauth2/access_token", c.renewalFault));
+    }
+    auto above = topAs<Cell>();
+    bool finished = false;
+    centre->callAccountService(
+        [](RespondMsgInfo& reply) {
+            UserMsgInfo info;
+            info.setQjAccount(LoginUserInfo::Instance().userAccount());
+            info.setInfoType(std::string("base"));
+            UserQJService::getUserMsgInfo_returnMsg(&info, &reply);
+        },
+        [&](const RespondMsgInfo& reply) { finished = reply.status() == RespondStatus::Success; });
+    if (!c.top) {
+        ASSERT_TRUE(h->waitUntil([&] { return centre->unlineAlert() && centre->unlineAlert()->isVisible(); }, kWaitMs));
+        ASSERT_TRUE(h->answer(0));
+    }
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(1u, renewals());
+    EXPECT_EQ(c.calls, receivedOn("/users/receive.json").size());
+    EXPECT_EQ(c.calls == 2, finished);
+    if (c.top) {
+        EXPECT_EQ(c.top, top());
+    } else {
+        EXPECT_EQ(navi_->viewControllers(), (Cell::Stack{centre}));
+        EXPECT_EQ(UserLoginState::Nobody, LoginUserInfo::Instance().userLogined());
+        EXPECT_EQ("登录后可以使用", centre->details()[0]);
+    }
+}
+
+const RenewalCase kRenewalCases[] = {
+    {"Renewed", nullptr, 2, "PlainCell<71>"},
+    {"LogInAgain", {{"fault", "code"}, {"error_code", "21320"}, {"msg", "请重新登录"}}, 1, "Cell_Set_UserLogin"},
+    {"SignedInElsewhere", {{"fault", "code"}, {"error_code", "21321"}, {"msg", "已在别处登录"}}, 1, nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Answers, RenewalTest, ::testing::ValuesIn(kRenewalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace pellox::test
