@@ -12,8 +12,6 @@
 #include "edbfixture/TempFolder.h"
 #include "engine/os/UserNotice.h"
 #include "platform/foundation/Paths.h"
-}
-
 #include "engine/settings/EDBManger.h"
 #include "engine/settings/EDBSettingSlot.h"
 #include "engine/sound/SoundManager.h"
