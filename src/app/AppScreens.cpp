@@ -6,11 +6,13 @@
 #include "screens/map/DriveCells.h"
 #include "screens/map/MapScreens.h"
 #include "screens/map/RouteOverviewScreens.h"
+#include "screens/settings/SettingsScreens.h"
 
 void App_RegisterScreens() {
     registerMapScreens();
     registerRouteOverviewScreens();
     registerDriveCells();
     registerBusWalkScreens();
+    registerSettingsScreens();
     Cell_Map_FU_Normal::setPhoneWatcherStarter([] { PhoneIF::GetInstance()->phoneCalling(); });
 }
