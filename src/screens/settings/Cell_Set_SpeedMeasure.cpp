@@ -126,6 +126,8 @@ void Cell_Set_SpeedMeasure::switchStateChanged(bool on) { m_bSwitchState = on ? 
 
 void Cell_Set_SpeedMeasure::dealClearMileage() {
     if (m_section1Context.size() > kDistanceRow) m_section1Context[kDistanceRow] = "0.0km";
+    // What the row shows now, so that the next tenth is measured from zero.
+    m_driveDistance = 0;
     reloadRow(kDistanceRow);
     carData::Instance().clearTotalDistance();
 }
