@@ -89,8 +89,8 @@ void Cell_Set_Compass::viewDidLoad() {
     m_CompassSmallView->addSubview(m_compassSmallImage);
     m_CompassSmallView->addSubview(m_compassSmallPinImage);
 
-    left = picture(Rect(5, 150, 60, 120), "left", "compass_left.png", 407);
-    right = picture(Rect(255, 150, 60, 120), "right", "compass_right.png", 408);
+    left = picture(Rect(30, 250, 40, 100), "left", "compass_left.png", 407);
+    right = picture(Rect(250, 250, 40, 100), "right", "compass_right.png", 408);
     view()->addSubview(left);
     view()->addSubview(right);
     view()->addSubview(m_CompassView);
