@@ -10,11 +10,7 @@
 
 using namespace pellox::ui;
 
-Cell_Set_DataClear::~Cell_Set_DataClear() {
-    if (!m_table) return;
-    m_table->setDataSource(nullptr);
-    m_table->setDelegate(nullptr);
-}
+Cell_Set_DataClear::~Cell_Set_DataClear() { releaseSetTable(m_table.get()); }
 
 void Cell_Set_DataClear::initMemberVal() {
     Cell_Set_Base::initMemberVal();
@@ -29,15 +25,7 @@ void Cell_Set_DataClear::viewDidLoad() {
     m_titleBar = SetTitleBar::make(*view(), "清除历史数据", [this] { dealReturnBtn(); }, "清除",
                                    [this] { dealClearData(); });
     m_titleBar.right->setName("m_naviRightBtn");
-    const Rect bounds = view()->bounds();
-    m_table = std::make_shared<TableView>(
-        Rect(0, SetTitleBar::kHeight, bounds.size.width, bounds.size.height - SetTitleBar::kHeight),
-        TableViewStyle::Grouped);
-    m_table->setName("m_tableView");
-    m_table->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
-    m_table->setDataSource(this);
-    m_table->setDelegate(this);
-    view()->addSubview(m_table);
+    m_table = makeSetTable(*view(), "m_tableView", this, this);
 }
 
 void Cell_Set_DataClear::viewWillAppear(bool animated) {

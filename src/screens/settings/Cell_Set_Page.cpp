@@ -27,28 +27,14 @@ void setSlot(int index, int value) { EDBManger::Instance().edb_db_set_single_val
 
 }  // namespace
 
-Cell_Set_Page::~Cell_Set_Page() { unhookTable(); }
-
-void Cell_Set_Page::unhookTable() {
-    if (!m_table) return;
-    m_table->setDataSource(nullptr);
-    m_table->setDelegate(nullptr);
-}
+Cell_Set_Page::~Cell_Set_Page() { releaseSetTable(m_table.get()); }
 
 void Cell_Set_Page::viewDidLoad() {
     Cell_Set_Base::viewDidLoad();
     initData();
     view()->setBackgroundColor(Color::rgb(0xE8ECF0));
     m_titleBar = SetTitleBar::make(*view(), "设置", [this] { dealReturnBtn(); });
-    const Rect bounds = view()->bounds();
-    m_table = std::make_shared<TableView>(
-        Rect(0, SetTitleBar::kHeight, bounds.size.width, bounds.size.height - SetTitleBar::kHeight),
-        TableViewStyle::Grouped);
-    m_table->setName("mTableView");
-    m_table->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
-    m_table->setDataSource(this);
-    m_table->setDelegate(this);
-    view()->addSubview(m_table);
+    m_table = makeSetTable(*view(), "mTableView", this, this);
 }
 
 void Cell_Set_Page::viewWillAppear(bool animated) {

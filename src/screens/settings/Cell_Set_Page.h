@@ -73,7 +73,6 @@ class Cell_Set_Page : public Cell_Set_Base, public pellox::ui::TableViewDataSour
   private:
     std::shared_ptr<pellox::ui::Switch> makeSwitch(int tag, const std::string& name, bool on,
                                                    void (Cell_Set_Page::*changed)(bool));
-    void unhookTable();
 
     SetTitleBar m_titleBar;
     std::shared_ptr<pellox::ui::TableView> m_table;

@@ -38,11 +38,7 @@ std::string km(float value) {
 
 }  // namespace
 
-Cell_Set_SpeedMeasure::~Cell_Set_SpeedMeasure() {
-    if (!m_table) return;
-    m_table->setDataSource(nullptr);
-    m_table->setDelegate(nullptr);
-}
+Cell_Set_SpeedMeasure::~Cell_Set_SpeedMeasure() { releaseSetTable(m_table.get()); }
 
 void Cell_Set_SpeedMeasure::initSetDelegate() {
     Cell_Set_Base::initSetDelegate();
@@ -72,15 +68,7 @@ void Cell_Set_SpeedMeasure::viewDidLoad() {
     view()->setBackgroundColor(Color::rgb(0xE8ECF0));
     m_titleBar = SetTitleBar::make(*view(), "测速", [this] { dealReturnBtn(); }, "清零", [this] { dealClearMileage(); });
     m_titleBar.right->setName("clearMileageBtn");
-    const Rect bounds = view()->bounds();
-    m_table = std::make_shared<TableView>(
-        Rect(0, SetTitleBar::kHeight, bounds.size.width, bounds.size.height - SetTitleBar::kHeight),
-        TableViewStyle::Grouped);
-    m_table->setName("m_tableView");
-    m_table->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
-    m_table->setDataSource(this);
-    m_table->setDelegate(this);
-    view()->addSubview(m_table);
+    m_table = makeSetTable(*view(), "m_tableView", this, this);
 }
 
 void Cell_Set_SpeedMeasure::viewWillDisappear(bool animated) {

@@ -13,11 +13,7 @@ namespace {
 const char* const kToolScreens[] = {"Cell_Set_SpeedMeasure", "Cell_Set_DistanceMeasure", "Cell_Set_Compass"};
 }
 
-Cell_Set_ToolBox::~Cell_Set_ToolBox() {
-    if (!m_table) return;
-    m_table->setDataSource(nullptr);
-    m_table->setDelegate(nullptr);
-}
+Cell_Set_ToolBox::~Cell_Set_ToolBox() { releaseSetTable(m_table.get()); }
 
 void Cell_Set_ToolBox::initMemberVal() {
     Cell_Set_Base::initMemberVal();
@@ -28,15 +24,7 @@ void Cell_Set_ToolBox::viewDidLoad() {
     Cell_Set_Base::viewDidLoad();
     view()->setBackgroundColor(Color::rgb(0xE8ECF0));
     m_titleBar = SetTitleBar::make(*view(), "工具箱", [this] { dealReturnBtn(); }, "首页", [this] { dealMaxReturnCell(); });
-    const Rect bounds = view()->bounds();
-    m_table = std::make_shared<TableView>(
-        Rect(0, SetTitleBar::kHeight, bounds.size.width, bounds.size.height - SetTitleBar::kHeight),
-        TableViewStyle::Grouped);
-    m_table->setName("m_tableView");
-    m_table->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
-    m_table->setDataSource(this);
-    m_table->setDelegate(this);
-    view()->addSubview(m_table);
+    m_table = makeSetTable(*view(), "m_tableView", this, this);
 }
 
 void Cell_Set_ToolBox::dealReturnBtn() { returnLastCell(true); }

@@ -3,6 +3,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/table/TableView.h"
 
 using namespace pellox::ui;
 
@@ -44,4 +45,24 @@ SetTitleBar SetTitleBar::make(View& parent, const std::string& title, std::funct
     }
     parent.addSubview(t.bar);
     return t;
+}
+
+std::shared_ptr<TableView> makeSetTable(View& parent, const std::string& name, TableViewDataSource* source,
+                                        TableViewDelegate* delegate) {
+    const Rect bounds = parent.bounds();
+    auto table = std::make_shared<TableView>(
+        Rect(0, SetTitleBar::kHeight, bounds.size.width, bounds.size.height - SetTitleBar::kHeight),
+        TableViewStyle::Grouped);
+    table->setName(name);
+    table->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
+    table->setDataSource(source);
+    table->setDelegate(delegate);
+    parent.addSubview(table);
+    return table;
+}
+
+void releaseSetTable(TableView* table) {
+    if (!table) return;
+    table->setDataSource(nullptr);
+    table->setDelegate(nullptr);
 }

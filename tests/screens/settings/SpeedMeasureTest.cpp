@@ -3,9 +3,8 @@
 // matching thread still delivers positions.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
 
+#include "MatchingThreadDrive.h"
 #include "ServiceTestEnv.h"
 #include "SettingsCase.h"
 #include "engine/events/EventIds.h"
@@ -18,7 +17,6 @@
 #include "screens/framework/UILib_UIDef.h"
 #include "screens/settings/Cell_Set_SpeedMeasure.h"
 #include "screens/settings/carData.h"
-#include "wait/WaitFor.h"
 
 namespace pellox::test {
 namespace {
@@ -160,32 +158,18 @@ TEST_F(SpeedMeasureTest, AScreenDestroyedWhileFixesArriveIsNeverCalled) {
     auto screen = push<Cell_Set_SpeedMeasure>("Cell_Set_SpeedMeasure");
     ASSERT_TRUE(screen);
 
-    std::atomic<bool> stop{false};
-    std::atomic<int> fed{0};
     const std::vector<LocationInt> fixes = net.drive("AB", roadnettest::DriveOptions(13.9));
     ASSERT_GT(fixes.size(), 10u);
-    std::thread drive([&] {
-        RoadMatchingService* service = RoadMatchingService::Instance();
-        for (const LocationInt& fix : fixes) {
-            if (stop) break;
-            LocationOut out;
-            static_cast<LocationInt&>(out) = fix;
-            service->engine().addPos(out);
-            service->setEvent();
-            waitFor([&] { return service->engine().waitingFixes() == 0; });
-            ++fed;
-        }
-    });
+    MatchingThreadDrive drive(fixes);
     EXPECT_TRUE(h->waitUntil([&] { return row(*screen, 0) == "50km/h"; }, 20000)) << row(*screen, 0);
 
-    const int fedBefore = fed.load();
+    const int fedBefore = drive.fed();
     std::weak_ptr<Cell_Set_SpeedMeasure> gone = screen;
     popScreen();
     screen.reset();
     EXPECT_TRUE(gone.expired());
-    h->waitUntil([&] { return fed.load() >= fedBefore + 3 || fed.load() == static_cast<int>(fixes.size()); }, 20000);
-    stop = true;
-    drive.join();
+    h->waitUntil([&] { return drive.fed() >= fedBefore + 3 || drive.allFed(); }, 20000);
+    drive.stop();
     h->settle();
     RoadMatchingService::Release();
 }
