@@ -8,6 +8,7 @@
 #include "screens/map/MapScreens.h"
 #include "screens/map/RouteOverviewScreens.h"
 #include "screens/search/SearchScreens.h"
+#include "screens/settings/SettingsScreens.h"
 
 void App_RegisterScreens() {
     registerMapScreens();
@@ -16,5 +17,6 @@ void App_RegisterScreens() {
     registerBusWalkScreens();
     registerSearchScreens();
     registerAccountScreens();
+    registerSettingsScreens();
     Cell_Map_FU_Normal::setPhoneWatcherStarter([] { PhoneIF::GetInstance()->phoneCalling(); });
 }

@@ -60,6 +60,8 @@ class AppTour {
 
   private:
     bool launch();
+    bool settingsAndTools();
+    bool switchDarkMapInSettings(bool on);
     bool findPlace(const std::string& keyword);
     // The place as destination (from the tour's start rather than the car's position when
     // asked), the planner opened over the main map.

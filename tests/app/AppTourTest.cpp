@@ -107,8 +107,12 @@ void tourShowsEachStep(const char* name) {
         EXPECT_TRUE(mapDrawn(shots[picture])) << picture << ": no map drawn";
     }
     EXPECT_EQ(shots.count("05-bus-plan"), 1u) << "the bus plan's steps";
-    ASSERT_EQ(shots.count("01-dark-map"), 1u);
-    EXPECT_LT(meanLuminance(shots["01-dark-map"]), 0.5f * meanLuminance(shots["01-main-map"]));
+    for (const char* dark : {"01-dark-map", "01-settings-dark-map"}) {
+        ASSERT_EQ(shots.count(dark), 1u) << dark;
+        EXPECT_LT(meanLuminance(shots[dark]), 0.5f * meanLuminance(shots["01-main-map"])) << dark;
+    }
+    ASSERT_EQ(shots.count("01-distance-measure"), 1u);
+    EXPECT_TRUE(mapDrawn(shots["01-distance-measure"]));
     // The bubble stands dark over the place, which the map centres.
     EXPECT_GE(count(shots["02-bubble"], {140, 212, 180, 224}, [](const Color& c) { return luminance(c) < 0.3f; }),
               40);

@@ -1,5 +1,6 @@
 #include "screens/framework/UILib_UIDef.h"
 
+#include <atomic>
 #include <cassert>
 #include <memory>
 
@@ -47,16 +48,29 @@ SharedState& state() {
     return s;
 }
 
+int guideStateOf(const GuideFlags& g) {
+    if (g.demo) return 2;
+    if (g.drive) return 1;
+    if (g.bus) return 3;
+    if (g.walk) return 4;
+    return 0;
+}
+
+// Mirrors the guide flags for readers on other threads.
+std::atomic<int> g_guideState{0};
+
 void setGuideFlag(uint8_t GuideFlags::*flag, uint8_t on) {
     GuideFlags& g = state().guide;
     if (on == 0) {
         g.*flag = 0;
+        g_guideState.store(guideStateOf(g));
         return;
     }
     const uint8_t startChanged = g.startChanged;
     g = GuideFlags{};
     g.startChanged = startChanged;
     g.*flag = on;
+    g_guideState.store(guideStateOf(g));
 }
 
 UserDataInfo* lazyPoint(std::unique_ptr<UserDataInfo>& slot) {
@@ -80,16 +94,14 @@ uint8_t UILib_UIDef::getIsBusState() { return state().guide.bus; }
 void UILib_UIDef::setIsWalkState(uint8_t on) { setGuideFlag(&GuideFlags::walk, on); }
 uint8_t UILib_UIDef::getIsWalkState() { return state().guide.walk; }
 
-void UILib_UIDef::setAllStateNone() { state().guide = GuideFlags{}; }
-
-int UILib_UIDef::getGuideState() {
-    const GuideFlags& g = state().guide;
-    if (g.demo) return 2;
-    if (g.drive) return 1;
-    if (g.bus) return 3;
-    if (g.walk) return 4;
-    return 0;
+void UILib_UIDef::setAllStateNone() {
+    state().guide = GuideFlags{};
+    g_guideState.store(0);
 }
+
+int UILib_UIDef::getGuideState() { return guideStateOf(state().guide); }
+
+int UILib_UIDef::getGuideStateAnyThread() { return g_guideState.load(); }
 
 bool UILib_UIDef::getIsChangeStart() {
     SharedState& s = state();

@@ -60,6 +60,8 @@ class UILib_UIDef {
     static void setAllStateNone();
     // 0 none, 1 drive, 2 demo, 3 bus, 4 walk (demo wins over drive, drive over bus, bus over walk).
     static int getGuideState();
+    // The same, from any thread (listeners on the matching thread).
+    static int getGuideStateAnyThread();
     // YES when the saved start is not the user's own position; also kept as the start-changed flag.
     static bool getIsChangeStart();
 

@@ -2,17 +2,15 @@
 // service while the screen that shows the board is popped and destroyed.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
-#include <thread>
 
 #include "MapScreenCase.h"
+#include "MatchingThreadDrive.h"
 #include "ServiceTestEnv.h"
 #include "matching/service/RoadMatchingService.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "screens/map/MapSpeedBoard.h"
-#include "wait/WaitFor.h"
 
 namespace pellox::test {
 namespace {
@@ -35,12 +33,6 @@ class SpeedScreen : public Cell_MapBase {
     std::shared_ptr<MapSpeedBoard> board;
 };
 
-LocationOut asQueued(const LocationInt& fix) {
-    LocationOut out;
-    static_cast<LocationInt&>(out) = fix;
-    return out;
-}
-
 TEST_F(MapScreenCase, ASpeedBoardWhoseScreenIsDestroyedDuringADriveIsNeverCalled) {
     const roadnettest::TextNetwork net(kStraightRoad, {"main: A B"});
     servicetest::NetworkEnv env(net);
@@ -50,33 +42,21 @@ TEST_F(MapScreenCase, ASpeedBoardWhoseScreenIsDestroyedDuringADriveIsNeverCalled
     navi_->pushViewController_animated(screen, false);
     h->advance(ui::kNavigationTransitionMs + 50);
 
-    std::atomic<bool> stop{false};
-    std::atomic<int> fed{0};
     const std::vector<LocationInt> fixes = net.drive("AB", roadnettest::DriveOptions(13.9));
     ASSERT_GT(fixes.size(), 10u);
-    std::thread drive([&] {
-        RoadMatchingService* service = RoadMatchingService::Instance();
-        for (const LocationInt& fix : fixes) {
-            if (stop) break;
-            service->engine().addPos(asQueued(fix));
-            service->setEvent();
-            waitFor([&] { return service->engine().waitingFixes() == 0; });
-            ++fed;
-        }
-    });
+    MatchingThreadDrive drive(fixes);
     EXPECT_TRUE(h->waitUntil([&] { return screen->label->textValue() == "50km/h"; }, 20000))
         << screen->label->textValue();
 
     // Popped and destroyed while the drive goes on.
-    const int fedBefore = fed.load();
+    const int fedBefore = drive.fed();
     std::weak_ptr<SpeedScreen> gone = screen;
     navi_->popViewControllerAnimated(false);
     h->advance(ui::kNavigationTransitionMs + 50);
     screen.reset();
     EXPECT_TRUE(gone.expired());
-    h->waitUntil([&] { return fed.load() >= fedBefore + 3 || fed.load() == static_cast<int>(fixes.size()); }, 20000);
-    stop = true;
-    drive.join();
+    h->waitUntil([&] { return drive.fed() >= fedBefore + 3 || drive.allFed(); }, 20000);
+    drive.stop();
     h->settle();
     RoadMatchingService::Release();
 }

@@ -1,0 +1,19 @@
+#include "screens/settings/SettingsScreens.h"
+
+#include "screens/framework/CellFactory.h"
+#include "screens/settings/Cell_Set_Compass.h"
+#include "screens/settings/Cell_Set_DataClear.h"
+#include "screens/settings/Cell_Set_DistanceMeasure.h"
+#include "screens/settings/Cell_Set_Page.h"
+#include "screens/settings/Cell_Set_SpeedMeasure.h"
+#include "screens/settings/Cell_Set_ToolBox.h"
+
+void registerSettingsScreens() {
+    CellFactory& factory = CellFactory::Instance();
+    factory.registerCell<Cell_Set_Page>("Cell_Set_Page");
+    factory.registerCell<Cell_Set_DataClear>("Cell_Set_DataClear");
+    factory.registerCell<Cell_Set_ToolBox>("Cell_Set_ToolBox");
+    factory.registerCell<Cell_Set_SpeedMeasure>("Cell_Set_SpeedMeasure");
+    factory.registerCell<Cell_Set_DistanceMeasure>("Cell_Set_DistanceMeasure");
+    factory.registerCell<Cell_Set_Compass>("Cell_Set_Compass");
+}

@@ -1,0 +1,121 @@
+// The compass: the dial and the text follow the heading of a compass receiver, the dial
+// shrinks once per browse episode, and the map's taps and long presses are off while
+// the compass is shown.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "SettingsCase.h"
+#include "engine/settings/EDBSettingSlot.h"
+#include "map/control/BMKMapControl.h"
+#include "matching/location/LocationProvider.h"
+#include "overlay/facade/MapInterface.h"
+#include "platform/location/HeadingSource.h"
+#include "platform/location/LocationManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "screens/framework/UIEventSendAndBind.h"
+#include "screens/settings/Cell_Set_Compass.h"
+#include "screens/map/MapSpeedBoard.h"
+#include "screens/settings/Cell_Set_SpeedMeasure.h"
+
+namespace pellox::test {
+namespace {
+
+constexpr uint32_t kNorthUpWord = 0x1000000;
+
+class CompassTest : public SettingsCase {
+  protected:
+    void SetUp() override {
+        SettingsCase::SetUp();
+        LocationProvider& provider = LocationProvider::GetInstance();
+        provider.Init();
+        provider.hooks().fireEvent = [](uint16_t id) { UIEventSendAndBind::fireEvent(id); };
+        auto source = std::make_unique<location::HeadingSource>(nullptr, 10.0);
+        compass_ = source.get();
+        location::LocationManager::setSource(std::move(source));
+        provider.StartGyro();
+        h->settle();
+    }
+    void TearDown() override {
+        LocationProvider::GetInstance().StopGyro();
+        location::LocationManager::setSource(nullptr);
+        LocationProvider::GetInstance().hooks().fireEvent = nullptr;
+        SettingsCase::TearDown();
+    }
+    void heading(double degrees) {
+        compass_->setHeading(degrees);
+        h->settle();
+    }
+    location::HeadingSource* compass_ = nullptr;
+};
+
+double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+
+TEST_F(CompassTest, TheDialTurnsAgainstTheHeadingAndTheTextShowsWholeDegrees) {
+    auto screen = push<Cell_Set_Compass>("Cell_Set_Compass");
+    ASSERT_TRUE(screen);
+    EXPECT_EQ("10º", screen->m_angleShow->text()) << "the last heading at once";
+    heading(359.7);
+    EXPECT_EQ("359º", screen->m_angleShow->text());
+    EXPECT_NEAR(radians(-359.7), screen->m_compassImage->rotation(), 1e-5);
+    EXPECT_NEAR(radians(-359.7), screen->m_compassSmallPinImage->rotation(), 1e-5);
+}
+
+TEST_F(CompassTest, TheDialShrinksOncePerBrowseEpisode) {
+    auto screen = push<Cell_Set_Compass>("Cell_Set_Compass");
+    const uint32_t browse = kMapViewBrowse | kNorthUpWord;
+    const uint32_t follow = kMapViewFollow | Cell_Set_Compass::kHeadingUp;
+    screen->sdkMapState(browse);
+    screen->sdkMapState(browse);
+    EXPECT_EQ(1, screen->shrinkCount());
+    h->advance(1000);
+    EXPECT_TRUE(screen->m_CompassView->isHidden());
+    EXPECT_FALSE(screen->m_CompassSmallView->isHidden());
+
+    screen->sdkMapState(follow);
+    h->advance(1000);
+    EXPECT_FALSE(screen->m_CompassView->isHidden());
+    EXPECT_TRUE(screen->m_CompassSmallView->isHidden());
+    EXPECT_DOUBLE_EQ(1.0, screen->m_CompassView->scale());
+    EXPECT_DOUBLE_EQ(230 + 80 - 80, screen->m_CompassView->frame().origin.y) << "heading up sits 80 points lower";
+    EXPECT_EQ(nullptr, screen->left->superview()) << "side pictures leave once the map follows";
+
+    screen->sdkMapState(browse);
+    EXPECT_EQ(2, screen->shrinkCount());
+}
+
+TEST_F(CompassTest, MapGesturesAreOffWhileShownAndBackAfterwardsAlsoUnderTheSpeedScreen) {
+    setIntSlot(EDBSettingSlot::Int::SpeedBoard, 0);
+    auto screen = push<Cell_Set_Compass>("Cell_Set_Compass");
+    EXPECT_EQ(0, MapInterface::getTapGestureState());
+    EXPECT_EQ(0, MapInterface::getLongPressGestureState());
+    EXPECT_TRUE(screen->m_carSpeedView->isHidden()) << "speed board switched off";
+
+    screen->goToSpeedCell();
+    h->advance(ui::kNavigationTransitionMs + 50);
+    ASSERT_TRUE(dynamic_cast<Cell_Set_SpeedMeasure*>(navi_->topViewController()));
+    EXPECT_EQ(1, MapInterface::getTapGestureState());
+    EXPECT_EQ(16, MapInterface::getLongPressGestureState());
+    popScreen();
+    EXPECT_EQ(0, MapInterface::getTapGestureState());
+    popScreen();
+    EXPECT_EQ(1, MapInterface::getTapGestureState());
+    EXPECT_EQ(16, MapInterface::getLongPressGestureState());
+}
+
+TEST_F(CompassTest, TheSpeedShowsWhenTheBoardIsOn) {
+    setIntSlot(EDBSettingSlot::Int::SpeedBoard, 1);
+    auto screen = push<Cell_Set_Compass>("Cell_Set_Compass");
+    EXPECT_FALSE(screen->m_carSpeedView->isHidden());
+    LocationOut fix;
+    fix.speed = 13.9f;
+    screen->speedBoard()->onLocationChanged(fix);
+    h->settle();
+    EXPECT_EQ("50km/h", screen->m_carSpeedLabel->text());
+}
+
+}  // namespace
+}  // namespace pellox::test
