@@ -6,6 +6,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
+#include "screens/search/CitySrchHistory.h"
 #include "search/hub/SrchServerIF.h"
 
 using namespace pellox::ui;
@@ -52,8 +53,7 @@ void Cell_Set_DataClear::clearData() {
     if (m_stCellState[0] != kAccessoryCheck) return;
     for (SrchType type : {kSrchName, kSrchAroundName, kSrchBusRoutesFound, kSrchBusStationsFound, kSrchRoad})
         SrchServerIF::clearSrchHistoryInputRecords(type);
-    // The typed city names join here once the area screens' store exists
-    // (CitySrchHistory::clearSrchHistroyRecords on its shared instance).
+    CitySrchHistory::Instance().clearSrchHistroyRecords();
 }
 
 void Cell_Set_DataClear::dealReturnBtn() { returnLastCell(true); }
