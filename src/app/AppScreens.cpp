@@ -6,6 +6,7 @@
 #include "screens/map/DriveCells.h"
 #include "screens/map/MapScreens.h"
 #include "screens/map/RouteOverviewScreens.h"
+#include "screens/messages/MessageScreens.h"
 #include "screens/search/SearchScreens.h"
 
 void App_RegisterScreens() {
@@ -14,5 +15,6 @@ void App_RegisterScreens() {
     registerDriveCells();
     registerBusWalkScreens();
     registerSearchScreens();
+    registerMessageScreens();
     Cell_Map_FU_Normal::setPhoneWatcherStarter([] { PhoneIF::GetInstance()->phoneCalling(); });
 }
