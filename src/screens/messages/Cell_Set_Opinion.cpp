@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/events/EventIds.h"
+#include "guide/events/RGDelegate.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -43,6 +44,7 @@ std::string textOf(const FeedBackInfo& info) { return std::string(info.context, 
 }  // namespace
 
 Cell_Set_Opinion::~Cell_Set_Opinion() {
+    RGDelegate::Instance().deallocRGDelegate(this);
     if (m_feedBack_Opinion) m_feedBack_Opinion->setDelegate(nullptr);
     if (m_textView) m_textView->setDelegate(nullptr);
 }
@@ -105,6 +107,8 @@ void Cell_Set_Opinion::viewDidLoad() {
 
 void Cell_Set_Opinion::viewWillAppear(bool animated) {
     Cell_Set_Base::viewWillAppear(animated);
+    RGDelegate::Instance().deallocRGDelegate(this);
+    RGDelegate::Instance().setRGDelegate(this);
     m_feedBack_Opinion->reloadData();
 }
 
@@ -115,6 +119,7 @@ void Cell_Set_Opinion::viewDidAppear(bool animated) {
 
 void Cell_Set_Opinion::viewWillDisappear(bool animated) {
     Cell_Set_Base::viewWillDisappear(animated);
+    RGDelegate::Instance().deallocRGDelegate(this);
     MenuController::shared().setMenuVisible_animated(false, false);
     UIUserFeedBack::Instance().deleteFailFeedBack();
     UILib_UIDef::setNewOpinion(0);
@@ -123,9 +128,8 @@ void Cell_Set_Opinion::viewWillDisappear(bool animated) {
 void Cell_Set_Opinion::bindME() {
     Cell_Set_Base::bindME();
     SubscribeEvent_usEventID(EVENT_ID_FEEDBACK_CHAT_RECEIVED, [this](const auto&) { chatRecibdSucceed(); });
-    // The sent message shows the server's time, a failed one its resend link, at once.
+    // The sent message shows the server's time at once.
     SubscribeEvent_usEventID(EVENT_ID_FEEDBACK_SENT, [this](const auto&) { chatRecibdSucceed(); });
-    SubscribeEvent_usEventID(EVENT_ID_FEEDBACK_SEND_FAIL, [this](const auto&) { chatRecibdSucceed(); });
     SubscribeEvent_strEventID(kKeyboardWillShowNotification, [this](const auto& note) { keyboardShown(note); });
     SubscribeEvent_strEventID(kKeyboardWillHideNotification, [this](const auto& note) { keyboardHidden(note); });
 }
@@ -322,6 +326,14 @@ void Cell_Set_Opinion::deleteOpinionDataFromEDB() {
 void Cell_Set_Opinion::chatRecibdSucceed() {
     if (!isViewLoaded()) return;
     rebuildAndReload();
+}
+
+int Cell_Set_Opinion::dealChatRecondFail() {
+    if (isViewLoaded()) {
+        rebuildAndReload();
+        scrollToLastRow(true);
+    }
+    return 1;
 }
 
 void Cell_Set_Opinion::FeedbackInfoResponse_didGroupSelectRowAtIndexPath(const IndexPath& path) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "guide/events/RGProtocol.h"
 #include "platform/ui/text/TextView.h"
 #include "screens/framework/CellFamilies.h"
 #include "screens/messages/Actor_Feedback_Opinion.h"
@@ -24,7 +25,8 @@ struct FeedBackChatRow {
 class Cell_Set_Opinion : public Cell_Set_Base,
                          public Feedback_TableView,
                          public Actor_Height_Chang_Cell_Delegate,
-                         public pellox::ui::TextViewDelegate {
+                         public pellox::ui::TextViewDelegate,
+                         public RGProtocol {
   public:
     static constexpr int kMaxTextLength = 500;  // UTF-16 units
     static constexpr const char* kResendText = "发送失败,点击重新发送";
@@ -50,6 +52,8 @@ class Cell_Set_Opinion : public Cell_Set_Base,
     void dealReturnBtn();
     void deleteOpinionDataFromEDB();
     void chatRecibdSucceed();
+    // A send failed: the message shows its resend link at once; the notice goes on to the toast.
+    int dealChatRecondFail() override;
 
     int getFeedbackInfoCnt() override { return static_cast<int>(m_stFeedBackInfo.size()); }
     std::shared_ptr<Actor_Height_Chang_Cell> getFeedbackInfoCell_cellGroupIndexPath(
