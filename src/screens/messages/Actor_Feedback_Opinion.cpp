@@ -66,9 +66,8 @@ std::shared_ptr<TableViewCell> Actor_Feedback_Opinion::tableView_cellForRowAtInd
     return std::make_shared<TableViewCell>(TableViewCellStyle::Default, "Actor_Height_Chang_Cell");
 }
 
-bool Actor_Feedback_Opinion::tableView_canEditRowAtIndexPath(TableView&, const IndexPath& path) {
-    return m_Feedback_delegate && m_Feedback_delegate->Feedback_canEditRowAtIndexPath(path);
-}
+// The rows draw their own check marks; the table's editing controls never show.
+bool Actor_Feedback_Opinion::tableView_canEditRowAtIndexPath(TableView&, const IndexPath&) { return false; }
 
 void Actor_Feedback_Opinion::tableView_didSelectRowAtIndexPath(TableView& table, const IndexPath& path) {
     table.deselectRowAtIndexPath_animated(path, false);

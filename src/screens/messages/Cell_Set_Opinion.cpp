@@ -199,7 +199,10 @@ std::shared_ptr<Actor_Height_Chang_Cell> Cell_Set_Opinion::getFeedbackInfoCell_c
 
     const double bubbleW = textSize.width + 20 + (own ? 0 : 6);
     const double bubbleH = textSize.height + 20;
-    const double bubbleX = own ? m_fCellWidth - kBubbleEdge - bubbleW : kBubbleEdge;
+    // In edit mode the content moves right to make room for the check mark: own bubbles
+    // keep to the width left so none runs off the screen.
+    const double room = m_fCellWidth - (m_bEdit ? Actor_Height_Chang_Cell::kEditShift : 0);
+    const double bubbleX = own ? room - kBubbleEdge - bubbleW : kBubbleEdge;
     auto bubble = std::make_shared<ImageView>(
         imageNamed(own ? "sys_op_send_green_bg.png" : "sys_op_send_grey_bg.png").stretchableImage(21, 14));
     bubble->setName("m_bubble");
@@ -209,7 +212,9 @@ std::shared_ptr<Actor_Height_Chang_Cell> Cell_Set_Opinion::getFeedbackInfoCell_c
     content.addSubview(bubble);
 
     if (own && row->info.ret == 2) {
-        auto resend = std::make_shared<Button>(Rect(bubbleX + bubbleW / 2 - 70, bubbleH, 140, kResendHeight));
+        constexpr double kResendWidth = 140;
+        const double x = std::clamp(bubbleX + bubbleW / 2 - kResendWidth / 2, 0.0, room - kResendWidth - 4);
+        auto resend = std::make_shared<Button>(Rect(x, bubbleH, kResendWidth, kResendHeight));
         resend->setName("m_resendBtn");
         resend->setTag(Actor_Height_Chang_Cell::kTagResend + path.row);
         resend->setTitle_forState(kResendText, kControlStateNormal);

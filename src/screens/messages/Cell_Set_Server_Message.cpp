@@ -20,13 +20,15 @@ constexpr int kTagRowTime = 3;
 const Color kReadGround = Color::rgb(0xF5F5F5);
 const Color kUnreadInk = Color::rgb(0xFF8C00);
 
-std::shared_ptr<Label> rowLabel(TableViewCell& cell, int tag, const Rect& frame, double size) {
+// Labels follow the content view as edit mode narrows it.
+std::shared_ptr<Label> rowLabel(TableViewCell& cell, int tag, const Rect& frame, double size, unsigned resizing) {
     if (auto* found = dynamic_cast<Label*>(cell.contentView()->viewWithTag(tag)))
         return std::static_pointer_cast<Label>(found->shared_from_this());
     auto label = std::make_shared<Label>(frame);
     label->setTag(tag);
     label->setFont(Font::systemFont(size));
     label->setBackgroundColor(clearColor());
+    label->setAutoresizingMask(resizing);
     cell.contentView()->addSubview(label);
     return label;
 }
@@ -75,13 +77,13 @@ std::shared_ptr<TableViewCell> Cell_Set_Server_Message::tableView_cellForRowAtIn
     if (path.row < 0 || path.row >= static_cast<int>(m_array.size())) return cell;
     const PushServerMessageInfo& info = m_array[path.row];
     const double width = table.bounds().size.width;
-    auto title = rowLabel(*cell, kTagTitle, Rect(12, 6, width - 70, 24), 16);
+    auto title = rowLabel(*cell, kTagTitle, Rect(12, 6, width - 70, 24), 16, kFlexibleWidth);
     title->setText(info.titleInfo);
-    auto read = rowLabel(*cell, kTagRead, Rect(width - 52, 6, 40, 24), 14);
+    auto read = rowLabel(*cell, kTagRead, Rect(width - 52, 6, 40, 24), 14, kFlexibleLeftMargin);
     read->setTextAlignment(TextAlignment::Right);
     read->setText(info.read ? kReadText : kUnreadText);
     read->setTextColor(info.read ? Color::rgb(0x8A8A8A) : kUnreadInk);
-    auto time = rowLabel(*cell, kTagRowTime, Rect(12, 32, width - 24, 18), 12);
+    auto time = rowLabel(*cell, kTagRowTime, Rect(12, 32, width - 24, 18), 12, kFlexibleWidth);
     time->setTextColor(Color::rgb(0x8A8A8A));
     time->setText(messageui::timeText(info.time));
     cell->setBackgroundColor(info.read ? kReadGround : whiteColor());

@@ -110,6 +110,7 @@ TEST_F(FeedbackChatTest, SentMessageShowsAtOnceThenCarriesTheServersTime) {
     EXPECT_EQ(messageui::timeText(kConfirmedTime), line->textValue());
     EXPECT_EQ(nullptr, h->findByText(Cell_Set_Opinion::kResendText));
     EXPECT_TRUE(controlsClear(*h));
+    shot("messages-feedback-sent");
 }
 
 TEST_F(FeedbackChatTest, ServerDownMarksTheMessageFailedAndLeavingDropsIt) {
@@ -126,6 +127,7 @@ TEST_F(FeedbackChatTest, ServerDownMarksTheMessageFailedAndLeavingDropsIt) {
     ui::View* resend = h->findByText(Cell_Set_Opinion::kResendText);
     ASSERT_NE(nullptr, resend);
     EXPECT_TRUE(controlsClear(*h));
+    shot("messages-feedback-failed");
 
     ASSERT_TRUE(h->tap(*resend));
     ASSERT_TRUE(waitMain([&] { return feedback.sendsDone() == before + 2; }));
@@ -212,6 +214,7 @@ TEST_F(FeedbackChatTest, NewestSixteenOldestFirstAndEditSelectionFollowsTheMessa
     ASSERT_NE(nullptr, rowOf("m10"));
     EXPECT_TRUE(rowOf("m10")->getImageState());
     EXPECT_FALSE(rowOf("m11")->getImageState());
+    shot("messages-feedback-edit");
 
     ASSERT_TRUE(h->tap(*h->findByName("m_button_delete")));
     h->settle();

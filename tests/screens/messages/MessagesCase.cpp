@@ -1,5 +1,8 @@
 #include "MessagesCase.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "ServerEnv.h"
 #include "engine/os/THP.h"
 #include "engine/settings/EDBManger.h"
@@ -70,6 +73,13 @@ bool MessagesCase::waitMain(const std::function<bool()>& condition) {
         foundation::settleMainQueue();
         return condition();
     });
+}
+
+void MessagesCase::shot(const std::string& name) {
+    const char* dir = std::getenv("PELLOX_UI_OUTPUT");
+    if (!dir) return;
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(h->saveScreenshot(std::string(dir) + "/" + name + ".png"));
 }
 
 PushServerMessageInfo MessagesCase::pushed(double time, const std::string& title, const std::string& body, int read) {

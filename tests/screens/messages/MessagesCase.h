@@ -32,6 +32,8 @@ class MessagesCase : public ::testing::Test {
     std::string toastText();
     // Settles the main queue until the condition holds (bounded).
     bool waitMain(const std::function<bool()>& condition);
+    // A screenshot into $PELLOX_UI_OUTPUT, when set.
+    void shot(const std::string& name);
     static PushServerMessageInfo pushed(double time, const std::string& title, const std::string& body, int read);
 
     std::optional<UiHarness> h;

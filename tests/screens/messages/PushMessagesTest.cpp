@@ -53,6 +53,7 @@ TEST_F(PushMessagesTest, OpeningAnUnreadMessageMarksItReadAndShowsItsBodyAsText)
     EXPECT_EQ(Cell_Set_Server_Message::kReadText, rowLabel(1, 2));
     EXPECT_EQ(messageui::timeText(1765030000), rowLabel(0, 3));
     EXPECT_TRUE(controlsClear(*h));
+    shot("messages-push-list");
 
     ASSERT_TRUE(h->tapRow(*list().table(), ui::IndexPath{0, 0}));
     wait();
@@ -65,6 +66,7 @@ TEST_F(PushMessagesTest, OpeningAnUnreadMessageMarksItReadAndShowsItsBodyAsText)
     EXPECT_NE("坏", page->web()->pageTitle());
     EXPECT_EQ(1, IconBarNumManger::Instance().num());
     EXPECT_TRUE(controlsClear(*h));
+    shot("messages-push-page");
 
     ASSERT_TRUE(h->tap(*h->findByName("m_button_return")));
     wait();
@@ -97,6 +99,7 @@ TEST_F(PushMessagesTest, DeletingSelectedMessagesLowersTheBadgeByTheUnreadOnes) 
     ASSERT_TRUE(h->tapRow(*list().table(), ui::IndexPath{0, 1}));  // read
     EXPECT_EQ("Cell_Set_Server_Message", top()) << "a tap selects in edit mode";
     EXPECT_TRUE(controlsClear(*h));
+    shot("messages-push-edit");
 
     // "否" changes nothing and stays in edit mode.
     ASSERT_TRUE(h->tap(*h->findByName("m_button_delete")));
