@@ -70,6 +70,8 @@ class AppTour {
     bool leaveRouteMap(const std::string& leg);
     // A long press naming the place, and a mark stored there drawn on its layer.
     bool placesOnTheMap();
+    // From the main map: a feedback message sent and answered, then a pushed message opened.
+    bool feedbackAndMessages();
     void close();
 
     // --- checks ---

@@ -172,12 +172,21 @@ TEST_F(FeedbackChatTest, InputIsCheckedBeforeAnythingIsStored) {
         EXPECT_EQ(c.inputKept ? c.text : std::string(), chat().textView()->textValue());
     }
     EXPECT_TRUE(waitMain([&] { return UIUserFeedBack::Instance().sendsDone() == sends + 1; }));
+    // 500 characters of three bytes each: stored cut on a character within 1023 bytes.
+    EXPECT_NE(nullptr, lastOwn(longest.substr(0, 341 * 3)));
 }
 
 TEST_F(FeedbackChatTest, ReturnKeySendsWithoutALineBreak) {
     open("Cell_Set_Opinion");
     const int sends = UIUserFeedBack::Instance().sendsDone();
     ASSERT_TRUE(h->tap(*chat().textView()));
+    h->settle();
+    // The input bar stands on the keyboard, the list ends on the bar.
+    const ui::View& bar = *h->findByName("m_msgView");
+    ASSERT_GT(chat().keyboardHeight(), 0);
+    EXPECT_DOUBLE_EQ(h->findByName("m_containsView")->bounds().size.height - chat().keyboardHeight(),
+                     bar.frame().maxY());
+    EXPECT_DOUBLE_EQ(bar.frame().minY(), chat().list()->frame().maxY());
     ASSERT_TRUE(h->compose("lukou", "路口"));
     ASSERT_TRUE(h->pressReturn());
     h->settle();
