@@ -63,9 +63,8 @@ void Cell_Set_Opinion::viewDidLoad() {
     View& root = *view();
     root.setBackgroundColor(Color::rgb(0xEDEDED));
     m_fCellWidth = static_cast<float>(root.bounds().size.width);
-    m_bar = messageui::addTitleBar(root, "意见反馈", "m_button_delete", [this] { dealReturnBtn(); },
+    m_bar = messageui::addTitleBar(root, "意见反馈", "m_button_delete", [this] { dealReturnBtn(); }, "m_button_Edit",
                                    [this] { dealEditBtn(); });
-    m_bar.edit->setTag(102);
 
     const double W = m_fCellWidth;
     const double contentHeight = root.bounds().size.height - messageui::kBarHeight;
@@ -295,7 +294,7 @@ void Cell_Set_Opinion::dealEditBtn() {
     }
     m_bEdit = true;
     m_textView->resignFirstResponder();
-    m_bar.edit->setTitle(messageui::kDoneTitle);
+    messageui::setEdit(m_bar, messageui::kDoneTitle);
     m_bReturn = false;
     messageui::showDeleteLook(*m_bar.left);
     m_feedBack_Opinion->setEditing_animated(true, true);
@@ -305,7 +304,7 @@ void Cell_Set_Opinion::dealEditBtn() {
 void Cell_Set_Opinion::leaveEditMode() {
     m_bEdit = false;
     m_feedBack_Opinion->setEditing_animated(false, true);
-    m_bar.edit->setTitle(messageui::kEditTitle);
+    messageui::setEdit(m_bar, messageui::kEditTitle);
     messageui::showReturnLook(*m_bar.left);
     m_bReturn = true;
     m_array_selectedDic.clear();

@@ -32,8 +32,9 @@ void Cell_Set_ServerWeb::viewDidLoad() {
     View& root = *view();
     root.setBackgroundColor(whiteColor());
     messageui::TitleBar bar = messageui::addTitleBar(root, m_pushInfo.titleInfo, "m_button_return",
-                                                     [this] { returnCell(); }, [this] { returnMaxCell(); });
-    bar.edit->setTitle("地图");
+                                                     [this] { returnCell(); }, "m_button_map",
+                                                     [this] { returnMaxCell(); });
+    messageui::setEdit(bar, "地图");
     const Rect below(0, messageui::kBarHeight, root.bounds().size.width,
                      root.bounds().size.height - messageui::kBarHeight);
     m_web = std::make_shared<WebView>(below);

@@ -54,8 +54,8 @@ void Cell_Set_Server_Message::viewDidLoad() {
     View& root = *view();
     root.setBackgroundColor(whiteColor());
     m_bar = messageui::addTitleBar(root, "系统消息", "m_button_delete", [this] { returnCell(); },
-                                   [this] { clickEditButton(); });
-    m_bar.edit->setEnabled(!m_array.empty());
+                                   "m_button_EDitDelete", [this] { clickEditButton(); });
+    messageui::setEdit(m_bar, messageui::kEditTitle, !m_array.empty());
     m_table = std::make_shared<TableView>(Rect(0, messageui::kBarHeight, root.bounds().size.width,
                                                root.bounds().size.height - messageui::kBarHeight));
     m_table->setName("m_table");
@@ -133,7 +133,7 @@ void Cell_Set_Server_Message::clickEditButton() {
         return;
     }
     messageui::showDeleteLook(*m_bar.left);
-    m_bar.edit->setTitle(messageui::kDoneTitle);
+    messageui::setEdit(m_bar, messageui::kDoneTitle);
     m_accessoryType = false;
     m_table->setEditing_animated(true, true);
     m_table->reloadData();
@@ -141,7 +141,7 @@ void Cell_Set_Server_Message::clickEditButton() {
 
 void Cell_Set_Server_Message::leaveEditMode() {
     messageui::showReturnLook(*m_bar.left);
-    m_bar.edit->setTitle(messageui::kEditTitle);
+    messageui::setEdit(m_bar, messageui::kEditTitle, !m_array.empty());
     m_accessoryType = true;
     m_array_selectedDic.clear();
     m_table->setEditing_animated(false, true);
@@ -184,5 +184,5 @@ void Cell_Set_Server_Message::alertView_clickedButtonAtIndex(AlertView& alert, i
 
 void Cell_Set_Server_Message::readMessages() {
     m_array = PushServerMessageEDB::Instance().db_get_allInfo();
-    m_bar.edit->setEnabled(!m_array.empty());
+    messageui::setEdit(m_bar, m_bar.edit->title(), !m_array.empty());
 }

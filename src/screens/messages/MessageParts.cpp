@@ -14,7 +14,7 @@ using namespace pellox::ui;
 namespace messageui {
 
 TitleBar addTitleBar(View& root, const std::string& title, const std::string& leftName, std::function<void()> left,
-                     std::function<void()> edit) {
+                     const std::string& editName, std::function<void()> edit) {
     TitleBar parts;
     parts.bar = std::make_shared<NavigationBar>(Rect(0, 0, root.bounds().size.width, kBarHeight));
     parts.bar->setName("m_navigationItem");
@@ -28,10 +28,21 @@ TitleBar addTitleBar(View& root, const std::string& title, const std::string& le
     parts.item->setLeftBarButtonItem(std::make_shared<BarButtonItem>(parts.left));
     parts.edit = std::make_shared<BarButtonItem>(kEditTitle, BarButtonItemStyle::Bordered, std::move(edit));
     parts.edit->setTag(102);
+    parts.editName = editName;
     parts.item->setRightBarButtonItem(parts.edit);
     parts.bar->setItems_animated({parts.item}, false);
     root.addSubview(parts.bar);
+    setEdit(parts, kEditTitle);
     return parts;
+}
+
+void setEdit(TitleBar& bar, const std::string& title, bool enabled) {
+    bar.edit->setTitle(title);
+    bar.edit->setEnabled(enabled);
+    if (View* shown = bar.edit->view()) {
+        shown->setName(bar.editName);
+        shown->setTag(bar.edit->tag());
+    }
 }
 
 void showReturnLook(Button& button) {

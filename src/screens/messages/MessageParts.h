@@ -26,11 +26,15 @@ struct TitleBar {
     std::shared_ptr<pellox::ui::NavigationItem> item;
     std::shared_ptr<pellox::ui::Button> left;
     std::shared_ptr<pellox::ui::BarButtonItem> edit;
+    std::string editName;
 };
 
-// The bar across the top of root; the left button is named leftName, the edit item reads "编辑".
+// The bar across the top of root; the left button is named leftName, the right item
+// (named editName) reads "编辑".
 TitleBar addTitleBar(pellox::ui::View& root, const std::string& title, const std::string& leftName,
-                     std::function<void()> left, std::function<void()> edit);
+                     std::function<void()> left, const std::string& editName, std::function<void()> edit);
+// Changes the right item; the bar makes its button anew, which gets the item's name again.
+void setEdit(TitleBar& bar, const std::string& title, bool enabled = true);
 // The left button as the way back (no title) or as "删除" in edit mode.
 void showReturnLook(pellox::ui::Button& button);
 void showDeleteLook(pellox::ui::Button& button);

@@ -204,7 +204,7 @@ TEST_F(FeedbackChatTest, NewestSixteenOldestFirstAndEditSelectionFollowsTheMessa
     EXPECT_EQ("m19", texts().back());
     EXPECT_EQ((std::vector<int>{0, 2, 4}), std::vector<int>(chat().timeRows().begin(), chat().timeRows().begin() + 3));
 
-    ASSERT_TRUE(h->tap(*h->findByText(messageui::kEditTitle)));
+    ASSERT_TRUE(h->tap(*h->findByName("m_button_Edit")));
     EXPECT_TRUE(chat().isEditing());
     EXPECT_EQ(messageui::kDeleteTitle, chat().leftButton()->currentTitle());
     ASSERT_TRUE(tapRowOf("m10"));
@@ -239,18 +239,18 @@ TEST_F(FeedbackChatTest, DoneKeepsEveryMessageAndTimeRowsCannotBeSelected) {
     store(1, 1700000000, "一");
     store(0, 1700000100, "二");
     open("Cell_Set_Opinion");
-    ASSERT_TRUE(h->tap(*h->findByText(messageui::kEditTitle)));
+    ASSERT_TRUE(h->tap(*h->findByName("m_button_Edit")));
     auto& table = chat().list()->tableView();
     h->tapRow(table, ui::IndexPath{0, 0});
     EXPECT_FALSE(chat().list()->rowView(0)->getImageState()) << "a time row is never selected";
     ASSERT_TRUE(tapRowOf("二"));
-    ASSERT_TRUE(h->tap(*h->findByText(messageui::kDoneTitle)));
+    ASSERT_TRUE(h->tap(*h->findByName("m_button_Edit")));
     h->settle();
     EXPECT_FALSE(chat().isEditing());
     EXPECT_EQ((std::vector<std::string>{"一", "二"}), texts());
     EXPECT_EQ("", chat().leftButton()->currentTitle());
     // Nothing selected: "删除" only leaves edit mode.
-    ASSERT_TRUE(h->tap(*h->findByText(messageui::kEditTitle)));
+    ASSERT_TRUE(h->tap(*h->findByName("m_button_Edit")));
     ASSERT_TRUE(h->tap(*h->findByName("m_button_delete")));
     h->settle();
     EXPECT_EQ("Cell_Set_Opinion", top());

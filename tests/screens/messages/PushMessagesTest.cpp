@@ -38,8 +38,10 @@ class PushMessagesTest : public MessagesCase {
         return label ? label->textValue() : std::string("(none)");
     }
     void tapEdit() {
-        ASSERT_NE(nullptr, h->findByText(messageui::kEditTitle));
-        ASSERT_TRUE(h->tap(*h->findByText(messageui::kEditTitle)));
+        ui::View* edit = h->findByName("m_button_EDitDelete");
+        ASSERT_NE(nullptr, edit);
+        EXPECT_EQ(messageui::kEditTitle, edit->text());
+        ASSERT_TRUE(h->tap(*edit));
         wait();
     }
 };
