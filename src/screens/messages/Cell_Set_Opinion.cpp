@@ -1,6 +1,7 @@
 #include "screens/messages/Cell_Set_Opinion.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/events/EventIds.h"
@@ -51,6 +52,8 @@ Cell_Set_Opinion::~Cell_Set_Opinion() {
 
 void Cell_Set_Opinion::initMemberVal() {
     Cell_Set_Base::initMemberVal();
+    m_iCurrentTextLineCnt = m_iReallyCurTextLineCnt = 1;
+    m_iMaxTextLineCnt = 3;
     m_iKeyBoardHeight = 0;
     m_iCellMenuIndex = -1;
     m_bReturn = true;
@@ -85,10 +88,13 @@ void Cell_Set_Opinion::viewDidLoad() {
     m_msgView->setBackgroundColor(Color::rgb(0xD6DAE0));
     m_containsView->addSubview(m_msgView);
 
-    m_textView = std::make_shared<TextView>(Rect(8, 7, W - 82, 30));
+    const Font inputFont = Font::systemFont(15);
+    const double boxHeight = inputFont.lineHeight() + 2 * kTextViewInset;
+    m_textView = std::make_shared<TextView>(Rect(8, (kInputBarHeight - boxHeight) / 2, W - 82, boxHeight));
     m_textView->setName("m_textView");
     m_textView->setTag(5);
-    m_textView->setFont(Font::systemFont(15));
+    m_textView->setFont(inputFont);
+    m_textView->setScrollEnabled(false);
     m_textView->setDelegate(this);
     m_msgView->addSubview(m_textView);
 
@@ -250,6 +256,33 @@ bool Cell_Set_Opinion::sendMessage(const std::string& text) {
 
 void Cell_Set_Opinion::dealSendMsg() {
     if (sendMessage(m_textView->textValue())) m_textView->setText("");
+    fitInputBox();
+}
+
+void Cell_Set_Opinion::textViewDidChange(TextView&) { fitInputBox(); }
+
+void Cell_Set_Opinion::fitInputBox() {
+    const double lineHeight = m_textView->font().lineHeight();
+    if (lineHeight <= 0) return;
+    const double textHeight = m_textView->contentHeightForText() - 2 * kTextViewInset;
+    m_iCurrentTextLineCnt =
+        m_textView->textValue().empty() ? 1 : std::max(1, static_cast<int>(std::lround(textHeight / lineHeight)));
+    m_textView->setScrollEnabled(m_iCurrentTextLineCnt > m_iMaxTextLineCnt);
+    const int shown = std::min(m_iCurrentTextLineCnt, m_iMaxTextLineCnt);
+    if (shown == m_iReallyCurTextLineCnt) return;
+    const double grow = (shown - m_iReallyCurTextLineCnt) * lineHeight;
+    m_iReallyCurTextLineCnt = shown;
+    Rect bar = m_msgView->frame();
+    bar.origin.y -= grow;
+    bar.size.height += grow;
+    m_msgView->setFrame(bar);
+    Rect box = m_textView->frame();
+    box.size.height += grow;
+    m_textView->setFrame(box);
+    Rect send = m_sendBtn->frame();
+    send.origin.y = (bar.size.height - send.size.height) / 2;
+    m_sendBtn->setFrame(send);
+    m_feedBack_Opinion->setFrame(Rect(0, 0, m_fCellWidth, bar.origin.y));
 }
 
 bool Cell_Set_Opinion::textView_shouldChangeTextInRange_replacementText(TextView&, TextRange, const std::string& text) {

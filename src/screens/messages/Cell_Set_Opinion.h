@@ -65,11 +65,13 @@ class Cell_Set_Opinion : public Cell_Set_Base,
 
     bool textView_shouldChangeTextInRange_replacementText(pellox::ui::TextView& view, pellox::ui::TextRange range,
                                                          const std::string& text) override;
+    void textViewDidChange(pellox::ui::TextView& view) override;
 
     // State read by tests.
     const std::vector<FeedBackChatRow>& rows() const { return m_stFeedBackInfo; }
     const std::vector<int>& timeRows() const { return m_array_time; }
     bool isEditing() const { return m_bEdit; }
+    int inputLines() const { return m_iReallyCurTextLineCnt; }
     Actor_Feedback_Opinion* list() const { return m_feedBack_Opinion.get(); }
     pellox::ui::TextView* textView() const { return m_textView.get(); }
     pellox::ui::Button* leftButton() const { return m_bar.left.get(); }
@@ -81,6 +83,8 @@ class Cell_Set_Opinion : public Cell_Set_Base,
     void rebuildAndReload();
     void scrollToLastRow(bool animated);
     void placeInputBar();
+    // The input box grows with its text up to m_iMaxTextLineCnt lines, the bar moving up.
+    void fitInputBox();
     void keyboardShown(const pellox::foundation::Notification& note);
     void keyboardHidden(const pellox::foundation::Notification& note);
     const FeedBackChatRow* rowAt(int row) const;
@@ -95,6 +99,9 @@ class Cell_Set_Opinion : public Cell_Set_Base,
     std::vector<int> m_array_time;
     // Kept by message id, so a rebuild under the selection never moves it to other messages.
     std::set<int> m_array_selectedDic;
+    int m_iCurrentTextLineCnt = 1;
+    int m_iReallyCurTextLineCnt = 1;
+    int m_iMaxTextLineCnt = 3;
     int m_iKeyBoardHeight = 0;
     int m_iCellMenuIndex = -1;
     float m_fCellWidth = 320;

@@ -195,6 +195,34 @@ TEST_F(FeedbackChatTest, ReturnKeySendsWithoutALineBreak) {
     EXPECT_TRUE(waitMain([&] { return UIUserFeedBack::Instance().sendsDone() == sends + 1; }));
 }
 
+TEST_F(FeedbackChatTest, InputBoxGrowsToThreeLinesThenScrollsAndShrinksAfterSending) {
+    open("Cell_Set_Opinion");
+    const ui::View& bar = *h->findByName("m_msgView");
+    const double oneLine = bar.frame().size.height;
+    const double lineHeight = chat().textView()->font().lineHeight();
+    ASSERT_TRUE(h->tap(*chat().textView()));
+    std::string twoLines, fiveLines;
+    for (int i = 0; i < 18; ++i) twoLines += "路";
+    for (int i = 0; i < 70; ++i) fiveLines += "路";
+    ASSERT_TRUE(h->compose("lu", twoLines));
+    EXPECT_EQ(2, chat().inputLines());
+    EXPECT_DOUBLE_EQ(oneLine + lineHeight, bar.frame().size.height);
+    EXPECT_FALSE(chat().textView()->isScrollEnabled());
+    ASSERT_TRUE(h->compose("lu", fiveLines));
+    EXPECT_EQ(3, chat().inputLines());
+    EXPECT_DOUBLE_EQ(oneLine + 2 * lineHeight, bar.frame().size.height);
+    EXPECT_TRUE(chat().textView()->isScrollEnabled());
+    EXPECT_DOUBLE_EQ(bar.frame().minY(), chat().list()->frame().maxY());
+    EXPECT_TRUE(controlsClear(*h));
+
+    const int sends = UIUserFeedBack::Instance().sendsDone();
+    ASSERT_TRUE(h->pressReturn());
+    h->settle();
+    EXPECT_EQ(1, chat().inputLines());
+    EXPECT_DOUBLE_EQ(oneLine, bar.frame().size.height);
+    EXPECT_TRUE(waitMain([&] { return UIUserFeedBack::Instance().sendsDone() == sends + 1; }));
+}
+
 TEST_F(FeedbackChatTest, NewestSixteenOldestFirstAndEditSelectionFollowsTheMessage) {
     for (int i = 0; i < 20; ++i) store(i % 2, 1700000000.0 + i, "m" + std::to_string(i));
     open("Cell_Set_Opinion");
