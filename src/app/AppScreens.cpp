@@ -7,6 +7,7 @@
 #include "screens/map/DriveCells.h"
 #include "screens/map/MapScreens.h"
 #include "screens/map/RouteOverviewScreens.h"
+#include "screens/messages/MessageScreens.h"
 #include "screens/search/SearchScreens.h"
 #include "screens/settings/SettingsScreens.h"
 
@@ -18,5 +19,6 @@ void App_RegisterScreens() {
     registerSearchScreens();
     registerAccountScreens();
     registerSettingsScreens();
+    registerMessageScreens();
     Cell_Map_FU_Normal::setPhoneWatcherStarter([] { PhoneIF::GetInstance()->phoneCalling(); });
 }

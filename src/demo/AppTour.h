@@ -76,6 +76,8 @@ class AppTour {
     bool placesOnTheMap();
     // 我的 → the user centre → registration → signed up and logged in.
     bool account();
+    // From the main map: a feedback message sent and answered, then a pushed message opened.
+    bool feedbackAndMessages();
     void close();
 
     // --- checks ---

@@ -28,6 +28,7 @@ namespace {
 
 const Color kGaugeOrange{0.98f, 0.59f, 0.08f, 1.0f};
 const Color kDayGround = Color::rgb(0xF0F0F0);
+const Color kOwnBubbleGreen = Color::rgb(0x9EE26E);
 
 struct Area {
     int x0, y0, x1, y1;  // window points
@@ -97,7 +98,7 @@ void tourShowsEachStep(const char* name) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::set<char> steps;
     for (const auto& s : shots) steps.insert(s.first[1]);
-    EXPECT_EQ(steps, (std::set<char>{'1', '2', '3', '4', '5', '6'}));
+    EXPECT_EQ(steps, (std::set<char>{'1', '2', '3', '4', '5', '6', '7'}));
     for (const char* picture : {"06-user-centre", "06-login", "06-registration", "06-user-centre-account"})
         EXPECT_EQ(shots.count(picture), 1u) << picture;
     for (const char* picture : {"01-main-map", "02-bubble", "03-overview", "03-condition", "04-drive",
@@ -124,6 +125,14 @@ void tourShowsEachStep(const char* name) {
     EXPECT_TRUE(std::any_of(shots.begin(), shots.end(),
                             [](const auto& s) { return s.first.rfind("04-guide-", 0) == 0; }))
         << "no guide point passed with its panels";
+    // The sent feedback in its green bubble; the opened message's text on its white page.
+    ASSERT_EQ(shots.count("07-feedback-chat"), 1u);
+    EXPECT_GE(count(shots["07-feedback-chat"], {0, 64, 320, 420},
+                    [](const Color& c) { return near(c, kOwnBubbleGreen, 0.06f); }),
+              300);
+    ASSERT_EQ(shots.count("07-message-page"), 1u);
+    EXPECT_GE(count(shots["07-message-page"], {0, 64, 320, 120}, [](const Color& c) { return luminance(c) < 0.3f; }),
+              20);
     EXPECT_TRUE(fs::exists(folder.path() / name / "contact.png"));
     EXPECT_TRUE(fs::exists(folder.path() / name / "timeline.jsonl"));
 }
