@@ -84,6 +84,7 @@ bool AppTour::account() {
     if (!ok(DBManger::Instance().currentAccount() == account && favouriteKept(),
             "Favourite merged into account " + account, kTourFavourite))
         return false;
-    // The sync the merge queued ends before the tour closes the stores under it.
-    return until([] { return UserDataSend::Instance().idle(); }, kAccountUiMs, "the account's first sync");
+    // The sync the merge queued ends before the tour goes on or closes the stores under it.
+    if (!until([] { return UserDataSend::Instance().idle(); }, kAccountUiMs, "the account's first sync")) return false;
+    return tapNamed("m_returnBtn", "user centre") && transitionDone("Cell_Map_FU_Normal", "back from the user centre");
 }
