@@ -1,6 +1,7 @@
 #include "app/AppScreens.h"
 
 #include "app/PhoneIF.h"
+#include "screens/favorites/FavoritesScreens.h"
 #include "screens/map/BusWalkScreens.h"
 #include "screens/map/Cell_Map_FU_Normal.h"
 #include "screens/map/DriveCells.h"
@@ -14,5 +15,6 @@ void App_RegisterScreens() {
     registerDriveCells();
     registerBusWalkScreens();
     registerSearchScreens();
+    registerFavoritesScreens();
     Cell_Map_FU_Normal::setPhoneWatcherStarter([] { PhoneIF::GetInstance()->phoneCalling(); });
 }
