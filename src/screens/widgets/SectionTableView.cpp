@@ -65,6 +65,7 @@ void SectionTableCell::buildViews() {
         }
         insertSubview_atIndex(_containView, 0);
         placeContainer(_isEditAdmin);
+        _backButton->setUserInteractionEnabled(!_editState);
     }
     const double width = b.size.width;
     if (m_cellStyle == 2 && m_rightAessButton) {
@@ -173,6 +174,8 @@ void SectionTableCell::showEditAessButton_admin(bool edit, bool animated) {
     placeContainer(animated);
     showLeftButton(animated);
     if (m_rightAessButton && m_cellStyle != 0) m_rightAessButton->setHidden(edit);
+    // The content takes no tap in the edit state (the hit rules close confirmations instead).
+    if (_backButton) _backButton->setUserInteractionEnabled(!edit);
 }
 
 void SectionTableCell::closeConfirmation() {

@@ -1,0 +1,160 @@
+#include "FavoritesCase.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+
+#include "platform/ui/Label.h"
+#include "platform/ui/controls/SegmentedControl.h"
+#include "platform/ui/table/TableView.h"
+#include "screens/framework/CellFactory.h"
+#include "screens/framework/Toast.h"
+#include "screens/widgets/Actor_TextField_Dialog.h"
+#include "screens/widgets/UIToast.h"
+#include "userdata/account/LoginUserInfo.h"
+#include "userdata/account/UserQJEDBManger.h"
+#include "userdata/store/DBManger.h"
+#include "userdata/store/StoreCommon.h"
+
+namespace pellox::test {
+
+void FavoritesCase::SetUp() {
+    DBManger::Instance().useDataFolder(folder_.slash());
+    UserQJEDBManger::Instance().useDataFolder(folder_.slash());
+    LoginUserInfo::Instance().setUserLogined(UserLoginState::Nobody);
+    userstore::setClockForTest(nullptr);
+    UIToast::Instance();
+    cells_.add<PlainCell<1>>("Cell_Map_FU_Normal");
+    h.emplace();
+}
+
+void FavoritesCase::TearDown() {
+    if (Toast* toast = Toast::getToastObject()) toast->removeToast();
+    screen_.reset();
+    h.reset();
+    navi_.reset();
+    LoginUserInfo::Instance().setUserLogined(UserLoginState::Nobody);
+    userstore::setClockForTest(nullptr);
+    UserQJEDBManger::Instance().useDataFolder("");
+    DBManger::Instance().useDataFolder("");
+    if (zoneSet_) {
+        if (savedZone_) {
+            setenv("TZ", savedZone_->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+}
+
+Cell_Favorite_All& FavoritesCase::open() {
+    navi_ = std::make_shared<UINavi>(CellFactory::Instance().makeCell("Cell_Map_FU_Normal"));
+    h->start(navi_);
+    screen_ = std::make_shared<Cell_Favorite_All>();
+    navi_->pushViewController_animated(screen_, false);
+    wait();
+    return *screen_;
+}
+
+Cell_Favorite_All& FavoritesCase::openMarks() {
+    Cell_Favorite_All& s = open();
+    auto* segment = dynamic_cast<ui::SegmentedControl*>(h->findByName("m_segmentControl"));
+    EXPECT_NE(segment, nullptr);
+    if (segment) {
+        const ui::Rect r = segment->convertRect_toView(segment->rectForSegmentAtIndex(1), nullptr);
+        h->tap(ui::Point{r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2});
+    }
+    wait();
+    return s;
+}
+
+std::string FavoritesCase::toastText() {
+    Toast* toast = Toast::getToastObject();
+    return toast && toast->isOnScreen() ? toast->text() : std::string();
+}
+
+SectionTableCell* FavoritesCase::shownCell(int page, int section, int row) {
+    SectionTableView* table = screen_->tableOfPage(page);
+    if (!table) return nullptr;
+    SectionTableCell* found = nullptr;
+    std::function<void(ui::View&)> walk = [&](ui::View& v) {
+        for (const auto& s : v.subviews()) {
+            auto* c = dynamic_cast<SectionTableCell*>(s.get());
+            if (c && c->isShowing() && c->indexPath().section == section && c->indexPath().row == row) found = c;
+            walk(*s);
+        }
+    };
+    walk(*table->table());
+    return found;
+}
+
+std::vector<std::string> FavoritesCase::groupTexts(int page) {
+    std::vector<std::string> texts;
+    ui::TableView& table = *screen_->tableOfPage(page)->table();
+    for (int s = 0; s < table.numberOfSections(); ++s) {
+        SectionTableCell* cell = shownCell(page, s, -1);
+        auto* label = cell ? dynamic_cast<ui::Label*>(cell->viewWithTag(5)) : nullptr;
+        texts.push_back(label ? label->textValue() : "?");
+    }
+    return texts;
+}
+
+std::vector<std::string> FavoritesCase::recordNames(int page) {
+    std::vector<std::string> names;
+    SectionTableView& list = *screen_->tableOfPage(page);
+    const int open = list.openedSection();
+    if (open < 0) return names;
+    for (int r = 0; r < list.table()->numberOfRowsInSection(open); ++r) {
+        SectionTableCell* cell = shownCell(page, open, r);
+        auto* label = cell ? dynamic_cast<ui::Label*>(cell->viewWithTag(3)) : nullptr;
+        names.push_back(label ? label->textValue() : "?");
+    }
+    return names;
+}
+
+void FavoritesCase::tapGroup(int page, int group) {
+    SectionTableCell* cell = shownCell(page, group, -1);
+    ASSERT_NE(cell, nullptr) << "group " << group;
+    ASSERT_TRUE(h->tap(*cell->backButton()));
+    wait();
+}
+
+void FavoritesCase::answerText(const std::string& text, int button) {
+    Actor_TextField_Dialog* dialog = screen_->textDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->isVisible());
+    if (!text.empty()) ASSERT_TRUE(h->type(text));
+    ASSERT_TRUE(h->answer(button));
+    h->settle();
+}
+
+void FavoritesCase::useTimeZone(const char* zone) {
+    if (!zoneSet_) {
+        if (const char* old = std::getenv("TZ")) savedZone_ = old;
+        zoneSet_ = true;
+    }
+    setenv("TZ", zone, 1);
+    tzset();
+}
+
+double FavoritesCase::localTime(int year, int month, int day, int hour) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_isdst = -1;
+    return static_cast<double>(mktime(&t));
+}
+
+UserDataHistoryDestInfo FavoritesCase::destination(const std::string& name, double time, int n) {
+    UserDataHistoryDestInfo d;
+    d.name = name;
+    d.stPos = GeoLocation(1060000000 + n * 10000, 360000000);
+    d.time = userstore::secondsText(time);
+    d.state = UserDataSyncState::New;
+    return d;
+}
+
+}  // namespace pellox::test

@@ -1,0 +1,54 @@
+// The favourites screen over a plain bottom screen, on user-data files of the case's own,
+// nobody logged in and the stores' clock fixed where a case says so.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "edbfixture/TempFolder.h"
+#include "screens/favorites/Cell_Favorite_All.h"
+#include "screens/framework/StackScreens.h"
+#include "screens/framework/UINavi.h"
+#include "ui/UiHarness.h"
+
+namespace pellox::test {
+
+class FavoritesCase : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Opens the favourites over the bottom screen.
+    Cell_Favorite_All& open();
+    // The same, then the marks page chosen.
+    Cell_Favorite_All& openMarks();
+    void wait() { h->advance(1100); }
+    std::string toastText();
+    // The group rows' texts of a page, in order.
+    std::vector<std::string> groupTexts(int page);
+    // The record names under the group open now.
+    std::vector<std::string> recordNames(int page);
+    void tapGroup(int page, int group);
+    // Types the text into the open text dialog and answers with the button.
+    void answerText(const std::string& text, int button = 0);
+    void useTimeZone(const char* zone);
+    static double localTime(int year, int month, int day, int hour);
+    static UserDataHistoryDestInfo destination(const std::string& name, double time, int n);
+
+    edbfixture::TempFolder folder_;
+    std::optional<UiHarness> h;
+    std::shared_ptr<UINavi> navi_;
+    std::shared_ptr<Cell_Favorite_All> screen_;
+    RegisteredCells cells_;
+
+  private:
+    SectionTableCell* shownCell(int page, int section, int row);
+    std::optional<std::string> savedZone_;
+    bool zoneSet_ = false;
+};
+
+}  // namespace pellox::test
