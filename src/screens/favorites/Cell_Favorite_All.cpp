@@ -13,6 +13,7 @@
 #include "screens/framework/CellFactory.h"
 #include "screens/framework/UILib_Common.h"
 #include "screens/framework/UILibrary.h"
+#include "screens/search/SearchScreenParts.h"
 #include "screens/widgets/Actor_TextField_Dialog.h"
 
 using namespace pellox::ui;
@@ -25,17 +26,6 @@ constexpr int kPages = 4;
 
 const char* const kDateGroups[] = {"今天", "本周", "上周", "更早"};
 const char* const kCameraKinds[] = {"用户添加的电子眼", "闯红灯", "限速", "流动测速", "违规拍照"};
-
-std::shared_ptr<Button> barButton(View& parent, const std::string& name, int tag, const std::string& title,
-                                  const Rect& frame, std::function<void()> action) {
-    auto button = std::make_shared<Button>(frame);
-    button->setName(name);
-    button->setTag(tag);
-    button->setTitle_forState(title, kControlStateNormal);
-    button->addTarget(ControlEvent::TouchUpInside, std::move(action));
-    parent.addSubview(button);
-    return button;
-}
 
 std::shared_ptr<Label> rowLabel(View& row, const std::string& name, int tag, const Rect& frame, double size) {
     auto label = std::make_shared<Label>(frame);
@@ -72,8 +62,8 @@ void Cell_Favorite_All::viewDidLoad() {
     title->setText("我的收藏");
     title->setTextColor(whiteColor());
     title->setTextAlignment(TextAlignment::Center);
-    barButton(root, "returnBtn", 101, "返回", Rect(5, 7, 50, 30), [this] { dealReturnBtn(); });
-    rightEditButton = barButton(root, "rightEditButton", 102, "编辑", Rect(width - 55, 7, 50, 30), [this] { editStaeSet(); });
+    searchui::addButton(root, "returnBtn", 101, "返回", Rect(5, 7, 50, 30), [this] { dealReturnBtn(); });
+    rightEditButton = searchui::addButton(root, "rightEditButton", 102, "编辑", Rect(width - 55, 7, 50, 30), [this] { editStaeSet(); });
     m_segmentControl = std::make_shared<SegmentedControl>(std::vector<std::string>{"目的地", "标记点", "电子眼", "轨迹"});
     m_segmentControl->setName("m_segmentControl");
     m_segmentControl->setTag(103);
@@ -87,7 +77,7 @@ void Cell_Favorite_All::viewDidLoad() {
     m_View_Main->setTag(104);
     m_View_Main->setDataSourceDelegate(this);
     root.addSubview(m_View_Main);
-    m_button_sendData = barButton(root, "m_button_sendData", 105, "", Rect(0, root.bounds().size.height - kFavoriteHintHeight, width, kFavoriteHintHeight),
+    m_button_sendData = searchui::addButton(root, "m_button_sendData", 105, "", Rect(0, root.bounds().size.height - kFavoriteHintHeight, width, kFavoriteHintHeight),
                                   [this] { clickSendDataButton(); });
     m_button_sendData->setBackgroundColor(Color::rgb(0xFFF4D6));
     m_button_sendData->setTitleColor_forState(Color::rgb(0xB85C00), kControlStateNormal);
@@ -115,10 +105,11 @@ void Cell_Favorite_All::loadPage(int page) {
     pageView->setTag(200 + page);
     pageView->setAutoresizesSubviews(true);
     if (page == 1) {
-        m_insertButton = barButton(*pageView, "insertButton", 211, "添加分组", Rect(90, 8, 140, 34),
+        m_insertButton = searchui::addButton(*pageView, "insertButton", 211, "添加分组", Rect(90, 8, 140, 34),
                                    [this] { clickInsertButton(); });
         m_insertButton->setBackgroundImage_forState(UILib_Common::Instance().getUIImageObject("favorite_add_group.png"),
                                                     kControlStateNormal);
+        m_insertButton->setTitleColor_forState(Color::rgb(0x2F6FB6), kControlStateNormal);
         m_insertButton->setHidden(true);
     }
     auto table = std::make_shared<SectionTableView>(Rect(0, 0, frame.size.width, frame.size.height));
@@ -145,24 +136,30 @@ int Cell_Favorite_All::pageOf(const SectionTableView& table) const {
 
 // ---- loading ----
 
+namespace {
+// Counts of every group, and the records of one group kept unless it has none.
+template <typename Record, typename Counts, typename Records>
+void loadGroup(std::vector<int32_t>& counts, size_t groups, Counts readCounts, std::vector<Record>& loaded,
+               Records readRecords, int group) {
+    counts = readCounts().value_or(std::vector<int32_t>(groups, 0));
+    auto records = readRecords(group);
+    if (records && !records->empty()) loaded = std::move(*records);
+}
+}  // namespace
+
 void Cell_Favorite_All::getData(int group) {
-    m_HisGroup = UserDataHistoryDestIF::GetHisDesCnt().value_or(std::vector<int32_t>(4, 0));
-    auto records = UserDataHistoryDestIF::GetHisDesData(group);
-    if (records && !records->empty()) m_History_Today = std::move(*records);
+    loadGroup(m_HisGroup, 4, UserDataHistoryDestIF::GetHisDesCnt, m_History_Today, UserDataHistoryDestIF::GetHisDesData,
+              group);
     m_HisGroupNum = group;
 }
 
 void Cell_Favorite_All::GetEyeData(int kind) {
-    m_EyeGroup = UserDataEeyeIF::GetEyeCnt().value_or(std::vector<int32_t>(5, 0));
-    auto records = UserDataEeyeIF::GetEyeData(kind);
-    if (records && !records->empty()) m_EyeData = std::move(*records);
+    loadGroup(m_EyeGroup, 5, UserDataEeyeIF::GetEyeCnt, m_EyeData, UserDataEeyeIF::GetEyeData, kind);
     m_EyeGroupNum = kind;
 }
 
 void Cell_Favorite_All::GetTrackData(int group) {
-    m_TrackGroup = UserDataTrackIF::GetTrackCnt().value_or(std::vector<int32_t>(4, 0));
-    auto records = UserDataTrackIF::GetTrackData(group);
-    if (records && !records->empty()) m_TrackData = std::move(*records);
+    loadGroup(m_TrackGroup, 4, UserDataTrackIF::GetTrackCnt, m_TrackData, UserDataTrackIF::GetTrackData, group);
     m_TrackGroupNum = group;
 }
 

@@ -91,49 +91,38 @@ void Cell_Favorite_All::runPendingDelete() {
     const int row = m_alertDeleteIndexRow;
     const bool forever = nobodyLoggedIn();
     const auto report = [this](bool ok) { toast(ok ? "删除成功" : "抱歉，删除失败请重试"); };
-    const auto emptyGroup = [this, group](const std::vector<int32_t>& counts) {
-        if (group >= 0 && group < static_cast<int>(counts.size()) && counts[group] > 0) return false;
-        toast("没有可删除的数据");
+    // A whole group (row −1) or one record of the loaded list; false: stop without a reload.
+    const auto remove = [&](const std::vector<int32_t>& counts, auto& loaded, auto readGroup, auto removeOne) {
+        if (row < 0) {
+            if (group < 0 || group >= static_cast<int>(counts.size()) || counts[group] <= 0) {
+                toast("没有可删除的数据");
+                return false;
+            }
+            report(deleteAll(readGroup(group), removeOne));
+        } else {
+            const bool ok = row < static_cast<int>(loaded.size()) && removeOne(loaded[row], forever);
+            report(ok);
+            if (!ok) return false;
+        }
+        loaded.clear();
         return true;
     };
     switch (m_alertType) {
         case FavoriteAlert::DeleteDestinations:
-            if (row < 0) {
-                if (emptyGroup(m_HisGroup)) return;
-                report(deleteAll(UserDataHistoryDestIF::GetHisDesData(group), UserDataHistoryDestIF::DeleteUserData_deleteForever));
-            } else {
-                const bool ok = row < static_cast<int>(m_History_Today.size()) &&
-                                UserDataHistoryDestIF::DeleteUserData_deleteForever(m_History_Today[row], forever);
-                report(ok);
-                if (!ok) return;
-            }
-            m_History_Today.clear();
+            if (!remove(m_HisGroup, m_History_Today, UserDataHistoryDestIF::GetHisDesData,
+                        UserDataHistoryDestIF::DeleteUserData_deleteForever))
+                return;
             getData(group);
             break;
         case FavoriteAlert::DeleteCameras:
-            if (row < 0) {
-                if (emptyGroup(m_EyeGroup)) return;
-                report(deleteAll(UserDataEeyeIF::GetEyeData(group), UserDataEeyeIF::DeleteUserData_deleteForever));
-            } else {
-                const bool ok = row < static_cast<int>(m_EyeData.size()) &&
-                                UserDataEeyeIF::DeleteUserData_deleteForever(m_EyeData[row], forever);
-                report(ok);
-                if (!ok) return;
-            }
-            m_EyeData.clear();
+            if (!remove(m_EyeGroup, m_EyeData, UserDataEeyeIF::GetEyeData, UserDataEeyeIF::DeleteUserData_deleteForever))
+                return;
             GetEyeData(group);
             break;
         case FavoriteAlert::DeleteTracks:
-            if (row < 0) {
-                if (emptyGroup(m_TrackGroup)) return;
-                report(deleteAll(UserDataTrackIF::GetTrackData(group), UserDataTrackIF::DeleteUserData_deleteForever));
-            } else {
-                const bool ok = row < static_cast<int>(m_TrackData.size()) &&
-                                UserDataTrackIF::DeleteUserData_deleteForever(m_TrackData[row], forever);
-                report(ok);
-                if (!ok) return;
-            }
-            m_TrackData.clear();
+            if (!remove(m_TrackGroup, m_TrackData, UserDataTrackIF::GetTrackData,
+                        UserDataTrackIF::DeleteUserData_deleteForever))
+                return;
             GetTrackData(group);
             break;
         case FavoriteAlert::DeleteMarks:

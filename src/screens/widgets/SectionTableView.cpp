@@ -342,6 +342,14 @@ void SectionTableView::forEachShowing(F&& f) {
                 if (cell->isShowing()) f(*cell);
 }
 
+SectionTableCell* SectionTableView::showingCellAt(int section, int row) {
+    SectionTableCell* found = nullptr;
+    forEachShowing([&](SectionTableCell& c) {
+        if (c.indexPath().section == section && c.indexPath().row == row) found = &c;
+    });
+    return found;
+}
+
 void SectionTableView::setTableViewEditState_admin(bool edit, bool animated) {
     if (edit == _isEditState) return;
     _isEditState = edit;

@@ -160,6 +160,8 @@ class SectionTableView : public pellox::ui::View,
     void CellClickAction(const pellox::ui::IndexPath& path);
     void reloaddata(const pellox::ui::IndexPath& path);
     void ButtonAction(const pellox::ui::View& sender);
+    // The cell in a window at that place (row −1: the group's own), or null.
+    SectionTableCell* showingCellAt(int section, int row);
     // Index of the open group, −1 for none.
     int openedSection() const { return m_HistorySection - 1; }
     void closeOpenedSection() { m_HistorySection = 0; }

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <functional>
 
 #include "platform/ui/Label.h"
 #include "platform/ui/controls/SegmentedControl.h"
@@ -76,17 +75,7 @@ std::string FavoritesCase::toastText() {
 
 SectionTableCell* FavoritesCase::shownCell(int page, int section, int row) {
     SectionTableView* table = screen_->tableOfPage(page);
-    if (!table) return nullptr;
-    SectionTableCell* found = nullptr;
-    std::function<void(ui::View&)> walk = [&](ui::View& v) {
-        for (const auto& s : v.subviews()) {
-            auto* c = dynamic_cast<SectionTableCell*>(s.get());
-            if (c && c->isShowing() && c->indexPath().section == section && c->indexPath().row == row) found = c;
-            walk(*s);
-        }
-    };
-    walk(*table->table());
-    return found;
+    return table ? table->showingCellAt(section, row) : nullptr;
 }
 
 std::vector<std::string> FavoritesCase::groupTexts(int page) {
@@ -127,6 +116,13 @@ void FavoritesCase::answerText(const std::string& text, int button) {
     if (!text.empty()) ASSERT_TRUE(h->type(text));
     ASSERT_TRUE(h->answer(button));
     h->settle();
+}
+
+void FavoritesCase::picture(const std::string& name) {
+    if (const char* dir = std::getenv("PELLOX_UI_OUTPUT")) {
+        std::filesystem::create_directories(dir);
+        h->saveScreenshot(std::string(dir) + "/" + name + ".png");
+    }
 }
 
 void FavoritesCase::useTimeZone(const char* zone) {

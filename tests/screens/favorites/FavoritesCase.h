@@ -35,6 +35,8 @@ class FavoritesCase : public ::testing::Test {
     void tapGroup(int page, int group);
     // Types the text into the open text dialog and answers with the button.
     void answerText(const std::string& text, int button = 0);
+    // Keeps a picture of the window in the test output folder, when there is one.
+    void picture(const std::string& name);
     void useTimeZone(const char* zone);
     static double localTime(int year, int month, int day, int hour);
     static UserDataHistoryDestInfo destination(const std::string& name, double time, int n);

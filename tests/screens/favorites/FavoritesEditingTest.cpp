@@ -17,6 +17,7 @@ TEST_F(FavoritesEditingTest, GroupsStopAtTenAndNamesAreChecked) {
     s.editStaeSet();
     wait();
     ASSERT_FALSE(h->findByName("insertButton")->isHidden());
+    picture("favorites-marks-editing");
     EXPECT_TRUE(controlsClear(*h));
     struct Step {
         std::string name;

@@ -46,6 +46,7 @@ TEST_P(DateGroupsTest, DestinationsFallInMondayWeeks) {
     EXPECT_EQ(recordNames(0), (Texts{"明天的会", "今早"}));
     tapGroup(0, 2);
     EXPECT_EQ(recordNames(0), (Texts{"上周日", "上周一"}));
+    picture("favorites-destinations");
     tapGroup(0, 3);
     EXPECT_EQ(recordNames(0), (Texts{"上上周日"}));
     EXPECT_TRUE(controlsClear(*h));

@@ -70,18 +70,7 @@ class SectionTableTest : public ::testing::Test {
         return *list;
     }
     // The shown cell of a group (row −1) or record.
-    SectionTableCell* cellAt(int section, int row) {
-        SectionTableCell* found = nullptr;
-        std::function<void(ui::View&)> walk = [&](ui::View& v) {
-            for (const auto& s : v.subviews()) {
-                auto* c = dynamic_cast<SectionTableCell*>(s.get());
-                if (c && c->isShowing() && c->indexPath().section == section && c->indexPath().row == row) found = c;
-                walk(*s);
-            }
-        };
-        walk(*list->table());
-        return found;
-    }
+    SectionTableCell* cellAt(int section, int row) { return list->showingCellAt(section, row); }
     void tap(ui::View* v) {
         ASSERT_NE(v, nullptr);
         ASSERT_TRUE(h.tap(*v));
