@@ -1,7 +1,6 @@
 #include "FavoritesCase.h"
 
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 
 #include "platform/ui/Label.h"
@@ -19,10 +18,9 @@
 namespace pellox::test {
 
 void FavoritesCase::SetUp() {
-    DBManger::Instance().useDataFolder(folder_.slash());
+    UserStoreCase::SetUp();
     UserQJEDBManger::Instance().useDataFolder(folder_.slash());
     LoginUserInfo::Instance().setUserLogined(UserLoginState::Nobody);
-    userstore::setClockForTest(nullptr);
     UIToast::Instance();
     cells_.add<PlainCell<1>>("Cell_Map_FU_Normal");
     h.emplace();
@@ -34,17 +32,8 @@ void FavoritesCase::TearDown() {
     h.reset();
     navi_.reset();
     LoginUserInfo::Instance().setUserLogined(UserLoginState::Nobody);
-    userstore::setClockForTest(nullptr);
     UserQJEDBManger::Instance().useDataFolder("");
-    DBManger::Instance().useDataFolder("");
-    if (zoneSet_) {
-        if (savedZone_) {
-            setenv("TZ", savedZone_->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
+    UserStoreCase::TearDown();
 }
 
 Cell_Favorite_All& FavoritesCase::open() {
@@ -123,25 +112,6 @@ void FavoritesCase::picture(const std::string& name) {
         std::filesystem::create_directories(dir);
         h->saveScreenshot(std::string(dir) + "/" + name + ".png");
     }
-}
-
-void FavoritesCase::useTimeZone(const char* zone) {
-    if (!zoneSet_) {
-        if (const char* old = std::getenv("TZ")) savedZone_ = old;
-        zoneSet_ = true;
-    }
-    setenv("TZ", zone, 1);
-    tzset();
-}
-
-double FavoritesCase::localTime(int year, int month, int day, int hour) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_isdst = -1;
-    return static_cast<double>(mktime(&t));
 }
 
 UserDataHistoryDestInfo FavoritesCase::destination(const std::string& name, double time, int n) {

@@ -1,5 +1,5 @@
 // The favourites screen over a plain bottom screen, on user-data files of the case's own,
-// nobody logged in and the stores' clock fixed where a case says so.
+// nobody logged in, the stores' clock and time zone fixed where a case says so.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "edbfixture/TempFolder.h"
+#include "UserStoreCase.h"
 #include "screens/favorites/Cell_Favorite_All.h"
 #include "screens/framework/StackScreens.h"
 #include "screens/framework/UINavi.h"
@@ -17,7 +17,7 @@
 
 namespace pellox::test {
 
-class FavoritesCase : public ::testing::Test {
+class FavoritesCase : public userdatatest::UserStoreCase {
   protected:
     void SetUp() override;
     void TearDown() override;
@@ -37,11 +37,8 @@ class FavoritesCase : public ::testing::Test {
     void answerText(const std::string& text, int button = 0);
     // Keeps a picture of the window in the test output folder, when there is one.
     void picture(const std::string& name);
-    void useTimeZone(const char* zone);
-    static double localTime(int year, int month, int day, int hour);
     static UserDataHistoryDestInfo destination(const std::string& name, double time, int n);
 
-    edbfixture::TempFolder folder_;
     std::optional<UiHarness> h;
     std::shared_ptr<UINavi> navi_;
     std::shared_ptr<Cell_Favorite_All> screen_;
@@ -49,8 +46,6 @@ class FavoritesCase : public ::testing::Test {
 
   private:
     SectionTableCell* shownCell(int page, int section, int row);
-    std::optional<std::string> savedZone_;
-    bool zoneSet_ = false;
 };
 
 }  // namespace pellox::test

@@ -22,7 +22,7 @@ TEST_P(DateGroupsTest, DestinationsFallInMondayWeeks) {
     useTimeZone(GetParam());
     // Now: Wednesday 16 December 2026, noon.
     const double now = localTime(2026, 12, 16, 12);
-    userstore::setClockForTest([now] { return now; });
+    fixClock(now);
     struct Row {
         const char* name;
         double time;
