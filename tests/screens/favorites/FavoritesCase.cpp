@@ -45,12 +45,12 @@ Cell_Favorite_All& FavoritesCase::open() {
     return *screen_;
 }
 
-Cell_Favorite_All& FavoritesCase::openMarks() {
+Cell_Favorite_All& FavoritesCase::openPage(int page) {
     Cell_Favorite_All& s = open();
     auto* segment = dynamic_cast<ui::SegmentedControl*>(h->findByName("m_segmentControl"));
     EXPECT_NE(segment, nullptr);
     if (segment) {
-        const ui::Rect r = segment->convertRect_toView(segment->rectForSegmentAtIndex(1), nullptr);
+        const ui::Rect r = segment->convertRect_toView(segment->rectForSegmentAtIndex(page), nullptr);
         h->tap(ui::Point{r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2});
     }
     wait();

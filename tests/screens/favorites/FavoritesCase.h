@@ -24,8 +24,8 @@ class FavoritesCase : public userdatatest::UserStoreCase {
 
     // Opens the favourites over the bottom screen.
     Cell_Favorite_All& open();
-    // The same, then the marks page chosen.
-    Cell_Favorite_All& openMarks();
+    // The same, then the page chosen by its segment.
+    Cell_Favorite_All& openPage(int page);
     void wait() { h->advance(1100); }
     std::string toastText();
     // The group rows' texts of a page, in order.

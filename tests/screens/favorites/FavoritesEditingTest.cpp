@@ -13,7 +13,7 @@ namespace {
 using FavoritesEditingTest = FavoritesCase;
 
 TEST_F(FavoritesEditingTest, GroupsStopAtTenAndNamesAreChecked) {
-    Cell_Favorite_All& s = openMarks();
+    Cell_Favorite_All& s = openPage(1);
     s.editStaeSet();
     wait();
     ASSERT_FALSE(h->findByName("insertButton")->isHidden());
@@ -79,7 +79,7 @@ TEST_F(FavoritesEditingTest, DeletedGroupLeavesTheOpenAndLoadedGroupsAgreeing) {
         g.GroupName = name;
         ASSERT_EQ(UserDataMarkIF::InsertGroupData(g), 0);
     }
-    Cell_Favorite_All& s = openMarks();
+    Cell_Favorite_All& s = openPage(1);
     tapGroup(1, 3);  // 饭馆
     EXPECT_EQ(s.markGroupNum(), 3);
     s.editStaeSet();
@@ -93,6 +93,50 @@ TEST_F(FavoritesEditingTest, DeletedGroupLeavesTheOpenAndLoadedGroupsAgreeing) {
     EXPECT_EQ(s.loadedMarkGroup()->name, "饭馆");
     EXPECT_EQ(s.tableOfPage(1)->openedSection(), -1) << "no row names another group than the loaded one";
     EXPECT_EQ(groupTexts(1), (std::vector<std::string>{"家(默认0)", "公司(0)", "饭馆(0)"}));
+}
+
+TEST_F(FavoritesEditingTest, TrackRenamedFromItsRowButton) {
+    userTrackInfo track;
+    track.name = "轨迹1";
+    track.category = "track";
+    track.start_time = userstore::secondsText(userstore::nowSeconds());
+    track.distince = 2300;
+    track.points = "1060000000 360000000";
+    track.state = UserDataSyncState::New;
+    ASSERT_TRUE(UserDataTrackIF::InsertUserData(track));
+    Cell_Favorite_All& s = openPage(3);
+    EXPECT_EQ(groupTexts(3)[0], "今天(1)");
+    tapGroup(3, 0);
+    ASSERT_EQ(recordNames(3), (std::vector<std::string>{"轨迹1"}));
+    ui::View* rename = h->findByName("trackEditButton");
+    ASSERT_NE(rename, nullptr);
+    EXPECT_TRUE(controlsClear(*h));
+    ASSERT_TRUE(h->tap(*rename));
+    EXPECT_EQ(s.alertType(), FavoriteAlert::RenameTrack);
+    answerText(" 回家路 ");
+    EXPECT_EQ(toastText(), "修改成功");
+    wait();
+    EXPECT_EQ(recordNames(3), (std::vector<std::string>{"回家路"}));
+    const auto stored = UserDataTrackIF::GetUserData();
+    ASSERT_TRUE(stored && stored->size() == 1u);
+    EXPECT_EQ(stored->front().state, UserDataSyncState::New) << "a track never sent stays new";
+}
+
+TEST_F(FavoritesEditingTest, LeavingAPageEndsItsEditState) {
+    UserDataHistoryDestInfo d = destination("西单", userstore::nowSeconds(), 1);
+    ASSERT_TRUE(UserDataHistoryDestIF::InsertUserData(d));
+    Cell_Favorite_All& s = open();
+    ASSERT_TRUE(s.editButton()->isEnabled());
+    s.editStaeSet();
+    EXPECT_EQ(s.editButton()->titleForState(ui::kControlStateNormal), "完成");
+    EXPECT_TRUE(s.tableOfPage(0)->isEditState());
+    s.scrollViewDidEndDecelerating_endIndex(*s.mainView(), 0);  // the page already shown
+    EXPECT_TRUE(s.tableOfPage(0)->isEditState());
+    s.scrollViewDidEndDecelerating_endIndex(*s.mainView(), 2);
+    EXPECT_EQ(s.editButton()->titleForState(ui::kControlStateNormal), "编辑");
+    EXPECT_FALSE(s.tableOfPage(0)->isEditState());
+    // No cameras: nothing to edit on that page.
+    EXPECT_FALSE(s.editButton()->isEnabled());
 }
 
 }  // namespace

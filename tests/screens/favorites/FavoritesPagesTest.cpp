@@ -78,9 +78,19 @@ TEST_F(FavoritesPagesTest, MarksPageShowsTheDefaultGroupWithoutRename) {
     mark.stPos = GeoLocation(1060000000, 360000000);
     mark.time = userstore::secondsText(userstore::nowSeconds());
     ASSERT_TRUE(UserDataMarkIF::InsertUserData(mark));
-    Cell_Favorite_All& s = openMarks();
+    Cell_Favorite_All& s = openPage(1);
     EXPECT_EQ(s.pageNum(), 1);
     EXPECT_EQ(groupTexts(1), (Texts{"家(默认1)", "公司(0)"}));
+    SectionTableView& marks = *s.tableOfPage(1);
+    ui::Button* none = marks.showingCellAt(0, -1)->rightAessButton();
+    EXPECT_TRUE(!none || none->isHidden()) << "the default group is not renamed";
+    ui::Button* rename = marks.showingCellAt(1, -1)->rightAessButton();
+    ASSERT_NE(rename, nullptr);
+    ASSERT_TRUE(h->tap(*rename));
+    EXPECT_EQ(s.alertType(), FavoriteAlert::RenameGroup);
+    answerText("单位");
+    EXPECT_EQ(toastText(), "修改成功");
+    EXPECT_EQ(s.markGroups()[1].GroupName, "单位");
     EXPECT_TRUE(controlsClear(*h));
 }
 
