@@ -2,6 +2,7 @@
 
 #include "app/PhoneIF.h"
 #include "screens/account/AccountScreens.h"
+#include "screens/favorites/FavoritesScreens.h"
 #include "screens/map/BusWalkScreens.h"
 #include "screens/map/Cell_Map_FU_Normal.h"
 #include "screens/map/DriveCells.h"
@@ -20,5 +21,6 @@ void App_RegisterScreens() {
     registerAccountScreens();
     registerSettingsScreens();
     registerMessageScreens();
+    registerFavoritesScreens();
     Cell_Map_FU_Normal::setPhoneWatcherStarter([] { PhoneIF::GetInstance()->phoneCalling(); });
 }

@@ -72,6 +72,8 @@ class AppTour {
     bool walkAndBus();
     // Leaves a walk or bus route map by its clear button.
     bool leaveRouteMap(const std::string& leg);
+    // The favourites from the destination sheet: today's destinations and the marks.
+    bool favorites();
     // A long press naming the place, and a mark stored there drawn on its layer.
     bool placesOnTheMap();
     // 我的 → the user centre → registration → signed up and logged in.

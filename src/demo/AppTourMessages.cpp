@@ -73,5 +73,6 @@ bool AppTour::feedbackAndMessages() {
     if (!ok(!page->web()->pageText().empty(), "Pushed message opened", page->message().titleInfo) ||
         !picture("message-page"))
         return false;
-    return tapNamed("m_button_return", "message page") && transitionDone("Cell_Set_Server_Message", "message left");
+    return tapNamed("m_button_return", "message page") && transitionDone("Cell_Set_Server_Message", "message left") &&
+           tapNamed("m_button_return", "messages") && transitionDone("Cell_Map_FU_Normal", "back to the main map");
 }

@@ -98,7 +98,7 @@ void tourShowsEachStep(const char* name) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::set<char> steps;
     for (const auto& s : shots) steps.insert(s.first[1]);
-    EXPECT_EQ(steps, (std::set<char>{'1', '2', '3', '4', '5', '6', '7'}));
+    EXPECT_EQ(steps, (std::set<char>{'1', '2', '3', '4', '5', '6', '7', '8'}));
     for (const char* picture : {"06-user-centre", "06-login", "06-registration", "06-user-centre-account"})
         EXPECT_EQ(shots.count(picture), 1u) << picture;
     for (const char* picture : {"01-main-map", "02-bubble", "03-overview", "03-condition", "04-drive",
@@ -114,6 +114,8 @@ void tourShowsEachStep(const char* name) {
     }
     ASSERT_EQ(shots.count("01-distance-measure"), 1u);
     EXPECT_TRUE(mapDrawn(shots["01-distance-measure"]));
+    for (const char* picture : {"08-favorites-destinations", "08-favorites-marks"})
+        EXPECT_EQ(shots.count(picture), 1u) << picture;
     // The bubble stands dark over the place, which the map centres.
     EXPECT_GE(count(shots["02-bubble"], {140, 212, 180, 224}, [](const Color& c) { return luminance(c) < 0.3f; }),
               40);

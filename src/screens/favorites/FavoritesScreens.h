@@ -1,0 +1,4 @@
+// Registers the favourites screens with the screen factory.
+#pragma once
+
+void registerFavoritesScreens();

@@ -1,0 +1,51 @@
+// The favourites screen over a plain bottom screen, on user-data files of the case's own,
+// nobody logged in, the stores' clock and time zone fixed where a case says so.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "UserStoreCase.h"
+#include "screens/favorites/Cell_Favorite_All.h"
+#include "screens/framework/StackScreens.h"
+#include "screens/framework/UINavi.h"
+#include "ui/UiHarness.h"
+
+namespace pellox::test {
+
+class FavoritesCase : public userdatatest::UserStoreCase {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Opens the favourites over the bottom screen.
+    Cell_Favorite_All& open();
+    // The same, then the page chosen by its segment.
+    Cell_Favorite_All& openPage(int page);
+    void wait() { h->advance(1100); }
+    std::string toastText();
+    // The group rows' texts of a page, in order.
+    std::vector<std::string> groupTexts(int page);
+    // The record names under the group open now.
+    std::vector<std::string> recordNames(int page);
+    void tapGroup(int page, int group);
+    // Types the text into the open text dialog and answers with the button.
+    void answerText(const std::string& text, int button = 0);
+    // Keeps a picture of the window in the test output folder, when there is one.
+    void picture(const std::string& name);
+    static UserDataHistoryDestInfo destination(const std::string& name, double time, int n);
+
+    std::optional<UiHarness> h;
+    std::shared_ptr<UINavi> navi_;
+    std::shared_ptr<Cell_Favorite_All> screen_;
+    RegisteredCells cells_;
+
+  private:
+    SectionTableCell* shownCell(int page, int section, int row);
+};
+
+}  // namespace pellox::test

@@ -1,0 +1,143 @@
+// The favourites' edits: mark groups added up to ten, deletes logged out and in, and the
+// open mark group after a group is deleted.
+#include <gtest/gtest.h>
+
+#include "FavoritesCase.h"
+#include "platform/ui/Button.h"
+#include "userdata/account/LoginUserInfo.h"
+#include "userdata/store/StoreCommon.h"
+
+namespace pellox::test {
+namespace {
+
+using FavoritesEditingTest = FavoritesCase;
+
+TEST_F(FavoritesEditingTest, GroupsStopAtTenAndNamesAreChecked) {
+    Cell_Favorite_All& s = openPage(1);
+    s.editStaeSet();
+    wait();
+    ASSERT_FALSE(h->findByName("insertButton")->isHidden());
+    picture("favorites-marks-editing");
+    EXPECT_TRUE(controlsClear(*h));
+    struct Step {
+        std::string name;
+        const char* toast;
+    };
+    std::vector<Step> steps;
+    for (int i = 3; i <= 10; ++i) steps.push_back({"分组" + std::to_string(i), "添加成功"});
+    steps.push_back({"公司", "分组名称已经存在，请使用其他名称"});  // before the count
+    steps.push_back({"分组11", "标记点分组已满，添加前请先删除其他分组"});
+    steps.push_back({"  ", "输入的内容不能为空"});
+    for (const Step& step : steps) {
+        ASSERT_TRUE(h->tap(*h->findByName("insertButton")));
+        answerText(step.name);
+        EXPECT_EQ(toastText(), step.toast) << step.name;
+        EXPECT_EQ(s.alertType(), FavoriteAlert::None);
+        wait();
+    }
+    EXPECT_EQ(s.markGroups().size(), 10u);
+
+    // The first group is never deleted: refused before any question.
+    s.fristEditResponse_cellFristIndexPath(*s.tableOfPage(1), 0);
+    EXPECT_EQ(toastText(), "默认分组不允许删除或编辑");
+    EXPECT_EQ(s.alertType(), FavoriteAlert::None);
+    EXPECT_EQ(h->topPanel(), nullptr);
+}
+
+TEST_F(FavoritesEditingTest, DeletingADestinationGroupRemovesOrQueuesByLogin) {
+    for (const bool loggedIn : {false, true}) {
+        SCOPED_TRACE(loggedIn ? "logged in" : "logged out");
+        LoginUserInfo::Instance().setUserLogined(loggedIn ? UserLoginState::NotRenewed : UserLoginState::Nobody);
+        UserDataHistoryDestInfo d = destination(loggedIn ? "王府井" : "西单", userstore::nowSeconds(), loggedIn ? 2 : 1);
+        ASSERT_TRUE(UserDataHistoryDestIF::InsertUserData(d));
+        const auto stored = UserDataHistoryDestIF::GetUserData();
+        ASSERT_TRUE(stored && stored->size() == 1u);
+        const std::string id = stored->front().infoID;
+        Cell_Favorite_All& s = open();
+        s.editStaeSet();
+        wait();
+        s.fristEditResponse_cellFristIndexPath(*s.tableOfPage(0), 0);
+        ASSERT_NE(h->topPanel(), nullptr);
+        ASSERT_TRUE(h->answer(0));
+        h->settle();
+        EXPECT_EQ(toastText(), "删除成功");
+        EXPECT_EQ(groupTexts(0)[0], "今天(0)");
+        if (loggedIn) {
+            EXPECT_EQ(UserDataHistoryDestManger::Instance().getUserDataState(id), UserDataSyncState::Deleted);
+            EXPECT_EQ(UserDataHistoryDestIF::getNoSendHistoryDestDataCnt(), 1);
+        } else {
+            EXPECT_FALSE(UserDataHistoryDestIF::getUserDataWithInfoID(id).has_value());
+        }
+        navi_->popViewControllerAnimated(false);
+        wait();
+    }
+}
+
+TEST_F(FavoritesEditingTest, DeletedGroupLeavesTheOpenAndLoadedGroupsAgreeing) {
+    for (const char* name : {"朋友", "饭馆"}) {
+        UserDataGroup g;
+        g.GroupName = name;
+        ASSERT_EQ(UserDataMarkIF::InsertGroupData(g), 0);
+    }
+    Cell_Favorite_All& s = openPage(1);
+    tapGroup(1, 3);  // 饭馆
+    EXPECT_EQ(s.markGroupNum(), 3);
+    s.editStaeSet();
+    wait();
+    s.fristEditResponse_cellFristIndexPath(*s.tableOfPage(1), 2);  // 朋友, before the open one
+    ASSERT_TRUE(h->answer(0));
+    h->settle();
+    EXPECT_EQ(toastText(), "删除成功");
+    EXPECT_EQ(s.markGroupNum(), 2);
+    ASSERT_TRUE(s.loadedMarkGroup().has_value());
+    EXPECT_EQ(s.loadedMarkGroup()->name, "饭馆");
+    EXPECT_EQ(s.tableOfPage(1)->openedSection(), -1) << "no row names another group than the loaded one";
+    EXPECT_EQ(groupTexts(1), (std::vector<std::string>{"家(默认0)", "公司(0)", "饭馆(0)"}));
+}
+
+TEST_F(FavoritesEditingTest, TrackRenamedFromItsRowButton) {
+    userTrackInfo track;
+    track.name = "轨迹1";
+    track.category = "track";
+    track.start_time = userstore::secondsText(userstore::nowSeconds());
+    track.distince = 2300;
+    track.points = "1060000000 360000000";
+    track.state = UserDataSyncState::New;
+    ASSERT_TRUE(UserDataTrackIF::InsertUserData(track));
+    Cell_Favorite_All& s = openPage(3);
+    EXPECT_EQ(groupTexts(3)[0], "今天(1)");
+    tapGroup(3, 0);
+    ASSERT_EQ(recordNames(3), (std::vector<std::string>{"轨迹1"}));
+    ui::View* rename = h->findByName("trackEditButton");
+    ASSERT_NE(rename, nullptr);
+    EXPECT_TRUE(controlsClear(*h));
+    ASSERT_TRUE(h->tap(*rename));
+    EXPECT_EQ(s.alertType(), FavoriteAlert::RenameTrack);
+    answerText(" 回家路 ");
+    EXPECT_EQ(toastText(), "修改成功");
+    wait();
+    EXPECT_EQ(recordNames(3), (std::vector<std::string>{"回家路"}));
+    const auto stored = UserDataTrackIF::GetUserData();
+    ASSERT_TRUE(stored && stored->size() == 1u);
+    EXPECT_EQ(stored->front().state, UserDataSyncState::New) << "a track never sent stays new";
+}
+
+TEST_F(FavoritesEditingTest, LeavingAPageEndsItsEditState) {
+    UserDataHistoryDestInfo d = destination("西单", userstore::nowSeconds(), 1);
+    ASSERT_TRUE(UserDataHistoryDestIF::InsertUserData(d));
+    Cell_Favorite_All& s = open();
+    ASSERT_TRUE(s.editButton()->isEnabled());
+    s.editStaeSet();
+    EXPECT_EQ(s.editButton()->titleForState(ui::kControlStateNormal), "完成");
+    EXPECT_TRUE(s.tableOfPage(0)->isEditState());
+    s.scrollViewDidEndDecelerating_endIndex(*s.mainView(), 0);  // the page already shown
+    EXPECT_TRUE(s.tableOfPage(0)->isEditState());
+    s.scrollViewDidEndDecelerating_endIndex(*s.mainView(), 2);
+    EXPECT_EQ(s.editButton()->titleForState(ui::kControlStateNormal), "编辑");
+    EXPECT_FALSE(s.tableOfPage(0)->isEditState());
+    // No cameras: nothing to edit on that page.
+    EXPECT_FALSE(s.editButton()->isEnabled());
+}
+
+}  // namespace
+}  // namespace pellox::test
