@@ -74,5 +74,5 @@ bool AppTour::feedbackAndMessages() {
         !picture("message-page"))
         return false;
     return tapNamed("m_button_return", "message page") && transitionDone("Cell_Set_Server_Message", "message left") &&
-           tapNamed("m_button_return", "messages") && transitionDone("Cell_Map_FU_Normal", "back to the main map");
+           tapNamed("m_button_delete", "messages") && transitionDone("Cell_Map_FU_Normal", "back to the main map");
 }
