@@ -6,6 +6,8 @@
 #include "screens/map/DriveCells.h"
 #include "screens/map/MapScreens.h"
 #include "screens/map/RouteOverviewScreens.h"
+#include "screens/search/Actor_ParticularInfo_New.h"
+#include "screens/search/SearchMapScreens.h"
 #include "screens/search/SearchScreens.h"
 
 void App_RegisterScreens() {
@@ -14,5 +16,9 @@ void App_RegisterScreens() {
     registerDriveCells();
     registerBusWalkScreens();
     registerSearchScreens();
+    registerSearchMapScreens();
+    Actor_ParticularInfo_New::setPhoneServices(
+        [](const std::string& number) { PhoneIF::GetInstance()->callTelephoneNum(number); },
+        [](const std::string& body, pellox::ui::ViewController* cell) { PhoneIF::GetInstance()->sendMessage_Cell(body, cell); });
     Cell_Map_FU_Normal::setPhoneWatcherStarter([] { PhoneIF::GetInstance()->phoneCalling(); });
 }
