@@ -66,6 +66,7 @@ std::shared_ptr<Button> actionButton(View& panel, const char* name, const char* 
     auto button = searchui::addButton(panel, name, 0, title, Rect(), std::move(action));
     button->setBackgroundColor(Color::rgb(0x3A6EA5));
     button->setTitleColor_forState(whiteColor(), kControlStateNormal);
+    button->setTitleFont(Font::boldSystemFont(13));
     return button;
 }
 

@@ -31,6 +31,12 @@ void Cell_Src_ParticularInfoBase::viewDidLoad() {
     m_actorParticular_->reloadData();
 }
 
+// The detail view has a title bar of its own.
+void Cell_Src_ParticularInfoBase::viewWillAppear(bool animated) {
+    Cell_Src_Base::viewWillAppear(animated);
+    if (navigationController()) navigationController()->setNavigationBarHidden(true);
+}
+
 void Cell_Src_ParticularInfoBase::viewDidUnload() {
     Cell_Src_Base::viewDidUnload();
     if (m_actorParticular_) m_actorParticular_->setDelegate(nullptr);

@@ -34,6 +34,7 @@ class Cell_Src_ParticularInfoBase : public Cell_Src_Base,
     static constexpr int kDialogWaiting = 1;
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidUnload() override;
     void setParticularInfoCallBack(ParticularInfoCallBack*) override {}
     Cell* particularInfoCell() override { return this; }
