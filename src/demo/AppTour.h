@@ -70,6 +70,8 @@ class AppTour {
     bool leaveRouteMap(const std::string& leg);
     // A long press naming the place, and a mark stored there drawn on its layer.
     bool placesOnTheMap();
+    // The place on the map of results, its details, and from there to the planner.
+    bool resultsOnTheMap();
     void close();
 
     // --- checks ---

@@ -97,14 +97,15 @@ void tourShowsEachStep(const char* name) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::set<char> steps;
     for (const auto& s : shots) steps.insert(s.first[1]);
-    EXPECT_EQ(steps, (std::set<char>{'1', '2', '3', '4', '5'}));
+    EXPECT_EQ(steps, (std::set<char>{'1', '2', '3', '4', '5', '6'}));
     for (const char* picture : {"01-main-map", "02-bubble", "03-overview", "03-condition", "04-drive",
                                 "04-camera", "05-main-map", "05-walk-map", "05-bus-map", "05-long-press",
-                                "05-mark-layer"}) {
+                                "05-mark-layer", "06-result-map", "06-planner"}) {
         ASSERT_EQ(shots.count(picture), 1u) << picture;
         EXPECT_TRUE(mapDrawn(shots[picture])) << picture << ": no map drawn";
     }
     EXPECT_EQ(shots.count("05-bus-plan"), 1u) << "the bus plan's steps";
+    EXPECT_EQ(shots.count("06-details"), 1u) << "the found place's details";
     ASSERT_EQ(shots.count("01-dark-map"), 1u);
     EXPECT_LT(meanLuminance(shots["01-dark-map"]), 0.5f * meanLuminance(shots["01-main-map"]));
     // The bubble stands dark over the place, which the map centres.
