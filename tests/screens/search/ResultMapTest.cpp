@@ -117,6 +117,23 @@ TEST_F(ResultMapTest, TheBubbleBodyOpensTheDetailOfItsKind) {
     EXPECT_EQ(top(), "Cell_Src_BusStation_ParticualrInfo") << "a station by the low bits of its class";
 }
 
+TEST_F(ResultMapTest, AFoundStationOpensWithTheLinesItsTitleCarries) {
+    Cell_OpenMap_Srch& map = mapOf("公交站", 0);
+    const SearchRslt station = SrchServerIF::getPOISearchResult(kSrchName)->front();
+    ASSERT_TRUE(Cell_MapBase::isBusStationClass(station.ulClassCode)) << station.ulClassCode;
+    const size_t open = station.poiName.rfind('(');
+    ASSERT_NE(open, std::string::npos) << station.poiName;
+    const auto bubble = bubbleOf(station.poiName, station.ulClassCode, 0);
+    map.srchNameClickPaoPao_position(bubble.get(), Cell_MapBase::kPlaceMiddle);
+    wait();
+    auto* detail = topAs<Cell_Src_BusStation_ParticualrInfo>();
+    ASSERT_NE(detail, nullptr) << top();
+    const Actor_ParticularInfo_New& v = *detail->m_actorParticular();
+    EXPECT_EQ(v.particularInfo().labelInfoBusStop, station.poiName.substr(0, open));
+    EXPECT_FALSE(v.m_arrStationBtn().empty());
+    EXPECT_EQ(v.m_arrStationBtn().size(), v.m_arrBusStation().size());
+}
+
 class RightButtonTest : public ResultMapTest {
   protected:
     void TearDown() override {
