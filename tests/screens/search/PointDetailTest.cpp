@@ -4,6 +4,7 @@
 
 #include "ResultMapCase.h"
 #include "ServerEnv.h"
+#include "../map/UnreadMessages.h"
 #include "platform/phone/Recorders.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Button.h"
@@ -13,7 +14,6 @@
 #include "screens/search/Cell_OpenMap_Srch.h"
 #include "screens/search/PointDetailScreens.h"
 #include "search/hub/SrchServerIF.h"
-#include "userdata/content/PushServerMessage.h"
 #include "userdata/store/UserDataMarkManger.h"
 
 namespace pellox::test {
@@ -234,14 +234,7 @@ TEST_F(PointDetailTest, TheMapsUnreadCountFollowsWhileADetailCoversIt) {
     navi_->pushViewController_animated(
         Cell_Src_POI_SrcResult_ParticularInfo::initWithCell_Search_Poi_ParticularInfo_srchType(0, kSrchName), false);
     wait();
-    for (int i = 0; i < 2; ++i) {
-        PushServerMessageInfo info;
-        info.creattime = 1000 + i;
-        info.titleInfo = "通知";
-        info.time = 2000 + i;
-        ASSERT_EQ(PushServerMessageEDB::Instance().db_insert_data(info), 1);
-    }
-    PushServerMessageManger::Instance().doSendMessageToUI();
+    ASSERT_NO_FATAL_FAILURE(storeUnread(2));
     EXPECT_FALSE(map->m_sysMessageView()->isHidden());
     EXPECT_EQ(map->m_sysMessageLable()->textValue(), "2") << "before the map shows again";
     ASSERT_TRUE(PushServerMessageEDB::Instance().db_Alldel_data());
