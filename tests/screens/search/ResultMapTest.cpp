@@ -134,6 +134,28 @@ TEST_F(ResultMapTest, AFoundStationOpensWithTheLinesItsTitleCarries) {
     EXPECT_EQ(v.m_arrStationBtn().size(), v.m_arrBusStation().size());
 }
 
+TEST_F(ResultMapTest, TheStationsMapStepsThroughTheStationsFound) {
+    UISrchMethod::Instance().sreachName_name(110000, "公交站");
+    settleSearches();
+    const SrchLocation near = SrchServerIF::getPOISearchResult(kSrchName)->front().location;
+    const GeoLocation at(near.iLongitude, near.iLatitude);
+    UISrchMethod::Instance().searchBusByGeom_page_srchType_srchName(at, 1, kSrchBusStation, "路口");
+    settleSearches();
+    ASSERT_GT(SrchServerIF::getBusSearchResultTotalCount(kSrchBusStationsFound), 2);
+    startWith(Cell_OpenMap_BusSrh::init_Geom_cicyCode_maptype_ExternType_stationName(1, at, 0, kSrchBusStationsFound,
+                                                                                     -1, "路口"));
+    auto* map = topAs<Cell_OpenMap_BusSrh>();
+    ASSERT_NE(map, nullptr);
+    expectNoConflicts();
+    EXPECT_EQ(enabled(*map), std::make_pair(true, true));
+    ASSERT_TRUE(h->tap(*map->NextButton()));
+    EXPECT_EQ(map->m_iCurIndex, 2);
+    ASSERT_TRUE(h->tap(*map->LastButtoon()));
+    ASSERT_TRUE(h->tap(*map->LastButtoon()));
+    EXPECT_EQ(map->m_iCurIndex, 0);
+    EXPECT_EQ(enabled(*map), std::make_pair(false, true)) << "the first station";
+}
+
 class RightButtonTest : public ResultMapTest {
   protected:
     void TearDown() override {
