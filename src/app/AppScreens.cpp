@@ -9,6 +9,8 @@
 #include "screens/map/MapScreens.h"
 #include "screens/map/RouteOverviewScreens.h"
 #include "screens/messages/MessageScreens.h"
+#include "screens/search/Actor_ParticularInfo_New.h"
+#include "screens/search/SearchMapScreens.h"
 #include "screens/search/SearchScreens.h"
 #include "screens/settings/SettingsScreens.h"
 
@@ -22,5 +24,9 @@ void App_RegisterScreens() {
     registerSettingsScreens();
     registerMessageScreens();
     registerFavoritesScreens();
+    registerSearchMapScreens();
+    Actor_ParticularInfo_New::setPhoneServices(
+        [](const std::string& number) { PhoneIF::GetInstance()->callTelephoneNum(number); },
+        [](const std::string& body, pellox::ui::ViewController* cell) { PhoneIF::GetInstance()->sendMessage_Cell(body, cell); });
     Cell_Map_FU_Normal::setPhoneWatcherStarter([] { PhoneIF::GetInstance()->phoneCalling(); });
 }

@@ -68,7 +68,7 @@ bool AppTour::run() {
 
     const bool all = launch() && settingsAndTools() && findPlace(route.value("keyword", "")) && planDrive() &&
                      drive() && arrive() && walkAndBus() && account() &&
-                     feedbackAndMessages() && favorites();
+                     feedbackAndMessages() && favorites() && resultsOnTheMap();
     const size_t events = timeline_.lines();
     ok(timeline_.close(), "Timeline written", (o_.out / "timeline.jsonl").string() + " (" + std::to_string(events) +
                                                   " events, " + std::to_string(promptNotes_.withdrawn()) +

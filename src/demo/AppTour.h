@@ -80,6 +80,8 @@ class AppTour {
     bool account();
     // From the main map: a feedback message sent and answered, then a pushed message opened.
     bool feedbackAndMessages();
+    // The place on the map of results, its details, and from there to the planner.
+    bool resultsOnTheMap();
     void close();
 
     // --- checks ---

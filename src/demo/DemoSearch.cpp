@@ -108,7 +108,9 @@ void showBusLinesNearStart(const GeoLocation& start) {
     if (!demo::step("The bus stop nearest the start", named.success && places && !places->empty(),
                     places && !places->empty() ? places->front().poiName : failure(named.state)))
         return;
-    const std::string stopName = strip(places->front().poiName, "公交站");
+    // The station's lines follow its name in brackets.
+    const std::string& title = places->front().poiName;
+    const std::string stopName = strip(title.substr(0, title.rfind('(')), "公交站");
 
     TransitOutcome outcome;
     SrchServerIF::Srch_setSrchDelegate(&outcome);

@@ -98,12 +98,12 @@ void tourShowsEachStep(const char* name) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::set<char> steps;
     for (const auto& s : shots) steps.insert(s.first[1]);
-    EXPECT_EQ(steps, (std::set<char>{'1', '2', '3', '4', '5', '6', '7', '8'}));
+    EXPECT_EQ(steps, (std::set<char>{'1', '2', '3', '4', '5', '6', '7', '8', '9'}));
     for (const char* picture : {"06-user-centre", "06-login", "06-registration", "06-user-centre-account"})
         EXPECT_EQ(shots.count(picture), 1u) << picture;
     for (const char* picture : {"01-main-map", "02-bubble", "03-overview", "03-condition", "04-drive",
                                 "04-camera", "05-main-map", "05-walk-map", "05-bus-map", "05-long-press",
-                                "05-mark-layer"}) {
+                                "05-mark-layer", "06-result-map", "06-planner"}) {
         ASSERT_EQ(shots.count(picture), 1u) << picture;
         EXPECT_TRUE(mapDrawn(shots[picture])) << picture << ": no map drawn";
     }
@@ -116,6 +116,7 @@ void tourShowsEachStep(const char* name) {
     EXPECT_TRUE(mapDrawn(shots["01-distance-measure"]));
     for (const char* picture : {"08-favorites-destinations", "08-favorites-marks"})
         EXPECT_EQ(shots.count(picture), 1u) << picture;
+    EXPECT_EQ(shots.count("09-details"), 1u) << "the found place's details";
     // The bubble stands dark over the place, which the map centres.
     EXPECT_GE(count(shots["02-bubble"], {140, 212, 180, 224}, [](const Color& c) { return luminance(c) < 0.3f; }),
               40);

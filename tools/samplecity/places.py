@@ -46,6 +46,7 @@ PAGE_SIZE = 32
 PAGES_KEYWORD = "便民药房"
 PAGES_SIZE = 100
 RING_KEYWORD = "环城驿站"
+STATION_LINES = 3
 TOWN_NORTH = 30000.0  # metres north of the centre
 # Metres from the asking position, one or more in each band of the printed distance:
 # below 10 m, to 99 m, to 199 m, to 999 m, to 9999 m (whole and tenths of km), beyond.
@@ -68,12 +69,21 @@ def _place(pid, name, min_type, pos, admin, address, phone, city=CITY_CODE, acti
             "activity": activity}
 
 
+def station_title(name, lines):
+    """A bus station's place name carries the lines that stop there: "站名(1路,2路,36路等)",
+    three at most and "等" when there are more."""
+    if not lines:
+        return name
+    return "%s(%s%s)" % (name, ",".join(lines[:STATION_LINES]), "等" if len(lines) > STATION_LINES else "")
+
+
 def build(world):
     places = []
+    lines_at = {stop["name"] + "公交站": stop["lines"] for stop in world.get("bus_stops", [])}
     for poi in world["pois"]:
         activity = ACTIVITIES.get(poi["category"], 0) if poi["id"] % 3 == 0 else 0
-        places.append(_place(poi["id"], poi["name"], poi["kind"], poi["pos"], poi["district"], poi["address"],
-                             poi["phone"], activity=activity))
+        places.append(_place(poi["id"], station_title(poi["name"], lines_at.get(poi["name"], [])), poi["kind"],
+                             poi["pos"], poi["district"], poi["address"], poi["phone"], activity=activity))
     next_id = max((p["id"] for p in places), default=0) + 1
     # The chain: branches on a grid across the city, numbered in full-width digits.
     side = int(math.ceil(math.sqrt(CHAIN_SIZE)))

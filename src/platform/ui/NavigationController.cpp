@@ -189,6 +189,10 @@ bool NavigationController::changeStack(Stack next, bool animated, Direction dire
         oldTop->view()->removeFromSuperview();
     }
     releasing_.insert(releasing_.end(), removed.begin(), removed.end());
+    // The new top's loading may have taken the old top off the stack already: it is kept
+    // alive until its disappearance ends.
+    if (onScreen && oldTop && std::find(releasing_.begin(), releasing_.end(), oldTop) == releasing_.end())
+        releasing_.push_back(oldTop);
     leaving_ = onScreen ? oldTop.get() : nullptr;
     arriving_ = onScreen ? newTop.get() : nullptr;
     if (animated && onScreen) {

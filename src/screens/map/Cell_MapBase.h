@@ -46,6 +46,8 @@ class Cell_MapBase : public Cell_MapBase_Base,
     static constexpr int kPlaceLeft = 0, kPlaceMiddle = 1, kPlaceRight = 2;
     static constexpr int kKindPoi = 0, kKindLongPress = 1, kKindDestination = 2, kKindOwnPosition = 3;
     static constexpr uint32_t kBusStationClass = 0x4300;
+    // A class code of a bus station (the low 16 bits hold the kind).
+    static bool isBusStationClass(uint32_t code) { return (code & 0xFFFF) == kBusStationClass; }
     static constexpr int kShortcutTag = 500;
     static constexpr int32_t kDefaultScale = 200;
     static constexpr int32_t kNorthUp = 0x1000000;

@@ -11,6 +11,7 @@
 #include "screens/framework/CellFactory.h"
 #include "screens/framework/UICalcMethod.h"
 #include "screens/framework/UILib_UIDef.h"
+#include "screens/framework/UILibrary.h"
 #include "screens/map/Cell_MapBase.h"
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/sync/UserDataSend.h"
@@ -150,7 +151,8 @@ void Cell_MapBase::mapClickPaoPao_type_position(BMKOverlayBase* point, int kind,
 std::string Cell_MapBase::destinationNameOf(const BMKOverlayBase& point, int kind) {
     if (kind == kKindOwnPosition) return kMyPosition;
     const std::string& title = point.strTitle();
-    if (point.ulClassCode() == kBusStationClass) return title.substr(0, title.find('('));
+    // A station's lines follow its name in the last brackets; the name may hold brackets too.
+    if (isBusStationClass(point.ulClassCode())) return UILibrary::Instance().getBusStopName(title);
     return title;
 }
 
@@ -185,7 +187,7 @@ void Cell_MapBase::clickBubbleMiddle_type(BMKOverlayBase* point, int kind) {
         }
         case kKindPoi:
         case kKindDestination:
-            if (point->ulClassCode() == kBusStationClass) {
+            if (isBusStationClass(point->ulClassCode())) {
                 openCell("Cell_Src_BusStation_ParticualrInfo", true, Placement::CutAndPush, handPoint);
             } else {
                 openCell("Cell_Src_Map_Pickup_ParticularInfo", true, Placement::Push, handPoint);

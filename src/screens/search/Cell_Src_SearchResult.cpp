@@ -12,6 +12,7 @@
 #include "screens/framework/UILib_Common.h"
 #include "screens/framework/UILibrary.h"
 #include "screens/framework/UISrchMethod.h"
+#include "screens/search/Cell_OpenMap_Srch.h"
 #include "screens/search/SearchScreenParts.h"
 #include "screens/widgets/Actor_Differ_Color_Label.h"
 #include "search/hub/SrchServerIF.h"
@@ -177,9 +178,7 @@ std::shared_ptr<TableViewCell> Cell_Src_SearchResult::tableView_cellForRowAtInde
 void Cell_Src_SearchResult::tableView_didSelectRowAtIndexPath(TableView& table, const IndexPath& path) {
     table.deselectRowAtIndexPath_animated(path, true);
     if (!resultAt(path.row)) return;
-    // The map of the results is its own screen; it opens the bubble of the row chosen.
-    SrchServerIF::Srch_openPaoPao_index_admin(m_iSrchType, path.row, false);
-    pushCellNamed_animated("Cell_OpenMap_Srch", true);
+    pushToViewController_animated(Cell_OpenMap_Srch::init_MapType_ExternType(path.row, m_iSrchType, -1), true);
 }
 
 void Cell_Src_SearchResult::scrollViewDidScroll(ScrollView& scrollView) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,36 @@ TEST_F(NavigationTest, PushAndPopCallTheHooksInOrderAndReleaseAfterTheSlide) {
     EXPECT_EQ(take(), (Log{"B.didDisappear(a)", "A.didAppear(a)", "B.released"}));
     EXPECT_EQ(nav->popViewControllerAnimated(false), nullptr) << "the root stays";
     EXPECT_TRUE(log.empty());
+}
+
+// A screen that, while it loads, leaves only the root below itself.
+class TrimmingScreen : public Screen_ {
+public:
+    using Screen_::Screen_;
+    void viewDidLoad() override {
+        Screen_::viewDidLoad();
+        NavigationController* own = navigationController();
+        if (!own) return;
+        NavigationController::Stack kept{own->viewControllers().front(), own->viewControllers().back()};
+        own->setViewControllers_animated(kept, false);
+    }
+};
+
+TEST_F(NavigationTest, AScreenThatTakesTheOldTopOffWhileLoadingLeavesItAliveForItsDisappearance) {
+    std::weak_ptr<Screen_> b;
+    {
+        auto screen = make("B");
+        b = screen;
+        nav->pushViewController_animated(screen, false);
+    }
+    take();
+    EXPECT_TRUE(nav->pushViewController_animated(std::make_shared<TrimmingScreen>("C", &log), true));
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    EXPECT_FALSE(b.expired()) << "kept until the transition ends";
+    h.advance(kNavigationTransitionMs);
+    const Log after = take();
+    EXPECT_EQ(std::count(after.begin(), after.end(), "B.didDisappear(a)"), 1) << ::testing::PrintToString(after);
+    EXPECT_TRUE(b.expired());
 }
 
 TEST_F(NavigationTest, SetAndPopToReplaceSeveralScreensInOneStep) {

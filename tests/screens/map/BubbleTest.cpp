@@ -54,6 +54,7 @@ TEST_F(BubbleTest, TheNameAPointTakesAsDestination) {
     const Case cases[] = {
         {"城北站(公交站)", Cell_MapBase::kBusStationClass, Cell_MapBase::kKindPoi, "城北站"},
         {"城北站", Cell_MapBase::kBusStationClass, Cell_MapBase::kKindDestination, "城北站"},
+        {"中关村(南)站(1路,2路等)", 0x0C174300, Cell_MapBase::kKindPoi, "中关村(南)站"},
         {"城北站(公交站)", 0x1000, Cell_MapBase::kKindPoi, "城北站(公交站)"},
         {"任意", 0, Cell_MapBase::kKindOwnPosition, "我的位置"},
     };

@@ -9,6 +9,7 @@
 
 #include "RouteServerCase.h"
 #include "ServerEnv.h"
+#include "UnreadMessages.h"
 #include "edbfixture/TempFolder.h"
 #include "engine/settings/EDBManger.h"
 #include "guide/events/RGDelegate.h"
@@ -41,6 +42,8 @@
 
 namespace screenserver {
 namespace {
+
+using pellox::test::storeUnread;
 
 // The trip: about 1.7 km north and 1.7 km east of the receiver's point, with turns.
 constexpr int32_t kNorth = 153600;
@@ -323,17 +326,6 @@ TEST_F(RouteOverviewTest, AOneStepRouteHasNoStepping) {
     EXPECT_EQ(map->m_iCurIndex, 0);
 }
 
-// Unread messages stored and announced as the push-message service does after a fetch.
-void storeUnread(int count) {
-    for (int i = 0; i < count; ++i) {
-        PushServerMessageInfo info;
-        info.creattime = 1000 + i;
-        info.titleInfo = "通知";
-        info.time = 2000 + i;
-        ASSERT_EQ(PushServerMessageEDB::Instance().db_insert_data(info), 1);
-    }
-    PushServerMessageManger::Instance().doSendMessageToUI();
-}
 
 TEST_F(RouteOverviewTest, TheUnreadBarFollowsMessagesWhileCovered) {
     ASSERT_TRUE(PushServerMessageEDB::Instance().db_Alldel_data());

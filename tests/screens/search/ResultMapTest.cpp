@@ -1,0 +1,209 @@
+// The results on the map: stepping with its pages, the buttons by the result's place, and
+// the bubble's buttons.
+#include <gtest/gtest.h>
+
+#include "ResultMapCase.h"
+#include "ServerEnv.h"
+#include "guide/server/RGServer.h"
+#include "overlay/route/RGGraphicDataControl.h"
+#include "overlay/search/BMKSrcOverlay.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "screens/framework/UISrchMethod.h"
+#include "screens/search/Cell_OpenMap_Srch.h"
+#include "screens/search/PointDetailScreens.h"
+#include "search/hub/SrchServerIF.h"
+
+namespace pellox::test {
+namespace {
+
+std::shared_ptr<BMKSrcOverlay> bubbleOf(const std::string& title, uint32_t classCode, int index) {
+    auto bubble = std::make_shared<BMKSrcOverlay>();
+    bubble->setStrTitle(title);
+    bubble->setCoor(kStation);
+    bubble->setUlClassCode(classCode);
+    bubble->setDataIndex(index);
+    return bubble;
+}
+
+class ResultMapTest : public ResultMapCase {
+  protected:
+    // The first page of a name search, then its map with result `index` open.
+    Cell_OpenMap_Srch& mapOf(const std::string& keyword, int index) {
+        UISrchMethod::Instance().sreachName_name(110000, keyword);
+        settleSearches();
+        startWith(Cell_OpenMap_Srch::init_MapType_ExternType(index, kSrchName, -1));
+        auto* map = topAs<Cell_OpenMap_Srch>();
+        EXPECT_NE(map, nullptr);
+        return *map;
+    }
+    static std::pair<bool, bool> enabled(const Cell_OpenMap_SrchBase& map) {
+        return {map.LastButtoon()->isEnabled(), map.NextButton()->isEnabled()};
+    }
+};
+
+TEST_F(ResultMapTest, NextPastTheLoadedResultsAsksTheNextPageAndOpensItsFirstResult) {
+    Cell_OpenMap_Srch& map = mapOf("便民药房", 31);
+    ASSERT_EQ(SrchServerIF::getPOISearchResult(kSrchName)->size(), 32u);
+    EXPECT_EQ(enabled(map), std::make_pair(true, true));
+    expectNoConflicts();
+
+    const size_t before = nameRequests().size();
+    ASSERT_TRUE(screenserver::server().hold(true));
+    ASSERT_TRUE(h->tap(*map.NextButton()));
+    EXPECT_TRUE(map.isVisable()) << "the waiting dialog";
+    EXPECT_EQ(map.dialogId(), Cell_OpenMap_SrchBase::kDialogPage);
+    EXPECT_EQ(map.m_iCurIndex, 31) << "the index waits for the page";
+    ASSERT_TRUE(screenserver::server().hold(false));
+    settleSearches();
+    const auto sent = nameRequests();
+    ASSERT_EQ(sent.size(), before + 1);
+    EXPECT_EQ(std::stoi(screenserver::field(sent.back(), "pageinfo")), 2);
+    EXPECT_FALSE(map.isVisable());
+    EXPECT_EQ(map.m_iCurIndex, 32);
+    EXPECT_EQ(SrchServerIF::getPaoPaoNowPistion(kSrchName), 32);
+    EXPECT_EQ(enabled(map), std::make_pair(true, true));
+
+    ASSERT_TRUE(h->tap(*map.LastButtoon()));
+    EXPECT_EQ(map.m_iCurIndex, 31);
+}
+
+TEST_F(ResultMapTest, TheButtonsFollowTheResultsPlace) {
+    Cell_OpenMap_Srch& only = mapOf("便民药房1号店", 0);
+    EXPECT_EQ(enabled(only), std::make_pair(false, false)) << "one result";
+
+    Cell_OpenMap_Srch& map = mapOf("书香阁", 0);
+    EXPECT_EQ(enabled(map), std::make_pair(false, true)) << "the first of 32";
+    struct Case {
+        int place;
+        bool zoomedOut;
+        std::pair<bool, bool> expected;
+    };
+    const Case cases[] = {
+        {kResultInner, false, {true, true}}, {kResultFirst, false, {false, true}},
+        {kResultLast, false, {true, false}}, {kResultOnly, false, {false, false}},
+        {kResultInner, true, {false, false}}, {99, false, {false, false}},  // unknown: unchanged
+    };
+    for (const Case& c : cases) {
+        map.m_isNotShowGiudPaoPao = c.zoomedOut;
+        map.updataButtonState(c.place);
+        EXPECT_EQ(enabled(map), c.expected) << c.place << " " << c.zoomedOut;
+    }
+    map.m_isNotShowGiudPaoPao = false;
+    map.updataButtonState(kResultFirst);
+
+    // Stepping to the end and back by the buttons.
+    for (int i = 0; i < 31; ++i) ASSERT_TRUE(h->tap(*map.NextButton()));
+    EXPECT_EQ(map.m_iCurIndex, 31);
+    EXPECT_EQ(enabled(map), std::make_pair(true, false)) << "the last of all";
+    EXPECT_EQ(nameRequests().size(), 2u) << "no page beyond the total";
+}
+
+TEST_F(ResultMapTest, TheBubbleBodyOpensTheDetailOfItsKind) {
+    Cell_OpenMap_Srch& map = mapOf("书香阁", 0);
+    const std::string third = SrchServerIF::getPOISearchResult(kSrchName)->at(2).poiName;
+    map.srchNameClickPaoPao_position(bubbleOf(third, 0x2100, 2).get(), Cell_MapBase::kPlaceMiddle);
+    wait();
+    EXPECT_EQ(top(), "Cell_Src_POI_SrcResult_ParticularInfo");
+    EXPECT_EQ(map.m_iCurIndex, 2);
+    auto* detail = topAs<Cell_Src_POI_SrcResult_ParticularInfo>();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->m_actorParticular()->particularInfo().labelInfoName, third);
+    navi_->popViewControllerAnimated(false);
+    wait();
+
+    map.srchNameClickPaoPao_position(bubbleOf("西门站(1路,4路)", 0x0C174300, 4).get(), Cell_MapBase::kPlaceMiddle);
+    wait();
+    EXPECT_EQ(top(), "Cell_Src_BusStation_ParticualrInfo") << "a station by the low bits of its class";
+}
+
+TEST_F(ResultMapTest, AFoundStationOpensWithTheLinesItsTitleCarries) {
+    Cell_OpenMap_Srch& map = mapOf("公交站", 0);
+    const SearchRslt station = SrchServerIF::getPOISearchResult(kSrchName)->front();
+    ASSERT_TRUE(Cell_MapBase::isBusStationClass(station.ulClassCode)) << station.ulClassCode;
+    const size_t open = station.poiName.rfind('(');
+    ASSERT_NE(open, std::string::npos) << station.poiName;
+    const auto bubble = bubbleOf(station.poiName, station.ulClassCode, 0);
+    map.srchNameClickPaoPao_position(bubble.get(), Cell_MapBase::kPlaceMiddle);
+    wait();
+    auto* detail = topAs<Cell_Src_BusStation_ParticualrInfo>();
+    ASSERT_NE(detail, nullptr) << top();
+    const Actor_ParticularInfo_New& v = *detail->m_actorParticular();
+    EXPECT_EQ(v.particularInfo().labelInfoBusStop, station.poiName.substr(0, open));
+    EXPECT_FALSE(v.m_arrStationBtn().empty());
+    EXPECT_EQ(v.m_arrStationBtn().size(), v.m_arrBusStation().size());
+}
+
+TEST_F(ResultMapTest, TheStationsMapStepsThroughTheStationsFound) {
+    UISrchMethod::Instance().sreachName_name(110000, "公交站");
+    settleSearches();
+    const SrchLocation near = SrchServerIF::getPOISearchResult(kSrchName)->front().location;
+    const GeoLocation at(near.iLongitude, near.iLatitude);
+    UISrchMethod::Instance().searchBusByGeom_page_srchType_srchName(at, 1, kSrchBusStation, "路口");
+    settleSearches();
+    ASSERT_GT(SrchServerIF::getBusSearchResultTotalCount(kSrchBusStationsFound), 2);
+    startWith(Cell_OpenMap_BusSrh::init_Geom_cicyCode_maptype_ExternType_stationName(1, at, 0, kSrchBusStationsFound,
+                                                                                     -1, "路口"));
+    auto* map = topAs<Cell_OpenMap_BusSrh>();
+    ASSERT_NE(map, nullptr);
+    expectNoConflicts();
+    EXPECT_EQ(enabled(*map), std::make_pair(true, true));
+    ASSERT_TRUE(h->tap(*map->NextButton()));
+    EXPECT_EQ(map->m_iCurIndex, 2);
+    ASSERT_TRUE(h->tap(*map->LastButtoon()));
+    ASSERT_TRUE(h->tap(*map->LastButtoon()));
+    EXPECT_EQ(map->m_iCurIndex, 0);
+    EXPECT_EQ(enabled(*map), std::make_pair(false, true)) << "the first station";
+}
+
+class RightButtonTest : public ResultMapTest {
+  protected:
+    void TearDown() override {
+        UILib_UIDef::setAllStateNone();
+        ResultMapTest::TearDown();
+    }
+    bool editorOnTop() const { return topAs<PlainCell<30>>() != nullptr; }
+    void tapRight(Cell_OpenMap_Srch& map, const std::string& title, uint32_t classCode) {
+        map.srchNameClickPaoPao_position(bubbleOf(title, classCode, 0).get(), Cell_MapBase::kPlaceRight);
+        h->settle();
+    }
+};
+
+TEST_F(RightButtonTest, WithAStartTheRouteEditorOpensWithTheDestination) {
+    UICalcMethod::Instance().setStartOff_strName(GeoLocation(1072000000, 367777468), "起点");
+    Cell_OpenMap_Srch& map = mapOf("书香阁", 0);
+    tapRight(map, "中关村(南)站(1路,2路)", 0x4300);
+    wait();
+    EXPECT_TRUE(editorOnTop()) << top();
+    ASSERT_TRUE(UICalcMethod::Instance().getHasEndInfo());
+    EXPECT_EQ(UILib_UIDef::changeEndPostion()->strName(), "中关村(南)站") << "the name before the last bracket";
+    EXPECT_EQ(UILib_UIDef::changeEndPostion()->stLocation(), kStation);
+}
+
+TEST_F(RightButtonTest, DuringGuidanceTheQuestionComesFirstAndYesStopsIt) {
+    UICalcMethod::Instance().setStartOff_strName(GeoLocation(1072000000, 367777468), "起点");
+    Cell_OpenMap_Srch& map = mapOf("书香阁", 0);
+    UILib_UIDef::setIsStartGuideState(1);
+    tapRight(map, "书香阁1号店", 0x2100);
+    EXPECT_EQ(map.dialogId(), kDialogIdReplaceDestination);
+    EXPECT_EQ(top(), "Cell_OpenMap_Srch") << "nothing before the answer";
+    ASSERT_TRUE(h->answer(0));  // "是"
+    ASSERT_TRUE(h->advanceUntil([&] { return !navi_->isInTransition(); }));
+    EXPECT_EQ(UILib_UIDef::getGuideState(), 0);
+    EXPECT_TRUE(editorOnTop()) << top();
+    EXPECT_EQ(UILib_UIDef::changeEndPostion()->strName(), "书香阁1号店");
+}
+
+TEST_F(RightButtonTest, WithoutAStartThePointWaitsOnTheMapWithItsFlag) {
+    Cell_OpenMap_Srch& map = mapOf("书香阁", 0);
+    RGServer::setRouteDispState_state(19, false);
+    tapRight(map, " ", 0x2100);
+    EXPECT_EQ(toastText(), "未定位，请设置起点");
+    EXPECT_EQ(top(), "Cell_OpenMap_Srch");
+    EXPECT_EQ(RGServer::getRouteDestPoint(), kStation);
+    EXPECT_EQ(UILib_UIDef::changeEndPostion()->strName(), "地图上的位置");
+    EXPECT_TRUE(RGGraphicDataControl::Instance().getRouteDispState(19)) << "the flag is shown at the new point";
+}
+
+}  // namespace
+}  // namespace pellox::test
