@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "engine/geo/GeoLocation.h"
 #include "platform/ui/table/TableViewProtocols.h"
 #include "screens/framework/CellFamilies.h"
 #include "search/hub/SrchProtocol.h"
+#include "search/hub/SrchServerIF.h"
 
 namespace pellox::ui {
 class NavigationItem;
@@ -58,6 +61,26 @@ class BusResultList : public Cell_Src_Base,
     virtual std::string titleFormat() const = 0;
     virtual double rowHeight() const = 0;
     virtual void retitle() {}
+
+    // The service's current list of a result kind, or null.
+    template <typename Row>
+    static const std::vector<Row>* serviceList(SrchType kind) {
+        const BusSearchResultList list = SrchServerIF::getBusSearchResult(kind);
+        const auto* rows = std::get_if<const std::vector<Row>*>(&list);
+        return rows ? *rows : nullptr;
+    }
+    template <typename Row>
+    int serviceCount() const {
+        const auto* rows = serviceList<Row>(resultKind());
+        return rows ? static_cast<int>(rows->size()) : 0;
+    }
+    // The row shown at an index, or null past what the list may show now.
+    template <typename Row>
+    const Row* serviceRow(int row) const {
+        const auto* rows = serviceList<Row>(resultKind());
+        if (!rows || row < 0 || row >= shownRows()) return nullptr;
+        return &(*rows)[static_cast<size_t>(row)];
+    }
 
     // Rows read again from the service; the table reloaded.
     void loadRows();

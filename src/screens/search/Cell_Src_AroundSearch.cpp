@@ -270,15 +270,8 @@ std::shared_ptr<TableViewCell> Cell_Src_AroundSearch::tableView_cellForRowAtInde
 }
 
 void Cell_Src_AroundSearch::tableView_didSelectRowAtIndexPath(TableView& table, const IndexPath& path) {
-    table.deselectRowAtIndexPath_animated(path, true);
-    if (searchui::isClearHistoryRow(m_arrUserDataHistory_, path.row)) {
-        if (!m_arrUserDataHistory_.empty())
-            creatDialog_message_title_type(kDialogClearHistory, "", searchui::kClearHistoryQuestion, kDialogYesNo);
-        return;
-    }
-    if (path.row < 0 || path.row >= static_cast<int>(m_arrUserDataHistory_.size())) return;
-    m_nameSearchBar_->setText(m_arrUserDataHistory_[static_cast<size_t>(path.row)]);
-    setFocus(true);
+    if (searchui::historyRowTapped(*this, table, path, m_arrUserDataHistory_, kDialogClearHistory, *m_nameSearchBar_))
+        setFocus(true);
 }
 
 void Cell_Src_AroundSearch::dialogRespond_clickedButtonAtIndex(AlertView& dialog, int index) {

@@ -11,16 +11,6 @@
 
 using namespace pellox::ui;
 
-namespace {
-
-const std::vector<BusRouteBaseInfo>* serviceLines() {
-    const BusSearchResultList list = SrchServerIF::getBusSearchResult(kSrchBusRoutesFound);
-    const auto* lines = std::get_if<const std::vector<BusRouteBaseInfo>*>(&list);
-    return lines ? *lines : nullptr;
-}
-
-}  // namespace
-
 std::shared_ptr<Cell_Src_BusRouteSrch_Result> Cell_Src_BusRouteSrch_Result::initBusRouteCellAtGeom_cicyCode_routeName_fromStop(
     const GeoLocation& geom, int cityCode, const std::string& routeName, bool fromStop) {
     auto screen = CellBase::create<Cell_Src_BusRouteSrch_Result>();
@@ -31,16 +21,9 @@ std::shared_ptr<Cell_Src_BusRouteSrch_Result> Cell_Src_BusRouteSrch_Result::init
     return screen;
 }
 
-int Cell_Src_BusRouteSrch_Result::serviceRowCount() const {
-    const auto* lines = serviceLines();
-    return lines ? static_cast<int>(lines->size()) : 0;
-}
+int Cell_Src_BusRouteSrch_Result::serviceRowCount() const { return serviceCount<BusRouteBaseInfo>(); }
 
-const BusRouteBaseInfo* Cell_Src_BusRouteSrch_Result::lineAt(int row) const {
-    const auto* lines = serviceLines();
-    if (!lines || row < 0 || row >= shownRows()) return nullptr;
-    return &(*lines)[static_cast<size_t>(row)];
-}
+const BusRouteBaseInfo* Cell_Src_BusRouteSrch_Result::lineAt(int row) const { return serviceRow<BusRouteBaseInfo>(row); }
 
 std::string Cell_Src_BusRouteSrch_Result::subtitleOf(const BusRouteBaseInfo& line) {
     const std::string interval =

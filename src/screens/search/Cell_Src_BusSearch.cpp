@@ -222,19 +222,11 @@ std::shared_ptr<TableViewCell> Cell_Src_BusSearch::tableView_cellForRowAtIndexPa
 }
 
 void Cell_Src_BusSearch::tableView_didSelectRowAtIndexPath(TableView& table, const IndexPath& path) {
-    table.deselectRowAtIndexPath_animated(path, true);
-    const auto& history = historyOf(table);
     const bool routes = &table == m_routeTableView_.get();
-    if (searchui::isClearHistoryRow(history, path.row)) {
-        if (!history.empty())
-            creatDialog_message_title_type(routes ? kDialogClearRoutes : kDialogClearStations, "",
-                                           searchui::kClearHistoryQuestion, kDialogYesNo);
-        return;
-    }
-    if (path.row < 0 || path.row >= static_cast<int>(history.size())) return;
     SearchBar& bar = routes ? *m_routeSearchBar_ : *m_stationSearchBar_;
-    bar.setText(history[static_cast<size_t>(path.row)]);
-    bar.becomeFirstResponder();
+    if (searchui::historyRowTapped(*this, table, path, historyOf(table),
+                                   routes ? kDialogClearRoutes : kDialogClearStations, bar))
+        bar.becomeFirstResponder();
 }
 
 void Cell_Src_BusSearch::dialogRespond_clickedButtonAtIndex(AlertView& dialog, int index) {

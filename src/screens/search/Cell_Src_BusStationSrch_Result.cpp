@@ -9,16 +9,6 @@
 
 using namespace pellox::ui;
 
-namespace {
-
-const std::vector<BusStationInfo>* serviceStops() {
-    const BusSearchResultList list = SrchServerIF::getBusSearchResult(kSrchBusStationsFound);
-    const auto* stops = std::get_if<const std::vector<BusStationInfo>*>(&list);
-    return stops ? *stops : nullptr;
-}
-
-}  // namespace
-
 std::shared_ptr<Cell_Src_BusStationSrch_Result> Cell_Src_BusStationSrch_Result::initBusStationCellAtGeom_cicyCode_stationName(
     const GeoLocation& geom, int cityCode, const std::string& stationName) {
     auto screen = CellBase::create<Cell_Src_BusStationSrch_Result>();
@@ -29,16 +19,9 @@ std::shared_ptr<Cell_Src_BusStationSrch_Result> Cell_Src_BusStationSrch_Result::
     return screen;
 }
 
-int Cell_Src_BusStationSrch_Result::serviceRowCount() const {
-    const auto* stops = serviceStops();
-    return stops ? static_cast<int>(stops->size()) : 0;
-}
+int Cell_Src_BusStationSrch_Result::serviceRowCount() const { return serviceCount<BusStationInfo>(); }
 
-const BusStationInfo* Cell_Src_BusStationSrch_Result::stopAt(int row) const {
-    const auto* stops = serviceStops();
-    if (!stops || row < 0 || row >= shownRows()) return nullptr;
-    return &(*stops)[static_cast<size_t>(row)];
-}
+const BusStationInfo* Cell_Src_BusStationSrch_Result::stopAt(int row) const { return serviceRow<BusStationInfo>(row); }
 
 std::shared_ptr<TableViewCell> Cell_Src_BusStationSrch_Result::tableView_cellForRowAtIndexPath(TableView& table,
                                                                                               const IndexPath& path) {

@@ -2,6 +2,8 @@
 // reference server.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "SearchCase.h"
 #include "ServerEnv.h"
 #include "platform/ui/Button.h"
@@ -73,6 +75,8 @@ TEST_F(AroundSearchTest, EveryButtonSearchesItsCodeAndTitlesTheListWithItsName) 
         for (const auto& choice : page.choices) {
             showPage(screen, page.index);
             EXPECT_TRUE(controlsClear(*h)) << choice.name;
+            if (const char* dir = std::getenv("PELLOX_UI_OUTPUT"); dir && choice.code == page.choices.front().code)
+                h->saveScreenshot(std::string(dir) + "/around-search-" + std::to_string(page.index) + ".png");
             ui::View* button = h->findByName(choice.field);
             ASSERT_NE(button, nullptr) << choice.field;
             ASSERT_TRUE(h->tap(*button)) << choice.field;

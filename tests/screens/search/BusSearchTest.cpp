@@ -65,6 +65,7 @@ TEST_F(BusSearchTest, ALineNameOpensTheLineListWhichPagesToItsTotalThenStops) {
     EXPECT_EQ(screen.m_routeCityBtn()->titleForState(ui::kControlStateNormal), "北京市");
     EXPECT_EQ(screen.m_iCityCode(), 110000);
     EXPECT_TRUE(screen.m_routeSearchBar()->isFirstResponder());
+    if (const char* dir = std::getenv("PELLOX_UI_OUTPUT")) h->saveScreenshot(std::string(dir) + "/bus-search.png");
 
     searchAndSettle("通勤");
     ASSERT_EQ(top(), "Cell_Src_BusRouteSrch_Result");
@@ -89,6 +90,7 @@ TEST_F(BusSearchTest, ALineNameOpensTheLineListWhichPagesToItsTotalThenStops) {
     EXPECT_EQ(pages, (std::vector<int>{2, 3, 4}));
     EXPECT_EQ(list.m_tableView()->numberOfRowsInSection(0), 100);
     EXPECT_EQ(h->topPanel(), nullptr);
+    if (const char* dir = std::getenv("PELLOX_UI_OUTPUT")) h->saveScreenshot(std::string(dir) + "/bus-line-list.png");
 }
 
 TEST_F(BusSearchTest, LineRowsSayWhatTheServerDoesNotKnow) {
