@@ -70,6 +70,8 @@ std::shared_ptr<View> Cell_Src_BusSearch::makePage(int index, std::shared_ptr<Se
                                Rect(frame.size.width - kCityButtonWidth + 3, (kSearchBarHeight - 30) / 2,
                                     kCityButtonWidth - 6, 30),
                                [this] { dealCityChange(); });
+    city->setBackgroundColor(Color::rgb(0xF2F2F2));
+    city->setTitleColor_forState(Color::rgb(0x1F5FBF), kControlStateNormal);
     table = std::make_shared<TableView>(
         Rect(0, kSearchBarHeight, frame.size.width, frame.size.height - kSearchBarHeight));
     table->setName(index == 0 ? "m_routeTableView" : "m_stationTableView");
