@@ -19,6 +19,10 @@
 #include "screens/search/Cell_Src_BusRouteSrch_Result.h"
 #include "screens/search/Cell_Src_BusSearch.h"
 #include "screens/search/Cell_Src_BusStationSrch_Result.h"
+#include "screens/search/Cell_Src_City_Change.h"
+#include "search/codetables/UICityCode.h"
+#include "engine/events/EventIds.h"
+#include "screens/framework/Cell.h"
 #include "search/hub/SrchServerIF.h"
 
 namespace pellox::test {
@@ -273,6 +277,51 @@ TEST_F(BusSearchTest, LinesFoundWhileTheBusSearchIsDeeperReplaceTheScreensAboveI
     topAs<Cell_Src_BusRouteSrch_Result>()->retrunBtn();
     wait();
     EXPECT_EQ(top(), "Cell_Src_BusSearch");
+}
+
+TEST_F(BusSearchTest, CancellingTheWaitingDialogLeavesTheScreenAsItWas) {
+    Cell_Src_BusSearch& screen = openBusSearch();
+    ASSERT_TRUE(screenserver::server().hold(true));
+    search("通勤");
+    ASSERT_NE(h->topPanel(), nullptr);
+    ASSERT_TRUE(h->answer(0));  // "取消"
+    ASSERT_TRUE(screenserver::server().hold(false));
+    settleSearches();
+    EXPECT_EQ(top(), "Cell_Src_BusSearch");
+    EXPECT_EQ(toastText(), "");
+    EXPECT_EQ(h->topPanel(), nullptr);
+    EXPECT_EQ(screen.m_iBusType(), kSrchBusRoute);
+}
+
+TEST_F(BusSearchTest, TheCityButtonsOpenTheAreaChoiceOfTheirPageAndWaitForABusyRegionTable) {
+    struct Case {
+        int segment;
+        const char* button;
+        int kind;
+        bool busy;
+    };
+    const Case cases[] = {{0, "m_routeCityBtn", 2, false}, {1, "m_stationCityByn", 3, true}};
+    for (const Case& c : cases) {
+        Cell_Src_BusSearch& screen = openBusSearch();
+        screen.segmentControl()->setSelectedSegmentIndex(c.segment);
+        screen.segmentIndexChanged();
+        wait();
+        UICityCode::Instance()->dealChangeAdrState(c.busy ? 1 : 0);
+        ASSERT_TRUE(h->tap(*h->findByName(c.button))) << c.button;
+        wait();
+        if (c.busy) {
+            EXPECT_EQ(top(), "Cell_Src_BusSearch") << c.button;
+            EXPECT_TRUE(screen.m_bCityCodeUpdata());
+            ASSERT_NE(h->topPanel(), nullptr);
+            UICityCode::Instance()->dealChangeAdrState(0);
+            Cell::fireEvent(EVENT_ID_CITY_CODE_UPDATED);
+            h->settle();
+            wait();
+        }
+        ASSERT_EQ(top(), "Cell_Src_City_Change") << c.button;
+        EXPECT_EQ(topAs<Cell_Src_City_Change>()->m_iComeFrom(), c.kind) << c.button;
+        EXPECT_EQ(h->topPanel(), nullptr) << c.button;
+    }
 }
 
 }  // namespace
