@@ -99,7 +99,7 @@ void Cell_Src_AroundSearch::viewDidLoad() {
     Cell_Src_Base::viewDidLoad();
     View& root = *view();
     root.setBackgroundColor(whiteColor());
-    const auto bar = searchui::addTitleBar(root, "", [this] { returnBtn(); }, [this] { Src_Around_MaxReturnCell(); });
+    searchui::addTitleBar(root, "", [this] { returnBtn(); }, [this] { Src_Around_MaxReturnCell(); });
     const double width = root.bounds().size.width;
     m_segmentControl_ = std::make_shared<SegmentedControl>(std::vector<std::string>{"活动", "分类", "名称"});
     m_segmentControl_->setFrame(Rect(62, 7, width - 124, 30));
@@ -150,7 +150,6 @@ void Cell_Src_AroundSearch::viewDidLoad() {
     m_mainView_->setPageControlHide(true);
     m_mainView_->setDataSourceDelegate(this);
     m_mainView_->reloadData();
-    (void)bar;
 }
 
 void Cell_Src_AroundSearch::viewWillAppear(bool animated) {
