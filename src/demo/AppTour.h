@@ -62,6 +62,8 @@ class AppTour {
     bool launch();
     bool settingsAndTools();
     bool switchDarkMapInSettings(bool on);
+    // A bus line by name, its detail and one stop on the bus map; back on the main map.
+    bool busLineTrip();
     bool findPlace(const std::string& keyword);
     // The place as destination (from the tour's start rather than the car's position when
     // asked), the planner opened over the main map.

@@ -112,6 +112,7 @@ void tourShowsEachStep(const char* name) {
         ASSERT_EQ(shots.count(dark), 1u) << dark;
         EXPECT_LT(meanLuminance(shots[dark]), 0.5f * meanLuminance(shots["01-main-map"])) << dark;
     }
+    EXPECT_EQ(shots.count("01-bus-line-detail"), 1u) << "the bus side trip's line detail";
     ASSERT_EQ(shots.count("01-distance-measure"), 1u);
     EXPECT_TRUE(mapDrawn(shots["01-distance-measure"]));
     for (const char* picture : {"08-favorites-destinations", "08-favorites-marks"})

@@ -204,7 +204,9 @@ TEST_F(BusSearchServerTest, StopsAndLinesByNameAreTheGeneratorsWithTheirFirstPag
         const char* name;
         size_t total;
     };
-    const Case cases[] = {{kSrchBusRoute, "路", busData()["lines"].size()}, {kSrchBusAccurate, "4路", 2}};
+    size_t holdingRoad = 0;
+    for (const Json& l : busData()["lines"]) holdingRoad += l["name"].get<std::string>().find("路") != std::string::npos;
+    const Case cases[] = {{kSrchBusRoute, "路", holdingRoad}, {kSrchBusAccurate, "4路", 2}};
     for (const Case& c : cases) {
         EXPECT_EQ((Heard{c.kind, 0, true}), searchBus(busRequest(c.kind, c.name, 1, 3))) << c.name;
         EXPECT_EQ(static_cast<int32_t>(c.total), bus().srchGetSelectBusRoutesTotalCnt()) << c.name;

@@ -29,6 +29,14 @@ SAME_STOP_METRES = 300.0
 SPEED_KMH = 18.0
 STOP_MINUTES = 0.5
 CITY_CODE = 110100
+PROVINCE_CODE = 110000
+# Lines of one name for paging a long line list, and a line whose times, interval and
+# fares the server does not know (fares in tenths of a yuan here).
+PAGING_BASE = "通勤"
+PAGING_LINES = 100
+PAGING_ID_BASE = LINE_ID_BASE + 1000000
+UNKNOWN_LINES = (("郊游专线", 15), ("郊游免费线", 0))
+UNKNOWN_LENGTH = 12345
 DISTRICTS = [(110101, (-1, 1)), (110102, (1, 1)), (110105, (-1, -1)), (110106, (1, -1))]
 DISTRICT_SPLIT = (-300.0, 400.0)  # metres east and north of the centre
 
@@ -50,7 +58,7 @@ def district_of(pos):
 def in_area(codes, admin):
     """Whether positions of these districts lie in the area of the code (the city's or a
     district's)."""
-    return admin == CITY_CODE or admin in codes
+    return admin in (CITY_CODE, PROVINCE_CODE) or admin in codes
 
 
 def resample(points):
@@ -130,7 +138,24 @@ def build(world):
                 "shape": resample(shape),
                 "admin_codes": sorted({stop_of[s]["admin_code"] for s in order}),
             })
-    return {"stops": stops, "lines": lines}
+    return {"stops": stops, "lines": lines + _extra_lines(lines)}
+
+
+def _extra_lines(lines):
+    """Copies of the first line's path under names without "路": PAGING_LINES of one name part,
+    and the lines of UNKNOWN_LINES with unknown times, interval 0 and the given fare."""
+    if not lines:
+        return []
+    model = lines[0]
+    extra = []
+    for n in range(1, PAGING_LINES + 1):
+        base = "%s%d号线" % (PAGING_BASE, n)
+        extra.append(dict(model, id=PAGING_ID_BASE + n, base=base, name=base))
+    for k, (base, fare) in enumerate(UNKNOWN_LINES):
+        extra.append(dict(model, id=PAGING_ID_BASE + PAGING_LINES + 1 + k, base=base, name=base,
+                          first="--:--", last="--:--", interval=0, start_price=fare, full_price=fare,
+                          length=UNKNOWN_LENGTH))
+    return extra
 
 
 # ---- the searches, shared by the reference server and the tests' expectations ------------

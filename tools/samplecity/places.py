@@ -53,6 +53,12 @@ TOWN_NORTH = 30000.0  # metres north of the centre
 RING_DISTANCES = [4, 55, 150, 480, 1000, 2345, 9500, 25000]
 # Activity codes (places taking part in a current promotion) by category.
 ACTIVITIES = {"restaurant": 1, "shopping": 2, "hotel": 3}
+# Near the centre, for the around search's buttons: a few places of each of its categories
+# and everyday activities, and a name part.
+AROUND_CATEGORIES = [(0x1100, "餐厅"), (0x6180, "超市"), (0x2100, "歌厅"), (0x5080, "宾馆"), (0x3080, "加油站"),
+                     (0x3100, "停车场"), (0x7080, "银行"), (0x7100, "ATM"), (0x9000, "医院"), (0xB880, "公厕")]
+AROUND_ACTIVITIES = [1, 2, 3, 5, 6, 7, 8, 9]
+AROUND_KEYWORD = "咖啡"
 
 # Kinds of the category table: a code whose low 12 bits are 0 names its group, which
 # takes every kind with the same first hex digit.
@@ -125,6 +131,7 @@ def build(world):
             places.append(_place(next_id, "%s%d号店" % (keyword, k + 1), kind, pos, 110102,
                                  "%s路%d号" % (keyword, k + 1), "010-6%07d" % (next_id % 10000000)))
             next_id += 1
+    places += _around_places(next_id)
     cities = [{"code": CITY_CODE, "province": CITY_PROVINCE, "city": CITY_NAME}]
     cities += [{"code": code, "province": province, "city": city} for code, province, city, _, _ in ELSEWHERE]
     cities += [{"code": code, "province": province, "city": city} for code, province, city, _, _ in SEASIDE
@@ -208,7 +215,33 @@ def name_search(data, keyword, lon, lat, city):
     return "suggest", group
 
 
+def _around_places(next_id):
+    """Three places of each around category, two of each activity and three with the
+    around keyword, on a ring 600 to 1500 m around the centre (district 110102)."""
+    made = []
+
+    def add(name, kind, activity=0):
+        k = len(made)
+        angle = 2.0 * math.pi * k / 61.0
+        radius = 600.0 + 15.0 * k
+        pos = geo.to_int_units(radius * math.sin(angle), radius * math.cos(angle))
+        made.append(_place(next_id + k, name, kind, pos, 110102, "周边路%d号" % (k + 1),
+                           "010-5%07d" % (next_id + k), activity=activity))
+
+    for kind, label in AROUND_CATEGORIES:
+        for n in range(1, 4):
+            add("周边%s%d号" % (label, n), kind)
+    for activity in AROUND_ACTIVITIES:
+        for n in range(1, 3):
+            add("周边去处%d-%d" % (activity, n), 0x2100, activity)
+    for n in range(1, 4):
+        add("街角%s馆%d号" % (AROUND_KEYWORD, n), 0x1100)
+    return made
+
+
 def matches_type(place, min_type):
+    if min_type == 0:  # all categories
+        return True
     if min_type & ~GROUP_MASK & 0xFFFF == 0 and min_type != 0:
         return place["min_type"] & GROUP_MASK == min_type & GROUP_MASK
     return place["min_type"] == min_type

@@ -126,6 +126,18 @@ std::shared_ptr<TableViewCell> historyCell(TableView& table, const std::vector<s
     return cell;
 }
 
+bool historyRowTapped(Cell& screen, TableView& table, const IndexPath& path, const std::vector<std::string>& texts,
+                      int clearDialogId, SearchBar& bar) {
+    table.deselectRowAtIndexPath_animated(path, true);
+    if (isClearHistoryRow(texts, path.row)) {
+        if (!texts.empty()) screen.creatDialog_message_title_type(clearDialogId, "", kClearHistoryQuestion, kDialogYesNo);
+        return false;
+    }
+    if (path.row < 0 || path.row >= static_cast<int>(texts.size())) return false;
+    bar.setText(texts[static_cast<size_t>(path.row)]);
+    return true;
+}
+
 std::string currentAreaTitle(int* code) {
     stAreaInfo_t area;
     LocationService::GetAreaInf(&area);

@@ -21,6 +21,7 @@ class TableViewDataSource;
 class TableViewDelegate;
 class TableViewCell;
 class View;
+struct IndexPath;
 }  // namespace pellox::ui
 
 class Cell;
@@ -67,6 +68,10 @@ std::shared_ptr<pellox::ui::TableViewCell> historyCell(pellox::ui::TableView& ta
                                                        const std::vector<std::string>& texts, int row,
                                                        const std::string& reuseIdentifier);
 inline constexpr const char* kClearHistoryQuestion = "确认清空历史输入吗？";
+// A tapped history row, deselected: the clearing row asks to clear (dialog id given) while
+// there is a text; a text row puts its text into the bar. YES when a text was put.
+bool historyRowTapped(Cell& screen, pellox::ui::TableView& table, const pellox::ui::IndexPath& path,
+                      const std::vector<std::string>& texts, int clearDialogId, pellox::ui::SearchBar& bar);
 
 // "district(provincecity)", "city(province)" or "province" of the current administrative
 // area; empty when the area is unknown. Its class code goes to *code (0 when unknown).
