@@ -1,10 +1,12 @@
 #include "screens/search/SearchScreenParts.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "guide/area/AreaGuide.h"
 #include "guide/area/AreaInfo.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/controls/NavigationBar.h"
 #include "platform/ui/controls/NavigationItem.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/table/TableViewCell.h"
 #include "platform/ui/text/SearchBar.h"
 #include "screens/framework/Cell.h"
+#include "screens/framework/UILib_UIDef.h"
 
 using namespace pellox::ui;
 
@@ -134,6 +137,33 @@ std::string currentAreaTitle(int* code) {
     if (!area.acDownTown.empty()) return area.acDownTown + "(" + area.acProvince + area.acCity + ")";
     if (!area.acCity.empty() && !area.acProvince.empty()) return area.acCity + "(" + area.acProvince + ")";
     return area.acProvince;
+}
+
+SearchArea searchArea(const UICityInfo* record) {
+    SearchArea area;
+    int current = 0;
+    const std::string currentTitle = currentAreaTitle(&current);
+    if (record) area.title.assign(record->name, strnlen(record->name, sizeof record->name));
+    if (area.title.empty()) area.title = currentTitle.empty() ? kDefaultAreaName : currentTitle;
+    if (record && record->code != 0) area.code = record->code;
+    else if (current != 0) area.code = current;
+    return area;
+}
+
+void setCentredImage(ImageView& view, const Image& image) {
+    const Rect frame = view.frame();
+    const Point centre(frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2);
+    const Size size = image.isNull() ? frame.size : image.size();
+    view.setRotation(0);
+    view.setFrame(Rect(centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height));
+    view.setImage(image);
+}
+
+bool restsAtEnd(const ScrollView& list) {
+    const double offset = list.contentOffset().y;
+    const double content = list.contentSize().height;
+    const double height = list.bounds().size.height;
+    return offset == content - height || content < height;
 }
 
 }  // namespace searchui
