@@ -2,6 +2,8 @@
 // driven through the harness against the reference server.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "SearchCase.h"
@@ -93,6 +95,12 @@ class RoadSearchTest : public SearchCase {
         for (SrchType kind : {kSrchIntersectionOneRoad, kSrchIntersectionTwoRoads})
             IntersectionSearchManger::Instance()->resetReqData(kind);
     }
+    void shot(const std::string& name) {
+        if (const char* dir = std::getenv("PELLOX_UI_OUTPUT")) {
+            std::filesystem::create_directories(dir);
+            h->saveScreenshot(std::string(dir) + "/" + name + ".png");
+        }
+    }
     void noConflicts() {
         const auto conflicts = h->tapConflicts();
         EXPECT_TRUE(conflicts.empty()) << top() << ": " << conflicts.front();
@@ -141,6 +149,7 @@ TEST_F(RoadSearchTest, ARoadLeadsToItsIntersectionsAndASecondRoadToWhereTheyCros
     EXPECT_EQ(roads.tableView()->numberOfRowsInSection(0), 4);  // one row a district
     EXPECT_EQ(screenserver::field(screenserver::received(kRoadCode).back(), "citycode"), "110000");
     noConflicts();
+    shot("road-list");
 
     Cell_Src_InterSectionSearch& one = crossingsOfRow(roads, 0);
     EXPECT_EQ(h->topPanel(), nullptr);
@@ -149,6 +158,7 @@ TEST_F(RoadSearchTest, ARoadLeadsToItsIntersectionsAndASecondRoadToWhereTheyCros
                                                  "Cell_Src_RoadSearchResult", "Cell_Src_InterSectionSearch"}));
     EXPECT_EQ(one.tableView()->numberOfRowsInSection(0), 32);
     noConflicts();
+    shot("road-intersections-one");
 
     // A row opens the one-road map there; back again, that row is at the top.
     one.tableView()->scrollToRowAtIndexPath_atScrollPosition_animated({0, 20}, ui::TableViewScrollPosition::Bottom,
@@ -177,6 +187,7 @@ TEST_F(RoadSearchTest, ARoadLeadsToItsIntersectionsAndASecondRoadToWhereTheyCros
               "%E5%A4%96%E7%8E%AF%E8%B7%AF,%E9%BB%84%E5%BA%84%E5%A4%A7%E8%A1%97");  // 外环路,黄庄大街
     ASSERT_EQ(two->tableView()->numberOfRowsInSection(0), 2);
     noConflicts();
+    shot("road-intersections-two");
     BMKOverlayMng::Instance().removeAllAnnotations();  // the map screen clears its bubbles when left
     ASSERT_TRUE(h->tapRow(*two->tableView(), {0, 1}));
     wait();
