@@ -202,21 +202,21 @@ TEST_F(RoadSearchTest, ARoadLeadsToItsIntersectionsAndASecondRoadToWhereTheyCros
 TEST_F(RoadSearchTest, BlankRoadNamesAreRefusedAndTypedRoadsAreKeptOnce) {
     startWith(CellFactory::Instance().makeCell("Cell_Src_RoadSearch"));
     auto& screen = *topAs<Cell_Src_RoadSearch>();
-    EXPECT_EQ(screen.cityNameBtn()->titleForState(ui::kControlStateNormal), "北京市");
+    EXPECT_EQ(screen.m_btnCityName()->titleForState(ui::kControlStateNormal), "北京市");
     search("\xE3\x80\x80 ");
     EXPECT_EQ(toastText(), "请输入第一条道路名称或首字母");
     EXPECT_EQ(h->topPanel(), nullptr);
     EXPECT_TRUE(screenserver::received(kRoadCode).empty());
     for (const char* road : {"外环路", "内环路"}) {
-        screen.searchBar()->setText("");
+        screen.m_searchBar()->setText("");
         search(road);
         settleSearches();
         navi_->popViewControllerAnimated(false);
         wait();
     }
     EXPECT_EQ(screen.m_arrHistroyRecords(), (std::vector<std::string>{"内环路", "外环路"}));
-    ASSERT_TRUE(tapRowReading(*screen.tableView(), "外环路"));
-    EXPECT_EQ(screen.searchBar()->textValue(), "外环路");
+    ASSERT_TRUE(tapRowReading(*screen.m_tableView(), "外环路"));
+    EXPECT_EQ(screen.m_searchBar()->textValue(), "外环路");
     EXPECT_EQ(top(), "Cell_Src_RoadSearch") << "a history row searches nothing";
 }
 
