@@ -53,16 +53,6 @@ std::shared_ptr<TableViewCell> makeResultCell() {
     return cell;
 }
 
-// An image view sized to its image about the centre it was laid out on.
-void setCentredImage(ImageView& view, const Image& image) {
-    const Rect frame = view.frame();
-    const Point centre(frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2);
-    const Size size = image.isNull() ? frame.size : image.size();
-    view.setRotation(0);
-    view.setFrame(Rect(centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height));
-    view.setImage(image);
-}
-
 }  // namespace
 
 std::shared_ptr<Cell_Src_SearchResult> Cell_Src_SearchResult::initWithSearchName_hasKeyName_srchType(
@@ -76,32 +66,13 @@ std::shared_ptr<Cell_Src_SearchResult> Cell_Src_SearchResult::initWithSearchName
     return screen;
 }
 
-Cell_Src_SearchResult::~Cell_Src_SearchResult() {
-    if (m_tableView_) {
-        m_tableView_->setDataSource(nullptr);
-        m_tableView_->setDelegate(nullptr);
-    }
-}
-
-void Cell_Src_SearchResult::initSetDelegate() { SrchServerIF::Srch_setSrchDelegate(this); }
-
-void Cell_Src_SearchResult::deallocDelegate() { SrchServerIF::Srch_deallocSrchDelegate(this); }
-
-void Cell_Src_SearchResult::viewDidLoad() {
-    Cell_Src_Base::viewDidLoad();
-    View& root = *view();
-    root.setBackgroundColor(whiteColor());
-    m_naviItem = searchui::addTitleBar(root, "", [this] { returnBtn(); },
-                                       [this] { Src_SearchResult_MaxReturnCell(); })
-                     .item;
-    m_tableView_ = searchui::addTable(root, searchui::kBarHeight, this, this, 1);
+std::string Cell_Src_SearchResult::title() const {
+    return (m_iSrchType != kSrchName ? "周边搜索结果:" : "名称搜索结果:") + m_strKeyName;
 }
 
 void Cell_Src_SearchResult::viewWillAppear(bool animated) {
-    Cell_Src_Base::viewWillAppear(animated);
-    if (navigationController()) navigationController()->setNavigationBarHidden(true);
-    m_naviItem->setTitle((m_iSrchType != kSrchName ? "周边搜索结果:" : "名称搜索结果:") + m_strKeyName);
-    m_bReturn = false;
+    SearchPagedList::viewWillAppear(animated);
+    m_naviItem->setTitle(title());
     const int last = SrchServerIF::getPaoPaoNowPistion(m_iSrchType);
     getSearchResultFromEDB();
     m_tableView_->reloadData();
@@ -109,23 +80,9 @@ void Cell_Src_SearchResult::viewWillAppear(bool animated) {
         m_tableView_->scrollToRowAtIndexPath_atScrollPosition_animated({0, last}, TableViewScrollPosition::Top, true);
 }
 
-void Cell_Src_SearchResult::viewDidDisappear(bool animated) {
-    Cell_Src_Base::viewDidDisappear(animated);
-    if (!m_bIsSrchIng_) return;
-    cancelDialog();
-    m_bIsSrchIng_ = false;
-    SrchServerIF::Srch_setReqCancel(m_iSrchType);
-}
+void Cell_Src_SearchResult::askPage(int page) { UISrchMethod::Instance().sreachPage_type(page, m_iSrchType); }
 
-void Cell_Src_SearchResult::returnBtn() {
-    m_bReturn = true;
-    returnLastCell(true);
-}
-
-void Cell_Src_SearchResult::Src_SearchResult_MaxReturnCell() {
-    m_bReturn = true;
-    MaxReturnCell(true);
-}
+void Cell_Src_SearchResult::cancelRequest() { SrchServerIF::Srch_setReqCancel(m_iSrchType); }
 
 void Cell_Src_SearchResult::getSearchResultFromEDB() {
     const std::vector<SearchRslt>* results = SrchServerIF::getPOISearchResult(m_iSrchType);
@@ -168,7 +125,7 @@ std::shared_ptr<TableViewCell> Cell_Src_SearchResult::tableView_cellForRowAtInde
     if (auto* icon = dynamic_cast<ImageView*>(cell->viewWithTag(kTagClassIcon)))
         icon->setImage(UICommonMethod::View_RGBGetBitmap(kClassIconGroup | r->ulClassCode));
     if (auto* mark = dynamic_cast<ImageView*>(cell->viewWithTag(kTagDirection))) {
-        setCentredImage(*mark, UILib_Common::Instance().getUIImageObject(kDirectionMark));
+        searchui::setCentredImage(*mark, UILib_Common::Instance().getUIImageObject(kDirectionMark));
         mark->setRotation(directionRadians(r->distPlayDir));
     }
     return cell;
@@ -182,58 +139,26 @@ void Cell_Src_SearchResult::tableView_didSelectRowAtIndexPath(TableView& table, 
     pushCellNamed_animated("Cell_OpenMap_Srch", true);
 }
 
-void Cell_Src_SearchResult::scrollViewDidScroll(ScrollView& scrollView) {
-    const double offset = scrollView.contentOffset().y;
-    const double content = scrollView.contentSize().height;
-    const double height = scrollView.bounds().size.height;
-    const bool restsAtEnd = offset == content - height || content < height;
-    if (!restsAtEnd) return;
-    if (m_iCurPoiCnt_ >= m_iTotalPoiCnt_ || m_bReturn || isVisable()) return;
-    m_bIsSrchIng_ = true;
-    searchui::showSearchWait(*this, kDialogPage);
-    UISrchMethod::Instance().sreachPage_type(m_iCurPoiCnt_ / UISrchMethod::kPageCount + 1, m_iSrchType);
-}
-
-void Cell_Src_SearchResult::pageArrived() {
-    if (isVisable()) {
-        cancelDialog();
-        m_bIsSrchIng_ = false;
-    }
-    const int old = m_iCurPoiCnt_;
-    getSearchResultFromEDB();
-    m_tableView_->reloadData();
-    if (old > 0 && old < m_iCurPoiCnt_)
-        m_tableView_->scrollToRowAtIndexPath_atScrollPosition_animated({0, old}, TableViewScrollPosition::Top, true);
-}
-
-void Cell_Src_SearchResult::pageFailed() {
-    if (!isVisable()) return;
-    cancelDialog();
-    m_bIsSrchIng_ = false;
-}
-
 int Cell_Src_SearchResult::srchNameSucessProtocol(int32_t state) {
-    if (m_iSrchType == kSrchName && state == kSrchStatePageAppended) pageArrived();
+    if (m_iSrchType != kSrchName) return 1;
+    requestEnded();
+    if (state == kSrchStatePageAppended) pageArrived();
     return 1;
 }
 
 int Cell_Src_SearchResult::srchNameFailProtocol(int32_t) {
-    if (m_iSrchType == kSrchName) pageFailed();
+    if (m_iSrchType == kSrchName) requestEnded();
     return 1;
 }
 
 int Cell_Src_SearchResult::srchAroundSucessProtocol_srchType(int32_t state, SrchType type) {
-    if (type == m_iSrchType && state == kSrchStatePageAppended) pageArrived();
+    if (type != m_iSrchType) return 1;
+    requestEnded();
+    if (state == kSrchStatePageAppended) pageArrived();
     return 1;
 }
 
 int Cell_Src_SearchResult::srchAroundFailProtocol_srchType(int32_t, SrchType type) {
-    if (type == m_iSrchType) pageFailed();
+    if (type == m_iSrchType) requestEnded();
     return 1;
-}
-
-void Cell_Src_SearchResult::dialogRespond_clickedButtonAtIndex(AlertView& dialog, int index) {
-    Cell_Src_Base::dialogRespond_clickedButtonAtIndex(dialog, index);
-    SrchServerIF::Srch_setReqCancel(m_iSrchType);
-    m_bIsSrchIng_ = false;
 }

@@ -64,8 +64,8 @@ void IntersectionList::notFirstInCell() {
     SearchPagedList::notFirstInCell();
     const int32_t shown = SrchServerIF::getPaoPaoNowPistion(m_listType);
     if (shown < 0 || shown >= m_iCurIntersectionCnts()) return;
-    m_tableView->reloadData();
-    m_tableView->scrollToRowAtIndexPath_atScrollPosition_animated({0, shown}, TableViewScrollPosition::Top, true);
+    m_tableView_->reloadData();
+    m_tableView_->scrollToRowAtIndexPath_atScrollPosition_animated({0, shown}, TableViewScrollPosition::Top, true);
 }
 
 int IntersectionList::srchIntersectionSucessProtocol_srchType(int32_t state, SrchType type) {

@@ -10,9 +10,9 @@
 using namespace pellox::ui;
 
 SearchPagedList::~SearchPagedList() {
-    if (m_tableView) {
-        m_tableView->setDataSource(nullptr);
-        m_tableView->setDelegate(nullptr);
+    if (m_tableView_) {
+        m_tableView_->setDataSource(nullptr);
+        m_tableView_->setDelegate(nullptr);
     }
 }
 
@@ -27,9 +27,9 @@ void SearchPagedList::viewDidLoad() {
     m_naviItem = searchui::addTitleBar(root, title(), [this] { returnBtn(); },
                                        [this] { Src_SearchResult_MaxReturnCell(); })
                      .item;
-    m_tableView = searchui::addTable(root, searchui::kBarHeight + searchBarBand(), this, this, 1);
+    m_tableView_ = searchui::addTable(root, searchui::kBarHeight + searchBarBand(), this, this, 1);
     getSearchResultFromEDB();
-    m_tableView->reloadData();
+    m_tableView_->reloadData();
 }
 
 void SearchPagedList::viewWillAppear(bool animated) {
@@ -86,7 +86,7 @@ void SearchPagedList::requestEnded() {
 void SearchPagedList::pageArrived() {
     const int old = loadedCount();
     getSearchResultFromEDB();
-    m_tableView->reloadData();
+    m_tableView_->reloadData();
     if (old > 0 && old < loadedCount())
-        m_tableView->scrollToRowAtIndexPath_atScrollPosition_animated({0, old}, TableViewScrollPosition::Top, true);
+        m_tableView_->scrollToRowAtIndexPath_atScrollPosition_animated({0, old}, TableViewScrollPosition::Top, true);
 }

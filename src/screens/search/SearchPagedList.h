@@ -36,7 +36,7 @@ class SearchPagedList : public Cell_Src_Base,
     void scrollViewDidScroll(pellox::ui::ScrollView& scrollView) override;
 
     bool m_bIsSrchIng() const { return m_bIsSrchIng_; }
-    pellox::ui::TableView* tableView() const { return m_tableView.get(); }
+    pellox::ui::TableView* m_tableView() const { return m_tableView_.get(); }
 
   protected:
     virtual std::string title() const = 0;
@@ -56,7 +56,7 @@ class SearchPagedList : public Cell_Src_Base,
     // Reads the rows again and brings the first new one to the top.
     void pageArrived();
 
-    std::shared_ptr<pellox::ui::TableView> m_tableView;
+    std::shared_ptr<pellox::ui::TableView> m_tableView_;
     std::shared_ptr<pellox::ui::NavigationItem> m_naviItem;
     bool m_bReturn = false;
 

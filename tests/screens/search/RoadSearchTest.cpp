@@ -75,7 +75,9 @@ TEST(RoadSrchHistoryTest, KeepsTheFiveNewestTextsAsValuesAndUndoesAFailedStore) 
         ASSERT_EQ(db.open_DB((folder.path() / "SrchDB").c_str()), 0);
         RoadSrchHistory history(&db);
         for (const std::string& text : c.before) ASSERT_EQ(history.insertRoadSrchHistroyRecord(text), 1) << c.what;
-        if (c.trigger) ASSERT_EQ(db.execSql(c.trigger), 0) << c.what;
+        if (c.trigger) {
+            ASSERT_EQ(db.execSql(c.trigger), 0) << c.what;
+        }
         EXPECT_EQ(history.insertRoadSrchHistroyRecord(c.last), c.result) << c.what;
         EXPECT_EQ(historyRows(db), c.after) << c.what;
         std::vector<std::string> newestFirst;
@@ -120,7 +122,7 @@ class RoadSearchTest : public SearchCase {
     }
     // The intersections on the road of a row of the road list.
     Cell_Src_InterSectionSearch& crossingsOfRow(Cell_Src_RoadSearchResult& roads, int row) {
-        EXPECT_TRUE(h->tapRow(*roads.tableView(), {0, row}));
+        EXPECT_TRUE(h->tapRow(*roads.m_tableView(), {0, row}));
         settleSearches();
         auto* list = topAs<Cell_Src_InterSectionSearch>();
         EXPECT_NE(list, nullptr) << top();
@@ -146,7 +148,7 @@ class RoadSearchTest : public SearchCase {
 TEST_F(RoadSearchTest, ARoadLeadsToItsIntersectionsAndASecondRoadToWhereTheyCross) {
     Cell_Src_RoadSearchResult& roads = roadsOf("外环路");
     EXPECT_NE(h->findByText("道路搜索结果:外环路"), nullptr);
-    EXPECT_EQ(roads.tableView()->numberOfRowsInSection(0), 4);  // one row a district
+    EXPECT_EQ(roads.m_tableView()->numberOfRowsInSection(0), 4);  // one row a district
     EXPECT_EQ(screenserver::field(screenserver::received(kRoadCode).back(), "citycode"), "110000");
     noConflicts();
     shot("road-list");
@@ -156,15 +158,15 @@ TEST_F(RoadSearchTest, ARoadLeadsToItsIntersectionsAndASecondRoadToWhereTheyCros
     EXPECT_NE(h->findByText("外环路上的路口"), nullptr);
     EXPECT_EQ(stack(), (std::vector<std::string>{"PlainCell<1>", "Cell_Src_Main", "Cell_Src_RoadSearch",
                                                  "Cell_Src_RoadSearchResult", "Cell_Src_InterSectionSearch"}));
-    EXPECT_EQ(one.tableView()->numberOfRowsInSection(0), 32);
+    EXPECT_EQ(one.m_tableView()->numberOfRowsInSection(0), 32);
     noConflicts();
     shot("road-intersections-one");
 
     // A row opens the one-road map there; back again, that row is at the top.
-    one.tableView()->scrollToRowAtIndexPath_atScrollPosition_animated({0, 20}, ui::TableViewScrollPosition::Bottom,
+    one.m_tableView()->scrollToRowAtIndexPath_atScrollPosition_animated({0, 20}, ui::TableViewScrollPosition::Bottom,
                                                                        false);
     h->settle();
-    ASSERT_TRUE(h->tapRow(*one.tableView(), {0, 20}));
+    ASSERT_TRUE(h->tapRow(*one.m_tableView(), {0, 20}));
     wait();
     ASSERT_EQ(stack().back(), "PlainCell<2>") << "the map of the results";
     EXPECT_EQ(SrchServerIF::getPaoPaoNowPistion(kSrchIntersectionOneRoad), 20);
@@ -172,10 +174,10 @@ TEST_F(RoadSearchTest, ARoadLeadsToItsIntersectionsAndASecondRoadToWhereTheyCros
         BMKOverlayMng::Instance().getOnePOIOverlay_index(kOverlayIntersectionSearch, 20));
     ASSERT_NE(bubble, nullptr);
     EXPECT_EQ(bubble->iType(), kSrchIntersectionOneRoad);
-    one.tableView()->setContentOffset({0, 0});
+    one.m_tableView()->setContentOffset({0, 0});
     navi_->popViewControllerAnimated(false);
     wait();
-    EXPECT_EQ(firstVisibleRow(*one.tableView()), 20);
+    EXPECT_EQ(firstVisibleRow(*one.m_tableView()), 20);
 
     ASSERT_TRUE(h->tap(*one.searchBar()));
     search("黄庄大街");
@@ -185,11 +187,11 @@ TEST_F(RoadSearchTest, ARoadLeadsToItsIntersectionsAndASecondRoadToWhereTheyCros
     EXPECT_NE(h->findByText("黄庄大街与外环路的交叉路口"), nullptr);
     EXPECT_EQ(screenserver::field(screenserver::received(kCrossingCode).back(), "name"),
               "%E5%A4%96%E7%8E%AF%E8%B7%AF,%E9%BB%84%E5%BA%84%E5%A4%A7%E8%A1%97");  // 外环路,黄庄大街
-    ASSERT_EQ(two->tableView()->numberOfRowsInSection(0), 2);
+    ASSERT_EQ(two->m_tableView()->numberOfRowsInSection(0), 2);
     noConflicts();
     shot("road-intersections-two");
     BMKOverlayMng::Instance().removeAllAnnotations();  // the map screen clears its bubbles when left
-    ASSERT_TRUE(h->tapRow(*two->tableView(), {0, 1}));
+    ASSERT_TRUE(h->tapRow(*two->m_tableView(), {0, 1}));
     wait();
     ASSERT_EQ(stack().back(), "PlainCell<2>") << "the map of the results";
     EXPECT_EQ(SrchServerIF::getPaoPaoNowPistion(kSrchIntersectionTwoRoads), 1);
@@ -224,22 +226,22 @@ TEST_F(RoadSearchTest, ListsAskTheirNextPageOnceWhenTheyRestAtTheEnd) {
     Cell_Src_RoadSearchResult& roads = roadsOf("路");
     ASSERT_EQ(roads.m_iCurRdCnts(), 32);
     ASSERT_TRUE(screenserver::server().hold(true));
-    restAtEnd(*roads.tableView());
-    restAtEnd(*roads.tableView());  // the dialog is up: nothing more
+    restAtEnd(*roads.m_tableView());
+    restAtEnd(*roads.m_tableView());  // the dialog is up: nothing more
     ASSERT_TRUE(screenserver::server().hold(false));
     settleSearches();
     const auto asked = screenserver::received(kRoadCode);
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(screenserver::field(asked.back(), "pageinfo"), "2,32");
     EXPECT_EQ(roads.m_iCurRdCnts(), 34);
-    EXPECT_TRUE(visible(*roads.tableView(), 32)) << "the first new row is brought into view";
-    restAtEnd(*roads.tableView());
+    EXPECT_TRUE(visible(*roads.m_tableView(), 32)) << "the first new row is brought into view";
+    restAtEnd(*roads.m_tableView());
     settleSearches();
     EXPECT_EQ(screenserver::received(kRoadCode).size(), 2u) << "all roads are read";
 
     Cell_Src_RoadSearchResult& ring = roadsOf("外环路");
     Cell_Src_InterSectionSearch& one = crossingsOfRow(ring, 0);
-    restAtEnd(*one.tableView());
+    restAtEnd(*one.m_tableView());
     settleSearches();
     EXPECT_EQ(screenserver::field(screenserver::received(kCrossingCode).back(), "pageinfo"), "2,32");
     EXPECT_EQ(one.m_iCurIntersectionCnts(), 38);
@@ -250,7 +252,7 @@ TEST_F(RoadSearchTest, LeavingAListWhileItsRequestRunsCancelsItQuietly) {
     Cell_Src_RoadSearchResult& ring = roadsOf("外环路");
     Cell_Src_InterSectionSearch& one = crossingsOfRow(ring, 0);
     ASSERT_TRUE(screenserver::server().hold(true));
-    restAtEnd(*one.tableView());
+    restAtEnd(*one.m_tableView());
     ASSERT_NE(h->topPanel(), nullptr);
     const auto kept = navi_->viewControllers().back();
     // The dialog holds the screen: only the system leaves it now (the home key, a call).
@@ -265,7 +267,7 @@ TEST_F(RoadSearchTest, LeavingAListWhileItsRequestRunsCancelsItQuietly) {
 
     // Tapping a road while the answer is held, then leaving: nothing is pushed.
     ASSERT_TRUE(screenserver::server().hold(true));
-    ASSERT_TRUE(h->tapRow(*ring.tableView(), {0, 1}));
+    ASSERT_TRUE(h->tapRow(*ring.m_tableView(), {0, 1}));
     ASSERT_NE(h->topPanel(), nullptr);
     ring.returnBtn();
     wait();
@@ -279,7 +281,7 @@ TEST_F(RoadSearchTest, LeavingAListWhileItsRequestRunsCancelsItQuietly) {
 TEST_F(RoadSearchTest, AfterAFailedRequestLeavingCancelsNothingElse) {
     Cell_Src_RoadSearchResult& roads = roadsOf("外环路");
     ASSERT_TRUE(failNext(kCrossingCode));
-    ASSERT_TRUE(h->tapRow(*roads.tableView(), {0, 0}));
+    ASSERT_TRUE(h->tapRow(*roads.m_tableView(), {0, 0}));
     settleSearches();
     EXPECT_EQ(top(), "Cell_Src_RoadSearchResult");
     EXPECT_EQ(h->topPanel(), nullptr);
