@@ -5,13 +5,13 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/controls/NavigationItem.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
 #include "screens/framework/UICommonMethod.h"
 #include "screens/framework/UILib_Common.h"
 #include "screens/framework/UILibrary.h"
 #include "screens/framework/UISrchMethod.h"
+#include "screens/search/ResultRow.h"
 #include "screens/search/SearchScreenParts.h"
 #include "screens/widgets/Actor_Differ_Color_Label.h"
 #include "search/hub/SrchServerIF.h"
@@ -21,35 +21,15 @@ using namespace pellox::ui;
 namespace {
 
 constexpr uint32_t kClassIconGroup = 0x0C170000;
-constexpr const char* kDirectionMark = "search_direction_mark.png";
 constexpr const char* kReuseIdentifier = "Cell_SotyResult";
 
-// The row of "Cell_TextText_Cell": name and distance above, address below, the class
-// icon left and the direction mark right, both placed about their centres.
+// The row of "Cell_TextText_Cell", with the class icon left of the name.
 std::shared_ptr<TableViewCell> makeResultCell() {
-    auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, kReuseIdentifier);
-    View& content = *cell->contentView();
-    auto name = std::make_shared<Actor_Differ_Color_Label>(Rect(28, 6, 212, 26));
-    name->setTag(Cell_Src_SearchResult::kTagName);
-    name->setFont(Font::systemFont(18));
-    name->setNumberOfLines(1);
-    auto dist = std::make_shared<Label>(Rect(240, 8, 72, 22));
-    dist->setTag(Cell_Src_SearchResult::kTagDistance);
-    dist->setFont(Font::systemFont(15));
-    dist->setTextColor(grayColor(0.5f));
-    dist->setTextAlignment(TextAlignment::Right);
-    auto addr = std::make_shared<Label>(Rect(28, 34, 250, 20));
-    addr->setTag(Cell_Src_SearchResult::kTagAddress);
-    addr->setFont(Font::systemFont(15));
-    addr->setTextColor(grayColor(0.5f));
+    auto cell = resultrow::make(kReuseIdentifier, 28);
     auto icon = std::make_shared<ImageView>(Rect(9, 14, 10, 10));
     icon->setTag(Cell_Src_SearchResult::kTagClassIcon);
-    auto mark = std::make_shared<ImageView>(Rect(292, 36, 16, 16));
-    mark->setTag(Cell_Src_SearchResult::kTagDirection);
-    for (const auto& part : std::initializer_list<std::shared_ptr<View>>{name, dist, addr, icon, mark}) {
-        part->setBackgroundColor(clearColor());
-        content.addSubview(part);
-    }
+    icon->setBackgroundColor(clearColor());
+    cell->contentView()->addSubview(icon);
     return cell;
 }
 
@@ -72,7 +52,6 @@ std::string Cell_Src_SearchResult::title() const {
 
 void Cell_Src_SearchResult::viewWillAppear(bool animated) {
     SearchPagedList::viewWillAppear(animated);
-    m_naviItem->setTitle(title());
     const int last = SrchServerIF::getPaoPaoNowPistion(m_iSrchType);
     getSearchResultFromEDB();
     m_tableView_->reloadData();
@@ -96,15 +75,11 @@ const SearchRslt* Cell_Src_SearchResult::resultAt(int index) const {
     return &m_poiSrchResltArray[index];
 }
 
-double Cell_Src_SearchResult::directionRadians(int32_t sector) {
-    if (sector < 0 || sector > 7) return 0;
-    const int degrees = sector <= 4 ? sector * 45 : (sector - 8) * 45;
-    return degrees * M_PI / 180.0;
-}
-
 int Cell_Src_SearchResult::tableView_numberOfRowsInSection(TableView&, int) { return m_iCurPoiCnt_; }
 
-double Cell_Src_SearchResult::tableView_heightForRowAtIndexPath(TableView&, const IndexPath&) { return kRowHeight; }
+double Cell_Src_SearchResult::tableView_heightForRowAtIndexPath(TableView&, const IndexPath&) {
+    return resultrow::kHeight;
+}
 
 std::shared_ptr<TableViewCell> Cell_Src_SearchResult::tableView_cellForRowAtIndexPath(TableView& table,
                                                                                     const IndexPath& path) {
@@ -112,22 +87,10 @@ std::shared_ptr<TableViewCell> Cell_Src_SearchResult::tableView_cellForRowAtInde
     if (!cell) cell = makeResultCell();
     const SearchRslt* r = resultAt(path.row);
     if (!r) return cell;
-    if (auto* name = dynamic_cast<Actor_Differ_Color_Label*>(cell->viewWithTag(kTagName))) {
-        name->setKeyWord(m_bHasKeyName ? m_strKeyName : std::string());
-        name->setkeyColor(Color::rgb(0xFF0000));
-        name->setNormalColor(blackColor());
-        name->setTextColor(blackColor());
-        name->setText(r->poiName);
-    }
-    if (auto* dist = dynamic_cast<Label*>(cell->viewWithTag(kTagDistance)))
-        dist->setText(UILibrary::Instance().FormatDist(static_cast<int32_t>(std::min<uint32_t>(r->dist, INT32_MAX))));
-    if (auto* addr = dynamic_cast<Label*>(cell->viewWithTag(kTagAddress))) addr->setText(r->addrName);
+    resultrow::fill(*cell, {r->poiName, m_bHasKeyName ? m_strKeyName : std::string(),
+                            static_cast<int32_t>(std::min<uint32_t>(r->dist, INT32_MAX)), r->addrName, r->distPlayDir});
     if (auto* icon = dynamic_cast<ImageView*>(cell->viewWithTag(kTagClassIcon)))
         icon->setImage(UICommonMethod::View_RGBGetBitmap(kClassIconGroup | r->ulClassCode));
-    if (auto* mark = dynamic_cast<ImageView*>(cell->viewWithTag(kTagDirection))) {
-        searchui::setCentredImage(*mark, UILib_Common::Instance().getUIImageObject(kDirectionMark));
-        mark->setRotation(directionRadians(r->distPlayDir));
-    }
     return cell;
 }
 

@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "screens/search/ResultRow.h"
 #include "screens/search/SearchPagedList.h"
 #include "search/hub/SearchRecords.h"
 
 class Cell_Src_SearchResult : public SearchPagedList {
   public:
-    static constexpr double kRowHeight = 60;
-    // Row parts by tag.
-    static constexpr int kTagName = 1;
-    static constexpr int kTagDistance = 2;
-    static constexpr int kTagAddress = 3;
+    // Row parts by tag: the shared row's and the class icon.
+    static constexpr int kTagName = resultrow::kTagName;
+    static constexpr int kTagDistance = resultrow::kTagDistance;
+    static constexpr int kTagAddress = resultrow::kTagDetail;
     static constexpr int kTagClassIcon = 4;
-    static constexpr int kTagDirection = 5;
+    static constexpr int kTagDirection = resultrow::kTagDirection;
 
     static std::shared_ptr<Cell_Src_SearchResult> initWithSearchName_hasKeyName_srchType(const std::string& name,
                                                                                          bool hasKeyName,
@@ -40,9 +40,7 @@ class Cell_Src_SearchResult : public SearchPagedList {
     double tableView_heightForRowAtIndexPath(pellox::ui::TableView& table, const pellox::ui::IndexPath& path) override;
     void tableView_didSelectRowAtIndexPath(pellox::ui::TableView& table, const pellox::ui::IndexPath& path) override;
 
-    // Clockwise turn of the direction mark for a sector (0 north ... 7 north-west);
-    // none for a value outside them.
-    static double directionRadians(int32_t sector);
+    static double directionRadians(int32_t sector) { return resultrow::directionRadians(sector); }
 
     int m_iCurPoiCnt() const { return m_iCurPoiCnt_; }
     int m_iTotalPoiCnt() const { return m_iTotalPoiCnt_; }

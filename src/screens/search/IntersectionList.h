@@ -13,13 +13,6 @@
 
 class IntersectionList : public SearchPagedList {
   public:
-    static constexpr double kRowHeight = 60;
-    // Row parts by tag.
-    static constexpr int kTagRoadName = 1;
-    static constexpr int kTagDistance = 2;
-    static constexpr int kTagCrossing = 3;
-    static constexpr int kTagDirection = 5;
-
     void notFirstInCell() override;
 
     int srchIntersectionSucessProtocol_srchType(int32_t state, SrchType type) override;

@@ -20,12 +20,36 @@ using namespace pellox::ui;
 
 namespace searchui {
 
+namespace {
+
+// A title too wide for the room between the bar's buttons (two road names) gets a
+// smaller font, then a second line; null when the bar's own title fits.
+std::shared_ptr<Label> fittedTitle(const std::string& title, double room) {
+    auto label = std::make_shared<Label>();
+    label->setText(title);
+    label->setTextColor(whiteColor());
+    label->setTextAlignment(TextAlignment::Center);
+    label->setFont(Font::boldSystemFont(20));
+    if (label->sizeThatFits({}).width <= room) return nullptr;
+    for (double size = 19; size >= 13; --size) {
+        label->setFont(Font::boldSystemFont(size));
+        if (label->sizeThatFits({}).width <= room) break;
+    }
+    if (label->sizeThatFits({}).width > room) label->setNumberOfLines(2);
+    label->setFrame(Rect(0, 0, room, kBarHeight));
+    label->setName("m_titleLabel");
+    return label;
+}
+
+}  // namespace
+
 TitleBar addTitleBar(View& root, const std::string& title, std::function<void()> back, std::function<void()> home) {
     TitleBar parts;
     const double width = root.bounds().size.width;
     parts.bar = std::make_shared<NavigationBar>(Rect(0, 0, width, kBarHeight));
     parts.bar->setName("m_naviBar");
     parts.item = std::make_shared<NavigationItem>(title);
+    if (auto fitted = fittedTitle(title, width - 2 * 62)) parts.item->setTitleView(std::move(fitted));
     parts.bar->setItems_animated({parts.item}, false);
     root.addSubview(parts.bar);
     parts.back = addButton(root, "returnBtn", 101, "返回", Rect(5, 7, 50, 30), std::move(back));

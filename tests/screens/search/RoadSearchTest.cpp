@@ -24,7 +24,12 @@
 #include "screens/search/Cell_Src_InterSectionSearchResult.h"
 #include "screens/search/Cell_Src_RoadSearch.h"
 #include "screens/search/Cell_Src_RoadSearchResult.h"
+#include "screens/search/ResultRow.h"
 #include "screens/search/RoadSrchHistory.h"
+#include "screens/widgets/Actor_Differ_Color_Label.h"
+#include "screens/framework/UILibrary.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/table/TableViewCell.h"
 #include "search/hub/SrchServerIF.h"
 #include "search/road/IntersectionSearchManger.h"
 
@@ -160,6 +165,21 @@ TEST_F(RoadSearchTest, ARoadLeadsToItsIntersectionsAndASecondRoadToWhereTheyCros
                                                  "Cell_Src_RoadSearchResult", "Cell_Src_InterSectionSearch"}));
     EXPECT_EQ(one.m_tableView()->numberOfRowsInSection(0), 32);
     noConflicts();
+    // Each row: the crossing road in red, its distance, the road it crosses, the mark turned.
+    for (int row = 0; row < 6; ++row) {
+        ui::TableViewCell* cell = one.m_tableView()->cellForRowAtIndexPath({0, row});
+        ASSERT_NE(cell, nullptr);
+        const IntersecionSearchResult& r = SrchServerIF::getIntersectionSrchResultList(kSrchIntersectionOneRoad)->at(row);
+        auto* name = dynamic_cast<Actor_Differ_Color_Label*>(cell->viewWithTag(resultrow::kTagName));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->textValue(), r.m_strSecondRdName);
+        EXPECT_EQ(name->keyWord(), r.m_strSecondRdName);
+        EXPECT_EQ(dynamic_cast<ui::Label*>(cell->viewWithTag(resultrow::kTagDetail))->textValue(), "与外环路的交叉路口");
+        EXPECT_EQ(dynamic_cast<ui::Label*>(cell->viewWithTag(resultrow::kTagDistance))->textValue(),
+                  UILibrary::Instance().FormatDist(r.m_iDistance));
+        EXPECT_NEAR(cell->viewWithTag(resultrow::kTagDirection)->rotation(),
+                    resultrow::directionRadians(r.m_iDirection), 1e-9);
+    }
     shot("road-intersections-one");
 
     // A row opens the one-road map there; back again, that row is at the top.
@@ -266,6 +286,7 @@ TEST_F(RoadSearchTest, LeavingAListWhileItsRequestRunsCancelsItQuietly) {
     EXPECT_EQ(one.m_iCurIntersectionCnts(), 32) << "the cancelled page was not taken";
 
     // Tapping a road while the answer is held, then leaving: nothing is pushed.
+    IntersectionSearchManger::Instance()->resetReqData(kSrchIntersectionOneRoad);  // asked afresh, not kept
     ASSERT_TRUE(screenserver::server().hold(true));
     ASSERT_TRUE(h->tapRow(*ring.m_tableView(), {0, 1}));
     ASSERT_NE(h->topPanel(), nullptr);
