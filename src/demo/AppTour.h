@@ -70,6 +70,8 @@ class AppTour {
     bool leaveRouteMap(const std::string& leg);
     // A long press naming the place, and a mark stored there drawn on its layer.
     bool placesOnTheMap();
+    // An intersection found by two road names, back on the main map.
+    bool findCrossing();
     void close();
 
     // --- checks ---

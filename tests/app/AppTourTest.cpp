@@ -97,7 +97,9 @@ void tourShowsEachStep(const char* name) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::set<char> steps;
     for (const auto& s : shots) steps.insert(s.first[1]);
-    EXPECT_EQ(steps, (std::set<char>{'1', '2', '3', '4', '5'}));
+    EXPECT_EQ(steps, (std::set<char>{'1', '2', '3', '4', '5', '6'}));
+    for (const char* picture : {"06-roads", "06-intersections", "06-crossings"})
+        EXPECT_EQ(shots.count(picture), 1u) << picture;
     for (const char* picture : {"01-main-map", "02-bubble", "03-overview", "03-condition", "04-drive",
                                 "04-camera", "05-main-map", "05-walk-map", "05-bus-map", "05-long-press",
                                 "05-mark-layer"}) {
