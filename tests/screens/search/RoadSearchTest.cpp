@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -316,6 +317,46 @@ TEST_F(RoadSearchTest, AfterAFailedRequestLeavingCancelsNothingElse) {
     settleSearches();
     EXPECT_EQ(SrchServerIF::getRoadSearchResultList().front().m_strRdName, "内环路");
     EXPECT_EQ(top(), "Cell_Src_RoadSearchResult") << "the road search shows the roads found";
+}
+
+TEST_F(RoadSearchTest, AnswersOfAnotherKindOrStateOnlyCloseTheWaitingDialog) {
+    Cell_Src_RoadSearchResult& roads = roadsOf("外环路");
+    Cell_Src_InterSectionSearch& one = crossingsOfRow(roads, 0);
+    const auto before = stack();
+    struct Case {
+        const char* what;
+        std::function<void()> answer;
+    };
+    const Case cases[] = {
+        {"road list: two roads found", [&] { roads.srchIntersectionSucessProtocol_srchType(0, kSrchIntersectionTwoRoads); }},
+        {"road list: a page of one road", [&] { roads.srchIntersectionSucessProtocol_srchType(7, kSrchIntersectionOneRoad); }},
+        {"one-road list: two roads, a page", [&] { one.srchIntersectionSucessProtocol_srchType(7, kSrchIntersectionTwoRoads); }},
+        {"one-road list: one road, first page", [&] { one.srchIntersectionSucessProtocol_srchType(0, kSrchIntersectionOneRoad); }},
+    };
+    for (const Case& c : cases) {
+        one.creatDialog_message_title_type(Cell_Src_InterSectionSearch::kDialogTwoRoads, "", "数据正在获取中...",
+                                           kDialogWaitCancel);
+        h->settle();
+        c.answer();
+        wait();
+        EXPECT_EQ(stack(), before) << c.what;
+        EXPECT_EQ(one.m_iCurIntersectionCnts(), 32) << c.what;
+    }
+    EXPECT_FALSE(one.isVisable());
+}
+
+TEST_F(RoadSearchTest, WithoutTheHighlightTheCrossingRoadsStayBlack) {
+    Cell_Src_RoadSearchResult& roads = roadsOf("外环路");
+    crossingsOfRow(roads, 0);
+    auto plain = Cell_Src_InterSectionSearch::initWithIntersectionRdName_hasKeyName_cityCode("外环路", false, 110000);
+    navi_->pushViewController_animated(plain, false);
+    wait();
+    ui::TableViewCell* cell = plain->m_tableView()->cellForRowAtIndexPath({0, 0});
+    ASSERT_NE(cell, nullptr);
+    auto* name = dynamic_cast<Actor_Differ_Color_Label*>(cell->viewWithTag(resultrow::kTagName));
+    ASSERT_NE(name, nullptr);
+    EXPECT_FALSE(name->textValue().empty());
+    EXPECT_EQ(name->keyWord(), "");
 }
 
 }  // namespace
