@@ -66,7 +66,7 @@ bool AppTour::run() {
     ::setenv("PELLOX_LOCATION", ("replay:" + log).c_str(), 1);
     if (!timeline_.open((o_.out / "timeline.jsonl").string())) return fail("cannot write the timeline");
 
-    const bool all = launch() && settingsAndTools() && busLineTrip() && findPlace(route.value("keyword", "")) &&
+    const bool all = launch() && settingsAndTools() && busLineTrip() && findCrossing() && findPlace(route.value("keyword", "")) &&
                      planDrive() && drive() && arrive() && walkAndBus() && account() && feedbackAndMessages() &&
                      favorites() && resultsOnTheMap();
     const size_t events = timeline_.lines();

@@ -84,6 +84,8 @@ class AppTour {
     bool feedbackAndMessages();
     // The place on the map of results, its details, and from there to the planner.
     bool resultsOnTheMap();
+    // An intersection found by two road names, back on the main map.
+    bool findCrossing();
     void close();
 
     // --- checks ---

@@ -43,6 +43,9 @@ def build(world):
 # ---- the searches, shared by the reference server and the tests' expectations ------------
 
 def _in_city(item, city):
+    # A province-level code (Beijing's 110000) covers every city and district under it.
+    if city and city % 10000 == 0:
+        return item["admin_code"] // 10000 == city // 10000
     return not city or busdata.in_area([item["admin_code"]], city)
 
 

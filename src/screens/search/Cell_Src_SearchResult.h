@@ -8,76 +8,55 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/table/TableViewProtocols.h"
-#include "screens/framework/CellFamilies.h"
+#include "screens/search/ResultRow.h"
+#include "screens/search/SearchPagedList.h"
 #include "search/hub/SearchRecords.h"
-#include "search/hub/SrchProtocol.h"
 
-namespace pellox::ui {
-class NavigationItem;
-class TableView;
-}  // namespace pellox::ui
-
-class Cell_Src_SearchResult : public Cell_Src_Base,
-                              public SrchProtocol,
-                              public pellox::ui::TableViewDataSource,
-                              public pellox::ui::TableViewDelegate {
+class Cell_Src_SearchResult : public SearchPagedList {
   public:
-    static constexpr double kRowHeight = 60;
-    static constexpr int kDialogPage = 1;
-    // Row parts by tag.
-    static constexpr int kTagName = 1;
-    static constexpr int kTagDistance = 2;
-    static constexpr int kTagAddress = 3;
+    // Row parts by tag: the shared row's and the class icon.
+    static constexpr int kTagName = resultrow::kTagName;
+    static constexpr int kTagDistance = resultrow::kTagDistance;
+    static constexpr int kTagAddress = resultrow::kTagDetail;
     static constexpr int kTagClassIcon = 4;
-    static constexpr int kTagDirection = 5;
+    static constexpr int kTagDirection = resultrow::kTagDirection;
 
     static std::shared_ptr<Cell_Src_SearchResult> initWithSearchName_hasKeyName_srchType(const std::string& name,
                                                                                          bool hasKeyName,
                                                                                          SrchType type);
-    ~Cell_Src_SearchResult() override;
 
-    void initSetDelegate() override;
-    void deallocDelegate() override;
-    void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewDidDisappear(bool animated) override;
 
-    void returnBtn();
-    void Src_SearchResult_MaxReturnCell();
-    void getSearchResultFromEDB();
     const std::string& keyName() const { return m_strKeyName; }
 
     int srchNameSucessProtocol(int32_t state) override;
     int srchNameFailProtocol(int32_t state) override;
     int srchAroundSucessProtocol_srchType(int32_t state, SrchType type) override;
     int srchAroundFailProtocol_srchType(int32_t state, SrchType type) override;
-    void dialogRespond_clickedButtonAtIndex(pellox::ui::AlertView& dialog, int index) override;
 
     int tableView_numberOfRowsInSection(pellox::ui::TableView& table, int section) override;
     std::shared_ptr<pellox::ui::TableViewCell> tableView_cellForRowAtIndexPath(
         pellox::ui::TableView& table, const pellox::ui::IndexPath& path) override;
     double tableView_heightForRowAtIndexPath(pellox::ui::TableView& table, const pellox::ui::IndexPath& path) override;
     void tableView_didSelectRowAtIndexPath(pellox::ui::TableView& table, const pellox::ui::IndexPath& path) override;
-    void scrollViewDidScroll(pellox::ui::ScrollView& scrollView) override;
 
-    // Clockwise turn of the direction mark for a sector (0 north ... 7 north-west);
-    // none for a value outside them.
-    static double directionRadians(int32_t sector);
+    static double directionRadians(int32_t sector) { return resultrow::directionRadians(sector); }
 
     int m_iCurPoiCnt() const { return m_iCurPoiCnt_; }
     int m_iTotalPoiCnt() const { return m_iTotalPoiCnt_; }
-    bool m_bIsSrchIng() const { return m_bIsSrchIng_; }
-    pellox::ui::TableView* m_tableView() const { return m_tableView_.get(); }
+
+  protected:
+    std::string title() const override;
+    int loadedCount() const override { return m_iCurPoiCnt_; }
+    int totalCount() const override { return m_iTotalPoiCnt_; }
+    void getSearchResultFromEDB() override;
+    void askPage(int page) override;
+    void cancelRequest() override;
 
   private:
     // The result at an index of the list's copy, or null.
     const SearchRslt* resultAt(int index) const;
-    void pageArrived();
-    void pageFailed();
 
-    std::shared_ptr<pellox::ui::TableView> m_tableView_;
-    std::shared_ptr<pellox::ui::NavigationItem> m_naviItem;
     std::string m_strKeyName;
     // A copy taken when the service has finished with its array: its worker appends a
     // page to that array while the list may be drawing.
@@ -85,7 +64,5 @@ class Cell_Src_SearchResult : public Cell_Src_Base,
     int m_iCurPoiCnt_ = 0;
     int m_iTotalPoiCnt_ = 0;
     SrchType m_iSrchType = 0;
-    bool m_bIsSrchIng_ = false;
-    bool m_bReturn = false;
     bool m_bHasKeyName = false;
 };

@@ -1,10 +1,12 @@
 #include "screens/search/SearchScreenParts.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "guide/area/AreaGuide.h"
 #include "guide/area/AreaInfo.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/controls/NavigationBar.h"
 #include "platform/ui/controls/NavigationItem.h"
@@ -12,10 +14,34 @@
 #include "platform/ui/table/TableViewCell.h"
 #include "platform/ui/text/SearchBar.h"
 #include "screens/framework/Cell.h"
+#include "screens/framework/UILib_UIDef.h"
 
 using namespace pellox::ui;
 
 namespace searchui {
+
+namespace {
+
+// A title too wide for the room between the bar's buttons (two road names) gets a
+// smaller font, then a second line; null when the bar's own title fits.
+std::shared_ptr<Label> fittedTitle(const std::string& title, double room) {
+    auto label = std::make_shared<Label>();
+    label->setText(title);
+    label->setTextColor(whiteColor());
+    label->setTextAlignment(TextAlignment::Center);
+    label->setFont(Font::boldSystemFont(20));
+    if (label->sizeThatFits({}).width <= room) return nullptr;
+    for (double size = 19; size >= 13; --size) {
+        label->setFont(Font::boldSystemFont(size));
+        if (label->sizeThatFits({}).width <= room) break;
+    }
+    if (label->sizeThatFits({}).width > room) label->setNumberOfLines(2);
+    label->setFrame(Rect(0, 0, room, kBarHeight));
+    label->setName("m_titleLabel");
+    return label;
+}
+
+}  // namespace
 
 TitleBar addTitleBar(View& root, const std::string& title, std::function<void()> back, std::function<void()> home) {
     TitleBar parts;
@@ -23,6 +49,7 @@ TitleBar addTitleBar(View& root, const std::string& title, std::function<void()>
     parts.bar = std::make_shared<NavigationBar>(Rect(0, 0, width, kBarHeight));
     parts.bar->setName("m_naviBar");
     parts.item = std::make_shared<NavigationItem>(title);
+    if (auto fitted = fittedTitle(title, width - 2 * 62)) parts.item->setTitleView(std::move(fitted));
     parts.bar->setItems_animated({parts.item}, false);
     root.addSubview(parts.bar);
     parts.back = addButton(root, "returnBtn", 101, "返回", Rect(5, 7, 50, 30), std::move(back));
@@ -146,6 +173,33 @@ std::string currentAreaTitle(int* code) {
     if (!area.acDownTown.empty()) return area.acDownTown + "(" + area.acProvince + area.acCity + ")";
     if (!area.acCity.empty() && !area.acProvince.empty()) return area.acCity + "(" + area.acProvince + ")";
     return area.acProvince;
+}
+
+SearchArea searchArea(const UICityInfo* record) {
+    SearchArea area;
+    int current = 0;
+    const std::string currentTitle = currentAreaTitle(&current);
+    if (record) area.title.assign(record->name, strnlen(record->name, sizeof record->name));
+    if (area.title.empty()) area.title = currentTitle.empty() ? kDefaultAreaName : currentTitle;
+    if (record && record->code != 0) area.code = record->code;
+    else if (current != 0) area.code = current;
+    return area;
+}
+
+void setCentredImage(ImageView& view, const Image& image) {
+    const Rect frame = view.frame();
+    const Point centre(frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2);
+    const Size size = image.isNull() ? frame.size : image.size();
+    view.setRotation(0);
+    view.setFrame(Rect(centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height));
+    view.setImage(image);
+}
+
+bool restsAtEnd(const ScrollView& list) {
+    const double offset = list.contentOffset().y;
+    const double content = list.contentSize().height;
+    const double height = list.bounds().size.height;
+    return offset == content - height || content < height;
 }
 
 }  // namespace searchui

@@ -10,10 +10,15 @@
 
 #include "platform/ui/Geometry.h"
 
+namespace pellox::gfx {
+class Image;
+}
 namespace pellox::ui {
 class Button;
+class ImageView;
 class NavigationBar;
 class NavigationItem;
+class ScrollView;
 class SearchBar;
 class SearchBarDelegate;
 class TableView;
@@ -25,6 +30,7 @@ struct IndexPath;
 }  // namespace pellox::ui
 
 class Cell;
+struct UICityInfo;
 
 namespace searchui {
 
@@ -78,5 +84,19 @@ bool historyRowTapped(Cell& screen, pellox::ui::TableView& table, const pellox::
 std::string currentAreaTitle(int* code);
 inline constexpr const char* kDefaultAreaName = "北京市";
 inline constexpr int kDefaultAreaCode = 110000;
+
+// The area searched: the chosen-city record's name and code when set, else the current
+// area's, else the default.
+struct SearchArea {
+    std::string title;
+    int code = kDefaultAreaCode;
+};
+SearchArea searchArea(const UICityInfo* record);
+
+// An image view sized to its image about the centre it was laid out on, unturned.
+void setCentredImage(pellox::ui::ImageView& view, const pellox::gfx::Image& image);
+
+// A list rests at its end (or is shorter than its view): time for the next page.
+bool restsAtEnd(const pellox::ui::ScrollView& list);
 
 }  // namespace searchui

@@ -7,8 +7,12 @@
 #include "screens/search/Cell_Src_BusSearch.h"
 #include "screens/search/Cell_Src_BusStationSrch_Result.h"
 #include "screens/search/Cell_Src_Main.h"
+#include "screens/search/Cell_Src_InterSectionSearch.h"
+#include "screens/search/Cell_Src_InterSectionSearchResult.h"
 #include "screens/search/Cell_Src_NameSearch.h"
 #include "screens/search/Cell_Src_SearchResult_OtherCategory.h"
+#include "screens/search/Cell_Src_RoadSearch.h"
+#include "screens/search/Cell_Src_RoadSearchResult.h"
 
 void registerSearchScreens() {
     CellFactory& factory = CellFactory::Instance();
@@ -20,4 +24,8 @@ void registerSearchScreens() {
     factory.registerCell<Cell_Src_BusRouteSrch_Result>("Cell_Src_BusRouteSrch_Result");
     factory.registerCell<Cell_Src_BusStationSrch_Result>("Cell_Src_BusStationSrch_Result");
     factory.registerCell<Cell_Src_BusRouteDetail>("Cell_Src_BusRouteDetail");
+    factory.registerCell<Cell_Src_RoadSearch>("Cell_Src_RoadSearch");
+    factory.registerCell<Cell_Src_RoadSearchResult>("Cell_Src_RoadSearchResult");
+    factory.registerCell<Cell_Src_InterSectionSearch>("Cell_Src_InterSectionSearch");
+    factory.registerCell<Cell_Src_InterSectionSearchResult>("Cell_Src_InterSectionSearchResult");
 }

@@ -82,7 +82,8 @@ int SrchHistory::insert_data(const std::string& text, int32_t code) {
     if (!stored || histroyEDB->getDataCountBySql(("select count(*) from " + table_ + ";").c_str()) <= limit_)
         return stored ? 1 : 0;
     const int lowest = histroyEDB->getDataCountBySql(("select Min(id) from " + table_ + ";").c_str());
-    if (histroyEDB->execSql(("delete from " + table_ + " where id = ?;").c_str(), {lowest}) != 0) return 1;
+    // A trim that fails is a failed store: the caller may roll the insert back.
+    if (histroyEDB->execSql(("delete from " + table_ + " where id = ?;").c_str(), {lowest}) != 0) return 0;
     return histroyEDB->execSql(("update " + table_ + " set id=id-1;").c_str()) == 0 ? 1 : 0;
 }
 
