@@ -96,7 +96,6 @@ class RoadSearchTest : public SearchCase {
   protected:
     void SetUp() override {
         SearchCase::SetUp();
-        cells_.add<PlainCell<2>>("Cell_OpenMap_Srch");
         BMKOverlayMng::Instance().removeAllAnnotations();
         RoadSrchHistory::Instance().clearRoadSrchHistroyRecords();
         // Each case asks its intersections afresh rather than from an earlier case's answer.
@@ -189,7 +188,7 @@ TEST_F(RoadSearchTest, ARoadLeadsToItsIntersectionsAndASecondRoadToWhereTheyCros
     h->settle();
     ASSERT_TRUE(h->tapRow(*one.m_tableView(), {0, 20}));
     wait();
-    ASSERT_EQ(stack().back(), "PlainCell<2>") << "the map of the results";
+    ASSERT_EQ(stack().back(), "Cell_OpenMap_Srch") << "the map of the results";
     EXPECT_EQ(SrchServerIF::getPaoPaoNowPistion(kSrchIntersectionOneRoad), 20);
     auto bubble = std::dynamic_pointer_cast<BMKSrcOverlay>(
         BMKOverlayMng::Instance().getOnePOIOverlay_index(kOverlayIntersectionSearch, 20));
@@ -214,7 +213,7 @@ TEST_F(RoadSearchTest, ARoadLeadsToItsIntersectionsAndASecondRoadToWhereTheyCros
     BMKOverlayMng::Instance().removeAllAnnotations();  // the map screen clears its bubbles when left
     ASSERT_TRUE(h->tapRow(*two->m_tableView(), {0, 1}));
     wait();
-    ASSERT_EQ(stack().back(), "PlainCell<2>") << "the map of the results";
+    ASSERT_EQ(stack().back(), "Cell_OpenMap_Srch") << "the map of the results";
     EXPECT_EQ(SrchServerIF::getPaoPaoNowPistion(kSrchIntersectionTwoRoads), 1);
     bubble = std::dynamic_pointer_cast<BMKSrcOverlay>(
         BMKOverlayMng::Instance().getOnePOIOverlay_index(kOverlayIntersectionSearch, 1));
