@@ -7,6 +7,7 @@
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
 #include "screens/search/CitySrchHistory.h"
+#include "screens/search/RoadSrchHistory.h"
 #include "search/hub/SrchServerIF.h"
 
 using namespace pellox::ui;
@@ -54,6 +55,7 @@ void Cell_Set_DataClear::clearData() {
     for (SrchType type : {kSrchName, kSrchAroundName, kSrchBusRoutesFound, kSrchBusStationsFound, kSrchRoad})
         SrchServerIF::clearSrchHistoryInputRecords(type);
     CitySrchHistory::Instance().clearSrchHistroyRecords();
+    RoadSrchHistory::Instance().clearRoadSrchHistroyRecords();
 }
 
 void Cell_Set_DataClear::dealReturnBtn() { returnLastCell(true); }

@@ -11,6 +11,7 @@
 #include "platform/ui/PlatformServices.h"
 #include "platform/ui/controls/Switch.h"
 #include "screens/search/CitySrchHistory.h"
+#include "screens/search/RoadSrchHistory.h"
 #include "screens/settings/Cell_Set_DataClear.h"
 #include "screens/settings/Cell_Set_Page.h"
 #include "search/hub/SrchServerIF.h"
@@ -110,21 +111,25 @@ class DataClearTest : public SettingsPageTest {
         SettingsPageTest::SetUp();
         for (SrchType type : kTypes) SrchServerIF::Srch_HistoryInput_Insert_type("天安门", type);
         CitySrchHistory::Instance().insertSrchHistroyRecord("东城区");
+        RoadSrchHistory::Instance().insertRoadSrchHistroyRecord("外环路");
     }
     void TearDown() override {
         for (SrchType type : kTypes) SrchServerIF::clearSrchHistoryInputRecords(type);
         CitySrchHistory::Instance().clearSrchHistroyRecords();
+        RoadSrchHistory::Instance().clearRoadSrchHistroyRecords();
         SettingsPageTest::TearDown();
     }
     static bool allKept() {
         for (SrchType type : kTypes)
             if (SrchServerIF::SRch_HistrotyInput_GetData(type).empty()) return false;
-        return !CitySrchHistory::Instance().getSrchHistroyRecords().value_or(std::vector<std::string>{}).empty();
+        return !CitySrchHistory::Instance().getSrchHistroyRecords().value_or(std::vector<std::string>{}).empty() &&
+               !RoadSrchHistory::Instance().getRoadSrchHistroyRecords().value_or(std::vector<std::string>{}).empty();
     }
     static bool noneKept() {
         for (SrchType type : kTypes)
             if (!SrchServerIF::SRch_HistrotyInput_GetData(type).empty()) return false;
-        return CitySrchHistory::Instance().getSrchHistroyRecords().value_or(std::vector<std::string>{"?"}).empty();
+        return CitySrchHistory::Instance().getSrchHistroyRecords().value_or(std::vector<std::string>{"?"}).empty() &&
+               RoadSrchHistory::Instance().getRoadSrchHistroyRecords().value_or(std::vector<std::string>{"?"}).empty();
     }
     // Opened from its row in the settings screen.
     std::shared_ptr<Cell_Set_DataClear> open() {
