@@ -15,7 +15,6 @@
 #include "screens/search/Cell_Src_BusStationSrch_Result.h"
 #include "screens/search/Cell_Src_City_Change.h"
 #include "screens/search/SearchScreenParts.h"
-#include "search/codetables/UICityCode.h"
 #include "search/hub/SrchServerIF.h"
 
 using namespace pellox::ui;
@@ -288,20 +287,11 @@ int Cell_Src_BusSearch::srchBusStationFailProtocol(int32_t) {
 }
 
 void Cell_Src_BusSearch::dealCityChange() {
-    if (UICityCode::Instance()->checkAdrCodeState() == 1) {
-        m_bCityCodeUpdata_ = true;
-        creatDialog_message_title_type(kDialogCityTable, "数据正在获取中...", "数据正在获取中...", kDialogWait);
-        return;
-    }
-    m_bCityCodeUpdata_ = false;
-    openCityChange();
+    searchui::openAreaChoiceWhenReady(*this, m_bCityCodeUpdata_, kDialogCityTable, [this] { openCityChange(); });
 }
 
 void Cell_Src_BusSearch::dealCityCodeUpdataFinish() {
-    if (!m_bCityCodeUpdata_) return;
-    m_bCityCodeUpdata_ = false;
-    cancelDialog();
-    openCityChange();
+    searchui::areaTableReady(*this, m_bCityCodeUpdata_, [this] { openCityChange(); });
 }
 
 void Cell_Src_BusSearch::openCityChange() {

@@ -8,7 +8,6 @@
 #include "platform/ui/table/TableViewCell.h"
 #include "screens/search/Cell_Src_City_Change.h"
 #include "screens/search/SearchScreenParts.h"
-#include "search/codetables/UICityCode.h"
 #include "search/hub/SrchServerIF.h"
 
 using namespace pellox::ui;
@@ -127,20 +126,11 @@ void SearchEntryCell::dialogRespond_clickedButtonAtIndex(AlertView& dialog, int 
 }
 
 void SearchEntryCell::dealChangeCity() {
-    if (UICityCode::Instance()->checkAdrCodeState() == 1) {
-        m_bCityCodeUpdata_ = true;
-        creatDialog_message_title_type(kDialogCityTable, "数据正在获取中...", "数据正在获取中...", kDialogWait);
-        return;
-    }
-    m_bCityCodeUpdata_ = false;
-    openCityChange();
+    searchui::openAreaChoiceWhenReady(*this, m_bCityCodeUpdata_, kDialogCityTable, [this] { openCityChange(); });
 }
 
 void SearchEntryCell::dealCityCodeUpdataFinish() {
-    if (!m_bCityCodeUpdata_) return;
-    m_bCityCodeUpdata_ = false;
-    cancelDialog();
-    openCityChange();
+    searchui::areaTableReady(*this, m_bCityCodeUpdata_, [this] { openCityChange(); });
 }
 
 void SearchEntryCell::openCityChange() {

@@ -15,6 +15,7 @@
 #include "platform/ui/text/SearchBar.h"
 #include "screens/framework/Cell.h"
 #include "screens/framework/UILib_UIDef.h"
+#include "search/codetables/UICityCode.h"
 
 using namespace pellox::ui;
 
@@ -121,6 +122,21 @@ std::string trimmed(const std::string& text) {
 
 void showSearchWait(Cell& screen, int dialogId) {
     screen.creatDialog_message_title_type(dialogId, "搜索中...", "数据正在获取中...", kDialogWaitCancel);
+}
+
+void openAreaChoiceWhenReady(Cell& screen, bool& waiting, int dialogId, const std::function<void()>& open) {
+    waiting = UICityCode::Instance()->checkAdrCodeState() == 1;
+    if (waiting)
+        screen.creatDialog_message_title_type(dialogId, "数据正在获取中...", "数据正在获取中...", kDialogWait);
+    else
+        open();
+}
+
+void areaTableReady(Cell& screen, bool& waiting, const std::function<void()>& open) {
+    if (!waiting) return;
+    waiting = false;
+    screen.cancelDialog();
+    open();
 }
 
 int historyRowCount(const std::vector<std::string>& texts) { return static_cast<int>(texts.size()) + 1; }

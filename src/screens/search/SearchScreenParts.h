@@ -65,6 +65,11 @@ std::string trimmed(const std::string& text);
 
 // The waiting dialog of a search: spinner and "取消".
 void showSearchWait(Cell& screen, int dialogId);
+// The area choice opens at once, or, while the region table is being rewritten, once its
+// end-of-rewrite event comes (`areaTableReady`), a waiting dialog meanwhile; `waiting`
+// remembers which.
+void openAreaChoiceWhenReady(Cell& screen, bool& waiting, int dialogId, const std::function<void()>& open);
+void areaTableReady(Cell& screen, bool& waiting, const std::function<void()>& open);
 
 // Input history rows: the texts newest first, then "清除历史输入", which is white and
 // cannot be chosen while there is no text.
