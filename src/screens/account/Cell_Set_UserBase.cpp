@@ -23,6 +23,7 @@
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/account/UserQJService.h"
 #include "userdata/sync/UserDataSend.h"
+#include "userdata/sync/UserServiceData.h"
 
 using namespace pellox::ui;
 
@@ -153,6 +154,32 @@ int32_t Cell_Set_UserBase::refleshAccountTokenInfo_oauthInfo(const OptText& acco
 std::string Cell_Set_UserBase::messageOf(const RespondMsgInfo& reply) {
     if (reply.status() == RespondStatus::NoAnswer) return kNetErrorMsg;
     return reply.msg() && !reply.msg()->empty() ? *reply.msg() : std::string(kUnknownErrorMsg);
+}
+
+void Cell_Set_UserBase::takeProfile(const UserMsgInfo& profile) {
+    LoginUserInfo& user = LoginUserInfo::Instance();
+    user.setNickName(profile.nickName().value_or(""));
+    user.setResidence(profile.residence().value_or(""));
+    user.setSex(profile.sex().value_or(""));
+    user.setBirthday(profile.birthday().value_or(""));
+    user.setQq(profile.qq().value_or(""));
+    user.setMobile(profile.mobile().value_or(""));
+    user.setWeiBo(profile.weiBo().value_or(""));
+}
+
+void Cell_Set_UserBase::settleProfileUpload(const UserMsgInfo& profile, const RespondMsgInfo& reply, int32_t renewal) {
+    const std::string account = profile.qjAccount().value_or("");
+    UserServiceData& store = UserServiceData::Instance();
+    if (renewal == RespondStatus::LoginAgain) LoginUserInfo::Instance().setUserLogined(UserLoginState::Nobody);
+    if (reply.status() != RespondStatus::Success || renewal == RespondStatus::LoginAgain ||
+        renewal == RespondStatus::ElsewhereIn) {
+        store.replaceUserAccountMangerInfoState(account, UserServiceState::Sending, UserServiceState::Changed);
+        return;
+    }
+    takeProfile(profile);
+    store.setUserAccountMangerInfo(profile);
+    // A profile changed again during the upload stays marked as changed.
+    store.replaceUserAccountMangerInfoState(account, UserServiceState::Sending, UserServiceState::InStep);
 }
 
 void Cell_Set_UserBase::runInBackground(std::function<void()> work) {

@@ -60,6 +60,13 @@ class Cell_Set_UserBase : public Cell_Set_Base {
     // The reply's message, "未知错误" without one.
     static std::string messageOf(const RespondMsgInfo& reply);
 
+    // The profile's values into the current user.
+    static void takeProfile(const UserMsgInfo& profile);
+    // After an upload of the profile (background): stored and in step with the server on
+    // success, unless it changed again meanwhile; on any failure marked changed (1), the
+    // one state the sync sends again. A refused renewal leaves nobody logged in.
+    static void settleProfileUpload(const UserMsgInfo& profile, const RespondMsgInfo& reply, int32_t renewal);
+
     // Runs the work on the account screens' background queue (one call at a time).
     static void runInBackground(std::function<void()> work);
     // Background work queued or running (tests wait for none).
