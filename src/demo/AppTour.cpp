@@ -67,7 +67,8 @@ bool AppTour::run() {
     if (!timeline_.open((o_.out / "timeline.jsonl").string())) return fail("cannot write the timeline");
 
     const bool all = launch() && settingsAndTools() && findPlace(route.value("keyword", "")) && planDrive() &&
-                     drive() && arrive() && walkAndBus() && account();
+                     drive() && arrive() && walkAndBus() && account() &&
+                     accountManagement();
     const size_t events = timeline_.lines();
     ok(timeline_.close(), "Timeline written", (o_.out / "timeline.jsonl").string() + " (" + std::to_string(events) +
                                                   " events, " + std::to_string(promptNotes_.withdrawn()) +

@@ -76,6 +76,8 @@ class AppTour {
     bool placesOnTheMap();
     // 我的 → the user centre → registration → signed up and logged in.
     bool account();
+    // The user centre → 账号管理 → the profile editor, a nickname saved; then exit.
+    bool accountManagement();
     void close();
 
     // --- checks ---

@@ -98,7 +98,8 @@ void tourShowsEachStep(const char* name) {
     std::set<char> steps;
     for (const auto& s : shots) steps.insert(s.first[1]);
     EXPECT_EQ(steps, (std::set<char>{'1', '2', '3', '4', '5', '6'}));
-    for (const char* picture : {"06-user-centre", "06-login", "06-registration", "06-user-centre-account"})
+    for (const char* picture : {"06-user-centre", "06-login", "06-registration", "06-user-centre-account",
+                                "06-account-management", "06-profile-edit", "06-profile-saved"})
         EXPECT_EQ(shots.count(picture), 1u) << picture;
     for (const char* picture : {"01-main-map", "02-bubble", "03-overview", "03-condition", "04-drive",
                                 "04-camera", "05-main-map", "05-walk-map", "05-bus-map", "05-long-press",

@@ -257,6 +257,17 @@ Rect Cell_Set_UserBase::contentFrame() {
     return Rect(0, kBarHeight, bounds.size.width, bounds.size.height - kBarHeight);
 }
 
+std::shared_ptr<Button> Cell_Set_UserBase::addLargeButton(const Rect& frame, const char* name, const std::string& title,
+                                                          const std::string& face, std::function<void()> action) {
+    auto button = std::make_shared<Button>(frame);
+    button->setName(name);
+    button->setTitle_forState(title, kControlStateNormal);
+    setImages_forButton(*button, face + ".png", face + "_push.png");
+    button->addTarget(ControlEvent::TouchUpInside, std::move(action));
+    view()->addSubview(button);
+    return button;
+}
+
 void Cell_Set_UserBase::replaceStack(Stack screens) {
     auto* nav = navigation();
     if (!nav || screens.empty()) return;

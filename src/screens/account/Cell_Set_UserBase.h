@@ -95,6 +95,11 @@ class Cell_Set_UserBase : public Cell_Set_Base {
     pellox::ui::NavigationItem* barItem() const { return m_barItem.get(); }
     pellox::ui::Button* returnBtn() const { return m_returnBtn.get(); }
 
+    // A large button on the screen, its face the picture `face` (".png", "_push.png").
+    std::shared_ptr<pellox::ui::Button> addLargeButton(const pellox::ui::Rect& frame, const char* name,
+                                                       const std::string& title, const std::string& face,
+                                                       std::function<void()> action);
+
     // The stack replaced, animated (this screen kept alive through the change).
     void replaceStack(Stack screens);
     // The screens from the bottom up to and including the first of the class, the top

@@ -1,6 +1,5 @@
 #include "screens/account/Cell_Set_UserForm.h"
 
-#include "platform/ui/Button.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
 #include "userdata/account/LoginUserInfo.h"
@@ -47,12 +46,8 @@ double Cell_Set_UserForm::buildForm(const std::vector<Row>& rows, const char* bu
     view()->setBackgroundColor(m_tableView->backgroundColor());
 
     const double y = content.origin.y + height + 45;
-    m_submitBtn = std::make_shared<Button>(Rect(20, y, content.size.width - 40, 40));
-    m_submitBtn->setName(buttonName);
-    m_submitBtn->setTitle_forState(buttonTitle, kControlStateNormal);
-    setImages_forButton(*m_submitBtn, "green_3.png", "green_3_push.png");
-    m_submitBtn->addTarget(ControlEvent::TouchUpInside, [this] { submit(); });
-    view()->addSubview(m_submitBtn);
+    m_submitBtn = addLargeButton(Rect(20, y, content.size.width - 40, 40), buttonName, buttonTitle, "green_3",
+                                 [this] { submit(); });
     return y + 40;
 }
 

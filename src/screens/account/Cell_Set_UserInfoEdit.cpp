@@ -110,12 +110,8 @@ void Cell_Set_UserInfoEdit::viewDidLoad() {
     m_tableView->setDelegate(this);
     view()->addSubview(m_tableView);
     view()->setBackgroundColor(m_tableView->backgroundColor());
-    m_saveBtn = std::make_shared<Button>(Rect(20, content.origin.y + content.size.height - 52, content.size.width - 40, 44));
-    m_saveBtn->setName("saveuserinfoBtn");
-    m_saveBtn->setTitle_forState("保存", kControlStateNormal);
-    setImages_forButton(*m_saveBtn, "green_3.png", "green_3_push.png");
-    m_saveBtn->addTarget(ControlEvent::TouchUpInside, [this] { saveuserinfo(); });
-    view()->addSubview(m_saveBtn);
+    m_saveBtn = addLargeButton(Rect(20, content.origin.y + content.size.height - 52, content.size.width - 40, 44),
+                               "saveuserinfoBtn", "保存", "green_3", [this] { saveuserinfo(); });
 }
 
 void Cell_Set_UserInfoEdit::bindME() {
@@ -131,7 +127,8 @@ void Cell_Set_UserInfoEdit::fristInCell() {
     m_popView = std::make_shared<View>(Rect(0, height, width, kPanelHeight));
     m_popView->setName("m_popView");
     m_popView->setAutoresizingMask(kFlexibleWidth);
-    m_popView->setBackgroundColor(whiteColor());
+    // The toolbar dark like the picker's frame, its button titles light on it.
+    m_popView->setBackgroundColor(Color{0.22f, 0.24f, 0.29f, 1});
     const struct {
         const char* name;
         const char* title;
@@ -225,26 +222,25 @@ std::string Cell_Set_UserInfoEdit::cityNameSet() {
 
 // --- sex and birthday --------------------------------------------------------------------------
 
-void Cell_Set_UserInfoEdit::selectSexCellData(int row) {
-    m_bIsShowSelectSex = true;
-    const std::string pad(m_marker ? 63 : 101, ' ');
-    m_arrTitles = kClosedTitles;
-    m_arrTitles.insert(m_arrTitles.begin() + 3, {pad + "男", pad + "女"});
-    if (!m_tableView) return;
-    m_tableView->beginUpdates();
-    m_tableView->insertRowsAtIndexPaths_withRowAnimation({IndexPath{0, row + 1}, IndexPath{0, row + 2}},
-                                                         TableViewRowAnimation::Middle);
-    m_tableView->endUpdates();
-    m_tableView->reloadRowsAtIndexPaths_withRowAnimation({IndexPath{0, row}}, TableViewRowAnimation::None);
-}
+void Cell_Set_UserInfoEdit::selectSexCellData(int row) { showSexChoices(true, row); }
 
-void Cell_Set_UserInfoEdit::noSelectSexCellData(int row) {
-    m_bIsShowSelectSex = false;
+void Cell_Set_UserInfoEdit::noSelectSexCellData(int row) { showSexChoices(false, row); }
+
+void Cell_Set_UserInfoEdit::showSexChoices(bool open, int row) {
+    m_bIsShowSelectSex = open;
     m_arrTitles = kClosedTitles;
+    if (open) {
+        const std::string pad(m_marker ? 63 : 101, ' ');
+        m_arrTitles.insert(m_arrTitles.begin() + 3, {pad + "男", pad + "女"});
+    }
     if (!m_tableView) return;
+    const std::vector<IndexPath> choices = {IndexPath{0, row + 1}, IndexPath{0, row + 2}};
     m_tableView->beginUpdates();
-    m_tableView->deleteRowsAtIndexPaths_withRowAnimation({IndexPath{0, row + 1}, IndexPath{0, row + 2}},
-                                                         TableViewRowAnimation::Middle);
+    if (open) {
+        m_tableView->insertRowsAtIndexPaths_withRowAnimation(choices, TableViewRowAnimation::Middle);
+    } else {
+        m_tableView->deleteRowsAtIndexPaths_withRowAnimation(choices, TableViewRowAnimation::Middle);
+    }
     m_tableView->endUpdates();
     m_tableView->reloadRowsAtIndexPaths_withRowAnimation({IndexPath{0, row}}, TableViewRowAnimation::None);
 }
@@ -257,12 +253,24 @@ void Cell_Set_UserInfoEdit::datePickerViewAnimation(bool hide) {
     m_popView->setHidden(hide);
     m_popView->setFrame(Rect(0, top, bounds.size.width, kPanelHeight));
     if (!hide) view()->bringSubviewToFront(m_popView.get());
+    // The form ends where the panel begins, so no row lies under it; the panel's own
+    // finish button stands for the save button meanwhile.
+    const Rect content = contentFrame();
+    if (m_tableView) {
+        const Rect form = m_tableView->frame();
+        const double bottom = hide ? content.origin.y + content.size.height - 60 : top;
+        m_tableView->setFrame(Rect(form.origin.x, form.origin.y, form.size.width, bottom - form.origin.y));
+    }
+    if (m_saveBtn) m_saveBtn->setHidden(!hide);
 }
 
 void Cell_Set_UserInfoEdit::showDatePanel() {
     view()->endEditing(true);
     if (const auto date = secondsOfDate(m_arrContents[kBirthday]); date && m_datePicker) m_datePicker->setDate(*date);
     datePickerViewAnimation(false);
+    if (m_tableView)
+        m_tableView->scrollToRowAtIndexPath_atScrollPosition_animated(IndexPath{0, m_bIsShowSelectSex ? 5 : 3},
+                                                                      TableViewScrollPosition::Bottom, true);
 }
 
 void Cell_Set_UserInfoEdit::goLastItem() {

@@ -78,6 +78,7 @@ class Cell_Set_UserInfoEdit : public Cell_Set_UserBase,
   private:
     Entry entryOfRow(int row) const;
     void openCityChoice();
+    void showSexChoices(bool open, int row);
     void readFields();
     void upload(const UserMsgInfo& profile);
     void showDatePanel();

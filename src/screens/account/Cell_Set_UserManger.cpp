@@ -1,7 +1,6 @@
 #include "screens/account/Cell_Set_UserManger.h"
 
 #include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
 #include "screens/account/Cell_Set_SafeInstall.h"
@@ -54,12 +53,8 @@ void Cell_Set_UserManger::viewDidLoad() {
     m_tableView->setDelegate(this);
     view()->addSubview(m_tableView);
     view()->setBackgroundColor(m_tableView->backgroundColor());
-    m_zhuxiao = std::make_shared<Button>(Rect(20, content.origin.y + content.size.height - 60, content.size.width - 40, 44));
-    m_zhuxiao->setName("m_zhuxiao");
-    m_zhuxiao->setTitle_forState("注销", kControlStateNormal);
-    setImages_forButton(*m_zhuxiao, "red_3.png", "red_3_push.png");
-    m_zhuxiao->addTarget(ControlEvent::TouchUpInside, [this] { dealLogoutBtn(); });
-    view()->addSubview(m_zhuxiao);
+    m_zhuxiao = addLargeButton(Rect(20, content.origin.y + content.size.height - 60, content.size.width - 40, 44),
+                               "m_zhuxiao", "注销", "red_3", [this] { dealLogoutBtn(); });
 }
 
 void Cell_Set_UserManger::notFirstInCell() {
@@ -132,7 +127,11 @@ void Cell_Set_UserManger::dealLogoutBtn() { confirm(getNoSendDataCnt() == 0 ? kL
 void Cell_Set_UserManger::dealExit() { confirm(kExitText, false); }
 
 void Cell_Set_UserManger::alertView_clickedButtonAtIndex(AlertView& alert, int index) {
-    if (&alert != m_alert.get()) return;
+    // The screen's own confirmations bypass the shared alert handling; notices do not.
+    if (&alert != m_alert.get()) {
+        Cell_Set_UserBase::alertView_clickedButtonAtIndex(alert, index);
+        return;
+    }
     if (index != 0) return;
     const std::string account = LoginUserInfo::Instance().userAccount().value_or("");
     changeAccountToPublic();

@@ -3,7 +3,9 @@
 // the two ways out with what each leaves on the device.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,6 +20,8 @@
 #include "screens/account/Cell_Set_UserFindPassword.h"
 #include "screens/account/Cell_Set_UserInfoEdit.h"
 #include "screens/account/Cell_Set_UserManger.h"
+#include "platform/ui/controls/DatePicker.h"
+#include "screens/framework/UILib_UIDef.h"
 #include "ui/UiHarness.h"
 #include "userdata/store/UserDataMarkIF.h"
 #include "userdata/sync/UserServiceData.h"
@@ -279,6 +283,59 @@ TEST_F(AccountManagementCase, AProfileIsRefusedForBadFieldsAndKeptForLaterOfflin
     EXPECT_EQ("小鱼", LoginUserInfo::Instance().nickName());
     EXPECT_GE(renewals(), 1u) << "the login tried again";
     EXPECT_TRUE(receivedOn("/users/update.json").empty());
+}
+
+TEST_F(AccountManagementCase, TheProfileFormLimitsFieldsAndTakesDatesAndCities) {
+    online();
+    LoginUserInfo::Instance().setBirthday("1980-01-01");
+    LoginUserInfo::Instance().setResidence("北京");
+    auto centre = startUserCentre({"Cell_Set_UserManger", "Cell_Set_UserInfoEdit"});
+    auto edit = topAs<Cell_Set_UserInfoEdit>();
+    ASSERT_NE(nullptr, edit);
+
+    ui::TextField& nick = *edit->fieldOf(Cell_Set_UserInfoEdit::kNick);
+    std::string full;
+    for (int i = 0; i < 30; ++i) full += "鱼";
+    nick.setText(full);
+    EXPECT_FALSE(edit->textField_shouldChangeCharactersInRange_replacementString(nick, {30, 0}, "a"));
+    EXPECT_TRUE(edit->textField_shouldChangeCharactersInRange_replacementString(nick, {29, 1}, ""));
+    ui::TextField& mobile = *edit->fieldOf(Cell_Set_UserInfoEdit::kMobile);
+    mobile.setText("1380013800");
+    EXPECT_TRUE(edit->textField_shouldChangeCharactersInRange_replacementString(mobile, {10, 0}, "0"));
+    mobile.setText("13800138000");
+    EXPECT_FALSE(edit->textField_shouldChangeCharactersInRange_replacementString(mobile, {11, 0}, "0"));
+
+    // The birthday on the date panel: it opens on the stored date, within 1900 and today.
+    ASSERT_TRUE(h->tapRow(*edit->tableView(), ui::IndexPath{0, 3}));
+    ASSERT_TRUE(edit->datePanelShown());
+    ui::DatePicker& picker = *edit->datePicker();
+    EXPECT_EQ(315532800.0, picker.date());
+    EXPECT_EQ(std::optional<double>(-2208988800.0), picker.minimumDate());
+    ASSERT_TRUE(picker.maximumDate().has_value());
+    EXPECT_LE(*picker.maximumDate(), static_cast<double>(std::time(nullptr)));
+    h->advance(500);
+    EXPECT_TRUE(controlsClear(*h));
+    snap("profile-birthday");
+    picker.setDate(951782400.0);
+    ASSERT_TRUE(tapNamed("clickFinishBtn"));
+    EXPECT_FALSE(edit->datePanelShown());
+    EXPECT_EQ("2000-02-29", edit->content(Cell_Set_UserInfoEdit::kBirthday));
+
+    // The city on the area choice: left without a choice, then with one.
+    ASSERT_TRUE(h->tapRow(*edit->tableView(), ui::IndexPath{0, 1}));
+    h->advance(ui::kNavigationTransitionMs + 50);
+    EXPECT_EQ("Cell_Src_City_Change", top());
+    topAs<Cell>()->returnLastCell(false);
+    h->advance(ui::kNavigationTransitionMs + 50);
+    EXPECT_EQ("北京", edit->content(Cell_Set_UserInfoEdit::kCity));
+    ASSERT_TRUE(h->tapRow(*edit->tableView(), ui::IndexPath{0, 1}));
+    h->advance(ui::kNavigationTransitionMs + 50);
+    UICityInfo& chosen = *UILib_UIDef::changeUserEditCity();
+    chosen.code = 310101;
+    std::snprintf(chosen.name, sizeof chosen.name, "%s", "上海市-上海市-黄浦区");
+    topAs<Cell>()->returnLastCell(false);
+    h->advance(ui::kNavigationTransitionMs + 50);
+    EXPECT_EQ("上海市-上海市-黄浦区", edit->content(Cell_Set_UserInfoEdit::kCity));
 }
 
 // --- the ways out ----------------------------------------------------------------------------------
