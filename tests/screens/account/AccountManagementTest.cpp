@@ -246,6 +246,32 @@ TEST_F(AccountManagementCase, AProfileSavedOnlineReachesTheServerAndIsInStep) {
     EXPECT_EQ("小 鱼", topAs<Cell_Set_UserManger>()->summary()[1]) << "the summary read again on return";
 }
 
+TEST_F(AccountManagementCase, AFailedProfileUploadStaysChangedForTheSync) {
+    struct Case {
+        const char* name;
+        nlohmann::json fault;
+        const char* toast;
+    };
+    const Case cases[] = {
+        {"Refused", {{"fault", "code"}, {"error_code", "21305"}, {"msg", "资料有误"}}, "资料有误"},
+        {"NoAnswer", {{"fault", "drop"}}, "网络连接错误"},
+    };
+    online();
+    auto centre = startUserCentre({"Cell_Set_UserManger", "Cell_Set_UserInfoEdit"});
+    auto edit = topAs<Cell_Set_UserInfoEdit>();
+    ASSERT_NE(nullptr, edit);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(knob("users/update.json", c.fault)) << c.name;
+        edit->fieldOf(Cell_Set_UserInfoEdit::kNick)->setText(c.name);
+        edit->saveUserInfo();
+        ASSERT_TRUE(h->waitUntil([] { return Cell_Set_UserBase::backgroundRunning() == 0; }, kWaitMs));
+        h->settle();
+        EXPECT_EQ(c.toast, toastText()) << c.name;
+        EXPECT_EQ(UserServiceState::Changed, profileState()) << c.name;
+        EXPECT_EQ(c.name, LoginUserInfo::Instance().nickName()) << "kept on the device";
+    }
+}
+
 TEST_F(AccountManagementCase, AProfileIsRefusedForBadFieldsAndKeptForLaterOffline) {
     storedSignIn(UserLoginState::NotRenewed);
     // The renewal that tries to bring the user online finds no server.
