@@ -268,6 +268,16 @@ std::shared_ptr<Button> Cell_Set_UserBase::addLargeButton(const Rect& frame, con
     return button;
 }
 
+std::shared_ptr<Button> Cell_Set_UserBase::addBarButton(const char* name, const std::string& title,
+                                                        std::function<void()> action) {
+    auto button = std::make_shared<Button>(Rect(view()->bounds().size.width - 55, 7, 50, 30));
+    button->setName(name);
+    button->setTitle_forState(title, kControlStateNormal);
+    button->addTarget(ControlEvent::TouchUpInside, std::move(action));
+    view()->addSubview(button);
+    return button;
+}
+
 void Cell_Set_UserBase::replaceStack(Stack screens) {
     auto* nav = navigation();
     if (!nav || screens.empty()) return;

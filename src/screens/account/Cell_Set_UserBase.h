@@ -100,6 +100,10 @@ class Cell_Set_UserBase : public Cell_Set_Base {
                                                        const std::string& title, const std::string& face,
                                                        std::function<void()> action);
 
+    // A button at the right of the title bar.
+    std::shared_ptr<pellox::ui::Button> addBarButton(const char* name, const std::string& title,
+                                                     std::function<void()> action);
+
     // The stack replaced, animated (this screen kept alive through the change).
     void replaceStack(Stack screens);
     // The screens from the bottom up to and including the first of the class, the top

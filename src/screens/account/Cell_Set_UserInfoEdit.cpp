@@ -102,7 +102,7 @@ void Cell_Set_UserInfoEdit::viewDidLoad() {
         f->setDelegate(this);
         m_fields[t.entry] = std::move(f);
     }
-    m_tableView = std::make_shared<TableView>(Rect(0, content.origin.y, content.size.width, content.size.height - 60),
+    m_tableView = std::make_shared<TableView>(Rect(0, content.origin.y, content.size.width, content.size.height),
                                               TableViewStyle::Grouped);
     m_tableView->setName("m_tableView");
     m_tableView->setRowHeight(kProfileRowHeight);
@@ -110,8 +110,8 @@ void Cell_Set_UserInfoEdit::viewDidLoad() {
     m_tableView->setDelegate(this);
     view()->addSubview(m_tableView);
     view()->setBackgroundColor(m_tableView->backgroundColor());
-    m_saveBtn = addLargeButton(Rect(20, content.origin.y + content.size.height - 52, content.size.width - 40, 44),
-                               "saveuserinfoBtn", "保存", "green_3", [this] { saveuserinfo(); });
+    // In the title bar, where the keyboard never covers it.
+    m_saveBtn = addBarButton("saveuserinfoBtn", "保存", [this] { saveuserinfo(); });
 }
 
 void Cell_Set_UserInfoEdit::bindME() {
@@ -253,15 +253,13 @@ void Cell_Set_UserInfoEdit::datePickerViewAnimation(bool hide) {
     m_popView->setHidden(hide);
     m_popView->setFrame(Rect(0, top, bounds.size.width, kPanelHeight));
     if (!hide) view()->bringSubviewToFront(m_popView.get());
-    // The form ends where the panel begins, so no row lies under it; the panel's own
-    // finish button stands for the save button meanwhile.
+    // The form ends where the panel begins, so no row lies under it.
     const Rect content = contentFrame();
     if (m_tableView) {
         const Rect form = m_tableView->frame();
-        const double bottom = hide ? content.origin.y + content.size.height - 60 : top;
+        const double bottom = hide ? content.origin.y + content.size.height : top;
         m_tableView->setFrame(Rect(form.origin.x, form.origin.y, form.size.width, bottom - form.origin.y));
     }
-    if (m_saveBtn) m_saveBtn->setHidden(!hide);
 }
 
 void Cell_Set_UserInfoEdit::showDatePanel() {
