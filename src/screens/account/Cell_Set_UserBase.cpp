@@ -258,11 +258,12 @@ Rect Cell_Set_UserBase::contentFrame() {
 }
 
 std::shared_ptr<Button> Cell_Set_UserBase::addLargeButton(const Rect& frame, const char* name, const std::string& title,
-                                                          const std::string& face, std::function<void()> action) {
+                                                          const char* normal, const char* pressed,
+                                                          std::function<void()> action) {
     auto button = std::make_shared<Button>(frame);
     button->setName(name);
     button->setTitle_forState(title, kControlStateNormal);
-    setImages_forButton(*button, face + ".png", face + "_push.png");
+    setImages_forButton(*button, normal, pressed);
     button->addTarget(ControlEvent::TouchUpInside, std::move(action));
     view()->addSubview(button);
     return button;

@@ -95,10 +95,10 @@ class Cell_Set_UserBase : public Cell_Set_Base {
     pellox::ui::NavigationItem* barItem() const { return m_barItem.get(); }
     pellox::ui::Button* returnBtn() const { return m_returnBtn.get(); }
 
-    // A large button on the screen, its face the picture `face` (".png", "_push.png").
+    // A large button on the screen with its faces, normal and pressed.
     std::shared_ptr<pellox::ui::Button> addLargeButton(const pellox::ui::Rect& frame, const char* name,
-                                                       const std::string& title, const std::string& face,
-                                                       std::function<void()> action);
+                                                       const std::string& title, const char* normal,
+                                                       const char* pressed, std::function<void()> action);
 
     // A button at the right of the title bar.
     std::shared_ptr<pellox::ui::Button> addBarButton(const char* name, const std::string& title,

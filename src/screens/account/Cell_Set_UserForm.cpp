@@ -46,8 +46,8 @@ double Cell_Set_UserForm::buildForm(const std::vector<Row>& rows, const char* bu
     view()->setBackgroundColor(m_tableView->backgroundColor());
 
     const double y = content.origin.y + height + 45;
-    m_submitBtn = addLargeButton(Rect(20, y, content.size.width - 40, 40), buttonName, buttonTitle, "green_3",
-                                 [this] { submit(); });
+    m_submitBtn = addLargeButton(Rect(20, y, content.size.width - 40, 40), buttonName, buttonTitle, "green_3.png",
+                                 "green_3_push.png", [this] { submit(); });
     return y + 40;
 }
 

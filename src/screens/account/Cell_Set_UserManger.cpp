@@ -54,7 +54,7 @@ void Cell_Set_UserManger::viewDidLoad() {
     view()->addSubview(m_tableView);
     view()->setBackgroundColor(m_tableView->backgroundColor());
     m_zhuxiao = addLargeButton(Rect(20, content.origin.y + content.size.height - 60, content.size.width - 40, 44),
-                               "m_zhuxiao", "注销", "red_3", [this] { dealLogoutBtn(); });
+                               "m_zhuxiao", "注销", "red_3.png", "red_3_push.png", [this] { dealLogoutBtn(); });
 }
 
 void Cell_Set_UserManger::notFirstInCell() {
