@@ -66,9 +66,9 @@ bool AppTour::run() {
     ::setenv("PELLOX_LOCATION", ("replay:" + log).c_str(), 1);
     if (!timeline_.open((o_.out / "timeline.jsonl").string())) return fail("cannot write the timeline");
 
-    const bool all = launch() && settingsAndTools() && busLineTrip() && findCrossing() && findPlace(route.value("keyword", "")) &&
-                     planDrive() && drive() && arrive() && walkAndBus() && account() && feedbackAndMessages() &&
-                     favorites() && resultsOnTheMap();
+    const bool all = launch() && settingsAndTools() && busLineTrip() && findCrossing() &&
+                     findPlace(route.value("keyword", "")) && planDrive() && drive() && arrive() && walkAndBus() &&
+                     favorites() && account() && accountManagement() && feedbackAndMessages() && resultsOnTheMap();
     const size_t events = timeline_.lines();
     ok(timeline_.close(), "Timeline written", (o_.out / "timeline.jsonl").string() + " (" + std::to_string(events) +
                                                   " events, " + std::to_string(promptNotes_.withdrawn()) +

@@ -86,6 +86,8 @@ class AppTour {
     bool resultsOnTheMap();
     // An intersection found by two road names, back on the main map.
     bool findCrossing();
+    // The user centre → 账号管理 → the profile editor, a nickname saved; then exit.
+    bool accountManagement();
     void close();
 
     // --- checks ---

@@ -41,8 +41,8 @@ bool favouriteKept() {
 }  // namespace
 
 bool AppTour::account() {
-    step_ = 6;
-    demo::say("Step 6: 我的, the user centre, a new account signed up and logged in");
+    step_ = 7;
+    demo::say("Step 7: 我的, the user centre, a new account signed up and logged in");
     top()->popToMainCell(false);
     if (!transitionDone("Cell_Map_FU_Normal", "back on the main map")) return false;
     ok(keepFavouriteLoggedOut(place_), "Favourite kept while logged out", kTourFavourite);
@@ -85,6 +85,5 @@ bool AppTour::account() {
             "Favourite merged into account " + account, kTourFavourite))
         return false;
     // The sync the merge queued ends before the tour goes on or closes the stores under it.
-    if (!until([] { return UserDataSend::Instance().idle(); }, kAccountUiMs, "the account's first sync")) return false;
-    return tapNamed("m_returnBtn", "user centre") && transitionDone("Cell_Map_FU_Normal", "back from the user centre");
+    return until([] { return UserDataSend::Instance().idle(); }, kAccountUiMs, "the account's first sync");
 }

@@ -10,8 +10,8 @@
 #include "screens/favorites/Cell_Favorite_All.h"
 
 bool AppTour::favorites() {
-    step_ = 8;
-    demo::say("Step 8: the favourites from the main map's 目的地 sheet");
+    step_ = 6;
+    demo::say("Step 6: the favourites from the main map's 目的地 sheet");
     if (!onTop("Cell_Map_FU_Normal", "favourites")) return false;
     pellox::ui::View* item = ui_->findByText("目的地");
     if (!item) return fail("main map: no 目的地 on the toolbar");

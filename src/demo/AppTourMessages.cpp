@@ -20,8 +20,8 @@ constexpr const char* kFeedbackText = "东四路口的限速牌被树挡住了";
 }  // namespace
 
 bool AppTour::feedbackAndMessages() {
-    step_ = 7;
-    demo::say("Step 7: feedback sent and the staff's reply read; the pushed messages opened");
+    step_ = 8;
+    demo::say("Step 8: feedback sent and the staff's reply read; the pushed messages opened");
     if (!onTop("Cell_Map_FU_Normal", "feedback")) return false;
     pellox::ui::View* feedbackItem = ui_->findByText("反馈");
     if (!feedbackItem) return fail("main map: no 反馈 on the toolbar");

@@ -99,8 +99,9 @@ void tourShowsEachStep(const char* name) {
     std::set<char> steps;
     for (const auto& s : shots) steps.insert(s.first[1]);
     EXPECT_EQ(steps, (std::set<char>{'1', '2', '3', '4', '5', '6', '7', '8', '9'}));
-    for (const char* picture : {"06-user-centre", "06-login", "06-registration", "06-user-centre-account",
-                                "01-roads", "01-intersections", "01-crossings"})
+    for (const char* picture : {"07-user-centre", "07-login", "07-registration", "07-user-centre-account",
+                                "07-account-management", "07-profile-edit", "07-profile-saved", "01-roads",
+                                "01-intersections", "01-crossings"})
         EXPECT_EQ(shots.count(picture), 1u) << picture;
     for (const char* picture : {"01-main-map", "02-bubble", "03-overview", "03-condition", "04-drive",
                                 "04-camera", "05-main-map", "05-walk-map", "05-bus-map", "05-long-press",
@@ -116,7 +117,7 @@ void tourShowsEachStep(const char* name) {
     EXPECT_EQ(shots.count("01-bus-line-detail"), 1u) << "the bus side trip's line detail";
     ASSERT_EQ(shots.count("01-distance-measure"), 1u);
     EXPECT_TRUE(mapDrawn(shots["01-distance-measure"]));
-    for (const char* picture : {"08-favorites-destinations", "08-favorites-marks"})
+    for (const char* picture : {"06-favorites-destinations", "06-favorites-marks"})
         EXPECT_EQ(shots.count(picture), 1u) << picture;
     EXPECT_EQ(shots.count("09-details"), 1u) << "the found place's details";
     // The bubble stands dark over the place, which the map centres.
@@ -131,12 +132,12 @@ void tourShowsEachStep(const char* name) {
                             [](const auto& s) { return s.first.rfind("04-guide-", 0) == 0; }))
         << "no guide point passed with its panels";
     // The sent feedback in its green bubble; the opened message's text on its white page.
-    ASSERT_EQ(shots.count("07-feedback-chat"), 1u);
-    EXPECT_GE(count(shots["07-feedback-chat"], {0, 64, 320, 420},
+    ASSERT_EQ(shots.count("08-feedback-chat"), 1u);
+    EXPECT_GE(count(shots["08-feedback-chat"], {0, 64, 320, 420},
                     [](const Color& c) { return near(c, kOwnBubbleGreen, 0.06f); }),
               300);
-    ASSERT_EQ(shots.count("07-message-page"), 1u);
-    EXPECT_GE(count(shots["07-message-page"], {0, 64, 320, 120}, [](const Color& c) { return luminance(c) < 0.3f; }),
+    ASSERT_EQ(shots.count("08-message-page"), 1u);
+    EXPECT_GE(count(shots["08-message-page"], {0, 64, 320, 120}, [](const Color& c) { return luminance(c) < 0.3f; }),
               20);
     EXPECT_TRUE(fs::exists(folder.path() / name / "contact.png"));
     EXPECT_TRUE(fs::exists(folder.path() / name / "timeline.jsonl"));

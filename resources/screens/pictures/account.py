@@ -4,7 +4,7 @@ arrows, the user centre's row icons, the picture code's refresh face and the int
 from .controls import check_box
 from .pages import account_page, tutorial
 from .pen import darker, drawing
-from .style import BLUE, GREEN, GREY, INK, LIGHT, WHITE
+from .style import BLUE, GREEN, GREY, INK, LIGHT, RED, WHITE
 
 drawing("pitch-on.png")(check_box(True))
 drawing("check-box.png")(check_box(False))
@@ -23,6 +23,9 @@ for base, colour in (("green", GREEN), ("bule", BLUE)):
     for number in ("1", "2", "3"):
         drawing(f"{base}_{number}.png")(face(colour, False))
         drawing(f"{base}_{number}_push.png")(face(colour, True))
+# The logout button: red, as it deletes the account's data on the device.
+drawing("red_3.png")(face(RED, False))
+drawing("red_3_push.png")(face(RED, True))
 
 
 def chevron(down):

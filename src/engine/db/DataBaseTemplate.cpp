@@ -1,6 +1,8 @@
 #include "engine/db/DataBaseTemplate.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstring>
@@ -209,6 +211,12 @@ int DataBaseTemplate::open_DBSerialisedByOwner(const char* path) { return openWi
 int DataBaseTemplate::openWith(const char* path, int extraFlags) {
     if (db_) return 0;
     if (!path) return SQLITE_MISUSE;
+    // A new store is made readable by the user only before SQLite fills it; its
+    // journals take the same rights.
+    if (path[0] != '\0' && path[0] != ':') {
+        const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) ::close(fd);
+    }
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | extraFlags, nullptr);
     if (rc != SQLITE_OK) {

@@ -23,6 +23,7 @@
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/account/UserQJService.h"
 #include "userdata/sync/UserDataSend.h"
+#include "userdata/sync/UserServiceData.h"
 
 using namespace pellox::ui;
 
@@ -155,6 +156,32 @@ std::string Cell_Set_UserBase::messageOf(const RespondMsgInfo& reply) {
     return reply.msg() && !reply.msg()->empty() ? *reply.msg() : std::string(kUnknownErrorMsg);
 }
 
+void Cell_Set_UserBase::takeProfile(const UserMsgInfo& profile) {
+    LoginUserInfo& user = LoginUserInfo::Instance();
+    user.setNickName(profile.nickName().value_or(""));
+    user.setResidence(profile.residence().value_or(""));
+    user.setSex(profile.sex().value_or(""));
+    user.setBirthday(profile.birthday().value_or(""));
+    user.setQq(profile.qq().value_or(""));
+    user.setMobile(profile.mobile().value_or(""));
+    user.setWeiBo(profile.weiBo().value_or(""));
+}
+
+void Cell_Set_UserBase::settleProfileUpload(const UserMsgInfo& profile, const RespondMsgInfo& reply, int32_t renewal) {
+    const std::string account = profile.qjAccount().value_or("");
+    UserServiceData& store = UserServiceData::Instance();
+    if (renewal == RespondStatus::LoginAgain) LoginUserInfo::Instance().setUserLogined(UserLoginState::Nobody);
+    if (reply.status() != RespondStatus::Success || renewal == RespondStatus::LoginAgain ||
+        renewal == RespondStatus::ElsewhereIn) {
+        store.replaceUserAccountMangerInfoState(account, UserServiceState::Sending, UserServiceState::Changed);
+        return;
+    }
+    takeProfile(profile);
+    store.setUserAccountMangerInfo(profile);
+    // A profile changed again during the upload stays marked as changed.
+    store.replaceUserAccountMangerInfoState(account, UserServiceState::Sending, UserServiceState::InStep);
+}
+
 void Cell_Set_UserBase::runInBackground(std::function<void()> work) {
     ++g_running;
     accountQueue().async([work = std::move(work)] {
@@ -228,6 +255,28 @@ void Cell_Set_UserBase::dialogRespond_clickedButtonAtIndex(AlertView& dialog, in
 Rect Cell_Set_UserBase::contentFrame() {
     const Rect bounds = view()->bounds();
     return Rect(0, kBarHeight, bounds.size.width, bounds.size.height - kBarHeight);
+}
+
+std::shared_ptr<Button> Cell_Set_UserBase::addLargeButton(const Rect& frame, const char* name, const std::string& title,
+                                                          const char* normal, const char* pressed,
+                                                          std::function<void()> action) {
+    auto button = std::make_shared<Button>(frame);
+    button->setName(name);
+    button->setTitle_forState(title, kControlStateNormal);
+    setImages_forButton(*button, normal, pressed);
+    button->addTarget(ControlEvent::TouchUpInside, std::move(action));
+    view()->addSubview(button);
+    return button;
+}
+
+std::shared_ptr<Button> Cell_Set_UserBase::addBarButton(const char* name, const std::string& title,
+                                                        std::function<void()> action) {
+    auto button = std::make_shared<Button>(Rect(view()->bounds().size.width - 55, 7, 50, 30));
+    button->setName(name);
+    button->setTitle_forState(title, kControlStateNormal);
+    button->addTarget(ControlEvent::TouchUpInside, std::move(action));
+    view()->addSubview(button);
+    return button;
 }
 
 void Cell_Set_UserBase::replaceStack(Stack screens) {

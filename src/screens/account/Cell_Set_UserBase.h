@@ -60,6 +60,13 @@ class Cell_Set_UserBase : public Cell_Set_Base {
     // The reply's message, "未知错误" without one.
     static std::string messageOf(const RespondMsgInfo& reply);
 
+    // The profile's values into the current user.
+    static void takeProfile(const UserMsgInfo& profile);
+    // After an upload of the profile (background): stored and in step with the server on
+    // success, unless it changed again meanwhile; on any failure marked changed (1), the
+    // one state the sync sends again. A refused renewal leaves nobody logged in.
+    static void settleProfileUpload(const UserMsgInfo& profile, const RespondMsgInfo& reply, int32_t renewal);
+
     // Runs the work on the account screens' background queue (one call at a time).
     static void runInBackground(std::function<void()> work);
     // Background work queued or running (tests wait for none).
@@ -87,6 +94,15 @@ class Cell_Set_UserBase : public Cell_Set_Base {
     pellox::ui::Rect contentFrame();
     pellox::ui::NavigationItem* barItem() const { return m_barItem.get(); }
     pellox::ui::Button* returnBtn() const { return m_returnBtn.get(); }
+
+    // A large button on the screen with its faces, normal and pressed.
+    std::shared_ptr<pellox::ui::Button> addLargeButton(const pellox::ui::Rect& frame, const char* name,
+                                                       const std::string& title, const char* normal,
+                                                       const char* pressed, std::function<void()> action);
+
+    // A button at the right of the title bar.
+    std::shared_ptr<pellox::ui::Button> addBarButton(const char* name, const std::string& title,
+                                                     std::function<void()> action);
 
     // The stack replaced, animated (this screen kept alive through the change).
     void replaceStack(Stack screens);

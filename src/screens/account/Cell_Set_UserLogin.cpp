@@ -54,11 +54,7 @@ void Cell_Set_UserLogin::initMemberVal() {
 void Cell_Set_UserLogin::viewDidLoad() {
     Cell_Set_UserBase::viewDidLoad();
     const Rect content = contentFrame();
-    m_skipBtn = std::make_shared<Button>(Rect(content.size.width - 55, 7, 50, 30));
-    m_skipBtn->setName("m_skipBtn");
-    m_skipBtn->setTitle_forState("跳过", kControlStateNormal);
-    m_skipBtn->addTarget(ControlEvent::TouchUpInside, [this] { skipLogin(); });
-    view()->addSubview(m_skipBtn);
+    m_skipBtn = addBarButton("m_skipBtn", "跳过", [this] { skipLogin(); });
 
     m_tableView = std::make_shared<TableView>(Rect(0, content.origin.y + 10, content.size.width, 160),
                                               TableViewStyle::Grouped);

@@ -104,6 +104,7 @@ void Cell_Set_UserQJ::sendUserMangerInfoToService() {
     if (LoginUserInfo::Instance().userLogined() != UserLoginState::Online) return;
     const std::string account = LoginUserInfo::Instance().userAccount().value_or("");
     profile->setInfoType(std::string("base"));
+    profile->setQjAccount(account);
     UserServiceData::Instance().setUserAccountMangerInfoState_state(account, kProfileSending);
     callAccountService(
         [profile](RespondMsgInfo& reply) { UserQJService::setUserMsgInfo_returnMsg(profile.get(), &reply); },
@@ -111,27 +112,7 @@ void Cell_Set_UserQJ::sendUserMangerInfoToService() {
             cancelDialog();
             showToast_gravity(messageOf(reply), kBottomGravity);
         },
-        [profile, account](const RespondMsgInfo& reply, int32_t renewal) {
-            UserServiceData& store = UserServiceData::Instance();
-            if (renewal == RespondStatus::LoginAgain)
-                LoginUserInfo::Instance().setUserLogined(UserLoginState::Nobody);
-            if (reply.status() != RespondStatus::Success || renewal == RespondStatus::LoginAgain ||
-                renewal == RespondStatus::ElsewhereIn) {
-                store.setUserAccountMangerInfoState_state(account, kProfileChanged);
-                return;
-            }
-            LoginUserInfo& user = LoginUserInfo::Instance();
-            user.setNickName(profile->nickName().value_or(""));
-            user.setResidence(profile->residence().value_or(""));
-            user.setSex(profile->sex().value_or(""));
-            user.setBirthday(profile->birthday().value_or(""));
-            user.setQq(profile->qq().value_or(""));
-            user.setMobile(profile->mobile().value_or(""));
-            user.setWeiBo(profile->weiBo().value_or(""));
-            store.setUserAccountMangerInfo(*profile);
-            // A profile changed again during the upload stays marked as changed.
-            store.replaceUserAccountMangerInfoState(account, kProfileSending, kProfileInStep);
-        });
+        [profile](const RespondMsgInfo& reply, int32_t renewal) { settleProfileUpload(*profile, reply, renewal); });
 }
 
 bool Cell_Set_UserQJ::getUserAccountMangerInfoFromEDB() {

@@ -113,6 +113,12 @@ std::unique_ptr<OauthInfo> UserQJEDBManger::getUserOauthInfo(const std::string& 
     return info;
 }
 
+void UserQJEDBManger::removeUserOauthInfo(const std::string& account) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    keychainLocked().remove(kTokenService, account);
+    userDataBase.execSql("delete from useroauthinfo where userid = ?;", {account});
+}
+
 bool UserQJEDBManger::userSkip() {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     const auto rows = userDataBase.getDataBySql("select skip from qjusersettable;");

@@ -29,6 +29,8 @@ class UserQJEDBManger {
     void refleshUserOauthInfo(const OauthInfo* info);
     // The account's tokens (from the keychain) with the stored lifetime; none without a row.
     std::unique_ptr<OauthInfo> getUserOauthInfo(const std::string& account);
+    // The account's tokens gone from the keychain and its token row from the file.
+    void removeUserOauthInfo(const std::string& account);
     bool userSkip();
     void setUserSkip(bool skip);
     int32_t getLoginState();

@@ -58,6 +58,35 @@ TEST(DataBaseTemplateOpen, AFailedOpenKeepsNoConnectionAndCanBeRetried) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("other.db")));
 }
 
+TEST(DataBaseTemplateOpen, ANewStoreIsReadableByItsUserOnly) {
+    namespace fs = std::filesystem;
+    constexpr auto kOthers = fs::perms::group_all | fs::perms::others_all;
+    edbfixture::TempFolder dir;
+    const std::string fresh = dir.file("fresh.db");
+    {
+        DataBaseTemplate db;
+        ASSERT_EQ(db.open_DB(fresh.c_str()), 0);
+        ASSERT_EQ(db.execSql("create table t(i integer);"), 0);
+        ASSERT_EQ(db.begin_transaction(), 0);
+        ASSERT_EQ(db.execSql("insert into t values (1);"), 0);
+        // The journal, while it exists, takes the store's rights.
+        if (fs::exists(fresh + "-journal")) {
+            EXPECT_EQ(fs::perms::none, fs::status(fresh + "-journal").permissions() & kOthers);
+        }
+        ASSERT_EQ(db.commit_transaction(), 0);
+    }
+    EXPECT_EQ(fs::perms::none, fs::status(fresh).permissions() & kOthers);
+    EXPECT_NE(fs::perms::none, fs::status(fresh).permissions() & fs::perms::owner_read);
+
+    // A store made elsewhere keeps the rights it was given.
+    const std::string shared = dir.file("shared.db");
+    { DataBaseTemplate made; ASSERT_EQ(made.open_DB(shared.c_str()), 0); }
+    fs::permissions(shared, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    DataBaseTemplate db;
+    ASSERT_EQ(db.open_DB(shared.c_str()), 0);
+    EXPECT_EQ(fs::perms::group_read, fs::status(shared).permissions() & kOthers);
+}
+
 TEST(DataBaseTemplateOpen, AdoptsAConnectionAndClosesItWhenReleased) {
     edbfixture::TempFolder dir;
     sqlite3* raw = nullptr;

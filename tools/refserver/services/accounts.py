@@ -29,8 +29,9 @@ the leading "/", e.g. "accounts/oauth2/access_token") for the next `count` reque
   {"fault": "body", "text": t}           the reply is the text t as it stands
   {"fault": "code", "error_code": c, "msg": m[, "account": a]}
                                          the answer is {"error_code": c, "msg": m}
-                                         (for account a only, when given); a renewal
-                                         so answered spends no refresh token
+                                         (for account a only, when given); a request
+                                         so answered changes nothing (a renewal spends
+                                         no refresh token)
   {"fault": "omit", "key": k}            the answer leaves out k
   {"fault": "expires_in", "value": s}    tokens given now live s seconds
 """
@@ -338,7 +339,10 @@ def _with_token(request, serve):
         account, code = state.token_owner(body.get("access_token", ""))
         if account is None:
             return _reply(_error(code, "请重新授权"), fault)
-        answer = serve(state, state.users[account], account, body)
+        if fault.get("fault") == "code" and fault.get("account") in (None, account):
+            answer = {}  # the knob's code answers; a refused request changes nothing
+        else:
+            answer = serve(state, state.users[account], account, body)
     return _reply(answer, fault, account)
 
 

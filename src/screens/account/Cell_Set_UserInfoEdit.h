@@ -1,0 +1,99 @@
+// The profile of the cloud account: nickname, city of residence (on the area choice),
+// sex (two rows opening under its row), birthday (on a date panel), QQ, mobile and
+// microblog. Saving uploads it, or keeps it for the sync when the user is offline.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/table/TableViewProtocols.h"
+#include "platform/ui/text/TextField.h"
+#include "screens/account/Cell_Set_UserBase.h"
+
+namespace pellox::ui {
+class DatePicker;
+class TableView;
+}  // namespace pellox::ui
+
+class Cell_Set_UserInfoEdit : public Cell_Set_UserBase,
+                              public pellox::ui::TableViewDataSource,
+                              public pellox::ui::TableViewDelegate,
+                              public pellox::ui::TextFieldDelegate {
+  public:
+    static constexpr int kSaveDialogId = 1;
+    static constexpr const char* kOfflineText = "网络连接不可用，稍后提交修改";
+    // Entries of the profile, whatever row shows them.
+    enum Entry { kNick, kCity, kSex, kBirthday, kQQ, kMobile, kWeiBo, kEntries };
+
+    ~Cell_Set_UserInfoEdit() override;
+    void initMemberVal() override;
+    void viewDidLoad() override;
+    void bindME() override;
+    void fristInCell() override;
+    void notFirstInCell() override;
+    void portraitActorPostion(int) override { m_marker = true; }
+    void orientationActorPostion(int) override { m_marker = false; }
+    bool shouldAutorotateToInterfaceOrientation(int orientation) override;
+
+    void dealRuturnBtn() { returnLastCell(true); }
+    void saveuserinfo() { saveUserInfo(); }
+    void saveUserInfo();
+    void dealChangeCity();
+    void dealCityCodeUpdataFinish();
+    // The name chosen on the area choice; empty when none was.
+    std::string cityNameSet();
+    void selectSexCellData(int row);
+    void noSelectSexCellData(int row);
+    void datePickerViewAnimation(bool hide);
+    void goLastItem();
+    void goNextItem();
+    void operationFinish();
+
+    int tableView_numberOfRowsInSection(pellox::ui::TableView& table, int section) override;
+    std::string tableView_titleForHeaderInSection(pellox::ui::TableView& table, int section) override;
+    std::shared_ptr<pellox::ui::TableViewCell> tableView_cellForRowAtIndexPath(
+        pellox::ui::TableView& table, const pellox::ui::IndexPath& path) override;
+    void tableView_didSelectRowAtIndexPath(pellox::ui::TableView& table, const pellox::ui::IndexPath& path) override;
+    void scrollViewWillBeginDragging(pellox::ui::ScrollView& scrollView) override;
+    bool textField_shouldChangeCharactersInRange_replacementString(pellox::ui::TextField& field,
+                                                                    pellox::ui::TextRange range,
+                                                                    const std::string& replacement) override;
+    void textFieldDidBeginEditing(pellox::ui::TextField& field) override;
+    bool textFieldShouldReturn(pellox::ui::TextField& field) override;
+
+    const std::string& content(Entry entry) const { return m_arrContents[entry]; }
+    pellox::ui::TextField* fieldOf(Entry entry) const;
+    pellox::ui::TableView* tableView() const { return m_tableView.get(); }
+    pellox::ui::DatePicker* datePicker() const { return m_datePicker.get(); }
+    bool sexChoicesOpen() const { return m_bIsShowSelectSex; }
+    bool datePanelShown() const { return m_birthday; }
+    const std::vector<std::string>& titles() const { return m_arrTitles; }
+
+  protected:
+    std::string barTitle() const override { return "编辑信息"; }
+
+  private:
+    Entry entryOfRow(int row) const;
+    void openCityChoice();
+    void showSexChoices(bool open, int row);
+    void readFields();
+    void upload(const UserMsgInfo& profile);
+    void showDatePanel();
+
+    std::shared_ptr<pellox::ui::TableView> m_tableView;
+    std::vector<std::string> m_arrTitles;
+    std::array<std::string, kEntries> m_arrContents;
+    std::array<std::shared_ptr<pellox::ui::TextField>, kEntries> m_fields;  // the typed entries only
+    std::shared_ptr<pellox::ui::View> m_popView;
+    std::shared_ptr<pellox::ui::DatePicker> m_datePicker;
+    std::shared_ptr<pellox::ui::Button> m_saveBtn;
+    int32_t m_iCityCode = 110000;
+    bool m_bCityCodeUpdata = false;
+    bool m_birthday = false;
+    bool m_bIsShowSelectSex = false;
+    int m_lineIndex = 0;
+    bool m_marker = true;
+};
