@@ -94,6 +94,7 @@ class PlannerFromMyPositionTest : public pellox::test::MapScreenCase {
         pellox::location::LocationManager::setSource(nullptr);
         EXPECT_TRUE(h->waitUntil([] { return !RGCalcRouteControl::Instance().isCalculating(); }, 30000));
         EXPECT_TRUE(GuideControl::Instance().waitIdle());
+        RoadMatchingService::setHandClock(false);
         MapScreenCase::TearDown();
         UICalcMethod::Instance().releaseStartPointInfo();
         UICalcMethod::Instance().releaseEndPointInfo();
@@ -108,6 +109,9 @@ class PlannerFromMyPositionTest : public pellox::test::MapScreenCase {
         EXPECT_NE(source, nullptr) << error;
         if (!source) return std::nullopt;
         pellox::location::LocationManager::setSource(std::move(source));
+        // The estimate keeps to the fixes' clock: on a loaded machine the real clock would
+        // carry the car on past the last fix before it is read.
+        RoadMatchingService::setHandClock(true);
         provider_.Init();
         provider_.StartGPS();
         double handed = 0;
@@ -118,6 +122,10 @@ class PlannerFromMyPositionTest : public pellox::test::MapScreenCase {
             if (!last || last->timestamp == handed) continue;
             handed = last->timestamp;
             EXPECT_TRUE(h->waitUntil([&] { return RoadMatchingService::stepsDone() > before; }, 10000));
+            EXPECT_TRUE(h->waitUntil([] { return RoadMatchingService::idle(); }, 10000));
+            // The second to the next fix, on the same clock.
+            for (long left = 1000; RoadMatchingService::advanceClock(&left);) {
+            }
         }
         provider_.StopGPS();
         return provider_.getLastGpsInfo();
