@@ -121,7 +121,7 @@ std::string AppShell::picture() {
     return fileBytes(processBundle() / "study_load_2@2x.png");
 }
 
-void AppShell::launch() {
+void AppShell::launch(bool loadingFirst) {
     harness_ = std::make_unique<pellox::test::UiHarness>();
     auto window = std::static_pointer_cast<pellox::ui::Window>(harness_->window().shared_from_this());
     app_ = std::make_unique<TarvaneAppDelegate>(window);
@@ -131,7 +131,7 @@ void AppShell::launch() {
     const auto& stack = app_->navigationController()->viewControllers();
     ASSERT_EQ(stack.size(), 1u);
     load_ = std::dynamic_pointer_cast<Cell_Load>(stack.front());
-    ASSERT_TRUE(load_);
+    if (loadingFirst) ASSERT_TRUE(load_);
 }
 
 bool AppShell::handedOver() const {

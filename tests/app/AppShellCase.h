@@ -40,7 +40,9 @@ class AppShell : public ::testing::Test {
     void storeStartPicture(int showTimeMs);
     std::string picture();
 
-    void launch();
+    // The loading screen is first on the stack, unless `loadingFirst` is false (a start that
+    // may hand over before the launch settles).
+    void launch(bool loadingFirst = true);
     bool handedOver() const;
     bool waitForEngine();
 

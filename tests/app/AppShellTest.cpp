@@ -74,7 +74,7 @@ TEST_F(AppShell, ADataFolderThatCannotBeWrittenIsSaidOnScreenOnce) {
     std::filesystem::copy(processBundle(), bundle, std::filesystem::copy_options::recursive);
     std::ofstream(blocked.path() / "Documents") << "a file";
     pellox::foundation::setBundlePath(bundle.string());
-    launch();
+    launch(false);  // with nothing to keep, the start may hand over at once
     const std::string folder = bundle.string() + "/../Documents/EDB/";
     const std::string said = "数据目录无法写入：" + folder + "，地图、设置和收藏都无法保存";
     EXPECT_TRUE(harness_->waitUntil([&] { return harness_->findByText(said) != nullptr; }, kEngineWaitMs));
