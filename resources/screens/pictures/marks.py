@@ -147,11 +147,10 @@ def clock(pen):
 
 @drawing("sysMessage.png")
 def unread(pen):
+    """The unread-message bar's ground: an orange pill that stretches to the bar and carries
+    the count in white."""
     w, h = pen.w, pen.h
     pen.panel(0, 0, w, h, h / 2 - 1, (255, 130, 80), (232, 80, 40), edge=(190, 60, 30))
-    x0, y0, x1, y1 = w * 0.26, h * 0.3, w * 0.74, h * 0.66
-    pen.rounded(x0, y0, x1, y1, 1.5, fill=WHITE)
-    pen.line([(x0 + 1, y0 + 1), ((x0 + x1) / 2, (y0 + y1) / 2 + 1), (x1 - 1, y0 + 1)], (232, 80, 40), 1.2)
 
 
 @drawing("collection_new.png")

@@ -14,9 +14,10 @@ MapUnreadBarView MapUnreadBarView::make(View& parent, std::function<void()> onTa
     MapUnreadBarView parts;
     parts.bar = std::make_shared<Button>(frame);
     parts.bar->setName("m_sysMessageView");
-    parts.bar->setBackgroundImage_forState(UILib_Common::Instance().getUIImageObject("sysMessage.png"),
-                                           kControlStateNormal);
-    parts.bar->setBackgroundColor(Color{0.9f, 0.2f, 0.2f, 1});
+    // Stretched by its middle, so the pill keeps its round ends at any width.
+    const int cap = static_cast<int>(frame.size.height / 2);
+    parts.bar->setBackgroundImage_forState(
+        UILib_Common::Instance().getUIImageObject("sysMessage.png").stretchableImage(cap, cap), kControlStateNormal);
     parts.bar->addTarget(ControlEvent::TouchUpInside, std::move(onTap));
     parts.bar->setHidden(true);
     parts.label = std::make_shared<Label>(Rect(0, 0, frame.size.width, frame.size.height));
