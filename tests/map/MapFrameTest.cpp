@@ -442,7 +442,6 @@ TEST_F(MapFrameTest, LabelsAreLaidOutOnlyWhenTheViewHasMovedFarEnoughOrAZoomEnde
     EXPECT_EQ(100, control_->getIMapScale());
 }
 
-}  // namespace
 
 // Zoomed in closest a street is wide, not a hairline; at the middle scales a minor street
 // is filled along all of it that shows.
@@ -509,3 +508,5 @@ TEST_F(MapFrameTest, StreetsAreWideWhenClosestAndFilledAlongTheirLengthAtMidScal
     }
     EXPECT_GE(stretches, 1) << "no local street on screen at the middle scale";
 }
+
+}  // namespace

@@ -102,7 +102,9 @@ void FavoritesCase::answerText(const std::string& text, int button) {
     Actor_TextField_Dialog* dialog = screen_->textDialog();
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(dialog->isVisible());
-    if (!text.empty()) ASSERT_TRUE(h->type(text));
+    if (!text.empty()) {
+        ASSERT_TRUE(h->type(text));
+    }
     ASSERT_TRUE(h->answer(button));
     h->settle();
 }

@@ -167,7 +167,9 @@ TEST_F(FeedbackChatTest, InputIsCheckedBeforeAnythingIsStored) {
         SCOPED_TRACE(c.name);
         const int before = ownStored();
         send(c.text);
-        if (*c.toast) EXPECT_EQ(c.toast, toastText());
+        if (*c.toast) {
+            EXPECT_EQ(c.toast, toastText());
+        }
         EXPECT_EQ(before + (c.stored ? 1 : 0), ownStored());
         EXPECT_EQ(c.inputKept ? c.text : std::string(), chat().textView()->textValue());
     }
