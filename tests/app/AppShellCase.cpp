@@ -131,7 +131,9 @@ void AppShell::launch(bool loadingFirst) {
     const auto& stack = app_->navigationController()->viewControllers();
     ASSERT_EQ(stack.size(), 1u);
     load_ = std::dynamic_pointer_cast<Cell_Load>(stack.front());
-    if (loadingFirst) ASSERT_TRUE(load_);
+    if (loadingFirst) {
+        ASSERT_TRUE(load_);
+    }
 }
 
 bool AppShell::handedOver() const {
