@@ -61,6 +61,33 @@ class WorkerTest : public SyncCase {
     bool waitRequests(const std::string& path, size_t count) {
         return pellox::test::waitFor([&] { return receivedOn(path).size() >= count; });
     }
+    // M1 kept and sent here, renamed on another device, then this device signed in again:
+    // its next download brings M1 back.
+    void renamedOnTheOtherDevice() {
+        signIn(UserLoginState::Online);
+        addMark("M1", "南湖");
+        queue("marker");
+        ASSERT_TRUE(settle());
+        ASSERT_EQ(512, stateOf("M1"));
+        useDevice(1);
+        signIn(UserLoginState::Online);
+        queue("marker");
+        ASSERT_TRUE(settle());
+        UserDataCollectInf renamed = UserDataMarkManger::Instance().getUserDataWithInfoID("M1").value();
+        renamed.name = "南湖公园";
+        renamed.state = UserDataSyncState::Changed;
+        ASSERT_TRUE(UserDataMarkManger::Instance().updateUserData(renamed));
+        ASSERT_TRUE(settle());
+        useDevice(0);
+        signIn(UserLoginState::Online);
+    }
+    // A pass whose download the server holds until told.
+    void holdTheNextDownload() {
+        ASSERT_TRUE(server_.hold(true, "favorites"));
+        const size_t before = receivedOn("/favorites/receive.json").size();
+        queue("marker");
+        ASSERT_TRUE(waitRequests("/favorites/receive.json", before + 1));
+    }
 };
 
 TEST_F(WorkerTest, RequestsOutsideState1AreNotQueued) {
@@ -201,28 +228,9 @@ TEST_F(WorkerTest, ALogoutDuringAHeldDownloadWritesNothing) {
 }
 
 TEST_F(WorkerTest, TheServersVersionWinsOverAnEditMadeDuringTheDownload) {
-    signIn(UserLoginState::Online);
-    addMark("M1", "南湖");
-    queue("marker");
-    ASSERT_TRUE(settle());
-    ASSERT_EQ(512, stateOf("M1"));
-    // Another device renames it on the server.
-    useDevice(1);
-    signIn(UserLoginState::Online);
-    queue("marker");
-    ASSERT_TRUE(settle());
-    UserDataCollectInf renamed = UserDataMarkManger::Instance().getUserDataWithInfoID("M1").value();
-    renamed.name = "南湖公园";
-    renamed.state = UserDataSyncState::Changed;
-    ASSERT_TRUE(UserDataMarkManger::Instance().updateUserData(renamed));
-    ASSERT_TRUE(settle());
-    useDevice(0);
-    signIn(UserLoginState::Online);
+    ASSERT_NO_FATAL_FAILURE(renamedOnTheOtherDevice());
     // Here the download is held while the user edits the same mark.
-    ASSERT_TRUE(server_.hold(true, "favorites"));
-    const size_t before = receivedOn("/favorites/receive.json").size();
-    queue("marker");
-    ASSERT_TRUE(waitRequests("/favorites/receive.json", before + 1));
+    ASSERT_NO_FATAL_FAILURE(holdTheNextDownload());
     UserDataMarkManger::Instance().updateUserDataState(UserDataSyncState::Changed, "M1");
     ASSERT_TRUE(server_.hold(false, "favorites"));
     ASSERT_TRUE(settle());
@@ -233,26 +241,8 @@ TEST_F(WorkerTest, TheServersVersionWinsOverAnEditMadeDuringTheDownload) {
 }
 
 TEST_F(WorkerTest, ADeletionMadeDuringTheDownloadIsNotUndoneByIt) {
-    signIn(UserLoginState::Online);
-    addMark("M1", "南湖");
-    queue("marker");
-    ASSERT_TRUE(settle());
-    // Another device renames it, so that the next download brings it back.
-    useDevice(1);
-    signIn(UserLoginState::Online);
-    queue("marker");
-    ASSERT_TRUE(settle());
-    UserDataCollectInf renamed = UserDataMarkManger::Instance().getUserDataWithInfoID("M1").value();
-    renamed.name = "南湖公园";
-    renamed.state = UserDataSyncState::Changed;
-    ASSERT_TRUE(UserDataMarkManger::Instance().updateUserData(renamed));
-    ASSERT_TRUE(settle());
-    useDevice(0);
-    signIn(UserLoginState::Online);
-    ASSERT_TRUE(server_.hold(true, "favorites"));
-    const size_t before = receivedOn("/favorites/receive.json").size();
-    queue("marker");
-    ASSERT_TRUE(waitRequests("/favorites/receive.json", before + 1));
+    ASSERT_NO_FATAL_FAILURE(renamedOnTheOtherDevice());
+    ASSERT_NO_FATAL_FAILURE(holdTheNextDownload());
     const UserDataCollectInf held = UserDataMarkManger::Instance().getUserDataWithInfoID("M1").value();
     ASSERT_TRUE(UserDataMarkManger::Instance().deleteUserData(held, false));
     ASSERT_TRUE(server_.hold(false, "favorites"));
