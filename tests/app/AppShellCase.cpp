@@ -127,13 +127,15 @@ void AppShell::launch(bool loadingFirst) {
     app_ = std::make_unique<TarvaneAppDelegate>(window);
     pellox::ui::Application::shared().setDelegate(app_.get());
     ASSERT_TRUE(app_->application_didFinishLaunchingWithOptions());
-    harness_->settle();
+    // Taken before the main queue runs: a quick engine may hand over to the main map while
+    // the launch settles.
     const auto& stack = app_->navigationController()->viewControllers();
     ASSERT_EQ(stack.size(), 1u);
     load_ = std::dynamic_pointer_cast<Cell_Load>(stack.front());
     if (loadingFirst) {
         ASSERT_TRUE(load_);
     }
+    harness_->settle();
 }
 
 bool AppShell::handedOver() const {
