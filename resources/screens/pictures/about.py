@@ -9,7 +9,6 @@ from .style import WHITE
 def logo(pen):
     w = pen.w
     m = 3
-    pen.shadow(m, m, w - m, w - m, w * 0.2, offset=1.5, blur=3)
     pen.gradient(m, m, w - m, w - m, (74, 144, 226), (36, 71, 111), radius=w * 0.2)
     c = w / 2
     pen.polygon([(c, w * 0.2), (w * 0.74, w * 0.78), (c, w * 0.62), (w * 0.26, w * 0.78)], WHITE)

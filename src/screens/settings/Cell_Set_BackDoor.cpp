@@ -107,20 +107,20 @@ void Cell_Set_BackDoor::viewDidLoad() {
     const double height = view()->bounds().size.height;
     double y = SetTitleBar::kHeight + 6;
 
-    auto recordLabel = std::make_shared<Label>(Rect(10, y, 110, 30));
+    auto recordLabel = std::make_shared<Label>(Rect(8, y, 68, 30));
     recordLabel->setName("m_switchLabel");
-    recordLabel->setText("记录MM日志");
+    recordLabel->setText("记录日志");
     recordLabel->setTextColor(Color::rgb(0xFFFFFF));
     recordLabel->setFont(Font::systemFont(14));
     view()->addSubview(recordLabel);
-    m_switch_ = std::make_shared<Switch>(Rect(120, y + 1, 79, 27));
+    m_switch_ = std::make_shared<Switch>(Rect(78, y + 1, 79, 27));
     m_switch_->setName("m_switch");
     m_switch_->setOn(logFlags().recording);
     m_switch_->addTarget(ControlEvent::ValueChanged, [this] { startLog(); });
     view()->addSubview(m_switch_);
     m_segment = std::make_shared<SegmentedControl>(std::vector<std::string>{"View", "MM", "电子眼"});
     m_segment->setName("m_segment");
-    m_segment->setFrame(Rect(width - 120, y, 110, 30));
+    m_segment->setFrame(Rect(width - 156, y, 150, 30));
     m_segment->setAutoresizingMask(kFlexibleLeftMargin);
     m_segment->setMomentary(true);
     m_segment->addTarget(ControlEvent::ValueChanged, [this] { segmentIndexChanged(); });

@@ -1,5 +1,7 @@
 #include "screens/settings/Cell_Set_Help.h"
 
+#include <string>
+
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/table/TableView.h"
@@ -16,6 +18,15 @@ namespace {
 
 // Rows of section 1 that only show a value.
 constexpr int kFirstPlainRow = 3;
+
+// The address as a reader writes it, without the scheme and the last "/", so that the
+// row's title keeps its room.
+std::string shownAddress(std::string address) {
+    for (const char* scheme : {"http://", "https://"})
+        if (address.rfind(scheme, 0) == 0) address.erase(0, std::char_traits<char>::length(scheme));
+    if (!address.empty() && address.back() == '/') address.pop_back();
+    return address;
+}
 
 pellox::content::ServiceThreads& contactRefresh() {
     static pellox::content::ServiceThreads threads;
@@ -34,7 +45,7 @@ void Cell_Set_Help::initMemberVal() {
     m_section2Title = {"峦汐官网", "新浪微博", "腾讯微博", "QQ讨论群", "官方微信"};
     m_section3Title = {"检查更新", "关于"};
     QJCompanyInf& company = QJCompanyInf::Instance();
-    m_section2Contexts = {SetLinks::webSite(), company.SinaWeibo(), company.TencWeibo(), company.QQ(),
+    m_section2Contexts = {shownAddress(SetLinks::webSite()), company.SinaWeibo(), company.TencWeibo(), company.QQ(),
                           company.WeiXin()};
     // One refresh at a time, until one succeeds in this run.
     if (!company.CompanyInfoUpdate() && contactRefresh().running() == 0) {

@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 
 #include <cstdio>
+#include <utility>
 #include <nlohmann/json.hpp>
 
 #include "engine/config/Config.h"
@@ -91,6 +92,16 @@ void Cell_SysSetting_Abount::viewDidLoad() {
     m_versionLabel_->setTextColor(Color::rgb(0x555555));
     m_versionLabel_->setTextAlignment(TextAlignment::Center);
     m_scrollView->addSubview(m_versionLabel_);
+    for (const auto& [tag, caption] : {std::pair{8, "隐私政策"}, std::pair{9, "服务条款"}}) {
+        auto label = std::make_shared<Label>();
+        label->setName(tag == 8 ? "m_privacyLabel" : "m_serviceLabel");
+        label->setTag(tag);
+        label->setText(caption);
+        label->setFont(Font::systemFont(13));
+        label->setTextColor(Color::rgb(0x555555));
+        label->setTextAlignment(TextAlignment::Center);
+        m_scrollView->addSubview(label);
+    }
     m_privacyBtn_ = linkButton("m_privacyBtn", SetLinks::appSitePage("privacy-policy"));
     m_privacyBtn_->setTag(4);
     m_scrollView->addSubview(m_privacyBtn_);
@@ -115,8 +126,10 @@ void Cell_SysSetting_Abount::layoutPage(bool landscape) {
     m_scrollView->viewWithTag(1)->setFrame(Rect(c - 36, 24, 72, 72));
     m_scrollView->viewWithTag(2)->setFrame(Rect(0, 104, width, 24));
     m_versionLabel_->setFrame(Rect(0, 132, width, 20));
-    m_privacyBtn_->setFrame(Rect(c - 130, 200, 260, 30));
-    m_serviceBtn_->setFrame(Rect(c - 130, 240, 260, 30));
+    m_scrollView->viewWithTag(8)->setFrame(Rect(0, 184, width, 18));
+    m_privacyBtn_->setFrame(Rect(c - 130, 202, 260, 30));
+    m_scrollView->viewWithTag(9)->setFrame(Rect(0, 250, width, 18));
+    m_serviceBtn_->setFrame(Rect(c - 130, 268, 260, 30));
 }
 
 void Cell_SysSetting_Abount::viewWillAppear(bool animated) {

@@ -144,7 +144,7 @@ TEST_F(MoreMenuTest, HelpShowsTheContactDetailsAndOnlyLinkRowsReact) {
     EXPECT_TRUE(controlsClear(*h));
     EXPECT_EQ((Strings{"峦汐官网", "新浪微博", "腾讯微博", "QQ讨论群", "官方微信"}), rowTitles(table, 1));
     const QJCompanyInf& company = QJCompanyInf::Instance();
-    const Strings details = {"http://www.pellox.example/", company.SinaWeibo(), company.TencWeibo(), company.QQ(),
+    const Strings details = {"www.pellox.example", company.SinaWeibo(), company.TencWeibo(), company.QQ(),
                              company.WeiXin()};
     for (int row = 0; row < 5; ++row) {
         ui::TableViewCell* cell = table.cellForRowAtIndexPath(ui::IndexPath{1, row});
