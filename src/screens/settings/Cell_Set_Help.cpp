@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
@@ -80,36 +79,24 @@ void Cell_Set_Help::checkUpdate() {
 int Cell_Set_Help::numberOfSectionsInTableView(TableView& /*table*/) { return 3; }
 
 int Cell_Set_Help::tableView_numberOfRowsInSection(TableView& /*table*/, int section) {
-    switch (section) {
-        case 0: return static_cast<int>(m_section1Title.size());
-        case 1: return static_cast<int>(m_section2Title.size());
-        case 2: return static_cast<int>(m_section3Title.size());
-        default: return 0;
-    }
+    return SetMenuSections{{&m_section1Title, &m_section2Title, &m_section3Title}}.rows(section);
 }
 
 std::shared_ptr<TableViewCell> Cell_Set_Help::tableView_cellForRowAtIndexPath(TableView& /*table*/,
                                                                               const IndexPath& path) {
-    auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Value1, "Help");
-    const std::vector<std::string>* titles = path.section == 0   ? &m_section1Title
-                                             : path.section == 1 ? &m_section2Title
-                                             : path.section == 2 ? &m_section3Title
-                                                                 : nullptr;
-    if (!titles || path.row < 0 || path.row >= static_cast<int>(titles->size())) return cell;
+    const SetMenuSections sections{{&m_section1Title, &m_section2Title, &m_section3Title}};
+    auto cell = sections.cell(path.section, path.row);
+    if (path.row < 0 || path.row >= sections.rows(path.section)) return cell;
     const size_t row = static_cast<size_t>(path.row);
-    cell->textLabel()->setText((*titles)[row]);
-    cell->textLabel()->setFont(Font::systemFont(15));
-    cell->textLabel()->setTextColor(Color::rgb(0x000000));
     const bool plain = path.section == 1 && path.row >= kFirstPlainRow;
     if (path.section == 1 && row < m_section2Contexts.size()) {
         cell->detailTextLabel()->setText(m_section2Contexts[row]);
         cell->detailTextLabel()->setTextColor(Color::rgb(0x334D85));
     }
     if (plain) {
+        cell->setAccessoryType(TableViewCellAccessoryType::None);
         cell->setSelectionStyle(TableViewCellSelectionStyle::None);
         cell->setUserInteractionEnabled(false);
-    } else {
-        cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
     }
     return cell;
 }

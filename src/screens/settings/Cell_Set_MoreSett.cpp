@@ -1,8 +1,6 @@
 #include "screens/settings/Cell_Set_MoreSett.h"
 
 #include "platform/share/ShareKit.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
 #include "screens/settings/SetLinks.h"
@@ -120,27 +118,12 @@ void Cell_Set_MoreSett::actionSheet_clickedButtonAtIndex(ActionSheet& /*sheet*/,
 int Cell_Set_MoreSett::numberOfSectionsInTableView(TableView& /*table*/) { return 3; }
 
 int Cell_Set_MoreSett::tableView_numberOfRowsInSection(TableView& /*table*/, int section) {
-    switch (section) {
-        case 0: return static_cast<int>(m_section1Title.size());
-        case 1: return static_cast<int>(m_section2Title.size());
-        case 2: return static_cast<int>(m_section3Title.size());
-        default: return 0;
-    }
+    return SetMenuSections{{&m_section1Title, &m_section2Title, &m_section3Title}}.rows(section);
 }
 
 std::shared_ptr<TableViewCell> Cell_Set_MoreSett::tableView_cellForRowAtIndexPath(TableView& /*table*/,
                                                                                   const IndexPath& path) {
-    auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Value1, "Help");
-    const std::vector<std::string>* titles = path.section == 0   ? &m_section1Title
-                                             : path.section == 1 ? &m_section2Title
-                                             : path.section == 2 ? &m_section3Title
-                                                                 : nullptr;
-    if (!titles || path.row < 0 || path.row >= static_cast<int>(titles->size())) return cell;
-    cell->textLabel()->setText((*titles)[static_cast<size_t>(path.row)]);
-    cell->textLabel()->setFont(Font::systemFont(15));
-    cell->textLabel()->setTextColor(Color::rgb(0x000000));
-    cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
-    return cell;
+    return SetMenuSections{{&m_section1Title, &m_section2Title, &m_section3Title}}.cell(path.section, path.row);
 }
 
 void Cell_Set_MoreSett::tableView_didSelectRowAtIndexPath(TableView& table, const IndexPath& path) {

@@ -36,7 +36,9 @@ class AboutTest : public MoreScreensCase {
         taps("LRLRLR", 100);
         ASSERT_TRUE(prompt());
         EXPECT_TRUE(prompt()->secureTextEntry());
-        if (!text.empty()) ASSERT_TRUE(h->type(text));
+        if (!text.empty()) {
+            ASSERT_TRUE(h->type(text));
+        }
         ASSERT_TRUE(h->answer(button));
     }
     bool serverDigest(const nlohmann::json& reply) { return server_.service("settings", {{"fault", "items"}, {"items", reply}}); }
