@@ -36,8 +36,6 @@ pellox::content::ServiceThreads& contactRefresh() {
 
 Cell_Set_Help::~Cell_Set_Help() { releaseSetTable(m_table.get()); }
 
-void Cell_Set_Help::joinContactRefresh() { contactRefresh().joinAll(); }
-
 void Cell_Set_Help::initMemberVal() {
     Cell_Set_Base::initMemberVal();
     m_section1Title = {"常见问题"};

@@ -26,8 +26,6 @@ class Cell_Set_Help : public Cell_Set_Base, public pellox::ui::TableViewDataSour
     void dealRetrunButter();
     void SetMaxReturnCell();
     void checkUpdate();
-    // Waits for a contact refresh started by a help screen (shutdown and tests).
-    static void joinContactRefresh();
 
     int numberOfSectionsInTableView(pellox::ui::TableView& table) override;
     int tableView_numberOfRowsInSection(pellox::ui::TableView& table, int section) override;
