@@ -62,6 +62,10 @@ class AppTour {
     bool launch();
     bool settingsAndTools();
     bool switchDarkMapInSettings(bool on);
+    bool openMoreMenu(const std::string& when);
+    bool openFromMore(int section, int row, const std::string& screenClass, const std::string& when);
+    bool leaveMoreMenu(const std::string& when);
+    bool moreHelpAndAbout();
     // A bus line by name, its detail and one stop on the bus map; back on the main map.
     bool busLineTrip();
     bool findPlace(const std::string& keyword);

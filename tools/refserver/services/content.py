@@ -18,8 +18,11 @@ their code.
 
 HTTP: GET /content/ads/NAME.png and /appstore/icons/NAME.png (pictures), GET
 /appstore/store/api/apps/categories/IOSNAVI_RECOMMEND/?pageinfo=P,N (a page of the
-app list), and POST /register/log/mobile/client[/KEY/UUID] (usage reports, kept in the
-journal's channel "reports" as JSON {"path", "content_type", "body"}).
+app list), POST /register/log/mobile/client[/KEY/UUID] (usage reports, kept in the
+journal's channel "reports" as JSON {"path", "content_type", "body"}), and GET
+/register/settings/get_setting/KEY ({"LogPassword": the upper-case MD5 digest of the
+testers' password, $LOGPASSWORDDIGEST of the configuration or the built-in one; knobs
+under the code "settings"}).
 
 Knobs for tests, the control command "service" with the code (or "appstore" for the
 app pages, "pictures" for the pictures) for the next `count` requests:
@@ -47,6 +50,9 @@ ADS = "10070102"
 AD_COUNTS = "10100004"
 STORE_SWITCH = "10070201"
 CONTACT = "10100003"
+SETTINGS = "settings"
+# Only the digest of the testers' password is kept, never the password.
+LOG_PASSWORD_DIGEST = "D874A70B497446C28DE6CAC55E7454AE"
 
 
 def _content(context):
@@ -254,3 +260,14 @@ def usage_report(request):
             "path": request.path, "content_type": request.headers.get("Content-Type", ""),
             "body": request.body.decode("utf-8", "replace")}, ensure_ascii=False))
     return HttpReply(b"{\"result\":0}")
+
+
+@route("GET", r"/register/settings/get_setting/([^/]+)")
+def log_password(request):
+    if request.match.group(1) != request.context.service_key:
+        return HttpReply(b"", status=403)
+    digest = request.context.config.get("$LOGPASSWORDDIGEST", LOG_PASSWORD_DIGEST)
+    fault = _take(request.context, SETTINGS) or {}
+    reply = _answer(SETTINGS, request, {"LogPassword": digest}, fault)
+    shape = fault if fault.get("fault") in ("drop", "delay", "cut") else None
+    return HttpReply(reply.body, status=reply.status, fault=shape)
