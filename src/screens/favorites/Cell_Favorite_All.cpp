@@ -64,6 +64,9 @@ void Cell_Favorite_All::viewDidLoad() {
     title->setTextAlignment(TextAlignment::Center);
     searchui::addButton(root, "returnBtn", 101, "返回", Rect(5, 7, 50, 30), [this] { dealReturnBtn(); });
     rightEditButton = searchui::addButton(root, "rightEditButton", 102, "编辑", Rect(width - 55, 7, 50, 30), [this] { editStaeSet(); });
+    // The whole collection in one list per page.
+    searchui::addButton(root, "collectionButton", 106, "总览", Rect(width - 110, 7, 50, 30),
+                        [this] { pushCellNamed_animated("Cell_Set_Collection_All", true); });
     m_segmentControl = std::make_shared<SegmentedControl>(std::vector<std::string>{"目的地", "标记点", "电子眼", "轨迹"});
     m_segmentControl->setName("m_segmentControl");
     m_segmentControl->setTag(103);
