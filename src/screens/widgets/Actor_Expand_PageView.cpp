@@ -40,10 +40,8 @@ void Actor_Expand_PageView::firstLayout() {
     }
     m_bFirstCome = false;
     const int n = std::max(0, *count);
-    m_contentPage = n < 3 ? n : 3;
+    takeCount(n);
     m_currentPage = 0;
-    m_bTwoPage = n == 2;
-    m_numberOfPage = m_bTwoPage ? 3 : n;
     const double w = m_pageSize.width, h = m_pageSize.height;
     m_scrollView->setContentSize(Size{m_contentPage * w + 1, h});
     m_pageControl = std::make_shared<PageControl>(m_pageControlFrame);
@@ -61,14 +59,22 @@ void Actor_Expand_PageView::firstLayout() {
     if (n > 0) updatePageView(0);
 }
 
+void Actor_Expand_PageView::takeCount(int n) {
+    m_contentPage = n < 3 ? n : 3;
+    m_bTwoPage = n == 2;
+    m_numberOfPage = m_bTwoPage ? 3 : n;
+}
+
 int Actor_Expand_PageView::lastPage() const { return m_bTwoPage ? 1 : m_numberOfPage - 1; }
 
 void Actor_Expand_PageView::reload() {
     const std::optional<int> count = dataSource ? dataSource->numberOfPageInCustomPage(*this) : std::nullopt;
     const int n = std::max(0, count.value_or(0));
     if (m_pageControl) m_pageControl->setNumberOfPages(n);
-    // A page past a shorter list would ask the data source for a page it no longer has.
-    if (m_currentPage >= n) m_currentPage = std::max(0, n - 1);
+    // The paging follows the new count, so that no page past a shorter list is asked for.
+    takeCount(n);
+    if (m_currentPage > lastPage()) m_currentPage = std::max(0, lastPage());
+    m_scrollView->setContentSize(Size{m_contentPage * m_pageSize.width + 1, m_pageSize.height});
     if (n > 0) updatePageView(m_currentPage);
 }
 

@@ -59,6 +59,7 @@ class Actor_Expand_PageView : public pellox::ui::View, private pellox::ui::Scrol
 
   private:
     void firstLayout();
+    void takeCount(int n);
     int lastPage() const;
     void updatePageView(int page);
     void updateSubView(int page);
