@@ -297,7 +297,6 @@ ActorTwoLevelTableView* Cell_Set_Collection_All::tableOfPage(int page) const {
 int Cell_Set_Collection_All::pageOf(const View& list) const {
     const int page = list.tag() - kFirstTableTag;
     if (page < 0 || page >= kCollectionPages) return -1;
-    // The tables' own views stand for their list in the editing answers.
     return m_tables[page] ? page : -1;
 }
 
@@ -427,8 +426,7 @@ std::shared_ptr<TableViewCell> Cell_Set_Collection_All::getGroupCell_subTableVie
     if (page < 0) return nullptr;
     auto cell = table.dequeueReusableCellWithIdentifier(kReuse[page]);
     if (!cell) {
-        cell = std::make_shared<TableViewCell>(page == 1 ? TableViewCellStyle::Subtitle : TableViewCellStyle::Default,
-                                               kReuse[page]);
+        cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, kReuse[page]);
         cell->setName(std::string(kReuse[page]) + "Row");
         cell->textLabel()->setFont(Font::systemFont(18));
     }

@@ -126,6 +126,14 @@ class Cell_Set_Collection_All : public Cell_Set_Base,
         TableView&, const IndexPath&, const IndexPath&) override {
         return "删除";
     }
+    // The rows make room for the delete control rather than lie under it.
+    bool shouldIndentWhileEditingGroup_shouldIndentWhileEditingRowAtIndexPath(TableView&, const IndexPath&) override {
+        return true;
+    }
+    bool shouldIndentWhileEditingChild_shouldIndentWhileEditingRowAtIndexPath_chileIndex(TableView&, const IndexPath&,
+                                                                                        const IndexPath&) override {
+        return true;
+    }
     bool canEditRowGroup_canEditRowAtIndexPath(pellox::ui::View& list, const IndexPath& group) override;
     bool canEditRowChild_canEditRowAtIndexPath_chileIndex(TableView&, const IndexPath&, const IndexPath&) override {
         return true;

@@ -6,6 +6,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/controls/SegmentedControl.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
 #include "screens/favorites/Cell_Set_Collection_All.h"
@@ -144,13 +145,16 @@ TEST_F(CollectionTest, SwipeToDeleteRemovesTheRecordFromTheStore) {
     EXPECT_EQ(s.editButton()->titleForState(ui::kControlStateNormal), "编辑");
 }
 
-TEST_F(CollectionTest, DefaultMarkGroupIsKept) {
+TEST_F(CollectionTest, DefaultMarkGroupIsKeptAndLongNamesAreCutOnCharacters) {
     UserDataGroup friends;
-    friends.GroupName = "朋友";
+    friends.GroupName = "一二三四五六七八九十甲乙";  // 36 bytes: the 31-byte limit falls inside 甲
     ASSERT_EQ(UserDataMarkIF::InsertGroupData(friends), 0);
     Cell_Set_Collection_All& s = openCollection();
     const auto& groups = s.markGroups();
     ASSERT_GE(groups.size(), 2u);
+    bool cut = false;
+    for (const FavoriteMarkGroup& g : groups) cut = cut || g.name == "一二三四五六七八九十";
+    EXPECT_TRUE(cut);
     int defaultGroup = -1;
     for (size_t g = 0; g < groups.size(); ++g)
         if (groups[g].isDefault) defaultGroup = static_cast<int>(g);
@@ -168,6 +172,19 @@ TEST_F(CollectionTest, DefaultMarkGroupIsKept) {
     h->settle();
     EXPECT_EQ(toastText(), "默认组别不可删除");
     EXPECT_EQ(s.markGroups().size(), before);
+
+    // The edit state of the marks page makes room for adding a group.
+    auto* segment = dynamic_cast<ui::SegmentedControl*>(h->findByName("m_segmentControl"));
+    ASSERT_NE(segment, nullptr);
+    const ui::Rect marks = segment->convertRect_toView(segment->rectForSegmentAtIndex(1), nullptr);
+    h->tap(ui::Point{marks.origin.x + marks.size.width / 2, marks.origin.y + marks.size.height / 2});
+    wait();
+    ASSERT_TRUE(h->tap(*s.editButton()));
+    wait();
+    EXPECT_FALSE(h->findByName("insertButton")->isHidden());
+    EXPECT_EQ(s.tableOfPage(1)->frame().origin.y, 50);
+    EXPECT_TRUE(controlsClear(*h));
+    picture("collection-marks-editing");
 }
 
 TEST_F(CollectionTest, FavouritesOpenTheCollection) {
