@@ -68,7 +68,7 @@ bool AppTour::run() {
 
     const bool all = launch() && settingsAndTools() && busLineTrip() && findCrossing() &&
                      findPlace(route.value("keyword", "")) && planDrive() && drive() && arrive() && walkAndBus() &&
-                     favorites() && account() && accountManagement() && feedbackAndMessages() && resultsOnTheMap();
+                     favorites() && collection() && account() && accountManagement() && feedbackAndMessages() && resultsOnTheMap();
     const size_t events = timeline_.lines();
     ok(timeline_.close(), "Timeline written", (o_.out / "timeline.jsonl").string() + " (" + std::to_string(events) +
                                                   " events, " + std::to_string(promptNotes_.withdrawn()) +

@@ -10,6 +10,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/controls/SegmentedControl.h"
 #include "platform/ui/table/TableView.h"
+#include "screens/favorites/FavoriteRows.h"
 #include "screens/framework/CellFactory.h"
 #include "screens/framework/UILib_Common.h"
 #include "screens/framework/UILibrary.h"
@@ -64,6 +65,9 @@ void Cell_Favorite_All::viewDidLoad() {
     title->setTextAlignment(TextAlignment::Center);
     searchui::addButton(root, "returnBtn", 101, "返回", Rect(5, 7, 50, 30), [this] { dealReturnBtn(); });
     rightEditButton = searchui::addButton(root, "rightEditButton", 102, "编辑", Rect(width - 55, 7, 50, 30), [this] { editStaeSet(); });
+    // The whole collection in one list per page.
+    searchui::addButton(root, "collectionButton", 106, "总览", Rect(width - 110, 7, 50, 30),
+                        [this] { pushCellNamed_animated("Cell_Set_Collection_All", true); });
     m_segmentControl = std::make_shared<SegmentedControl>(std::vector<std::string>{"目的地", "标记点", "电子眼", "轨迹"});
     m_segmentControl->setName("m_segmentControl");
     m_segmentControl->setTag(103);
@@ -296,14 +300,7 @@ void Cell_Favorite_All::toast(const std::string& text) { showToast_gravity(text,
 
 // ---- rows ----
 
-std::string Cell_Favorite_All::timeText(const std::string& seconds) const {
-    const double value = pellox::text::readNumber(seconds).value_or(0.0);
-    const time_t t = static_cast<time_t>(std::floor(value));
-    std::tm local{};
-    char out[32] = {};
-    if (!localtime_r(&t, &local) || !std::strftime(out, sizeof out, "%Y-%m-%d %H:%M:%S", &local)) return {};
-    return out;
-}
+std::string Cell_Favorite_All::timeText(const std::string& seconds) const { return favoriterows::timeText(seconds); }
 
 std::shared_ptr<SectionTableCell> Cell_Favorite_All::groupRow(SectionTableView& table, const std::string& text) {
     auto cell = table.secionFirstDequeueReusableCellWithIdentifier("Cell_Favorite_All_Cell_FIRST");

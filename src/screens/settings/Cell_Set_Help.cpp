@@ -6,6 +6,7 @@
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
 #include "screens/framework/Toast.h"
+#include "screens/settings/Cell_Spectaular_Recipe.h"
 #include "screens/settings/SetLinks.h"
 #include "search/version/VersionUpdata.h"
 #include "userdata/content/ContentService.h"
@@ -38,7 +39,7 @@ Cell_Set_Help::~Cell_Set_Help() { releaseSetTable(m_table.get()); }
 
 void Cell_Set_Help::initMemberVal() {
     Cell_Set_Base::initMemberVal();
-    m_section1Title = {"常见问题"};
+    m_section1Title = {"常见问题", "功能介绍"};
     m_section2Title = {"峦汐官网", "新浪微博", "腾讯微博", "QQ讨论群", "官方微信"};
     m_section3Title = {"检查更新", "关于"};
     QJCompanyInf& company = QJCompanyInf::Instance();
@@ -103,6 +104,7 @@ void Cell_Set_Help::tableView_didSelectRowAtIndexPath(TableView& table, const In
     table.deselectRowAtIndexPath_animated(path, false);
     switch (path.section * 10 + path.row) {
         case 0: SetLinks::openWebSite(SetLinks::appSitePage("faq_iosnavi")); break;
+        case 1: Cell_Spectaular_Recipe::showIntroduction(*this); break;
         case 10: SetLinks::openWebSite(SetLinks::webSite()); break;
         case 11: SetLinks::openWebSite(SetLinks::sinaWeiboPage()); break;
         case 12: SetLinks::openWebSite(SetLinks::tencWeiboPage()); break;

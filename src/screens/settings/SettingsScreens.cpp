@@ -1,6 +1,7 @@
 #include "screens/settings/SettingsScreens.h"
 
 #include "screens/framework/CellFactory.h"
+#include "screens/settings/Cell_QJNice.h"
 #include "screens/settings/Cell_Set_Compass.h"
 #include "screens/settings/Cell_Set_Help.h"
 #include "screens/settings/Cell_Set_MoreSett.h"
@@ -10,6 +11,7 @@
 #include "screens/settings/Cell_Set_SpeedMeasure.h"
 #include "screens/settings/Cell_Set_ToolBox.h"
 #include "screens/settings/Cell_SysSetting_Abount.h"
+#include "screens/settings/Cell_Spectaular_Recipe.h"
 
 void registerSettingsScreens() {
     CellFactory& factory = CellFactory::Instance();
@@ -23,4 +25,11 @@ void registerSettingsScreens() {
     factory.registerCell<Cell_Set_Help>("Cell_Set_Help");
     factory.registerCell<Cell_SysSetting_Abount>("Cell_SysSetting_Abount");
     // The diagnostics screen has no entry: only the about screen's password check opens it.
+    factory.registerCell<Cell_QJNice>("Cell_QJNice");
+    factory.add(
+        "Cell_Spectaular_Recipe",
+        [] { return Cell_Spectaular_Recipe::initCellWithPngs(Cell_Spectaular_Recipe::introductionPngs()); },
+        [](const pellox::ui::ViewController& screen) {
+            return dynamic_cast<const Cell_Spectaular_Recipe*>(&screen) != nullptr;
+        });
 }

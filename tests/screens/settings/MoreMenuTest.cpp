@@ -161,6 +161,11 @@ TEST_F(MoreMenuTest, HelpShowsTheContactDetailsAndOnlyLinkRowsReact) {
     EXPECT_EQ(help.get(), top());
     ASSERT_TRUE(tapRow(table, 2, 1));
     EXPECT_EQ("Cell_SysSetting_Abount", CellFactory::classNameOf(*top()));
+    help->returnLastCell(false);
+    EXPECT_EQ(help.get(), top());
+    EXPECT_EQ((Strings{"常见问题", "功能介绍"}), rowTitles(table, 0));
+    ASSERT_TRUE(tapRow(table, 0, 1));
+    EXPECT_EQ("Cell_Spectaular_Recipe", CellFactory::classNameOf(*top()));
 }
 
 }  // namespace

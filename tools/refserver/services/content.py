@@ -33,6 +33,8 @@ app pages, "pictures" for the pictures) for the next `count` requests:
   {"fault": "items", "items": [...]}    the list (or object) of the reply is this one
   {"fault": "body", "text": t}          the reply is the text t as it stands
   {"fault": "dead_picture"}             picture addresses point where nothing answers
+The pictures take "status", "cut", "drop" and "delay". The third app's icon address
+names no picture.
 """
 
 import json
@@ -222,7 +224,8 @@ def _picture(request, relative):
         body = f.read()
     if fault and fault.get("fault") == "cut":
         body = body[:int(fault.get("at", len(body) // 2))]
-    return HttpReply(body, content_type="image/png")
+    held = fault if fault and fault.get("fault") in ("drop", "delay") else None
+    return HttpReply(body, content_type="image/png", fault=held)
 
 
 @route("GET", r"/content/ads/([A-Za-z0-9_.-]+\.png)")
