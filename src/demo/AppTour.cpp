@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <future>
 
 #include "app/AppStartup.h"
 #include "app/Cell_Load.h"
@@ -207,11 +208,27 @@ bool AppTour::launch() {
     auto window = std::static_pointer_cast<pellox::ui::Window>(ui_->window().shared_from_this());
     app_ = std::make_unique<TarvaneAppDelegate>(window);
     pellox::ui::Application::shared().setDelegate(app_.get());
+    // A quick engine would hand over before the loading screen's picture: it waits for it.
+    struct Hold {
+        std::promise<void> shown;
+        Hold() {
+            Cell_Load::setEngineStartedGate([gate = shown.get_future().share()] { gate.wait(); });
+        }
+        ~Hold() { release(); }
+        void release() {
+            if (released) return;
+            released = true;
+            shown.set_value();
+            Cell_Load::setEngineStartedGate(nullptr);
+        }
+        bool released = false;
+    } hold;
     if (!ok(app_->application_didFinishLaunchingWithOptions(), "App launched")) return false;
     ui_->settle();
     const auto first = app_->navigationController()->viewControllers();
     auto load = first.empty() ? nullptr : std::dynamic_pointer_cast<Cell_Load>(first.front());
     if (!ok(load != nullptr, "Loading screen first", stack()) || !picture("loading")) return false;
+    hold.release();
     if (!ok(ui_->waitUntil([&] { return load->IsEngineStartUpEnd(); }, kEngineStartMs), "Engine started")) return false;
     pellox::ui::NavigationController* nav = app_->navigationController();
     const auto mainMapBelow = [&] {

@@ -11,6 +11,7 @@ IconDownloadPool::~IconDownloadPool() {
         stopping_ = true;
         queue_.clear();
     }
+    cancel_ = true;
     wake_.notify_all();
     for (std::thread& t : threads_) t.join();
 }
@@ -43,6 +44,7 @@ void IconDownloadPool::work() {
         HttpRequest request;
         request.url = url;
         request.timeoutMs = timeoutMs_;
+        request.cancel = &cancel_;
         const HttpResponse reply = HttpClient::send(request);
         const bool ok = reply.received && reply.status == 200 && !reply.body.empty();
         if (ok) done_(row, reply.body);

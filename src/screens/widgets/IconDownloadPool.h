@@ -2,9 +2,10 @@
 // download per row at a time, the rest queued. The result goes to a callback on the
 // worker, which must not reach the list itself (the list may be gone by then): it hands
 // the bytes on, e.g. as an event to the main thread. Going away drops what is queued and
-// waits for the downloads under way (each bounded by its time-out).
+// stops the downloads under way.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -44,5 +45,6 @@ class IconDownloadPool {
     std::deque<std::pair<int, std::string>> queue_;
     std::set<int> rows_;
     bool stopping_ = false;
+    std::atomic<bool> cancel_{false};
     std::vector<std::thread> threads_;
 };

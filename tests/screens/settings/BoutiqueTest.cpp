@@ -3,6 +3,12 @@
 // while its icons still download.
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -21,6 +27,7 @@
 #include "screens/framework/UIEventSendAndBind.h"
 #include "screens/framework/UINavi.h"
 #include "screens/settings/Cell_QJNice.h"
+#include "screens/widgets/IconDownloadPool.h"
 #include "ui/UiHarness.h"
 #include "userdata/content/UIAppStoreManger.h"
 
@@ -185,9 +192,41 @@ TEST_F(BoutiqueTest, ReleasedWhileIconsDownload) {
     }
     navi_->popViewControllerAnimated(false);
     h->advance(ui::kNavigationTransitionMs + 50);
-    screen_.reset();  // joins the downloads under way; their results find no screen
+    screen_.reset();  // stops the downloads under way; their results find no screen
     h->settle();
     EXPECT_EQ(navi_->viewControllers().size(), 1u);
+}
+
+// A server that takes connections and never answers: the pool's end must stop the downloads
+// under way rather than wait out their time-out (here far beyond the test's own).
+TEST(IconDownloadPoolTest, GoingAwayStopsDownloadsThatWouldNeverEnd) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    ASSERT_EQ(0, ::bind(listener, reinterpret_cast<sockaddr*>(&at), size));
+    ASSERT_EQ(0, ::listen(listener, 8));
+    ASSERT_EQ(0, ::getsockname(listener, reinterpret_cast<sockaddr*>(&at), &size));
+    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(at.sin_port)) + "/icon.png";
+    std::atomic<int> done{0};
+    std::vector<int> accepted;
+    {
+        IconDownloadPool pool([&](int, std::string) { ++done; }, 2, 3600 * 1000L);
+        for (int row = 0; row < 4; ++row) EXPECT_TRUE(pool.fetch(row, url));
+        EXPECT_FALSE(pool.fetch(0, url)) << "one download per row at a time";
+        EXPECT_EQ(4, pool.pending());
+        // Both workers connected: their requests are under way.
+        for (int worker = 0; worker < 2; ++worker) {
+            pollfd ready{listener, POLLIN, 0};
+            ASSERT_EQ(1, ::poll(&ready, 1, 10000));
+            accepted.push_back(::accept(listener, nullptr, nullptr));
+        }
+    }
+    EXPECT_EQ(0, done.load());
+    for (int peer : accepted) ::close(peer);
+    ::close(listener);
 }
 
 }  // namespace
