@@ -114,6 +114,14 @@ def _answer(code, request, value, fault=None):
     return Reply(body=body, status=status, write=fault_write(fault, body))
 
 
+def _http_answer(code, request, value):
+    """_answer on a plain HTTP route, the connection's faults ("drop", "delay", "cut") included."""
+    fault = _take(request.context, code) or {}
+    reply = _answer(code, request, value, fault)
+    shape = fault if fault.get("fault") in ("drop", "delay", "cut") else None
+    return HttpReply(reply.body, status=reply.status, fault=shape)
+
+
 @service(MESSAGES)
 def push_messages(request):
     if not request.service_key_ok():
@@ -251,8 +259,7 @@ def app_page(request):
     pages = max(1, (len(apps) + per_page - 1) // per_page)
     value = {"pageinfo": {"per_page": per_page, "number": page, "num_pages": pages},
              "data": apps[(page - 1) * per_page:page * per_page]}
-    reply = _answer("appstore", request, value)
-    return HttpReply(reply.body, status=reply.status)
+    return _http_answer("appstore", request, value)
 
 
 @route("POST", r"/register/log/mobile/client(/[^/]+/[^/]+)?")
@@ -270,7 +277,4 @@ def log_password(request):
     if request.match.group(1) != request.context.service_key:
         return HttpReply(b"", status=403)
     digest = request.context.config.get("$LOGPASSWORDDIGEST", LOG_PASSWORD_DIGEST)
-    fault = _take(request.context, SETTINGS) or {}
-    reply = _answer(SETTINGS, request, {"LogPassword": digest}, fault)
-    shape = fault if fault.get("fault") in ("drop", "delay", "cut") else None
-    return HttpReply(reply.body, status=reply.status, fault=shape)
+    return _http_answer(SETTINGS, request, {"LogPassword": digest})
