@@ -314,10 +314,3 @@ std::shared_ptr<TableViewCell> Cell_Set_UserBase::formCell(const std::string& ti
     }
     return cell;
 }
-
-bool Cell_Set_UserBase::fitsLimit(const TextField& field, TextRange range, const std::string& replacement,
-                                  size_t most) {
-    if (replacement.empty()) return true;
-    const size_t length = static_cast<size_t>(pellox::ui::utf8Length(field.textValue()));
-    return (length < most || range.length > 0) && static_cast<size_t>(range.location) < most;
-}

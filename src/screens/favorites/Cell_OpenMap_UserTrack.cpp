@@ -1,0 +1,40 @@
+#include "screens/favorites/Cell_OpenMap_UserTrack.h"
+
+#include "guide/server/RGServer.h"
+#include "overlay/facade/MapInterface.h"
+#include "platform/ui/Button.h"
+#include "screens/map/MapTitledButton.h"
+
+using namespace pellox::ui;
+
+void Cell_OpenMap_UserTrack::init_MapType_MapMode(const std::string& trackInfoID, int mapType, int32_t mapMode) {
+    m_trackInfoID_ = trackInfoID;
+    m_iMapType = mapType;
+    m_iMapMode = mapMode;
+}
+
+void Cell_OpenMap_UserTrack::viewDidLoad() {
+    Cell_OpenMapBase::viewDidLoad();
+    View& root = *view();
+    addTitledButton(root, "returnBtn", Rect(4, 4, 50, 36), "返回", [this] { dealRetrunButter(); });
+    auto home = addTitledButton(root, "mapBtn", Rect(266, 4, 50, 36), "地图", [this] { OpenMap_Track_MaxReturnCell(); });
+    home->setAutoresizingMask(kFlexibleLeftMargin);
+    mapAreasChanged();
+}
+
+void Cell_OpenMap_UserTrack::fristInCell() {
+    Cell_OpenMapBase::fristInCell();
+    RGServer::drawTrackHistoryNodeList(m_trackInfoID_);
+}
+
+void Cell_OpenMap_UserTrack::notFirstInCell() {
+    Cell_OpenMapBase::notFirstInCell();
+    RGServer::drawTrackHistoryNodeList(m_trackInfoID_);
+    MapInterface::deleteAnimate();
+    restoreMapView();
+}
+
+void Cell_OpenMap_UserTrack::viewDidDisappear(bool animated) {
+    Cell_OpenMapBase::viewDidDisappear(animated);
+    RGServer::deleTrackHistoryNodeListGraphData();
+}
