@@ -75,6 +75,14 @@ void Cell_OpenMap_UserData::fristInCell() {
     m_iViewScale = kShowScale;
     m_iMapMode = kNorthUp;
     MapInterface::setCenterCoordinate_MapScale_mapAzimuth_animated(m_geo_, kShowScale, kNorthUp, false);
+    // Handing the map over to this screen closes any bubble: the first one opens once it has.
+    m_openOnAppear = true;
+}
+
+void Cell_OpenMap_UserData::viewDidAppear(bool animated) {
+    Cell_OpenMapBase::viewDidAppear(animated);
+    if (!m_openOnAppear) return;
+    m_openOnAppear = false;
     showCurPoi(false);
 }
 

@@ -25,6 +25,7 @@ class Cell_OpenMap_UserData : public Cell_OpenMapBase {
 
     void viewDidLoad() override;
     void viewDidUnload() override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     void initSetDelegate() override;
@@ -54,6 +55,7 @@ class Cell_OpenMap_UserData : public Cell_OpenMapBase {
     int serviceKind() const;
 
     GeoLocation m_geo_;
+    bool m_openOnAppear = false;
     std::shared_ptr<pellox::ui::Button> m_last;
     std::shared_ptr<pellox::ui::Button> m_next;
 };
