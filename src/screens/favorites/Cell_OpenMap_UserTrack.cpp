@@ -2,10 +2,6 @@
 
 #include "guide/server/RGServer.h"
 #include "overlay/facade/MapInterface.h"
-#include "platform/ui/Button.h"
-#include "screens/map/MapTitledButton.h"
-
-using namespace pellox::ui;
 
 void Cell_OpenMap_UserTrack::init_MapType_MapMode(const std::string& trackInfoID, int mapType, int32_t mapMode) {
     m_trackInfoID_ = trackInfoID;
@@ -15,11 +11,7 @@ void Cell_OpenMap_UserTrack::init_MapType_MapMode(const std::string& trackInfoID
 
 void Cell_OpenMap_UserTrack::viewDidLoad() {
     Cell_OpenMapBase::viewDidLoad();
-    View& root = *view();
-    addTitledButton(root, "returnBtn", Rect(4, 4, 50, 36), "返回", [this] { dealRetrunButter(); });
-    auto home = addTitledButton(root, "mapBtn", Rect(266, 4, 50, 36), "地图", [this] { OpenMap_Track_MaxReturnCell(); });
-    home->setAutoresizingMask(kFlexibleLeftMargin);
-    mapAreasChanged();
+    addTopButtons([this] { dealRetrunButter(); }, [this] { OpenMap_Track_MaxReturnCell(); });
 }
 
 void Cell_OpenMap_UserTrack::fristInCell() {

@@ -1,14 +1,11 @@
 #include "screens/favorites/Cell_Set_CollectionEye.h"
 
-#include "platform/ui/Application.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
 #include "screens/favorites/Cell_Set_Speedofeye.h"
 #include "screens/favorites/EeyeTypes.h"
 #include "screens/favorites/UserDataEditing.h"
-#include "screens/search/SearchScreenParts.h"
 
 using namespace pellox::ui;
 
@@ -33,21 +30,12 @@ void Cell_Set_CollectionEye::initwithData_operate(const userEeyeInfo& eye, int o
 void Cell_Set_CollectionEye::viewDidLoad() {
     Cell_Set_Base::viewDidLoad();
     View& root = *view();
-    root.setBackgroundColor(Color::rgb(0xF2F2F2));
     const char* title = m_op == kAdd ? "收藏电子眼" : m_op == kEdit ? "编辑电子眼" : "";
-    m_naviItem = searchui::addTitleBar(root, title, [this] { dealReturn(); }).item;
-    auto save = searchui::addButton(root, "saveBtn", 103, "保存", Rect(root.bounds().size.width - 55, 7, 50, 30),
-                                    [this] { savetext(); });
-    save->setAutoresizingMask(kFlexibleLeftMargin);
+    m_naviItem = favorites::addEditorBar(root, title, [this] { dealReturn(); }, [this] { savetext(); });
     m_bIsChangFileText_ = false;
     m_nameEntry = kDefaultName;
     *m_a = favorites::eeyeTypeIndex(m_info_.code, m_info_.speed);
-    m_tableView_ = std::make_shared<TableView>(searchui::belowBar(root), TableViewStyle::Grouped);
-    m_tableView_->setName("m_tableView");
-    m_tableView_->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
-    m_tableView_->setDataSource(this);
-    m_tableView_->setDelegate(this);
-    root.addSubview(m_tableView_);
+    m_tableView_ = favorites::addFormTable(root, this, this);
 }
 
 void Cell_Set_CollectionEye::fristInCell() {
@@ -111,17 +99,7 @@ std::shared_ptr<TableViewCell> Cell_Set_CollectionEye::tableView_cellForRowAtInd
         cell->contentView()->addSubview(m_eyenameTextField);
         return cell;
     }
-    auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Value1, "type");
-    cell->setName("typeRow");
-    cell->setSelectionStyle(TableViewCellSelectionStyle::None);
-    cell->textLabel()->setText("类型");
-    cell->textLabel()->setFont(Font::systemFont(15));
-    cell->textLabel()->setTextColor(blackColor());
-    cell->detailTextLabel()->setText(caption);
-    cell->detailTextLabel()->setFont(Font::systemFont(15));
-    cell->detailTextLabel()->setTextColor(favorites::kEntryColour);
-    cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
-    return cell;
+    return favorites::choiceRow("typeRow", "类型", caption);
 }
 
 void Cell_Set_CollectionEye::pushTypePicker() {

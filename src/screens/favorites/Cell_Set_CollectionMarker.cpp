@@ -1,7 +1,6 @@
 #include "screens/favorites/Cell_Set_CollectionMarker.h"
 
 #include "engine/geo/SysFlags.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
 #include "screens/favorites/Cell_CollectionGroupSelect.h"
@@ -38,16 +37,7 @@ void Cell_Set_CollectionMarker::notFirstInCell() {
 
 std::shared_ptr<TableViewCell> Cell_Set_CollectionMarker::extraRow(TableView&, int row) {
     if (row != kGroupRow) return nullptr;
-    auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Value1, "group");
-    cell->setName("groupRow");
-    cell->textLabel()->setText(m_arrSection1Titles()[kGroupRow]);
-    cell->textLabel()->setFont(Font::systemFont(15));
-    cell->textLabel()->setTextColor(blackColor());
-    cell->detailTextLabel()->setText(m_name_);
-    cell->detailTextLabel()->setFont(Font::systemFont(15));
-    cell->detailTextLabel()->setTextColor(favorites::kEntryColour);
-    cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
-    return cell;
+    return favorites::choiceRow("groupRow", m_arrSection1Titles()[kGroupRow], m_name_);
 }
 
 double Cell_Set_CollectionMarker::commentOffset() const { return Sys_IsIPhone5() ? 140 : 200; }

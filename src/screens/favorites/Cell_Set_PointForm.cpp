@@ -1,12 +1,10 @@
 #include "screens/favorites/Cell_Set_PointForm.h"
 
 #include "engine/geo/SysFlags.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
 #include "screens/favorites/UserDataEditing.h"
-#include "screens/search/SearchScreenParts.h"
 #include "userdata/store/UserPointRecord.h"
 
 using namespace pellox::ui;
@@ -33,19 +31,9 @@ Cell_Set_PointForm::~Cell_Set_PointForm() {
 void Cell_Set_PointForm::viewDidLoad() {
     Cell_Set_Base::viewDidLoad();
     View& root = *view();
-    root.setBackgroundColor(Color::rgb(0xF2F2F2));
-    searchui::TitleBar bar = searchui::addTitleBar(root, formTitle(), [this] { dealReturn(); });
-    m_naviItem = bar.item;
-    m_saveBtn = searchui::addButton(root, "saveBtn", 103, "保存", Rect(root.bounds().size.width - 55, 7, 50, 30),
-                                    [this] { savetext(); });
-    m_saveBtn->setAutoresizingMask(kFlexibleLeftMargin);
+    m_naviItem = favorites::addEditorBar(root, formTitle(), [this] { dealReturn(); }, [this] { savetext(); });
     m_titles = sectionTitles();
-    m_tableView_ = std::make_shared<TableView>(searchui::belowBar(root), TableViewStyle::Grouped);
-    m_tableView_->setName("m_tableView");
-    m_tableView_->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
-    m_tableView_->setDataSource(this);
-    m_tableView_->setDelegate(this);
-    root.addSubview(m_tableView_);
+    m_tableView_ = favorites::addFormTable(root, this, this);
 
     const double width = m_tableView_->bounds().size.width;
     m_textViewComment = std::make_shared<TextView>(Rect(5, 5, width - 10, 150));

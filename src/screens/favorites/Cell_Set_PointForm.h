@@ -15,7 +15,6 @@
 #include "screens/framework/CellFamilies.h"
 
 namespace pellox::ui {
-class Button;
 class NavigationItem;
 class TableView;
 }  // namespace pellox::ui
@@ -100,6 +99,5 @@ class Cell_Set_PointForm : public Cell_Set_Base,
     std::vector<std::string> m_titles;
     std::array<std::shared_ptr<pellox::ui::TextField>, 3> m_fields;
     std::shared_ptr<pellox::ui::TextView> m_textViewComment;
-    std::shared_ptr<pellox::ui::Button> m_saveBtn;
     bool m_filled = false;
 };

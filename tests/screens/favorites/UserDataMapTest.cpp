@@ -97,7 +97,7 @@ TEST_F(UserDataMapTest, TheButtonsFollowTheRecordsPlaceAndTheDetailComesBackEdit
     EXPECT_FALSE(map->NextButton()->isEnabled());
 }
 
-TEST_F(UserDataMapTest, AListOfOneDisablesBothAndAnUnknownKindShowsNothing) {
+TEST_F(UserDataMapTest, AListOfOneDisablesBothAnUnknownKindShowsNothingAndTheBubbleDelegateGoesWithTheScreen) {
     storeMark("唯一", kHome, 0);
     struct Case {
         int externType;
@@ -114,6 +114,13 @@ TEST_F(UserDataMapTest, AListOfOneDisablesBothAndAnUnknownKindShowsNothing) {
         navi_->popViewControllerAnimated(false);
         wait();
     }
+    // The bubble service no longer answers to a screen that is gone.
+    ui::ViewController* bottom = top();
+    BMKUserDataOverlay bubble;
+    bubble.setUlIconKind(kUserOpenedIconKind);
+    UserDataOpenMap::Instance().onPopupOverlayMid(&bubble);
+    wait();
+    EXPECT_EQ(top(), bottom);
 }
 
 TEST_F(UserDataMapTest, AStoredTrackIsDrawnOnlyWhileItsScreenShows) {

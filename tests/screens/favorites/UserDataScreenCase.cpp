@@ -108,6 +108,7 @@ UserDataCollectInf UserDataScreenCase::storeMark(const std::string& name, int32_
     m.time = std::to_string(1700000000 + dx);
     m.state = UserDataSyncState::New;
     EXPECT_TRUE(UserDataMarkIF::InsertUserData(m));
+    EXPECT_FALSE(m.infoID.empty()) << "the id it was stored under";
     return m;
 }
 
