@@ -1,9 +1,12 @@
 // The mark, camera and destination editors: keeping a place as a mark once, edits that
 // keep the group and the sync state of a record never sent, the camera's default name
-// following its kind, the fields' limits, and a store that refuses the write.
+// following its kind and warned of by guidance, the fields' limits, and a store that
+// refuses the write.
 #include <gtest/gtest.h>
 
+#include "EeyeDrive.h"
 #include "UserDataScreenCase.h"
+#include "guide/eeye/RG_EeyeDataManage.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/table/TableView.h"
@@ -176,6 +179,25 @@ TEST_F(UserDataEditorsTest, TheCameraNameFollowsItsKindUntilTheUserEditsIt) {
     EXPECT_EQ(saved.category, "eeye");
     EXPECT_FLOAT_EQ(saved.dir, -1.0f);
     EXPECT_EQ(saved.state, UserDataSyncState::New);
+
+    // Route guidance reads it and warns of it on a drive north past it.
+    {
+        RG_Eeye guidance(folder_.file(RG_EeyeDataManage::kFileName));
+        eeyetest::WarningLog log;
+        guidance.getEeyeBaseInfo();
+        guidance.setGuideHost(&log);
+        guidance.setMatchModeReaderForTest([] { return 0; });
+        guidance.getUserDataFromeEDB();
+        for (int d = 600; d >= -300; d -= 20) {
+            const UFOPlainInfo ufo = eeyetest::vehicle(eeyetest::moved(saved.stPos, d >= 0 ? 180 : 0, std::abs(d)),
+                                                       0, 15.0f, 1);
+            ASSERT_EQ(0, guidance.guideEntry_guideFlag(&ufo, true));
+        }
+        const std::vector<std::string> prompts = log.prompts();
+        ASSERT_FALSE(prompts.empty());
+        EXPECT_NE(prompts.front().find("您添加的超速照相,限速60公里"), std::string::npos) << prompts.front();
+        guidance.joinDownload();
+    }
 
     // A name of the user's own stays whatever the kind; an edit never renames.
     for (const int op : {Cell_Set_CollectionEye::kAdd, Cell_Set_CollectionEye::kEdit}) {
