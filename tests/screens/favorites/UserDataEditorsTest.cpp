@@ -158,6 +158,8 @@ TEST_F(UserDataEditorsTest, TheCameraNameFollowsItsKindUntilTheUserEditsIt) {
             }
         }
         EXPECT_EQ(checked, 1);
+        expectNoConflicts();
+        picture("favorites-camera-kinds");
         ASSERT_TRUE(h->tapRow(*picker->m_tableView(), ui::IndexPath{0, index - 1}));
         wait();
         ASSERT_EQ(top(), editor.get());
