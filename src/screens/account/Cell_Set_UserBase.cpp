@@ -17,7 +17,6 @@
 #include "platform/ui/controls/NavigationItem.h"
 #include "platform/ui/table/TableViewCell.h"
 #include "platform/ui/text/TextField.h"
-#include "platform/ui/text/Utf8.h"
 #include "screens/framework/CellFactory.h"
 #include "search/codetables/UICityCode.h"
 #include "userdata/account/LoginUserInfo.h"

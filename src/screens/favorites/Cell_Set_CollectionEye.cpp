@@ -17,10 +17,9 @@ Cell_Set_CollectionEye::~Cell_Set_CollectionEye() {
     if (m_eyenameTextField) m_eyenameTextField->setDelegate(nullptr);
 }
 
-Cell_Set_CollectionEye::Type Cell_Set_CollectionEye::typeAt(int index) {
-    const favorites::EeyeType& t = favorites::eeyeType(index);
-    return {t.code, t.speed};
-}
+int32_t Cell_Set_CollectionEye::returnCode(int index0) { return favorites::eeyeType(index0 + 1).code; }
+
+int32_t Cell_Set_CollectionEye::returnSpeed(int index0) { return favorites::eeyeType(index0 + 1).speed; }
 
 void Cell_Set_CollectionEye::initwithData_operate(const userEeyeInfo& eye, int operation) {
     m_info_ = eye;

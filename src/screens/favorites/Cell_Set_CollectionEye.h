@@ -40,8 +40,9 @@ class Cell_Set_CollectionEye : public Cell_Set_Base,
 
     void savetext();
     void dealReturn() { returnLastCell(true); }
-    static int32_t returnCode(int index0) { return typeAt(index0 + 1).code; }
-    static int32_t returnSpeed(int index0) { return typeAt(index0 + 1).speed; }
+    // Code and speed of the kind at index0 (0 to 12).
+    static int32_t returnCode(int index0);
+    static int32_t returnSpeed(int index0);
 
     int tableView_numberOfRowsInSection(pellox::ui::TableView& table, int section) override;
     std::shared_ptr<pellox::ui::TableViewCell> tableView_cellForRowAtIndexPath(pellox::ui::TableView& table,
@@ -61,11 +62,6 @@ class Cell_Set_CollectionEye : public Cell_Set_Base,
     pellox::ui::TableView* m_tableView() const { return m_tableView_.get(); }
 
   private:
-    struct Type {
-        int32_t code;
-        int32_t speed;
-    };
-    static Type typeAt(int index);
     void pushTypePicker();
 
     userEeyeInfo m_info_;
