@@ -81,6 +81,8 @@ class AppTour {
     // The favourites from the destination sheet: today's destinations and the marks.
     bool favorites();
     bool collection();
+    bool keepPlaceAsMark();
+    bool markOnItsMap();
     // A long press naming the place, and a mark stored there drawn on its layer.
     bool placesOnTheMap();
     // 我的 → the user centre → registration → signed up and logged in.

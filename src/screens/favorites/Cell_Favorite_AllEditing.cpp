@@ -7,6 +7,7 @@
 #include "platform/ui/Button.h"
 #include "screens/favorites/Cell_Favorite_All.h"
 #include "screens/favorites/FavoriteRows.h"
+#include "screens/favorites/UserDataEditing.h"
 #include "screens/search/SearchScreenParts.h"
 #include "screens/widgets/Actor_TextField_Dialog.h"
 #include "userdata/account/LoginUserInfo.h"
@@ -214,7 +215,7 @@ void Cell_Favorite_All::answerName(int kind) {
         if (row < 0 || row >= static_cast<int>(m_TrackData.size())) return;
         userTrackInfo track = m_TrackData[row];
         track.name = name;
-        track.state = (track.state & 0x11) == 0x10 ? UserDataSyncState::New : UserDataSyncState::Changed;
+        track.state = favorites::editedState(track.state);
         editButton()->setEnabled(true);
         if (UserDataTrackIF::UpdateUserData(track)) toast("修改成功");
         GetTrackData(m_TrackGroupNum);
