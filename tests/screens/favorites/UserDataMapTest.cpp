@@ -44,7 +44,9 @@ TEST_F(UserDataMapTest, TheButtonsFollowTheRecordsPlaceAndTheDetailComesBackEdit
     };
     for (const Step& s : {Step{nullptr, false, true}, Step{"NextButton", true, true}, Step{"NextButton", true, false},
                           Step{"LastButtoon", true, true}}) {
-        if (s.button) ASSERT_TRUE(h->tap(*h->findByName(s.button)));
+        if (s.button) {
+            ASSERT_TRUE(h->tap(*h->findByName(s.button)));
+        }
         h->settle();
         SCOPED_TRACE(map->m_iCurIndex);
         EXPECT_EQ(map->LastButtoon()->isEnabled(), s.last);
