@@ -199,6 +199,20 @@ bool AppTour::picture(const std::string& state) {
     return true;
 }
 
+bool AppTour::closePager(const std::string& when) {
+    // The close button is on the last page, which the pager may not hold yet.
+    for (int page = 0; page < 8; ++page) {
+        ui_->window().layoutPending();
+        if (View* close = ui_->findByName("closeButton")) {
+            View* hit = ui_->window().hitTest(ui_->centerOf(*close));
+            if (hit && hit->isDescendantOfView(close)) break;
+        }
+        ui_->swipe({280, 240}, {40, 240});
+        ui_->advance(kTransitionMs);
+    }
+    return tapNamed("closeButton", when);
+}
+
 // --- step 1 ----------------------------------------------------------------------------
 
 bool AppTour::launch() {
@@ -241,18 +255,7 @@ bool AppTour::launch() {
     load.reset();
 
     if (dynamic_cast<Cell_Spectaular_Study*>(top())) {
-        if (!picture("tutorial")) return false;
-        // The close button is on the last page.
-        for (int page = 0; page < 8; ++page) {
-            View* close = need("closeButton", "tutorial");
-            if (!close) return false;
-            ui_->window().layoutPending();
-            View* hit = ui_->window().hitTest(ui_->centerOf(*close));
-            if (hit && hit->isDescendantOfView(close)) break;
-            ui_->swipe({280, 240}, {40, 240});
-            ui_->advance(kTransitionMs);
-        }
-        if (!tapNamed("closeButton", "tutorial")) return false;
+        if (!picture("tutorial") || !closePager("tutorial")) return false;
         if (!transitionDone("Cell_Map_FU_Normal", "tutorial closed") || !ok(true, "Tutorial closed", stack()))
             return false;
     } else {

@@ -66,6 +66,9 @@ class AppTour {
     bool openFromMore(int section, int row, const std::string& screenClass, const std::string& when);
     bool leaveMoreMenu(const std::string& when);
     bool moreHelpAndAbout();
+    bool boutique();
+    // Swipes a pager of pictures to its last page and taps its closing control.
+    bool closePager(const std::string& when);
     // A bus line by name, its detail and one stop on the bus map; back on the main map.
     bool busLineTrip();
     bool findPlace(const std::string& keyword);

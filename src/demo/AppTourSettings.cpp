@@ -1,13 +1,14 @@
 // The settings step of the tour, all from the toolbar's 更多: the dark map switched on in
 // the settings screen (and seen on the main map after leaving), then off again; the
-// toolbox's distance measure with three taps on the map; then the more menu itself, help
-// with the contact details and the about screen.
+// toolbox's distance measure with three taps on the map; then the more menu itself, the
+// app boutique, help with the contact details, the introduction pages and the about screen.
 #include "demo/AppTour.h"
 #include "overlay/facade/MapInterface.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/table/TableView.h"
 #include "screens/framework/Cell.h"
+#include "screens/settings/Cell_QJNice.h"
 #include "screens/settings/Cell_Set_DistanceMeasure.h"
 #include "screens/settings/Cell_Set_Help.h"
 #include "screens/settings/Cell_Set_MoreSett.h"
@@ -75,13 +76,17 @@ bool AppTour::settingsAndTools() {
 }
 
 bool AppTour::moreHelpAndAbout() {
+    if (!dynamic_cast<Cell_Set_MoreSett*>(top()) || !picture("more-menu")) return fail("no more menu");
+    if (!boutique()) return false;
     auto* menu = dynamic_cast<Cell_Set_MoreSett*>(top());
-    if (!menu || !picture("more-menu")) return fail("no more menu");
-    if (!ui_->tapRow(*menu->tableView(), {2, 1}) || !transitionDone("Cell_Set_Help", "help")) return false;
+    if (!menu || !ui_->tapRow(*menu->tableView(), {2, 1}) || !transitionDone("Cell_Set_Help", "help")) return false;
     auto* help = dynamic_cast<Cell_Set_Help*>(top());
     if (!ok(help && !help->m_section2Contexts.empty() && ui_->findByText(help->m_section2Contexts[3]) != nullptr,
             "Help shows the contact details", help ? help->m_section2Contexts[3] : std::string()) ||
         !picture("help"))
+        return false;
+    if (!ui_->tapRow(*help->tableView(), {0, 1}) || !transitionDone("Cell_Spectaular_Recipe", "introduction") ||
+        !picture("introduction") || !closePager("introduction") || !transitionDone("Cell_Set_Help", "back in help"))
         return false;
     if (!ui_->tapRow(*help->tableView(), {2, 1}) || !transitionDone("Cell_SysSetting_Abount", "about") ||
         !picture("about"))
@@ -89,4 +94,19 @@ bool AppTour::moreHelpAndAbout() {
     if (!tapNamed("returnBtn", "about") || !transitionDone("Cell_Set_Help", "back in help")) return false;
     if (!tapNamed("returnBtn", "help") || !transitionDone("Cell_Set_MoreSett", "back in the more menu")) return false;
     return leaveMoreMenu("more menu");
+}
+
+bool AppTour::boutique() {
+    auto* menu = dynamic_cast<Cell_Set_MoreSett*>(top());
+    if (!menu || !ui_->tapRow(*menu->tableView(), {1, 2}) || !transitionDone("Cell_QJNice", "boutique")) return false;
+    auto* screen = dynamic_cast<Cell_QJNice*>(top());
+    if (!screen) return fail("boutique: not on top");
+    if (!until([&] { return !screen->entries().empty() && screen->iconsPending() == 0; }, 10000,
+               "the boutique's apps and their icons"))
+        return false;
+    ui_->settle();
+    if (!ok(true, "The boutique lists the recommended apps", std::to_string(screen->entries().size()) + " apps") ||
+        !picture("boutique"))
+        return false;
+    return tapNamed("returnBtn", "boutique") && transitionDone("Cell_Set_MoreSett", "back in the more menu");
 }

@@ -26,19 +26,23 @@ def _png(width, height, colour, stripe):
 
 def _icon_png(size, colour):
     """An app icon: a rounded square of the colour, darker towards the bottom, with a
-    white ring and a dot of the colour in the middle."""
-    radius, middle = size * 0.2, (size - 1) / 2
+    white ring and a dot of the colour in the middle; edges smoothed by 2 x 2 samples."""
+    radius, middle = size * 0.2, size / 2
 
-    def pixel(x, y):
-        cx = min(max(x, radius), size - 1 - radius)
-        cy = min(max(y, radius), size - 1 - radius)
+    def sample(x, y):
+        cx = min(max(x, radius), size - radius)
+        cy = min(max(y, radius), size - radius)
         if (x - cx) ** 2 + (y - cy) ** 2 > radius ** 2:
             return (255, 255, 255)
         d = math.hypot(x - middle, y - middle)
         if size * 0.18 <= d <= size * 0.3:
             return (255, 255, 255)
         shade = 1.0 - 0.3 * y / size
-        return tuple(int(c * shade) for c in colour)
+        return tuple(c * shade for c in colour)
+
+    def pixel(x, y):
+        samples = [sample(x + dx, y + dy) for dx in (0.25, 0.75) for dy in (0.25, 0.75)]
+        return tuple(int(sum(s[i] for s in samples) / 4 + 0.5) for i in range(3))
 
     return _encode(size, size, pixel)
 
@@ -134,7 +138,7 @@ def write(out):
         if n == DEAD_ICON_APP:
             continue
         with open(os.path.join(out, "content", app["icon"]), "wb") as f:
-            f.write(_icon_png(57, ((n * 37) % 200 + 40, (n * 91) % 200 + 40, (n * 53) % 200 + 40)))
+            f.write(_icon_png(114, ((n * 37) % 200 + 40, (n * 91) % 200 + 40, (n * 53) % 200 + 40)))
     tmp = os.path.join(out, "content.json.tmp")
     with open(tmp, "w", encoding="utf-8") as f:
         json.dump(data, f, ensure_ascii=False, separators=(",", ":"))
