@@ -1,9 +1,7 @@
 #include "screens/favorites/Cell_Src_UserData_ParticularInfo.h"
 
-#include <cmath>
-#include <ctime>
-
 #include "engine/text/NumberText.h"
+#include "screens/favorites/FavoriteRows.h"
 #include "userdata/store/StoreCommon.h"
 #include "userdata/store/UserDataEeyeCache.h"
 #include "userdata/store/UserDataHistoryDestManger.h"
@@ -15,15 +13,10 @@ namespace {
 
 const Color kBackground{0.797f, 0.828f, 0.859f, 1.0f};
 
-// A store time (seconds since 1970) as local "yyyy-MM-dd HH:mm:ss"; now for a missing one.
+// A store time as the favourites show it; now for a missing one.
 std::string shownTime(const std::string& seconds) {
-    double value = pellox::text::readNumber(seconds).value_or(0.0);
-    if (value <= 1) value = userstore::nowSeconds();
-    const std::time_t t = static_cast<std::time_t>(std::floor(value));
-    std::tm local{};
-    char out[32] = {};
-    if (!localtime_r(&t, &local) || !std::strftime(out, sizeof out, "%Y-%m-%d %H:%M:%S", &local)) return {};
-    return out;
+    const double value = pellox::text::readNumber(seconds).value_or(0.0);
+    return favoriterows::timeText(value <= 1 ? userstore::secondsText(userstore::nowSeconds()) : seconds);
 }
 
 template <typename Record>
