@@ -84,6 +84,8 @@ class AppTour {
     // The favourites from the destination sheet: today's destinations and the marks.
     bool favorites();
     bool collection();
+    // The favourites from the main map's 目的地 sheet.
+    bool openFavourites(const std::string& when);
     bool keepPlaceAsMark();
     bool markOnItsMap();
     // A long press naming the place, and a mark stored there drawn on its layer.
@@ -122,6 +124,7 @@ class AppTour {
     void observeDrive();
 
     static constexpr int64_t kRouteUiMs = 30000;  // a route planned, on the clock
+    static constexpr int64_t kBubbleGrowMs = 500;  // a map bubble's opening
     // The longest the engine's threads may take for one condition of the tour, however
     // loaded the machine: a bound, never a pause.
     static constexpr int kThreadsMs = 60000;

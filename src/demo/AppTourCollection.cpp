@@ -1,26 +1,30 @@
 // The tour's collection: the favourites opened again from the main map, their 总览 button,
-// the whole collection with its destination groups, and back to the map.
+// the whole collection with its destination groups, the destination on its map, and back
+// to the map.
 #include "demo/AppTour.h"
 #include "demo/DemoSteps.h"
-#include "platform/ui/ModalPanel.h"
 #include "platform/ui/UiDriver.h"
 
 bool AppTour::collection() {
     step_ = 6;
     demo::say("Step 6: the whole collection from the favourites' 总览");
-    pellox::ui::View* item = ui_->findByText("目的地");
-    if (!onTop("Cell_Map_FU_Normal", "collection") || !item || !tapView(*item, "目的地"))
-        return fail("main map: no 目的地 on the toolbar");
-    pellox::ui::ModalPanel* sheet = ui_->topPanel();
-    int choice = -1;
-    for (int i = 0; sheet && i < sheet->numberOfButtons(); ++i)
-        if (sheet->buttonTitleAtIndex(i) == "使用我的收藏") choice = i;
-    if (choice < 0 || !ui_->answer(choice) || !transitionDone("Cell_Favorite_All", "collection"))
-        return fail("destination sheet: no way to the favourites");
+    if (!openFavourites("collection")) return false;
     if (!tapNamed("collectionButton", "favourites") || !transitionDone("Cell_Set_Collection_All", "总览"))
         return false;
     if (!ok(ui_->findByText(placeName_) != nullptr, "The destination driven to is in the open group", placeName_) ||
         !ok(ui_->tapConflicts().empty(), "Collection controls clear") || !picture("collection"))
+        return false;
+    // The destination's row opens it on the map of the user's records.
+    pellox::ui::View* row = ui_->findByText(placeName_);
+    if (!row || !tapView(*row, "collection: " + placeName_) ||
+        !transitionDone("Cell_OpenMap_UserData", "the destination on its map") ||
+        !mapDrawn("the destination on its map"))
+        return false;
+    ui_->advance(kBubbleGrowMs);
+    if (!ok(ui_->findByText(placeName_) != nullptr, "The destination's bubble names " + placeName_) ||
+        !picture("collection-map"))
+        return false;
+    if (!tapNamed("returnBtn", "the destination's map") || !transitionDone("Cell_Set_Collection_All", "back"))
         return false;
     return tapNamed("returnBtn", "collection") && transitionDone("Cell_Favorite_All", "collection left") &&
            tapNamed("returnBtn", "favourites") && transitionDone("Cell_Map_FU_Normal", "favourites left");

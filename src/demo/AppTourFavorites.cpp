@@ -25,7 +25,6 @@
 namespace {
 
 constexpr int32_t kMarkScale = 200;
-constexpr int64_t kBubbleGrowMs = 500;
 
 }  // namespace
 
@@ -90,20 +89,24 @@ bool AppTour::markOnItsMap() {
            tapNamed("returnBtn", "the mark's map") && transitionDone("Cell_Favorite_All", "the mark's map left");
 }
 
+bool AppTour::openFavourites(const std::string& when) {
+    pellox::ui::View* item = ui_->findByText("目的地");
+    if (!onTop("Cell_Map_FU_Normal", when) || !item || !tapView(*item, "目的地"))
+        return fail(when + ": no 目的地 on the main map's toolbar");
+    pellox::ui::ModalPanel* sheet = ui_->topPanel();
+    int choice = -1;
+    for (int i = 0; sheet && i < sheet->numberOfButtons(); ++i)
+        if (sheet->buttonTitleAtIndex(i) == "使用我的收藏") choice = i;
+    if (choice < 0 || !ui_->answer(choice)) return fail(when + ": the destination sheet has no 使用我的收藏");
+    return transitionDone("Cell_Favorite_All", when);
+}
+
 bool AppTour::favorites() {
     step_ = 6;
     demo::say("Step 6: a place kept as a mark, then the favourites from the main map's 目的地 sheet");
     if (!onTop("Cell_Map_FU_Normal", "favourites")) return false;
     if (!keepPlaceAsMark()) return false;
-    pellox::ui::View* item = ui_->findByText("目的地");
-    if (!item) return fail("main map: no 目的地 on the toolbar");
-    if (!tapView(*item, "目的地")) return false;
-    pellox::ui::ModalPanel* sheet = ui_->topPanel();
-    int choice = -1;
-    for (int i = 0; sheet && i < sheet->numberOfButtons(); ++i)
-        if (sheet->buttonTitleAtIndex(i) == "使用我的收藏") choice = i;
-    if (choice < 0 || !ui_->answer(choice)) return fail("destination sheet: no 使用我的收藏");
-    if (!transitionDone("Cell_Favorite_All", "favourites")) return false;
+    if (!openFavourites("favourites")) return false;
     auto* favourites = dynamic_cast<Cell_Favorite_All*>(top());
     SectionTableCell* today = favourites->tableOfPage(0)->showingCellAt(0, -1);
     if (!today || !tapView(*today->backButton(), "favourites: 今天")) return fail("favourites: no group 今天");

@@ -119,7 +119,7 @@ void tourShowsEachStep(const char* name) {
     EXPECT_TRUE(mapDrawn(shots["01-distance-measure"]));
     for (const char* picture : {"01-more-menu", "01-boutique", "01-help", "01-introduction", "01-about"}) EXPECT_EQ(shots.count(picture), 1u) << picture;
     for (const char* picture : {"06-mark-editor", "06-favorites-destinations", "06-favorites-marks", "06-mark-map",
-                                "06-mark-details", "06-collection"})
+                                "06-mark-details", "06-collection", "06-collection-map"})
         EXPECT_EQ(shots.count(picture), 1u) << picture;
     EXPECT_EQ(shots.count("09-details"), 1u) << "the found place's details";
     // The bubble stands dark over the place, which the map centres.

@@ -1,5 +1,11 @@
 #include "screens/favorites/Cell_Set_Collection_All.h"
 
+#include "screens/favorites/Cell_OpenMap_UserData.h"
+#include "screens/favorites/Cell_OpenMap_UserTrack.h"
+#include "screens/favorites/Cell_Set_CollectionEye.h"
+#include "screens/favorites/Cell_Set_CollectionMarker.h"
+#include "screens/favorites/Cell_Set_EditDestination.h"
+
 #include <ctime>
 
 #include "engine/geo/SysFlags.h"
@@ -235,7 +241,8 @@ void Cell_Set_Collection_All::viewWillAppear(bool animated) {
         m_bTrackComeFromOpenMap = false;
     }
     setEditBtnState();
-    // The user-data map screens' remembered record is cleared here once they exist.
+    Cell_OpenMap_UserData::clearCurIndex();
+    Cell_OpenMap_UserTrack::clearCurIndex();
 }
 
 void Cell_Set_Collection_All::viewDidUnload() {
@@ -505,37 +512,90 @@ std::shared_ptr<TableViewCell> Cell_Set_Collection_All::getChildCell_subTableVie
 // ---- taps ----
 
 void Cell_Set_Collection_All::childrenResponse_subTableView_didGroupSelectRowAtIndexPath_didChildrenSelectRowAtIndexPath(
-    List& list, TableView&, const IndexPath&, const IndexPath&) {
-    // The record's index, kind and place go with the user-data map screens once they take them.
+    List& list, TableView&, const IndexPath& groupPath, const IndexPath& childPath) {
+    const int group = groupPath.row, row = childPath.row;
+    const int mapType = Cell_OpenMap_UserData::kMapTypeUserData;
+    auto map = CellBase::create<Cell_OpenMap_UserData>();
     switch (pageOf(list)) {
-        case 0: pushCellNamed_animated("Cell_OpenMap_UserData", true); break;
-        case 1:
-        case 2:
+        case 0: {
+            const auto* d = recordAt(m_pHistoryDestinationData, group, row);
+            if (!d) return;
+            map->init_MapType_ExternType_Geo((*m_pHistoryDestinationData)[group].places[row], mapType,
+                                             Cell_OpenMap_UserData::externType(Cell_OpenMap_UserData::kKindHistoryDest, 0),
+                                             d->stPos);
+            break;
+        }
+        case 1: {
+            if (group < 0 || group >= static_cast<int>(m_UserMark_Info.size()) || row < 0 ||
+                row >= static_cast<int>(m_UserMark_Info[group].marks.size()))
+                return;
+            const FavoriteMarkGroup& g = m_UserMark_Info[group];
+            map->init_MapType_ExternType_Geo(
+                row, mapType, Cell_OpenMap_UserData::externType(Cell_OpenMap_UserData::kKindMark, g.type & 0xFFFF),
+                g.marks[row].stPos);
             m_bUserMarkComeFromOpenmapCell = true;
-            pushCellNamed_animated("Cell_OpenMap_UserData", true);
             break;
-        case 3:
+        }
+        case 2: {
+            const auto* e = recordAt(m_pEeyeData, group, row);
+            if (!e) return;
+            // The map lists the cameras of this code in the stores' order.
+            const int32_t place = (*m_pEeyeData)[group].places[row];
+            int index = 0;
+            for (const auto& kind : *m_pEeyeData)
+                for (size_t i = 0; i < kind.records.size(); ++i)
+                    if (kind.records[i].code == e->code && kind.places[i] < place) ++index;
+            map->init_MapType_ExternType_Geo(
+                index, mapType, Cell_OpenMap_UserData::externType(Cell_OpenMap_UserData::kKindEeye, e->code & 0xFFFF),
+                e->stPos);
+            m_bUserMarkComeFromOpenmapCell = true;
+            break;
+        }
+        case 3: {
+            const auto* t = recordAt(m_pUserTrackData, group, row);
+            if (!t) return;
+            auto track = CellBase::create<Cell_OpenMap_UserTrack>();
+            track->init_MapType_MapMode(t->infoID, Cell_OpenMap_UserTrack::kMapTypeTrack,
+                                        Cell_OpenMap_UserTrack::kMapModeTrack);
             m_bTrackComeFromOpenMap = true;
-            pushCellNamed_animated("Cell_OpenMap_UserTrack", true);
-            break;
-        default: break;
+            pushToViewController_animated(track, true);
+            return;
+        }
+        default: return;
     }
+    pushToViewController_animated(map, true);
 }
 
 void Cell_Set_Collection_All::spondAcessUIViewChild_subTableView_accessoryButtonTappedForRowWithIndexPath_chileIndex(
-    List& list, TableView&, const IndexPath&, const IndexPath&) {
+    List& list, TableView&, const IndexPath& groupPath, const IndexPath& childPath) {
+    const int group = groupPath.row, row = childPath.row;
     switch (pageOf(list)) {
         case 0:
-            m_bHistroyDestComeFromeEditCell = true;
-            pushCellNamed_animated("Cell_Set_EditDestination", true);
+            if (const auto* d = recordAt(m_pHistoryDestinationData, group, row)) {
+                auto editor = CellBase::create<Cell_Set_EditDestination>();
+                editor->initwithData(*d);
+                m_bHistroyDestComeFromeEditCell = true;
+                pushToViewController_animated(editor, true);
+            }
             break;
         case 1:
-            m_bUserMarkComeFromEditCell = true;
-            pushCellNamed_animated("Cell_Set_CollectionMarker", true);
+            if (group >= 0 && group < static_cast<int>(m_UserMark_Info.size()) && row >= 0 &&
+                row < static_cast<int>(m_UserMark_Info[group].marks.size())) {
+                UserDataCollectInf mark = m_UserMark_Info[group].marks[row];
+                if (!mark.groupName) mark.groupName = m_UserMark_Info[group].name;
+                auto editor = CellBase::create<Cell_Set_CollectionMarker>();
+                editor->initwithData_operate(mark, Cell_Set_CollectionMarker::kEdit);
+                m_bUserMarkComeFromEditCell = true;
+                pushToViewController_animated(editor, true);
+            }
             break;
         case 2:
-            m_bUserMarkComeFromEditCell = true;
-            pushCellNamed_animated("Cell_Set_CollectionEye", true);
+            if (const auto* e = recordAt(m_pEeyeData, group, row)) {
+                auto editor = CellBase::create<Cell_Set_CollectionEye>();
+                editor->initwithData_operate(*e, Cell_Set_CollectionEye::kEdit);
+                m_bUserMarkComeFromEditCell = true;
+                pushToViewController_animated(editor, true);
+            }
             break;
         default: break;
     }

@@ -85,7 +85,7 @@ void Cell_Map_AllRouteView::viewDidLoad() {
     addButton("routeInfoBtn", "详情", Rect(4, 420, 70, 36), &Cell_Map_AllRouteView::dealRouteInfo);
     addButton("simulateBtn", "模拟导航", Rect(125, 420, 90, 36), &Cell_Map_AllRouteView::simulateGuideBtn);
     addButton("startGuideBtn", "开始导航", Rect(225, 420, 90, 36), &Cell_Map_AllRouteView::startGuideBtn);
-    m_unreadBar = MapUnreadBarView::make(root, [this] { dealSysMessage(); }, MapUnreadBarView::kBelowTopRow);
+    m_unreadBar = MapUnreadBarView::make(root, [this] { dealSysMessage(); }, MapUnreadBarView::kBelowRoutePanel);
 }
 
 void Cell_Map_AllRouteView::addButton(const char* name, const char* title, const Rect& frame,

@@ -8,7 +8,8 @@
 using namespace pellox::ui;
 
 const Rect MapUnreadBarView::kTopRight(270, 10, 44, 30);
-const Rect MapUnreadBarView::kBelowTopRow(60, 100, 200, 28);
+const Rect MapUnreadBarView::kBelowTopRow(270, 50, 44, 30);
+const Rect MapUnreadBarView::kBelowRoutePanel(270, 96, 44, 30);
 
 MapUnreadBarView MapUnreadBarView::make(View& parent, std::function<void()> onTap, const Rect& frame) {
     MapUnreadBarView parts;

@@ -19,8 +19,10 @@ struct MapUnreadBarView {
 
     // Where the main map keeps it: the top right corner.
     static const pellox::ui::Rect kTopRight;
-    // Where the route and step maps keep it: below their top row of buttons.
+    // Where the one-point maps keep it: at the right, below their top row of buttons.
     static const pellox::ui::Rect kBelowTopRow;
+    // Where the route overview keeps it: at the right, below its route panel.
+    static const pellox::ui::Rect kBelowRoutePanel;
 
     // Added to the parent at the frame; the tap runs onTap.
     static MapUnreadBarView make(pellox::ui::View& parent, std::function<void()> onTap,

@@ -9,7 +9,9 @@
 #include "platform/ui/controls/SegmentedControl.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
+#include "screens/favorites/Cell_Set_CollectionEye.h"
 #include "screens/favorites/Cell_Set_Collection_All.h"
+#include "screens/favorites/Cell_Set_EditDestination.h"
 #include "screens/framework/CellFactory.h"
 #include "screens/favorites/FavoritesScreens.h"
 #include "userdata/store/StoreCommon.h"
@@ -143,6 +145,32 @@ TEST_F(CollectionTest, SwipeToDeleteRemovesTheRecordFromTheStore) {
     EXPECT_EQ(left->front().name, "西单");
     EXPECT_EQ(rows(0), (Texts{"今天(1)", "西单", "本周(0)", "上周(0)", "更早(0)"}));
     EXPECT_EQ(s.editButton()->titleForState(ui::kControlStateNormal), "编辑");
+}
+
+// A record's accessory opens its editor on that very record, and coming back reads the
+// page again.
+TEST_F(CollectionTest, ARecordsAccessoryOpensItsEditorOnIt) {
+    const double now = userstore::nowSeconds();
+    ASSERT_TRUE(insert<UserDataHistoryDestIF>(destination("西单", now - 60, 1)));
+    ASSERT_TRUE(insert<UserDataHistoryDestIF>(destination("王府井", now - 120, 2)));
+    ASSERT_TRUE(insert<UserDataEeyeIF>(camera("限速电子眼（60）", 4, 1)));
+    Cell_Set_Collection_All& s = openCollection();
+    const auto child = [](int row) { return IndexPath::indexPathForRow_inSection(row, 0); };
+    s.spondAcessUIViewChild_subTableView_accessoryButtonTappedForRowWithIndexPath_chileIndex(
+        *s.tableOfPage(0), table(0), child(0), child(1));
+    wait();
+    auto* destination = dynamic_cast<Cell_Set_EditDestination*>(navi_->topViewController());
+    ASSERT_NE(destination, nullptr);
+    EXPECT_EQ(destination->m_info().name, "王府井");
+    destination->returnLastCell(false);
+    wait();
+    s.spondAcessUIViewChild_subTableView_accessoryButtonTappedForRowWithIndexPath_chileIndex(
+        *s.tableOfPage(2), table(2), child(Cell_Set_Collection_All::getEeyeMarkByDate(4)), child(0));
+    wait();
+    auto* camera = dynamic_cast<Cell_Set_CollectionEye*>(navi_->topViewController());
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(camera->eyenameTextField(), nullptr);
+    EXPECT_EQ(camera->eyenameTextField()->textValue(), "限速电子眼（60）");
 }
 
 TEST_F(CollectionTest, DefaultMarkGroupIsKeptAndLongNamesAreCutOnCharacters) {
