@@ -80,7 +80,8 @@ TEST_F(AroundSearchTest, EveryButtonSearchesItsCodeAndTitlesTheListWithItsName) 
             ui::View* button = h->findByName(choice.field);
             ASSERT_NE(button, nullptr) << choice.field;
             ASSERT_TRUE(h->tap(*button)) << choice.field;
-            ASSERT_NE(h->topPanel(), nullptr) << choice.name;
+            // The wait dialog, unless the answer already came while the tap was handled.
+            EXPECT_TRUE(h->topPanel() != nullptr || top() == "Cell_Src_SearchResult") << choice.name;
             settleSearches();
             EXPECT_EQ(lastWhat(), page.what + std::to_string(choice.code)) << choice.name;
             ASSERT_EQ(top(), "Cell_Src_SearchResult") << choice.name << " " << toastText();
