@@ -9,6 +9,7 @@
 #include "screens/framework/CellFactory.h"
 #include "screens/map/Cell_MapBase.h"
 #include "screens/settings/Cell_Set_Help.h"
+#include "search/version/VersionUpdata.h"
 #include "screens/settings/Cell_Set_MoreSett.h"
 #include "userdata/content/QJCompanyInf.h"
 
@@ -163,6 +164,11 @@ TEST_F(MoreMenuTest, HelpShowsTheContactDetailsAndOnlyLinkRowsReact) {
     EXPECT_EQ("Cell_SysSetting_Abount", CellFactory::classNameOf(*top()));
     help->returnLastCell(false);
     EXPECT_EQ(help.get(), top());
+    // The update check the user asks for says so at once (its outcome is the framework's).
+    ASSERT_TRUE(tapRow(table, 2, 0));
+    EXPECT_EQ("正在检测中", toastText());
+    VersionUpdata::Instance()->waitForChecks();
+    h->settle();
     EXPECT_EQ((Strings{"常见问题", "功能介绍"}), rowTitles(table, 0));
     ASSERT_TRUE(tapRow(table, 0, 1));
     EXPECT_EQ("Cell_Spectaular_Recipe", CellFactory::classNameOf(*top()));
