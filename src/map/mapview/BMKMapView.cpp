@@ -45,7 +45,7 @@ bool BMKMapView::initWithCoder(MapGLRender& renderer, BMKMapControl& control) {
     _gesture_delegate = nullptr;
     m_mapGestureEffect = false;
     // Every presented frame is painted by this view.
-    layer_->setPresentHandler([this](const gfx::Image&) { setNeedsDisplay(); });
+    layer_->setPresentHandler([this] { setNeedsDisplay(); });
     MapLabels_Attach(control.hooks());
     control.setRenderer(&renderer);
     control.setView(this);

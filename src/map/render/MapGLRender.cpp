@@ -69,6 +69,8 @@ bool MapGLRender::makeCurrent() {
 void MapGLRender::releaseGL() {
     if (!_context) return;
     if (makeCurrent()) {
+        // The last frame stays to be shown after its buffers go.
+        if (const std::shared_ptr<gl::DrawingLayer> layer = _eaglLayer.lock()) layer->contents();
         for (ShaderDrawPar* par : {&polylineDrawPar, &polygonDrawPar, &pointDrawPar, &lineTextureDrawPar})
             if (par->programID) glDeleteProgram(par->programID);
         if (_colorRenderBuffer) glDeleteRenderbuffers(1, &_colorRenderBuffer);

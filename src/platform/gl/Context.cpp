@@ -7,6 +7,7 @@
 #include <cstring>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -193,6 +194,10 @@ std::unique_ptr<Context> Context::create(std::string* error) {
 
 Context::~Context() {
     const HeadlessDisplay& d = headlessDisplay();
+    // Frames left unread are read while their context lives.
+    for (const auto& tied : layers_)
+        if (const std::shared_ptr<DrawingLayer> layer = tied.second.lock(); layer && layer->hasUnreadFrame())
+            layer->contents();
     if (t_current == this) setCurrentContext(nullptr);
     if (handles_->context != EGL_NO_CONTEXT) eglDestroyContext(d.display, handles_->context);
     if (handles_->surface != EGL_NO_SURFACE) eglDestroySurface(d.display, handles_->surface);
@@ -227,6 +232,9 @@ bool Context::renderbufferStorage_fromDrawable(unsigned target, const std::share
     if (name == 0 || w <= 0 || h <= 0 || w > maxSize || h > maxSize) return false;
     while (glGetError() != GL_NO_ERROR) {
     }
+    // A frame still unread in this buffer is read before its storage goes.
+    if (const auto tied = layers_.find(static_cast<unsigned>(name)); tied != layers_.end())
+        if (const std::shared_ptr<DrawingLayer> former = tied->second.lock()) former->contents();
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, w, h);
     if (glGetError() != GL_NO_ERROR) return false;
     layers_[static_cast<unsigned>(name)] = layer;
@@ -264,23 +272,54 @@ bool Context::presentRenderbuffer(unsigned target) {
     glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &h);
     if (w <= 0 || h <= 0) return false;
 
+    // The frame stays in its render buffer, read back only when it is shown; the
+    // rasteriser starts on it now, while the caller goes on.
+    glFlush();
+    const Unread unread{static_cast<unsigned>(integer(GL_FRAMEBUFFER_BINDING)), static_cast<unsigned>(name), w, h,
+                        layer->isOpaque()};
+    layer->presentUnread([this, unread](gfx::Image shown) { return readBack(unread, std::move(shown)); });
+    return true;
+}
+
+gfx::Image Context::readBack(const Unread& unread, gfx::Image shown) {
+    std::optional<CurrentGuard> keep;
+    if (t_current != this) {
+        keep.emplace();
+        if (!setCurrentContext(this)) return shown;
+    }
+    const GLint bound = integer(GL_FRAMEBUFFER_BINDING);
+    glBindFramebuffer(GL_FRAMEBUFFER, unread.framebuffer);
+    // The frame is gone when its buffers were deleted or taken apart since.
+    GLint type = 0, attached = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &type);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
+                                          &attached);
+    const bool whole = glIsFramebuffer(unread.framebuffer) && type == GL_RENDERBUFFER &&
+                       static_cast<unsigned>(attached) == unread.renderbuffer &&
+                       glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!whole) {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+        return shown;
+    }
     // Read into the pixels of the frame before last, which no one shows any more: a frame
     // needs no new buffer, and no buffer is cleared only to be overwritten.
-    const size_t row = static_cast<size_t>(w) * 4;
+    const size_t row = static_cast<size_t>(unread.width) * 4;
     if (handles_->firstPixels.valid()) {
         std::vector<uint8_t> made = handles_->firstPixels.get();
         if (spare_.empty()) spare_ = std::move(made);
     }
     std::vector<uint8_t> pixels = std::move(spare_);
-    if (pixels.size() != row * static_cast<size_t>(h)) {
+    if (pixels.size() != row * static_cast<size_t>(unread.height)) {
         pixels.clear();
-        pixels.resize(row * static_cast<size_t>(h));
+        pixels.resize(row * static_cast<size_t>(unread.height));
     }
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    flipRowsAndFillAlpha(pixels.data(), row, h, layer->isOpaque());
-    spare_ = gfx::Image::releasePixels(layer->presentFrame(gfx::Image::fromPremultiplied(w, h, std::move(pixels))));
-    return true;
+    glReadPixels(0, 0, unread.width, unread.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    flipRowsAndFillAlpha(pixels.data(), row, unread.height, unread.opaque);
+    spare_ = gfx::Image::releasePixels(std::move(shown));
+    return gfx::Image::fromPremultiplied(unread.width, unread.height, std::move(pixels));
 }
 
 }  // namespace pellox::gl

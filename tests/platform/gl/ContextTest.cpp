@@ -46,7 +46,7 @@ TEST_F(GLFixture, FourTimesBackingIsDrawnAndReadBackTopFirst) {
     layer->setFrame(gfx::Rect(0, 20, 320, 480));
     layer->setOpaque(true);
     int handled = 0;
-    layer->setPresentHandler([&](const gfx::Image& frame) { handled += frame.pixelWidth() == 1280; });
+    layer->setPresentHandler([&] { handled += layer->contents().pixelWidth() == 1280; });
 
     // Storage taken while the bounds are four times the frame, then the bounds go back.
     const gfx::Rect former = layer->bounds();
@@ -128,6 +128,46 @@ TEST_F(GLFixture, FramesInARowReuseOnlyBuffersNoOneHolds) {
     present(5);
     expectFrame(layer->contents(), 5, true);
     glDisable(GL_SCISSOR_TEST);
+}
+
+// A frame is read back only when someone asks for it: frames presented unseen cost no
+// read-back, the one asked for is the last presented, and a frame still unread when its
+// context goes is read first.
+TEST_F(GLFixture, OnlyTheFrameAskedForIsReadBack) {
+    auto layer = std::make_shared<DrawingLayer>();
+    layer->setFrame(gfx::Rect(0, 0, 4, 4));
+    Drawable d;
+    ASSERT_TRUE(context->renderbufferStorage_fromDrawable(GL_RENDERBUFFER, layer));
+    d.attach();
+    glViewport(0, 0, 4, 4);
+    auto present = [&](int red) {
+        glClearColor(red / 255.0f, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ASSERT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER));
+    };
+    for (int red : {10, 20, 30}) present(red);
+    EXPECT_EQ(layer->presentCount(), 3u);
+    EXPECT_TRUE(layer->hasUnreadFrame());
+    // Asked for with another frame buffer bound and no context current: the caller's
+    // binding and context stay.
+    GLuint other = 0;
+    glGenFramebuffers(1, &other);
+    glBindFramebuffer(GL_FRAMEBUFFER, other);
+    Context::setCurrentContext(nullptr);
+    EXPECT_EQ(layer->contents().pixelAt(1, 1).r, 30);
+    EXPECT_FALSE(layer->hasUnreadFrame());
+    EXPECT_EQ(Context::currentContext(), nullptr);
+    ASSERT_TRUE(Context::setCurrentContext(context.get()));
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), other);
+    glDeleteFramebuffers(1, &other);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, d.framebuffer);
+    present(40);
+    context.reset();
+    EXPECT_FALSE(layer->hasUnreadFrame());
+    EXPECT_EQ(layer->contents().pixelAt(1, 1).r, 40);
 }
 
 TEST_F(GLFixture, PresentNeedsTheLayersOwnAttachedRenderBuffer) {
