@@ -3,7 +3,6 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
-#include <bit>
 #include <cstring>
 #include <future>
 #include <mutex>
@@ -114,26 +113,15 @@ private:
     Context* current_;
 };
 
-// GL's first row is the bottom one; pictures start at the top. One pass swaps the rows
-// into place and, for an opaque layer, sets each pixel's alpha, a pixel word at a time.
-void flipRowsAndFillAlpha(uint8_t* pixels, size_t row, int height, bool opaque) {
-    // Alpha is each pixel's fourth byte: the word's top byte on a little-endian machine.
-    constexpr uint32_t kAlpha = std::endian::native == std::endian::little ? 0xFF000000u : 0x000000FFu;
-    const uint32_t fill = opaque ? kAlpha : 0;
-    auto word = [](const uint8_t* p) {
-        uint32_t v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    };
-    for (int y = 0, mirror = height - 1; y <= mirror; ++y, --mirror) {
+// GL's first row is the bottom one; pictures start at the top: whole rows change places.
+void flipRows(uint8_t* pixels, size_t row, int height) {
+    std::vector<uint8_t> spare(row);
+    for (int y = 0, mirror = height - 1; y < mirror; ++y, --mirror) {
         uint8_t* top = pixels + static_cast<size_t>(y) * row;
         uint8_t* bottom = pixels + static_cast<size_t>(mirror) * row;
-        for (size_t i = 0; i < row; i += 4) {
-            const uint32_t a = word(top + i) | fill;
-            const uint32_t b = word(bottom + i) | fill;
-            std::memcpy(top + i, &b, sizeof b);
-            std::memcpy(bottom + i, &a, sizeof a);
-        }
+        std::memcpy(spare.data(), top, row);
+        std::memcpy(top, bottom, row);
+        std::memcpy(bottom, spare.data(), row);
     }
 }
 
@@ -141,6 +129,23 @@ GLint integer(GLenum name) {
     GLint v = 0;
     glGetIntegerv(name, &v);
     return v;
+}
+
+// Full alpha in every pixel of the bound frame buffer, set by the rasteriser rather than
+// in a pass over the read-back pixels; the caller's state stays.
+void fillAlpha() {
+    GLboolean mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    GLfloat clear[4] = {0, 0, 0, 0};
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    const bool scissor = glIsEnabled(GL_SCISSOR_TEST);
+    if (scissor) glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColorMask(mask[0], mask[1], mask[2], mask[3]);
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
 }
 
 }  // namespace
@@ -274,9 +279,10 @@ bool Context::presentRenderbuffer(unsigned target) {
 
     // The frame stays in its render buffer, read back only when it is shown; the
     // rasteriser starts on it now, while the caller goes on.
+    if (layer->isOpaque()) fillAlpha();
     glFlush();
     const Unread unread{static_cast<unsigned>(integer(GL_FRAMEBUFFER_BINDING)), static_cast<unsigned>(name), w, h,
-                        layer->isOpaque()};
+                        !layer->isGeometryFlipped()};
     layer->presentUnread([this, unread](gfx::Image shown) { return readBack(unread, std::move(shown)); });
     return true;
 }
@@ -317,7 +323,7 @@ gfx::Image Context::readBack(const Unread& unread, gfx::Image shown) {
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, unread.width, unread.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
-    flipRowsAndFillAlpha(pixels.data(), row, unread.height, unread.opaque);
+    if (unread.turn) flipRows(pixels.data(), row, unread.height);
     spare_ = gfx::Image::releasePixels(std::move(shown));
     return gfx::Image::fromPremultiplied(unread.width, unread.height, std::move(pixels));
 }

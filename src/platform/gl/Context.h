@@ -52,7 +52,7 @@ private:
     struct Unread {
         unsigned framebuffer = 0, renderbuffer = 0;
         int width = 0, height = 0;
-        bool opaque = false;
+        bool turn = false;  // GL's bottom row first: turned into a picture's order
     };
     Context();
     gfx::Image readBack(const Unread& unread, gfx::Image shown);

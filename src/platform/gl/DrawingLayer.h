@@ -27,6 +27,10 @@ public:
     // An opaque layer shows every presented pixel with full alpha.
     bool isOpaque() const { return opaque_; }
     void setOpaque(bool opaque) { opaque_ = opaque; }
+    // A flipped layer is drawn upside down in GL's terms: its drawable's first row is the
+    // picture's top, and it is read back without turning.
+    bool isGeometryFlipped() const { return geometryFlipped_; }
+    void setGeometryFlipped(bool flipped) { geometryFlipped_ = flipped; }
 
     // Pixel size of the drawable a render buffer takes from the layer: bounds × scale.
     int drawableWidth() const;
@@ -50,6 +54,7 @@ private:
     gfx::Rect bounds_;
     double contentsScale_ = 1.0;
     bool opaque_ = false;
+    bool geometryFlipped_ = false;
     mutable gfx::Image contents_;
     mutable FrameReader unread_;
     uint64_t presentCount_ = 0;

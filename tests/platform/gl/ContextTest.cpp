@@ -127,6 +127,10 @@ TEST_F(GLFixture, FramesInARowReuseOnlyBuffersNoOneHolds) {
     layer->setOpaque(true);
     present(5);
     expectFrame(layer->contents(), 5, true);
+    // A flipped layer's drawable holds the picture top row first: read as it stands.
+    layer->setGeometryFlipped(true);
+    present(6);
+    for (int row = 0; row < 5; ++row) EXPECT_EQ(layer->contents().pixelAt(2, row).r, 60 + 40 * row) << row;
     glDisable(GL_SCISSOR_TEST);
 }
 
