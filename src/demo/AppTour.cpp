@@ -42,6 +42,7 @@ constexpr int64_t kFrameMs = 50;
 constexpr int kSliceMs = 20;
 constexpr int64_t kPanelSlideMs = 250;
 constexpr int64_t kTransitionMs = 600;
+constexpr int kDriveStep = 4;
 // The vehicle counts as at the start within this many map units (some tens of metres).
 constexpr int32_t kAtStartUnits = 6000;
 
@@ -67,14 +68,20 @@ bool AppTour::run() {
     if (!timeline_.open((o_.out / "timeline.jsonl").string())) return fail("cannot write the timeline");
 
     const bool all = runSteps(route.value("keyword", ""));
+    // The timeline and the prompts are the drive's: steps that end before it have none.
+    const bool drives = o_.lastStep >= kDriveStep;
     const size_t events = timeline_.lines();
-    ok(timeline_.close(), "Timeline written", (o_.out / "timeline.jsonl").string() + " (" + std::to_string(events) +
-                                                  " events, " + std::to_string(promptNotes_.withdrawn()) +
-                                                  " prompts withdrawn)");
+    if (drives) {
+        ok(timeline_.close(), "Timeline written",
+           (o_.out / "timeline.jsonl").string() + " (" + std::to_string(events) + " events, " +
+               std::to_string(promptNotes_.withdrawn()) + " prompts withdrawn)");
+    } else {
+        timeline_.close();
+    }
     ok(sheet_.write((o_.out / "contact.png").string()), "Contact sheet written",
        (o_.out / "contact.png").string() + " (" + std::to_string(sheet_.size()) + " pictures)");
     close();  // the sound manager's last prompt reaches its file
-    if (all) {
+    if (all && drives) {
         demo::dropEmptyWavs(o_.out / "audio");
         const size_t spoken = demo::wavFiles(o_.out / "audio").size();
         ok(spoken > 0, "Prompts spoken into WAV files",
@@ -96,7 +103,7 @@ bool AppTour::runSteps(const std::string& keyword) {
         {1, true, [&] { return findCrossing(); }},
         {2, false, [&] { return findPlace(keyword); }},
         {3, false, [&] { return planDrive(); }},
-        {4, false, [&] { return drive(); }},
+        {kDriveStep, false, [&] { return drive(); }},
         {5, false, [&] { return arrive(); }},
         {5, false, [&] { return walkAndBus(); }},
         {6, false, [&] { return favorites(); }},
