@@ -96,6 +96,9 @@ bool MapGLRender::setLayer(const std::shared_ptr<gl::DrawingLayer>& layer) {
     IsSetUpDisplayLink = false;
     awaitingFirstScreen_ = true;
     layerSetMs_ = ticks_.nowMs();
+    // Label text is measured and drawn off the main thread as soon as blocks come in,
+    // which may be before the GL is taken over: the fonts come up now.
+    gfx::startText();
     if (ahead_ && !ahead_->done) {
         // The map view's set-up goes on while the context is still being made: the first
         // tick after it is ready takes it over and draws.
