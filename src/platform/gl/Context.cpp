@@ -293,15 +293,17 @@ gfx::Image Context::readBack(const Unread& unread, gfx::Image shown) {
         keep.emplace();
         if (!setCurrentContext(this)) return shown;
     }
+    // The frame is gone when its buffers were deleted or taken apart since (binding a
+    // deleted name would make a new frame buffer of it).
+    if (!glIsFramebuffer(unread.framebuffer)) return shown;
     const GLint bound = integer(GL_FRAMEBUFFER_BINDING);
     glBindFramebuffer(GL_FRAMEBUFFER, unread.framebuffer);
-    // The frame is gone when its buffers were deleted or taken apart since.
     GLint type = 0, attached = 0;
     glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
                                           &type);
     glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
                                           &attached);
-    const bool whole = glIsFramebuffer(unread.framebuffer) && type == GL_RENDERBUFFER &&
+    const bool whole = type == GL_RENDERBUFFER &&
                        static_cast<unsigned>(attached) == unread.renderbuffer &&
                        glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (!whole) {

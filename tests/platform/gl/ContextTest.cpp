@@ -135,8 +135,8 @@ TEST_F(GLFixture, FramesInARowReuseOnlyBuffersNoOneHolds) {
 }
 
 // A frame is read back only when someone asks for it: frames presented unseen cost no
-// read-back, the one asked for is the last presented, and a frame still unread when its
-// context goes is read first.
+// read-back, the one asked for is the last presented, one whose buffers went is dropped,
+// and a frame still unread when its context goes is read first.
 TEST_F(GLFixture, OnlyTheFrameAskedForIsReadBack) {
     auto layer = std::make_shared<DrawingLayer>();
     layer->setFrame(gfx::Rect(0, 0, 4, 4));
@@ -167,7 +167,21 @@ TEST_F(GLFixture, OnlyTheFrameAskedForIsReadBack) {
     EXPECT_EQ(static_cast<GLuint>(bound), other);
     glDeleteFramebuffers(1, &other);
 
+    // A frame whose buffers are deleted before anyone asks for it: the frame shown before
+    // stays, and no frame buffer is made again under the deleted name.
+    GLuint goneFramebuffer = 0;
+    {
+        Drawable gone;
+        goneFramebuffer = gone.framebuffer;
+        ASSERT_TRUE(context->renderbufferStorage_fromDrawable(GL_RENDERBUFFER, layer));
+        gone.attach();
+        present(35);
+    }
+    EXPECT_EQ(layer->contents().pixelAt(1, 1).r, 30);
+    EXPECT_FALSE(glIsFramebuffer(goneFramebuffer));
+
     glBindFramebuffer(GL_FRAMEBUFFER, d.framebuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, d.renderbuffer);
     present(40);
     context.reset();
     EXPECT_FALSE(layer->hasUnreadFrame());
