@@ -3,7 +3,6 @@
 // after three unchanged frames, woken from any thread, nothing drawn in the background.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -136,16 +135,12 @@ TEST_F(RenderLoopTest, ARedrawRequestDrawsThreePacedFramesThenIdles) {
     EXPECT_TRUE(renderer->isBusy());
 }
 
-// The context and programs made on a thread ahead are the layer's: the layer is set at once,
-// without waiting for that thread, and a tick after it is done takes them over and draws, on
+// The context and programs made on a thread ahead are the layer's: drawn with at once, on
 // the main thread; a renderer given up before any layer waits for that thread.
 TEST_F(RenderLoopTest, TheGLMadeAheadIsTakenOverByTheLayer) {
     renderer->prepareGLAhead();
     ASSERT_TRUE(renderer->setLayer(layer)) << renderer->lastError();
-    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!renderer->isReady() && renderer->lastError().empty() && std::chrono::steady_clock::now() < bound)
-        advance(1);
-    ASSERT_TRUE(renderer->isReady()) << renderer->lastError();
+    EXPECT_TRUE(renderer->isReady());
     EXPECT_NE(renderer->pointDrawParameters().programID, 0u);
     EXPECT_NE(renderer->lineTextureDrawParameters().programID, 0u);
     EXPECT_EQ(renderer->getBackingWidth(), 1280);

@@ -4,7 +4,6 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
-#include <atomic>
 #include <thread>
 #include <utility>
 
@@ -84,33 +83,12 @@ void MapGLRender::releaseGL() {
     _context.reset();
 }
 
-struct MapGLRender::Ahead {
-    std::thread thread;
-    bool ok = false;  // written by the thread, read after joining it
-    std::atomic<bool> done{false};
-};
-
 bool MapGLRender::setLayer(const std::shared_ptr<gl::DrawingLayer>& layer) {
     if (!layer) return fail("No drawing layer for the map", "");
     _eaglLayer = layer;
     IsSetUpDisplayLink = false;
     awaitingFirstScreen_ = true;
     layerSetMs_ = ticks_.nowMs();
-    // Label text is measured and drawn off the main thread as soon as blocks come in,
-    // which may be before the GL is taken over: the fonts come up now.
-    gfx::startText();
-    if (ahead_ && !ahead_->done) {
-        // The map view's set-up goes on while the context is still being made: the first
-        // tick after it is ready takes it over and draws.
-        glPending_ = true;
-        setupDisplayLink();
-        return true;
-    }
-    return takeUpLayer();
-}
-
-bool MapGLRender::takeUpLayer() {
-    glPending_ = false;
     if (!GLInit()) return false;
     framesize = {0.0f, 0.0f};  // a new projection whatever the size
     setParamsForTeleprojectHandle();
@@ -132,6 +110,11 @@ bool MapGLRender::makeContext(std::string* why) {
     return true;
 }
 
+struct MapGLRender::Ahead {
+    std::thread thread;
+    bool ok = false;  // written by the thread, read after joining it
+};
+
 void MapGLRender::prepareGLAhead() {
     if (ahead_ || prepared_ || ready_) return;
     // The process's renderer outlives exit, which waits for its thread instead: the driver
@@ -146,7 +129,6 @@ void MapGLRender::prepareGLAhead() {
         if (!ahead->ok) releaseGL();
         // Free to be made current on the main thread.
         gl::Context::setCurrentContext(nullptr);
-        ahead->done = true;
     });
 }
 
@@ -284,10 +266,6 @@ void MapGLRender::clearInStyleColour() {
 }
 
 void MapGLRender::render(gl::DisplayLink* sender) {
-    if (glPending_) {
-        if (!ahead_ || ahead_->done) takeUpLayer();  // draws the first frame
-        return;
-    }
     if (!ready_ || !makeCurrent()) return;
     // Another renderer may have drawn in its own context since this one's last frame.
     MapLayer_UseGLContext(contextGeneration_);

@@ -35,9 +35,7 @@ class MapGLRender {
 
     // Once, by the map view with its layer: sets everything up and draws the first frame as
     // soon as the first screen's blocks are in (see MapRenderHooks::firstScreenIn). False
-    // (the reason in lastError(), the renderer inert) when the GL cannot be set up. While
-    // prepareGLAhead's thread is still at work, true at once: a tick of the render loop
-    // sets up once the context is ready (a failure then shows in lastError()).
+    // (the reason in lastError(), the renderer inert) when the GL cannot be set up.
     bool setLayer(const std::shared_ptr<pellox::gl::DrawingLayer>& layer);
     // Main thread, before setLayer: makes the context and builds the programs on a thread
     // of their own while the process and the engine start; setLayer takes them over (or,
@@ -87,8 +85,6 @@ class MapGLRender {
     void takeGLAhead();
     void releaseGL();
     bool makeCurrent();
-    // GLInit on the layer set, and its first frame.
-    bool takeUpLayer();
     void clearInStyleColour();
 
     std::weak_ptr<pellox::gl::DrawingLayer> _eaglLayer;
@@ -113,8 +109,6 @@ class MapGLRender {
     bool ready_ = false;
     // A context and programs from prepareGLAhead, not yet taken by GLInit.
     bool prepared_ = false;
-    // A layer set while prepareGLAhead's thread was at work, set up by a later tick.
-    bool glPending_ = false;
     struct Ahead;
     std::unique_ptr<Ahead> ahead_;
     std::string error_;
