@@ -3,8 +3,6 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
-#include <future>
-#include <utility>
 
 #include "app/AppStartup.h"
 #include "app/Cell_Load.h"
@@ -245,28 +243,11 @@ bool AppTour::launch() {
     auto window = std::static_pointer_cast<pellox::ui::Window>(ui_->window().shared_from_this());
     app_ = std::make_unique<TarvaneAppDelegate>(window);
     pellox::ui::Application::shared().setDelegate(app_.get());
-    // The engine waits on its thread until the loading screen is pictured: a quick start
-    // without a start picture would otherwise hand over while the queue settles.
-    struct EngineHold {
-        std::promise<void> shown;
-        bool released = false;
-        void release() {
-            if (!std::exchange(released, true)) shown.set_value();
-        }
-        ~EngineHold() {
-            release();
-            Cell_Load::setEngineStartedGate(nullptr);
-        }
-    } hold;
-    Cell_Load::setEngineStartedGate([shown = hold.shown.get_future().share()] {
-        shown.wait_for(std::chrono::milliseconds(kThreadsMs));
-    });
     if (!ok(app_->application_didFinishLaunchingWithOptions(), "App launched")) return false;
     ui_->settle();
     const auto first = app_->navigationController()->viewControllers();
     auto load = first.empty() ? nullptr : std::dynamic_pointer_cast<Cell_Load>(first.front());
     if (!ok(load != nullptr, "Loading screen first", stack()) || !picture("loading")) return false;
-    hold.release();
     if (!ok(ui_->waitUntil([&] { return load->IsEngineStartUpEnd(); }, kEngineStartMs), "Engine started")) return false;
     pellox::ui::NavigationController* nav = app_->navigationController();
     const auto mainMapBelow = [&] {
