@@ -12,6 +12,7 @@
 #include "screens/search/Actor_ParticularInfo_New.h"
 #include "screens/search/SearchMapScreens.h"
 #include "screens/search/SearchScreens.h"
+#include "screens/settings/SetLinks.h"
 #include "screens/settings/SettingsScreens.h"
 
 void App_RegisterScreens() {
@@ -28,5 +29,10 @@ void App_RegisterScreens() {
     Actor_ParticularInfo_New::setPhoneServices(
         [](const std::string& number) { PhoneIF::GetInstance()->callTelephoneNum(number); },
         [](const std::string& body, pellox::ui::ViewController* cell) { PhoneIF::GetInstance()->sendMessage_Cell(body, cell); });
+    SetLinks::setPhoneServices({[](const std::string& address) { PhoneIF::GetInstance()->openWebSiteURL(address); },
+                                [] { PhoneIF::GetInstance()->openAppstoreAppraise(); },
+                                [](const std::string& body, pellox::ui::ViewController* over) {
+                                    PhoneIF::GetInstance()->sendMessage_Cell(body, over);
+                                }});
     Cell_Map_FU_Normal::setPhoneWatcherStarter([] { PhoneIF::GetInstance()->phoneCalling(); });
 }

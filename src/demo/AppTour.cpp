@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <future>
 
 #include "app/AppStartup.h"
 #include "app/Cell_Load.h"
@@ -107,6 +108,7 @@ bool AppTour::runSteps(const std::string& keyword) {
         {5, false, [&] { return arrive(); }},
         {5, false, [&] { return walkAndBus(); }},
         {6, false, [&] { return favorites(); }},
+        {6, false, [&] { return collection(); }},
         {7, false, [&] { return account(); }},
         {7, false, [&] { return accountManagement(); }},
         {8, false, [&] { return feedbackAndMessages(); }},
@@ -234,6 +236,20 @@ bool AppTour::picture(const std::string& state) {
     return true;
 }
 
+bool AppTour::closePager(const std::string& when) {
+    // The close button is on the last page, which the pager may not hold yet.
+    for (int page = 0; page < 8; ++page) {
+        ui_->window().layoutPending();
+        if (View* close = ui_->findByName("closeButton")) {
+            View* hit = ui_->window().hitTest(ui_->centerOf(*close));
+            if (hit && hit->isDescendantOfView(close)) break;
+        }
+        ui_->swipe({280, 240}, {40, 240});
+        ui_->advance(kTransitionMs);
+    }
+    return tapNamed("closeButton", when);
+}
+
 // --- step 1 ----------------------------------------------------------------------------
 
 bool AppTour::launch() {
@@ -243,11 +259,27 @@ bool AppTour::launch() {
     auto window = std::static_pointer_cast<pellox::ui::Window>(ui_->window().shared_from_this());
     app_ = std::make_unique<TarvaneAppDelegate>(window);
     pellox::ui::Application::shared().setDelegate(app_.get());
+    // A quick engine would hand over before the loading screen's picture: it waits for it.
+    struct Hold {
+        std::promise<void> shown;
+        Hold() {
+            Cell_Load::setEngineStartedGate([gate = shown.get_future().share()] { gate.wait(); });
+        }
+        ~Hold() { release(); }
+        void release() {
+            if (released) return;
+            released = true;
+            shown.set_value();
+            Cell_Load::setEngineStartedGate(nullptr);
+        }
+        bool released = false;
+    } hold;
     if (!ok(app_->application_didFinishLaunchingWithOptions(), "App launched")) return false;
     ui_->settle();
     const auto first = app_->navigationController()->viewControllers();
     auto load = first.empty() ? nullptr : std::dynamic_pointer_cast<Cell_Load>(first.front());
     if (!ok(load != nullptr, "Loading screen first", stack()) || !picture("loading")) return false;
+    hold.release();
     if (!ok(ui_->waitUntil([&] { return load->IsEngineStartUpEnd(); }, kEngineStartMs), "Engine started")) return false;
     pellox::ui::NavigationController* nav = app_->navigationController();
     const auto mainMapBelow = [&] {
@@ -260,18 +292,7 @@ bool AppTour::launch() {
     load.reset();
 
     if (dynamic_cast<Cell_Spectaular_Study*>(top())) {
-        if (!picture("tutorial")) return false;
-        // The close button is on the last page.
-        for (int page = 0; page < 8; ++page) {
-            View* close = need("closeButton", "tutorial");
-            if (!close) return false;
-            ui_->window().layoutPending();
-            View* hit = ui_->window().hitTest(ui_->centerOf(*close));
-            if (hit && hit->isDescendantOfView(close)) break;
-            ui_->swipe({280, 240}, {40, 240});
-            ui_->advance(kTransitionMs);
-        }
-        if (!tapNamed("closeButton", "tutorial")) return false;
+        if (!picture("tutorial") || !closePager("tutorial")) return false;
         if (!transitionDone("Cell_Map_FU_Normal", "tutorial closed") || !ok(true, "Tutorial closed", stack()))
             return false;
     } else {

@@ -70,6 +70,13 @@ class AppTour {
     bool launch();
     bool settingsAndTools();
     bool switchDarkMapInSettings(bool on);
+    bool openMoreMenu(const std::string& when);
+    bool openFromMore(int section, int row, const std::string& screenClass, const std::string& when);
+    bool leaveMoreMenu(const std::string& when);
+    bool moreHelpAndAbout();
+    bool boutique();
+    // Swipes a pager of pictures to its last page and taps its closing control.
+    bool closePager(const std::string& when);
     // A bus line by name, its detail and one stop on the bus map; back on the main map.
     bool busLineTrip();
     bool findPlace(const std::string& keyword);
@@ -84,6 +91,9 @@ class AppTour {
     bool leaveRouteMap(const std::string& leg);
     // The favourites from the destination sheet: today's destinations and the marks.
     bool favorites();
+    bool collection();
+    bool keepPlaceAsMark();
+    bool markOnItsMap();
     // A long press naming the place, and a mark stored there drawn on its layer.
     bool placesOnTheMap();
     // 我的 → the user centre → registration → signed up and logged in.

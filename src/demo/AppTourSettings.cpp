@@ -1,14 +1,17 @@
-// The settings step of the tour: the dark map switched on in the settings screen (and
-// seen on the main map after leaving), then off again; then the toolbox's distance
-// measure with three taps on the map. The more menu comes later, so both screens are
-// opened by class name, as the menu will open them.
+// The settings step of the tour, all from the toolbar's 更多: the dark map switched on in
+// the settings screen (and seen on the main map after leaving), then off again; the
+// toolbox's distance measure with three taps on the map; then the more menu itself, the
+// app boutique, help with the contact details, the introduction pages and the about screen.
 #include "demo/AppTour.h"
 #include "overlay/facade/MapInterface.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/table/TableView.h"
 #include "screens/framework/Cell.h"
+#include "screens/settings/Cell_QJNice.h"
 #include "screens/settings/Cell_Set_DistanceMeasure.h"
+#include "screens/settings/Cell_Set_Help.h"
+#include "screens/settings/Cell_Set_MoreSett.h"
 #include "screens/settings/Cell_Set_ToolBox.h"
 
 namespace {
@@ -19,14 +22,29 @@ const pellox::ui::Point kMeasureTaps[] = {{90, 200}, {230, 170}, {200, 330}};
 
 }  // namespace
 
+bool AppTour::openMoreMenu(const std::string& when) {
+    pellox::ui::View* more = ui_->findByText("更多");
+    if (!more) return fail(when + ": no 更多 on the toolbar");
+    return tapView(*more, when + " (更多)") && transitionDone("Cell_Set_MoreSett", when + ": more menu");
+}
+
+bool AppTour::openFromMore(int section, int row, const std::string& screenClass, const std::string& when) {
+    if (!openMoreMenu(when)) return false;
+    auto* menu = dynamic_cast<Cell_Set_MoreSett*>(top());
+    if (!menu || !ui_->tapRow(*menu->tableView(), {section, row})) return fail(when + ": no row in the more menu");
+    return transitionDone(screenClass, when);
+}
+
+bool AppTour::leaveMoreMenu(const std::string& when) {
+    return tapNamed("returnBtn", when) && transitionDone("Cell_Map_FU_Normal", when + ", back on the main map");
+}
+
 bool AppTour::switchDarkMapInSettings(bool on) {
     const std::string when = on ? "settings: dark map on" : "settings: dark map off";
-    Cell* main = top();
-    if (!main || !main->pushCellNamed_animated("Cell_Set_Page", true)) return fail(when + ": no settings screen");
-    if (!transitionDone("Cell_Set_Page", when)) return false;
+    if (!openFromMore(0, 0, "Cell_Set_Page", when)) return false;
     if (on && !picture("settings")) return false;
     if (!tapNamed("m_bTVCState_DayNight", when) || !tapNamed("returnBtn", when)) return false;
-    if (!transitionDone("Cell_Map_FU_Normal", when + ", back on the main map")) return false;
+    if (!transitionDone("Cell_Set_MoreSett", when + ", back in the more menu") || !leaveMoreMenu(when)) return false;
     ui_->advance(kSettingsFrameMs * 4);
     return ok(MapInterface::getMapDrawMode() == (on ? 1 : 0), on ? "Dark map on from the settings" : "Dark map off");
 }
@@ -36,9 +54,7 @@ bool AppTour::settingsAndTools() {
         return false;
     if (!switchDarkMapInSettings(false)) return false;
 
-    Cell* main = top();
-    if (!main || !main->pushCellNamed_animated("Cell_Set_ToolBox", true)) return fail("no toolbox");
-    if (!transitionDone("Cell_Set_ToolBox", "toolbox")) return false;
+    if (!openFromMore(0, 1, "Cell_Set_ToolBox", "toolbox")) return false;
     auto* box = dynamic_cast<Cell_Set_ToolBox*>(top());
     if (!box || !ui_->tapRow(*box->tableView(), {0, 1})) return fail("toolbox: no 测距离 row");
     if (!transitionDone("Cell_Set_DistanceMeasure", "distance measure")) return false;
@@ -54,5 +70,43 @@ bool AppTour::settingsAndTools() {
     if (!mapDrawn("distance measure") || !picture("distance-measure")) return false;
     if (!tapNamed("returnBtn", "distance measure") || !transitionDone("Cell_Set_ToolBox", "back to the toolbox"))
         return false;
-    return tapNamed("returnBtn", "toolbox") && transitionDone("Cell_Map_FU_Normal", "back on the main map");
+    if (!tapNamed("returnBtn", "toolbox") || !transitionDone("Cell_Set_MoreSett", "back in the more menu"))
+        return false;
+    return moreHelpAndAbout();
+}
+
+bool AppTour::moreHelpAndAbout() {
+    if (!dynamic_cast<Cell_Set_MoreSett*>(top()) || !picture("more-menu")) return fail("no more menu");
+    if (!boutique()) return false;
+    auto* menu = dynamic_cast<Cell_Set_MoreSett*>(top());
+    if (!menu || !ui_->tapRow(*menu->tableView(), {2, 1}) || !transitionDone("Cell_Set_Help", "help")) return false;
+    auto* help = dynamic_cast<Cell_Set_Help*>(top());
+    if (!ok(help && !help->m_section2Contexts.empty() && ui_->findByText(help->m_section2Contexts[3]) != nullptr,
+            "Help shows the contact details", help ? help->m_section2Contexts[3] : std::string()) ||
+        !picture("help"))
+        return false;
+    if (!ui_->tapRow(*help->tableView(), {0, 1}) || !transitionDone("Cell_Spectaular_Recipe", "introduction") ||
+        !picture("introduction") || !closePager("introduction") || !transitionDone("Cell_Set_Help", "back in help"))
+        return false;
+    if (!ui_->tapRow(*help->tableView(), {2, 1}) || !transitionDone("Cell_SysSetting_Abount", "about") ||
+        !picture("about"))
+        return false;
+    if (!tapNamed("returnBtn", "about") || !transitionDone("Cell_Set_Help", "back in help")) return false;
+    if (!tapNamed("returnBtn", "help") || !transitionDone("Cell_Set_MoreSett", "back in the more menu")) return false;
+    return leaveMoreMenu("more menu");
+}
+
+bool AppTour::boutique() {
+    auto* menu = dynamic_cast<Cell_Set_MoreSett*>(top());
+    if (!menu || !ui_->tapRow(*menu->tableView(), {1, 2}) || !transitionDone("Cell_QJNice", "boutique")) return false;
+    auto* screen = dynamic_cast<Cell_QJNice*>(top());
+    if (!screen) return fail("boutique: not on top");
+    if (!until([&] { return !screen->entries().empty() && screen->iconsPending() == 0; }, 10000,
+               "the boutique's apps and their icons"))
+        return false;
+    ui_->settle();
+    if (!ok(true, "The boutique lists the recommended apps", std::to_string(screen->entries().size()) + " apps") ||
+        !picture("boutique"))
+        return false;
+    return tapNamed("returnBtn", "boutique") && transitionDone("Cell_Set_MoreSett", "back in the more menu");
 }

@@ -96,17 +96,11 @@ def main():
     if not xvfb:
         print("Xvfb is not installed: skipped")
         return 77
-    # Once in a full parallel run the app outlived its closed window (not seen alone or
-    # under a partial load); a second start tells a hang that keeps from a passing stall.
-    rc = close_once(app, bundle, xvfb)
-    if rc == 2:
-        print("trying once more")
-        rc = close_once(app, bundle, xvfb)
-    return 0 if rc == 0 else 1
+    return close_app(app, bundle, xvfb)
 
 
-def close_once(app, bundle, xvfb):
-    """0: ended with status 0; 1: ended otherwise or never showed; 2: did not end."""
+def close_app(app, bundle, xvfb):
+    """0: ended with status 0; 1: ended otherwise, never showed or did not end."""
     with tempfile.TemporaryDirectory() as tmp:
         server, display, x = start_display(xvfb)
         if server is None:
@@ -120,6 +114,8 @@ def close_once(app, bundle, xvfb):
             env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=runtime,
                        PELLOX_BUNDLE=os.path.join(tmp, "Pellox.app"))
             env.pop("QT_QPA_PLATFORM", None)
+            # No session bus, as on a build machine: the app must not hang on Qt's D-Bus.
+            env.pop("DBUS_SESSION_BUS_ADDRESS", None)
             proc = subprocess.Popen([app, "--window"], env=env)
             deadline = time.monotonic() + WAIT_S
             window = None
@@ -139,7 +135,7 @@ def close_once(app, bundle, xvfb):
                 proc.kill()
                 proc.wait()
                 print("the app did not end when its window was closed")
-                return 2
+                return 1
             print("the app ended with status %d when its window was closed" % rc)
             return 0 if rc == 0 else 1
         finally:

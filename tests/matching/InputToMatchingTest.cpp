@@ -137,6 +137,8 @@ TEST_F(InputToMatching, ThePlaybackTheServiceStartsFeedsMatchingOneFixASecond) {
     ASSERT_TRUE(RoadMatchingService::startSaveLog());
     RoadMatchingService::startPlayLog();
     ASSERT_TRUE(pellox::test::waitFor([&] { return tool.ended(); }));
+    // Sent is not yet received: a second passing before the fixes are queued feeds nothing.
+    ASSERT_TRUE(pellox::test::waitFor([] { return RoadMatchingService::playLogQueued() == 4; }));
     for (int second = 1; second <= 4; ++second) {
         EXPECT_EQ(recorder_.size(), static_cast<size_t>(second - 1));
         UiClock::shared().advance(1000);

@@ -8,6 +8,7 @@ icons/*.png). Everything is fixed: the same files on every run.
 """
 
 import json
+import math
 import os
 import struct
 import zlib
@@ -20,10 +21,34 @@ MESSAGE_TIMES = [1765000000.25, 1765003600.5, 1765007200.75]
 
 def _png(width, height, colour, stripe):
     """A small RGB picture: one colour with a band of another across its middle."""
-    rows = []
-    for y in range(height):
-        c = stripe if height // 3 <= y < 2 * height // 3 else colour
-        rows.append(b"\x00" + bytes(c) * width)
+    return _encode(width, height, lambda x, y: stripe if height // 3 <= y < 2 * height // 3 else colour)
+
+
+def _icon_png(size, colour):
+    """An app icon: a rounded square of the colour, darker towards the bottom, with a
+    white ring and a dot of the colour in the middle; edges smoothed by 2 x 2 samples."""
+    radius, middle = size * 0.2, size / 2
+
+    def sample(x, y):
+        cx = min(max(x, radius), size - radius)
+        cy = min(max(y, radius), size - radius)
+        if (x - cx) ** 2 + (y - cy) ** 2 > radius ** 2:
+            return (255, 255, 255)
+        d = math.hypot(x - middle, y - middle)
+        if size * 0.18 <= d <= size * 0.3:
+            return (255, 255, 255)
+        shade = 1.0 - 0.3 * y / size
+        return tuple(c * shade for c in colour)
+
+    def pixel(x, y):
+        samples = [sample(x + dx, y + dy) for dx in (0.25, 0.75) for dy in (0.25, 0.75)]
+        return tuple(int(sum(s[i] for s in samples) / 4 + 0.5) for i in range(3))
+
+    return _encode(size, size, pixel)
+
+
+def _encode(width, height, pixel):
+    rows = [b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height)]
     raw = zlib.compress(b"".join(rows), 9)
 
     def chunk(kind, data):
@@ -70,6 +95,9 @@ def _ads():
             for i, n in enumerate(names)]
 
 
+DEAD_ICON_APP = 3
+
+
 def _apps():
     words = ["公交", "地铁", "打车", "停车", "加油", "天气", "违章", "美食", "酒店", "景点"]
     makers = ["佩洛克斯", "城市数据", "出行工坊"]
@@ -78,7 +106,9 @@ def _apps():
         n = i + 1
         apps.append({
             "id": 1000 + n, "size": round(1.5 + 0.37 * n, 2), "name": "%s助手%d" % (words[i % 10], n),
-            "slogan": "%s信息一手掌握" % words[i % 10], "icon": "icons/app%d.png" % n,
+            "slogan": "%s信息一手掌握" % words[i % 10],
+            # One icon address where no picture is, for the lists' empty icon.
+            "icon": "icons/app%d.png" % n if n != DEAD_ICON_APP else "icons/gone-app%d.png" % n,
             "version": "1.%d.%d" % (n % 4, n % 7), "developer": makers[i % 3], "download": "apps/%d" % (1000 + n),
         })
     return apps
@@ -105,8 +135,10 @@ def write(out):
             f.write(_png(160, 240, colours[i % 3], (250, 250, 250)))
     for app in data["apps"]:
         n = app["id"] - 1000
+        if n == DEAD_ICON_APP:
+            continue
         with open(os.path.join(out, "content", app["icon"]), "wb") as f:
-            f.write(_png(57, 57, ((n * 37) % 256, (n * 91) % 256, (n * 53) % 256), (255, 255, 255)))
+            f.write(_icon_png(114, ((n * 37) % 200 + 40, (n * 91) % 200 + 40, (n * 53) % 200 + 40)))
     tmp = os.path.join(out, "content.json.tmp")
     with open(tmp, "w", encoding="utf-8") as f:
         json.dump(data, f, ensure_ascii=False, separators=(",", ":"))

@@ -57,7 +57,7 @@ def search_page(pen, x0, y0, x1, y1):
     pen.rounded(x0 + 12, y0 + 12, x1 - 12, y0 + 42, 15, fill=WHITE, outline=(180, 188, 200), width=1)
     pen.circle(x0 + 30, y0 + 26, 6, outline=GREY_TEXT, width=2)
     pen.line([(x0 + 34, y0 + 31), (x0 + 38, y0 + 35)], GREY_TEXT, 2)
-    pen.text(x0 + 46, y0 + 27, "天安门", 14, INK, anchor="lm")
+    pen.text(x0 + 46, y0 + 27, "北辰博物馆", 14, INK, anchor="lm")
     pin(pen, x0 + w * 0.5, y0 + h * 0.62)
 
 

@@ -21,6 +21,7 @@ struct ConfigManager {
     std::string serverBaseURL, rrpIP, pspIP, pppIP, registerURL, appStoreURL, userLandIP, userLandHttpsIP;
     std::string channelKey, serviceKey, appKey, caFile, oauthClientID, oauthClientSecret;
     std::string contactQQ, contactWeibo, contactWeiboId, contactWeixin, contactBusinessQQ, contactMail;
+    std::string webSiteURL, appSiteURL, sinaWeiboURL, tencWeiboURL;
     int32_t rrpPort = 0, pspPort = 0, pppPort = 0;
 };
 
@@ -72,6 +73,10 @@ const TextKey kTextKeys[] = {
     {"$CONTACTWEIXIN", &ConfigManager::contactWeixin, false},
     {"$CONTACTBUSINESSQQ", &ConfigManager::contactBusinessQQ, false},
     {"$CONTACTMAIL", &ConfigManager::contactMail, false},
+    {"$WEBSITEURL", &ConfigManager::webSiteURL, false},
+    {"$APPSITEURL", &ConfigManager::appSiteURL, false},
+    {"$SINAWEIBOURL", &ConfigManager::sinaWeiboURL, false},
+    {"$TENCWEIBOURL", &ConfigManager::tencWeiboURL, false},
 };
 struct PortKey {
     const char* key;

@@ -36,7 +36,8 @@ const char* UPF_Config_GetOAuthClientSecret();
 const char* UPF_Config_GetCAFile();
 
 // The value of any text key above or of the contact values ($CONTACTQQ, $CONTACTWEIBO,
-// $CONTACTWEIBOID, $CONTACTWEIXIN, $CONTACTBUSINESSQQ, $CONTACTMAIL); "" when the file gave
+// $CONTACTWEIBOID, $CONTACTWEIXIN, $CONTACTBUSINESSQQ, $CONTACTMAIL) or of the maker's web
+// addresses ($WEBSITEURL, $APPSITEURL, $SINAWEIBOURL, $TENCWEIBOURL); "" when the file gave
 // none, null for an unknown key.
 const char* UPF_Config_GetValue(const char* key);
 

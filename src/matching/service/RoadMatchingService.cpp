@@ -261,6 +261,11 @@ void RoadMatchingService::closePlayLog() {
     endOfDrive();
 }
 
+size_t RoadMatchingService::playLogQueued() {
+    const std::shared_ptr<RoadMatchingService> service = current();
+    return service && service->m_playMmLog ? service->m_playMmLog->queued() : 0;
+}
+
 void RoadMatchingService::setScreenState(uint8_t on) {
     GyroManage::Instance().setScreenState(on);
 }

@@ -64,6 +64,8 @@ class RoadMatchingService {
     static bool stopSaveLog();
     static void startPlayLog();
     static void closePlayLog();
+    // Fixes of the log playback received and waiting for their second; main thread.
+    static size_t playLogQueued();
     static void setScreenState(uint8_t on);
     static void setCompassState(uint8_t shown);
     // The fixes stop (the receiver or the log ends): once their steps are done, the last

@@ -2,6 +2,7 @@
 // calling thread, bounded by a time-out, HTTPS peers always verified.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,8 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> headers;
     long timeoutMs = kDefaultTimeoutMs;
     std::string extraCAFile;  // trusted besides the system's certificate authorities
+    // Once set, the transfer stops (seen within about a second while nothing arrives).
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 struct HttpResponse {

@@ -1,6 +1,11 @@
 #include "platform/ui/Application.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
+
+#include <cstdlib>
+#include <string>
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -14,6 +19,19 @@ namespace {
 bool gTall = false;
 
 void post(const char* name) { foundation::NotificationCenter::defaultCenter().post(name); }
+
+// Qt's accessibility bridge asks for the session bus as soon as a window shows. Where
+// there is none, libdbus forks a launcher from Qt's D-Bus thread; that child can hang
+// (a lock held at the fork) and Qt's D-Bus thread, and so the app's exit, with it.
+// A bus address that names no bus makes the bridge give up without a fork.
+void refuseBusLauncher() {
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) return;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+        struct stat st {};
+        if (::stat((std::string(runtime) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) return;
+    }
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+}
 
 }  // namespace
 
@@ -72,12 +90,14 @@ void Application::ensureQtApplication() {
         static int argc = 1;
         static char name[] = "pellox";
         static char* argv[] = {name, nullptr};
+        refuseBusLauncher();
         new QApplication(argc, argv);  // lives for the process, like the phone's application
     }
     installFonts();
 }
 
 int Application::run(int argc, char** argv, std::unique_ptr<ApplicationDelegate> delegate) {
+    refuseBusLauncher();
     QApplication qapp(argc, argv);
     installFonts();
     Application& app = shared();

@@ -85,8 +85,15 @@ void paintImage(QPainter& p, const Image& image, const QRectF& r) {
     const double xs[] = {0, double(L), L ? L + 1.0 : W, W};
     const double ys[] = {0, double(T), T ? T + 1.0 : H, H};
     const double right = L ? W - L - 1 : 0, bottom = T ? H - T - 1 : 0;
-    const double dx[] = {r.left(), r.left() + L, L ? r.right() - right : r.right(), r.right()};
-    const double dy[] = {r.top(), r.top() + T, T ? r.bottom() - bottom : r.bottom(), r.bottom()};
+    double dx[] = {r.left(), r.left() + L, L ? r.right() - right : r.right(), r.right()};
+    double dy[] = {r.top(), r.top() + T, T ? r.bottom() - bottom : r.bottom(), r.bottom()};
+    // Slices meet on whole device pixels: two antialiased half-covered edges would
+    // leave a lighter seam through the picture.
+    const QTransform& device = p.deviceTransform();
+    if (device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0) {
+        for (double& x : dx) x = (std::round(x * device.m11() + device.dx()) - device.dx()) / device.m11();
+        for (double& y : dy) y = (std::round(y * device.m22() + device.dy()) - device.dy()) / device.m22();
+    }
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
             const QRectF src(xs[i] * s, ys[j] * s, (xs[i + 1] - xs[i]) * s, (ys[j + 1] - ys[j]) * s);

@@ -17,7 +17,6 @@
 #include "platform/ui/controls/NavigationItem.h"
 #include "platform/ui/table/TableViewCell.h"
 #include "platform/ui/text/TextField.h"
-#include "platform/ui/text/Utf8.h"
 #include "screens/framework/CellFactory.h"
 #include "search/codetables/UICityCode.h"
 #include "userdata/account/LoginUserInfo.h"
@@ -313,11 +312,4 @@ std::shared_ptr<TableViewCell> Cell_Set_UserBase::formCell(const std::string& ti
         cell->contentView()->addSubview(input);
     }
     return cell;
-}
-
-bool Cell_Set_UserBase::fitsLimit(const TextField& field, TextRange range, const std::string& replacement,
-                                  size_t most) {
-    if (replacement.empty()) return true;
-    const size_t length = static_cast<size_t>(pellox::ui::utf8Length(field.textValue()));
-    return (length < most || range.length > 0) && static_cast<size_t>(range.location) < most;
 }

@@ -113,10 +113,6 @@ class Cell_Set_UserBase : public Cell_Set_Base {
     // A form row: its title on the left, the input right of it.
     static std::shared_ptr<pellox::ui::TableViewCell> formCell(const std::string& title,
                                                               const std::shared_ptr<pellox::ui::View>& input);
-    // A form field of at most `most` characters: a change is taken while the text is
-    // shorter (or a selection is replaced) and it starts before the limit; a deletion always.
-    static bool fitsLimit(const pellox::ui::TextField& field, pellox::ui::TextRange range,
-                          const std::string& replacement, size_t most);
 
   private:
     std::shared_ptr<pellox::ui::NavigationBar> m_bar;

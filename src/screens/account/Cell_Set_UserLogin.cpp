@@ -1,7 +1,5 @@
 #include "screens/account/Cell_Set_UserLogin.h"
 
-#include <algorithm>
-
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -20,16 +18,17 @@ using namespace pellox::ui;
 namespace {
 
 constexpr double kFormRowHeight = 40;
-constexpr double kListRowHeight = 72;
-constexpr double kPickRowHeight = 35;
 
 }  // namespace
 
+Cell_Set_UserLogin::Cell_Set_UserLogin()
+    : m_dropDown({[this] { view()->endEditing(true); }, [this](bool open) { editTableView_indexPaths_operation(open); },
+                  [this](const std::string& account) { m_accountField->setText(account); }}) {}
+
 Cell_Set_UserLogin::~Cell_Set_UserLogin() {
-    for (auto* table : {m_tableView.get(), m_insertTableView.get()}) {
-        if (!table) continue;
-        table->setDataSource(nullptr);
-        table->setDelegate(nullptr);
+    if (m_tableView) {
+        m_tableView->setDataSource(nullptr);
+        m_tableView->setDelegate(nullptr);
     }
     for (auto* field : {m_accountField.get(), m_passwordField.get()})
         if (field) field->setDelegate(nullptr);
@@ -39,16 +38,9 @@ void Cell_Set_UserLogin::initMemberVal() {
     Cell_Set_UserBase::initMemberVal();
     m_arrTitles = {"峦汐号", "密码"};
     UserQJEDBManger& store = UserQJEDBManger::Instance();
-    m_arrInsertTitles = store.getHistoryAccount();
-    m_bInsertRow = false;
-    m_downmarker = false;
     m_strAutoAccount = store.getAutoLoginAccount();
+    m_dropDown.load(store.getHistoryAccount(), m_strAutoAccount);
     m_strPassword.clear();
-    m_accountNum.reset();
-    if (m_strAutoAccount) {
-        const auto at = std::find(m_arrInsertTitles.begin(), m_arrInsertTitles.end(), *m_strAutoAccount);
-        if (at != m_arrInsertTitles.end()) m_accountNum = static_cast<int>(at - m_arrInsertTitles.begin());
-    }
 }
 
 void Cell_Set_UserLogin::viewDidLoad() {
@@ -63,19 +55,7 @@ void Cell_Set_UserLogin::viewDidLoad() {
     m_tableView->setDelegate(this);
     view()->addSubview(m_tableView);
 
-    m_insertTableView = std::make_shared<TableView>(Rect(0, 1, 320, 70), TableViewStyle::Plain);
-    m_insertTableView->setName("m_insertTableView");
-    m_insertTableView->setAutoresizingMask(kFlexibleWidth);
-    m_insertTableView->setClipsToBounds(true);
-    m_insertTableView->setBackgroundColor(clearColor());
-    m_insertTableView->setRowHeight(kPickRowHeight);
-    m_insertTableView->setDataSource(this);
-    m_insertTableView->setDelegate(this);
-
-    m_downaccountBtn = std::make_shared<Button>(Rect(0, 0, 44, 44));
-    m_downaccountBtn->setName("m_downaccountBtn");
-    setBtnCheckImage1_btn(true, *m_downaccountBtn);
-    m_downaccountBtn->addTarget(ControlEvent::TouchUpInside, [this] { downAccount(); });
+    m_dropDown.makeViews();
 
     m_accountField = textFieldWithType_placeholder(1, "请输入帐号");
     m_accountField->setName("accountTextfield");
@@ -117,10 +97,6 @@ void Cell_Set_UserLogin::orientationActorPostion(int) {
     if (!m_landBtn) return;
     setImages_forButton(*m_shortLandBtn, "bule_2.png", "bule_2_push.png");
     setImages_forButton(*m_landBtn, "green_2.png", "green_2_push.png");
-}
-
-void Cell_Set_UserLogin::setBtnCheckImage1_btn(bool set, Button& button) {
-    button.setBackgroundImage_forState(imageNamed(set ? "arrow_down.png" : "arrow_up.png"), kControlStateNormal);
 }
 
 void Cell_Set_UserLogin::login() {
@@ -198,15 +174,6 @@ void Cell_Set_UserLogin::dealReturn() {
     returnLastCell(true);
 }
 
-void Cell_Set_UserLogin::downAccount() {
-    view()->endEditing(true);
-    setBtnCheckImage1_btn(m_downmarker, *m_downaccountBtn);
-    m_downmarker = !m_downmarker;
-    if (m_arrInsertTitles.size() < 2) return;
-    m_bInsertRow = !m_bInsertRow;
-    editTableView_indexPaths_operation(m_bInsertRow);
-}
-
 void Cell_Set_UserLogin::editTableView_indexPaths_operation(bool insert) {
     const IndexPath row{0, 1};
     if (insert) {
@@ -218,49 +185,22 @@ void Cell_Set_UserLogin::editTableView_indexPaths_operation(bool insert) {
     }
 }
 
-void Cell_Set_UserLogin::pickAccount(int row) {
-    m_accountNum = row;
-    downAccount();
-    m_accountField->setText(m_arrInsertTitles[static_cast<size_t>(row)]);
-    m_insertTableView->reloadData();
+int Cell_Set_UserLogin::tableView_numberOfRowsInSection(TableView&, int) {
+    return static_cast<int>(m_arrTitles.size());
 }
 
-int Cell_Set_UserLogin::tableView_numberOfRowsInSection(TableView& table, int) {
-    if (&table == m_tableView.get()) return static_cast<int>(m_arrTitles.size());
-    if (&table == m_insertTableView.get()) return static_cast<int>(m_arrInsertTitles.size());
-    return 0;
-}
-
-std::shared_ptr<TableViewCell> Cell_Set_UserLogin::tableView_cellForRowAtIndexPath(TableView& table,
-                                                                                 const IndexPath& path) {
-    if (&table == m_insertTableView.get()) {
-        auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, std::string());
-        cell->setSelectionStyle(TableViewCellSelectionStyle::None);
-        cell->textLabel()->setText(m_arrInsertTitles[static_cast<size_t>(path.row)]);
-        if (m_accountNum == path.row) cell->setAccessoryType(TableViewCellAccessoryType::Checkmark);
-        return cell;
-    }
+std::shared_ptr<TableViewCell> Cell_Set_UserLogin::tableView_cellForRowAtIndexPath(TableView&, const IndexPath& path) {
     if (path.row == 0) {
         auto cell = formCell(m_arrTitles[0], m_accountField);
-        cell->setAccessoryView(m_downaccountBtn);
+        cell->setAccessoryView(m_dropDown.arrow());
         return cell;
     }
-    if (m_bInsertRow && path.row == 1) {
-        auto cell = formCell("", nullptr);
-        m_insertTableView->removeFromSuperview();
-        cell->contentView()->addSubview(m_insertTableView);
-        return cell;
-    }
+    if (m_dropDown.isOpen() && path.row == 1) return m_dropDown.listRow(formCell("", nullptr));
     return formCell(m_arrTitles[static_cast<size_t>(path.row)], m_passwordField);
 }
 
-double Cell_Set_UserLogin::tableView_heightForRowAtIndexPath(TableView& table, const IndexPath& path) {
-    if (&table == m_insertTableView.get()) return kPickRowHeight;
-    return m_bInsertRow && path.row == 1 ? kListRowHeight : kFormRowHeight;
-}
-
-void Cell_Set_UserLogin::tableView_didSelectRowAtIndexPath(TableView& table, const IndexPath& path) {
-    if (&table == m_insertTableView.get()) pickAccount(path.row);
+double Cell_Set_UserLogin::tableView_heightForRowAtIndexPath(TableView&, const IndexPath& path) {
+    return m_dropDown.isOpen() && path.row == 1 ? AccountDropDown::kListRowHeight : kFormRowHeight;
 }
 
 void Cell_Set_UserLogin::scrollViewWillBeginDragging(ScrollView&) { view()->endEditing(true); }
@@ -274,7 +214,7 @@ bool Cell_Set_UserLogin::textField_shouldChangeCharactersInRange_replacementStri
 }
 
 void Cell_Set_UserLogin::textFieldDidBeginEditing(TextField&) {
-    if (m_bInsertRow) downAccount();
+    if (m_dropDown.isOpen()) downAccount();
 }
 
 bool Cell_Set_UserLogin::textFieldShouldReturn(TextField&) {

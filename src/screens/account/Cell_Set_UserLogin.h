@@ -10,6 +10,7 @@
 
 #include "platform/ui/table/TableViewProtocols.h"
 #include "platform/ui/text/TextField.h"
+#include "screens/account/AccountDropDown.h"
 #include "screens/account/Cell_Set_UserBase.h"
 
 namespace pellox::ui {
@@ -25,6 +26,7 @@ class Cell_Set_UserLogin : public Cell_Set_UserBase,
     static constexpr size_t kAccountMost = 8;
     static constexpr size_t kPasswordMost = 16;
 
+    Cell_Set_UserLogin();
     ~Cell_Set_UserLogin() override;
     void initMemberVal() override;
     void viewDidLoad() override;
@@ -37,14 +39,12 @@ class Cell_Set_UserLogin : public Cell_Set_UserBase,
     void findPassword();
     void skipLogin();
     void dealReturn() override;
-    void downAccount();
-    static void setBtnCheckImage1_btn(bool set, pellox::ui::Button& button);
+    void downAccount() { m_dropDown.downAccount(); }
 
     int tableView_numberOfRowsInSection(pellox::ui::TableView& table, int section) override;
     std::shared_ptr<pellox::ui::TableViewCell> tableView_cellForRowAtIndexPath(
         pellox::ui::TableView& table, const pellox::ui::IndexPath& path) override;
     double tableView_heightForRowAtIndexPath(pellox::ui::TableView& table, const pellox::ui::IndexPath& path) override;
-    void tableView_didSelectRowAtIndexPath(pellox::ui::TableView& table, const pellox::ui::IndexPath& path) override;
     void scrollViewWillBeginDragging(pellox::ui::ScrollView& scrollView) override;
 
     bool textField_shouldChangeCharactersInRange_replacementString(pellox::ui::TextField& field,
@@ -56,31 +56,25 @@ class Cell_Set_UserLogin : public Cell_Set_UserBase,
     pellox::ui::TextField* accountTextfield() const { return m_accountField.get(); }
     pellox::ui::TextField* passwordTextfield() const { return m_passwordField.get(); }
     pellox::ui::TableView* tableView() const { return m_tableView.get(); }
-    pellox::ui::TableView* insertTableView() const { return m_insertTableView.get(); }
-    const std::vector<std::string>& historyAccounts() const { return m_arrInsertTitles; }
-    bool insertRowOpen() const { return m_bInsertRow; }
+    pellox::ui::TableView* insertTableView() const { return m_dropDown.list(); }
+    const std::vector<std::string>& historyAccounts() const { return m_dropDown.accounts(); }
+    bool insertRowOpen() const { return m_dropDown.isOpen(); }
 
   protected:
     std::string barTitle() const override { return "登录"; }
 
   private:
     void editTableView_indexPaths_operation(bool insert);
-    void pickAccount(int row);
     // The stack up to and including the first screen of the class (this one left out);
     // false when there is none.
     bool cutStackAfter(const std::string& className);
     void logOutToPublic();
 
     std::shared_ptr<pellox::ui::TableView> m_tableView;
-    std::shared_ptr<pellox::ui::TableView> m_insertTableView;
     std::vector<std::string> m_arrTitles;
-    std::vector<std::string> m_arrInsertTitles;
-    bool m_bInsertRow = false;
-    bool m_downmarker = false;
-    std::optional<int> m_accountNum;
+    AccountDropDown m_dropDown;
     OptText m_strAutoAccount;
     std::string m_strPassword;
-    std::shared_ptr<pellox::ui::Button> m_downaccountBtn;
     std::shared_ptr<pellox::ui::Button> m_landBtn;
     std::shared_ptr<pellox::ui::Button> m_shortLandBtn;
     std::shared_ptr<pellox::ui::Button> m_skipBtn;

@@ -10,6 +10,12 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/controls/SegmentedControl.h"
 #include "platform/ui/table/TableView.h"
+#include "screens/favorites/FavoriteRows.h"
+#include "screens/favorites/Cell_OpenMap_UserData.h"
+#include "screens/favorites/Cell_OpenMap_UserTrack.h"
+#include "screens/favorites/Cell_Set_CollectionEye.h"
+#include "screens/favorites/Cell_Set_CollectionMarker.h"
+#include "screens/favorites/Cell_Set_EditDestination.h"
 #include "screens/framework/CellFactory.h"
 #include "screens/framework/UILib_Common.h"
 #include "screens/framework/UILibrary.h"
@@ -64,6 +70,9 @@ void Cell_Favorite_All::viewDidLoad() {
     title->setTextAlignment(TextAlignment::Center);
     searchui::addButton(root, "returnBtn", 101, "返回", Rect(5, 7, 50, 30), [this] { dealReturnBtn(); });
     rightEditButton = searchui::addButton(root, "rightEditButton", 102, "编辑", Rect(width - 55, 7, 50, 30), [this] { editStaeSet(); });
+    // The whole collection in one list per page.
+    searchui::addButton(root, "collectionButton", 106, "总览", Rect(width - 110, 7, 50, 30),
+                        [this] { pushCellNamed_animated("Cell_Set_Collection_All", true); });
     m_segmentControl = std::make_shared<SegmentedControl>(std::vector<std::string>{"目的地", "标记点", "电子眼", "轨迹"});
     m_segmentControl->setName("m_segmentControl");
     m_segmentControl->setTag(103);
@@ -296,14 +305,7 @@ void Cell_Favorite_All::toast(const std::string& text) { showToast_gravity(text,
 
 // ---- rows ----
 
-std::string Cell_Favorite_All::timeText(const std::string& seconds) const {
-    const double value = pellox::text::readNumber(seconds).value_or(0.0);
-    const time_t t = static_cast<time_t>(std::floor(value));
-    std::tm local{};
-    char out[32] = {};
-    if (!localtime_r(&t, &local) || !std::strftime(out, sizeof out, "%Y-%m-%d %H:%M:%S", &local)) return {};
-    return out;
-}
+std::string Cell_Favorite_All::timeText(const std::string& seconds) const { return favoriterows::timeText(seconds); }
 
 std::shared_ptr<SectionTableCell> Cell_Favorite_All::groupRow(SectionTableView& table, const std::string& text) {
     auto cell = table.secionFirstDequeueReusableCellWithIdentifier("Cell_Favorite_All_Cell_FIRST");
@@ -445,24 +447,59 @@ int Cell_Favorite_All::fristLeveResponse_cellFristIndexPath(SectionTableView& ta
     return 1;
 }
 
-bool Cell_Favorite_All::secondLeveResponse_cellFristIndexPath_cellSecondIndexPath(SectionTableView& table, int, int) {
-    // The maps of one record come with the user-data map screens; their arguments with them.
+bool Cell_Favorite_All::secondLeveResponse_cellFristIndexPath_cellSecondIndexPath(SectionTableView& table, int,
+                                                                                   int second) {
     const int page = pageOf(table);
-    if (page < 0) return false;
-    pushCellNamed_animated(page == 3 ? "Cell_OpenMap_UserTrack" : "Cell_OpenMap_UserData", true);
+    const auto has = [second](const auto& list) { return second >= 0 && second < static_cast<int>(list.size()); };
+    if (page == 3) {
+        if (!has(m_TrackData)) return false;
+        auto track = CellBase::create<Cell_OpenMap_UserTrack>();
+        track->init_MapType_MapMode(m_TrackData[second].infoID, Cell_OpenMap_UserTrack::kMapTypeTrack,
+                                    Cell_OpenMap_UserTrack::kMapModeTrack);
+        pushToViewController_animated(track, true);
+        return true;
+    }
+    auto map = CellBase::create<Cell_OpenMap_UserData>();
+    const int mapType = Cell_OpenMap_UserData::kMapTypeUserData;
+    if (page == 0 && has(m_History_Today)) {
+        int index = second;
+        for (int g = 0; g < m_HisGroupNum && g < static_cast<int>(m_HisGroup.size()); ++g) index += m_HisGroup[g];
+        map->init_MapType_ExternType_Geo(index, mapType, Cell_OpenMap_UserData::externType(1, 0),
+                                         m_History_Today[second].stPos);
+    } else if (page == 1 && m_UserMark_Info && has(m_UserMark_Info->marks)) {
+        map->init_MapType_ExternType_Geo(second, mapType, Cell_OpenMap_UserData::externType(3, m_UserMark_Info->type),
+                                         m_UserMark_Info->marks[second].stPos);
+    } else if (page == 2 && has(m_EyeData)) {
+        map->init_MapType_ExternType_Geo(second, mapType, Cell_OpenMap_UserData::externType(2, m_EyeData[second].code),
+                                         m_EyeData[second].stPos);
+    } else {
+        return false;
+    }
+    pushToViewController_animated(map, true);
     return true;
 }
 
 void Cell_Favorite_All::secondDetailsResponse_cellFristIndexPath_cellSecondIndexPath(SectionTableView& table, int,
                                                                                      int second) {
-    static const char* const kEditors[] = {"Cell_Set_EditDestination", "Cell_Set_CollectionMarker",
-                                           "Cell_Set_CollectionEye"};
     const int page = pageOf(table);
+    const auto has = [second](const auto& list) { return second >= 0 && second < static_cast<int>(list.size()); };
     if (page == 3) {
         m_alertTrackGroupNameIndex = second;
         askName(FavoriteAlert::RenameTrack, "名称修改为:");
-    } else if (page >= 0) {
-        pushCellNamed_animated(kEditors[page], true);
+    } else if (page == 0 && has(m_History_Today)) {
+        auto editor = CellBase::create<Cell_Set_EditDestination>();
+        editor->initwithData(m_History_Today[second]);
+        pushToViewController_animated(editor, true);
+    } else if (page == 1 && m_UserMark_Info && has(m_UserMark_Info->marks)) {
+        UserDataCollectInf mark = m_UserMark_Info->marks[second];
+        if (!mark.groupName) mark.groupName = m_UserMark_Info->name;
+        auto editor = CellBase::create<Cell_Set_CollectionMarker>();
+        editor->initwithData_operate(mark, Cell_Set_CollectionMarker::kEdit);
+        pushToViewController_animated(editor, true);
+    } else if (page == 2 && has(m_EyeData)) {
+        auto editor = CellBase::create<Cell_Set_CollectionEye>();
+        editor->initwithData_operate(m_EyeData[second], Cell_Set_CollectionEye::kEdit);
+        pushToViewController_animated(editor, true);
     }
 }
 

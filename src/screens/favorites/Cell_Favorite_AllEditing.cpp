@@ -6,6 +6,8 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "screens/favorites/Cell_Favorite_All.h"
+#include "screens/favorites/FavoriteRows.h"
+#include "screens/favorites/UserDataEditing.h"
 #include "screens/search/SearchScreenParts.h"
 #include "screens/widgets/Actor_TextField_Dialog.h"
 #include "userdata/account/LoginUserInfo.h"
@@ -165,17 +167,7 @@ void Cell_Favorite_All::deleteMarkGroupData() {
 }
 
 void Cell_Favorite_All::addGroup(const std::string& name) {
-    if (name.empty()) return;
-    UserDataGroup group;
-    group.GroupName = name;
-    if (UserDataMarkIF::CheckGroupData(group)) {
-        toast("分组名称已经存在，请使用其他名称");
-    } else if (UserDataMarkIF::GetUserGroupData().value_or(std::vector<UserDataGroup>{}).size() <
-               static_cast<size_t>(MarkGroupType::MaxGroups)) {
-        toast(UserDataMarkIF::InsertGroupData(group) == 0 ? "添加成功" : "抱歉,添加失败请重试");
-    } else {
-        toast("标记点分组已满，添加前请先删除其他分组");
-    }
+    if (!name.empty()) toast(favoriterows::addMarkGroup(name));
 }
 
 void Cell_Favorite_All::answerName(int kind) {
@@ -223,7 +215,7 @@ void Cell_Favorite_All::answerName(int kind) {
         if (row < 0 || row >= static_cast<int>(m_TrackData.size())) return;
         userTrackInfo track = m_TrackData[row];
         track.name = name;
-        track.state = (track.state & 0x11) == 0x10 ? UserDataSyncState::New : UserDataSyncState::Changed;
+        track.state = favorites::editedState(track.state);
         editButton()->setEnabled(true);
         if (UserDataTrackIF::UpdateUserData(track)) toast("修改成功");
         GetTrackData(m_TrackGroupNum);

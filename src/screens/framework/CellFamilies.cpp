@@ -2,6 +2,7 @@
 
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/text/TextField.h"
+#include "platform/ui/text/Utf8.h"
 
 using pellox::ui::KeyboardType;
 
@@ -40,4 +41,11 @@ std::shared_ptr<pellox::ui::TextField> Cell_Set_Base::textFieldWithType_placehol
             break;
     }
     return field;
+}
+
+bool Cell_Set_Base::fitsLimit(const pellox::ui::TextField& field, pellox::ui::TextRange range,
+                              const std::string& replacement, size_t most) {
+    if (replacement.empty()) return true;
+    const size_t length = static_cast<size_t>(pellox::ui::utf8Length(field.textValue()));
+    return (length < most || range.length > 0) && static_cast<size_t>(range.location) < most;
 }

@@ -9,6 +9,7 @@
 
 namespace pellox::ui {
 class TextField;
+struct TextRange;
 }
 
 class Cell_Set_Base : public Cell {
@@ -22,6 +23,10 @@ class Cell_Set_Base : public Cell {
     // leave the keyboard as it is).
     static std::shared_ptr<pellox::ui::TextField> textFieldWithType_placeholder(int type,
                                                                               const std::string& placeholder);
+    // A form field of at most `most` characters: a change is taken while the text is
+    // shorter (or a selection is replaced) and it starts before the limit; a deletion always.
+    static bool fitsLimit(const pellox::ui::TextField& field, pellox::ui::TextRange range,
+                          const std::string& replacement, size_t most);
 };
 
 class Cell_Src_Base : public Cell {};

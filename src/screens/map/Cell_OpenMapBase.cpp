@@ -5,6 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "screens/map/MapTitledButton.h"
 #include "screens/map/MapUnreadBar.h"
 
 using namespace pellox::ui;
@@ -36,3 +37,23 @@ void Cell_OpenMapBase::deallocDelegate() {
 }
 
 int Cell_OpenMapBase::dealPushSysMessage(int count) { return m_unreadBar.show(count) ? 1 : 0; }
+
+void Cell_OpenMapBase::addTopButtons(std::function<void()> back, std::function<void()> home) {
+    View& root = *view();
+    addTitledButton(root, "returnBtn", Rect(4, 4, 50, 36), "返回", std::move(back));
+    auto map = addTitledButton(root, "mapBtn", Rect(266, 4, 50, 36), "地图", std::move(home));
+    map->setAutoresizingMask(kFlexibleLeftMargin);
+    mapAreasChanged();
+}
+
+Cell_OpenMapBase::StepButtons Cell_OpenMapBase::addStepButtons(std::function<void()> last, std::function<void()> next) {
+    View& root = *view();
+    StepButtons buttons;
+    buttons.last = addTitledButton(root, "LastButtoon", atFoot(Rect(40, 414, 110, 36)), "上一个", std::move(last));
+    buttons.next = addTitledButton(root, "NextButton", atFoot(Rect(170, 414, 110, 36)), "下一个", std::move(next));
+    keepAtFoot(*buttons.last);
+    keepAtFoot(*buttons.next);
+    m_bDrawLeftAndRight = false;
+    mapAreasChanged();
+    return buttons;
+}

@@ -3,11 +3,15 @@
 // of unread push messages, kept current while the screen exists. Main thread only.
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include "screens/map/Cell_MapBase.h"
 #include "screens/map/MapUnreadBarView.h"
 #include "userdata/content/PushServerMessage.h"
 
 namespace pellox::ui {
+class Button;
 class Label;
 class View;
 }  // namespace pellox::ui
@@ -30,6 +34,16 @@ class Cell_OpenMapBase : public Cell_MapBase, public PushServerMessageProtocol {
     int m_iMapType = 0;
     int m_iExternType = -1;
     bool m_bDrawLeftAndRight = true;
+
+  protected:
+    // "返回" and "地图" across the top.
+    void addTopButtons(std::function<void()> back, std::function<void()> home);
+    // "上一个" and "下一个" kept at the foot, in place of the map's own side buttons.
+    struct StepButtons {
+        std::shared_ptr<pellox::ui::Button> last;
+        std::shared_ptr<pellox::ui::Button> next;
+    };
+    StepButtons addStepButtons(std::function<void()> last, std::function<void()> next);
 
   private:
     MapUnreadBarView m_unreadBar;

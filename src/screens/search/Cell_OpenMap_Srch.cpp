@@ -6,7 +6,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "screens/framework/UISrchMethod.h"
-#include "screens/map/MapTitledButton.h"
 #include "screens/search/PointDetailScreens.h"
 #include "screens/search/SearchScreenParts.h"
 #include "search/hub/SrchServerIF.h"
@@ -40,16 +39,10 @@ void Cell_OpenMap_SrchBase::deallocDelegate() {
 
 void Cell_OpenMap_SrchBase::viewDidLoad() {
     Cell_OpenMapBase::viewDidLoad();
-    View& root = *view();
-    addTitledButton(root, "returnBtn", Rect(4, 4, 50, 36), "返回", [this] { dealRetrunButter(); });
-    auto home = addTitledButton(root, "mapBtn", Rect(266, 4, 50, 36), "地图", [this] { OpenMap_Src_MaxReturnCell(); });
-    home->setAutoresizingMask(kFlexibleLeftMargin);
-    m_last = addTitledButton(root, "LastButtoon", atFoot(Rect(40, 414, 110, 36)), "上一个", [this] { lastRslt(); });
-    m_next = addTitledButton(root, "NextButton", atFoot(Rect(170, 414, 110, 36)), "下一个", [this] { nextRslt(); });
-    keepAtFoot(*m_last);
-    keepAtFoot(*m_next);
-    m_bDrawLeftAndRight = false;
-    mapAreasChanged();
+    addTopButtons([this] { dealRetrunButter(); }, [this] { OpenMap_Src_MaxReturnCell(); });
+    const StepButtons steps = addStepButtons([this] { lastRslt(); }, [this] { nextRslt(); });
+    m_last = steps.last;
+    m_next = steps.next;
 }
 
 void Cell_OpenMap_SrchBase::viewDidUnload() {

@@ -4,6 +4,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/table/TableView.h"
+#include "platform/ui/table/TableViewCell.h"
 
 using namespace pellox::ui;
 
@@ -65,4 +66,23 @@ void releaseSetTable(TableView* table) {
     if (!table) return;
     table->setDataSource(nullptr);
     table->setDelegate(nullptr);
+}
+
+const std::vector<std::string>* SetMenuSections::titles(int section) const {
+    return section >= 0 && section < 3 ? sections[section] : nullptr;
+}
+
+int SetMenuSections::rows(int section) const {
+    const auto* list = titles(section);
+    return list ? static_cast<int>(list->size()) : 0;
+}
+
+std::shared_ptr<TableViewCell> SetMenuSections::cell(int section, int row) const {
+    auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Value1, "Help");
+    if (row < 0 || row >= rows(section)) return cell;
+    cell->textLabel()->setText((*titles(section))[static_cast<size_t>(row)]);
+    cell->textLabel()->setFont(Font::systemFont(15));
+    cell->textLabel()->setTextColor(Color::rgb(0x000000));
+    cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
+    return cell;
 }

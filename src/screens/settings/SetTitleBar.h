@@ -6,11 +6,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pellox::ui {
 class Button;
 class Label;
 class TableView;
+class TableViewCell;
 class TableViewDataSource;
 class TableViewDelegate;
 class View;
@@ -35,3 +37,14 @@ std::shared_ptr<pellox::ui::TableView> makeSetTable(pellox::ui::View& parent, co
                                                     pellox::ui::TableViewDelegate* delegate);
 // The table forgets its screen (before the screen goes).
 void releaseSetTable(pellox::ui::TableView* table);
+
+// The menu screens' rows (more menu, help): the titles of sections 0 to 2, and a cell of
+// the value style with the 15-point black title and a disclosure mark (a bare cell for a
+// row outside the titles).
+struct SetMenuSections {
+    const std::vector<std::string>* sections[3];
+
+    const std::vector<std::string>* titles(int section) const;
+    int rows(int section) const;
+    std::shared_ptr<pellox::ui::TableViewCell> cell(int section, int row) const;
+};

@@ -23,33 +23,52 @@ UIAppStoreManger& UIAppStoreManger::Instance() {
 UIAppStoreManger::UIAppStoreManger(EDBManger& settings) : settings_(settings) {}
 
 bool UIAppStoreManger::sendSoreRUL(int page) {
+    uint64_t generation = 0;
     {
         std::lock_guard guard(lock);
         if (m_page >= page || b_isMAX || b_avoidDoubleClick) return false;
         b_avoidDoubleClick = true;
+        generation = m_generation;
     }
-    threads_.start([this, page] { getData(page); });
+    threads_.start([this, page, generation] { load(page, generation); });
     return true;
 }
 
 void UIAppStoreManger::getData(int page) {
+    uint64_t generation = 0;
+    {
+        std::lock_guard guard(lock);
+        generation = m_generation;
+    }
+    load(page, generation);
+}
+
+void UIAppStoreManger::load(int page, uint64_t generation) {
     const std::string url = appStoreBase() + "store/api/apps/categories/IOSNAVI_RECOMMEND/?pageinfo=" +
                             std::to_string(page) + "," + std::to_string(kPerPage);
     std::string reply;
     const bool got = UINetDeal::Instance()->sendRequest_body_returnData(url.c_str(), nullptr, &reply);
-    const bool ok = got && parseData(reply);
-    if (ok) {
+    pellox::content::StorePageRead read;
+    if (got) read = pellox::content::readStorePage(reply, appStoreBase());
+    bool ok = false;
+    {
         std::lock_guard guard(lock);
-        m_page = page;
+        // The list was cleared while this page loaded: it belongs to nobody now.
+        if (generation != m_generation) return;
+        ok = got && takePage(std::move(read));
+        if (ok) m_page = page;
+        b_avoidDoubleClick = false;
     }
     pellox::content::fireBridgeEvent(ok ? EVENT_ID_RECOMMEND_LIST_LOADED : EVENT_ID_RECOMMEND_LIST_FAILED);
-    std::lock_guard guard(lock);
-    b_avoidDoubleClick = false;
 }
 
 bool UIAppStoreManger::parseData(std::string_view reply) {
     pellox::content::StorePageRead page = pellox::content::readStorePage(reply, appStoreBase());
     std::lock_guard guard(lock);
+    return takePage(std::move(page));
+}
+
+bool UIAppStoreManger::takePage(pellox::content::StorePageRead page) {
     if (!page.header) return false;
     m_nowPage = page.number;
     m_totlePage = page.numPages;
@@ -78,6 +97,7 @@ bool UIAppStoreManger::isHaveMorePage() {
 void UIAppStoreManger::clearData() {
     std::lock_guard guard(lock);
     m_StoreInfo.reset();
+    ++m_generation;
     m_page = 0;
     b_isMAX = false;
     b_avoidDoubleClick = false;

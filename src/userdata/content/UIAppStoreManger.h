@@ -2,6 +2,7 @@
 // server's switch that hides the list.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,6 +29,7 @@ class UIAppStoreManger {
     bool parseData(std::string_view reply);
     bool getStoreData_nowPage(std::vector<Store_Info>* list, int* page);
     bool isHaveMorePage();
+    // Forgets the list; a page still loading is dropped when it arrives.
     void clearData();
     bool sendqjStoreIsLockURL();
     int getqjStoreIsLock(const std::string& request);
@@ -38,6 +40,9 @@ class UIAppStoreManger {
     void joinLoads() { threads_.joinAll(); }
 
   private:
+    void load(int page, uint64_t generation);
+    bool takePage(pellox::content::StorePageRead page);  // under the lock
+
     EDBManger& settings_;
     std::mutex lock;
     std::unique_ptr<std::vector<Store_Info>> m_StoreInfo;
@@ -46,5 +51,6 @@ class UIAppStoreManger {
     int m_nowPage = 0;
     bool b_isMAX = false;
     bool b_avoidDoubleClick = false;
+    uint64_t m_generation = 0;  // counts the clears
     pellox::content::ServiceThreads threads_;
 };

@@ -164,6 +164,7 @@ bool UserDataMarkManger::insertUserData(UserDataCollectInf& mark) {
     const std::string id = mark.infoID.empty() ? newInfoID() : mark.infoID;
     const std::string sql = "insert into UserMark (" + pointColumns() + ") values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);";
     if (s.db().execSql(sql.c_str(), pointValues(mark, id)) != 0) return false;
+    mark.infoID = id;  // the caller can change or delete what it stored
     if (mark.state == UserDataSyncState::New) queueCategory(UserDataCategory::Marker);
     return true;
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/table/TableView.h"
 #include "screens/account/AccountScreens.h"
+#include "screens/account/Cell_Set_UserFindPassword.h"
 #include "screens/account/Cell_Set_UserLogin.h"
 #include "screens/account/Cell_Set_UserQJ.h"
 #include "screens/account/Cell_Set_UserRegister.h"
@@ -237,6 +238,55 @@ TEST_F(AccountFormsCase, TheLoginFieldsKeepTheirLengthAndTheListPicksAUsedAccoun
     EXPECT_FALSE(login->insertRowOpen());
     EXPECT_EQ("30000002", account->textValue());
     EXPECT_EQ(2, login->tableView()->numberOfRowsInSection(0));
+}
+
+TEST_F(AccountFormsCase, TheFindPasswordFormOffersTheUsedAccountsAsTheLoginDoes) {
+    UserQJEDBManger& store = UserQJEDBManger::Instance();
+    for (const char* used : {"30000001", "30000002", "30000003"}) store.addHistroyAccout(std::string(used));
+    store.setAutoLoginAccount("30000002");
+    startUserCentre({"Cell_Set_UserFindPassword"});
+    auto form = topAs<Cell_Set_UserFindPassword>();
+    ASSERT_NE(nullptr, form);
+    EXPECT_EQ("30000002", form->accountTextField()->textValue());
+    EXPECT_EQ(std::optional<int>(1), form->dropDown().checked()) << "the auto-login account checked";
+    ui::View* button = h->findByName("m_landBtn");
+    ASSERT_NE(nullptr, button);
+    const double buttonY = button->frame().origin.y;
+
+    ASSERT_TRUE(h->tap(*h->findByName("m_downaccountBtn")));
+    h->advance(500);
+    ASSERT_TRUE(form->dropDown().isOpen());
+    EXPECT_EQ(2, form->tableView()->numberOfRowsInSection(0));
+    EXPECT_EQ(3, form->dropDown().list()->numberOfRowsInSection(0));
+    EXPECT_GT(button->frame().origin.y, buttonY) << "the button moves below the open list";
+    EXPECT_TRUE(controlsClear(*h));
+
+    ASSERT_TRUE(h->tapRow(*form->dropDown().list(), ui::IndexPath::indexPathForRow_inSection(0, 0)));
+    h->advance(500);
+    EXPECT_FALSE(form->dropDown().isOpen());
+    EXPECT_EQ("30000001", form->accountTextField()->textValue());
+    EXPECT_EQ(std::optional<int>(0), form->dropDown().checked());
+    EXPECT_EQ(1, form->tableView()->numberOfRowsInSection(0));
+    EXPECT_EQ(buttonY, button->frame().origin.y);
+
+    // Editing the field closes an open list.
+    ASSERT_TRUE(h->tap(*h->findByName("m_downaccountBtn")));
+    h->advance(500);
+    ASSERT_TRUE(form->dropDown().isOpen());
+    form->accountTextField()->becomeFirstResponder();
+    EXPECT_FALSE(form->dropDown().isOpen());
+}
+
+TEST_F(AccountFormsCase, WithOneUsedAccountTheArrowOpensNoList) {
+    UserQJEDBManger::Instance().addHistroyAccout(std::string("30000001"));
+    for (const char* screen : {"Cell_Set_UserLogin", "Cell_Set_UserFindPassword"}) {
+        startUserCentre({screen});
+        ASSERT_TRUE(h->tap(*h->findByName("m_downaccountBtn"))) << screen;
+        h->advance(500);
+        auto* table = dynamic_cast<ui::TableView*>(h->findByName("m_tableView"));
+        ASSERT_NE(nullptr, table) << screen;
+        EXPECT_EQ(std::string(screen) == "Cell_Set_UserLogin" ? 2 : 1, table->numberOfRowsInSection(0)) << screen;
+    }
 }
 
 TEST_F(AccountFormsCase, SkipAndBackLeaveTheLoginForTheScreenItCameFrom) {

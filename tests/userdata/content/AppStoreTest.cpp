@@ -88,6 +88,21 @@ TEST_F(AppStoreTest, ShortOrLastPageEndsTheList) {
     EXPECT_EQ(12u, entries());
 }
 
+// A list cleared while a page loads (its screen gone) takes nothing of that page, and the
+// next screen's first page loads again.
+TEST_F(AppStoreTest, APageLoadedAfterAClearIsDropped) {
+    ASSERT_TRUE(knob("appstore", {{"fault", "delay"}, {"delay_ms", 300}}));
+    ASSERT_TRUE(store_->sendSoreRUL(1));
+    store_->clearData();
+    store_->joinLoads();
+    EXPECT_EQ(0u, entries());
+    EXPECT_FALSE(store_->isLoading());
+    EXPECT_EQ(0, events().count("bridge", EVENT_ID_RECOMMEND_LIST_LOADED));
+    ASSERT_TRUE(load(1)) << "page 1 is not taken as loaded";
+    EXPECT_EQ(12u, entries());
+    EXPECT_EQ(1, events().count("bridge", EVENT_ID_RECOMMEND_LIST_LOADED));
+}
+
 TEST_F(AppStoreTest, BadPagesFailAndMayBeAskedAgain) {
     nlohmann::json missing = page(1, 3, 12);
     missing["data"][4].erase("developer");

@@ -8,6 +8,11 @@ CONTACT = [
     ("$CONTACTQQ", "31415926"), ("$CONTACTWEIBO", "佩洛克斯导航"), ("$CONTACTWEIBOID", "2718281828"),
     ("$CONTACTWEIXIN", "pellox_nav"), ("$CONTACTBUSINESSQQ", "16180339"), ("$CONTACTMAIL", "business@pellox.example"),
 ]
+# The maker's web addresses (help, about and sharing pages).
+WEB = [
+    ("$WEBSITEURL", "http://www.pellox.example/"), ("$APPSITEURL", "http://app.pellox.example/"),
+    ("$SINAWEIBOURL", "http://weibo.example/pellox"), ("$TENCWEIBOURL", "http://t.qq.example/pellox"),
+]
 
 
 def entries(ports, values, ca_file=None):
@@ -33,6 +38,7 @@ def entries(ports, values, ca_file=None):
         ("$APPSTOREURL", http + "appstore/"),
     ]
     out += CONTACT
+    out += WEB
     out += [(key, values[key]) for key in ("$CHANNELKEY", "$SERVICEKEY", "$OAUTHCLIENTID", "$OAUTHCLIENTSECRET")
             if key in values]
     if ca_file:

@@ -18,8 +18,11 @@ their code.
 
 HTTP: GET /content/ads/NAME.png and /appstore/icons/NAME.png (pictures), GET
 /appstore/store/api/apps/categories/IOSNAVI_RECOMMEND/?pageinfo=P,N (a page of the
-app list), and POST /register/log/mobile/client[/KEY/UUID] (usage reports, kept in the
-journal's channel "reports" as JSON {"path", "content_type", "body"}).
+app list), POST /register/log/mobile/client[/KEY/UUID] (usage reports, kept in the
+journal's channel "reports" as JSON {"path", "content_type", "body"}), and GET
+/register/settings/get_setting/KEY ({"LogPassword": the upper-case MD5 digest of the
+testers' password, $LOGPASSWORDDIGEST of the configuration or the built-in one; knobs
+under the code "settings"}).
 
 Knobs for tests, the control command "service" with the code (or "appstore" for the
 app pages, "pictures" for the pictures) for the next `count` requests:
@@ -30,6 +33,8 @@ app pages, "pictures" for the pictures) for the next `count` requests:
   {"fault": "items", "items": [...]}    the list (or object) of the reply is this one
   {"fault": "body", "text": t}          the reply is the text t as it stands
   {"fault": "dead_picture"}             picture addresses point where nothing answers
+The pictures take "status", "cut", "drop" and "delay". The third app's icon address
+names no picture.
 """
 
 import json
@@ -47,6 +52,9 @@ ADS = "10070102"
 AD_COUNTS = "10100004"
 STORE_SWITCH = "10070201"
 CONTACT = "10100003"
+SETTINGS = "settings"
+# Only the digest of the testers' password is kept, never the password.
+LOG_PASSWORD_DIGEST = "D874A70B497446C28DE6CAC55E7454AE"
 
 
 def _content(context):
@@ -104,6 +112,14 @@ def _answer(code, request, value, fault=None):
         body = str(fault.get("text", "")).encode("utf-8")
     status = int(fault.get("status", 200)) if kind == "status" else 200
     return Reply(body=body, status=status, write=fault_write(fault, body))
+
+
+def _http_answer(code, request, value):
+    """_answer on a plain HTTP route, the connection's faults ("drop", "delay", "cut") included."""
+    fault = _take(request.context, code) or {}
+    reply = _answer(code, request, value, fault)
+    shape = fault if fault.get("fault") in ("drop", "delay", "cut") else None
+    return HttpReply(reply.body, status=reply.status, fault=shape)
 
 
 @service(MESSAGES)
@@ -216,7 +232,8 @@ def _picture(request, relative):
         body = f.read()
     if fault and fault.get("fault") == "cut":
         body = body[:int(fault.get("at", len(body) // 2))]
-    return HttpReply(body, content_type="image/png")
+    held = fault if fault and fault.get("fault") in ("drop", "delay") else None
+    return HttpReply(body, content_type="image/png", fault=held)
 
 
 @route("GET", r"/content/ads/([A-Za-z0-9_.-]+\.png)")
@@ -242,8 +259,7 @@ def app_page(request):
     pages = max(1, (len(apps) + per_page - 1) // per_page)
     value = {"pageinfo": {"per_page": per_page, "number": page, "num_pages": pages},
              "data": apps[(page - 1) * per_page:page * per_page]}
-    reply = _answer("appstore", request, value)
-    return HttpReply(reply.body, status=reply.status)
+    return _http_answer("appstore", request, value)
 
 
 @route("POST", r"/register/log/mobile/client(/[^/]+/[^/]+)?")
@@ -254,3 +270,11 @@ def usage_report(request):
             "path": request.path, "content_type": request.headers.get("Content-Type", ""),
             "body": request.body.decode("utf-8", "replace")}, ensure_ascii=False))
     return HttpReply(b"{\"result\":0}")
+
+
+@route("GET", r"/register/settings/get_setting/([^/]+)")
+def log_password(request):
+    if request.match.group(1) != request.context.service_key:
+        return HttpReply(b"", status=403)
+    digest = request.context.config.get("$LOGPASSWORDDIGEST", LOG_PASSWORD_DIGEST)
+    return _http_answer(SETTINGS, request, {"LogPassword": digest})

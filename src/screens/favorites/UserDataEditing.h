@@ -1,0 +1,50 @@
+// What the editors of the user's records share: the sync state an edit writes, the time
+// stamp of a new record, the colour of the entries, the toasts, the bar and the rows that
+// open a picker.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/ui/Geometry.h"
+#include "userdata/store/StoreCommon.h"
+#include "userdata/store/UserDataBase.h"
+
+namespace pellox::ui {
+class NavigationItem;
+class TableView;
+class TableViewCell;
+class TableViewDataSource;
+class TableViewDelegate;
+class View;
+}  // namespace pellox::ui
+
+namespace favorites {
+
+// A record the server has never had (new, or new and on its way) stays new, so that it
+// goes up as an addition; any other record goes up as a change.
+inline int32_t editedState(int32_t stored) {
+    return (stored & 0x11) == 0x10 ? UserDataSyncState::New : UserDataSyncState::Changed;
+}
+
+inline std::string nowStamp() { return userstore::secondsText(userstore::nowSeconds()); }
+
+// The colour of what the user entered.
+inline const pellox::ui::Color kEntryColour{0.2f, 0.3f, 0.52f, 1.0f};
+
+inline constexpr const char* kEmptyNameToast = "名称不能为空";
+inline constexpr const char* kSaveFailedToast = "保存失败";
+
+// The editor's bar: "返回" (back) and "保存" (save) about the title; its item.
+std::shared_ptr<pellox::ui::NavigationItem> addEditorBar(pellox::ui::View& root, const std::string& title,
+                                                         std::function<void()> back, std::function<void()> save);
+// The editor's grouped table below the bar, filling the rest of the screen.
+std::shared_ptr<pellox::ui::TableView> addFormTable(pellox::ui::View& root, pellox::ui::TableViewDataSource* source,
+                                                    pellox::ui::TableViewDelegate* delegate);
+// A row that opens a picker: its title, the current choice at the right, a disclosure.
+std::shared_ptr<pellox::ui::TableViewCell> choiceRow(const std::string& name, const std::string& title,
+                                                     const std::string& choice);
+
+}  // namespace favorites

@@ -1,0 +1,320 @@
+// The mark, camera and destination editors: keeping a place as a mark once, edits that
+// keep the group and the sync state of a record never sent, the camera's default name
+// following its kind and warned of by guidance, the fields' limits, and a store that
+// refuses the write.
+#include <gtest/gtest.h>
+
+#include "EeyeDrive.h"
+#include "UserDataScreenCase.h"
+#include "guide/eeye/RG_EeyeDataManage.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/table/TableView.h"
+#include "platform/ui/table/TableViewCell.h"
+#include "platform/ui/text/Pasteboard.h"
+#include "screens/favorites/Cell_Set_CollectionEye.h"
+#include "screens/favorites/Cell_Set_CollectionMarker.h"
+#include "screens/favorites/Cell_Set_EditDestination.h"
+#include "screens/favorites/Cell_Set_Speedofeye.h"
+#include "screens/favorites/Cell_Src_UserData_ParticularInfo.h"
+#include "screens/search/PointDetailScreens.h"
+#include "userdata/store/DBManger.h"
+#include "userdata/store/UserDataEeyeCache.h"
+#include "userdata/store/UserDataHistoryDestManger.h"
+
+namespace pellox::test {
+namespace {
+
+// A detail screen showing a place found by a search.
+class FoundPlaceCell : public Cell_Src_ParticularInfoBase {
+  public:
+    tagParticularInfo_t record;
+    void setParticularInfo(tagParticularInfo_t* info) override { *info = record; }
+};
+
+class UserDataEditorsTest : public UserDataScreenCase {
+  protected:
+    void showFoundPlace() {
+        auto found = CellBase::create<FoundPlaceCell>();
+        found->record.particularInfoType = kParticularPoi;
+        found->record.labelInfoName = "国家大剧院";
+        found->record.labelInfoAdress = "西长安街2号";
+        found->record.labelInfoPhone = "01066550000";
+        found->record.geo = GeoLocation(kBaseLon, kBaseLat);
+        push(found);
+    }
+    void tapSave() {
+        ASSERT_TRUE(h->tap(*h->findByName("saveBtn")));
+        wait();
+    }
+    static std::vector<UserDataCollectInf> marks() {
+        return UserDataMarkIF::getUserAllMarkData().value_or(std::vector<UserDataCollectInf>{});
+    }
+    // Makes the store refuse every write from here on.
+    static void makeStoreReadOnly() {
+        DBManger::Session s = DBManger::Instance().session();
+        ASSERT_EQ(s.db().execSql("PRAGMA query_only = ON;"), 0);
+    }
+    static void makeStoreWritable() {
+        DBManger::Session s = DBManger::Instance().session();
+        s.db().execSql("PRAGMA query_only = OFF;");
+    }
+};
+
+TEST_F(UserDataEditorsTest, AKeptPlaceIsStoredOnceAndItsEditKeepsGroupAndNewState) {
+    showFoundPlace();
+    ASSERT_NO_FATAL_FAILURE(keepFromDetail(0));
+    auto* editor = topAs<Cell_Set_CollectionMarker>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->m_op(), Cell_Set_CollectionMarker::kAdd);
+    EXPECT_NE(h->findByText("收藏标记点"), nullptr);
+    ASSERT_NE(editor->nameTextField(), nullptr);
+    EXPECT_EQ(editor->nameTextField()->textValue(), "国家大剧院");
+    EXPECT_EQ(editor->addressTextField()->textValue(), "西长安街2号");
+    EXPECT_EQ(editor->m_name(), "家");
+    expectNoConflicts();
+    picture("favorites-mark-editor");
+
+    const int redraws = markRedraws();
+    ASSERT_NO_FATAL_FAILURE(tapSave());
+    ASSERT_EQ(marks().size(), 1u);
+    const UserDataCollectInf stored = marks().front();
+    EXPECT_EQ(stored.name, "国家大剧院");
+    EXPECT_EQ(stored.iType, Cell_Set_CollectionMarker::kDefaultGroupType);
+    EXPECT_EQ(stored.state, UserDataSyncState::New);
+    EXPECT_GT(markRedraws(), redraws) << "the marks layer drawn again";
+    EXPECT_NE(dynamic_cast<FoundPlaceCell*>(top()), nullptr) << "the editor left";
+
+    // The same place again: refused, nothing stored.
+    ASSERT_NO_FATAL_FAILURE(keepFromDetail(0));
+    ASSERT_NO_FATAL_FAILURE(tapSave());
+    EXPECT_EQ(toastText(), Cell_Set_CollectionMarker::kExistsToast);
+    EXPECT_EQ(marks().size(), 1u);
+
+    // Moved to another group, then edited from its own detail: the group stays, and a mark
+    // never sent stays new; once sent, an edit is a change.
+    const int32_t officeType = UserDataMarkIF::GetGroupTypeByName("公司");  // a group of every store
+    ASSERT_GT(officeType, 0);
+    ASSERT_NE(officeType, Cell_Set_CollectionMarker::kDefaultGroupType);
+    UserDataCollectInf moved = stored;
+    moved.iType = officeType;
+    ASSERT_TRUE(UserDataMarkIF::UpdateUserData(moved));
+    auto detail = CellBase::create<Cell_Src_UserData_ParticularInfo>();
+    detail->initCellWithUserDataInfoID_dataType(stored.infoID, Cell_Src_UserData_ParticularInfo::kMark);
+    push(detail);
+    struct Edit {
+        int32_t before;
+        const char* name;
+        int32_t after;
+    };
+    for (const Edit& e : {Edit{UserDataSyncState::New, "大剧院", UserDataSyncState::New},
+                          Edit{UserDataSyncState::NewSending, "大剧院东门", UserDataSyncState::New},
+                          Edit{UserDataSyncState::InStep, "大剧院北门", UserDataSyncState::Changed}}) {
+        SCOPED_TRACE(e.name);
+        ASSERT_TRUE(UserDataMarkIF::UpdateUserDataState_uuID(e.before, stored.infoID));
+        ASSERT_NO_FATAL_FAILURE(keepFromDetail(0));
+        auto* edit = topAs<Cell_Set_CollectionMarker>();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->m_op(), Cell_Set_CollectionMarker::kEdit);
+        EXPECT_EQ(edit->m_name(), "公司");
+        edit->nameTextField()->setText(e.name);
+        ASSERT_NO_FATAL_FAILURE(tapSave());
+        EXPECT_NE(toastText(), Cell_Set_CollectionMarker::kExistsToast);
+        const auto now = UserDataMarkIF::getUserDataWithInfoID(stored.infoID);
+        ASSERT_TRUE(now.has_value());
+        EXPECT_EQ(now->name, e.name);
+        EXPECT_EQ(now->iType, officeType);
+        EXPECT_EQ(now->state, e.after);
+        ASSERT_EQ(top(), detail.get());
+        EXPECT_EQ(detail->m_stUserDataInfo().labelInfoName, e.name) << "the detail read it again";
+    }
+    EXPECT_EQ(marks().size(), 1u);
+}
+
+TEST_F(UserDataEditorsTest, TheCameraNameFollowsItsKindUntilTheUserEditsIt) {
+    userEeyeInfo eye;
+    eye.name = "";
+    eye.code = 2;  // no kind of the list: the first speed limit
+    eye.stPos = GeoLocation(kBaseLon + 500, kBaseLat);
+    auto editor = CellBase::create<Cell_Set_CollectionEye>();
+    editor->initwithData_operate(eye, Cell_Set_CollectionEye::kAdd);
+    push(editor);
+    EXPECT_EQ(editor->a(), 5);
+    ASSERT_NE(editor->eyenameTextField(), nullptr);
+    EXPECT_EQ(editor->eyenameTextField()->textValue(), "限速电子眼（40）");
+    expectNoConflicts();
+
+    const auto pick = [&](int index) {
+        ASSERT_TRUE(h->tapRow(*editor->m_tableView(), ui::IndexPath{0, 1}));
+        wait();
+        auto* picker = topAs<Cell_Set_Speedofeye>();
+        ASSERT_NE(picker, nullptr);
+        int checked = 0;
+        for (int row = 0; row < 13; ++row) {
+            auto cell = picker->tableView_cellForRowAtIndexPath(*picker->m_tableView(), ui::IndexPath{0, row});
+            if (cell->accessoryType() == ui::TableViewCellAccessoryType::Checkmark) {
+                ++checked;
+                EXPECT_EQ(row + 1, editor->a());
+            }
+        }
+        EXPECT_EQ(checked, 1);
+        expectNoConflicts();
+        picture("favorites-camera-kinds");
+        ASSERT_TRUE(h->tapRow(*picker->m_tableView(), ui::IndexPath{0, index - 1}));
+        wait();
+        ASSERT_EQ(top(), editor.get());
+    };
+    ASSERT_NO_FATAL_FAILURE(pick(7));
+    EXPECT_EQ(editor->eyenameTextField()->textValue(), "限速电子眼（60）") << "the default followed";
+    ASSERT_NO_FATAL_FAILURE(pick(2));
+    EXPECT_EQ(editor->eyenameTextField()->textValue(), "闯红灯电子眼");
+    ASSERT_NO_FATAL_FAILURE(pick(7));
+    picture("favorites-camera-editor");
+
+    ASSERT_NO_FATAL_FAILURE(tapSave());
+    const auto stored = UserDataEeyeIF::GetUserData(kAllEeyeCodes);
+    ASSERT_TRUE(stored && stored->size() == 1u);
+    const userEeyeInfo& saved = stored->front();
+    EXPECT_EQ(saved.name, "限速电子眼（60）");
+    EXPECT_EQ(saved.code, 4);
+    EXPECT_EQ(saved.speed, 60);
+    EXPECT_EQ(saved.category, "eeye");
+    EXPECT_FLOAT_EQ(saved.dir, -1.0f);
+    EXPECT_EQ(saved.state, UserDataSyncState::New);
+
+    // Route guidance reads it and warns of it on a drive north past it.
+    {
+        RG_Eeye guidance(folder_.file(RG_EeyeDataManage::kFileName));
+        eeyetest::WarningLog log;
+        guidance.getEeyeBaseInfo();
+        guidance.setGuideHost(&log);
+        guidance.setMatchModeReaderForTest([] { return 0; });
+        guidance.getUserDataFromeEDB();
+        for (int d = 600; d >= -300; d -= 20) {
+            const UFOPlainInfo ufo = eeyetest::vehicle(eeyetest::moved(saved.stPos, d >= 0 ? 180 : 0, std::abs(d)),
+                                                       0, 15.0f, 1);
+            ASSERT_EQ(0, guidance.guideEntry_guideFlag(&ufo, true));
+        }
+        const std::vector<std::string> prompts = log.prompts();
+        ASSERT_FALSE(prompts.empty());
+        EXPECT_NE(prompts.front().find("您添加的超速照相,限速60公里"), std::string::npos) << prompts.front();
+        guidance.joinDownload();
+    }
+
+    // A name of the user's own stays whatever the kind; an edit never renames.
+    for (const int op : {Cell_Set_CollectionEye::kAdd, Cell_Set_CollectionEye::kEdit}) {
+        auto again = CellBase::create<Cell_Set_CollectionEye>();
+        again->initwithData_operate(saved, op);
+        push(again);
+        editor = again;
+        editor->eyenameTextField()->setText("东门测速");
+        ASSERT_NO_FATAL_FAILURE(pick(3));
+        EXPECT_EQ(editor->eyenameTextField()->textValue(), "东门测速") << op;
+        navi_->popViewControllerAnimated(false);
+        wait();
+    }
+}
+
+TEST_F(UserDataEditorsTest, TheFieldsKeepTheirLimits) {
+    showFoundPlace();
+    ASSERT_NO_FATAL_FAILURE(keepFromDetail(0));
+    auto* editor = topAs<Cell_Set_CollectionMarker>();
+    ASSERT_NE(editor, nullptr);
+    struct Case {
+        const char* what;
+        ui::TextField* field;
+        std::string text;
+        ui::TextRange selection;
+        enum { Type, Delete, Paste } action;
+        std::string input;
+        std::string expected;
+    };
+    const std::string name30(30, 'a');
+    const std::string address20 = std::string(18, 'b') + "路口";  // characters, not bytes
+    const std::string phone11 = "13800138000";
+    const Case cases[] = {
+        {"name full: typing refused", editor->nameTextField(), name30, {30, 0}, Case::Type, "x", name30},
+        {"name full: deletion taken", editor->nameTextField(), name30, {30, 0}, Case::Delete, "", name30.substr(0, 29)},
+        {"name full: a selection replaced", editor->nameTextField(), name30, {0, 2}, Case::Type, "z",
+         "z" + name30.substr(2)},
+        {"name short: a paste taken whole", editor->nameTextField(), std::string(25, 'a'), {25, 0}, Case::Paste,
+         "国家大剧院东门入口", std::string(25, 'a') + "国家大剧院东门入口"},
+        {"address full in characters", editor->addressTextField(), address20, {20, 0}, Case::Type, "x", address20},
+        {"address short", editor->addressTextField(), "长安街", {3, 0}, Case::Type, "1", "长安街1"},
+        {"phone full", editor->phoneTextField(), phone11, {11, 0}, Case::Type, "1", phone11},
+        {"phone full: deletion", editor->phoneTextField(), phone11, {11, 0}, Case::Delete, "", phone11.substr(0, 10)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.field, nullptr);
+        c.field->setText(c.text);
+        ASSERT_TRUE(c.field->becomeFirstResponder());
+        c.field->setSelectedRange(c.selection);
+        switch (c.action) {
+            case Case::Type: h->type(c.input); break;
+            case Case::Delete: h->deleteBackward(); break;
+            case Case::Paste:
+                ui::Pasteboard::generalPasteboard().setString(c.input);
+                EXPECT_TRUE(c.field->pasteText());
+                break;
+        }
+        EXPECT_EQ(c.field->textValue(), c.expected);
+        c.field->resignFirstResponder();
+    }
+}
+
+TEST_F(UserDataEditorsTest, AStoreThatRefusesTheWriteKeepsTheEditorAndTheRecord) {
+    UserDataHistoryDestInfo dest;
+    dest.name = "首都机场";
+    dest.iType = kHistoryDestType;
+    dest.stPos = GeoLocation(kBaseLon + 900, kBaseLat);
+    dest.time = "1700000000.000000";
+    dest.state = UserDataSyncState::InStep;
+    ASSERT_TRUE(UserDataHistoryDestIF::InsertUserData(dest));
+    const auto all = UserDataHistoryDestIF::GetUserData();
+    ASSERT_TRUE(all && all->size() == 1u);
+    const UserDataHistoryDestInfo stored = all->front();
+
+    // Saved without a change: nothing to send.
+    auto editor = CellBase::create<Cell_Set_EditDestination>();
+    editor->initwithData(stored);
+    push(editor);
+    EXPECT_EQ(editor->nameTextField()->textValue(), "首都机场");
+    expectNoConflicts();
+    ASSERT_NO_FATAL_FAILURE(tapSave());
+    EXPECT_NE(top(), editor.get());
+    EXPECT_EQ(UserDataHistoryDestIF::getUserDataWithInfoID(stored.infoID)->state, UserDataSyncState::InStep);
+
+    // A refused write: the toast, the editor stays with what was typed, the record unchanged.
+    editor = CellBase::create<Cell_Set_EditDestination>();
+    editor->initwithData(stored);
+    push(editor);
+    editor->nameTextField()->setText("首都机场T3");
+    makeStoreReadOnly();
+    ASSERT_NO_FATAL_FAILURE(tapSave());
+    makeStoreWritable();
+    EXPECT_EQ(toastText(), "保存失败");
+    EXPECT_EQ(top(), editor.get());
+    EXPECT_EQ(editor->nameTextField()->textValue(), "首都机场T3");
+    EXPECT_EQ(UserDataHistoryDestIF::getUserDataWithInfoID(stored.infoID)->name, "首都机场");
+
+    // The return key of the phone field saves; the sent record is now a change.
+    ASSERT_TRUE(editor->phoneTextField()->becomeFirstResponder());
+    editor->textFieldShouldReturn(*editor->phoneTextField());  // the number pad has no return key
+    wait();
+    EXPECT_NE(top(), editor.get());
+    const auto saved = UserDataHistoryDestIF::getUserDataWithInfoID(stored.infoID);
+    EXPECT_EQ(saved->name, "首都机场T3");
+    EXPECT_EQ(saved->state, UserDataSyncState::Changed);
+
+    // An empty name is refused, the editor stays.
+    auto mark = CellBase::create<Cell_Set_CollectionMarker>();
+    mark->initwithData_operate(UserDataCollectInf{}, Cell_Set_CollectionMarker::kAdd);
+    push(mark);
+    ASSERT_NO_FATAL_FAILURE(tapSave());
+    EXPECT_EQ(toastText(), "名称不能为空");
+    EXPECT_EQ(top(), mark.get());
+}
+
+}  // namespace
+}  // namespace pellox::test
