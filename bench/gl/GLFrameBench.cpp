@@ -165,7 +165,8 @@ BENCHMARK(BM_ClearAndDrawQuads)->Arg(0)->Arg(500)->Arg(4000)->Unit(benchmark::kM
 void BM_DrawAndPresent(benchmark::State& state) {
     measureFrames(state, [](Scene& scene) {
         scene.draw();
-        return scene.context->presentRenderbuffer(GL_RENDERBUFFER);
+        const bool presented = scene.context->presentRenderbuffer(GL_RENDERBUFFER);
+        return presented && !scene.layer->contents().isNull();  // shown, so read back
     });
 }
 BENCHMARK(BM_DrawAndPresent)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();

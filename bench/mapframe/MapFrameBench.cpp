@@ -35,6 +35,7 @@ void BM_CityCentreFrame(benchmark::State& state) {
     for (auto _ : state) {
         c.renderer->fireDrawMapEvent();
         c.renderer->render(nullptr);
+        benchmark::DoNotOptimize(c.layer->contents());  // shown, so read back
     }
     state.counters["backing_px"] = c.renderer->getBackingWidth() * c.renderer->getBackingHeight();
     state.counters["blocks"] = static_cast<double>(c.control->getBlockDatas().size());
@@ -72,11 +73,13 @@ City& labelledCity() {
 }
 
 // One frame of the demo's map at a scale (range 0) by day or night (range 1), every block
-// on screen loaded and its labels laid out. CPU is the main thread's.
+// on screen loaded and its labels laid out, and shown (range 2: read back as the map panel
+// paints it) or not (drawn while nobody looks). CPU is the main thread's.
 void BM_DemoScaleFrame(benchmark::State& state) {
     City& c = labelledCity();
     const auto scale = static_cast<int32_t>(state.range(0));
     const int night = static_cast<int>(state.range(1));
+    const bool shown = state.range(2) != 0;
     DrawParaInterface::setMapViewDrawMode(night);
     c.control->clearMemoryCache();
     c.control->setCenterCoordinate_MapScale_mapAzimuth_animated(GeoLocation(kMapFirstLongitude, kMapFirstLatitude),
@@ -93,13 +96,16 @@ void BM_DemoScaleFrame(benchmark::State& state) {
     for (auto _ : state) {
         c.renderer->fireDrawMapEvent();
         c.renderer->render(nullptr);
+        if (shown) benchmark::DoNotOptimize(c.layer->contents());
     }
+    // Frames drawn unseen are still rasterised: their time is not left to the next case.
+    benchmark::DoNotOptimize(c.layer->contents());
     state.SetLabel(night ? "night" : "day");
     state.counters["blocks"] = static_cast<double>(c.control->getBlockDatas().size());
 }
 BENCHMARK(BM_DemoScaleFrame)
-    ->ArgsProduct({{200, 1000, 5000}, {0, 1}})
-    ->ArgNames({"scale", "night"})
+    ->ArgsProduct({{200, 1000, 5000}, {0, 1}, {1, 0}})
+    ->ArgNames({"scale", "night", "shown"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(1.0);

@@ -95,6 +95,7 @@ void BM_RenderFrame(benchmark::State& state) {
     for (auto _ : state) {
         renderer.requestDraw();
         renderer.render(nullptr);
+        benchmark::DoNotOptimize(layer->contents());  // shown, so read back
     }
     if (layer->presentCount() - before != static_cast<uint64_t>(state.iterations())) state.SkipWithError("a frame was not presented");
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

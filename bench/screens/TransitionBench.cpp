@@ -2,8 +2,9 @@
 // and popped again, with each transition kind of the screen stack, in the phone window at
 // 640 x 960 pixels on Mesa's software renderer. One iteration is one frame of a running
 // transition on the main thread: the interface clock moves 16 ms, the map frame is drawn
-// and read back, and the window is painted (the frame that starts a change also makes
-// it). The goal: at most 16 ms of the main thread's time for every frame, so a 0.2 or
+// and read back (map 1; with map 0 the map's own loop draws, idle once the map is at rest,
+// and its last frame is reused), and the window is painted (the frame that starts a
+// change also makes it). The goal: at most 16 ms of the main thread's time for every frame, so a 0.2 or
 // 0.5 s transition keeps 60 Hz: the CPU column is the mean, the counters p95_frame_cpu_ms
 // and max_frame_cpu_ms the 95th percentile and the worst frame (max_frame_ms the worst
 // wall time, Mesa's rasterising threads included).
@@ -84,11 +85,15 @@ struct TransitionCity {
         if (in) top.returnLastCell(false);
         else top.pushToViewController_animated(mapScreen, false);
     }
-    void frame() {
+    // mapMoving: a new map frame in every frame; otherwise the map's own loop draws, which
+    // idles while nothing on the map changes, and the panel shows the frame it has.
+    void frame(bool mapMoving) {
         UiClock::shared().advance(16);
         pellox::foundation::settleMainQueue();
-        city.renderer->fireDrawMapEvent();
-        city.renderer->render(nullptr);
+        if (mapMoving) {
+            city.renderer->fireDrawMapEvent();
+            city.renderer->render(nullptr);
+        }
         benchmark::DoNotOptimize(window->snapshot());
     }
 
@@ -119,6 +124,7 @@ void BM_TransitionFrame(benchmark::State& state) {
         return;
     }
     const int kind = static_cast<int>(state.range(0));
+    const bool mapMoving = state.range(1) != 0;
     // Frames of 16 ms that the transition lasts, and one more for its end.
     const int64_t framesPerChange = (kind >= 5 && kind <= 8 ? 500 : 200) / 16 + 1;
     int64_t frames = 0;
@@ -132,7 +138,7 @@ void BM_TransitionFrame(benchmark::State& state) {
             c.change(kind);
             ++changes;
         }
-        c.frame();
+        c.frame(mapMoving);
         cpuMs.push_back(threadCpuMs() - cpuStart);
         maxWallMs = std::max(maxWallMs,
                              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count());
@@ -146,7 +152,12 @@ void BM_TransitionFrame(benchmark::State& state) {
     state.counters["changes"] = static_cast<double>(changes);
     state.counters["frames_per_change"] = static_cast<double>(framesPerChange);
 }
-// Kinds: 1 fade, 2 move in, 3 push, 4 reveal (0.2 s); 5, 6 flips and 7, 8 curls (0.5 s).
-BENCHMARK(BM_TransitionFrame)->DenseRange(1, 8)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+// Kinds: 1 fade, 2 move in, 3 push, 4 reveal (0.2 s); 5, 6 flips and 7, 8 curls (0.5 s); the
+// map drawn anew in every frame (map 1) or still, as during a slide over a map at rest.
+BENCHMARK(BM_TransitionFrame)
+    ->ArgsProduct({benchmark::CreateDenseRange(1, 8, 1), {1, 0}})
+    ->ArgNames({"kind", "map"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 }  // namespace

@@ -43,6 +43,7 @@ constexpr int64_t kFrameMs = 50;
 constexpr int kSliceMs = 20;
 constexpr int64_t kPanelSlideMs = 250;
 constexpr int64_t kTransitionMs = 600;
+constexpr int kDriveStep = 4;
 // The vehicle counts as at the start within this many map units (some tens of metres).
 constexpr int32_t kAtStartUnits = 6000;
 
@@ -67,23 +68,58 @@ bool AppTour::run() {
     ::setenv("PELLOX_LOCATION", ("replay:" + log).c_str(), 1);
     if (!timeline_.open((o_.out / "timeline.jsonl").string())) return fail("cannot write the timeline");
 
-    const bool all = launch() && settingsAndTools() && busLineTrip() && findCrossing() &&
-                     findPlace(route.value("keyword", "")) && planDrive() && drive() && arrive() && walkAndBus() &&
-                     favorites() && collection() && account() && accountManagement() && feedbackAndMessages() && resultsOnTheMap();
+    const bool all = runSteps(route.value("keyword", ""));
+    // The timeline and the prompts are the drive's: steps that end before it have none.
+    const bool drives = o_.lastStep >= kDriveStep;
     const size_t events = timeline_.lines();
-    ok(timeline_.close(), "Timeline written", (o_.out / "timeline.jsonl").string() + " (" + std::to_string(events) +
-                                                  " events, " + std::to_string(promptNotes_.withdrawn()) +
-                                                  " prompts withdrawn)");
+    if (drives) {
+        ok(timeline_.close(), "Timeline written",
+           (o_.out / "timeline.jsonl").string() + " (" + std::to_string(events) + " events, " +
+               std::to_string(promptNotes_.withdrawn()) + " prompts withdrawn)");
+    } else {
+        timeline_.close();
+    }
     ok(sheet_.write((o_.out / "contact.png").string()), "Contact sheet written",
        (o_.out / "contact.png").string() + " (" + std::to_string(sheet_.size()) + " pictures)");
     close();  // the sound manager's last prompt reaches its file
-    if (all) {
+    if (all && drives) {
         demo::dropEmptyWavs(o_.out / "audio");
         const size_t spoken = demo::wavFiles(o_.out / "audio").size();
         ok(spoken > 0, "Prompts spoken into WAV files",
            std::to_string(spoken) + " files in " + (o_.out / "audio").string());
     }
     return all && failure_.empty();
+}
+
+bool AppTour::runSteps(const std::string& keyword) {
+    struct Stage {
+        int step;
+        bool sideTrip;  // leaves no state a later step needs
+        std::function<bool()> run;
+    };
+    const Stage stages[] = {
+        {1, false, [&] { return launch(); }},
+        {1, true, [&] { return settingsAndTools(); }},
+        {1, true, [&] { return busLineTrip(); }},
+        {1, true, [&] { return findCrossing(); }},
+        {2, false, [&] { return findPlace(keyword); }},
+        {3, false, [&] { return planDrive(); }},
+        {kDriveStep, false, [&] { return drive(); }},
+        {5, false, [&] { return arrive(); }},
+        {5, false, [&] { return walkAndBus(); }},
+        {6, false, [&] { return favorites(); }},
+        {6, false, [&] { return collection(); }},
+        {7, false, [&] { return account(); }},
+        {7, false, [&] { return accountManagement(); }},
+        {8, false, [&] { return feedbackAndMessages(); }},
+        {9, false, [&] { return resultsOnTheMap(); }},
+    };
+    for (const Stage& stage : stages) {
+        if (stage.step > o_.lastStep) break;
+        if (stage.sideTrip && stage.step < o_.firstStep) continue;
+        if (!stage.run()) return false;
+    }
+    return true;
 }
 
 void AppTour::close() {
@@ -187,6 +223,7 @@ bool AppTour::picture(const std::string& state) {
     const fs::path file = o_.out / name;
     MapGLRender::Initance().render(nullptr);  // the map as it is now
     ui_->settle();
+    if (step_ < o_.firstStep) return true;  // a step run only for the state it leaves
     // A control hidden under another is a fault of the screen, not of the picture.
     const std::vector<std::string> conflicts = ui_->tapConflicts();
     for (const auto& c : conflicts) demo::say("        overlap: " + c);

@@ -35,6 +35,10 @@ class AppTour {
         std::filesystem::path traces;  // the sample city's GPS logs
         bool replay = false;           // the drive from the tour's log instead of simulated
         bool tall = false;             // on the 320 x 568 screen
+        // The steps shown: earlier ones still run for the state they leave, without their
+        // pictures and side trips; later ones do not run.
+        int firstStep = 1;
+        int lastStep = kLastStep;
         // Holds the server's route replies (true) and lets them go, so that the waiting
         // dialog is seen whatever the machine's speed.
         std::function<bool(bool)> holdReplies;
@@ -48,6 +52,8 @@ class AppTour {
         std::string state;
     };
 
+    static constexpr int kLastStep = 99;
+
     explicit AppTour(Options options);
     ~AppTour();
     AppTour(const AppTour&) = delete;
@@ -59,6 +65,8 @@ class AppTour {
     const std::string& failure() const { return failure_; }
 
   private:
+    // Runs the steps of the range and those before it, as the options say.
+    bool runSteps(const std::string& keyword);
     bool launch();
     bool settingsAndTools();
     bool switchDarkMapInSettings(bool on);

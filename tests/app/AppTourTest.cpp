@@ -1,7 +1,8 @@
 // The tour of the app as scripts/demo runs it, twice in a row against one reference
 // server: every step works both times, and each step's pictures show what the step is
 // about (the map drawn, the dark map, the bubble, the junction gauge's orange); and once
-// more with the drive guided along the tour's GPS log.
+// more with the drive guided along the tour's GPS log. Each run is shown in parts, a part
+// a shard: the steps before a part run without their pictures for the state they leave.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,13 +74,26 @@ float meanLuminance(const pellox::gfx::Image& image) {
     return n ? sum / n : 0;
 }
 
+// The steps a run shows.
+struct Steps {
+    int first, last;
+    std::string option() const { return std::to_string(first) + "-" + std::to_string(last); }
+    // Whether a picture ("04-junction") is of these steps.
+    bool shows(const std::string& picture) const {
+        const int step = std::stoi(picture.substr(0, 2));
+        return step >= first && step <= last;
+    }
+};
+constexpr int kToTheEnd = 99;
+
 // The tour program as scripts/demo runs it, and its pictures by name ("01-main-map").
-ProgramRun runTour(const fs::path& out, std::map<std::string, pellox::gfx::Image>* pictures, bool replay = false) {
+ProgramRun runTour(const fs::path& out, std::map<std::string, pellox::gfx::Image>* pictures, Steps steps,
+                   bool replay = false) {
     const ProgramRun run = runProgram(std::string("'") + std::getenv("PELLOX_TOUR") + "' --bundle '" +
                                       std::getenv("PELLOX_BUNDLE") + "' --server '" +
                                       std::getenv("PELLOX_REFSERVER_DIR") + "' --traces '" +
-                                      std::getenv("PELLOX_SAMPLECITY") + "/traces' --out '" + out.string() + "'" +
-                                      (replay ? " --replay" : ""));
+                                      std::getenv("PELLOX_SAMPLECITY") + "/traces' --out '" + out.string() + "' --steps " +
+                                      steps.option() + (replay ? " --replay" : ""));
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(out, ec))
         if (e.path().extension() == ".png" && e.path().stem() != "contact")
@@ -87,68 +101,96 @@ ProgramRun runTour(const fs::path& out, std::map<std::string, pellox::gfx::Image
     return run;
 }
 
-// One run of the tour into its own folder: every step works and shows its state.
-void tourShowsEachStep(const char* name) {
+// One run of the tour into its own folder: every step of the part works and shows its state.
+void tourShowsEachStep(const char* name, Steps part) {
     for (const char* variable : {"PELLOX_TOUR", "PELLOX_REFSERVER_DIR", "PELLOX_SAMPLECITY", "PELLOX_BUNDLE"})
         ASSERT_NE(std::getenv(variable), nullptr) << variable;
     edbfixture::TempFolder folder;
-    SCOPED_TRACE(std::string(name) + " run");
+    SCOPED_TRACE(std::string(name) + " run, steps " + part.option());
     std::map<std::string, pellox::gfx::Image> shots;
-    const ProgramRun run = runTour(folder.path() / name, &shots);
+    const ProgramRun run = runTour(folder.path() / name, &shots, part);
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    std::set<char> steps;
+    const auto shows = [&](const std::string& picture) { return part.shows(picture); };
+    std::set<char> steps, expected;
     for (const auto& s : shots) steps.insert(s.first[1]);
-    EXPECT_EQ(steps, (std::set<char>{'1', '2', '3', '4', '5', '6', '7', '8', '9'}));
+    for (char step : {'1', '2', '3', '4', '5', '6', '7', '8', '9'})
+        if (shows(std::string("0") + step)) expected.insert(step);
+    EXPECT_EQ(steps, expected);
     for (const char* picture : {"07-user-centre", "07-login", "07-registration", "07-user-centre-account",
                                 "07-account-management", "07-profile-edit", "07-profile-saved", "01-roads",
                                 "01-intersections", "01-crossings"})
-        EXPECT_EQ(shots.count(picture), 1u) << picture;
+        if (shows(picture)) {
+            EXPECT_EQ(shots.count(picture), 1u) << picture;
+        }
     for (const char* picture : {"01-main-map", "02-bubble", "03-overview", "03-condition", "04-drive",
                                 "04-camera", "05-main-map", "05-walk-map", "05-bus-map", "05-long-press",
                                 "05-mark-layer", "09-result-map", "09-planner"}) {
+        if (!shows(picture)) continue;
         ASSERT_EQ(shots.count(picture), 1u) << picture;
         EXPECT_TRUE(mapDrawn(shots[picture])) << picture << ": no map drawn";
     }
-    EXPECT_EQ(shots.count("05-bus-plan"), 1u) << "the bus plan's steps";
+    if (shows("05")) {
+        EXPECT_EQ(shots.count("05-bus-plan"), 1u) << "the bus plan's steps";
+    }
     for (const char* dark : {"01-dark-map", "01-settings-dark-map"}) {
+        if (!shows(dark)) continue;
         ASSERT_EQ(shots.count(dark), 1u) << dark;
         EXPECT_LT(meanLuminance(shots[dark]), 0.5f * meanLuminance(shots["01-main-map"])) << dark;
     }
-    EXPECT_EQ(shots.count("01-bus-line-detail"), 1u) << "the bus side trip's line detail";
-    ASSERT_EQ(shots.count("01-distance-measure"), 1u);
-    EXPECT_TRUE(mapDrawn(shots["01-distance-measure"]));
-    for (const char* picture : {"01-more-menu", "01-boutique", "01-help", "01-introduction", "01-about"}) EXPECT_EQ(shots.count(picture), 1u) << picture;
+    if (shows("01")) {
+        EXPECT_EQ(shots.count("01-bus-line-detail"), 1u) << "the bus side trip's line detail";
+        ASSERT_EQ(shots.count("01-distance-measure"), 1u);
+        EXPECT_TRUE(mapDrawn(shots["01-distance-measure"]));
+    }
+    for (const char* picture : {"01-more-menu", "01-boutique", "01-help", "01-introduction", "01-about"})
+        if (shows(picture)) {
+            EXPECT_EQ(shots.count(picture), 1u) << picture;
+        }
     for (const char* picture : {"06-mark-editor", "06-favorites-destinations", "06-favorites-marks", "06-mark-map",
                                 "06-mark-details", "06-collection", "06-collection-map"})
-        EXPECT_EQ(shots.count(picture), 1u) << picture;
-    EXPECT_EQ(shots.count("09-details"), 1u) << "the found place's details";
+        if (shows(picture)) {
+            EXPECT_EQ(shots.count(picture), 1u) << picture;
+        }
+    if (shows("09")) {
+        EXPECT_EQ(shots.count("09-details"), 1u) << "the found place's details";
+    }
     // The bubble stands dark over the place, which the map centres.
-    EXPECT_GE(count(shots["02-bubble"], {140, 212, 180, 224}, [](const Color& c) { return luminance(c) < 0.3f; }),
-              40);
-    // The gauge of the enlarged junction runs orange down from its top.
-    ASSERT_EQ(shots.count("04-junction"), 1u);
-    EXPECT_GE(count(shots["04-junction"], {240, 150, 300, 350},
-                    [](const Color& c) { return near(c, kGaugeOrange, 0.08f); }),
-              200);
-    EXPECT_TRUE(std::any_of(shots.begin(), shots.end(),
-                            [](const auto& s) { return s.first.rfind("04-guide-", 0) == 0; }))
-        << "no guide point passed with its panels";
-    // The sent feedback in its green bubble; the opened message's text on its white page.
-    ASSERT_EQ(shots.count("08-feedback-chat"), 1u);
-    EXPECT_GE(count(shots["08-feedback-chat"], {0, 64, 320, 420},
-                    [](const Color& c) { return near(c, kOwnBubbleGreen, 0.06f); }),
-              300);
-    ASSERT_EQ(shots.count("08-message-page"), 1u);
-    EXPECT_GE(count(shots["08-message-page"], {0, 64, 320, 120}, [](const Color& c) { return luminance(c) < 0.3f; }),
-              20);
+    if (shows("02")) {
+        EXPECT_GE(count(shots["02-bubble"], {140, 212, 180, 224}, [](const Color& c) { return luminance(c) < 0.3f; }),
+                  40);
+    }
+    if (shows("04")) {
+        // The gauge of the enlarged junction runs orange down from its top.
+        ASSERT_EQ(shots.count("04-junction"), 1u);
+        EXPECT_GE(count(shots["04-junction"], {240, 150, 300, 350},
+                        [](const Color& c) { return near(c, kGaugeOrange, 0.08f); }),
+                  200);
+        EXPECT_TRUE(std::any_of(shots.begin(), shots.end(),
+                                [](const auto& s) { return s.first.rfind("04-guide-", 0) == 0; }))
+            << "no guide point passed with its panels";
+    }
+    if (shows("08")) {
+        // The sent feedback in its green bubble; the opened message's text on its white page.
+        ASSERT_EQ(shots.count("08-feedback-chat"), 1u);
+        EXPECT_GE(count(shots["08-feedback-chat"], {0, 64, 320, 420},
+                        [](const Color& c) { return near(c, kOwnBubbleGreen, 0.06f); }),
+                  300);
+        ASSERT_EQ(shots.count("08-message-page"), 1u);
+        EXPECT_GE(
+            count(shots["08-message-page"], {0, 64, 320, 120}, [](const Color& c) { return luminance(c) < 0.3f; }),
+            20);
+    }
     EXPECT_TRUE(fs::exists(folder.path() / name / "contact.png"));
     EXPECT_TRUE(fs::exists(folder.path() / name / "timeline.jsonl"));
 }
 
-// The two runs are two cases, one a shard: CTest runs the second after the first, against
-// the server the first one used.
-TEST(AppTour, AFirstRunShowsEachStepsState) { tourShowsEachStep("first"); }
-TEST(AppTour, ASecondRunAgainstTheSameServerShowsEachStepsState) { tourShowsEachStep("second"); }
+// The two runs in two parts each, a part a case and a shard: CTest runs them in this order
+// against one server, the second run's parts after the first's.
+constexpr Steps kFirstPart{1, 4}, kSecondPart{5, kToTheEnd};
+TEST(AppTour, AFirstRunShowsTheFirstStepsStates) { tourShowsEachStep("first", kFirstPart); }
+TEST(AppTour, AFirstRunShowsTheLaterStepsStates) { tourShowsEachStep("first", kSecondPart); }
+TEST(AppTour, ASecondRunAgainstTheSameServerShowsTheFirstStepsStates) { tourShowsEachStep("second", kFirstPart); }
+TEST(AppTour, ASecondRunAgainstTheSameServerShowsTheLaterStepsStates) { tourShowsEachStep("second", kSecondPart); }
 
 // How often each event stands in the timeline.
 std::map<std::string, int> timelineEvents(const fs::path& file) {
@@ -163,11 +205,11 @@ std::map<std::string, int> timelineEvents(const fs::path& file) {
 
 // The drive guided along the tour's GPS log: however fast the machine, it passes the
 // route's seven guide points with the same sixteen prompts, opens the enlarged junction
-// and arrives.
+// and arrives. The steps after the arrival are those of the runs above.
 TEST(AppTour, TheReplayedDriveKeepsItsGuidePointsAndPromptsAndOpensTheJunction) {
     edbfixture::TempFolder folder;
     std::map<std::string, pellox::gfx::Image> shots;
-    const ProgramRun run = runTour(folder.path() / "replay", &shots, true);
+    const ProgramRun run = runTour(folder.path() / "replay", &shots, Steps{4, 5}, true);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::map<std::string, int> events = timelineEvents(folder.path() / "replay" / "timeline.jsonl");
     const auto times = [&](const char* name) { return events.count(name) ? events.at(name) : 0; };

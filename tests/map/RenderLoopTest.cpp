@@ -59,11 +59,13 @@ TEST_F(RenderLoopTest, SetsUpAFourTimesDrawableAndDrawsAtOnce) {
     EXPECT_EQ(layer->bounds(), pellox::gfx::Rect(0, 0, 320, 480));  // back to its own size
     EXPECT_TRUE(layer->isOpaque());
     EXPECT_TRUE(renderer->isDisplayLinkSetUp());
-    // The projection works in the view's pixels (scale 2), centred, y up.
+    // The projection works in the view's pixels (scale 2), centred, y up in the picture: the
+    // flipped layer's drawable holds it top row first.
+    EXPECT_TRUE(layer->isGeometryFlipped());
     EXPECT_EQ(renderer->frameWidth(), 640);
     EXPECT_EQ(renderer->frameHeight(), 960);
     EXPECT_FLOAT_EQ(renderer->projection()[0], 2.0f / 640);
-    EXPECT_FLOAT_EQ(renderer->projection()[5], 2.0f / 960);
+    EXPECT_FLOAT_EQ(renderer->projection()[5], -2.0f / 960);
     EXPECT_FLOAT_EQ(renderer->projection()[12], 0.0f);
     for (const ShaderDrawPar* par : {&renderer->pointDrawParameters(), &renderer->polylineDrawParameters(),
                                      &renderer->polygonDrawParameters(), &renderer->lineTextureDrawParameters()})

@@ -123,6 +123,10 @@ class BMKMapView : public pellox::ui::View,
     void touchMap();
     // A one-finger double tap zooms in, a two-finger tap out.
     void zoomTap(pellox::ui::TapGestureRecognizer& recognizer, bool out);
+    // The last presented frame at the screen's pixel size (the layer's is four times the
+    // view's): scaled down once a frame, so that painting while the map stands (a screen
+    // sliding in, a toast, a panel) only copies it.
+    const pellox::gfx::Image& shownFrame();
 
     pellox::ui::Size _pixel_size;
     std::shared_ptr<pellox::ui::PinchGestureRecognizer> _gesture_pinch;
@@ -141,6 +145,8 @@ class BMKMapView : public pellox::ui::View,
     BMKMapViewStateChangeDelegate* stateChange_delegate = nullptr;
 
     std::shared_ptr<pellox::gl::DrawingLayer> layer_ = std::make_shared<pellox::gl::DrawingLayer>();
+    pellox::gfx::Image shown_;
+    uint64_t shownFrame_ = 0;  // the layer's present count shown_ was made from
     std::unique_ptr<BMKMapManager> manager_;
     MapGLRender* renderer_ = nullptr;
     BMKMapControl* control_ = nullptr;

@@ -69,6 +69,8 @@ bool MapGLRender::makeCurrent() {
 void MapGLRender::releaseGL() {
     if (!_context) return;
     if (makeCurrent()) {
+        // The last frame stays to be shown after its buffers go.
+        if (const std::shared_ptr<gl::DrawingLayer> layer = _eaglLayer.lock()) layer->contents();
         for (ShaderDrawPar* par : {&polylineDrawPar, &polygonDrawPar, &pointDrawPar, &lineTextureDrawPar})
             if (par->programID) glDeleteProgram(par->programID);
         if (_colorRenderBuffer) glDeleteRenderbuffers(1, &_colorRenderBuffer);
@@ -144,6 +146,8 @@ bool MapGLRender::GLInit() {
     takeGLAhead();
     const bool prepared = std::exchange(prepared_, false);
     layer->setOpaque(true);
+    // Drawn upside down, so that the frame is read back in a picture's row order.
+    layer->setGeometryFlipped(true);
     if (prepared) {
         if (!makeCurrent()) return fail("Failed to set current OpenGL context", "");
         MapLayer_UseGLContext(contextGeneration_);
@@ -238,7 +242,8 @@ void MapGLRender::setParamsForTeleprojectHandle() {
     if (size != framesize) {
         framesize = size;
         const float w = size[0], h = size[1];
-        const glm::mat4 ortho = glm::ortho(-w / 2, w / 2, -h / 2, h / 2, -1.0f, 1.0f);
+        // Y up on the map, down in the drawable (the layer is flipped).
+        const glm::mat4 ortho = glm::ortho(-w / 2, w / 2, h / 2, -h / 2, -1.0f, 1.0f);
         std::copy_n(glm::value_ptr(ortho), 16, _projection.begin());
         LabelGrid_SetViewRect(-w / 2, -h / 2, w, h);
     }

@@ -3,10 +3,10 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
-#include <bit>
 #include <cstring>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -113,26 +113,15 @@ private:
     Context* current_;
 };
 
-// GL's first row is the bottom one; pictures start at the top. One pass swaps the rows
-// into place and, for an opaque layer, sets each pixel's alpha, a pixel word at a time.
-void flipRowsAndFillAlpha(uint8_t* pixels, size_t row, int height, bool opaque) {
-    // Alpha is each pixel's fourth byte: the word's top byte on a little-endian machine.
-    constexpr uint32_t kAlpha = std::endian::native == std::endian::little ? 0xFF000000u : 0x000000FFu;
-    const uint32_t fill = opaque ? kAlpha : 0;
-    auto word = [](const uint8_t* p) {
-        uint32_t v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    };
-    for (int y = 0, mirror = height - 1; y <= mirror; ++y, --mirror) {
+// GL's first row is the bottom one; pictures start at the top: whole rows change places.
+void flipRows(uint8_t* pixels, size_t row, int height) {
+    std::vector<uint8_t> spare(row);
+    for (int y = 0, mirror = height - 1; y < mirror; ++y, --mirror) {
         uint8_t* top = pixels + static_cast<size_t>(y) * row;
         uint8_t* bottom = pixels + static_cast<size_t>(mirror) * row;
-        for (size_t i = 0; i < row; i += 4) {
-            const uint32_t a = word(top + i) | fill;
-            const uint32_t b = word(bottom + i) | fill;
-            std::memcpy(top + i, &b, sizeof b);
-            std::memcpy(bottom + i, &a, sizeof a);
-        }
+        std::memcpy(spare.data(), top, row);
+        std::memcpy(top, bottom, row);
+        std::memcpy(bottom, spare.data(), row);
     }
 }
 
@@ -140,6 +129,23 @@ GLint integer(GLenum name) {
     GLint v = 0;
     glGetIntegerv(name, &v);
     return v;
+}
+
+// Full alpha in every pixel of the bound frame buffer, set by the rasteriser rather than
+// in a pass over the read-back pixels; the caller's state stays.
+void fillAlpha() {
+    GLboolean mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    GLfloat clear[4] = {0, 0, 0, 0};
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    const bool scissor = glIsEnabled(GL_SCISSOR_TEST);
+    if (scissor) glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColorMask(mask[0], mask[1], mask[2], mask[3]);
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
 }
 
 }  // namespace
@@ -193,6 +199,10 @@ std::unique_ptr<Context> Context::create(std::string* error) {
 
 Context::~Context() {
     const HeadlessDisplay& d = headlessDisplay();
+    // Frames left unread are read while their context lives.
+    for (const auto& tied : layers_)
+        if (const std::shared_ptr<DrawingLayer> layer = tied.second.lock(); layer && layer->hasUnreadFrame())
+            layer->contents();
     if (t_current == this) setCurrentContext(nullptr);
     if (handles_->context != EGL_NO_CONTEXT) eglDestroyContext(d.display, handles_->context);
     if (handles_->surface != EGL_NO_SURFACE) eglDestroySurface(d.display, handles_->surface);
@@ -227,6 +237,9 @@ bool Context::renderbufferStorage_fromDrawable(unsigned target, const std::share
     if (name == 0 || w <= 0 || h <= 0 || w > maxSize || h > maxSize) return false;
     while (glGetError() != GL_NO_ERROR) {
     }
+    // A frame still unread in this buffer is read before its storage goes.
+    if (const auto tied = layers_.find(static_cast<unsigned>(name)); tied != layers_.end())
+        if (const std::shared_ptr<DrawingLayer> former = tied->second.lock()) former->contents();
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, w, h);
     if (glGetError() != GL_NO_ERROR) return false;
     layers_[static_cast<unsigned>(name)] = layer;
@@ -264,23 +277,57 @@ bool Context::presentRenderbuffer(unsigned target) {
     glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &h);
     if (w <= 0 || h <= 0) return false;
 
+    // The frame stays in its render buffer, read back only when it is shown; the
+    // rasteriser starts on it now, while the caller goes on.
+    if (layer->isOpaque()) fillAlpha();
+    glFlush();
+    const Unread unread{static_cast<unsigned>(integer(GL_FRAMEBUFFER_BINDING)), static_cast<unsigned>(name), w, h,
+                        !layer->isGeometryFlipped()};
+    layer->presentUnread([this, unread](gfx::Image shown) { return readBack(unread, std::move(shown)); });
+    return true;
+}
+
+gfx::Image Context::readBack(const Unread& unread, gfx::Image shown) {
+    std::optional<CurrentGuard> keep;
+    if (t_current != this) {
+        keep.emplace();
+        if (!setCurrentContext(this)) return shown;
+    }
+    // The frame is gone when its buffers were deleted or taken apart since (binding a
+    // deleted name would make a new frame buffer of it).
+    if (!glIsFramebuffer(unread.framebuffer)) return shown;
+    const GLint bound = integer(GL_FRAMEBUFFER_BINDING);
+    glBindFramebuffer(GL_FRAMEBUFFER, unread.framebuffer);
+    GLint type = 0, attached = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &type);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
+                                          &attached);
+    const bool whole = type == GL_RENDERBUFFER &&
+                       static_cast<unsigned>(attached) == unread.renderbuffer &&
+                       glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!whole) {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+        return shown;
+    }
     // Read into the pixels of the frame before last, which no one shows any more: a frame
     // needs no new buffer, and no buffer is cleared only to be overwritten.
-    const size_t row = static_cast<size_t>(w) * 4;
+    const size_t row = static_cast<size_t>(unread.width) * 4;
     if (handles_->firstPixels.valid()) {
         std::vector<uint8_t> made = handles_->firstPixels.get();
         if (spare_.empty()) spare_ = std::move(made);
     }
     std::vector<uint8_t> pixels = std::move(spare_);
-    if (pixels.size() != row * static_cast<size_t>(h)) {
+    if (pixels.size() != row * static_cast<size_t>(unread.height)) {
         pixels.clear();
-        pixels.resize(row * static_cast<size_t>(h));
+        pixels.resize(row * static_cast<size_t>(unread.height));
     }
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    flipRowsAndFillAlpha(pixels.data(), row, h, layer->isOpaque());
-    spare_ = gfx::Image::releasePixels(layer->presentFrame(gfx::Image::fromPremultiplied(w, h, std::move(pixels))));
-    return true;
+    glReadPixels(0, 0, unread.width, unread.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    if (unread.turn) flipRows(pixels.data(), row, unread.height);
+    spare_ = gfx::Image::releasePixels(std::move(shown));
+    return gfx::Image::fromPremultiplied(unread.width, unread.height, std::move(pixels));
 }
 
 }  // namespace pellox::gl

@@ -35,8 +35,9 @@ public:
     // gives it RGBA8 storage of the layer's drawable size and ties it to the layer.
     // False (storage unchanged) when the size is empty or too big, or nothing is bound.
     bool renderbufferStorage_fromDrawable(unsigned target, const std::shared_ptr<DrawingLayer>& layer);
-    // Reads the bound frame buffer, whose colour attachment must be the render buffer bound
-    // to target, back into that render buffer's layer. False when they do not match.
+    // Presents the bound frame buffer, whose colour attachment must be the render buffer
+    // bound to target, to that render buffer's layer: read back when the layer's contents
+    // are first asked for. False when they do not match.
     bool presentRenderbuffer(unsigned target);
 
     const std::string& renderer() const { return renderer_; }
@@ -48,7 +49,13 @@ public:
     struct Handles;
 
 private:
+    struct Unread {
+        unsigned framebuffer = 0, renderbuffer = 0;
+        int width = 0, height = 0;
+        bool turn = false;  // GL's bottom row first: turned into a picture's order
+    };
     Context();
+    gfx::Image readBack(const Unread& unread, gfx::Image shown);
     std::unique_ptr<Handles> handles_;
     std::string renderer_;
     std::map<unsigned, std::weak_ptr<DrawingLayer>> layers_;  // render buffer name -> layer

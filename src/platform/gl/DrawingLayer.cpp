@@ -33,11 +33,18 @@ void DrawingLayer::setContentsScale(double scale) {
 int DrawingLayer::drawableWidth() const { return toPixels(bounds_.size.width, contentsScale_); }
 int DrawingLayer::drawableHeight() const { return toPixels(bounds_.size.height, contentsScale_); }
 
-gfx::Image DrawingLayer::presentFrame(gfx::Image frame) {
-    gfx::Image previous = std::exchange(contents_, std::move(frame));
+const gfx::Image& DrawingLayer::contents() const {
+    if (unread_) {
+        const FrameReader read = std::exchange(unread_, nullptr);
+        contents_ = read(std::move(contents_));
+    }
+    return contents_;
+}
+
+void DrawingLayer::presentUnread(FrameReader read) {
+    unread_ = std::move(read);
     ++presentCount_;
-    if (handler_) handler_(contents_);
-    return previous;
+    if (handler_) handler_();
 }
 
 }  // namespace pellox::gl

@@ -12,7 +12,9 @@ namespace pellox::gl {
 
 class DrawingLayer {
 public:
-    using PresentHandler = std::function<void(const gfx::Image& frame)>;
+    using PresentHandler = std::function<void()>;
+    // Reads a frame back: given the frame shown until then, gives the frame to show.
+    using FrameReader = std::function<gfx::Image(gfx::Image shown)>;
 
     gfx::Rect frame() const { return frame_; }
     // The bounds take the frame's size.
@@ -25,27 +27,36 @@ public:
     // An opaque layer shows every presented pixel with full alpha.
     bool isOpaque() const { return opaque_; }
     void setOpaque(bool opaque) { opaque_ = opaque; }
+    // A flipped layer is drawn upside down in GL's terms: its drawable's first row is the
+    // picture's top, and it is read back without turning.
+    bool isGeometryFlipped() const { return geometryFlipped_; }
+    void setGeometryFlipped(bool flipped) { geometryFlipped_ = flipped; }
 
     // Pixel size of the drawable a render buffer takes from the layer: bounds × scale.
     int drawableWidth() const;
     int drawableHeight() const;
 
-    // The last presented frame (null before the first) and how many were presented.
-    const gfx::Image& contents() const { return contents_; }
+    // The last presented frame (null before the first) and how many were presented. Call
+    // on the presenting thread: a frame still in its render buffer is read back here.
+    const gfx::Image& contents() const;
     uint64_t presentCount() const { return presentCount_; }
-    // Called with every presented frame, on the presenting thread.
+    bool hasUnreadFrame() const { return static_cast<bool>(unread_); }
+    // Called after every present, on the presenting thread.
     void setPresentHandler(PresentHandler handler) { handler_ = std::move(handler); }
 
-    // For the GL context: shows a frame read back from a render buffer of this layer, and
-    // gives back the frame shown before, whose pixels the next frame may reuse.
-    gfx::Image presentFrame(gfx::Image frame);
+    // For the GL context: a frame left in its render buffer, read back only when someone
+    // asks for the contents, so that a frame nobody shows costs no read-back. A later
+    // present replaces it unread.
+    void presentUnread(FrameReader read);
 
 private:
     gfx::Rect frame_;
     gfx::Rect bounds_;
     double contentsScale_ = 1.0;
     bool opaque_ = false;
-    gfx::Image contents_;
+    bool geometryFlipped_ = false;
+    mutable gfx::Image contents_;
+    mutable FrameReader unread_;
     uint64_t presentCount_ = 0;
     PresentHandler handler_;
 };

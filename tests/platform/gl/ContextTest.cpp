@@ -46,7 +46,7 @@ TEST_F(GLFixture, FourTimesBackingIsDrawnAndReadBackTopFirst) {
     layer->setFrame(gfx::Rect(0, 20, 320, 480));
     layer->setOpaque(true);
     int handled = 0;
-    layer->setPresentHandler([&](const gfx::Image& frame) { handled += frame.pixelWidth() == 1280; });
+    layer->setPresentHandler([&] { handled += layer->contents().pixelWidth() == 1280; });
 
     // Storage taken while the bounds are four times the frame, then the bounds go back.
     const gfx::Rect former = layer->bounds();
@@ -127,7 +127,65 @@ TEST_F(GLFixture, FramesInARowReuseOnlyBuffersNoOneHolds) {
     layer->setOpaque(true);
     present(5);
     expectFrame(layer->contents(), 5, true);
+    // A flipped layer's drawable holds the picture top row first: read as it stands.
+    layer->setGeometryFlipped(true);
+    present(6);
+    for (int row = 0; row < 5; ++row) EXPECT_EQ(layer->contents().pixelAt(2, row).r, 60 + 40 * row) << row;
     glDisable(GL_SCISSOR_TEST);
+}
+
+// A frame is read back only when someone asks for it: frames presented unseen cost no
+// read-back, the one asked for is the last presented, one whose buffers went is dropped,
+// and a frame still unread when its context goes is read first.
+TEST_F(GLFixture, OnlyTheFrameAskedForIsReadBack) {
+    auto layer = std::make_shared<DrawingLayer>();
+    layer->setFrame(gfx::Rect(0, 0, 4, 4));
+    Drawable d;
+    ASSERT_TRUE(context->renderbufferStorage_fromDrawable(GL_RENDERBUFFER, layer));
+    d.attach();
+    glViewport(0, 0, 4, 4);
+    auto present = [&](int red) {
+        glClearColor(red / 255.0f, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ASSERT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER));
+    };
+    for (int red : {10, 20, 30}) present(red);
+    EXPECT_EQ(layer->presentCount(), 3u);
+    EXPECT_TRUE(layer->hasUnreadFrame());
+    // Asked for with another frame buffer bound and no context current: the caller's
+    // binding and context stay.
+    GLuint other = 0;
+    glGenFramebuffers(1, &other);
+    glBindFramebuffer(GL_FRAMEBUFFER, other);
+    Context::setCurrentContext(nullptr);
+    EXPECT_EQ(layer->contents().pixelAt(1, 1).r, 30);
+    EXPECT_FALSE(layer->hasUnreadFrame());
+    EXPECT_EQ(Context::currentContext(), nullptr);
+    ASSERT_TRUE(Context::setCurrentContext(context.get()));
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), other);
+    glDeleteFramebuffers(1, &other);
+
+    // A frame whose buffers are deleted before anyone asks for it: the frame shown before
+    // stays, and no frame buffer is made again under the deleted name.
+    GLuint goneFramebuffer = 0;
+    {
+        Drawable gone;
+        goneFramebuffer = gone.framebuffer;
+        ASSERT_TRUE(context->renderbufferStorage_fromDrawable(GL_RENDERBUFFER, layer));
+        gone.attach();
+        present(35);
+    }
+    EXPECT_EQ(layer->contents().pixelAt(1, 1).r, 30);
+    EXPECT_FALSE(glIsFramebuffer(goneFramebuffer));
+
+    glBindFramebuffer(GL_FRAMEBUFFER, d.framebuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, d.renderbuffer);
+    present(40);
+    context.reset();
+    EXPECT_FALSE(layer->hasUnreadFrame());
+    EXPECT_EQ(layer->contents().pixelAt(1, 1).r, 40);
 }
 
 TEST_F(GLFixture, PresentNeedsTheLayersOwnAttachedRenderBuffer) {
