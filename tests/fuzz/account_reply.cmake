@@ -4,5 +4,4 @@ pellox_fuzzer(fuzz_account_reply
   SOURCES AccountReplyFuzz.cpp ../../src/userdata/account/AccountReplies.cpp
     ../../src/userdata/account/AccountRecords.cpp
   LIBS pellox_engine_config
-  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/account
-  SECONDS 10)
+  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/account)

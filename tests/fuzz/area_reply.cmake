@@ -2,5 +2,4 @@
 pellox_fuzzer(fuzz_area_reply
   SOURCES AreaReplyFuzz.cpp ../../src/guide/area/AreaReply.cpp
   CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/area
-  DEPENDS pellox_bundle
-  SECONDS 10)
+  DEPENDS pellox_bundle)

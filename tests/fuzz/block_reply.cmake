@@ -9,5 +9,4 @@ pellox_fuzzer(fuzz_block_reply
   LIBS pellox_map pellox_engine_db pellox_matching
   CORPUS ${PELLOX_SAMPLECITY_DIR}/corpus
   DEPENDS pellox_bundle
-  SECONDS 10
   LINK -lsqlite3 -lprotobuf -lz -lcrypto -lcurl -lgps -lQt6Core)

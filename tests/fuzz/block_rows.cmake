@@ -5,5 +5,4 @@ pellox_fuzzer(fuzz_block_rows
   LIBS pellox_map pellox_engine_db
   CORPUS ${PELLOX_SAMPLECITY_DIR}/corpus
   DEPENDS pellox_bundle
-  SECONDS 10
   LINK -lsqlite3)

@@ -6,5 +6,4 @@ pellox_fuzzer(fuzz_code_tables
           ${search_src}/version/VersionFiles.cpp
   LIBS pellox_engine_db
   CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/codes
-  SECONDS 10
   LINK -lsqlite3)

@@ -1,5 +1,4 @@
 pellox_fuzzer(fuzz_config
   SOURCES ConfigFuzz.cpp
   LIBS pellox_engine_config
-  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/config
-  SECONDS 10)
+  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/config)

@@ -3,5 +3,4 @@
 pellox_fuzzer(fuzz_content_reply
   SOURCES ContentReplyFuzz.cpp ../../src/userdata/content/ContentReplies.cpp
   CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/content
-  DEPENDS pellox_bundle
-  SECONDS 10)
+  DEPENDS pellox_bundle)

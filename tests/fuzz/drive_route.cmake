@@ -7,5 +7,4 @@ pellox_fuzzer(fuzz_drive_route
           ${guide_src}/prompt/DistanceText.cpp
   LIBS pellox_engine_os pellox_engine_geo
   CORPUS ${PELLOX_ROUTES_DIR}/replies
-  DEPENDS pellox_samplecity_routes
-  SECONDS 10)
+  DEPENDS pellox_samplecity_routes)

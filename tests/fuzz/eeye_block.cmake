@@ -2,5 +2,4 @@
 pellox_fuzzer(fuzz_eeye_block
   SOURCES EeyeBlockFuzz.cpp ../../src/guide/eeye/RG_DataParse.cpp
   CORPUS ${PELLOX_SAMPLECITY_DIR}/eeye_corpus
-  DEPENDS pellox_bundle
-  SECONDS 10)
+  DEPENDS pellox_bundle)

@@ -2,5 +2,4 @@
 set(location_src ../../src/platform/location)
 pellox_fuzzer(fuzz_gpsd_reports
   SOURCES GpsdReportsFuzz.cpp ${location_src}/GpsdReports.cpp ${location_src}/NmeaReader.cpp ${location_src}/Location.cpp
-  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/gpsd
-  SECONDS 10)
+  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/gpsd)

@@ -6,5 +6,4 @@ pellox_fuzzer(fuzz_handshake
           ${net_src}/URLEnCode.cpp ../../src/engine/text/NumberText.cpp
   LIBS pellox_engine_config
   CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/handshake
-  SECONDS 10
   LINK -lprotobuf -lz -lcrypto)

@@ -1,5 +1,4 @@
 pellox_fuzzer(fuzz_icon
   SOURCES IconFuzz.cpp
   LIBS pellox_engine_icon
-  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/icon
-  SECONDS 10)
+  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/icon)

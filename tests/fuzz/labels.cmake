@@ -14,6 +14,5 @@ pellox_fuzzer(fuzz_labels
   LIBS pellox_map pellox_support_mapres pellox_engine_icon pellox_platform_graphics
   CORPUS ${PELLOX_SAMPLECITY_DIR}/corpus
   DEPENDS pellox_bundle
-  SECONDS 10
   ENV QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0
   LINK -lQt6Gui -lQt6Core -lGLESv2)

@@ -5,5 +5,4 @@ pellox_fuzzer(fuzz_net_reply
           ${net_src}/NetCipher.cpp ${net_src}/URLEnCode.cpp ../../src/engine/text/NumberText.cpp
   LIBS pellox_engine_config
   CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/net
-  SECONDS 15
   LINK -lprotobuf -lz -lcrypto)

@@ -2,5 +2,4 @@
 set(location_src ../../src/platform/location)
 pellox_fuzzer(fuzz_nmea_reader
   SOURCES NmeaReaderFuzz.cpp ${location_src}/NmeaReader.cpp ${location_src}/Location.cpp
-  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/nmea
-  SECONDS 10)
+  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/nmea)

@@ -1,5 +1,4 @@
 # The road and intersection searches' JSON replies.
 pellox_fuzzer(fuzz_road_search
   SOURCES RoadSearchFuzz.cpp ../../src/search/road/RoadReply.cpp ../../src/search/hub/SrchReply.cpp
-  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/road
-  SECONDS 10)
+  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/road)

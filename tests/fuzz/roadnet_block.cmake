@@ -6,5 +6,4 @@ pellox_fuzzer(fuzz_roadnet_block
   SOURCES RoadNetBlockFuzz.cpp ${roadnet_fuzz_sources}
   LIBS pellox_engine_geo
   CORPUS ${PELLOX_SAMPLECITY_DIR}/roadnet_corpus
-  DEPENDS pellox_bundle
-  SECONDS 10)
+  DEPENDS pellox_bundle)

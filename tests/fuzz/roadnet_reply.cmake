@@ -8,5 +8,4 @@ pellox_fuzzer(fuzz_roadnet_reply
   LIBS pellox_matching
   CORPUS ${PELLOX_SAMPLECITY_DIR}/roadnet_corpus
   DEPENDS pellox_bundle
-  SECONDS 10
   LINK -lsqlite3 -lprotobuf -lz -lcrypto -lcurl -lgps -lQt6Core)

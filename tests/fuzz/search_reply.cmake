@@ -2,5 +2,4 @@
 # replies of the reference server's search services.
 pellox_fuzzer(fuzz_search_reply
   SOURCES SearchReplyFuzz.cpp ../../src/search/hub/SrchReply.cpp
-  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/search
-  SECONDS 10)
+  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/search)

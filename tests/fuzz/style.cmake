@@ -2,5 +2,4 @@
 pellox_fuzzer(fuzz_style
   SOURCES StyleFuzz.cpp
   LIBS pellox_map
-  CORPUS ${PROJECT_SOURCE_DIR}/resources/style
-  SECONDS 10)
+  CORPUS ${PROJECT_SOURCE_DIR}/resources/style)

@@ -5,5 +5,4 @@ pellox_fuzzer(fuzz_sync_reply
     ../../src/userdata/sync/SyncText.cpp ../../src/userdata/account/AccountReplies.cpp
     ../../src/userdata/account/AccountRecords.cpp
   LIBS pellox_engine_config
-  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/sync
-  SECONDS 10)
+  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/sync)

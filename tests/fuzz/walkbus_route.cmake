@@ -6,5 +6,4 @@ pellox_fuzzer(fuzz_walkbus_route
           ${guide_src}/walkbus/BusDataParse.cpp
   LIBS pellox_engine_geo
   CORPUS ${PELLOX_WALKBUS_DIR}/replies
-  DEPENDS pellox_samplecity_walkbus
-  SECONDS 10)
+  DEPENDS pellox_samplecity_walkbus)
