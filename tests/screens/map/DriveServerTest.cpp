@@ -113,6 +113,11 @@ class DriveServerTest : public RouteServerCase {
     void registerScreens() override { registerDriveCells(); }
     void TearDown() override {
         EXPECT_TRUE(server().hold(false));
+        // A reroute still asked or answered would reach the next case's guidance.
+        EXPECT_TRUE(h->waitUntil([] {
+            GuideControl::Instance().waitIdle(0);
+            return chainIdle();
+        }, 30000)) << "the chain did not come to rest";
         drive_.reset();
         RouteServerCase::TearDown();
         // The next case's drive starts elsewhere: matching forgets where this one ended.
