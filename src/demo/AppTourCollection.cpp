@@ -4,6 +4,7 @@
 #include "demo/AppTour.h"
 #include "demo/DemoSteps.h"
 #include "platform/ui/UiDriver.h"
+#include "platform/ui/table/TableViewCell.h"
 
 bool AppTour::collection() {
     step_ = 6;
@@ -13,6 +14,12 @@ bool AppTour::collection() {
         return false;
     if (!ok(ui_->findByText(placeName_) != nullptr, "The destination driven to is in the open group", placeName_) ||
         !ok(ui_->tapConflicts().empty(), "Collection controls clear") || !picture("collection"))
+        return false;
+    // The destination's detail button opens its editor, left unchanged.
+    auto* cell = dynamic_cast<pellox::ui::TableViewCell*>(ui_->findByName("Collection_User_HistoryDestination"));
+    if (!cell || !cell->accessoryButton() || !tapView(*cell->accessoryButton(), "collection: the destination's editor") ||
+        !transitionDone("Cell_Set_EditDestination", "the destination editor") || !picture("destination-editor") ||
+        !tapNamed("returnBtn", "destination editor") || !transitionDone("Cell_Set_Collection_All", "editor left"))
         return false;
     // The destination's row opens it on the map of the user's records.
     pellox::ui::View* row = ui_->findByText(placeName_);

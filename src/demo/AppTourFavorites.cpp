@@ -18,6 +18,7 @@
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/controls/SegmentedControl.h"
 #include "screens/favorites/Cell_Favorite_All.h"
+#include "screens/favorites/Cell_Set_CollectionEye.h"
 #include "screens/framework/Toast.h"
 #include "screens/map/Cell_MapBase.h"
 #include "userdata/store/UserDataMarkIF.h"
@@ -53,6 +54,17 @@ bool AppTour::keepPlaceAsMark() {
     const Toast* toast = Toast::getToastObject();
     const std::string said = toast && toast->isOnScreen() ? toast->text() : std::string();
     if (!ok(after == before + 1, "Mark kept in the group 家", placeName_ + said)) return false;
+    // The same place offered as a camera: its editor and the list of kinds, left unsaved.
+    if (!tapNamed("m_storeBtn", "details (收藏)") || !ui_->answer(1)) return fail("details: no 电子眼 in the keep sheet");
+    if (!transitionDone("Cell_Set_CollectionEye", "the camera editor") || !picture("camera-editor")) return false;
+    auto* camera = dynamic_cast<Cell_Set_CollectionEye*>(top());
+    if (!camera || !ui_->tapRow(*camera->m_tableView(), {0, 1}) ||
+        !transitionDone("Cell_Set_Speedofeye", "the camera kinds") || !picture("camera-kinds"))
+        return false;
+    if (!tapNamed("returnBtn", "camera kinds") || !transitionDone("Cell_Set_CollectionEye", "back in the camera editor") ||
+        !tapNamed("returnBtn", "camera editor") ||
+        !transitionDone("Cell_Src_LongPress_ParticularInfo", "the camera left unsaved"))
+        return false;
     return tapNamed("returnBtn", "details") && transitionDone("Cell_Map_FU_Normal", "details left");
 }
 

@@ -146,8 +146,8 @@ void tourShowsEachStep(const char* name, Steps part) {
         if (shows(picture)) {
             EXPECT_EQ(shots.count(picture), 1u) << picture;
         }
-    for (const char* picture : {"06-mark-editor", "06-favorites-destinations", "06-favorites-marks", "06-mark-map",
-                                "06-mark-details", "06-collection", "06-collection-map"})
+    for (const char* picture : {"06-mark-editor", "06-camera-editor", "06-camera-kinds", "06-favorites-destinations", "06-favorites-marks", "06-mark-map",
+                                "06-mark-details", "06-collection", "06-destination-editor", "06-collection-map"})
         if (shows(picture)) {
             EXPECT_EQ(shots.count(picture), 1u) << picture;
         }
