@@ -170,7 +170,8 @@ TEST_F(BoutiqueTest, IconsArriveAndADeadAddressStaysEmpty) {
     Cell_QJNice& s = open();
     ASSERT_TRUE(waitFor([&] { return !s.entries().empty(); }));
     h->settle();
-    ASSERT_TRUE(waitFor([&] { return s.iconLoaded(0) && s.iconLoaded(1) && s.iconsPending() == 0; }));
+    // A download ends on its worker before its bytes reach the list: wait for those too.
+    ASSERT_TRUE(waitFor([&] { return s.iconLoaded(0) && s.iconLoaded(1) && s.iconLoaded(3) && s.iconsPending() == 0; }));
     EXPECT_FALSE(s.iconLoaded(2)) << "the third app's icon address names no picture";
     EXPECT_TRUE(s.iconLoaded(3));
     h->settle();
