@@ -8,6 +8,7 @@ Skips (status 77) where Xvfb is not installed."""
 
 import ctypes
 import os
+import select
 import shutil
 import subprocess
 import sys
@@ -70,24 +71,61 @@ class X:
         self.x.XFlush(self.d)
 
 
-def start_display(xvfb, attempts=3):
-    """Xvfb on a display number it picks, and a connection to it; another process may take
-    the number in between, so a failed start is tried again (bounded)."""
-    for _ in range(attempts):
-        r, w = os.pipe()
-        server = subprocess.Popen([xvfb, "-displayfd", str(w), "-screen", "0", "640x800x24", "-nolisten", "tcp"],
-                                  pass_fds=[w], stderr=subprocess.DEVNULL)
-        os.close(w)
-        number = os.read(r, 32).decode().strip()
-        os.close(r)
-        if number and server.poll() is None:
+class DisplayError(Exception):
+    pass
+
+
+def read_display_number(r, server, deadline):
+    """The number Xvfb writes to its -displayfd once it listens: a line it may write in more
+    than one piece, so the pipe stays open until the whole line is in (closing it after the
+    first piece kills the server on its next write)."""
+    got = b""
+    while not got.endswith(b"\n"):
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([r], [], [], left)[0]:
+            raise DisplayError("Xvfb gave no display number within %d s" % WAIT_S)
+        piece = os.read(r, 32)
+        if not piece:
             try:
-                return server, ":" + number, X(":" + number)
-            except RuntimeError:
-                pass
-        server.terminate()
-        server.wait()
-    return None, None, None
+                status = server.wait(timeout=max(deadline - time.monotonic(), 0))
+            except subprocess.TimeoutExpired:
+                status = "none: still running"
+            raise DisplayError("Xvfb closed its display-number pipe before a whole number (status %s)" % status)
+        got += piece
+    return got.decode().strip()
+
+
+def start_display(xvfb, log):
+    """Xvfb on a display number it picks, its standard error into the file log, and a
+    connection to it; DisplayError says why not."""
+    r, w = os.pipe()
+    try:
+        server = subprocess.Popen([xvfb, "-displayfd", str(w), "-screen", "0", "640x800x24", "-nolisten", "tcp"],
+                                  pass_fds=[w], stderr=log)
+    finally:
+        os.close(w)
+    try:
+        number = read_display_number(r, server, time.monotonic() + WAIT_S)
+        try:
+            return server, ":" + number, X(":" + number)
+        except RuntimeError as e:
+            raise DisplayError(str(e)) from None
+    except DisplayError:
+        stop(server)
+        raise
+    finally:
+        os.close(r)
+
+
+def stop(server):
+    server.terminate()
+    server.wait()
+
+
+def xvfb_said(log):
+    with open(log, errors="replace") as f:
+        said = f.read().strip()
+    return "Xvfb's standard error:\n" + said if said else "Xvfb wrote nothing to its standard error"
 
 
 def main():
@@ -100,47 +138,58 @@ def main():
 
 
 def close_app(app, bundle, xvfb):
-    """0: ended with status 0; 1: ended otherwise, never showed or did not end."""
+    """0: ended with status 0; 1: no display, or the app ended otherwise, never showed or did
+    not end (with what Xvfb said)."""
     with tempfile.TemporaryDirectory() as tmp:
-        server, display, x = start_display(xvfb)
-        if server is None:
-            print("no virtual display could be started")
-            return 1
-        try:
-            # The app's own copy of the bundle: its data folder goes beside it.
-            shutil.copytree(bundle, os.path.join(tmp, "Pellox.app"))
-            runtime = os.path.join(tmp, "runtime")
-            os.mkdir(runtime, 0o700)
-            env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=runtime,
-                       PELLOX_BUNDLE=os.path.join(tmp, "Pellox.app"))
-            env.pop("QT_QPA_PLATFORM", None)
-            # No session bus, as on a build machine: the app must not hang on Qt's D-Bus.
-            env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-            proc = subprocess.Popen([app, "--window"], env=env)
-            deadline = time.monotonic() + WAIT_S
-            window = None
-            while window is None and proc.poll() is None and time.monotonic() < deadline:
-                window = x.window_named(b"Pellox")
-                if window is None:
-                    time.sleep(0.1)
-            if window is None:
-                proc.kill()
-                proc.wait()
-                print("the app's window never appeared")
-                return 1
-            x.ask_to_close(window)
+        log = os.path.join(tmp, "xvfb.log")
+        with open(log, "wb") as out:
             try:
-                rc = proc.wait(timeout=WAIT_S)
-            except subprocess.TimeoutExpired:
-                proc.kill()
-                proc.wait()
-                print("the app did not end when its window was closed")
+                server, display, x = start_display(xvfb, out)
+            except DisplayError as e:
+                print("no virtual display could be started: %s\n%s" % (e, xvfb_said(log)))
                 return 1
-            print("the app ended with status %d when its window was closed" % rc)
-            return 0 if rc == 0 else 1
+        try:
+            failure = run_and_close(app, bundle, tmp, display, x)
         finally:
-            server.terminate()
-            server.wait()
+            stop(server)
+        if failure:
+            print("%s\n%s" % (failure, xvfb_said(log)))
+            return 1
+        return 0
+
+
+def run_and_close(app, bundle, tmp, display, x):
+    """None when the app ended with status 0 once its window was closed, else what went wrong."""
+    # The app's own copy of the bundle: its data folder goes beside it.
+    shutil.copytree(bundle, os.path.join(tmp, "Pellox.app"))
+    runtime = os.path.join(tmp, "runtime")
+    os.mkdir(runtime, 0o700)
+    env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=runtime, PELLOX_BUNDLE=os.path.join(tmp, "Pellox.app"))
+    env.pop("QT_QPA_PLATFORM", None)
+    # No session bus, as on a build machine: the app must not hang on Qt's D-Bus.
+    env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+    proc = subprocess.Popen([app, "--window"], env=env)
+    deadline = time.monotonic() + WAIT_S
+    window = None
+    while window is None and proc.poll() is None and time.monotonic() < deadline:
+        window = x.window_named(b"Pellox")
+        if window is None:
+            time.sleep(0.1)
+    if window is None:
+        proc.kill()
+        proc.wait()
+        return "the app's window never appeared"
+    x.ask_to_close(window)
+    try:
+        rc = proc.wait(timeout=WAIT_S)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+        return "the app did not end when its window was closed"
+    if rc != 0:
+        return "the app ended with status %d when its window was closed" % rc
+    print("the app ended with status 0 when its window was closed")
+    return None
 
 
 if __name__ == "__main__":

@@ -117,11 +117,10 @@ struct MapGLRender::Ahead {
 
 void MapGLRender::prepareGLAhead() {
     if (ahead_ || prepared_ || ready_) return;
-    // The process's renderer outlives exit, which waits for its thread instead: the driver
-    // must not be torn down under it. Other renderers wait in their destructor.
-    static struct ExitWaiter {
-        ~ExitWaiter() { Initance().takeGLAhead(); }
-    } waiter;
+    // The process's renderer outlives exit, which waits for its thread first thing instead:
+    // the driver must not be torn down under it. Other renderers wait in their destructor.
+    [[maybe_unused]] static const bool waits =
+        (gl::Context::waitBeforeExit([] { Initance().takeGLAhead(); }), true);
     ahead_ = std::make_unique<Ahead>();
     ahead_->thread = std::thread([this, ahead = ahead_.get()] {
         std::string why;

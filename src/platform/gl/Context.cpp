@@ -81,12 +81,14 @@ const HeadlessDisplay& headlessDisplay() {
     return *d;
 }
 
-// The thread that opens the display ahead; exit waits for it.
+// The thread that opens the display ahead.
 struct DisplayOpener {
     std::thread thread{[] { headlessDisplay(); }};
-    ~DisplayOpener() {
+    void join() {
         if (thread.joinable()) thread.join();
     }
+    // Joined already unless exit() came from another thread than the one that started it.
+    ~DisplayOpener() { join(); }
 };
 
 thread_local Context* t_current = nullptr;
@@ -162,6 +164,18 @@ Context::Context() : handles_(std::make_unique<Handles>()) {}
 
 void Context::openDisplayAhead() {
     static DisplayOpener opener;
+    [[maybe_unused]] static const bool waits = (waitBeforeExit([] { opener.join(); }), true);
+}
+
+void Context::waitBeforeExit(void (*wait)()) {
+    // exit() runs the calling thread's thread-local destructors before anything else.
+    thread_local struct Waits {
+        std::vector<void (*)()> calls;
+        ~Waits() {
+            for (auto call = calls.rbegin(); call != calls.rend(); ++call) (*call)();
+        }
+    } waits;
+    waits.calls.push_back(wait);
 }
 
 std::unique_ptr<Context> Context::create(std::string* error) {

@@ -25,7 +25,13 @@ public:
 
     // Starts opening the headless display on a thread of its own (once), so that the
     // first context finds the driver loaded: loading it takes a good part of a launch.
+    // The calling thread's exit() waits for it (see waitBeforeExit).
     static void openDisplayAhead();
+    // Has wait called when the calling thread ends or calls exit() (main's return included),
+    // there before any static destructor. Work started ahead on the driver is waited for
+    // there: the driver and LLVM register their destructors while it loads them, after any
+    // of ours, so exit would run those under it before a static of ours could wait.
+    static void waitBeforeExit(void (*wait)());
 
     // Makes the context current on the calling thread (nullptr: none). False on failure.
     static bool setCurrentContext(Context* context);
