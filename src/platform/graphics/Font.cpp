@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <mutex>
 
 #include "platform/graphics/QtFont.h"
 
@@ -26,14 +25,21 @@ std::string& family() {
 
 std::atomic<bool> g_fontLoaded{false};
 
+std::recursive_mutex& textMutex() {
+    static std::recursive_mutex m;
+    return m;
+}
+
 // Qt's fonts need a graphical application; a plain core one cannot draw text.
 bool guiPresent() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 
 }  // namespace
 
+TextLock::TextLock() : hold_(textMutex()) {}
+TextLock::~TextLock() = default;
+
 bool startText() {
-    static std::mutex lock;
-    std::lock_guard<std::mutex> guard(lock);
+    TextLock held;
     if (!QCoreApplication::instance()) {
         // Nothing to show on: draw off screen.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -49,7 +55,7 @@ bool startText() {
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         if (!families.isEmpty()) family() = families.first().toStdString();
         // Settle the font database here, before other threads reach it.
-        QFontMetricsF(toQFont(Font::systemFont(12))).height();
+        QFontMetricsF(toQFont(Font::systemFont(12), held)).height();
         g_fontLoaded.store(true);
     }
     return true;
@@ -59,7 +65,7 @@ bool textReady() { return g_fontLoaded.load() && guiPresent(); }
 
 const std::string& systemFontFamily() { return family(); }
 
-QFont toQFont(const Font& f) {
+QFont toQFont(const Font& f, const TextLock& /*held*/) {
     QFont q(QString::fromStdString(family()));
     q.setPixelSize(std::max(1, static_cast<int>(std::lround(f.size))));
     q.setHintingPreference(QFont::PreferNoHinting);  // measuring and drawing agree
@@ -68,13 +74,16 @@ QFont toQFont(const Font& f) {
 
 Size Font::sizeOfText(const std::string& text) const {
     if (text.empty() || !textReady()) return {};
-    QFontMetricsF m(toQFont(*this));
-    return {m.horizontalAdvance(QString::fromStdString(text)), m.height()};
+    const QString s = QString::fromStdString(text);
+    TextLock held;
+    const QFontMetricsF m(toQFont(*this, held));
+    return {m.horizontalAdvance(s), m.height()};
 }
 
 double Font::lineHeight() const {
     if (!textReady()) return 0.0;
-    return QFontMetricsF(toQFont(*this)).height();
+    TextLock held;
+    return QFontMetricsF(toQFont(*this, held)).height();
 }
 
 }  // namespace pellox::gfx
