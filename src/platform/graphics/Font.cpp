@@ -8,7 +8,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
 
 #include "platform/graphics/QtFont.h"
 
@@ -25,9 +30,59 @@ std::string& family() {
 
 std::atomic<bool> g_fontLoaded{false};
 
-std::recursive_mutex& textMutex() {
-    static std::recursive_mutex m;
-    return m;
+// A recursive lock served in the order asked for: a plain mutex lets the thread that
+// just let go take it straight back, and a label thread drawing label after label would
+// keep the main thread's text waiting for many of them. A turn usually comes within one
+// string's work, so a waiter first waits awake (a thread put to sleep on a busy machine
+// may wake a scheduler tick late), then asleep.
+class TurnLock {
+public:
+    void lock() {
+        const std::thread::id self = std::this_thread::get_id();
+        if (owner_.load(std::memory_order_relaxed) == self) {
+            ++depth_;
+            return;
+        }
+        const uint64_t ticket = next_.fetch_add(1, std::memory_order_relaxed);
+        const auto awakeUntil = std::chrono::steady_clock::now() + kAwake;
+        while (serving_.load(std::memory_order_acquire) != ticket) {
+            if (std::chrono::steady_clock::now() < awakeUntil) {
+                std::this_thread::yield();
+                continue;
+            }
+            std::unique_lock<std::mutex> guard(m_);
+            ++sleepers_;
+            turn_.wait(guard, [&] { return serving_.load(std::memory_order_acquire) == ticket; });
+            --sleepers_;
+        }
+        owner_.store(self, std::memory_order_relaxed);
+        depth_ = 1;
+    }
+    void unlock() {
+        if (--depth_ > 0) return;
+        owner_.store(std::thread::id(), std::memory_order_relaxed);
+        serving_.fetch_add(1, std::memory_order_release);
+        // Under the mutex: a waiter about to sleep either sees the new turn or is woken.
+        std::lock_guard<std::mutex> guard(m_);
+        if (sleepers_ > 0) turn_.notify_all();
+    }
+
+private:
+    static constexpr std::chrono::microseconds kAwake{200};
+
+    std::atomic<uint64_t> next_{0};     // the next ticket handed out
+    std::atomic<uint64_t> serving_{0};  // the ticket whose holder may go
+    std::atomic<std::thread::id> owner_{};
+    int depth_ = 0;  // the owner's own
+    std::mutex m_;
+    std::condition_variable turn_;
+    int sleepers_ = 0;  // under m_
+};
+
+// Never destroyed: threads still stopping at exit may measure text.
+TurnLock& textLock() {
+    static TurnLock* lock = new TurnLock;
+    return *lock;
 }
 
 // Qt's fonts need a graphical application; a plain core one cannot draw text.
@@ -35,8 +90,8 @@ bool guiPresent() { return qobject_cast<QGuiApplication*>(QCoreApplication::inst
 
 }  // namespace
 
-TextLock::TextLock() : hold_(textMutex()) {}
-TextLock::~TextLock() = default;
+TextLock::TextLock() { textLock().lock(); }
+TextLock::~TextLock() { textLock().unlock(); }
 
 bool startText() {
     TextLock held;

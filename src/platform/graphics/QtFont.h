@@ -4,8 +4,6 @@
 
 #include <QFont>
 
-#include <mutex>
-
 #include "platform/graphics/Font.h"
 
 namespace pellox::gfx {
@@ -17,17 +15,16 @@ namespace pellox::gfx {
 // threads and the main thread take turns: only one thread at a time is in that code.
 // Qt fonts are made only under it (toQFont and the interface's toQt take it as a
 // token), so text cannot be reached without it. Held for one string at a time, never
-// across other work; recursive, so text code that Qt calls back into under it does not
-// stall. Innermost: nothing is waited for while it is held.
+// across other work, and handed over in turn: a label thread drawing label after label
+// cannot keep the main thread's text waiting for more than one of them. Recursive, so
+// text code that Qt calls back into under it does not stall. Innermost: nothing is
+// waited for while it is held.
 class TextLock {
 public:
     TextLock();
     ~TextLock();
     TextLock(const TextLock&) = delete;
     TextLock& operator=(const TextLock&) = delete;
-
-private:
-    std::unique_lock<std::recursive_mutex> hold_;
 };
 
 QFont toQFont(const Font& font, const TextLock& held);
