@@ -113,15 +113,16 @@ void Canvas::drawText(const std::string& text, const Rect& r, const Font& font, 
                       TextAlignment alignment, int numberOfLines) {
     if (text.empty() || r.size.width <= 0 || r.size.height <= 0) return;
     QPainter& p = *impl_->painter;
-    p.save();
-    const QFont f = toQt(font);
-    p.setFont(f);
-    p.setPen(toQt(c));
     const QRectF qr = toQt(r);
     Qt::Alignment h = alignment == TextAlignment::Center  ? Qt::AlignHCenter
                       : alignment == TextAlignment::Right ? Qt::AlignRight
                                                           : Qt::AlignLeft;
     QString s = QString::fromStdString(text);
+    gfx::TextLock held;
+    p.save();
+    const QFont f = toQt(font, held);
+    p.setFont(f);
+    p.setPen(toQt(c));
     QFontMetricsF m(f);
     if (numberOfLines == 1) {
         s = m.elidedText(s.simplified(), Qt::ElideRight, qr.width());

@@ -1,6 +1,5 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QTextLayout>
 
 #include <cmath>
 #include <mutex>
@@ -16,11 +15,15 @@ bool installFonts() {
     // The drawing layer pins the family; the interface makes it every widget's default.
     if (!gfx::startText()) return false;
     static std::once_flag once;
-    std::call_once(once, [] { QGuiApplication::setFont(QFont(QString::fromStdString(systemFontFamily()))); });
+    std::call_once(once, [] {
+        const QString family = QString::fromStdString(systemFontFamily());
+        gfx::TextLock held;
+        QGuiApplication::setFont(QFont(family));
+    });
     return true;
 }
 
-QFont toQt(const Font& f) {
+QFont toQt(const Font& f, const gfx::TextLock& /*held*/) {
     QFont q(QString::fromStdString(f.family.empty() ? systemFontFamily() : f.family));
     q.setPixelSize(std::max(1, static_cast<int>(std::lround(f.size))));
     q.setBold(f.bold);
@@ -29,16 +32,22 @@ QFont toQt(const Font& f) {
 }
 
 Size Font::sizeOfText(const std::string& text) const {
-    QFontMetricsF m(toQt(*this));
-    return {m.horizontalAdvance(QString::fromStdString(text)), m.height()};
+    const QString s = QString::fromStdString(text);
+    gfx::TextLock held;
+    const QFontMetricsF m(toQt(*this, held));
+    return {m.horizontalAdvance(s), m.height()};
 }
 
-double Font::lineHeight() const { return QFontMetricsF(toQt(*this)).height(); }
+double Font::lineHeight() const {
+    gfx::TextLock held;
+    return QFontMetricsF(toQt(*this, held)).height();
+}
 
 Size Font::sizeOfText(const std::string& text, double maxWidth) const {
-    QFontMetricsF m(toQt(*this));
-    const QRectF r = m.boundingRect(QRectF(0, 0, maxWidth, 1e6), Qt::TextWrapAnywhere | Qt::TextWordWrap,
-                                    QString::fromStdString(text));
+    const QString s = QString::fromStdString(text);
+    gfx::TextLock held;
+    const QFontMetricsF m(toQt(*this, held));
+    const QRectF r = m.boundingRect(QRectF(0, 0, maxWidth, 1e6), Qt::TextWrapAnywhere | Qt::TextWordWrap, s);
     return {std::min(maxWidth, r.width()), r.height()};
 }
 

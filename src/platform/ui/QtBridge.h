@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRectF>
 
+#include "platform/graphics/QtFont.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Geometry.h"
@@ -26,7 +27,8 @@ struct Canvas::Access {
 inline QRectF toQt(const Rect& r) { return QRectF(r.origin.x, r.origin.y, r.size.width, r.size.height); }
 inline QPointF toQt(const Point& p) { return QPointF(p.x, p.y); }
 inline QColor toQt(const Color& c) { return QColor::fromRgbF(c.r, c.g, c.b, c.a); }
-QFont toQt(const Font& f);
+// Only under the text lock, like every Qt font (see gfx::TextLock).
+QFont toQt(const Font& f, const gfx::TextLock& held);
 
 // Draws a (possibly stretchable) image into r on the painter.
 void paintImage(QPainter& p, const Image& image, const QRectF& r);

@@ -10,7 +10,10 @@
 namespace pellox::ui {
 
 struct TextLayout::Impl {
-    QTextLayout layout;
+    // Qt shapes lazily: every use of the layout, its lines or its end is text work.
+    QTextLayout& layout(const gfx::TextLock& /*held*/) { return layout_; }
+    const QTextLayout& layout(const gfx::TextLock& /*held*/) const { return layout_; }
+
     std::vector<int> utf16;  // UTF-16 position of each character index (and the end)
     double lineHeight = 0;
 
@@ -19,43 +22,54 @@ struct TextLayout::Impl {
         auto it = std::lower_bound(utf16.begin(), utf16.end(), pos);
         return static_cast<int>(std::min<long>(it - utf16.begin(), long(utf16.size()) - 1));
     }
+
+private:
+    QTextLayout layout_;
 };
 
-TextLayout::TextLayout(const std::string& text, const Font& font, double width) : impl_(std::make_unique<Impl>()) {
+TextLayout::TextLayout(const std::string& text, const Font& font, double width) {
     QString s = QString::fromStdString(text);
     // Newlines break lines inside one layout.
     s.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    impl_->utf16.push_back(0);
+    std::vector<int> utf16{0};
     for (int i = 0; i < s.size(); ++i) {
         if (s[i].isHighSurrogate() && i + 1 < s.size()) ++i;
-        impl_->utf16.push_back(i + 1);
+        utf16.push_back(i + 1);
     }
-    Impl& d = *impl_;
-    const QFont f = toQt(font);
-    d.lineHeight = QFontMetricsF(f).height();
-    d.layout.setText(s);
-    d.layout.setFont(f);
+    gfx::TextLock held;
+    impl_ = std::make_unique<Impl>();
+    impl_->utf16 = std::move(utf16);
+    const QFont f = toQt(font, held);
+    impl_->lineHeight = QFontMetricsF(f).height();
+    QTextLayout& l = impl_->layout(held);
+    l.setText(s);
+    l.setFont(f);
     QTextOption option;
     option.setWrapMode(width > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    d.layout.setTextOption(option);
-    d.layout.beginLayout();
+    l.setTextOption(option);
+    l.beginLayout();
     double y = 0;
-    for (QTextLine line = d.layout.createLine(); line.isValid(); line = d.layout.createLine()) {
+    for (QTextLine line = l.createLine(); line.isValid(); line = l.createLine()) {
         line.setLineWidth(width > 0 ? width : 1e7);
         line.setPosition(QPointF(0, y));
         y += line.height();
     }
-    d.layout.endLayout();
+    l.endLayout();
 }
 
-TextLayout::~TextLayout() = default;
+TextLayout::~TextLayout() {
+    gfx::TextLock held;
+    impl_.reset();
+}
 
 double TextLayout::lineHeight() const { return impl_->lineHeight; }
 
 Size TextLayout::size() const {
+    gfx::TextLock held;
+    const QTextLayout& l = impl_->layout(held);
     double w = 0, h = 0;
-    for (int i = 0; i < impl_->layout.lineCount(); ++i) {
-        const QTextLine line = impl_->layout.lineAt(i);
+    for (int i = 0; i < l.lineCount(); ++i) {
+        const QTextLine line = l.lineAt(i);
         w = std::max(w, line.naturalTextWidth());
         h = line.y() + line.height();
     }
@@ -64,20 +78,23 @@ Size TextLayout::size() const {
 
 Rect TextLayout::caretRect(int index) const {
     const int pos = impl_->toUtf16(index);
-    const QTextLine line = impl_->layout.lineForTextPosition(pos);
+    gfx::TextLock held;
+    const QTextLayout& l = impl_->layout(held);
+    const QTextLine line = l.lineForTextPosition(pos);
     if (!line.isValid()) return Rect(0, 0, 2, impl_->lineHeight);
     // A caret right after a newline stands at the start of the next line.
     QTextLine at = line;
     if (pos > 0 && pos == line.textStart() + line.textLength() &&
-        impl_->layout.text().at(pos - 1) == QChar::LineSeparator && line.lineNumber() + 1 < impl_->layout.lineCount()) {
-        at = impl_->layout.lineAt(line.lineNumber() + 1);
+        l.text().at(pos - 1) == QChar::LineSeparator && line.lineNumber() + 1 < l.lineCount()) {
+        at = l.lineAt(line.lineNumber() + 1);
     }
     const double x = at.cursorToX(pos);
     return Rect(x, at.y(), 2, at.height());
 }
 
 int TextLayout::indexAtPoint(const Point& p) const {
-    const QTextLayout& l = impl_->layout;
+    gfx::TextLock held;
+    const QTextLayout& l = impl_->layout(held);
     if (l.lineCount() == 0) return 0;
     QTextLine line = l.lineAt(0);
     for (int i = 0; i < l.lineCount(); ++i) {
@@ -95,6 +112,8 @@ int TextLayout::indexAtPoint(const Point& p) const {
 void TextLayout::draw(Canvas& canvas, const Point& origin, const Color& color, TextRange selection,
                       TextRange underline) const {
     QPainter& p = *Canvas::Access::painter(canvas);
+    // The formats' fonts are made and dropped under the lock too.
+    gfx::TextLock held;
     QList<QTextLayout::FormatRange> formats;
     if (selection.length > 0) {
         QTextLayout::FormatRange r;
@@ -113,7 +132,7 @@ void TextLayout::draw(Canvas& canvas, const Point& origin, const Color& color, T
     }
     p.save();
     p.setPen(toQt(color));
-    impl_->layout.draw(&p, toQt(origin), QVector<QTextLayout::FormatRange>(formats.begin(), formats.end()));
+    impl_->layout(held).draw(&p, toQt(origin), QVector<QTextLayout::FormatRange>(formats.begin(), formats.end()));
     p.restore();
 }
 

@@ -20,8 +20,13 @@ struct HtmlDocument::Impl {
         QVariant loadResource(int, const QUrl&) override { return {}; }
     };
 
-    ClosedDocument doc;
+    // The document lays its text out lazily: every use of it is text work.
+    QTextDocument& doc(const gfx::TextLock& /*held*/) { return doc_; }
+
     double scale = 1.0;
+
+private:
+    ClosedDocument doc_;
 };
 
 std::string HtmlDocument::withoutScripts(const std::string& html) {
@@ -39,17 +44,24 @@ std::string HtmlDocument::withoutScripts(const std::string& html) {
     return s.toStdString();
 }
 
-HtmlDocument::HtmlDocument(const std::string& html) : impl_(std::make_unique<Impl>()) {
-    QFont f = toQt(Font::systemFont(16));
-    impl_->doc.setDefaultFont(f);
-    impl_->doc.setDocumentMargin(8);
-    impl_->doc.setHtml(QString::fromStdString(withoutScripts(html)));
+HtmlDocument::HtmlDocument(const std::string& html) {
+    const QString page = QString::fromStdString(withoutScripts(html));
+    gfx::TextLock held;
+    impl_ = std::make_unique<Impl>();
+    QTextDocument& d = impl_->doc(held);
+    d.setDefaultFont(toQt(Font::systemFont(16), held));
+    d.setDocumentMargin(8);
+    d.setHtml(page);
 }
 
-HtmlDocument::~HtmlDocument() = default;
+HtmlDocument::~HtmlDocument() {
+    gfx::TextLock held;
+    impl_.reset();
+}
 
 void HtmlDocument::layout(double width, bool scaleToFit) {
-    QTextDocument& d = impl_->doc;
+    gfx::TextLock held;
+    QTextDocument& d = impl_->doc(held);
     impl_->scale = 1.0;
     d.setTextWidth(std::max(1.0, width));
     const double ideal = d.idealWidth() + 2 * d.documentMargin();
@@ -60,25 +72,34 @@ void HtmlDocument::layout(double width, bool scaleToFit) {
 }
 
 Size HtmlDocument::size() const {
-    const QSizeF s = impl_->doc.size();
+    gfx::TextLock held;
+    const QSizeF s = impl_->doc(held).size();
     return {s.width() * impl_->scale, s.height() * impl_->scale};
 }
 
 void HtmlDocument::draw(Canvas& canvas) const {
     QPainter& p = *Canvas::Access::painter(canvas);
+    gfx::TextLock held;
     p.save();
     p.scale(impl_->scale, impl_->scale);
-    impl_->doc.drawContents(&p);
+    impl_->doc(held).drawContents(&p);
     p.restore();
 }
 
 std::string HtmlDocument::linkAt(const Point& point) const {
     const QPointF at(point.x / impl_->scale, point.y / impl_->scale);
-    return impl_->doc.documentLayout()->anchorAt(at).toStdString();
+    gfx::TextLock held;
+    return impl_->doc(held).documentLayout()->anchorAt(at).toStdString();
 }
 
-std::string HtmlDocument::plainText() const { return impl_->doc.toPlainText().toStdString(); }
+std::string HtmlDocument::plainText() const {
+    gfx::TextLock held;
+    return impl_->doc(held).toPlainText().toStdString();
+}
 
-std::string HtmlDocument::title() const { return impl_->doc.metaInformation(QTextDocument::DocumentTitle).toStdString(); }
+std::string HtmlDocument::title() const {
+    gfx::TextLock held;
+    return impl_->doc(held).metaInformation(QTextDocument::DocumentTitle).toStdString();
+}
 
 }  // namespace pellox::ui
