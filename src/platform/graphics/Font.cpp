@@ -128,16 +128,18 @@ QFont toQFont(const Font& f, const TextLock& /*held*/) {
 }
 
 Size Font::sizeOfText(const std::string& text) const {
-    if (text.empty() || !textReady()) return {};
+    if (text.empty()) return {};
     const QString s = QString::fromStdString(text);
+    // Asked under the lock: the application may be going (see TextLock).
     TextLock held;
+    if (!textReady()) return {};
     const QFontMetricsF m(toQFont(*this, held));
     return {m.horizontalAdvance(s), m.height()};
 }
 
 double Font::lineHeight() const {
-    if (!textReady()) return 0.0;
     TextLock held;
+    if (!textReady()) return 0.0;
     return QFontMetricsF(toQFont(*this, held)).height();
 }
 

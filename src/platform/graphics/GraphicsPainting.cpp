@@ -155,12 +155,13 @@ void GraphicsContext::drawImageInRect(const Image& image, const Rect& rect) {
 }
 
 Size GraphicsContext::drawText(const std::string& text, const Point& topLeft, const Font& font, const Color& color) {
-    if (text.empty() || !textReady()) return {};
+    if (text.empty()) return {};
     const QString qtext = QString::fromStdString(text);
     // Laid out top-down from the point, like the phone's string drawing.
     const QTransform transform = QTransform::fromTranslate(topLeft.x, topLeft.y) * impl_->state.ctm;
     const QColor qcolor = toQColor(color);
     TextLock held;
+    if (!textReady()) return {};
     const QFont qfont = toQFont(font, held);
     const QFontMetricsF metrics(qfont);
     paint(impl_->target, [&](QPainter& p) {

@@ -18,7 +18,8 @@ namespace pellox::gfx {
 // across other work, and handed over in turn: a label thread drawing label after label
 // cannot keep the main thread's text waiting for more than one of them. Recursive, so
 // text code that Qt calls back into under it does not stall. Innermost: nothing is
-// waited for while it is held.
+// waited for while it is held. The application goes under it too, so a label thread
+// still at work at exit finds no text rather than a half-destroyed font system.
 class TextLock {
 public:
     TextLock();

@@ -5,10 +5,12 @@
 #include <QApplication>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/QtFont.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -98,7 +100,7 @@ void Application::ensureQtApplication() {
 
 int Application::run(int argc, char** argv, std::unique_ptr<ApplicationDelegate> delegate) {
     refuseBusLauncher();
-    QApplication qapp(argc, argv);
+    auto qapp = std::make_unique<QApplication>(argc, argv);
     installFonts();
     Application& app = shared();
     app.delegate_ = delegate.get();
@@ -108,6 +110,10 @@ int Application::run(int argc, char** argv, std::unique_ptr<ApplicationDelegate>
     if (delegate) delegate->applicationWillTerminate();
     app.delegate_ = nullptr;
     delegate.reset();  // its windows go while Qt is still there
+    // Threads that stop only at exit may still draw text: they wait for this and then
+    // find none.
+    gfx::TextLock held;
+    qapp.reset();
     return rc;
 }
 
