@@ -44,6 +44,8 @@
 #include "screens/framework/UILib_UIDef.h"
 #include "search/longpress/LongPressSrcControl.h"
 #include "userdata/layers/UserDataMapSource.h"
+#include "userdata/store/UserDataCache.h"
+#include "userdata/sync/UserDataSend.h"
 
 void App_LoadConfig(const char* resPath) {
     const std::string res = resPath ? resPath : "";
@@ -205,6 +207,10 @@ void App_Shutdown() {
     DataPrefetchService::Release();
     RG_Eeye::JoinProcessDownload();
     App_StopContentServices();
+    // The merge of the logged-out data and the sync worker write the user's files: they
+    // end here, not under the stores as the process drops them.
+    UserDataCache::Instance().waitForMerge();
+    UserDataSend::Instance().stop();
     BMKMapDataMng::Release();
     NetWork::Release();
     Net_Shutdown();

@@ -59,17 +59,26 @@ void LoginUserInfo::setUserAccount(const OptText& account) {
         changed = !m_strLoginUserAccount || m_strLoginUserAccount != account;
         state = m_bUserLogined;
     }
-    if (changed) {
-        UserDataCache& cache = UserDataCache::Instance();
-        cache.switchoverUserDB(account.value_or(""));
-        if (account) UserServiceData::Instance().changUserServiceManagerDB(*account);
-        if (account && *account != kPublicAccount && state != UserLoginState::NotRenewed)
-            cache.convertPublicDataToLoginUserData();
-        MapLayerManager::updateAllUserData();
-        UserDataEeyeIF::notifyCamerasChanged();
+    if (!changed) {
+        std::lock_guard<std::mutex> guard(lock_);
+        m_strLoginUserAccount = account;
+        return;
     }
-    std::lock_guard<std::mutex> guard(lock_);
-    m_strLoginUserAccount = account;
+    UserDataCache& cache = UserDataCache::Instance();
+    {
+        // The file and the name change under one hold of the stores' lock: a sync pass
+        // binds to a file and a user that belong together, never to the new file for
+        // the old user (whose answers it would write there) or the other way round.
+        const auto hold = DBManger::Instance().hold();
+        cache.switchoverUserDB(account.value_or(""));
+        std::lock_guard<std::mutex> guard(lock_);
+        m_strLoginUserAccount = account;
+    }
+    if (account) UserServiceData::Instance().changUserServiceManagerDB(*account);
+    if (account && *account != kPublicAccount && state != UserLoginState::NotRenewed)
+        cache.convertPublicDataToLoginUserData();
+    MapLayerManager::updateAllUserData();
+    UserDataEeyeIF::notifyCamerasChanged();
 }
 
 std::string LoginUserInfo::get(const std::string LoginUserInfo::*field) {

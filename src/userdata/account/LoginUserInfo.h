@@ -28,9 +28,10 @@ class LoginUserInfo {
     // Stores the state in "longin", then keeps it.
     void setUserLogined(int32_t state);
     OptText userAccount();
-    // On a change: switches the user-data files, merges the logged-out data into an
+    // On a change: switches the user-data file and keeps the name (together, under the
+    // stores' lock), then switches the profile file, merges the logged-out data into an
     // account (unless the state is 2), redraws the user layers and drops guidance's
-    // cameras; then keeps the name.
+    // cameras.
     void setUserAccount(const OptText& account);
 
     std::string nickName();

@@ -2,7 +2,9 @@
 // background thread. Each step reads the logged-out file through a connection of its own
 // and writes through the stores in bounded batches, each one transaction of the account
 // connection under its lock: no other thread's statement falls into a batch, and no
-// other thread's store call waits for a whole step.
+// other thread's store call waits for a whole step. The merge is bound to the account
+// file open when it starts: once another file took its place (a logout, another login)
+// no batch is written and nothing more leaves the logged-out file.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "overlay/userdata/MapLayerManager.h"
@@ -23,12 +26,15 @@
 
 namespace {
 
-// The merge thread; the next merge and the end of the process join it.
+// The merge thread; the next merge and the end of the process join it (before the
+// stores it writes go: they are made first).
 struct MergeRunner {
     std::mutex lock;
     std::thread thread;
     std::atomic<int> running{0};
-    ~MergeRunner() {
+    MergeRunner() { userstore::makeStores(); }
+    ~MergeRunner() { join(); }
+    void join() {
         std::lock_guard<std::mutex> guard(lock);
         if (thread.joinable()) thread.join();
     }
@@ -59,13 +65,22 @@ void clearMerged(DataBaseTemplate& loggedOut, const char* table, const std::vect
     loggedOut.commit_transaction();
 }
 
-// Writes the records batch by batch (writeBatch(first, last) false rolls its batch back
-// and ends the step) and takes each committed batch out of the logged-out table. A stop
-// between the commit and the clear leaves the batch in both files: the next merge finds
-// its ids in the account and only clears them, so nothing is lost or doubled.
+// The generation of the open account file; none while the logged-out file is open (the
+// merge would read and clear the very rows it writes).
+std::optional<uint64_t> accountFile() {
+    DBManger::Session s = DBManger::Instance().session();
+    if (s.account() == kPublicAccount) return std::nullopt;
+    return s.generation();
+}
+
+// Writes the records batch by batch into the file of that generation (writeBatch(first,
+// last) false rolls its batch back and ends the step, as does another file in its place)
+// and takes each committed batch out of the logged-out table. A stop between the commit
+// and the clear leaves the batch in both files: the next merge finds its ids in the
+// account and only clears them, so nothing is lost or doubled.
 template <typename Record, typename WriteBatch>
-bool mergeInBatches(std::vector<Record>& records, DataBaseTemplate& loggedOut, const char* table,
-                    WriteBatch writeBatch) {
+bool mergeInBatches(uint64_t generation, std::vector<Record>& records, DataBaseTemplate& loggedOut,
+                    const char* table, WriteBatch writeBatch) {
     using Iter = typename std::vector<Record>::iterator;
     for (size_t from = 0; from < records.size(); from += kMergeBatch) {
         const Iter first = records.begin() + static_cast<std::ptrdiff_t>(from);
@@ -74,10 +89,10 @@ bool mergeInBatches(std::vector<Record>& records, DataBaseTemplate& loggedOut, c
         ids.reserve(static_cast<size_t>(last - first));
         for (Iter it = first; it != last; ++it) ids.push_back(it->infoID);
         {
-            DBManger::Session s = DBManger::Instance().session();
-            if (s.db().begin_transaction() != 0) return false;
-            if (!writeBatch(first, last) || s.db().commit_transaction() != 0) {
-                s.db().rollback_rollback();
+            std::optional<DBManger::Session> s = DBManger::Instance().sessionOn(generation);
+            if (!s || s->db().begin_transaction() != 0) return false;
+            if (!writeBatch(first, last) || s->db().commit_transaction() != 0) {
+                s->db().rollback_rollback();
                 return false;
             }
         }
@@ -88,10 +103,10 @@ bool mergeInBatches(std::vector<Record>& records, DataBaseTemplate& loggedOut, c
 
 // Inserts every record the account file lacks; true when all are there.
 template <typename Store, typename Record>
-bool mergeRecords(Store& store, std::optional<std::vector<Record>> records, DataBaseTemplate& loggedOut,
-                  const char* table) {
+bool mergeRecords(uint64_t generation, Store& store, std::optional<std::vector<Record>> records,
+                  DataBaseTemplate& loggedOut, const char* table) {
     if (!records) return true;
-    return mergeInBatches(*records, loggedOut, table, [&store](auto first, auto last) {
+    return mergeInBatches(generation, *records, loggedOut, table, [&store](auto first, auto last) {
         for (auto it = first; it != last; ++it) {
             if (store.checkUserData(*it)) continue;
             if (!store.insertUserData(*it)) return false;
@@ -100,33 +115,7 @@ bool mergeRecords(Store& store, std::optional<std::vector<Record>> records, Data
     });
 }
 
-}  // namespace
-
-void UserDataCache::convertPublicDataToLoginUserData() {
-    const std::string folder = DBManger::Instance().dataFolder() + kPublicAccount;
-    const std::string file = folder + "/" + kUserStoreFileName;
-    if (!plainFile(folder, file)) return;
-    auto loggedOut = std::make_shared<DataBaseTemplate>();
-    if (loggedOut->open_DB(file.c_str()) != 0) return;
-    MergeRunner& r = runner();
-    std::lock_guard<std::mutex> guard(r.lock);
-    if (r.thread.joinable()) r.thread.join();
-    ++r.running;
-    r.thread = std::thread([this, loggedOut] {
-        convertPublicMarkData(*loggedOut);
-        convertPublicDestData(*loggedOut);
-        convertPublicEyeeData(*loggedOut);
-        convertPublicTrackData(*loggedOut);
-        MapLayerManager::updateAllUserData();
-        UserDataEeyeIF::notifyCamerasChanged();
-        loggedOut->initDB();
-        --runner().running;
-    });
-}
-
-bool UserDataCache::mergeRunning() { return runner().running.load() > 0; }
-
-bool UserDataCache::convertPublicMarkData(DataBaseTemplate& loggedOut) {
+bool mergeMarks(uint64_t generation, DataBaseTemplate& loggedOut) {
     const auto groups = UserDataMarkManger::getUserDBGroupData(&loggedOut);
     if (!groups) return true;
     UserDataMarkManger& marks = UserDataMarkManger::Instance();
@@ -137,30 +126,93 @@ bool UserDataCache::convertPublicMarkData(DataBaseTemplate& loggedOut) {
         // account's group of that name, a new one, or with ten groups the default group.
         bool decided = false;
         bool toDefault = false;
-        const bool merged = mergeInBatches(*list, loggedOut, "UserMark", [&](auto first, auto last) {
-            if (!decided) {
-                decided = true;
-                if (!marks.checkGroupData(group)) {
-                    toDefault = marks.getGroupCount() + 1 > MarkGroupType::MaxGroups;
-                    UserDataGroup added;
-                    added.GroupName = group.GroupName;
-                    if (!toDefault && marks.InsertGroupData(added) != 0) return false;
+        const bool merged =
+            mergeInBatches(generation, *list, loggedOut, "UserMark", [&](auto first, auto last) {
+                if (!decided) {
+                    decided = true;
+                    if (!marks.checkGroupData(group)) {
+                        toDefault = marks.getGroupCount() + 1 > MarkGroupType::MaxGroups;
+                        UserDataGroup added;
+                        added.GroupName = group.GroupName;
+                        if (!toDefault && marks.InsertGroupData(added) != 0) return false;
+                    }
                 }
-            }
-            if (toDefault) {
-                std::vector<UserDataCollectInf> batch(first, last);
-                return convertMarkDataSaveToDefualtGruop(batch);
-            }
-            for (auto it = first; it != last; ++it) {
-                it->groupName = group.GroupName;
-                if (marks.checkUserData(*it)) continue;
-                if (!marks.insertUserData(*it)) return false;
-            }
-            return true;
-        });
+                if (toDefault) {
+                    std::vector<UserDataCollectInf> batch(first, last);
+                    return UserDataCache::Instance().convertMarkDataSaveToDefualtGruop(batch);
+                }
+                for (auto it = first; it != last; ++it) {
+                    it->groupName = group.GroupName;
+                    if (marks.checkUserData(*it)) continue;
+                    if (!marks.insertUserData(*it)) return false;
+                }
+                return true;
+            });
         if (!merged) return false;
     }
     return true;
+}
+
+bool mergeDests(uint64_t generation, DataBaseTemplate& loggedOut) {
+    return mergeRecords(generation, UserDataHistoryDestManger::Instance(),
+                        UserDataHistoryDestManger::getUserDBDestData(&loggedOut), loggedOut,
+                        "UserDataHistoryDest");
+}
+
+bool mergeEyes(uint64_t generation, DataBaseTemplate& loggedOut) {
+    // Error reports are not merged, so they stay in the logged-out file.
+    return mergeRecords(generation, UserDataEeyeCache::Instance(),
+                        UserDataEeyeCache::getDBUserData(&loggedOut), loggedOut, "UserDataEeye");
+}
+
+bool mergeTracks(uint64_t generation, DataBaseTemplate& loggedOut) {
+    return mergeRecords(generation, UserDataTrackManger::Instance(),
+                        UserDataTrackManger::getUserDBData(&loggedOut), loggedOut, "UserDataTrackManger");
+}
+
+// A step called on its own merges into the account file open now.
+template <typename Step>
+bool intoOpenAccount(Step step, DataBaseTemplate& loggedOut) {
+    const std::optional<uint64_t> generation = accountFile();
+    return generation && step(*generation, loggedOut);
+}
+
+}  // namespace
+
+void UserDataCache::convertPublicDataToLoginUserData() {
+    const std::optional<uint64_t> generation = accountFile();
+    if (!generation) return;
+    const std::string folder = DBManger::Instance().dataFolder() + kPublicAccount;
+    const std::string file = folder + "/" + kUserStoreFileName;
+    if (!plainFile(folder, file)) return;
+    auto loggedOut = std::make_shared<DataBaseTemplate>();
+    if (loggedOut->open_DB(file.c_str()) != 0) return;
+    MergeRunner& r = runner();
+    std::lock_guard<std::mutex> guard(r.lock);
+    if (r.thread.joinable()) r.thread.join();
+    ++r.running;
+    r.thread = std::thread([loggedOut, generation = *generation] {
+        mergeMarks(generation, *loggedOut);
+        mergeDests(generation, *loggedOut);
+        mergeEyes(generation, *loggedOut);
+        mergeTracks(generation, *loggedOut);
+        MapLayerManager::updateAllUserData();
+        UserDataEeyeIF::notifyCamerasChanged();
+        loggedOut->initDB();
+        --runner().running;
+    });
+}
+
+bool UserDataCache::mergeRunning() {
+    return runner().running.load() > 0;
+}
+
+void UserDataCache::waitForMerge() {
+    runner().join();
+}
+
+bool UserDataCache::convertPublicMarkData(DataBaseTemplate& loggedOut) {
+    return intoOpenAccount(mergeMarks, loggedOut);
 }
 
 bool UserDataCache::convertMarkDataSaveToDefualtGruop(std::vector<UserDataCollectInf>& marks) {
@@ -177,17 +229,13 @@ bool UserDataCache::convertMarkDataSaveToDefualtGruop(std::vector<UserDataCollec
 }
 
 bool UserDataCache::convertPublicDestData(DataBaseTemplate& loggedOut) {
-    return mergeRecords(UserDataHistoryDestManger::Instance(), UserDataHistoryDestManger::getUserDBDestData(&loggedOut),
-                        loggedOut, "UserDataHistoryDest");
+    return intoOpenAccount(mergeDests, loggedOut);
 }
 
 bool UserDataCache::convertPublicEyeeData(DataBaseTemplate& loggedOut) {
-    // Error reports are not merged, so they stay in the logged-out file.
-    return mergeRecords(UserDataEeyeCache::Instance(), UserDataEeyeCache::getDBUserData(&loggedOut), loggedOut,
-                        "UserDataEeye");
+    return intoOpenAccount(mergeEyes, loggedOut);
 }
 
 bool UserDataCache::convertPublicTrackData(DataBaseTemplate& loggedOut) {
-    return mergeRecords(UserDataTrackManger::Instance(), UserDataTrackManger::getUserDBData(&loggedOut), loggedOut,
-                        "UserDataTrackManger");
+    return intoOpenAccount(mergeTracks, loggedOut);
 }

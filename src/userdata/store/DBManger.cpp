@@ -3,11 +3,12 @@
 #include <sqlite3.h>
 
 #include <ctime>
-#include <utility>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "engine/config/Config.h"
+#include "engine/os/Tuning.h"
 #include "engine/os/UPF.h"
 #include "engine/os/UserNotice.h"
 #include "userdata/store/StoreCommon.h"
@@ -15,6 +16,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// How long a statement waits for another connection to the same file to let go.
+constexpr pellox::tuning::Wait kBusyTimeout{"userdata.store.busy", 2000};
 
 // The store's file with its write-ahead log and index moved to one dated name beside it,
 // so that the log of the damaged file never lands in the fresh one. Empty on failure.
@@ -42,7 +46,14 @@ DBManger& DBManger::Instance() {
     return instance;
 }
 
-DBManger::Session::Session(DBManger& manager) : lock_(manager.lock_), db_(&manager.getUsersSoreDB()) {}
+DBManger::Session::Session(DBManger& manager)
+    : lock_(manager.lock_), manager_(&manager), db_(&manager.getUsersSoreDB()) {}
+
+std::optional<DBManger::Session> DBManger::sessionOn(uint64_t generation) {
+    std::optional<Session> s(std::in_place, *this);
+    if (s->generation() != generation) s.reset();
+    return s;
+}
 
 DataBaseTemplate& DBManger::getUsersSoreDB() {
     std::lock_guard<std::recursive_mutex> guard(lock_);
@@ -66,6 +77,7 @@ bool DBManger::changeUserSoreDB(const std::string& account) {
 
 bool DBManger::openAccount(const std::string& account) {
     db_.initDB();
+    ++generation_;
     account_ = account;
     if (!isSafeAccountName(account)) return false;
     const std::string base = dataFolder();
@@ -104,6 +116,10 @@ bool DBManger::openAccount(const std::string& account) {
 DBManger::Opened DBManger::openStore(const std::string& file) {
     // Every use holds lock_ (a Session), so SQLite's own per-call mutex is pure cost.
     if (db_.open_DBSerialisedByOwner(file.c_str()) != 0) return Opened::Failed;
+    // The merge reads and clears the logged-out file through a connection of its own,
+    // which may be rebuilding the file's log index as a logout opens it here: that
+    // moment is waited out, not taken for a file that cannot be opened.
+    sqlite3_busy_timeout(db_.g_handle_db(), static_cast<int>(pellox::tuning::ms(kBusyTimeout)));
     bool sound = false;
     const int rc = DB_QuickCheck(db_.g_handle_db(), &sound);
     if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || (rc == SQLITE_OK && !sound)) return Opened::Damaged;
@@ -127,6 +143,7 @@ std::string DBManger::currentAccount() {
 void DBManger::useDataFolder(const std::string& folder) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     db_.initDB();
+    ++generation_;
     folder_ = folder;
     opened_ = false;
     account_ = kPublicAccount;

@@ -2,9 +2,15 @@
 // nobody is logged in). The main, guidance, sync and merge threads share it: a store
 // operation takes a Session, which holds the connection's lock for the whole
 // operation, so that no statement of one thread falls between two of another's.
+// Every change of file counts a new generation of the connection: work that spans
+// several Sessions (a sync pass, the merge) binds to one and takes its later Sessions
+// only while that file is still the open one.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "engine/db/DataBaseTemplate.h"
@@ -22,13 +28,25 @@ class DBManger {
       public:
         explicit Session(DBManger& manager);
         DataBaseTemplate& db() { return *db_; }
+        // The generation of the connection held, and the account whose file it is.
+        uint64_t generation() const { return manager_->generation_.load(); }
+        const std::string& account() const { return manager_->account_; }
 
       private:
         std::unique_lock<std::recursive_mutex> lock_;
+        DBManger* manager_;
         DataBaseTemplate* db_;
     };
     // The current connection under its lock; the first use opens the "public" file.
     Session session() { return Session(*this); }
+    // The same, only while the connection is still of that generation: none once
+    // another file (or none) took its place.
+    std::optional<Session> sessionOn(uint64_t generation);
+    // The generation of the current connection (no lock: a hint; sessionOn decides).
+    uint64_t generation() const { return generation_.load(); }
+    // The lock alone, opening nothing: what must change with the file (the user's name)
+    // changes under the same hold as the switch.
+    std::unique_lock<std::recursive_mutex> hold() { return std::unique_lock<std::recursive_mutex>(lock_); }
 
     // The current connection; the caller holds a Session. Opens "public" on first use.
     DataBaseTemplate& getUsersSoreDB();
@@ -57,6 +75,7 @@ class DBManger {
 
     std::recursive_mutex lock_;
     DataBaseTemplate db_;
+    std::atomic<uint64_t> generation_{0};  // written under lock_, at every change of file
     bool opened_ = false;  // a file was opened (or its opening tried) since the last reset
     std::string account_ = kPublicAccount;
     std::string folder_;

@@ -13,7 +13,12 @@
 #include "engine/common/QJ_Lib_Common.h"
 #include "engine/db/DataBaseTemplate.h"
 #include "engine/text/NumberText.h"
+#include "userdata/store/DBManger.h"
+#include "userdata/store/UserDataEeyeCache.h"
+#include "userdata/store/UserDataHistoryDestManger.h"
+#include "userdata/store/UserDataMarkManger.h"
 #include "userdata/sync/UserDataSend.h"
+#include "userdata/track/UserDataTrackManger.h"
 
 namespace userstore {
 namespace {
@@ -106,6 +111,14 @@ void queueCategory(const char* category) {
     UserDataSend& worker = UserDataSend::Instance();
     worker.addRequest(category);
     worker.sendUserData();
+}
+
+void makeStores() {
+    DBManger::Instance();
+    UserDataMarkManger::Instance();
+    UserDataHistoryDestManger::Instance();
+    UserDataEeyeCache::Instance();
+    UserDataTrackManger::Instance();
 }
 
 bool updateState(DataBaseTemplate& db, const char* table, int32_t state, const std::string& infoID) {

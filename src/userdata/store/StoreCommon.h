@@ -49,6 +49,11 @@ inline constexpr const char* kPending = "state in (16, 272, 64, 320, 32, 288)";
 // A change of the category waits for the sync worker.
 void queueCategory(const char* category);
 
+// Makes the stores' connection and the four stores, when not yet made. The owner of a
+// thread that uses them calls it as it is made: made after them, it is destroyed before
+// them at the end of the process, and its destructor ends the thread first.
+void makeStores();
+
 // The state queries of Part of every store, on a fixed table name.
 bool updateState(DataBaseTemplate& db, const char* table, int32_t state, const std::string& infoID);
 int32_t getState(DataBaseTemplate& db, const char* table, const std::string& infoID);

@@ -22,11 +22,16 @@ class UserDataCache {
     bool switchoverUserDB(const std::string& account);
     void createTable();
 
-    // Starts the merge of the logged-out file into the current account's on a background
-    // thread and returns at once; nothing without a logged-out file.
+    // Starts the merge of the logged-out file into the account file open now on a
+    // background thread and returns at once; nothing without a logged-out file, or while
+    // the logged-out file is the open one. Once another file is opened, the merge ends
+    // and what it had not written stays in the logged-out file.
     void convertPublicDataToLoginUserData();
     bool mergeRunning();
-    // The merge's steps, reading the logged-out file; false when a step rolled back.
+    // Waits for the merge to end (the process ends: the stores go after it).
+    void waitForMerge();
+    // The merge's steps, reading the logged-out file, into the account file open now;
+    // false when a step rolled back or no account file is open.
     bool convertPublicMarkData(DataBaseTemplate& loggedOut);
     bool convertPublicDestData(DataBaseTemplate& loggedOut);
     bool convertPublicEyeeData(DataBaseTemplate& loggedOut);

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "engine/os/UPF.h"
 #include "overlay/userdata/MapLayerManager.h"
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/store/DBManger.h"
+#include "userdata/store/StoreCommon.h"
 #include "userdata/store/UserDataCache.h"
 #include "userdata/sync/AccountManagerSendData.h"
 #include "userdata/sync/Login.h"
@@ -24,16 +26,6 @@ constexpr int32_t kNeverSentFlag = 4096;
 
 bool has(const std::vector<std::string>& list, const std::string& id) {
     return std::find(list.begin(), list.end(), id) != list.end();
-}
-
-// A pass's per-record writes as one transaction under the store's lock: a thousand
-// state changes would otherwise be a thousand commits. No network call runs inside.
-template <typename Work>
-void inOneTransaction(Work&& work) {
-    DBManger::Session s = DBManger::Instance().session();
-    const bool began = s.db().begin_transaction() == 0;
-    work();
-    if (began && s.db().commit_transaction() != 0) s.db().rollback_rollback();
 }
 
 template <typename Record>
@@ -53,30 +45,70 @@ std::vector<Record>& listOf(UserDataRecords& all) {
 
 }  // namespace
 
-// One network step: the codec call, once more after a token renewal on status 2. false
-// when the answer must be dropped (not online, the account changed, a failed renewal).
-class SyncExchange {
+// What a pass works for: the account file open when it began (its connection's
+// generation) and the user online on that account, whose tokens carry its requests. A
+// store step runs only on that connection, under its lock; a network step's answer
+// counts only while the file, the user and the worker's run are still those. Otherwise
+// the pass ends, its answers dropped. The switch of account changes the file and the
+// user's name under one hold of the same lock, so no pass begins on one account's file
+// for another user, and none writes into the file that took its own's place.
+class SyncPass {
   public:
-    explicit SyncExchange(UserDataSend& worker) : worker_(worker) {}
-
-    bool run(const std::function<void(UserDataRespondResultInfo&)>& call, UserDataRespondResultInfo& result) {
-        if (!syncUserOnline()) return false;
+    // None unless the user is online on an account whose file is the open one.
+    static std::optional<SyncPass> begin(UserDataSend& worker) {
+        if (worker.stopping()) return std::nullopt;
+        DBManger::Session s = DBManger::Instance().session();
         LoginUserInfo& user = LoginUserInfo::Instance();
         const OptText account = user.userAccount();
+        if (user.userLogined() != UserLoginState::Online || !account || *account == kPublicAccount ||
+            *account != s.account())
+            return std::nullopt;
+        return SyncPass(worker, s.generation(), account);
+    }
+
+    bool holds() const {
+        return !worker_.stopping() && DBManger::Instance().generation() == generation_ &&
+               LoginUserInfo::Instance().userAccount() == account_;
+    }
+
+    // The work as one transaction on the pass's file (a thousand state changes would
+    // otherwise be a thousand commits); false, with nothing done, once it is not open.
+    // No network call runs inside.
+    template <typename Work>
+    bool step(Work&& work) const {
+        std::optional<DBManger::Session> s = DBManger::Instance().sessionOn(generation_);
+        if (!s) return false;
+        const bool began = s->db().begin_transaction() == 0;
+        work();
+        if (began && s->db().commit_transaction() != 0) s->db().rollback_rollback();
+        return true;
+    }
+
+    // One network step: the codec call, once more after a token renewal on status 2.
+    // false when the answer must be dropped (not online, the pass no longer holds, a
+    // failed renewal).
+    bool exchange(const std::function<void(UserDataRespondResultInfo&)>& call,
+                  UserDataRespondResultInfo& result) {
+        if (!syncUserOnline() || !holds()) return false;
         call(result);
-        if (user.userAccount() != account) return false;
+        if (!holds()) return false;
         if (result.status() != RespondStatus::RenewToken) return true;
-        const int32_t renewal = Login::renewTokens(account);
-        if (user.userAccount() != account) return false;
+        const int32_t renewal = Login::renewTokens(account_);
+        if (!holds()) return false;
         if (renewal == RespondStatus::ElsewhereIn) worker_.userUnline();
         if (renewal != RespondStatus::Success) return false;
         result = UserDataRespondResultInfo();
         call(result);
-        return user.userAccount() == account;
+        return holds();
     }
 
   private:
+    SyncPass(UserDataSend& worker, uint64_t generation, OptText account)
+        : worker_(worker), generation_(generation), account_(std::move(account)) {}
+
     UserDataSend& worker_;
+    uint64_t generation_;
+    OptText account_;
 };
 
 namespace {
@@ -89,13 +121,13 @@ void sendBack(UserDataEDBBase<Record>& store, const std::string& id, int32_t bac
 }
 
 template <typename Record>
-void applySent(UserDataEDBBase<Record>& store, const std::vector<std::string>& sent, bool answered,
-               const UserDataRespondResultInfo& result, int32_t back) {
+void applySent(const SyncPass& pass, UserDataEDBBase<Record>& store, const std::vector<std::string>& sent,
+               bool answered, const UserDataRespondResultInfo& result, int32_t back) {
     if (!answered) return;
     const std::vector<std::string> failed = result.status() == RespondStatus::Success
                                                 ? result.failIDs().value_or(std::vector<std::string>{})
                                                 : std::vector<std::string>{};
-    inOneTransaction([&] {
+    pass.step([&] {
         for (const std::string& id : sent) {
             if (result.status() != RespondStatus::Success || has(failed, id)) {
                 sendBack(store, id, back);
@@ -117,56 +149,68 @@ void redraw(const std::string& category) {
     }
 }
 
+// One category's pass: its file's pending changes out, then what changed on the server
+// in. The records it marks "on their way" in a file it can no longer write go out again
+// with that account's next pass.
 template <typename Record>
-void categoryPass(UserDataSend& worker, UserDataEDBBase<Record>& store, const std::string& category,
+void categoryPass(SyncPass& pass, UserDataEDBBase<Record>& store, const std::string& category,
                   const std::function<std::optional<std::vector<Record>>(int32_t)>& fetch) {
     std::vector<Record> added;
     std::vector<Record> changed;
     std::vector<std::string> deleted;
-    inOneTransaction([&] {
+    const bool read = pass.step([&] {
         added = fetch(UserDataOperation::New).value_or(std::vector<Record>{});
         for (const Record& r : added) store.updateUserDataState(UserDataSyncState::NewSending, r.infoID);
         changed = fetch(UserDataOperation::Changed).value_or(std::vector<Record>{});
-        for (const Record& r : changed) store.updateUserDataState(UserDataSyncState::ChangedSending, r.infoID);
+        for (const Record& r : changed)
+            store.updateUserDataState(UserDataSyncState::ChangedSending, r.infoID);
         deleted = idsOf(fetch(UserDataOperation::Deleted).value_or(std::vector<Record>{}));
     });
-    SyncExchange exchange(worker);
+    if (!read) return;
 
     if (!added.empty()) {
         UserDataRespondResultInfo result;
-        const bool answered = exchange.run(
-            [&](UserDataRespondResultInfo& r) { UserDataShareService::uploadUserData_category_respondInfo(&added, category, &r); },
+        const bool answered = pass.exchange(
+            [&](UserDataRespondResultInfo& r) {
+                UserDataShareService::uploadUserData_category_respondInfo(&added, category, &r);
+            },
             result);
-        applySent(store, idsOf(added), answered, result, UserDataSyncState::New);
+        applySent(pass, store, idsOf(added), answered, result, UserDataSyncState::New);
     }
     if (!changed.empty()) {
         UserDataRespondResultInfo result;
-        const bool answered = exchange.run(
-            [&](UserDataRespondResultInfo& r) { UserDataShareService::updateUserData_category_respondInfo(&changed, category, &r); },
+        const bool answered = pass.exchange(
+            [&](UserDataRespondResultInfo& r) {
+                UserDataShareService::updateUserData_category_respondInfo(&changed, category, &r);
+            },
             result);
-        applySent(store, idsOf(changed), answered, result, UserDataSyncState::Changed);
+        applySent(pass, store, idsOf(changed), answered, result, UserDataSyncState::Changed);
     }
     if (!deleted.empty()) {
         UserDataRespondResultInfo result;
-        const bool answered = exchange.run(
-            [&](UserDataRespondResultInfo& r) { UserDataShareService::deleteUserData_category_respondInfo(&deleted, category, &r); },
+        const bool answered = pass.exchange(
+            [&](UserDataRespondResultInfo& r) {
+                UserDataShareService::deleteUserData_category_respondInfo(&deleted, category, &r);
+            },
             result);
         if (answered && result.status() == RespondStatus::Success) {
             const std::vector<std::string> failed = result.failIDs().value_or(std::vector<std::string>{});
-            inOneTransaction([&] {
+            pass.step([&] {
                 for (const std::string& id : deleted)
                     if (!has(failed, id)) store.deleteUserDataWithInfoID(id);
             });
         }
     }
 
-    // Download what changed on the server since the category's time stamp.
+    // Download what changed on the server since the category's time stamp in this file.
     UserDataCache& cache = UserDataCache::Instance();
-    const std::string stamp = synctext::fixed6(cache.getDataTimeStampWithCategory(category));
+    double since = 0;
+    if (!pass.step([&] { since = cache.getDataTimeStampWithCategory(category); })) return;
+    const std::string stamp = synctext::fixed6(since);
     UserDataRecords received;
     std::vector<std::string> removed;
     UserDataRespondResultInfo result;
-    const bool answered = exchange.run(
+    const bool answered = pass.exchange(
         [&](UserDataRespondResultInfo& r) {
             received = UserDataRecords();
             removed.clear();
@@ -176,7 +220,7 @@ void categoryPass(UserDataSend& worker, UserDataEDBBase<Record>& store, const st
         result);
     if (!answered || result.status() != RespondStatus::Success) return;
     std::vector<Record>& records = listOf<Record>(received);
-    inOneTransaction([&] {
+    const bool written = pass.step([&] {
         for (const std::string& id : removed) store.deleteUserDataWithInfoID(id);
         for (Record& r : records) {
             // A deletion the user made meanwhile is not undone: it goes out in the next pass.
@@ -189,7 +233,7 @@ void categoryPass(UserDataSend& worker, UserDataEDBBase<Record>& store, const st
         }
         cache.updateDataTimeStamp_category(result.timeStamp(), category);
     });
-    if (!removed.empty() || !records.empty()) redraw(category);
+    if (written && (!removed.empty() || !records.empty())) redraw(category);
 }
 
 }  // namespace
@@ -199,9 +243,14 @@ UserDataSend& UserDataSend::Instance() {
     return instance;
 }
 
+// Made after the stores, so destroyed before them: a pass still running as the process
+// ends is ended before they go.
+UserDataSend::UserDataSend() {
+    userstore::makeStores();
+}
+
 UserDataSend::~UserDataSend() {
-    std::lock_guard<std::mutex> guard(m_threadLock);
-    if (m_sendThread.joinable()) m_sendThread.join();
+    stop();
 }
 
 void UserDataSend::addRequest(const std::string& category) {
@@ -231,6 +280,21 @@ bool UserDataSend::idle() {
     return !running_ && m_arrRequest.empty();
 }
 
+void UserDataSend::stop() {
+    ++stopping_;
+    std::thread ending;
+    {
+        std::lock_guard<std::mutex> threadGuard(m_threadLock);
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_arrRequest.clear();
+        ending = std::move(m_sendThread);
+    }
+    // Not under the locks: the ending pass may still queue a request (a track received
+    // without its points), and queueing takes them.
+    if (ending.joinable()) ending.join();
+    --stopping_;
+}
+
 void UserDataSend::doSendThread() {
     for (;;) {
         std::string request;
@@ -240,11 +304,10 @@ void UserDataSend::doSendThread() {
                 running_ = false;
                 return;
             }
-            request = m_arrRequest.front();
+            request = std::move(m_arrRequest.front());
+            m_arrRequest.pop_front();
         }
         doRequest(request);
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_arrRequest.pop_front();
     }
 }
 
@@ -272,18 +335,22 @@ void UserDataSend::userLoginAgain() {
 }
 
 void UserDataSend::sendUserData(const std::string& category) {
+    if (category == UserDataCategory::Eeye || category == UserDataCategory::EeyeBug)
+        return sendUserEyeeCategoryData(category);
+    std::optional<SyncPass> pass = SyncPass::begin(*this);
+    if (!pass) return;
     if (category == UserDataCategory::Marker) {
         UserDataMarkManger& store = UserDataMarkManger::Instance();
-        categoryPass<UserDataCollectInf>(*this, store, category, [&store](int32_t op) { return store.getUserData(op); });
+        categoryPass<UserDataCollectInf>(*pass, store, category,
+                                         [&store](int32_t op) { return store.getUserData(op); });
     } else if (category == UserDataCategory::Dest) {
         UserDataHistoryDestManger& store = UserDataHistoryDestManger::Instance();
-        categoryPass<UserDataHistoryDestInfo>(*this, store, category,
+        categoryPass<UserDataHistoryDestInfo>(*pass, store, category,
                                               [&store](int32_t op) { return store.getUserData(op); });
     } else if (category == UserDataCategory::Track) {
         UserDataTrackManger& store = UserDataTrackManger::Instance();
-        categoryPass<userTrackInfo>(*this, store, category, [&store](int32_t op) { return store.getUserData(op); });
-    } else if (category == UserDataCategory::Eeye || category == UserDataCategory::EeyeBug) {
-        sendUserEyeeCategoryData(category);
+        categoryPass<userTrackInfo>(*pass, store, category,
+                                    [&store](int32_t op) { return store.getUserData(op); });
     }
 }
 
@@ -292,9 +359,12 @@ void UserDataSend::sendUserEyeeData() { sendUserEyeeCategoryData(UserDataCategor
 void UserDataSend::sendUserErrorEyeeData() { sendUserEyeeCategoryData(UserDataCategory::EeyeBug); }
 
 void UserDataSend::sendUserEyeeCategoryData(const std::string& category) {
+    std::optional<SyncPass> pass = SyncPass::begin(*this);
+    if (!pass) return;
     UserDataEeyeCache& store = UserDataEeyeCache::Instance();
-    categoryPass<userEeyeInfo>(*this, store, category,
-                               [&store, &category](int32_t op) { return store.getUserData_operationType(category, op); });
+    categoryPass<userEeyeInfo>(*pass, store, category, [&store, &category](int32_t op) {
+        return store.getUserData_operationType(category, op);
+    });
 }
 
 void UserDataSend::sendAllUserData() {
@@ -303,11 +373,11 @@ void UserDataSend::sendAllUserData() {
         sendUserData(category);
     sendAccountMaagerData();
     downloadUserDataGeom(UserDataCategory::TrackPoint);
-    if (syncUserOnline()) AccountManagerSendData::downLoadAccountManagerSafeMail();
+    if (SyncPass::begin(*this)) AccountManagerSendData::downLoadAccountManagerSafeMail();
 }
 
 void UserDataSend::sendAccountMaagerData() {
-    if (!syncUserOnline()) return;
+    if (!SyncPass::begin(*this)) return;
     const int32_t status = AccountManagerSendData::sendAccountMaagerData();
     if (status == RespondStatus::Success) AccountManagerSendData::downLoadAccountManagerData();
     else if (status == RespondStatus::ElsewhereIn) userUnline();
@@ -315,22 +385,29 @@ void UserDataSend::sendAccountMaagerData() {
 
 void UserDataSend::downloadUserDataGeom(const std::string& category) {
     if (category != UserDataCategory::TrackPoint) return;
+    std::optional<SyncPass> pass = SyncPass::begin(*this);
+    if (!pass) return;
     UserDataTrackManger& store = UserDataTrackManger::Instance();
-    const std::vector<std::string> ids =
-        idsOf(store.getUserData(UserDataOperation::WaitingPoints).value_or(std::vector<userTrackInfo>{}));
+    std::vector<std::string> ids;
+    pass->step([&] {
+        ids =
+            idsOf(store.getUserData(UserDataOperation::WaitingPoints).value_or(std::vector<userTrackInfo>{}));
+    });
     if (ids.empty()) return;
     std::vector<userTrackInfo> received;
     UserDataRespondResultInfo result;
-    const bool answered = SyncExchange(*this).run(
+    const bool answered = pass->exchange(
         [&](UserDataRespondResultInfo& r) {
             received.clear();
             UserDataShareService::downloadUserDataGeom_requestInfoIDs_category_respondInfo(&received, &ids, category, &r);
         },
         result);
     if (!answered || result.status() != RespondStatus::Success || received.empty()) return;
-    for (userTrackInfo& track : received) {
-        track.state = UserDataSyncState::InStep;
-        store.updateUserDataGeom(track);
-    }
-    MapLayerManager::UpdataUserData(kLayerTrack);
+    const bool written = pass->step([&] {
+        for (userTrackInfo& track : received) {
+            track.state = UserDataSyncState::InStep;
+            store.updateUserDataGeom(track);
+        }
+    });
+    if (written) MapLayerManager::UpdataUserData(kLayerTrack);
 }

@@ -2,7 +2,9 @@
 // for a refresh); one background thread drains the queue, sending each category's local
 // additions, changes and deletions and then downloading what changed on the server. It
 // renews the token once when asked, marks the records' new states, redraws the changed
-// layers and tells the current screen when the account was signed in elsewhere.
+// layers and tells the current screen when the account was signed in elsewhere. Each
+// pass works for the account it began on and ends, its answers dropped, when the
+// account changes.
 #pragma once
 
 #include <atomic>
@@ -44,6 +46,13 @@ class UserDataSend {
     void setUserUnlineDelegate(UserUnlineDelegate* delegate) { m_userUnlineDelegate.store(delegate); }
     // Neither queued requests nor a running worker.
     bool idle();
+    // Any thread but the worker's, holding no store: drops the queued requests, ends the
+    // running pass at its next step (its answers dropped) and waits for the worker to
+    // end. What waited to be sent stays marked so in the files; a later request starts
+    // the worker again.
+    void stop();
+    // Any thread: a stop() is waiting for the worker.
+    bool stopping() const { return stopping_.load() > 0; }
 
     // --- the worker's own steps (its thread only) ---
     void sendUserData(const std::string& category);
@@ -55,7 +64,7 @@ class UserDataSend {
     void downloadUserDataGeom(const std::string& category);
 
   private:
-    UserDataSend() = default;
+    UserDataSend();
     void doSendThread();
     void doRequest(const std::string& category);
 
@@ -65,4 +74,5 @@ class UserDataSend {
     std::mutex m_lock;       // "DataSend"
     std::mutex m_threadLock;  // "THreadLOCK"
     std::atomic<UserUnlineDelegate*> m_userUnlineDelegate{nullptr};
+    std::atomic<int> stopping_{0};  // stop() calls under way: no pass begins or goes on
 };

@@ -214,6 +214,30 @@ TEST_F(AccountMergeTest, AThreadStoringMeanwhileLosesNothing) {
     EXPECT_EQ(0, loggedOutRows("UserDataHistoryDest"));
 }
 
+// The account's file closes before the merge wrote its first batch (a logout: the test
+// holds the stores' lock from the merge's start over the switch back): the merge writes
+// nothing into the logged-out file it reads and clears nothing from it, and the next
+// login merges all.
+TEST_F(AccountMergeTest, AMergeWhoseFileClosedBeforeItsFirstBatchLosesNothing) {
+    constexpr int kLoggedOut = 40;
+    for (int i = 0; i < kLoggedOut; ++i) {
+        auto d = dest("旧" + std::to_string(i), "OLD" + std::to_string(i), i);
+        ASSERT_TRUE(UserDataHistoryDestManger::Instance().insertUserData(d));
+    }
+    ASSERT_TRUE(DBManger::Instance().changeUserSoreDB(kAccount));
+    {
+        DBManger::Session held = DBManger::Instance().session();
+        UserDataCache::Instance().convertPublicDataToLoginUserData();
+        ASSERT_TRUE(UserDataCache::Instance().mergeRunning());
+        ASSERT_TRUE(DBManger::Instance().changeUserSoreDB(kPublicAccount));
+    }
+    ASSERT_TRUE(pellox::test::waitFor([] { return !UserDataCache::Instance().mergeRunning(); }));
+    EXPECT_EQ(kLoggedOut, loggedOutRows("UserDataHistoryDest"));
+    logIn();
+    EXPECT_EQ(kLoggedOut, UserDataHistoryDestManger::Instance().getUserDataCnt());
+    EXPECT_EQ(0, loggedOutRows("UserDataHistoryDest"));
+}
+
 // A step writes in batches: a failure part-way keeps the batches already merged in the
 // account and out of the logged-out file, the rest the other way round; none in both.
 TEST_F(AccountMergeTest, AFailureAfterSomeBatchesLosesAndDoublesNothing) {

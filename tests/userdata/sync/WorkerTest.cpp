@@ -1,5 +1,7 @@
 // The sync worker against the server's failures: expired tokens, sign-in elsewhere,
-// rejected ids, held replies, changes of account and requests racing its end.
+// rejected ids, held replies, changes of account and requests racing its end; a pass
+// held in the middle while another file opens, another account logs in or the worker
+// stops.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,6 +12,7 @@
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/account/UserQJEDBManger.h"
 #include "userdata/store/DBManger.h"
+#include "userdata/store/UserDataCache.h"
 #include "userdata/sync/UserDataSend.h"
 #include "userdata/sync/UserDataShareService.h"
 #include "wait/WaitFor.h"
@@ -18,6 +21,9 @@ namespace synctest {
 namespace {
 
 using accounttest::kSeedAccount;
+
+constexpr const char* kOtherAccount = "20140002";
+constexpr const char* kOtherPassword = "dashan&2014=ok";
 
 // Stored as if a pass had already taken it (so storing it queues nothing).
 std::string addMark(const std::string& id, const std::string& name, int32_t state = UserDataSyncState::NewSending) {
@@ -87,6 +93,21 @@ class WorkerTest : public SyncCase {
         const size_t before = receivedOn("/favorites/receive.json").size();
         queue("marker");
         ASSERT_TRUE(waitRequests("/favorites/receive.json", before + 1));
+    }
+    // M1 kept on the server by this device, then this device on a folder without it.
+    void keptOnTheServerOnly() {
+        signIn(UserLoginState::Online);
+        addMark("M1", "南湖");
+        queue("marker");
+        ASSERT_TRUE(settle());
+        useDevice(1);
+        signIn(UserLoginState::Online);
+    }
+    // The rows of the current file's marks and download times.
+    static int32_t marksAndStamps() {
+        DBManger::Session s = DBManger::Instance().session();
+        return s.db().getDataCountBySql("select count(*) from UserMark;") +
+               s.db().getDataCountBySql("select count(*) from CategoryTimestamp;");
     }
 };
 
@@ -206,16 +227,8 @@ TEST_F(WorkerTest, AnEditDuringAHeldUploadKeepsItsState) {
 }
 
 TEST_F(WorkerTest, ALogoutDuringAHeldDownloadWritesNothing) {
-    signIn(UserLoginState::Online);
-    addMark("M1", "南湖");
-    queue("marker");
-    ASSERT_TRUE(settle());
-    useDevice(1);
-    signIn(UserLoginState::Online);
-    ASSERT_TRUE(server_.hold(true, "favorites"));
-    const size_t before = receivedOn("/favorites/receive.json").size();
-    queue("marker");
-    ASSERT_TRUE(waitRequests("/favorites/receive.json", before + 1));
+    ASSERT_NO_FATAL_FAILURE(keptOnTheServerOnly());
+    ASSERT_NO_FATAL_FAILURE(holdTheNextDownload());
     LoginUserInfo::Instance().setUserLogined(UserLoginState::Nobody);
     LoginUserInfo::Instance().setUserAccount(std::string(kPublicAccount));
     ASSERT_TRUE(server_.hold(false, "favorites"));
@@ -255,6 +268,75 @@ TEST_F(WorkerTest, ADeletionMadeDuringTheDownloadIsNotUndoneByIt) {
     queue("marker");
     ASSERT_TRUE(settle());
     EXPECT_EQ(0, stateOf("M1"));
+}
+
+// The file the pass read closes under its held download (the first half of a switch of
+// account, the user not yet renamed): the answer goes into no file, and the account's
+// next pass brings it.
+TEST_F(WorkerTest, AHeldDownloadIsNotWrittenIntoTheFileOpenedInItsPlace) {
+    ASSERT_NO_FATAL_FAILURE(keptOnTheServerOnly());
+    ASSERT_NO_FATAL_FAILURE(holdTheNextDownload());
+    ASSERT_TRUE(DBManger::Instance().changeUserSoreDB(kOtherAccount));
+    ASSERT_TRUE(server_.hold(false, "favorites"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(0, marksAndStamps()) << "the other account's file";
+    ASSERT_TRUE(DBManger::Instance().changeUserSoreDB(kSeedAccount));
+    EXPECT_EQ(0, marksAndStamps()) << "the account's file, closed under the pass";
+    queue("marker");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(512, stateOf("M1"));
+}
+
+// The user's name and the open file disagree (as between the two halves of a switch):
+// no pass begins, so nothing of that file goes out under the user's tokens.
+TEST_F(WorkerTest, NoPassBeginsOnAFileThatIsNotTheUsers) {
+    signIn(UserLoginState::Online);
+    ASSERT_TRUE(DBManger::Instance().changeUserSoreDB(kOtherAccount));
+    addMark("B1", "北湖", UserDataSyncState::New);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(receivedOn("/favorites/add_batch.json").empty());
+    EXPECT_TRUE(receivedOn("/favorites/receive.json").empty());
+    EXPECT_EQ(16, stateOf("B1"));
+}
+
+// Another account logs in while the upload is held: its file gets nothing of the pass,
+// and the mark goes out again with its own account's next pass.
+TEST_F(WorkerTest, AnUploadHeldAcrossALoginOfAnotherAccountLosesNothing) {
+    signIn(UserLoginState::Online);
+    addMark("M1", "南湖");
+    ASSERT_TRUE(server_.hold(true, "favorites"));
+    queue("marker");
+    ASSERT_TRUE(waitRequests("/favorites/add_batch.json", 1));
+    signIn(UserLoginState::Online, kOtherAccount, kOtherPassword);
+    ASSERT_TRUE(server_.hold(false, "favorites"));
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(UserDataMarkManger::Instance().getUserDataWithInfoID("M1"));
+    signIn(UserLoginState::Online);
+    EXPECT_EQ(272, stateOf("M1")) << "sent, its answer dropped";
+    queue("marker");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(512, stateOf("M1"));
+}
+
+// Stopping (the end of the process) while a pass is held: the pass ends without its
+// answer, and what was queued behind it never starts.
+TEST_F(WorkerTest, AStopEndsAHeldPassAndDropsWhatWasQueued) {
+    ASSERT_NO_FATAL_FAILURE(keptOnTheServerOnly());
+    ASSERT_NO_FATAL_FAILURE(holdTheNextDownload());
+    const size_t downloads = receivedOn("/favorites/receive.json").size();
+    queue("dest");
+    UserDataSend& worker = UserDataSend::Instance();
+    std::thread stopper([&] { worker.stop(); });
+    ASSERT_TRUE(pellox::test::waitFor([&] { return worker.stopping(); }));
+    ASSERT_TRUE(server_.hold(false, "favorites"));
+    stopper.join();
+    EXPECT_TRUE(worker.idle());
+    EXPECT_EQ(0, marksAndStamps());
+    EXPECT_EQ(downloads, receivedOn("/favorites/receive.json").size()) << "no pass after the held one";
+    // The next request starts the worker again.
+    queue("marker");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(512, stateOf("M1"));
 }
 
 TEST_F(WorkerTest, ARequestQueuedAsTheWorkerEndsStillRuns) {
