@@ -15,6 +15,7 @@
 #include "demo/AppTour.h"
 #include "demo/DemoPictureCode.h"
 #include "demo/DemoSteps.h"
+#include "demo/HeadlessApp.h"
 #include "platform/foundation/Paths.h"
 
 namespace fs = std::filesystem;
@@ -57,14 +58,9 @@ int main(int argc, char** argv) {
     if (!demo::step("Reference server found", server.ready(),
                     "127.0.0.1 port " + std::to_string(server.port("rrp"))))
         return 1;
-    // The app's data folder lies beside its bundle: a fresh one makes this its first launch.
-    const fs::path appBundle = out / "run" / "Pellox.app";
     std::error_code ec;
     fs::remove_all(out, ec);
-    fs::create_directories(appBundle.parent_path(), ec);
-    fs::copy(bundle, appBundle, fs::copy_options::recursive, ec);
-    if (!ec)
-        fs::copy_file(server.clientConfig(), appBundle / "PelloxConfig", fs::copy_options::overwrite_existing, ec);
+    const fs::path appBundle = demo::configuredBundle(bundle, server.clientConfig(), out / "run", ec);
     if (!demo::step("Bundle copied and configured for the server", !ec, ec ? ec.message() : appBundle.string()))
         return 1;
     pellox::foundation::setBundlePath(appBundle.string());

@@ -1,0 +1,161 @@
+#include "demo/MonkeyWatch.h"
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/foundation/RunLoop.h"
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#include <sanitizer/common_interface_defs.h>
+#define PELLOX_MONKEY_SANITIZER 1
+#endif
+
+namespace demo {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The last events, kept in fixed storage so that a dying process can print them without
+// allocating.
+struct Ring {
+    static constexpr int kSize = 24;
+    static constexpr size_t kLine = 400;
+    char lines[kSize][kLine] = {};
+    std::atomic<int64_t> sent{0};
+    std::atomic<int64_t> index{-1};
+    uint64_t seed = 0;
+    char list[512] = {};
+    std::atomic<bool> reported{false};
+    std::mutex mutex;  // between the main thread's writes and the watch's reads
+};
+
+Ring& ring() {
+    static Ring r;
+    return r;
+}
+
+void say(const char* text) {
+    for (size_t left = std::strlen(text); left > 0;) {
+        const ssize_t n = ::write(STDERR_FILENO, text, left);
+        if (n <= 0) return;
+        text += n;
+        left -= static_cast<size_t>(n);
+    }
+}
+
+void printRing(Ring& r) {
+    char head[768];
+    std::snprintf(head, sizeof head,
+                  "monkey: seed %llu, at event %lld; replay with --seed %llu --events %lld, or from the list "
+                  "with --replay %s\nmonkey: the last events:\n",
+                  static_cast<unsigned long long>(r.seed), static_cast<long long>(r.index.load()),
+                  static_cast<unsigned long long>(r.seed), static_cast<long long>(r.index.load() + 1), r.list);
+    say(head);
+    const int64_t sent = r.sent.load();
+    for (int64_t k = std::max<int64_t>(0, sent - Ring::kSize); k < sent; ++k) {
+        say("  ");
+        say(r.lines[k % Ring::kSize]);
+        say("\n");
+    }
+}
+
+void onDeath() { MonkeyWatch::report("the process is dying"); }
+
+void onSignal(int signal) {
+    MonkeyWatch::report(signal == SIGABRT ? "abort" : "fatal signal");
+    ::raise(signal);  // the default action, now reset
+}
+
+void installDeathReports() {
+#ifdef PELLOX_MONKEY_SANITIZER
+    __sanitizer_set_death_callback(onDeath);
+    // The sanitizer reports faults itself and calls back; an abort it leaves alone.
+    const int signals[] = {SIGABRT};
+#else
+    const int signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+#endif
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    action.sa_flags = static_cast<int>(SA_RESETHAND);
+    sigemptyset(&action.sa_mask);
+    for (int s : signals) sigaction(s, &action, nullptr);
+}
+
+}  // namespace
+
+MonkeyWatch::MonkeyWatch(uint64_t seed, std::string eventList, int hangMs)
+    : hangMs_(hangMs), answered_(std::make_shared<std::atomic<int64_t>>(0)) {
+    Ring& r = ring();
+    r.seed = seed;
+    std::snprintf(r.list, sizeof r.list, "%s", eventList.c_str());
+    installDeathReports();
+    // The stacks of a hung run are read by a debugger this process starts.
+    ::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+    thread_ = std::thread([this] { watch(); });
+}
+
+MonkeyWatch::~MonkeyWatch() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void MonkeyWatch::sending(int64_t index, const std::string& line) {
+    Ring& r = ring();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    const int64_t k = r.sent.load();
+    std::snprintf(r.lines[k % Ring::kSize], Ring::kLine, "%s", line.c_str());
+    r.index = index;
+    r.sent = k + 1;
+}
+
+void MonkeyWatch::report(const char* why) {
+    Ring& r = ring();
+    if (r.reported.exchange(true)) return;
+    say("monkey: FAILED: ");
+    say(why);
+    say("\n");
+    // A fault inside sending() holds the lock: the lines are printed as they stand.
+    const bool locked = r.mutex.try_lock();
+    printRing(r);
+    if (locked) r.mutex.unlock();
+}
+
+void MonkeyWatch::watch() {
+    // A ping queued for the main loop at a time; the loop runs it between and during events.
+    int64_t ping = 0;
+    Clock::time_point posted{};
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!wake_.wait_for(lock, std::chrono::milliseconds(200), [this] { return stop_; })) {
+        if (answered_->load() == ping) {
+            posted = Clock::now();
+            pellox::foundation::performOnMainThread([answered = answered_, p = ++ping] { answered->store(p); });
+            continue;
+        }
+        const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - posted).count();
+        if (silent > hangMs_) hang(silent);
+    }
+}
+
+void MonkeyWatch::hang(int64_t silentMs) {
+    char why[160];
+    std::snprintf(why, sizeof why, "hang: the main loop has not answered for %lld ms", static_cast<long long>(silentMs));
+    report(why);
+    say("monkey: the stacks of every thread:\n");
+    char command[128];
+    std::snprintf(command, sizeof command, "timeout 120 gdb -p %d -batch -nx -ex 'thread apply all bt' 1>&2",
+                  static_cast<int>(::getpid()));
+    if (std::system(command) != 0) say("monkey: (no debugger could read them)\n");
+    std::abort();
+}
+
+}  // namespace demo

@@ -1,0 +1,42 @@
+// What the random-input run leaves behind when it fails: the seed, the event it was at and
+// the last events sent, printed when the process dies (a sanitizer's report, a fatal signal)
+// or when the main loop stops answering (then every thread's stack, and an abort).
+// One watch per process.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace demo {
+
+class MonkeyWatch {
+  public:
+    // hangMs: the longest the main loop may take to run work queued for it.
+    MonkeyWatch(uint64_t seed, std::string eventList, int hangMs);
+    ~MonkeyWatch();
+    MonkeyWatch(const MonkeyWatch&) = delete;
+    MonkeyWatch& operator=(const MonkeyWatch&) = delete;
+
+    // The event about to be sent (main thread).
+    void sending(int64_t index, const std::string& line);
+    // Prints the seed, the event and the last events to stderr.
+    static void report(const char* why);
+
+  private:
+    void watch();
+    void hang(int64_t silentMs);
+
+    int hangMs_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    std::shared_ptr<std::atomic<int64_t>> answered_;  // the last ping the main loop ran
+};
+
+}  // namespace demo
