@@ -1,9 +1,13 @@
 #include "demo/HeadlessApp.h"
 
+#include "RefServerControl.h"
+#include "app/AppScreens.h"
 #include "app/AppStartup.h"
 #include "app/Cell_Load.h"
 #include "app/TarvaneAppDelegate.h"
+#include "demo/DemoSteps.h"
 #include "engine/edb/EDB.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -15,14 +19,20 @@ namespace fs = std::filesystem;
 
 namespace demo {
 
-fs::path configuredBundle(const fs::path& bundle, const std::string& clientConfig, const fs::path& run,
-                          std::error_code& ec) {
-    const fs::path copy = run / "Pellox.app";
+bool prepareOnServer(const RefServerControl& server, const fs::path& bundle, const fs::path& run, fs::path* appBundle) {
+    if (!step("Reference server found", server.ready(), "127.0.0.1 port " + std::to_string(server.port("rrp"))))
+        return false;
+    *appBundle = run / "Pellox.app";
+    std::error_code ec;
     fs::remove_all(run, ec);
     fs::create_directories(run, ec);
-    if (!ec) fs::copy(bundle, copy, fs::copy_options::recursive, ec);
-    if (!ec) fs::copy_file(clientConfig, copy / "PelloxConfig", fs::copy_options::overwrite_existing, ec);
-    return copy;
+    if (!ec) fs::copy(bundle, *appBundle, fs::copy_options::recursive, ec);
+    if (!ec) fs::copy_file(server.clientConfig(), *appBundle / "PelloxConfig", fs::copy_options::overwrite_existing, ec);
+    if (!step("Bundle copied and configured for the server", !ec, ec ? ec.message() : appBundle->string()))
+        return false;
+    pellox::foundation::setBundlePath(appBundle->string());
+    App_RegisterScreens();
+    return true;
 }
 
 HeadlessApp::HeadlessApp(bool tall) : ui_(std::make_unique<pellox::ui::UiDriver>(pellox::ui::UiDriver::Options{tall})) {

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 
 class Cell;
 class Cell_Load;
+class RefServerControl;
 class TarvaneAppDelegate;
 namespace pellox::ui {
 class NavigationController;
@@ -18,11 +18,12 @@ class UiDriver;
 
 namespace demo {
 
-// A fresh folder `run` holding a copy of the bundle (Pellox.app) with the client configuration for the
-// server in it: the app's data folder lies beside the copy, so this is its first launch.
-// The copy's path, or an error.
-std::filesystem::path configuredBundle(const std::filesystem::path& bundle, const std::string& clientConfig,
-                                       const std::filesystem::path& run, std::error_code& ec);
+// The app made ready for the reference server: a fresh folder `run` holding a copy of the
+// bundle (Pellox.app) with the server's client configuration, taken as the app's bundle,
+// and the app's screens registered. The app's data folder lies beside the copy, so the
+// launch is its first. Each step is printed; false when one failed.
+bool prepareOnServer(const RefServerControl& server, const std::filesystem::path& bundle,
+                     const std::filesystem::path& run, std::filesystem::path* appBundle);
 
 class HeadlessApp {
   public:

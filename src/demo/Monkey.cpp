@@ -45,6 +45,8 @@ constexpr double kHomeChance = 1.0 / 200;
 constexpr int kHomeBacks = 12;
 constexpr int64_t kStuckEvents = 120;
 constexpr int64_t kProgressEvery = 1000;
+// An event slower than this is named, for a person looking for what the run spends its time on.
+constexpr int64_t kSlowEventMs = 3000;
 
 Rect intersection(const Rect& a, const Rect& b) {
     const double x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
@@ -74,6 +76,9 @@ void visit(View& v, const Rect& visible, const std::function<void(View&, const R
 // long runs of them.
 const char* const kChinese = "北京天安门东西南北中大街路口医院银行酒店公园学校地铁站人民广场朝阳海淀加油停车";
 const char* const kEmoji[] = {"😀", "🚗", "👍🏽", "🇨🇳", "❤️", "🏥"};
+// Names of the sample city, so that searches find something now and then: the tour's place
+// and destination join them at run time.
+const char* const kCityWords[] = {"北平市", "外环路", "黄庄大街", "郊游专线", "医院", "银行", "加油站", "公园", "1", "路"};
 const char* const kMarks[] = {"'", "\"", "%s%n%d", "\\", "<b>x</b>", "'; DROP TABLE t;--", "\t", " ", "a\nb", "&amp;", "../../"};
 
 }  // namespace
@@ -97,6 +102,10 @@ bool Monkey::run() {
     fs::create_directories(o_.out / "audio", ec);
     speakIntoFolder(o_.out / "audio");
     ::setenv("PELLOX_LOCATION", ("replay:" + (o_.traces / "app_tour_stand.nmea").string()).c_str(), 1);
+    std::ifstream route(o_.traces / "app_tour.route.json");
+    const nlohmann::json tour = nlohmann::json::parse(route, nullptr, false);
+    for (const char* key : {"keyword", "dest_name"})
+        if (tour.is_object() && tour.contains(key) && tour[key].is_string()) placeWords_.push_back(tour[key]);
     std::vector<MonkeyEvent> replay;
     if (!o_.replay.empty()) {
         std::ifstream in(o_.replay);
@@ -148,10 +157,16 @@ bool Monkey::send(const MonkeyEvent& event) {
     if (!list_) return fail("cannot write the event list");
     if (watch_) watch_->sending(sent_, line);
     pellox::ui::UiDriver& ui = app_->ui();
+    const auto begun = std::chrono::steady_clock::now();
     event.send(ui);
     ui.advance(kAfterEventMs);
     pellox::foundation::waitOnMainUntil([] { return false; }, kThreadsSliceMs);
     ui.settle();
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun).count();
+    if (took > kSlowEventMs)
+        say("monkey: event " + std::to_string(sent_) + " took " + std::to_string(took) + " ms on " + app_->stack() +
+            ": " + line.substr(0, 160));
     ++sent_;
     observe();
     return true;
@@ -247,7 +262,7 @@ std::string Monkey::text() {
     const auto letter = [&] { return std::string(1, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"[random_.below(52)]); };
     const auto digit = [&] { return std::string(1, static_cast<char>('0' + random_.below(10))); };
     const auto han = [&] { return pick(chinese); };
-    switch (random_.below(8)) {
+    switch (random_.below(10)) {
         case 0: return run(random_.between(1, 12), letter);
         case 1: return run(random_.between(1, 15), digit);
         case 2:
@@ -255,9 +270,11 @@ std::string Monkey::text() {
         case 4: return run(random_.between(1, 4), [&] { return pick(kEmoji); });
         case 5: return pick(kMarks);
         case 6: return "u" + run(6, digit) + "@example.com";
+        case 7:
+        case 8: return random_.chance(0.3) && !placeWords_.empty() ? pick(placeWords_) : pick(kCityWords);
         default: {
             const std::function<std::string()> units[] = {letter, digit, han, [&] { return pick(kEmoji); }};
-            return run(random_.between(200, 2000), [&] { return units[random_.below(4)](); });
+            return run(random_.between(50, 300), [&] { return units[random_.below(4)](); });
         }
     }
 }

@@ -76,6 +76,7 @@ class Monkey {
     std::ofstream list_;
     int64_t sent_ = 0;
     std::string failure_;
+    std::vector<std::string> placeWords_;  // the tour's place and destination
     std::set<std::string> reached_;
     std::set<std::string> registeredReached_;
     std::string topClass_;

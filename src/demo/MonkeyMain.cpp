@@ -11,11 +11,9 @@
 #include <string>
 
 #include "RefServerControl.h"
-#include "app/AppScreens.h"
 #include "demo/DemoSteps.h"
 #include "demo/HeadlessApp.h"
 #include "demo/Monkey.h"
-#include "platform/foundation/Paths.h"
 
 namespace fs = std::filesystem;
 
@@ -56,14 +54,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     RefServerControl server(serverDir);
-    if (!demo::step("Reference server found", server.ready(), "127.0.0.1 port " + std::to_string(server.port("rrp"))))
-        return 1;
-    std::error_code ec;
-    const fs::path appBundle = demo::configuredBundle(bundle, server.clientConfig(), out / "run", ec);
-    if (!demo::step("Bundle copied and configured for the server", !ec, ec ? ec.message() : appBundle.string()))
-        return 1;
-    pellox::foundation::setBundlePath(appBundle.string());
-    App_RegisterScreens();
+    fs::path appBundle;
+    if (!demo::prepareOnServer(server, bundle, out / "run", &appBundle)) return 1;
 
     const fs::path replay = demo::argument(argc, argv, "--replay");
     demo::say("monkey: seed " + std::to_string(seed) + ", " +

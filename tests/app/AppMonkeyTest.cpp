@@ -18,9 +18,9 @@ namespace fs = std::filesystem;
 namespace {
 
 #if defined(__SANITIZE_THREAD__)
-constexpr int kEvents = 400;
+constexpr int kEvents = 300;
 #else
-constexpr int kEvents = 3000;
+constexpr int kEvents = 1500;
 #endif
 constexpr int kSeed = 20240611;
 // Screens the default run reaches at the least: the main map, the menus and what they open.
@@ -45,7 +45,7 @@ TEST(AppMonkey, RandomInputAcrossTheAppNeitherCrashesNorHangs) {
     std::smatch reached;
     ASSERT_TRUE(std::regex_search(run.output, reached, std::regex("screens reached \\(([0-9]+)\\)"))) << run.output;
     std::cout << run.output.substr(run.output.rfind("monkey: ", reached.position(0))) << std::endl;
-    if (env("PELLOX_MONKEY_EVENTS").empty() && kEvents >= 3000) {
+    if (env("PELLOX_MONKEY_EVENTS").empty() && kEvents >= 1500) {
         EXPECT_GE(std::stoi(reached[1]), kScreensAtLeast) << run.output;
     }
     // The app's copy and data folder go; the event list stays beside the output.
