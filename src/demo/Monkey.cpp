@@ -117,7 +117,7 @@ bool Monkey::run() {
     list_.open(o_.out / "events.jsonl");
     if (!list_) return fail("cannot write the event list in " + o_.out.string());
     list_ << nlohmann::json{{"seed", o_.seed}, {"events", o_.events}}.dump() << std::endl;
-    watch_ = std::make_unique<MonkeyWatch>(o_.seed, (o_.out / "events.jsonl").string(), o_.hangMs);
+    watch_ = std::make_unique<MonkeyWatch>(o_.seed, (o_.out / "events.jsonl").string(), o_.hangMs, kEngineStartMs);
     if (!launch()) return false;
     const auto begun = std::chrono::steady_clock::now();
     for (int64_t i = 0; i < o_.events; ++i) {
@@ -130,6 +130,8 @@ bool Monkey::run() {
         }
     }
     app_->close();
+    say("monkey: the main loop answered within " + std::to_string(watch_->longestSilenceMs()) +
+        " ms at the longest (event " + std::to_string(watch_->longestSilenceEvent()) + ")");
     watch_.reset();
     return true;
 }

@@ -20,6 +20,7 @@ namespace demo {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr int kPollMs = 100;
 
 // The last events, kept in fixed storage so that a dying process can print them without
 // allocating.
@@ -51,11 +52,14 @@ void say(const char* text) {
 
 void printRing(Ring& r) {
     char head[768];
+    const long long index = r.index.load();
+    char at[48] = "before the first event";  // while the app starts
+    if (index >= 0) std::snprintf(at, sizeof at, "at event %lld", index);
     std::snprintf(head, sizeof head,
-                  "monkey: seed %llu, at event %lld; replay with --seed %llu --events %lld, or from the list "
-                  "with --replay %s\nmonkey: the last events:\n",
-                  static_cast<unsigned long long>(r.seed), static_cast<long long>(r.index.load()),
-                  static_cast<unsigned long long>(r.seed), static_cast<long long>(r.index.load() + 1), r.list);
+                  "monkey: seed %llu, %s; replay with --seed %llu --events %lld, or from the list with --replay "
+                  "%s\nmonkey: the last events:\n",
+                  static_cast<unsigned long long>(r.seed), at, static_cast<unsigned long long>(r.seed), index + 1,
+                  r.list);
     say(head);
     const int64_t sent = r.sent.load();
     for (int64_t k = std::max<int64_t>(0, sent - Ring::kSize); k < sent; ++k) {
@@ -89,8 +93,8 @@ void installDeathReports() {
 
 }  // namespace
 
-MonkeyWatch::MonkeyWatch(uint64_t seed, std::string eventList, int hangMs)
-    : hangMs_(hangMs), answered_(std::make_shared<std::atomic<int64_t>>(0)) {
+MonkeyWatch::MonkeyWatch(uint64_t seed, std::string eventList, int hangMs, int launchMs)
+    : hangMs_(hangMs), launchMs_(launchMs), answered_(std::make_shared<std::atomic<int64_t>>(0)) {
     Ring& r = ring();
     r.seed = seed;
     std::snprintf(r.list, sizeof r.list, "%s", eventList.c_str());
@@ -134,15 +138,22 @@ void MonkeyWatch::watch() {
     // A ping queued for the main loop at a time; the loop runs it between and during events.
     int64_t ping = 0;
     Clock::time_point posted{};
+    Ring& r = ring();
     std::unique_lock<std::mutex> lock(mutex_);
-    while (!wake_.wait_for(lock, std::chrono::milliseconds(200), [this] { return stop_; })) {
+    while (!wake_.wait_for(lock, std::chrono::milliseconds(kPollMs), [this] { return stop_; })) {
+        const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - posted).count();
+        const int64_t at = r.index.load();
         if (answered_->load() == ping) {
+            // Answered within a poll at the latest: the silence is known to that precision.
+            if (at >= 0 && ping > 0 && silent > longest_.load()) {
+                longest_ = silent;
+                longestAt_ = at;
+            }
             posted = Clock::now();
             pellox::foundation::performOnMainThread([answered = answered_, p = ++ping] { answered->store(p); });
             continue;
         }
-        const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - posted).count();
-        if (silent > hangMs_) hang(silent);
+        if (silent > (at < 0 ? launchMs_ : hangMs_)) hang(silent);
     }
 }
 

@@ -16,8 +16,9 @@ namespace demo {
 
 class MonkeyWatch {
   public:
-    // hangMs: the longest the main loop may take to run work queued for it.
-    MonkeyWatch(uint64_t seed, std::string eventList, int hangMs);
+    // hangMs: the longest the main loop may take to run work queued for it once the events
+    // have begun; launchMs: while the app starts (pictures decoded, the first frames drawn).
+    MonkeyWatch(uint64_t seed, std::string eventList, int hangMs, int launchMs);
     ~MonkeyWatch();
     MonkeyWatch(const MonkeyWatch&) = delete;
     MonkeyWatch& operator=(const MonkeyWatch&) = delete;
@@ -26,12 +27,18 @@ class MonkeyWatch {
     void sending(int64_t index, const std::string& line);
     // Prints the seed, the event and the last events to stderr.
     static void report(const char* why);
+    // The longest the main loop took to answer since the events began, and the event then.
+    int64_t longestSilenceMs() const { return longest_.load(); }
+    int64_t longestSilenceEvent() const { return longestAt_.load(); }
 
   private:
     void watch();
     void hang(int64_t silentMs);
 
     int hangMs_;
+    int launchMs_;
+    std::atomic<int64_t> longest_{0};
+    std::atomic<int64_t> longestAt_{-1};
     std::thread thread_;
     std::mutex mutex_;
     std::condition_variable wake_;
