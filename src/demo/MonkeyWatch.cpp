@@ -33,6 +33,7 @@ struct Ring {
     uint64_t seed = 0;
     char list[512] = {};
     std::atomic<bool> reported{false};
+    std::atomic<bool> sanitizerReporting{false};  // a report takes its time: no hang meanwhile
     std::mutex mutex;  // between the main thread's writes and the watch's reads
 };
 
@@ -70,6 +71,17 @@ void printRing(Ring& r) {
 }
 
 void onDeath() { MonkeyWatch::report("the process is dying"); }
+
+}  // namespace
+}  // namespace demo
+
+#ifdef __SANITIZE_ADDRESS__
+// The address sanitizer calls this as it begins a report.
+extern "C" void __asan_on_error() { demo::ring().sanitizerReporting = true; }
+#endif
+
+namespace demo {
+namespace {
 
 void onSignal(int signal) {
     MonkeyWatch::report(signal == SIGABRT ? "abort" : "fatal signal");
@@ -153,7 +165,7 @@ void MonkeyWatch::watch() {
             pellox::foundation::performOnMainThread([answered = answered_, p = ++ping] { answered->store(p); });
             continue;
         }
-        if (silent > (at < 0 ? launchMs_ : hangMs_)) hang(silent);
+        if (silent > (at < 0 ? launchMs_ : hangMs_) && !r.sanitizerReporting) hang(silent);
     }
 }
 
