@@ -17,10 +17,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The main loop answers within the bound; the thread sanitizer slows every thread several
+// times over what the address sanitizer does.
 #if defined(__SANITIZE_THREAD__)
 constexpr int kEvents = 300;
+constexpr int kHangMs = 30000;
 #else
 constexpr int kEvents = 1500;
+constexpr int kHangMs = 10000;
 #endif
 constexpr int kSeed = 20240611;
 // Screens the default run reaches at the least: the main map, the menus and what they open.
@@ -39,12 +43,14 @@ TEST(AppMonkey, RandomInputAcrossTheAppNeitherCrashesNorHangs) {
     const ProgramRun run = runProgram("'" + env("PELLOX_MONKEY") + "' --bundle '" + env("PELLOX_BUNDLE") +
                                       "' --server '" + env("PELLOX_REFSERVER_DIR") + "' --traces '" +
                                       env("PELLOX_SAMPLECITY") + "/traces' --out '" + out.string() + "' --seed " +
-                                      std::to_string(kSeed) + " --events " + std::to_string(kEvents));
+                                      std::to_string(kSeed) + " --events " + std::to_string(kEvents) +
+                                      " --hang-ms " + std::to_string(kHangMs));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find(", no crash, no hang"), std::string::npos) << run.output;
     std::smatch reached;
     ASSERT_TRUE(std::regex_search(run.output, reached, std::regex("screens reached \\(([0-9]+)\\)"))) << run.output;
-    std::cout << run.output.substr(run.output.rfind("monkey: ", reached.position(0))) << std::endl;
+    const size_t summary = run.output.find("monkey: the main loop answered");
+    std::cout << run.output.substr(summary == std::string::npos ? reached.position(0) : summary) << std::endl;
     if (env("PELLOX_MONKEY_EVENTS").empty() && kEvents >= 1500) {
         EXPECT_GE(std::stoi(reached[1]), kScreensAtLeast) << run.output;
     }
