@@ -129,6 +129,7 @@ bool Monkey::run() {
                 std::to_string(reached_.size()) + " screens reached; now " + app_->stack());
         }
     }
+    watch_->closing();
     app_->close();
     say("monkey: the main loop answered within " + std::to_string(watch_->longestSilenceMs()) +
         " ms at the longest (event " + std::to_string(watch_->longestSilenceEvent()) + ")");

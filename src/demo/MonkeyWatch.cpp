@@ -34,6 +34,7 @@ struct Ring {
     char list[512] = {};
     std::atomic<bool> reported{false};
     std::atomic<bool> sanitizerReporting{false};  // a report takes its time: no hang meanwhile
+    std::atomic<bool> closing{false};             // the app closing after the last event
     std::mutex mutex;  // between the main thread's writes and the watch's reads
 };
 
@@ -54,8 +55,9 @@ void say(const char* text) {
 void printRing(Ring& r) {
     char head[768];
     const long long index = r.index.load();
-    char at[48] = "before the first event";  // while the app starts
-    if (index >= 0) std::snprintf(at, sizeof at, "at event %lld", index);
+    char at[64] = "before the first event";  // while the app starts
+    if (r.closing) std::snprintf(at, sizeof at, "closing the app after event %lld", index);
+    else if (index >= 0) std::snprintf(at, sizeof at, "at event %lld", index);
     std::snprintf(head, sizeof head,
                   "monkey: seed %llu, %s; replay with --seed %llu --events %lld, or from the list with --replay "
                   "%s\nmonkey: the last events:\n",
@@ -134,6 +136,8 @@ void MonkeyWatch::sending(int64_t index, const std::string& line) {
     r.sent = k + 1;
 }
 
+void MonkeyWatch::closing() { ring().closing = true; }
+
 void MonkeyWatch::report(const char* why) {
     Ring& r = ring();
     if (r.reported.exchange(true)) return;
@@ -150,22 +154,24 @@ void MonkeyWatch::watch() {
     // A ping queued for the main loop at a time; the loop runs it between and during events.
     int64_t ping = 0;
     Clock::time_point posted{};
+    bool postedStarting = true;  // the ping went out while the app started: not an event's
     Ring& r = ring();
     std::unique_lock<std::mutex> lock(mutex_);
     while (!wake_.wait_for(lock, std::chrono::milliseconds(kPollMs), [this] { return stop_; })) {
         const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - posted).count();
-        const int64_t at = r.index.load();
+        const bool starting = r.index.load() < 0 || r.closing;
         if (answered_->load() == ping) {
             // Answered within a poll at the latest: the silence is known to that precision.
-            if (at >= 0 && ping > 0 && silent > longest_.load()) {
+            if (!starting && !postedStarting && silent > longest_.load()) {
                 longest_ = silent;
-                longestAt_ = at;
+                longestAt_ = r.index.load();
             }
             posted = Clock::now();
+            postedStarting = starting;
             pellox::foundation::performOnMainThread([answered = answered_, p = ++ping] { answered->store(p); });
             continue;
         }
-        if (silent > (at < 0 ? launchMs_ : hangMs_) && !r.sanitizerReporting) hang(silent);
+        if (silent > (starting ? launchMs_ : hangMs_) && !r.sanitizerReporting) hang(silent);
     }
 }
 

@@ -17,7 +17,8 @@ namespace demo {
 class MonkeyWatch {
   public:
     // hangMs: the longest the main loop may take to run work queued for it once the events
-    // have begun; launchMs: while the app starts (pictures decoded, the first frames drawn).
+    // have begun; launchMs: while the app starts (pictures decoded, the first frames drawn)
+    // and while it closes (every worker joined).
     MonkeyWatch(uint64_t seed, std::string eventList, int hangMs, int launchMs);
     ~MonkeyWatch();
     MonkeyWatch(const MonkeyWatch&) = delete;
@@ -25,6 +26,8 @@ class MonkeyWatch {
 
     // The event about to be sent (main thread).
     void sending(int64_t index, const std::string& line);
+    // The events are over and the app closes: the bound of the launch holds again.
+    void closing();
     // Prints the seed, the event and the last events to stderr.
     static void report(const char* why);
     // The longest the main loop took to answer since the events began, and the event then.
