@@ -42,6 +42,7 @@
 #include "screens/framework/Toast.h"
 #include "screens/framework/UIEventSendAndBind.h"
 #include "screens/framework/UILib_UIDef.h"
+#include "search/hub/SearchInside.h"
 #include "search/longpress/LongPressSrcControl.h"
 #include "userdata/layers/UserDataMapSource.h"
 #include "userdata/store/UserDataCache.h"
@@ -189,6 +190,14 @@ void App_EnterBackground() {
     App_SaveContentUseTime();
 }
 
+namespace {
+
+// The longest the search worker may take over its queue once the network has stopped (each
+// request fails at once): a bound, not a pause.
+constexpr int kSearchStopMs = 10000;
+
+}  // namespace
+
 void App_Shutdown() {
     BMKMapControl& map = BMKMapControl::Instance();
     if (MapInterface::mapControl() == &map) MapFacade_Detach(map);
@@ -197,6 +206,8 @@ void App_Shutdown() {
     // Requests under way fail at once, so that no worker below waits out a silent server.
     Net_Stop();
     LongPressSrcControl::Instance()->shutdown();
+    // The search worker ends with its queue (what waits fails at once) and is joined.
+    SearchInside::Instance()->joinWorker(kSearchStopMs);
     // Every worker that sends requests stops before the network goes. The area announcement
     // and the matching service first: a matching pass would make the road-network
     // downloader anew after that one's release, and starts camera downloads.

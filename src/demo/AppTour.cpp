@@ -5,13 +5,12 @@
 #include <fstream>
 #include <future>
 
-#include "app/AppStartup.h"
 #include "app/Cell_Load.h"
 #include "demo/DemoPicture.h"
 #include "demo/DemoPrompts.h"
 #include "demo/DemoSteps.h"
+#include "demo/HeadlessApp.h"
 #include "app/TarvaneAppDelegate.h"
-#include "engine/edb/EDB.h"
 #include "guide/events/RGDelegate.h"
 #include "map/control/BMKMapControl.h"
 #include "map/render/MapGLRender.h"
@@ -21,7 +20,6 @@
 #include "screens/framework/UILib_RM.h"
 #include "search/version/VersionUpdata.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/table/TableView.h"
@@ -129,11 +127,9 @@ void AppTour::close() {
     RoadMatchingService::setHandClock(false);
     demo::leaveDriveClock();
     prompts_.reset();
-    ui_.reset();
-    app_.reset();
-    App_Shutdown();
-    EDB_SetListener(nullptr, nullptr);
-    pellox::foundation::settleMainQueue();
+    ui_ = nullptr;
+    app_ = nullptr;
+    headless_.reset();
 }
 
 // --- checks ----------------------------------------------------------------------------
@@ -150,18 +146,9 @@ bool AppTour::ok(bool condition, const std::string& what, const std::string& det
     return true;
 }
 
-std::string AppTour::stack() const {
-    if (!app_ || !app_->navigationController()) return "(none)";
-    std::string names;
-    for (const auto& screen : app_->navigationController()->viewControllers())
-        names += (names.empty() ? "" : " > ") + CellFactory::classNameOf(*screen);
-    return names.empty() ? "(empty)" : names;
-}
+std::string AppTour::stack() const { return headless_ ? headless_->stack() : "(none)"; }
 
-Cell* AppTour::top() const {
-    if (!app_ || !app_->navigationController()) return nullptr;
-    return dynamic_cast<Cell*>(app_->navigationController()->topViewController());
-}
+Cell* AppTour::top() const { return headless_ ? headless_->top() : nullptr; }
 
 Cell* AppTour::onTop(const std::string& screenClass, const std::string& when) {
     Cell* screen = top();
@@ -262,10 +249,9 @@ bool AppTour::closePager(const std::string& when) {
 bool AppTour::launch() {
     step_ = 1;
     demo::say("Step 1: the loading screen hands over to the main map");
-    ui_ = std::make_unique<pellox::ui::UiDriver>(pellox::ui::UiDriver::Options{o_.tall});
-    auto window = std::static_pointer_cast<pellox::ui::Window>(ui_->window().shared_from_this());
-    app_ = std::make_unique<TarvaneAppDelegate>(window);
-    pellox::ui::Application::shared().setDelegate(app_.get());
+    headless_ = std::make_unique<demo::HeadlessApp>(o_.tall);
+    ui_ = &headless_->ui();
+    app_ = &headless_->app();
     // A quick engine would hand over before the loading screen's picture: it waits for it.
     struct Hold {
         std::promise<void> shown;
@@ -281,20 +267,12 @@ bool AppTour::launch() {
         }
         bool released = false;
     } hold;
-    if (!ok(app_->application_didFinishLaunchingWithOptions(), "App launched")) return false;
-    ui_->settle();
-    const auto first = app_->navigationController()->viewControllers();
-    auto load = first.empty() ? nullptr : std::dynamic_pointer_cast<Cell_Load>(first.front());
+    if (!ok(headless_->launch(), "App launched")) return false;
+    auto load = headless_->loadingScreen();
     if (!ok(load != nullptr, "Loading screen first", stack()) || !picture("loading")) return false;
     hold.release();
     if (!ok(ui_->waitUntil([&] { return load->IsEngineStartUpEnd(); }, kEngineStartMs), "Engine started")) return false;
-    pellox::ui::NavigationController* nav = app_->navigationController();
-    const auto mainMapBelow = [&] {
-        const auto& screens = nav->viewControllers();
-        return !screens.empty() && CellFactory::Instance().isKindOf(*screens.front(), "Cell_Map_FU_Normal") &&
-               !nav->isInTransition();
-    };
-    if (!until(mainMapBelow, 10000, "the hand-over to the main map")) return false;
+    if (!until([&] { return headless_->mainMapBelow(); }, 10000, "the hand-over to the main map")) return false;
     if (!ok(true, "Main map took over", stack())) return false;
     load.reset();
 

@@ -22,6 +22,9 @@ class Cell;
 class Cell_MapBase;
 class DemoPrompts;
 class TarvaneAppDelegate;
+namespace demo {
+class HeadlessApp;
+}
 namespace pellox::ui {
 class UiDriver;
 class View;
@@ -141,8 +144,9 @@ class AppTour {
     static constexpr int kThreadsMs = 60000;
 
     Options o_;
-    std::unique_ptr<pellox::ui::UiDriver> ui_;
-    std::unique_ptr<TarvaneAppDelegate> app_;
+    std::unique_ptr<demo::HeadlessApp> headless_;
+    pellox::ui::UiDriver* ui_ = nullptr;   // the headless app's
+    TarvaneAppDelegate* app_ = nullptr;    // the headless app's
     int step_ = 0;
     std::string failure_;
     std::vector<Picture> pictures_;

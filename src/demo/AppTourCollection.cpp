@@ -3,6 +3,7 @@
 // to the map.
 #include "demo/AppTour.h"
 #include "demo/DemoSteps.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/table/TableViewCell.h"
 

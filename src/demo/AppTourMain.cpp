@@ -11,11 +11,10 @@
 #include <filesystem>
 
 #include "RefServerControl.h"
-#include "app/AppScreens.h"
 #include "demo/AppTour.h"
 #include "demo/DemoPictureCode.h"
 #include "demo/DemoSteps.h"
-#include "platform/foundation/Paths.h"
+#include "demo/HeadlessApp.h"
 
 namespace fs = std::filesystem;
 
@@ -54,21 +53,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     RefServerControl server(serverDir);
-    if (!demo::step("Reference server found", server.ready(),
-                    "127.0.0.1 port " + std::to_string(server.port("rrp"))))
-        return 1;
-    // The app's data folder lies beside its bundle: a fresh one makes this its first launch.
-    const fs::path appBundle = out / "run" / "Pellox.app";
     std::error_code ec;
     fs::remove_all(out, ec);
-    fs::create_directories(appBundle.parent_path(), ec);
-    fs::copy(bundle, appBundle, fs::copy_options::recursive, ec);
-    if (!ec)
-        fs::copy_file(server.clientConfig(), appBundle / "PelloxConfig", fs::copy_options::overwrite_existing, ec);
-    if (!demo::step("Bundle copied and configured for the server", !ec, ec ? ec.message() : appBundle.string()))
-        return 1;
-    pellox::foundation::setBundlePath(appBundle.string());
-    App_RegisterScreens();
+    fs::path appBundle;
+    if (!demo::prepareOnServer(server, bundle, out / "run", &appBundle)) return 1;
 
     AppTour tour({out, appBundle, traces, demo::flag(argc, argv, "--replay"), demo::flag(argc, argv, "--tall"),
                   firstStep, lastStep, [&server](bool on) { return server.hold(on); },

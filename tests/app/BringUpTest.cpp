@@ -34,6 +34,8 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/phone/Device.h"
+#include "search/bus/BusSearchRecords.h"
+#include "search/hub/SearchInside.h"
 #include "screens/framework/UILib_UIDef.h"
 #include "support/wait/WaitFor.h"
 
@@ -201,6 +203,27 @@ TEST_F(BringUp, ShutdownDoesNotWaitOutARequestToASilentServer) {
     ASSERT_TRUE(server_.waitFor("rrp", "held", 1));
     const auto start = std::chrono::steady_clock::now();
     App_Shutdown();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    ASSERT_TRUE(server_.hold(false));
+}
+
+// Bus searches queued while the server keeps its replies back: the shutdown fails them and
+// ends the search worker with them, so that no worker is left behind by the exit.
+TEST_F(BringUp, ShutdownEndsTheSearchWorkerAndItsQueuedSearches) {
+    App_InitPlatform(640, 960);
+    ASSERT_EQ(App_StartEngine(640, 960), 0);
+    ASSERT_TRUE(server_.hold(true));
+    for (int i = 0; i < 3; ++i) {
+        auto request = std::make_unique<BusSearchReqInfo>();
+        request->m_strName = "郊游专线";
+        request->m_srchType = kSrchBusRoute;
+        request->m_page = SrchPageInfo{1, 10};
+        SearchInside::Instance()->searchIF_search_type(std::move(request), kSrchBusRoute);
+    }
+    ASSERT_TRUE(server_.waitFor("rrp", "held", 1));
+    const auto start = std::chrono::steady_clock::now();
+    App_Shutdown();
+    EXPECT_TRUE(SearchInside::Instance()->joinWorker(0)) << "the search worker outlived the shutdown";
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     ASSERT_TRUE(server_.hold(false));
 }

@@ -20,6 +20,12 @@ void CellFactory::remove(const std::string& name) { m_entries.erase(name); }
 
 bool CellFactory::hasCell(const std::string& name) const { return m_entries.count(name) != 0; }
 
+std::vector<std::string> CellFactory::names() const {
+    std::vector<std::string> out;
+    for (const auto& entry : m_entries) out.push_back(entry.first);
+    return out;
+}
+
 std::shared_ptr<CellBase> CellFactory::makeCell(const std::string& name) {
     auto it = m_entries.find(name);
     if (it == m_entries.end() || !it->second.maker) {

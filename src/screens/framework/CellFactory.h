@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "screens/framework/CellBase.h"
 
@@ -26,6 +27,8 @@ class CellFactory {
     void add(const std::string& name, Maker maker, KindTest kind);
     void remove(const std::string& name);
     bool hasCell(const std::string& name) const;
+    // The registered class names, sorted.
+    std::vector<std::string> names() const;
 
     // A new screen of the class; null (logged once per name) when the class has no entry.
     std::shared_ptr<CellBase> makeCell(const std::string& name);

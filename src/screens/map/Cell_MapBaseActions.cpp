@@ -121,6 +121,7 @@ void Cell_MapBase::actionSheet_clickedButtonAtIndex(ActionSheet& sheet, int inde
         if (index == 0) openCell("Cell_Set_Page", true);
         return;
     }
+    auto keep = shared_from_this();  // an answer may take this screen off the stack
     switch (index) {
         case 0: setSheetCellChange_admin("Cell_Src_Main", true); break;
         case 1: setSheetCellChange_admin("Cell_Map_Route_View_Select", false); break;

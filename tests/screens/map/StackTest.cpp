@@ -187,5 +187,31 @@ TEST_F(StackTest, CancellingTheSheetThatFollowedARouteReplacementReturnsToTheBot
     EXPECT_EQ(depth(), 2u) << "cancelled otherwise, nothing changes";
 }
 
+// The sheet that followed a route replacement, answered on a map screen above the main map
+// that only the stack holds: each answer takes that screen off the stack while the answer
+// is still being handled, and the screen ends whole once it is done.
+TEST_F(StackTest, ASheetAnswerThatTakesItsScreenOffTheStackEndsTheScreenSafely) {
+    cells.add<PlainCell<4>>("Cell_Favorite_All");
+    const struct {
+        int answer;
+        size_t depth;
+        const char* top;
+    } cases[] = {{0, 2u, "PlainCell<2>"}, {2, 2u, "PlainCell<4>"}, {3, 1u, "Cell_MapBase"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("answer " + std::to_string(c.answer));
+        startMapScreen();
+        auto upper = pushMapScreen();
+        const std::weak_ptr<Cell_MapBase> ended = upper;
+        upper->dealMapToolSetDist();
+        upper.reset();
+        h->settle();
+        ASSERT_TRUE(h->answer(c.answer));
+        wait();
+        EXPECT_TRUE(ended.expired());
+        EXPECT_EQ(depth(), c.depth);
+        EXPECT_EQ(top(), c.top);
+    }
+}
+
 }  // namespace
 }  // namespace pellox::test

@@ -1,0 +1,57 @@
+// The real app headless: the interface driver's window on a hand-advanced clock, the
+// application delegate launched into it, and its orderly end. The tour and the random-input
+// run both start the app through it, on a copy of the bundle configured for a server.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class Cell;
+class Cell_Load;
+class RefServerControl;
+class TarvaneAppDelegate;
+namespace pellox::ui {
+class NavigationController;
+class UiDriver;
+}  // namespace pellox::ui
+
+namespace demo {
+
+// The app made ready for the reference server: a fresh folder `run` holding a copy of the
+// bundle (Pellox.app) with the server's client configuration, taken as the app's bundle,
+// and the app's screens registered. The app's data folder lies beside the copy, so the
+// launch is its first. Each step is printed; false when one failed.
+bool prepareOnServer(const RefServerControl& server, const std::filesystem::path& bundle,
+                     const std::filesystem::path& run, std::filesystem::path* appBundle);
+
+class HeadlessApp {
+  public:
+    // The driver's window and the delegate that will show the app in it.
+    explicit HeadlessApp(bool tall);
+    ~HeadlessApp();
+    HeadlessApp(const HeadlessApp&) = delete;
+    HeadlessApp& operator=(const HeadlessApp&) = delete;
+
+    // Launches the app: the loading screen first on the stack.
+    bool launch();
+    std::shared_ptr<Cell_Load> loadingScreen() const;
+    // The main map at the bottom of the stack and no screen moving.
+    bool mainMapBelow() const;
+
+    pellox::ui::UiDriver& ui() { return *ui_; }
+    TarvaneAppDelegate& app() { return *app_; }
+    pellox::ui::NavigationController* navigation() const;
+    Cell* top() const;
+    // The classes on the stack, bottom first ("Cell_Map_FU_Normal > Cell_Src_Main").
+    std::string stack() const;
+
+    // The window, the delegate and the engine go, in that order.
+    void close();
+
+  private:
+    std::unique_ptr<pellox::ui::UiDriver> ui_;
+    std::unique_ptr<TarvaneAppDelegate> app_;
+};
+
+}  // namespace demo

@@ -1,0 +1,437 @@
+#include "demo/Monkey.h"
+
+#include <algorithm>
+#include <chrono>
+#include <iterator>
+#include <cstdlib>
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Cell_Load.h"
+#include "demo/DemoPrompts.h"
+#include "demo/DemoSteps.h"
+#include "demo/HeadlessApp.h"
+#include "demo/MonkeyWatch.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ModalPanel.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/UiDriver.h"
+#include "platform/ui/controls/NavigationBar.h"
+#include "platform/ui/table/TableViewCell.h"
+#include "platform/ui/text/Utf8.h"
+#include "screens/framework/Cell.h"
+#include "screens/framework/CellFactory.h"
+
+namespace fs = std::filesystem;
+using pellox::ui::Point;
+using pellox::ui::Rect;
+using pellox::ui::View;
+
+namespace demo {
+namespace {
+
+constexpr int kEngineStartMs = 60000;
+constexpr int64_t kHandOverUiMs = 30000;
+constexpr int64_t kFrameMs = 50;
+// After each event: the clock moves a frame, and the engine's threads get a slice of real
+// time to hand their answers to the main loop.
+constexpr int64_t kAfterEventMs = 50;
+constexpr int kThreadsSliceMs = 5;
+// Now and then the run walks back to the main map, and it never stays on one screen for
+// ever, so that thousands of events reach the screens the menus lead to.
+constexpr double kHomeChance = 1.0 / 200;
+constexpr int kHomeBacks = 12;
+constexpr int64_t kStuckEvents = 120;
+constexpr int64_t kProgressEvery = 1000;
+// An event slower than this is named, for a person looking for what the run spends its time on.
+constexpr int64_t kSlowEventMs = 3000;
+
+Rect intersection(const Rect& a, const Rect& b) {
+    const double x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
+    const double x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
+    return x1 > x0 && y1 > y0 ? Rect(x0, y0, x1 - x0, y1 - y0) : Rect();
+}
+
+bool shown(const View& v) { return !v.isHidden() && v.alpha() > 0.01 && v.isUserInteractionEnabled(); }
+
+bool interactive(View& v) {
+    if (auto* control = dynamic_cast<pellox::ui::Control*>(&v)) return control->isEnabled();
+    return dynamic_cast<pellox::ui::TableViewCell*>(&v) || !v.gestureRecognizers().empty() ||
+           v.canBecomeFirstResponder();
+}
+
+// Visits the shown views with the part of each that the window and clipping ancestors show.
+void visit(View& v, const Rect& visible, const std::function<void(View&, const Rect&)>& see) {
+    if (!shown(v)) return;
+    const Rect frame = intersection(v.convertRect_toView(v.bounds(), nullptr), visible);
+    if (frame.size.width > 0 && frame.size.height > 0) see(v, frame);
+    const Rect inner = v.clipsToBounds() ? frame : visible;
+    if (inner.size.width <= 0 || inner.size.height <= 0) return;
+    for (const auto& s : v.subviews()) visit(*s, inner, see);
+}
+
+// Texts a user might type: words, numbers, Chinese, emoji, marks that trouble parsers, and
+// long runs of them.
+const char* const kChinese = "北京天安门东西南北中大街路口医院银行酒店公园学校地铁站人民广场朝阳海淀加油停车";
+const char* const kEmoji[] = {"😀", "🚗", "👍🏽", "🇨🇳", "❤️", "🏥"};
+// Names of the sample city, so that searches find something now and then: the tour's place
+// and destination join them at run time.
+const char* const kCityWords[] = {"北平市", "外环路", "黄庄大街", "郊游专线", "医院", "银行", "加油站", "公园", "1", "路"};
+const char* const kMarks[] = {"'", "\"", "%s%n%d", "\\", "<b>x</b>", "'; DROP TABLE t;--", "\t", " ", "a\nb", "&amp;", "../../"};
+
+}  // namespace
+
+struct Monkey::Target {
+    View* view;
+    Rect frame;
+};
+
+Monkey::Monkey(Options options) : o_(std::move(options)), random_(o_.seed) {}
+
+Monkey::~Monkey() = default;
+
+bool Monkey::fail(const std::string& what) {
+    if (failure_.empty()) failure_ = what;
+    return false;
+}
+
+bool Monkey::run() {
+    std::error_code ec;
+    fs::create_directories(o_.out / "audio", ec);
+    speakIntoFolder(o_.out / "audio");
+    ::setenv("PELLOX_LOCATION", ("replay:" + (o_.traces / "app_tour_stand.nmea").string()).c_str(), 1);
+    std::ifstream route(o_.traces / "app_tour.route.json");
+    const nlohmann::json tour = nlohmann::json::parse(route, nullptr, false);
+    for (const char* key : {"keyword", "dest_name"})
+        if (tour.is_object() && tour.contains(key) && tour[key].is_string()) placeWords_.push_back(tour[key]);
+    std::vector<MonkeyEvent> replay;
+    if (!o_.replay.empty()) {
+        std::ifstream in(o_.replay);
+        if (!in) return fail("cannot read the event list " + o_.replay.string());
+        for (std::string line; std::getline(in, line);)
+            if (auto e = MonkeyEvent::parse(line)) replay.push_back(*e);
+        o_.events = static_cast<int64_t>(replay.size());
+    }
+    list_.open(o_.out / "events.jsonl");
+    if (!list_) return fail("cannot write the event list in " + o_.out.string());
+    list_ << nlohmann::json{{"seed", o_.seed}, {"events", o_.events}}.dump() << std::endl;
+    watch_ = std::make_unique<MonkeyWatch>(o_.seed, (o_.out / "events.jsonl").string(), o_.hangMs, kEngineStartMs);
+    if (!launch()) return false;
+    const auto begun = std::chrono::steady_clock::now();
+    for (int64_t i = 0; i < o_.events; ++i) {
+        const MonkeyEvent event = replay.empty() ? choose() : replay[static_cast<size_t>(i)];
+        if (!send(event)) return false;
+        if ((i + 1) % kProgressEvery == 0) {
+            const auto s = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - begun);
+            say("monkey: " + std::to_string(i + 1) + " events in " + std::to_string(s.count()) + " s, " +
+                std::to_string(reached_.size()) + " screens reached; now " + app_->stack());
+        }
+    }
+    watch_->closing();
+    app_->close();
+    say("monkey: the main loop answered within " + std::to_string(watch_->longestSilenceMs()) +
+        " ms at the longest (event " + std::to_string(watch_->longestSilenceEvent()) + ")");
+    watch_.reset();
+    return true;
+}
+
+bool Monkey::launch() {
+    app_ = std::make_unique<HeadlessApp>(false);
+    if (!app_->launch()) return fail("the app did not launch");
+    pellox::ui::UiDriver& ui = app_->ui();
+    const std::shared_ptr<Cell_Load> load = app_->loadingScreen();
+    if (!load) return fail("no loading screen first: " + app_->stack());
+    if (!ui.waitUntil([&] { return load->IsEngineStartUpEnd(); }, kEngineStartMs)) return fail("the engine did not start");
+    for (int64_t spent = 0; !app_->mainMapBelow(); spent += kFrameMs) {
+        if (spent >= kHandOverUiMs) return fail("no hand-over to the main map: " + app_->stack());
+        ui.advance(kFrameMs);
+        pellox::foundation::waitOnMainUntil([&] { return app_->mainMapBelow(); }, kThreadsSliceMs * 4);
+    }
+    say("monkey: the app is up: " + app_->stack());
+    observe();
+    return true;
+}
+
+bool Monkey::send(const MonkeyEvent& event) {
+    const std::string line = event.line(sent_);
+    list_ << line << std::endl;  // flushed: the list survives a crash in the event
+    if (!list_) return fail("cannot write the event list");
+    if (watch_) watch_->sending(sent_, line);
+    pellox::ui::UiDriver& ui = app_->ui();
+    const auto begun = std::chrono::steady_clock::now();
+    event.send(ui);
+    ui.advance(kAfterEventMs);
+    pellox::foundation::waitOnMainUntil([] { return false; }, kThreadsSliceMs);
+    ui.settle();
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun).count();
+    if (took > kSlowEventMs)
+        say("monkey: event " + std::to_string(sent_) + " took " + std::to_string(took) + " ms on " + app_->stack() +
+            ": " + line.substr(0, 160));
+    ++sent_;
+    observe();
+    return true;
+}
+
+void Monkey::observe() {
+    const auto see = [&](const pellox::ui::ViewController* screen) {
+        if (!screen) return;
+        reached_.insert(CellFactory::classNameOf(*screen));
+        for (const std::string& name : CellFactory::Instance().names())
+            if (!registeredReached_.count(name) && CellFactory::Instance().isKindOf(*screen, name))
+                registeredReached_.insert(name);
+    };
+    Cell* top = app_->top();
+    see(top);
+    see(app_->ui().presentedController());
+    const std::string now = top ? CellFactory::classNameOf(*top) : "";
+    if (now != topClass_) {
+        topClass_ = now;
+        onTopSince_ = sent_;
+    }
+}
+
+std::vector<std::string> Monkey::notReached() const {
+    std::vector<std::string> out;
+    for (const std::string& name : CellFactory::Instance().names())
+        if (!registeredReached_.count(name)) out.push_back(name);
+    return out;
+}
+
+// --- choosing --------------------------------------------------------------------------
+
+std::vector<Monkey::Target> Monkey::targets() {
+    pellox::ui::UiDriver& ui = app_->ui();
+    ui.window().layoutPending();
+    std::vector<Target> out;
+    View* scope = ui.topPanel() ? static_cast<View*>(ui.topPanel()) : &ui.window();
+    visit(*scope, ui.window().bounds(), [&](View& v, const Rect& frame) {
+        if (interactive(v)) out.push_back({&v, frame});
+    });
+    return out;
+}
+
+std::optional<Point> Monkey::backPoint() {
+    pellox::ui::UiDriver& ui = app_->ui();
+    if (ui.topPanel()) return std::nullopt;
+    ui.window().layoutPending();
+    std::optional<Point> found;
+    visit(ui.window(), ui.window().bounds(), [&](View& v, const Rect&) {
+        if (found) return;
+        View* back = &v;
+        if (auto* bar = dynamic_cast<pellox::ui::NavigationBar*>(&v)) back = bar->backButton();
+        else if (v.name() != "returnBtn" && !(dynamic_cast<pellox::ui::Button*>(&v) && v.text() == "返回")) back = nullptr;
+        if (!back || !shown(*back)) return;
+        const Point c = ui.centerOf(*back);
+        View* hit = ui.window().hitTest(c);
+        if (hit && hit->isDescendantOfView(back)) found = c;
+    });
+    return found;
+}
+
+Point Monkey::anywhere() {
+    const Rect b = app_->ui().window().bounds();
+    return {random_.real(b.minX(), b.maxX()), random_.real(b.minY(), b.maxY())};
+}
+
+Point Monkey::inside(const Target& t) {
+    if (random_.chance(0.5)) return {t.frame.minX() + t.frame.size.width / 2, t.frame.minY() + t.frame.size.height / 2};
+    return {random_.real(t.frame.minX(), t.frame.maxX()), random_.real(t.frame.minY(), t.frame.maxY())};
+}
+
+Point Monkey::beside(const Target& t) {
+    const double gap = random_.real(1.0, 12.0);
+    Point p = inside(t);
+    switch (random_.below(4)) {
+        case 0: p.x = t.frame.minX() - gap; break;
+        case 1: p.x = t.frame.maxX() + gap; break;
+        case 2: p.y = t.frame.minY() - gap; break;
+        default: p.y = t.frame.maxY() + gap; break;
+    }
+    const Rect b = app_->ui().window().bounds();
+    return {std::clamp(p.x, b.minX(), b.maxX() - 1), std::clamp(p.y, b.minY(), b.maxY() - 1)};
+}
+
+std::string Monkey::text() {
+    static const std::vector<std::string> chinese = pellox::ui::utf8Characters(kChinese);
+    const auto pick = [&](auto& pool) { return std::string(pool[random_.below(std::size(pool))]); };
+    const auto run = [&](int64_t length, const std::function<std::string()>& unit) {
+        std::string s;
+        for (int64_t k = 0; k < length; ++k) s += unit();
+        return s;
+    };
+    const auto letter = [&] { return std::string(1, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"[random_.below(52)]); };
+    const auto digit = [&] { return std::string(1, static_cast<char>('0' + random_.below(10))); };
+    const auto han = [&] { return pick(chinese); };
+    switch (random_.below(10)) {
+        case 0: return run(random_.between(1, 12), letter);
+        case 1: return run(random_.between(1, 15), digit);
+        case 2:
+        case 3: return run(random_.between(1, 8), han);
+        case 4: return run(random_.between(1, 4), [&] { return pick(kEmoji); });
+        case 5: return pick(kMarks);
+        case 6: return "u" + run(6, digit) + "@example.com";
+        case 7:
+        case 8: return random_.chance(0.3) && !placeWords_.empty() ? pick(placeWords_) : pick(kCityWords);
+        default: {
+            const std::function<std::string()> units[] = {letter, digit, han, [&] { return pick(kEmoji); }};
+            return run(random_.between(50, 300), [&] { return units[random_.below(4)](); });
+        }
+    }
+}
+
+MonkeyEvent Monkey::choose() {
+    pellox::ui::UiDriver& ui = app_->ui();
+    MonkeyEvent e;
+    const size_t depth = app_->navigation() ? app_->navigation()->viewControllers().size() : 0;
+    if (sent_ - onTopSince_ > kStuckEvents) {
+        homing_ = std::max(homing_, 1);
+        onTopSince_ = sent_;
+    } else if (random_.chance(kHomeChance)) {
+        homing_ = kHomeBacks;
+    }
+    if (homing_ > 0) {
+        --homing_;
+        if (auto back = backPoint(); back && depth > 1) {
+            e.kind = MonkeyKind::Back;
+            e.a = *back;
+            return e;
+        }
+        homing_ = 0;
+    }
+    if (pellox::ui::ModalPanel* panel = ui.topPanel(); panel && random_.chance(0.5)) {
+        const auto buttons = panel->buttons();
+        if (!buttons.empty()) {
+            e.kind = MonkeyKind::Answer;
+            e.a = ui.centerOf(*buttons[random_.below(buttons.size())]);
+            return e;
+        }
+    }
+    const std::vector<Target> shownTargets = targets();
+    const bool typing = ui.window().firstResponder() != nullptr;
+    const auto target = [&] { return shownTargets[random_.below(shownTargets.size())]; };
+    const auto somewhere = [&] { return shownTargets.empty() || random_.chance(0.3) ? anywhere() : inside(target()); };
+    // Weights of the kinds of input, as a person's hands and the phone's life mix them.
+    enum Choice { kTap, kBeside, kAnywhere, kDouble, kTwo, kLong, kDrag, kSwipe, kPinch, kRotate, kType, kCompose,
+                  kReturn, kBackspace, kBack, kRotateDevice, kBackground, kAdvance, kLongAdvance, kChoices };
+    double weights[kChoices] = {};
+    weights[kTap] = shownTargets.empty() ? 0 : 30;
+    weights[kBeside] = shownTargets.empty() ? 0 : 5;
+    weights[kAnywhere] = 6;
+    weights[kDouble] = 4;
+    weights[kTwo] = 1;
+    weights[kLong] = 4;
+    weights[kDrag] = 6;
+    weights[kSwipe] = 6;
+    weights[kPinch] = 3;
+    weights[kRotate] = 1.5;
+    weights[kType] = typing ? 12 : 0.5;
+    weights[kCompose] = typing ? 4 : 0;
+    weights[kReturn] = typing ? 4 : 0.5;
+    weights[kBackspace] = typing ? 3 : 0;
+    weights[kBack] = 6;
+    weights[kRotateDevice] = 1.5;
+    weights[kBackground] = 0.7;
+    weights[kAdvance] = 5;
+    weights[kLongAdvance] = 0.7;
+    double total = 0;
+    for (double w : weights) total += w;
+    double pick = random_.unit() * total;
+    int choice = 0;
+    while (choice < kChoices - 1 && pick >= weights[choice]) pick -= weights[choice++];
+    switch (choice) {
+        case kTap:
+            e.kind = MonkeyKind::Tap;
+            e.a = inside(target());
+            break;
+        case kBeside:
+            e.kind = MonkeyKind::Tap;
+            e.a = beside(target());
+            break;
+        case kAnywhere:
+            e.kind = MonkeyKind::Tap;
+            e.a = anywhere();
+            break;
+        case kDouble:
+            e.kind = MonkeyKind::DoubleTap;
+            e.a = somewhere();
+            break;
+        case kTwo:
+            e.kind = MonkeyKind::TwoFingerTap;
+            e.a = somewhere();
+            break;
+        case kLong:
+            e.kind = MonkeyKind::LongPress;
+            e.a = somewhere();
+            e.n = random_.between(600, 2000);
+            break;
+        case kDrag:
+        case kSwipe:
+            e.kind = choice == kDrag ? MonkeyKind::Drag : MonkeyKind::Swipe;
+            e.a = somewhere();
+            e.b = anywhere();
+            e.n = choice == kDrag ? random_.between(100, 800) : random_.between(40, 300);
+            break;
+        case kPinch:
+            e.kind = MonkeyKind::Pinch;
+            e.a = somewhere();
+            e.b = {random_.real(20.0, 250.0), random_.real(20.0, 250.0)};
+            e.n = random_.between(100, 500);
+            break;
+        case kRotate:
+            e.kind = MonkeyKind::Rotate;
+            e.a = somewhere();
+            e.b = {random_.real(-3.0, 3.0), 0};
+            e.n = random_.between(100, 500);
+            break;
+        case kType:
+            e.kind = MonkeyKind::Type;
+            e.text = text();
+            break;
+        case kCompose:
+            e.kind = MonkeyKind::Compose;
+            e.text = "beijing";
+            e.commit = text();
+            break;
+        case kReturn:
+            e.kind = MonkeyKind::Return;
+            break;
+        case kBackspace:
+            e.kind = MonkeyKind::Backspace;
+            e.n = random_.between(1, 20);
+            break;
+        case kBack:
+            if (auto back = backPoint()) {
+                e.kind = MonkeyKind::Back;
+                e.a = *back;
+            } else {
+                e.kind = MonkeyKind::Tap;
+                e.a = anywhere();
+            }
+            break;
+        case kRotateDevice:
+            e.kind = MonkeyKind::RotateDevice;
+            // Back upright as often as turned, so that most of the run is in portrait.
+            e.n = ui.window().interfaceOrientation() != pellox::ui::kOrientationPortrait && random_.chance(0.5)
+                      ? pellox::ui::kOrientationPortrait
+                      : random_.between(1, 4);
+            break;
+        case kBackground:
+            e.kind = MonkeyKind::Background;
+            e.n = random_.between(500, 60000);
+            break;
+        case kAdvance:
+            e.kind = MonkeyKind::Advance;
+            e.n = random_.between(100, 3000);
+            break;
+        default:
+            e.kind = MonkeyKind::Advance;
+            e.n = random_.between(5000, 120000);
+            break;
+    }
+    return e;
+}
+
+}  // namespace demo

@@ -1,0 +1,87 @@
+// The random-input run: the real app started headless against a reference server, then
+// driven by events drawn from a seeded generator (taps on what is on screen and beside it,
+// drags, flings, long presses, pinches, typing, return and backspace, alerts answered,
+// the back button, rotations, background and foreground, the clock moved), the main loop
+// settled after each. Each event goes to the event list (flushed) before it is sent; a
+// watch prints the seed and the last events when the process dies or the main loop stops
+// answering. Screens reached are counted against those the app registers.
+//
+// A seed replays the same choices as long as the screens offer the same views; the app's
+// threads (the network) answer in real time, so a screen may differ between two runs. The
+// event list replays the very inputs sent.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "demo/MonkeyEvent.h"
+#include "demo/MonkeyRandom.h"
+
+namespace demo {
+
+class HeadlessApp;
+class MonkeyWatch;
+
+class Monkey {
+  public:
+    struct Options {
+        uint64_t seed = 1;
+        int64_t events = 1000;
+        std::filesystem::path bundle;  // configured for the server
+        std::filesystem::path traces;  // the sample city's GPS logs
+        std::filesystem::path out;     // the event list, prompts
+        std::filesystem::path replay;  // an event list to send instead of drawn events
+        int hangMs = 10000;
+    };
+
+    explicit Monkey(Options options);
+    ~Monkey();
+    Monkey(const Monkey&) = delete;
+    Monkey& operator=(const Monkey&) = delete;
+
+    // Launches the app and sends the events; false (with failure()) when the app did not
+    // come up or the event list cannot be read or written. A fault of the app ends the
+    // process through the sanitizer or the watch.
+    bool run();
+    const std::string& failure() const { return failure_; }
+    int64_t sent() const { return sent_; }
+    // Screen classes seen on top, and the registered ones never seen.
+    const std::set<std::string>& reached() const { return reached_; }
+    std::vector<std::string> notReached() const;
+
+  private:
+    struct Target;
+    bool launch();
+    bool send(const MonkeyEvent& event);
+    MonkeyEvent choose();
+    std::vector<Target> targets();
+    std::optional<pellox::ui::Point> backPoint();
+    pellox::ui::Point anywhere();
+    pellox::ui::Point inside(const Target& target);
+    pellox::ui::Point beside(const Target& target);
+    std::string text();
+    void observe();
+    bool fail(const std::string& what);
+
+    Options o_;
+    MonkeyRandom random_;
+    std::unique_ptr<HeadlessApp> app_;
+    std::unique_ptr<MonkeyWatch> watch_;
+    std::ofstream list_;
+    int64_t sent_ = 0;
+    std::string failure_;
+    std::vector<std::string> placeWords_;  // the tour's place and destination
+    std::set<std::string> reached_;
+    std::set<std::string> registeredReached_;
+    std::string topClass_;
+    int64_t onTopSince_ = 0;
+    int homing_ = 0;  // back buttons still to press on the way to the main map
+};
+
+}  // namespace demo
