@@ -54,7 +54,7 @@ void queueCategory(const char* category);
 // them at the end of the process, and its destructor ends the thread first.
 void makeStores();
 
-// The state queries of Part of every store, on a fixed table name.
+// The state queries every store shares, on a fixed table name.
 bool updateState(DataBaseTemplate& db, const char* table, int32_t state, const std::string& infoID);
 int32_t getState(DataBaseTemplate& db, const char* table, const std::string& infoID);
 bool deleteRow(DataBaseTemplate& db, const char* table, const std::string& infoID);
