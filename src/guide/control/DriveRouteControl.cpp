@@ -13,6 +13,7 @@
 #include "guide/request/DriveRequest.h"
 #include "matching/records/LocationInt.h"
 #include "overlay/facade/MapInterface.h"
+#include "platform/foundation/RunLoop.h"
 
 DriveRouteControl& DriveRouteControl::Instance() {
     // Left alive at exit: the route calculation thread may still be in a request.
@@ -130,10 +131,17 @@ int DriveRouteControl::DealCalcResultProc(uint32_t flags) {
 
 void DriveRouteControl::reRouteAfterFailedRest() {
     ResetRouteGuideInfo(0);
-    m_iReRouteTryCnt.store(kReRouteTries);  // this one attempt only
-    m_eRouteCalcType.store(kCalcTypeRestFailed);
     sendEvent(kRGEventLongGuidFail, kEventKindGuide);
-    ReRouteProc(m_iRouteTypeIndex.load());
+    // The screens end guidance on that event. The reroute is asked on the main thread
+    // behind it, so that an end of guidance always comes first: asked from here, a loaded
+    // machine could answer it before the end and guidance would start again after it.
+    const int key = m_iRouteTypeIndex.load();
+    pellox::foundation::performOnMainThread([this, key] {
+        if (!m_bIsStartGuide.load()) return;
+        m_iReRouteTryCnt.store(kReRouteTries);  // this one attempt only
+        m_eRouteCalcType.store(kCalcTypeRestFailed);
+        ReRouteProc(key);
+    });
 }
 
 int DriveRouteControl::RouteEndCalc() {

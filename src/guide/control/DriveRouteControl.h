@@ -86,7 +86,8 @@ class DriveRouteControl : public DriveParseHost {
     void setRouteDataToMM();
     // 0 calculation, 1 stop or reroute, 2 arrival, 3 restart of a simulated drive.
     void ResetRouteGuideInfo(int kind);
-    // Guidance thread: asks for a reroute on the route key from the vehicle's position.
+    // Guidance thread (main thread after a failed rest): asks for a reroute on the route
+    // key from the vehicle's position.
     void ReRouteProc(int key);
     void calcReRoute_routeIndex(const RouteCalcInfo& request, int key);
     void startReRoute(const RouteCalcInfo& request);

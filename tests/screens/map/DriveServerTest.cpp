@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -34,6 +35,7 @@
 #include "screens/map/Cell_D_FUDS.h"
 #include "screens/map/Cell_D_FUGuide.h"
 #include "screens/map/DriveCells.h"
+#include "support/wait/WaitFor.h"
 
 namespace screenserver {
 namespace {
@@ -234,6 +236,8 @@ class DriveServerTest : public RouteServerCase {
         return dynamic_cast<T*>(navi_->topViewController());
     }
 
+    void restFailsWhileGuiding(bool mainThreadLags);
+
     std::optional<guidetest::HandClockGuidance> drive_;
     size_t fixes_ = 0;  // of the last log replayed
 
@@ -371,9 +375,12 @@ TEST_F(DriveServerTest, LeavingTheRouteWithEveryRerouteFailingEndsGuidanceAndIts
     EXPECT_FALSE(RGServer::getDriveIsStartGuide());
 }
 
-TEST_F(DriveServerTest, ALongRouteWhoseRestFailsStopsGuidanceAndKeepsTheScreen) {
-    // The city log's route in two parts; the server holds the rest until guidance runs
-    // on screen, then drops the connection halfway through it.
+// The city log's route in two parts; the server holds the rest until guidance runs on
+// screen, then drops the connection halfway through it. Guidance ends and the screen stays,
+// and no reroute goes out for the guidance that ended, whether the main thread hears of the
+// failure at once or (mainThreadLags) only once the route thread is at rest, as on a loaded
+// machine.
+void DriveServerTest::restFailsWhileGuiding(bool mainThreadLags) {
     ASSERT_TRUE(server()
                     .command({{"cmd", "service"},
                               {"code", kDriveCode},
@@ -393,6 +400,11 @@ TEST_F(DriveServerTest, ALongRouteWhoseRestFailsStopsGuidanceAndKeepsTheScreen) 
     auto* guidance = top<Cell_D_FUGuide>();
 
     ASSERT_TRUE(server().hold(false));
+    if (mainThreadLags) {
+        // The main queue waits: nothing runs it meanwhile.
+        ASSERT_TRUE(pellox::test::waitFor([] { return !RGCalcRouteControl::Instance().isCalculating(); },
+                                          std::chrono::seconds(30)));
+    }
     ASSERT_TRUE(h->waitUntil([&] {
         GuideControl::Instance().waitIdle(0);
         return toastText() == "长距离算路失败" && chainIdle();
@@ -405,6 +417,15 @@ TEST_F(DriveServerTest, ALongRouteWhoseRestFailsStopsGuidanceAndKeepsTheScreen) 
     EXPECT_EQ(navi_->viewControllers().size(), 2u);
     EXPECT_EQ(UILib_UIDef::getGuideState(), 0);
     EXPECT_FALSE(RGServer::getDriveIsStartGuide());
+    EXPECT_EQ(received(kDriveCode).size(), 1u) << "a reroute for the guidance that ended";
+}
+
+TEST_F(DriveServerTest, ALongRouteWhoseRestFailsStopsGuidanceAndKeepsTheScreen) {
+    restFailsWhileGuiding(false);
+}
+
+TEST_F(DriveServerTest, ALongRouteWhoseRestFailsStopsGuidanceAlsoWhenTheMainThreadLags) {
+    restFailsWhileGuiding(true);
 }
 
 }  // namespace
