@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 
 #include "AccountFormsCase.h"
@@ -395,6 +396,46 @@ TEST_F(AccountManagementCase, AProfileIsRefusedForBadFieldsAndKeptForLaterOfflin
     EXPECT_EQ("小鱼", LoginUserInfo::Instance().nickName());
     EXPECT_GE(renewals(), 1u) << "the login tried again";
     EXPECT_TRUE(receivedOn("/users/update.json").empty());
+}
+
+TEST_F(AccountManagementCase, AProfileKeptOfflineIsSentWhenTheAccountIsManaged) {
+    online();
+    UserMsgInfo kept;
+    kept.setQjAccount(std::string(kSeedAccount));
+    kept.setNickName(std::string("离线小鱼"));
+    kept.setSex(std::string("女"));
+    kept.setBirthday(std::string("1990-05-06"));
+    ASSERT_TRUE(UserServiceData::Instance().setUserAccountMangerInfo(kept));
+    ASSERT_TRUE(UserServiceData::Instance().setUserAccountMangerInfoState_state(kSeedAccount, UserServiceState::Changed));
+    auto centre = startUserCentre({});
+    // The account screens' queue takes one call at a time: held, the upload waits behind.
+    std::promise<void> release;
+    Cell_Set_UserBase::runInBackground([held = release.get_future().share()] { held.wait(); });
+
+    ASSERT_TRUE(h->tapRow(*centre->tableView(), ui::IndexPath{0, 0}));
+    h->advance(ui::kNavigationTransitionMs + 50);
+    EXPECT_EQ(UserServiceState::Sending, profileState()) << "marked as on its way";
+    auto manager = topAs<Cell_Set_UserManger>();
+    ASSERT_NE(nullptr, manager);
+    EXPECT_EQ("离线小鱼", manager->summary()[1]) << "the management shows what the device holds at once";
+    release.set_value();
+    ASSERT_TRUE(h->waitUntil([] { return Cell_Set_UserBase::backgroundRunning() == 0; }, kWaitMs));
+    h->settle();
+    EXPECT_EQ("修改成功", toastText());
+    const auto sent = receivedOn("/users/update.json");
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ("base", sent[0]["json"].value("infotype", ""));
+    EXPECT_EQ("离线小鱼", sent[0]["json"].value("nickname", ""));
+    EXPECT_EQ("1990-05-06", sent[0]["json"].value("birthday", ""));
+    EXPECT_EQ(UserServiceState::InStep, profileState());
+
+    // In step with the server: managing the account again sends nothing.
+    manager->returnLastCell(false);
+    h->advance(ui::kNavigationTransitionMs + 50);
+    ASSERT_TRUE(h->tapRow(*centre->tableView(), ui::IndexPath{0, 0}));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(1u, receivedOn("/users/update.json").size());
+    EXPECT_EQ(UserServiceState::InStep, profileState());
 }
 
 TEST_F(AccountManagementCase, TheProfileFormLimitsFieldsAndTakesDatesAndCities) {
