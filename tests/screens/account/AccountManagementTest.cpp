@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <string>
 
@@ -612,32 +613,36 @@ TEST_F(AccountManagementCase, WhatFollowsTheDatePanelWaitsForItToGo) {
         ASSERT_TRUE(edit->datePanelShown());
     };
 
-    // 上一项: the panel goes, and 0.3 s later the sex choices open.
-    showPanel();
-    ASSERT_TRUE(tapNamed("clickLastBtn"));
-    EXPECT_FALSE(edit->datePanelShown());
-    h->advance(299);
-    EXPECT_FALSE(edit->sexChoicesOpen());
-    h->advance(1);
-    EXPECT_TRUE(edit->sexChoicesOpen());
-
-    // The birthday row with the choices open: they close at once, the panel 0.3 s later.
-    ASSERT_TRUE(h->tapRow(form, row(5)));
-    EXPECT_FALSE(edit->sexChoicesOpen());
-    h->advance(299);
-    EXPECT_FALSE(edit->datePanelShown());
-    h->advance(1);
-    EXPECT_TRUE(edit->datePanelShown());
-    h->advance(300);
-
-    // The sex row while the panel is shown: the choices wait for the panel; without it they
-    // open or close at once.
-    ASSERT_TRUE(h->tapRow(form, row(2)));
-    EXPECT_FALSE(edit->datePanelShown());
-    h->advance(299);
-    EXPECT_FALSE(edit->sexChoicesOpen());
-    h->advance(1);
-    EXPECT_TRUE(edit->sexChoicesOpen());
+    // Each step closes one at once and opens the other 0.3 s later.
+    using State = bool (Cell_Set_UserInfoEdit::*)() const;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        State closed;
+        State opened;
+    };
+    const Step steps[] = {
+        {"上一项",
+         [&] {
+             showPanel();
+             ASSERT_TRUE(tapNamed("clickLastBtn"));
+         },
+         &Cell_Set_UserInfoEdit::datePanelShown, &Cell_Set_UserInfoEdit::sexChoicesOpen},
+        {"the birthday row with the choices open", [&] { ASSERT_TRUE(h->tapRow(form, row(5))); },
+         &Cell_Set_UserInfoEdit::sexChoicesOpen, &Cell_Set_UserInfoEdit::datePanelShown},
+        {"the sex row with the panel shown", [&] { ASSERT_TRUE(h->tapRow(form, row(2))); },
+         &Cell_Set_UserInfoEdit::datePanelShown, &Cell_Set_UserInfoEdit::sexChoicesOpen},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_FALSE((*edit.*step.closed)()) << step.what;
+        h->advance(299);
+        EXPECT_FALSE((*edit.*step.opened)()) << step.what;
+        h->advance(1);
+        EXPECT_TRUE((*edit.*step.opened)()) << step.what;
+        h->advance(300);
+    }
+    // Without the panel the sex row closes and opens the choices at once.
     ASSERT_TRUE(h->tapRow(form, row(2)));
     EXPECT_FALSE(edit->sexChoicesOpen());
     ASSERT_TRUE(h->tapRow(form, row(2)));

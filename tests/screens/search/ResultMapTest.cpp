@@ -40,6 +40,20 @@ class ResultMapTest : public ResultMapCase {
         EXPECT_NE(map, nullptr);
         return *map;
     }
+    // The stations named so near the first bus station found, then their map with the
+    // second one open.
+    Cell_OpenMap_BusSrh* stationsMapOf(const std::string& name) {
+        UISrchMethod::Instance().sreachName_name(110000, "公交站");
+        settleSearches();
+        const SrchLocation near = SrchServerIF::getPOISearchResult(kSrchName)->front().location;
+        const GeoLocation at(near.iLongitude, near.iLatitude);
+        UISrchMethod::Instance().searchBusByGeom_page_srchType_srchName(at, 1, kSrchBusStation, name);
+        settleSearches();
+        EXPECT_GT(SrchServerIF::getBusSearchResultTotalCount(kSrchBusStationsFound), 2);
+        startWith(Cell_OpenMap_BusSrh::init_Geom_cicyCode_maptype_ExternType_stationName(
+            1, at, 0, kSrchBusStationsFound, -1, name));
+        return topAs<Cell_OpenMap_BusSrh>();
+    }
     static std::pair<bool, bool> enabled(const Cell_OpenMap_SrchBase& map) {
         return {map.LastButtoon()->isEnabled(), map.NextButton()->isEnabled()};
     }
@@ -138,16 +152,7 @@ TEST_F(ResultMapTest, AFoundStationOpensWithTheLinesItsTitleCarries) {
 }
 
 TEST_F(ResultMapTest, TheStationsMapStepsThroughTheStationsFound) {
-    UISrchMethod::Instance().sreachName_name(110000, "公交站");
-    settleSearches();
-    const SrchLocation near = SrchServerIF::getPOISearchResult(kSrchName)->front().location;
-    const GeoLocation at(near.iLongitude, near.iLatitude);
-    UISrchMethod::Instance().searchBusByGeom_page_srchType_srchName(at, 1, kSrchBusStation, "路口");
-    settleSearches();
-    ASSERT_GT(SrchServerIF::getBusSearchResultTotalCount(kSrchBusStationsFound), 2);
-    startWith(Cell_OpenMap_BusSrh::init_Geom_cicyCode_maptype_ExternType_stationName(1, at, 0, kSrchBusStationsFound,
-                                                                                     -1, "路口"));
-    auto* map = topAs<Cell_OpenMap_BusSrh>();
+    auto* map = stationsMapOf("路口");
     ASSERT_NE(map, nullptr);
     expectNoConflicts();
     EXPECT_EQ(enabled(*map), std::make_pair(true, true));
@@ -186,16 +191,8 @@ TEST_F(ResultMapTest, BackFromTheMapTheListShowsTheResultLastOpenAtItsTop) {
     EXPECT_EQ(table.contentOffset().y, table.rectForRowAtIndexPath({0, 32}).origin.y);
 }
 
-TEST_F(ResultMapTest, TheStopsMapStopsSteppingWhileZoomedOutBeyondFiveHundred) {
-    UISrchMethod::Instance().sreachName_name(110000, "公交站");
-    settleSearches();
-    const SrchLocation near = SrchServerIF::getPOISearchResult(kSrchName)->front().location;
-    const GeoLocation at(near.iLongitude, near.iLatitude);
-    UISrchMethod::Instance().searchBusByGeom_page_srchType_srchName(at, 1, kSrchBusStation, "路口");
-    settleSearches();
-    startWith(Cell_OpenMap_BusSrh::init_Geom_cicyCode_maptype_ExternType_stationName(1, at, 0, kSrchBusStationsFound,
-                                                                                     -1, "路口"));
-    auto* map = topAs<Cell_OpenMap_BusSrh>();
+TEST_F(ResultMapTest, TheStationsMapStopsSteppingWhileZoomedOutBeyondFiveHundred) {
+    auto* map = stationsMapOf("路口");
     ASSERT_NE(map, nullptr);
     // The map's scale as its drawing reaches it (this control draws nothing), and the change
     // told as the map panel tells it.
