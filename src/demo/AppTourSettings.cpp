@@ -1,7 +1,8 @@
 // The settings step of the tour, all from the toolbar's 更多: the dark map switched on in
 // the settings screen (and seen on the main map after leaving), then off again; the
 // toolbox's distance measure with three taps on the map; then the more menu itself, the
-// app boutique, help with the contact details, the introduction pages and the about screen.
+// app boutique, help with the contact details, the introduction pages, the tutorials' pages
+// and the about screen.
 #include "demo/AppTour.h"
 #include "overlay/facade/MapInterface.h"
 #include "platform/ui/Label.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr int64_t kSettingsFrameMs = 50;
 constexpr int64_t kMeasureTapMs = 400;  // a single tap waits out the double tap
+constexpr int64_t kListRestMs = 1000;   // a dragged list comes to rest
 const pellox::ui::Point kMeasureTaps[] = {{90, 200}, {230, 170}, {200, 330}};
 
 }  // namespace
@@ -88,6 +90,13 @@ bool AppTour::moreHelpAndAbout() {
     if (!ui_->tapRow(*help->tableView(), {0, 1}) || !transitionDone("Cell_Spectaular_Recipe", "introduction") ||
         !picture("introduction") || !closePager("introduction") || !transitionDone("Cell_Set_Help", "back in help"))
         return false;
+    if (!ui_->tapRow(*help->tableView(), {0, 2}) || !transitionDone("Cell_Set_UseGuide", "tutorials' pages") ||
+        !picture("use-guide") || !tapNamed("returnBtn", "tutorials' pages") ||
+        !transitionDone("Cell_Set_Help", "back in help"))
+        return false;
+    // About is the last row, below the screen: the list is pushed up first.
+    ui_->drag({160, 400}, {160, 150});
+    ui_->advance(kListRestMs);
     if (!ui_->tapRow(*help->tableView(), {2, 1}) || !transitionDone("Cell_SysSetting_Abount", "about") ||
         !picture("about"))
         return false;

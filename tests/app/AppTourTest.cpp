@@ -142,7 +142,8 @@ void tourShowsEachStep(const char* name, Steps part) {
         ASSERT_EQ(shots.count("01-distance-measure"), 1u);
         EXPECT_TRUE(mapDrawn(shots["01-distance-measure"]));
     }
-    for (const char* picture : {"01-more-menu", "01-boutique", "01-help", "01-introduction", "01-about"})
+    for (const char* picture :
+         {"01-more-menu", "01-boutique", "01-help", "01-introduction", "01-use-guide", "01-about"})
         if (shows(picture)) {
             EXPECT_EQ(shots.count(picture), 1u) << picture;
         }

@@ -55,5 +55,5 @@ void Cell_Set_RevisePassword::submit() {
             UserQJService::changePassword_newPassword_account_returnMsg(
                 oldPassword, newPassword, LoginUserInfo::Instance().userAccount(), &reply);
         },
-        kBottomGravity);
+        AnswerToast{.durationMs = kAnswerToastMs});
 }

@@ -40,7 +40,7 @@ void Cell_Set_SafeInstall::submit() {
             UserQJService::setUserSafeMail_account_password_returnMsg(mail, LoginUserInfo::Instance().userAccount(),
                                                                       password, &reply);
         },
-        kCenterGravity,
+        AnswerToast{.gravity = kCenterGravity},
         [mail](const RespondMsgInfo& reply, int32_t) {
             const OptText account = LoginUserInfo::Instance().userAccount();
             if (reply.status() == RespondStatus::Success && account)

@@ -56,8 +56,10 @@ double Cell_Set_UserFindPassword::tableView_heightForRowAtIndexPath(TableView& t
     return table.rowHeight();
 }
 
-void Cell_Set_UserFindPassword::textFieldDidBeginEditing(TextField&) {
+void Cell_Set_UserFindPassword::textFieldDidBeginEditing(TextField& field) {
     if (m_dropDown.isOpen()) downAccount();
+    // The landscape keyboard leaves little room: the account row moves up a little.
+    if (!m_marker && &field == accountTextField()) m_tableView->setContentOffset_animated(Point(0, 20), true);
 }
 
 void Cell_Set_UserFindPassword::submit() {
@@ -71,5 +73,5 @@ void Cell_Set_UserFindPassword::submit() {
         [account](RespondMsgInfo& reply) {
             UserQJService::findUserPassword_account_returnMsg(std::string(kAccountPlatform), account, &reply);
         },
-        kBottomGravity);
+        AnswerToast{.durationMs = kAnswerToastMs});
 }

@@ -22,6 +22,10 @@ class Cell_Set_UserFindPassword : public Cell_Set_UserForm {
         pellox::ui::TableView& table, const pellox::ui::IndexPath& path) override;
     double tableView_heightForRowAtIndexPath(pellox::ui::TableView& table, const pellox::ui::IndexPath& path) override;
     void textFieldDidBeginEditing(pellox::ui::TextField& field) override;
+    void portraitActorPostion(int) override { m_marker = true; }
+    void orientationActorPostion(int) override { m_marker = false; }
+    void portraitActorPostionInIOS6(int) override { m_marker = true; }
+    void orientationActorPostionInIOS6(int) override { m_marker = false; }
 
     pellox::ui::TextField* accountTextField() const { return field(0); }
     const AccountDropDown& dropDown() const { return m_dropDown; }
@@ -33,4 +37,5 @@ class Cell_Set_UserFindPassword : public Cell_Set_UserForm {
     void editTableView_indexPaths_operation(bool insert);
 
     AccountDropDown m_dropDown;
+    bool m_marker = true;  // portrait
 };

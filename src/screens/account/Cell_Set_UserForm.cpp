@@ -99,14 +99,15 @@ bool Cell_Set_UserForm::hasAccessToken() {
     return false;
 }
 
-void Cell_Set_UserForm::send(std::function<void(RespondMsgInfo&)> call, int32_t gravity,
+void Cell_Set_UserForm::send(std::function<void(RespondMsgInfo&)> call, AnswerToast toast,
                              std::function<void(const RespondMsgInfo&, int32_t)> after) {
     creatDialog_message_title_type(kSubmitDialogId, "", kSubmitTitle, kDialogWait);
     callAccountService(
         std::move(call),
-        [this, gravity](const RespondMsgInfo& reply) {
+        [this, toast](const RespondMsgInfo& reply) {
             cancelDialog();
-            showToast_gravity(messageOf(reply), gravity);
+            if (toast.durationMs > 0) showToast_duration(messageOf(reply), toast.durationMs);
+            else showToast_gravity(messageOf(reply), toast.gravity);
         },
         std::move(after));
 }

@@ -24,6 +24,8 @@ class Cell_Set_UserForm : public Cell_Set_UserBase,
   public:
     static constexpr int kSubmitDialogId = 0;
     static constexpr const char* kSubmitTitle = "信息提交中...";
+    // The time of the password forms' answers.
+    static constexpr int32_t kAnswerToastMs = 1500;
 
     ~Cell_Set_UserForm() override;
     bool shouldAutorotateToInterfaceOrientation(int orientation) override;
@@ -53,9 +55,15 @@ class Cell_Set_UserForm : public Cell_Set_UserBase,
     // The form under the title bar and the large button under it; returns the button's bottom.
     double buildForm(const std::vector<Row>& rows, const char* buttonName, const char* buttonTitle);
 
-    // The request under the dialog; the answer's toast at the gravity. `after` runs on the
-    // background queue with the last reply (see callAccountService).
-    void send(std::function<void(RespondMsgInfo&)> call, int32_t gravity,
+    // How the answer shows: at a gravity for the toast's default time, or at the bottom for
+    // a time of its own (durationMs above 0).
+    struct AnswerToast {
+        int32_t gravity = kBottomGravity;
+        int32_t durationMs = 0;
+    };
+    // The request under the dialog; the answer as a toast. `after` runs on the background
+    // queue with the last reply (see callAccountService).
+    void send(std::function<void(RespondMsgInfo&)> call, AnswerToast toast,
               std::function<void(const RespondMsgInfo&, int32_t)> after = {});
     // The first failure shown at the gravity; true when there was none.
     bool passes(const char* refusal, int32_t gravity);

@@ -6,7 +6,9 @@
 #include <optional>
 
 #include "engine/events/EventIds.h"
+#include "engine/geo/SysFlags.h"
 #include "guide/area/AreaGuide.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/controls/DatePicker.h"
 #include "platform/ui/table/TableView.h"
@@ -24,8 +26,6 @@ using namespace pellox::ui;
 namespace {
 
 constexpr double kProfileRowHeight = 40;
-constexpr double kPanelHeight = 260;
-constexpr double kToolbarHeight = 40;
 constexpr int kCallerProfile = 6;
 constexpr int32_t kDefaultCityCode = 110000;
 constexpr size_t kMost[Cell_Set_UserInfoEdit::kEntries] = {30, 0, 0, 0, 20, 11, 60};
@@ -105,6 +105,7 @@ void Cell_Set_UserInfoEdit::viewDidLoad() {
     m_tableView = std::make_shared<TableView>(Rect(0, content.origin.y, content.size.width, content.size.height),
                                               TableViewStyle::Grouped);
     m_tableView->setName("m_tableView");
+    m_tableView->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
     m_tableView->setRowHeight(kProfileRowHeight);
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
@@ -121,41 +122,7 @@ void Cell_Set_UserInfoEdit::bindME() {
 
 void Cell_Set_UserInfoEdit::fristInCell() {
     Cell_Set_UserBase::fristInCell();
-    // The date panel waits below the screen until the birthday row asks for it.
-    const double width = view()->bounds().size.width;
-    const double height = view()->bounds().size.height;
-    m_popView = std::make_shared<View>(Rect(0, height, width, kPanelHeight));
-    m_popView->setName("m_popView");
-    m_popView->setAutoresizingMask(kFlexibleWidth);
-    // The toolbar dark like the picker's frame, its button titles light on it.
-    m_popView->setBackgroundColor(Color{0.22f, 0.24f, 0.29f, 1});
-    const struct {
-        const char* name;
-        const char* title;
-        void (Cell_Set_UserInfoEdit::*action)();
-        double x;
-    } kTools[] = {{"clickLastBtn", "上一项", &Cell_Set_UserInfoEdit::goLastItem, 5},
-                  {"clickNextBtn", "下一项", &Cell_Set_UserInfoEdit::goNextItem, 75},
-                  {"clickFinishBtn", "完成", &Cell_Set_UserInfoEdit::operationFinish, width - 65}};
-    for (const auto& t : kTools) {
-        auto button = std::make_shared<Button>(Rect(t.x, 5, 60, kToolbarHeight - 10));
-        button->setName(t.name);
-        button->setTitle_forState(t.title, kControlStateNormal);
-        button->addTarget(ControlEvent::TouchUpInside, [this, action = t.action] { (this->*action)(); });
-        m_popView->addSubview(button);
-    }
-    m_datePicker = std::make_shared<DatePicker>(Rect(0, kToolbarHeight, width, kPanelHeight - kToolbarHeight));
-    m_datePicker->setName("m_datePicker");
-    m_datePicker->setAutoresizingMask(kFlexibleWidth);
-    m_datePicker->setDatePickerMode(DatePickerMode::Date);
-    m_datePicker->setTimeZoneOffset(0);
-    m_datePicker->setMinimumDate(secondsOfDate("1900-01-01"));
-    const double now = static_cast<double>(
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
-    m_datePicker->setMaximumDate(now);
-    m_popView->addSubview(m_datePicker);
-    m_popView->setHidden(true);
-    view()->addSubview(m_popView);
+    createDatePicker();
 }
 
 void Cell_Set_UserInfoEdit::notFirstInCell() {
@@ -167,8 +134,10 @@ void Cell_Set_UserInfoEdit::notFirstInCell() {
 }
 
 bool Cell_Set_UserInfoEdit::shouldAutorotateToInterfaceOrientation(int orientation) {
-    if (m_birthday) datePickerViewAnimation(true);
+    hideDatePanelIfShown();
     view()->endEditing(true);
+    // A form moved up for the keyboard would keep its upper rows out of reach after the turn.
+    moveFormDownIfMoved();
     if (m_tableView) m_tableView->setContentOffset_animated(Point(0, 0), true);
     return Cell_Set_UserBase::shouldAutorotateToInterfaceOrientation(orientation);
 }
@@ -236,21 +205,67 @@ void Cell_Set_UserInfoEdit::showSexChoices(bool open, int row) {
     m_tableView->reloadRowsAtIndexPaths_withRowAnimation({IndexPath{0, row}}, TableViewRowAnimation::None);
 }
 
+void Cell_Set_UserInfoEdit::createDatePicker() {
+    // The panel waits just below the screen until the birthday row asks for it.
+    const double width = view()->bounds().size.width;
+    m_popView = std::make_shared<View>(Rect(0, Screen::bounds().size.height, width, kPanelHeight));
+    m_popView->setName("m_popView");
+    m_popView->setAutoresizingMask(kFlexibleWidth);
+    m_toolbar = std::make_shared<Actor_PopView>(Rect(0, 0, width, Actor_PopView::kHeight));
+    m_toolbar->setName("m_toolbar");
+    m_toolbar->setDelegate(std::dynamic_pointer_cast<Cell_Set_UserInfoEdit>(shared_from_this()));
+    m_popView->addSubview(m_toolbar);
+    m_datePicker = std::make_shared<DatePicker>(
+        Rect(0, Actor_PopView::kHeight, width, kPanelHeight - Actor_PopView::kHeight));
+    m_datePicker->setName("m_datePicker");
+    m_datePicker->setAutoresizingMask(kFlexibleWidth);
+    m_datePicker->setDatePickerMode(DatePickerMode::Date);
+    m_datePicker->setTimeZoneOffset(0);
+    m_datePicker->setMinimumDate(secondsOfDate("1900-01-01"));
+    const double now = static_cast<double>(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+    m_datePicker->setMaximumDate(now);
+    m_popView->addSubview(m_datePicker);
+    m_popView->setHidden(true);
+    view()->addSubview(m_popView);
+}
+
 void Cell_Set_UserInfoEdit::datePickerViewAnimation(bool hide) {
     if (!m_popView) return;
     m_birthday = !hide;
-    const Rect bounds = view()->bounds();
-    const double top = hide ? bounds.size.height : bounds.size.height - kPanelHeight;
-    m_popView->setHidden(hide);
-    m_popView->setFrame(Rect(0, top, bounds.size.width, kPanelHeight));
-    if (!hide) view()->bringSubviewToFront(m_popView.get());
-    // The form ends where the panel begins, so no row lies under it.
-    const Rect content = contentFrame();
-    if (m_tableView) {
-        const Rect form = m_tableView->frame();
-        const double bottom = hide ? content.origin.y + content.size.height : top;
-        m_tableView->setFrame(Rect(form.origin.x, form.origin.y, form.size.width, bottom - form.origin.y));
+    const double top = hide ? Screen::bounds().size.height : (m_marker ? kPanelTopPortrait : kPanelTopLandscape);
+    if (!hide) {
+        m_popView->setHidden(false);
+        view()->bringSubviewToFront(m_popView.get());
     }
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    View::animateWithDuration(
+        kPanelSeconds,
+        [&] {
+            m_popView->setFrame(Rect(0, top, view()->bounds().size.width, kPanelHeight));
+            fitFormToPanel();
+        },
+        [weak](bool) {
+            // Out of sight below the screen, out of reach too; unless it was asked back meanwhile.
+            auto self = std::dynamic_pointer_cast<Cell_Set_UserInfoEdit>(weak.lock());
+            if (self && !self->m_birthday) self->m_popView->setHidden(true);
+        });
+}
+
+void Cell_Set_UserInfoEdit::fitFormToPanel() {
+    // The form ends where the shown panel begins, so that no row lies under it.
+    if (!m_tableView) return;
+    const Rect form = m_tableView->frame();
+    const double bottom = m_birthday ? m_popView->frame().origin.y : view()->bounds().size.height;
+    m_tableView->setFrame(Rect(form.origin.x, form.origin.y, form.size.width, std::max(0.0, bottom - form.origin.y)));
+}
+
+void Cell_Set_UserInfoEdit::hideDatePanelIfShown() {
+    if (m_birthday) datePickerViewAnimation(true);
+}
+
+void Cell_Set_UserInfoEdit::afterPanel(std::function<void()> action) {
+    m_delayTimer = pellox::foundation::Timer::scheduledTimer(kPanelSeconds, false, std::move(action));
 }
 
 void Cell_Set_UserInfoEdit::showDatePanel() {
@@ -262,21 +277,36 @@ void Cell_Set_UserInfoEdit::showDatePanel() {
                                                                       TableViewScrollPosition::Bottom, true);
 }
 
-void Cell_Set_UserInfoEdit::goLastItem() {
+void Cell_Set_UserInfoEdit::goLastItem(Actor_PopView&) {
     datePickerViewAnimation(true);
     m_lineIndex = 2;
-    if (!m_bIsShowSelectSex) selectSexCellData(m_lineIndex);
+    afterPanel([this] {
+        if (!m_bIsShowSelectSex) selectSexCellData(m_lineIndex);
+    });
 }
 
-void Cell_Set_UserInfoEdit::goNextItem() {
+void Cell_Set_UserInfoEdit::goNextItem(Actor_PopView&) {
     datePickerViewAnimation(true);
     m_fields[kQQ]->becomeFirstResponder();
 }
 
-void Cell_Set_UserInfoEdit::operationFinish() {
+void Cell_Set_UserInfoEdit::operationFinish(Actor_PopView&) {
     datePickerViewAnimation(true);
     if (m_datePicker) m_arrContents[kBirthday] = dateOfSeconds(m_datePicker->date());
     if (m_tableView) m_tableView->reloadRowsAtIndexPaths_withRowAnimation({IndexPath{0, 3}}, TableViewRowAnimation::None);
+}
+
+// --- moving the form above the keyboard ---------------------------------------------------------
+
+void Cell_Set_UserInfoEdit::textFieldUpDownAnimation_POINT(bool up, const Point& point) {
+    // The whole screen moves, its title bar with the form, as a keyboard pushes it up.
+    Rect frame = view()->frame();
+    frame.origin.y = up ? point.y : kFormRestTop;
+    View::animateWithDuration(kFormMoveSeconds, [&] { view()->setFrame(frame); });
+}
+
+void Cell_Set_UserInfoEdit::moveFormDownIfMoved() {
+    if (view()->frame().origin.y != kFormRestTop) textFieldUpDownAnimation_POINT(false, {});
 }
 
 // --- the form ---------------------------------------------------------------------------------
@@ -301,8 +331,9 @@ std::shared_ptr<TableViewCell> Cell_Set_UserInfoEdit::tableView_cellForRowAtInde
     if (entry != kCity) cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     if (entry == kCity) cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
     if (const auto& f = m_fields[entry]) {
-        const double width = m_tableView ? m_tableView->bounds().size.width - 20 : 300;
-        f->setFrame(Rect(80, 10, width - 84, 25));
+        // Sized to the cell as made; it follows the cell's width as the table sets it.
+        f->setFrame(Rect(80, 10, cell->contentView()->bounds().size.width - 84, 25));
+        f->setAutoresizingMask(kFlexibleWidth);
         cell->contentView()->addSubview(f);
     } else if (!(entry == kSex && m_bIsShowSelectSex)) {
         cell->detailTextLabel()->setText(m_arrContents[entry]);
@@ -321,29 +352,37 @@ void Cell_Set_UserInfoEdit::tableView_didSelectRowAtIndexPath(TableView& table, 
     }
     switch (entryOfRow(path.row)) {
         case kCity:
-            if (m_birthday) datePickerViewAnimation(true);
+            hideDatePanelIfShown();
             view()->endEditing(true);
             if (m_bIsShowSelectSex) noSelectSexCellData(2);
+            moveFormDownIfMoved();
             dealChangeCity();
             break;
-        case kSex:
+        case kSex: {
             m_lineIndex = 2;
-            if (m_birthday) datePickerViewAnimation(true);
+            const bool panelShown = m_birthday;
+            hideDatePanelIfShown();
             view()->endEditing(true);
-            if (m_bIsShowSelectSex) {
-                noSelectSexCellData(m_lineIndex);
-            } else {
-                selectSexCellData(m_lineIndex);
-            }
+            const auto flip = [this] { showSexChoices(!m_bIsShowSelectSex, m_lineIndex); };
+            if (panelShown) afterPanel(flip);
+            else flip();
+            moveFormDownIfMoved();
             break;
+        }
         case kBirthday:
-            if (m_bIsShowSelectSex) noSelectSexCellData(2);
+            if (m_bIsShowSelectSex) {
+                // The choices close (the panel is never shown with them); the panel follows.
+                noSelectSexCellData(2);
+                afterPanel([this] { showDatePanel(); });
+                break;
+            }
             if (m_birthday) {
                 view()->endEditing(true);
                 datePickerViewAnimation(true);
             } else {
                 showDatePanel();
             }
+            moveFormDownIfMoved();
             break;
         default:
             break;
@@ -351,7 +390,8 @@ void Cell_Set_UserInfoEdit::tableView_didSelectRowAtIndexPath(TableView& table, 
 }
 
 void Cell_Set_UserInfoEdit::scrollViewWillBeginDragging(ScrollView&) {
-    if (m_birthday) datePickerViewAnimation(true);
+    hideDatePanelIfShown();
+    moveFormDownIfMoved();
     view()->endEditing(true);
 }
 
@@ -363,14 +403,21 @@ bool Cell_Set_UserInfoEdit::textField_shouldChangeCharactersInRange_replacementS
 }
 
 void Cell_Set_UserInfoEdit::textFieldDidBeginEditing(TextField& field) {
-    if (m_birthday) datePickerViewAnimation(true);
+    hideDatePanelIfShown();
     if (m_bIsShowSelectSex) noSelectSexCellData(2);
-    // The lower fields are scrolled above the keyboard.
-    const double offset = &field == m_fields[kQQ].get()       ? 180
-                          : &field == m_fields[kMobile].get() ? 220
-                          : &field == m_fields[kWeiBo].get()  ? 240
-                                                              : 0;
-    if (offset > 0 && m_tableView) m_tableView->setContentOffset_animated(Point(0, m_marker ? offset - 80 : offset), true);
+    // The lower fields go above the keyboard: in portrait the screen moves up (less on the
+    // tall screen, whose keyboard leaves more room), in landscape the rows scroll.
+    const bool qq = &field == m_fields[kQQ].get();
+    const bool mobile = &field == m_fields[kMobile].get();
+    const bool weibo = &field == m_fields[kWeiBo].get();
+    if (!qq && !mobile && !weibo) return;
+    if (!m_marker) {
+        if (m_tableView) m_tableView->setContentOffset_animated(Point(0, qq ? 180 : mobile ? 220 : 240), true);
+    } else if (Sys_IsIPhone5()) {
+        if (!qq) textFieldUpDownAnimation_POINT(true, Point(0, mobile ? -44 : -88));
+    } else {
+        textFieldUpDownAnimation_POINT(true, Point(0, weibo ? -160 : -100));
+    }
 }
 
 bool Cell_Set_UserInfoEdit::textFieldShouldReturn(TextField& field) {
@@ -394,7 +441,8 @@ void Cell_Set_UserInfoEdit::readFields() {
 }
 
 void Cell_Set_UserInfoEdit::saveUserInfo() {
-    if (m_birthday) datePickerViewAnimation(true);
+    hideDatePanelIfShown();
+    moveFormDownIfMoved();
     view()->endEditing(true);
     readFields();
     std::string bare = m_arrContents[kNick];

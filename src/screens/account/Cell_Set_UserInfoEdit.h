@@ -5,13 +5,16 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Timer.h"
 #include "platform/ui/table/TableViewProtocols.h"
 #include "platform/ui/text/TextField.h"
 #include "screens/account/Cell_Set_UserBase.h"
+#include "screens/widgets/Actor_PopView.h"
 
 namespace pellox::ui {
 class DatePicker;
@@ -21,9 +24,19 @@ class TableView;
 class Cell_Set_UserInfoEdit : public Cell_Set_UserBase,
                               public pellox::ui::TableViewDataSource,
                               public pellox::ui::TableViewDelegate,
-                              public pellox::ui::TextFieldDelegate {
+                              public pellox::ui::TextFieldDelegate,
+                              public ActorPopviewDelegate {
   public:
     static constexpr int kSaveDialogId = 1;
+    // The date panel: its height, and its top while shown.
+    static constexpr double kPanelHeight = 260;
+    static constexpr double kPanelTopPortrait = 293;
+    static constexpr double kPanelTopLandscape = 100;
+    // The waits of the panel's move and of what follows it, and of the form's move.
+    static constexpr double kPanelSeconds = 0.3;
+    static constexpr double kFormMoveSeconds = 0.2;
+    // The screen's top at rest; it moves up while a lower field is edited in portrait.
+    static constexpr double kFormRestTop = 0;
     static constexpr const char* kOfflineText = "网络连接不可用，稍后提交修改";
     // Entries of the profile, whatever row shows them.
     enum Entry { kNick, kCity, kSex, kBirthday, kQQ, kMobile, kWeiBo, kEntries };
@@ -36,6 +49,8 @@ class Cell_Set_UserInfoEdit : public Cell_Set_UserBase,
     void notFirstInCell() override;
     void portraitActorPostion(int) override { m_marker = true; }
     void orientationActorPostion(int) override { m_marker = false; }
+    void portraitActorPostionInIOS6(int) override { m_marker = true; }
+    void orientationActorPostionInIOS6(int) override { m_marker = false; }
     bool shouldAutorotateToInterfaceOrientation(int orientation) override;
 
     void dealRuturnBtn() { returnLastCell(true); }
@@ -47,10 +62,13 @@ class Cell_Set_UserInfoEdit : public Cell_Set_UserBase,
     std::string cityNameSet();
     void selectSexCellData(int row);
     void noSelectSexCellData(int row);
+    void createDatePicker();
     void datePickerViewAnimation(bool hide);
-    void goLastItem();
-    void goNextItem();
-    void operationFinish();
+    void goLastItem(Actor_PopView& popView) override;
+    void goNextItem(Actor_PopView& popView) override;
+    void operationFinish(Actor_PopView& popView) override;
+    // The screen's top moved to the point's y (up) or back to its rest.
+    void textFieldUpDownAnimation_POINT(bool up, const pellox::ui::Point& point);
 
     int tableView_numberOfRowsInSection(pellox::ui::TableView& table, int section) override;
     std::string tableView_titleForHeaderInSection(pellox::ui::TableView& table, int section) override;
@@ -68,6 +86,8 @@ class Cell_Set_UserInfoEdit : public Cell_Set_UserBase,
     pellox::ui::TextField* fieldOf(Entry entry) const;
     pellox::ui::TableView* tableView() const { return m_tableView.get(); }
     pellox::ui::DatePicker* datePicker() const { return m_datePicker.get(); }
+    pellox::ui::View* popView() const { return m_popView.get(); }
+    Actor_PopView* toolbar() const { return m_toolbar.get(); }
     bool sexChoicesOpen() const { return m_bIsShowSelectSex; }
     bool datePanelShown() const { return m_birthday; }
     const std::vector<std::string>& titles() const { return m_arrTitles; }
@@ -81,14 +101,22 @@ class Cell_Set_UserInfoEdit : public Cell_Set_UserBase,
     void showSexChoices(bool open, int row);
     void readFields();
     void upload(const UserMsgInfo& profile);
+    // The picker takes the birthday, then the panel shows.
     void showDatePanel();
+    void hideDatePanelIfShown();
+    void moveFormDownIfMoved();
+    void fitFormToPanel();
+    // After the panel's move: the action runs once the panel is out of the way.
+    void afterPanel(std::function<void()> action);
 
     std::shared_ptr<pellox::ui::TableView> m_tableView;
     std::vector<std::string> m_arrTitles;
     std::array<std::string, kEntries> m_arrContents;
     std::array<std::shared_ptr<pellox::ui::TextField>, kEntries> m_fields;  // the typed entries only
     std::shared_ptr<pellox::ui::View> m_popView;
+    std::shared_ptr<Actor_PopView> m_toolbar;
     std::shared_ptr<pellox::ui::DatePicker> m_datePicker;
+    pellox::foundation::Timer m_delayTimer;
     std::shared_ptr<pellox::ui::Button> m_saveBtn;
     int32_t m_iCityCode = 110000;
     bool m_bCityCodeUpdata = false;

@@ -100,11 +100,12 @@ void Cell_Set_UserQJ::checkUserMangerInfoEDB() {
 
 void Cell_Set_UserQJ::sendUserMangerInfoToService() {
     auto profile = std::make_shared<UserMsgInfo>();
+    // The store is read by the record's account.
+    profile->setQjAccount(LoginUserInfo::Instance().userAccount());
     if (!UserServiceData::Instance().getUserAccoutMangerInfo(*profile)) return;
     if (LoginUserInfo::Instance().userLogined() != UserLoginState::Online) return;
     const std::string account = LoginUserInfo::Instance().userAccount().value_or("");
     profile->setInfoType(std::string("base"));
-    profile->setQjAccount(account);
     UserServiceData::Instance().setUserAccountMangerInfoState_state(account, kProfileSending);
     callAccountService(
         [profile](RespondMsgInfo& reply) { UserQJService::setUserMsgInfo_returnMsg(profile.get(), &reply); },
@@ -118,6 +119,7 @@ void Cell_Set_UserQJ::sendUserMangerInfoToService() {
 bool Cell_Set_UserQJ::getUserAccountMangerInfoFromEDB() {
     setDefaultLoginUerInfo();
     UserMsgInfo stored;
+    stored.setQjAccount(LoginUserInfo::Instance().userAccount());
     if (!UserServiceData::Instance().getUserAccoutMangerInfo(stored)) return false;
     convertUserMsgInfoToLoginUserInfo_loginInfo(stored);
     return true;

@@ -24,12 +24,12 @@ std::shared_ptr<TableViewCell> make(const std::string& reuseIdentifier, double l
     name->setNumberOfLines(1);
     auto dist = std::make_shared<Label>(Rect(240, 8, 72, 22));
     dist->setTag(kTagDistance);
-    dist->setFont(Font::systemFont(15));
+    dist->setFont(Font::systemFont(kGreyFontSize));
     dist->setTextColor(grayColor(0.5f));
     dist->setTextAlignment(TextAlignment::Right);
     auto detail = std::make_shared<Label>(Rect(left, 34, 278 - left, 20));
     detail->setTag(kTagDetail);
-    detail->setFont(Font::systemFont(15));
+    detail->setFont(Font::systemFont(kGreyFontSize));
     detail->setTextColor(grayColor(0.5f));
     auto mark = std::make_shared<ImageView>(Rect(292, 36, 16, 16));
     mark->setTag(kTagDirection);
@@ -48,13 +48,25 @@ void fill(TableViewCell& cell, const Content& c) {
         name->setTextColor(blackColor());
         name->setText(c.name);
     }
-    if (auto* dist = dynamic_cast<Label*>(cell.viewWithTag(kTagDistance)))
+    if (auto* dist = dynamic_cast<Label*>(cell.viewWithTag(kTagDistance))) {
         dist->setText(UILibrary::Instance().FormatDist(std::max(c.distance, 0)));
-    if (auto* detail = dynamic_cast<Label*>(cell.viewWithTag(kTagDetail))) detail->setText(c.detail);
+        fitFontToWidth(*dist, kGreyFontSize, kGreyMinimumFontSize);
+    }
+    if (auto* detail = dynamic_cast<Label*>(cell.viewWithTag(kTagDetail))) {
+        detail->setText(c.detail);
+        fitFontToWidth(*detail, kGreyFontSize, kGreyMinimumFontSize);
+    }
     if (auto* mark = dynamic_cast<ImageView*>(cell.viewWithTag(kTagDirection))) {
         searchui::setCentredImage(*mark, UILib_Common::Instance().getUIImageObject("search_direction_mark.png"));
         mark->setRotation(directionRadians(c.direction));
     }
+}
+
+void fitFontToWidth(Label& label, double size, double minimum) {
+    const double width = label.bounds().size.width;
+    while (size > minimum && Font::systemFont(size).sizeOfText(label.textValue()).width > width)
+        size = std::max(minimum, size - 0.5);
+    label.setFont(Font::systemFont(size));
 }
 
 double directionRadians(int32_t sector) {

@@ -1,5 +1,6 @@
 // The 60-point row of the place and intersection lists: a name with its key characters
-// in red and the distance above, a grey line below, the direction mark right.
+// in red and the distance above, a grey line below, the direction mark right. The grey
+// texts shrink from 15 points down to 12 to fit their width.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +8,9 @@
 #include <string>
 
 namespace pellox::ui {
+class Label;
 class TableViewCell;
-}
+}  // namespace pellox::ui
 
 namespace resultrow {
 
@@ -18,6 +20,9 @@ inline constexpr int kTagName = 1;
 inline constexpr int kTagDistance = 2;
 inline constexpr int kTagDetail = 3;
 inline constexpr int kTagDirection = 5;
+// The grey texts' font, and the smallest they shrink to.
+inline constexpr double kGreyFontSize = 15;
+inline constexpr double kGreyMinimumFontSize = 12;
 
 struct Content {
     std::string name;
@@ -30,6 +35,9 @@ struct Content {
 // The texts start at `left`, leaving room for an icon of the caller's.
 std::shared_ptr<pellox::ui::TableViewCell> make(const std::string& reuseIdentifier, double left);
 void fill(pellox::ui::TableViewCell& cell, const Content& content);
+// The label's font: the largest from `size` down to `minimum` in which its text fits its
+// width on one line (the smallest when none does).
+void fitFontToWidth(pellox::ui::Label& label, double size, double minimum);
 // Clockwise turn of the direction mark for a sector; none for a value outside them.
 double directionRadians(int32_t sector);
 

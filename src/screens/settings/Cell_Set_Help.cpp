@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
 #include "screens/framework/Toast.h"
@@ -39,7 +40,7 @@ Cell_Set_Help::~Cell_Set_Help() { releaseSetTable(m_table.get()); }
 
 void Cell_Set_Help::initMemberVal() {
     Cell_Set_Base::initMemberVal();
-    m_section1Title = {"常见问题", "功能介绍"};
+    m_section1Title = {"常见问题", "功能介绍", "使用指南"};
     m_section2Title = {"峦汐官网", "新浪微博", "腾讯微博", "QQ讨论群", "官方微信"};
     m_section3Title = {"检查更新", "关于"};
     QJCompanyInf& company = QJCompanyInf::Instance();
@@ -101,10 +102,17 @@ std::shared_ptr<TableViewCell> Cell_Set_Help::tableView_cellForRowAtIndexPath(Ta
 }
 
 void Cell_Set_Help::tableView_didSelectRowAtIndexPath(TableView& table, const IndexPath& path) {
+    // No other touch is taken while the tap is handled (a page opening, a screen coming).
+    std::weak_ptr<View> window;
+    if (Window* w = view()->window()) {
+        window = w->weak_from_this();
+        w->beginIgnoringInteraction();
+    }
     table.deselectRowAtIndexPath_animated(path, false);
     switch (path.section * 10 + path.row) {
         case 0: SetLinks::openWebSite(SetLinks::appSitePage("faq_iosnavi")); break;
         case 1: Cell_Spectaular_Recipe::showIntroduction(*this); break;
+        case 2: pushCellNamed_animated("Cell_Set_UseGuide", true); break;
         case 10: SetLinks::openWebSite(SetLinks::webSite()); break;
         case 11: SetLinks::openWebSite(SetLinks::sinaWeiboPage()); break;
         case 12: SetLinks::openWebSite(SetLinks::tencWeiboPage()); break;
@@ -112,4 +120,5 @@ void Cell_Set_Help::tableView_didSelectRowAtIndexPath(TableView& table, const In
         case 21: pushCellNamed_animated("Cell_SysSetting_Abount", true); break;
         default: break;  // the plain rows take no touches
     }
+    if (auto w = window.lock()) static_cast<Window*>(w.get())->endIgnoringInteraction();
 }

@@ -1,5 +1,6 @@
-// The help menu: the questions and answers, the maker's web site and microblog pages with
-// the contact details, the update check and the about screen. The contact details are
+// The help menu: the questions and answers, the introduction and the tutorials' pages, the
+// maker's web site and microblog pages with the contact details, the update check and the
+// about screen. While a tap is handled no other touch is taken. The contact details are
 // refreshed from the server once a run, on a background thread, and show from the next
 // opening on. Main thread only.
 #pragma once

@@ -10,6 +10,7 @@
 #include "screens/settings/Cell_Set_Page.h"
 #include "screens/settings/Cell_Set_SpeedMeasure.h"
 #include "screens/settings/Cell_Set_ToolBox.h"
+#include "screens/settings/Cell_Set_UseGuide.h"
 #include "screens/settings/Cell_SysSetting_Abount.h"
 #include "screens/settings/Cell_Spectaular_Recipe.h"
 
@@ -26,6 +27,7 @@ void registerSettingsScreens() {
     factory.registerCell<Cell_SysSetting_Abount>("Cell_SysSetting_Abount");
     // The diagnostics screen has no entry: only the about screen's password check opens it.
     factory.registerCell<Cell_QJNice>("Cell_QJNice");
+    factory.registerCell<Cell_Set_UseGuide>("Cell_Set_UseGuide");
     factory.add(
         "Cell_Spectaular_Recipe",
         [] { return Cell_Spectaular_Recipe::initCellWithPngs(Cell_Spectaular_Recipe::introductionPngs()); },

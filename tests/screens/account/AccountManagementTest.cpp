@@ -1,6 +1,7 @@
 // The account management with its forms against the reference server: the password
-// change through a refused token, the safety mail, the profile online and offline, and
-// the two ways out with what each leaves on the device.
+// change through a refused token, the safety mail, the forms' answers, the profile online
+// and offline with its moves above the keyboard and its date panel, and the two ways out
+// with what each leaves on the device.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,19 +9,24 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <string>
 
 #include "AccountFormsCase.h"
+#include "engine/geo/SysFlags.h"
 #include "platform/keychain/Keychain.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/controls/DatePicker.h"
+#include "platform/ui/scroll/ScrollView.h"
 #include "platform/ui/table/TableView.h"
 #include "screens/account/Cell_Set_RevisePassword.h"
 #include "screens/account/Cell_Set_SafeInstall.h"
 #include "screens/account/Cell_Set_UserFindPassword.h"
 #include "screens/account/Cell_Set_UserInfoEdit.h"
 #include "screens/account/Cell_Set_UserManger.h"
-#include "platform/ui/controls/DatePicker.h"
+#include "screens/framework/Toast.h"
 #include "screens/framework/UILib_UIDef.h"
 #include "ui/UiHarness.h"
 #include "userdata/store/UserDataMarkIF.h"
@@ -30,6 +36,13 @@ namespace pellox::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Stands for the guidance screen, which turns: the account screens opened over it keep
+// the orientation it left (they do not turn by themselves).
+class TurningCell : public PlainCell<74> {
+  public:
+    int supportedUIRotate() override { return ui::kOrientationMaskAllButUpsideDown; }
+};
 
 class AccountManagementCase : public AccountFormsCase {
   protected:
@@ -64,6 +77,17 @@ class AccountManagementCase : public AccountFormsCase {
         return keychain::Keychain(UserQJEDBManger::Instance().keychainFolder()).get("pellox.oauth", kSeedAccount);
     }
     static int32_t profileState() { return UserServiceData::Instance().getUserAccountMangerInfoState(kSeedAccount); }
+    // The screens of the classes over a turning screen turned to the orientation first.
+    template <typename T>
+    std::shared_ptr<T> openTurned(int orientation, const std::vector<std::string>& above) {
+        auto bottom = CellBase::create<TurningCell>();
+        navi_ = std::make_shared<UINavi>(bottom);
+        h->start(navi_);
+        if (orientation != ui::kOrientationPortrait && !h->rotateDevice(orientation)) return nullptr;
+        for (const auto& name : above) bottom->pushCellNamed_animated(name, false);
+        h->advance(ui::kNavigationTransitionMs + 50);
+        return topAs<T>();
+    }
 };
 
 TEST_F(AccountManagementCase, EveryScreenShowsItsControlsClearOfEachOther) {
@@ -119,7 +143,8 @@ TEST_P(PasswordChangeTest, ARefusedTokenIsRenewedOnceAndItsRefusalHandled) {
         ASSERT_TRUE(knob("oauth2/access_token", c.renewalFault));
     }
     form->oldpasswordField()->setText(kSeedPassword);
-    form->newpasswordField()->setText("xiaoyu2015");
+    // The server's accounts last the whole run, whatever case comes next: the same password.
+    form->newpasswordField()->setText(kSeedPassword);
     ASSERT_TRUE(tapNamed("savepasswordBtn"));
     if (!c.top) {
         ASSERT_TRUE(h->waitUntil([&] { return form->unlineAlert() && form->unlineAlert()->isVisible(); }, kWaitMs));
@@ -183,6 +208,69 @@ TEST_F(AccountManagementCase, FormsRefuseBadInputBeforeAnyRequest) {
     EXPECT_EQ(0, Cell_Set_UserBase::backgroundRunning());
     EXPECT_TRUE(receivedOn("/users/update.json").empty());
     EXPECT_TRUE(receivedOn("/account/findPwd").empty());
+}
+
+TEST_F(AccountManagementCase, EachFormsAnswerShowsItsTimeWhereItsScreenPutsIt) {
+    struct Case {
+        const char* screen;
+        const char* first;
+        const char* second;  // null: a one-field form
+        const char* path;
+        const char* toast;
+        int32_t gravity;
+    };
+    const Case cases[] = {
+        {"Cell_Set_UserFindPassword", kSeedAccount, nullptr, "/account/findPwd", "密码已发送到安全邮箱",
+         ToastGravityBottom},
+        // The server's accounts last the whole run: the password is "changed" to itself.
+        {"Cell_Set_RevisePassword", kSeedPassword, kSeedPassword, "/users/update.json", "修改成功",
+         ToastGravityBottom},
+        {"Cell_Set_SafeInstall", "me@example.com", kSeedPassword, "/users/update.json", "修改成功",
+         ToastGravityCenter},
+    };
+    online();
+    auto centre = startUserCentre({"Cell_Set_UserManger"});
+    for (const Case& c : cases) {
+        centre->pushCellNamed_animated(c.screen, false);
+        h->advance(ui::kNavigationTransitionMs + 50);
+        auto form = topAs<Cell_Set_UserForm>();
+        ASSERT_NE(nullptr, form) << c.screen;
+        form->field(0)->setText("");
+        ASSERT_TRUE(h->tap(*form->field(0)));
+        ASSERT_TRUE(h->type(c.first));
+        if (c.second) form->field(1)->setText(c.second);
+        const size_t before = receivedOn(c.path).size();
+        form->submit();
+        ASSERT_TRUE(h->waitUntil([] { return Cell_Set_UserBase::backgroundRunning() == 0; }, kWaitMs));
+        h->settle();
+        ASSERT_EQ(before + 1, receivedOn(c.path).size()) << c.screen;
+        EXPECT_EQ(c.toast, toastText()) << c.screen;
+        EXPECT_EQ(c.gravity, Toast::getToastObject()->theSettings().gravity) << c.screen;
+        h->advance(Cell_Set_UserForm::kAnswerToastMs - 1);
+        EXPECT_EQ(c.toast, toastText()) << c.screen;
+        h->advance(1);
+        EXPECT_EQ("", toastText()) << c.screen << ": gone after 1.5 s";
+        form->returnLastCell(false);
+        h->advance(ui::kNavigationTransitionMs + 50);
+    }
+    // The recovery goes to the account typed, not to the one logged in.
+    const auto found = receivedOn("/account/findPwd");
+    ASSERT_EQ(1u, found.size());
+    EXPECT_EQ(kSeedAccount, found[0]["form"].value("qjcode", ""));
+    EXPECT_EQ("mobile", found[0]["form"].value("platform", ""));
+}
+
+TEST_F(AccountManagementCase, TheFindPasswordFormMovesUpForTheAccountInLandscapeOnly) {
+    for (int orientation : {ui::kOrientationPortrait, ui::kOrientationLandscapeRight}) {
+        auto form = openTurned<Cell_Set_UserFindPassword>(orientation, {"Cell_Set_UserFindPassword"});
+        ASSERT_NE(nullptr, form) << orientation;
+        ASSERT_TRUE(h->tap(*form->accountTextField())) << orientation;
+        h->advance(ui::kScrollAnimationMs);
+        EXPECT_EQ(ui::isLandscape(orientation) ? 20 : 0, form->tableView()->contentOffset().y) << orientation;
+        navi_.reset();
+        h.reset();
+        h.emplace();
+    }
 }
 
 TEST_F(AccountManagementCase, ANewSafetyMailIsSentTrimmedAndOfferedNextTime) {
@@ -311,6 +399,46 @@ TEST_F(AccountManagementCase, AProfileIsRefusedForBadFieldsAndKeptForLaterOfflin
     EXPECT_TRUE(receivedOn("/users/update.json").empty());
 }
 
+TEST_F(AccountManagementCase, AProfileKeptOfflineIsSentWhenTheAccountIsManaged) {
+    online();
+    UserMsgInfo kept;
+    kept.setQjAccount(std::string(kSeedAccount));
+    kept.setNickName(std::string("离线小鱼"));
+    kept.setSex(std::string("女"));
+    kept.setBirthday(std::string("1990-05-06"));
+    ASSERT_TRUE(UserServiceData::Instance().setUserAccountMangerInfo(kept));
+    ASSERT_TRUE(UserServiceData::Instance().setUserAccountMangerInfoState_state(kSeedAccount, UserServiceState::Changed));
+    auto centre = startUserCentre({});
+    // The account screens' queue takes one call at a time: held, the upload waits behind.
+    std::promise<void> release;
+    Cell_Set_UserBase::runInBackground([held = release.get_future().share()] { held.wait(); });
+
+    ASSERT_TRUE(h->tapRow(*centre->tableView(), ui::IndexPath{0, 0}));
+    h->advance(ui::kNavigationTransitionMs + 50);
+    EXPECT_EQ(UserServiceState::Sending, profileState()) << "marked as on its way";
+    auto manager = topAs<Cell_Set_UserManger>();
+    ASSERT_NE(nullptr, manager);
+    EXPECT_EQ("离线小鱼", manager->summary()[1]) << "the management shows what the device holds at once";
+    release.set_value();
+    ASSERT_TRUE(h->waitUntil([] { return Cell_Set_UserBase::backgroundRunning() == 0; }, kWaitMs));
+    h->settle();
+    EXPECT_EQ("修改成功", toastText());
+    const auto sent = receivedOn("/users/update.json");
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ("base", sent[0]["json"].value("infotype", ""));
+    EXPECT_EQ("离线小鱼", sent[0]["json"].value("nickname", ""));
+    EXPECT_EQ("1990-05-06", sent[0]["json"].value("birthday", ""));
+    EXPECT_EQ(UserServiceState::InStep, profileState());
+
+    // In step with the server: managing the account again sends nothing.
+    manager->returnLastCell(false);
+    h->advance(ui::kNavigationTransitionMs + 50);
+    ASSERT_TRUE(h->tapRow(*centre->tableView(), ui::IndexPath{0, 0}));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(1u, receivedOn("/users/update.json").size());
+    EXPECT_EQ(UserServiceState::InStep, profileState());
+}
+
 TEST_F(AccountManagementCase, TheProfileFormLimitsFieldsAndTakesDatesAndCities) {
     online();
     LoginUserInfo::Instance().setBirthday("1980-01-01");
@@ -362,6 +490,178 @@ TEST_F(AccountManagementCase, TheProfileFormLimitsFieldsAndTakesDatesAndCities) 
     topAs<Cell>()->returnLastCell(false);
     h->advance(ui::kNavigationTransitionMs + 50);
     EXPECT_EQ("上海市-上海市-黄浦区", edit->content(Cell_Set_UserInfoEdit::kCity));
+}
+
+// --- the profile form's moves, its date panel and toolbar ----------------------------------------
+
+struct FormMoveCase {
+    const char* name;
+    bool tall;
+    int orientation;
+    Cell_Set_UserInfoEdit::Entry field;
+    double top;     // the screen's top while the field is edited
+    double offset;  // its rows' scroll
+};
+
+void PrintTo(const FormMoveCase& c, std::ostream* out) { *out << c.name; }
+
+class ProfileFormMoveTest : public AccountManagementCase, public ::testing::WithParamInterface<FormMoveCase> {};
+
+TEST_P(ProfileFormMoveTest, TheEditedFieldIsBroughtAboveTheKeyboardAndADragPutsTheFormBack) {
+    const FormMoveCase& c = GetParam();
+    if (c.tall) useTallScreen();
+    auto edit = openTurned<Cell_Set_UserInfoEdit>(c.orientation, {"Cell_Set_UserInfoEdit"});
+    ASSERT_NE(nullptr, edit);
+    ui::TableView& form = *edit->tableView();
+    ui::View& screen = *edit->view();
+    const double rest = 0;
+    ASSERT_EQ(rest, screen.frame().origin.y);
+    ui::TextField& field = *edit->fieldOf(c.field);
+    // The row scrolled into sight as a finger would, then the field tapped.
+    form.scrollToRowAtIndexPath_atScrollPosition_animated({0, c.field}, ui::TableViewScrollPosition::None, false);
+    h->settle();
+    ASSERT_TRUE(h->tap(field));
+    ASSERT_TRUE(field.isFirstResponder());
+    h->advance(100);
+    const double halfway = screen.presentationFrame().origin.y;
+    if (c.top != rest) {
+        EXPECT_LT(std::min(c.top, rest), halfway) << "moving over 0.2 s";
+        EXPECT_GT(std::max(c.top, rest), halfway) << "moving over 0.2 s";
+    }
+    h->advance(100);
+    EXPECT_EQ(c.top, screen.presentationFrame().origin.y);
+    h->advance(ui::kScrollAnimationMs);
+    EXPECT_EQ(c.top, screen.frame().origin.y);
+    EXPECT_EQ(c.offset, form.contentOffset().y);
+    EXPECT_TRUE(field.isFirstResponder());
+    snap(std::string("profile-keyboard-") + c.name);
+    EXPECT_TRUE(controlsClear(*h));
+
+    // A drag of the form ends the editing and puts the form back at its rest.
+    const ui::Point at = h->centerOf(field);
+    h->drag(at, {at.x, at.y - 20});
+    h->advance(300);
+    EXPECT_FALSE(field.isFirstResponder());
+    EXPECT_EQ(rest, screen.frame().origin.y);
+}
+
+const FormMoveCase kFormMoveCases[] = {
+    {"PortraitQQ", false, ui::kOrientationPortrait, Cell_Set_UserInfoEdit::kQQ, -100, 0},
+    {"PortraitMobile", false, ui::kOrientationPortrait, Cell_Set_UserInfoEdit::kMobile, -100, 0},
+    {"PortraitMicroblog", false, ui::kOrientationPortrait, Cell_Set_UserInfoEdit::kWeiBo, -160, 0},
+    {"PortraitNickname", false, ui::kOrientationPortrait, Cell_Set_UserInfoEdit::kNick, 0, 0},
+    {"LandscapeQQ", false, ui::kOrientationLandscapeRight, Cell_Set_UserInfoEdit::kQQ, 0, 180},
+    {"LandscapeMobile", false, ui::kOrientationLandscapeRight, Cell_Set_UserInfoEdit::kMobile, 0, 220},
+    {"LandscapeMicroblog", false, ui::kOrientationLandscapeLeft, Cell_Set_UserInfoEdit::kWeiBo, 0, 240},
+    {"TallQQ", true, ui::kOrientationPortrait, Cell_Set_UserInfoEdit::kQQ, 0, 0},
+    {"TallMobile", true, ui::kOrientationPortrait, Cell_Set_UserInfoEdit::kMobile, -44, 0},
+    {"TallMicroblog", true, ui::kOrientationPortrait, Cell_Set_UserInfoEdit::kWeiBo, -88, 0},
+    {"TallLandscapeMicroblog", true, ui::kOrientationLandscapeRight, Cell_Set_UserInfoEdit::kWeiBo, 0, 240},
+};
+
+INSTANTIATE_TEST_SUITE_P(Fields, ProfileFormMoveTest, ::testing::ValuesIn(kFormMoveCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AccountManagementCase, TheDatePanelRisesToItsPlaceForTheTurnAndFallsBelowTheScreen) {
+    struct Case {
+        const char* name;
+        bool tall;
+        int orientation;
+        double shown;
+        double hidden;
+    };
+    const Case cases[] = {
+        {"portrait", false, ui::kOrientationPortrait, 293, 480},
+        {"landscape", false, ui::kOrientationLandscapeRight, 100, 480},
+        {"tall portrait", true, ui::kOrientationPortrait, 293, 568},
+    };
+    for (const Case& c : cases) {
+        if (c.tall) useTallScreen();
+        auto edit = openTurned<Cell_Set_UserInfoEdit>(c.orientation, {"Cell_Set_UserInfoEdit"});
+        ASSERT_NE(nullptr, edit) << c.name;
+        ui::View& panel = *edit->popView();
+        EXPECT_EQ(c.hidden, panel.frame().origin.y) << c.name << ": waiting below the screen";
+        EXPECT_EQ(Cell_Set_UserInfoEdit::kPanelHeight, panel.frame().size.height) << c.name;
+        EXPECT_EQ(panel.frame().size.width, edit->view()->bounds().size.width) << c.name;
+        ASSERT_TRUE(h->tapRow(*edit->tableView(), ui::IndexPath{0, 3})) << c.name;
+        h->advance(150);
+        EXPECT_GT(panel.presentationFrame().origin.y, c.shown) << c.name << ": rising over 0.3 s";
+        h->advance(150);
+        EXPECT_EQ(c.shown, panel.presentationFrame().origin.y) << c.name;
+        EXPECT_EQ(c.shown, edit->tableView()->frame().maxY()) << c.name << ": no row under the panel";
+        EXPECT_TRUE(controlsClear(*h)) << c.name;
+        ASSERT_TRUE(tapNamed("clickFinishBtn")) << c.name;
+        h->advance(300);
+        EXPECT_EQ(c.hidden, panel.presentationFrame().origin.y) << c.name;
+        EXPECT_TRUE(panel.isHidden()) << c.name;
+        navi_.reset();
+        h.reset();
+        h.emplace();
+        Sys_SetIPhone5(false);
+    }
+}
+
+TEST_F(AccountManagementCase, WhatFollowsTheDatePanelWaitsForItToGo) {
+    auto centre = startUserCentre({"Cell_Set_UserManger", "Cell_Set_UserInfoEdit"});
+    auto edit = topAs<Cell_Set_UserInfoEdit>();
+    ASSERT_NE(nullptr, edit);
+    ui::TableView& form = *edit->tableView();
+    const auto row = [](int r) { return ui::IndexPath{0, r}; };
+    const auto showPanel = [&] {
+        ASSERT_TRUE(h->tapRow(form, row(3)));
+        h->advance(300);
+        ASSERT_TRUE(edit->datePanelShown());
+    };
+
+    // Each step closes one at once and opens the other 0.3 s later.
+    using State = bool (Cell_Set_UserInfoEdit::*)() const;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        State closed;
+        State opened;
+    };
+    const Step steps[] = {
+        {"上一项",
+         [&] {
+             showPanel();
+             ASSERT_TRUE(tapNamed("clickLastBtn"));
+         },
+         &Cell_Set_UserInfoEdit::datePanelShown, &Cell_Set_UserInfoEdit::sexChoicesOpen},
+        {"the birthday row with the choices open", [&] { ASSERT_TRUE(h->tapRow(form, row(5))); },
+         &Cell_Set_UserInfoEdit::sexChoicesOpen, &Cell_Set_UserInfoEdit::datePanelShown},
+        {"the sex row with the panel shown", [&] { ASSERT_TRUE(h->tapRow(form, row(2))); },
+         &Cell_Set_UserInfoEdit::datePanelShown, &Cell_Set_UserInfoEdit::sexChoicesOpen},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_FALSE((*edit.*step.closed)()) << step.what;
+        h->advance(299);
+        EXPECT_FALSE((*edit.*step.opened)()) << step.what;
+        h->advance(1);
+        EXPECT_TRUE((*edit.*step.opened)()) << step.what;
+        h->advance(300);
+    }
+    // Without the panel the sex row closes and opens the choices at once.
+    ASSERT_TRUE(h->tapRow(form, row(2)));
+    EXPECT_FALSE(edit->sexChoicesOpen());
+    ASSERT_TRUE(h->tapRow(form, row(2)));
+    EXPECT_TRUE(edit->sexChoicesOpen());
+
+    // 下一项: the panel goes and the QQ field takes the keyboard, the form moving up for it.
+    ASSERT_TRUE(h->tapRow(form, row(5)));
+    h->advance(600);
+    ASSERT_TRUE(edit->datePanelShown());
+    ASSERT_TRUE(tapNamed("clickNextBtn"));
+    EXPECT_FALSE(edit->datePanelShown());
+    EXPECT_TRUE(edit->fieldOf(Cell_Set_UserInfoEdit::kQQ)->isFirstResponder());
+    h->advance(300);
+    EXPECT_EQ(-100, edit->view()->frame().origin.y);
+    // Saving puts the screen back first.
+    edit->fieldOf(Cell_Set_UserInfoEdit::kNick)->setText("");
+    edit->saveUserInfo();
+    h->advance(300);
+    EXPECT_EQ(0, edit->view()->frame().origin.y);
 }
 
 // --- the ways out ----------------------------------------------------------------------------------

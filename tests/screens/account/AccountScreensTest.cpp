@@ -1,6 +1,7 @@
 // The account screens against the reference server's account service: the input checks,
-// the login with what it stores and queues, the registration with its picture code, and
-// the shared handling of a refused token on an account call.
+// the login with what it stores and queues, the user centre's rows, the registration with
+// its picture code and its warnings, and the shared handling of a refused token on an
+// account call.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "screens/account/Cell_Set_UserLogin.h"
 #include "screens/account/Cell_Set_UserQJ.h"
 #include "screens/account/Cell_Set_UserRegister.h"
+#include "screens/framework/Toast.h"
 #include "screens/framework/UseAndStudyManger.h"
 #include "userdata/account/UserQJService.h"
 
@@ -192,6 +194,32 @@ TEST_F(AccountFormsCase, TheIntroShowsOnceToALoggedOutUserOnTheWayToFavourites) 
     EXPECT_EQ(2u, navi_->viewControllers().size());
     EXPECT_EQ("PlainCell<72>", top());
     Cell::setStudyManager(nullptr);
+}
+
+TEST_F(AccountFormsCase, TheUserCentreTellsTheLoginStateInItsRows) {
+    struct Case {
+        const char* name;
+        int32_t state;
+        std::vector<std::string> details;
+        bool loginButton;
+    };
+    const std::string account = kSeedAccount;
+    const Case cases[] = {
+        {"online", UserLoginState::Online, {account + "已登录", "收藏夹数据云同步已启动"}, false},
+        {"offline", UserLoginState::NotRenewed,
+         {account + "已登录（离线）", "收藏夹数据云同步已启动（离线）"}, false},
+        {"nobody", UserLoginState::Nobody, {"登录后可以使用", "登录后启动云同步，数据不丢失"}, true},
+    };
+    for (const Case& c : cases) {
+        if (c.state == UserLoginState::Online) online();
+        else if (c.state == UserLoginState::NotRenewed) storedSignIn(c.state);  // a start without network
+        else accounts::resetCurrentUser();
+        ASSERT_EQ(c.state, LoginUserInfo::Instance().userLogined()) << c.name;
+        auto centre = startUserCentre({});
+        EXPECT_EQ(c.details, centre->details()) << c.name;
+        EXPECT_EQ(c.loginButton, !centre->loginBtn()->isHidden()) << c.name;
+        for (const std::string& text : c.details) EXPECT_NE(nullptr, h->findByText(text)) << c.name << ": " << text;
+    }
 }
 
 TEST_F(AccountFormsCase, TheLoginFieldsKeepTheirLengthAndTheListPicksAUsedAccount) {
@@ -384,6 +412,64 @@ INSTANTIATE_TEST_SUITE_P(Options, SignUpTest,
                          ::testing::Values(SignUpCase{"BackToTheUserCentre", false},
                                            SignUpCase{"ProfileEditorOnTop", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AccountFormsCase, TheRegistrationSaysWhenANameIsTakenAndWhenNoPictureOrNumberCame) {
+    startUserCentre({"Cell_Set_UserLogin", "Cell_Set_UserRegister"});
+    auto signUp = topAs<Cell_Set_UserRegister>();
+    ASSERT_NE(nullptr, signUp);
+    ASSERT_TRUE(settled());  // the first picture
+    const auto answered = [&] {
+        const bool done = h->waitUntil([] { return Cell_Set_UserBase::backgroundRunning() == 0; }, kWaitMs);
+        h->settle();
+        return done;
+    };
+    const auto gravity = [] { return Toast::getToastObject()->theSettings().gravity; };
+
+    // The account typed and its return key: a taken one is told at the top, a free one not.
+    for (const char* typed : {kSeedAccount, "30000009"}) {
+        signUp->QJAccountTextField()->setText("");
+        ASSERT_TRUE(h->tap(*signUp->QJAccountTextField()));
+        ASSERT_TRUE(h->type(typed));
+        // The number pad's own key for the return key.
+        signUp->textFieldShouldReturn(*signUp->QJAccountTextField());
+        EXPECT_TRUE(signUp->QJPasswordTextField()->isFirstResponder());
+        ASSERT_TRUE(answered());
+        const bool taken = std::string(typed) == kSeedAccount;
+        EXPECT_EQ(taken ? Cell_Set_UserRegister::kTakenText : "", toastText()) << typed;
+        if (taken) {
+            EXPECT_EQ(ToastGravityTop, gravity());
+        }
+        h->advance(5000);
+    }
+
+    // No number proposed: at the top, the field left as it was.
+    ASSERT_TRUE(knob("account/user/receiver", {{"fault", "drop"}, {"count", 5}}));
+    signUp->autoGenerateQJAccount();
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(Cell_Set_UserRegister::kNoProposalText, toastText());
+    EXPECT_EQ(ToastGravityTop, gravity());
+    EXPECT_EQ("30000009", signUp->QJAccountTextField()->textValue());
+    h->advance(5000);
+
+    // No picture: at the bottom, and the picture that invites another tap. The picture's
+    // address carries the time stamp of its request, so every stamp of the next minute drops.
+    const int32_t now = Cell_Set_UserBase::getTimeStamp();
+    for (int32_t stamp = now - 1; stamp <= now + 60; ++stamp)
+        ASSERT_TRUE(knob("account/receiveCode/" + std::to_string(stamp), {{"fault", "drop"}, {"count", 5}}));
+    signUp->autoGenerateIndentifyCodeImage();
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(Cell_Set_UserRegister::kPictureFailedText, toastText());
+    EXPECT_EQ(ToastGravityBottom, gravity());
+    const ui::Image refresh = ui::imageNamed("userfreshenidentify.png");
+    const ui::Image shown = signUp->identifyImage();
+    ASSERT_FALSE(refresh.isNull());
+    ASSERT_EQ(refresh.pixelWidth(), shown.pixelWidth());
+    ASSERT_EQ(refresh.pixelHeight(), shown.pixelHeight());
+    EXPECT_TRUE(std::equal(refresh.pixels(), refresh.pixels() + 4 * refresh.pixelWidth() * refresh.pixelHeight(),
+                           shown.pixels()))
+        << "the refresh picture";
+    h->advance(5000);
+}
 
 // --- a refused token on an account call ----------------------------------------------------
 

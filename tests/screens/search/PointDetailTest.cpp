@@ -1,5 +1,5 @@
 // The point-detail view and its screens: rows, line names, the searches that complete a
-// point, the text message and keeping a mark.
+// point, the text message, keeping a mark, setting the start, and an intersection's detail.
 #include <gtest/gtest.h>
 
 #include "ResultMapCase.h"
@@ -10,6 +10,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "guide/server/RGServer.h"
+#include "overlay/search/BMKSrcOverlay.h"
 #include "screens/framework/UISrchMethod.h"
 #include "screens/search/Cell_OpenMap_Srch.h"
 #include "screens/search/PointDetailScreens.h"
@@ -222,6 +224,82 @@ TEST_F(PointDetailTest, KeepingAShownMarkKeepsItsGroup) {
     EXPECT_EQ(editor->mark.iType, MarkGroupType::Office) << "not moved to another group";
     EXPECT_EQ(editor->mark.groupName.value_or(""), "公司");
     EXPECT_NE(editor->mark.time, "0.000000");
+}
+
+TEST_F(PointDetailTest, SetAsStartTakesThePointAndGoesOnWhereTheRouteIsMade) {
+    struct Case {
+        const char* what;
+        bool destination;  // one is set already
+        bool editorBelow;  // the route editor is on the stack
+        std::vector<std::string> stack;  // above the bottom screen afterwards
+        const char* toast;
+    };
+    const Case cases[] = {
+        {"no destination", false, false, {}, "起点设置成功"},
+        {"with a destination", true, false, {"RecordCell", "PlainCell<30>"}, "起点设置成功"},
+        {"the editor below", true, true, {"PlainCell<30>"}, ""},
+    };
+    for (const Case& c : cases) {
+        clearRoutePoints();
+        if (c.destination) UICalcMethod::Instance().setDestination_strName(GeoLocation(1072100000, 367800000), "终点");
+        auto screen = CellBase::create<RecordCell>();
+        screen->record.particularInfoType = kParticularPoi;
+        screen->record.labelInfoName = "书香阁";
+        screen->record.labelInfoAdress = "长安街1号";
+        screen->record.geo = kStation;
+        if (c.editorBelow) {
+            startWith(CellBase::create<PlainCell<30>>());
+            navi_->pushViewController_animated(screen, false);
+            wait();
+        } else {
+            startWith(screen);
+        }
+        ASSERT_TRUE(h->tap(*h->findByName("m_startLocationBtn"))) << c.what;
+        EXPECT_EQ(toastText(), c.toast) << c.what;
+        wait();
+        const std::vector<std::string> all = stack();
+        EXPECT_EQ(std::vector<std::string>(all.begin() + 1, all.end()), c.stack) << c.what;
+        const UserDataInfo* start = UILib_UIDef::changeStartPostion();
+        ASSERT_NE(start, nullptr) << c.what;
+        EXPECT_EQ(start->strName(), "书香阁") << c.what;
+        EXPECT_EQ(start->strAddrName(), "长安街1号") << c.what;
+        EXPECT_EQ(start->stLocation(), kStation) << c.what;
+        EXPECT_EQ(RGServer::getRouteStartPoint(), kStation) << c.what;
+        EXPECT_EQ(UICalcMethod::Instance().getHasEndInfo(), c.destination) << c.what << ": the destination kept";
+        h->advance(5000);  // the toast goes
+    }
+}
+
+TEST_F(PointDetailTest, AnIntersectionShowsItsNameOnlyFromItsBubble) {
+    startWith(Cell_OpenMap_Srch::init_MapType_ExternType(0, kSrchIntersectionTwoRoads, -1));
+    auto* map = topAs<Cell_OpenMap_Srch>();
+    ASSERT_NE(map, nullptr);
+    BMKSrcOverlay bubble;
+    bubble.setStrTitle("中关村大街与海淀路交叉口");
+    bubble.setCoor(kStation);
+    bubble.setDetailName("海淀路");
+    bubble.setDataIndex(3);
+    map->srchIntersectionClickBubble_dataInfo(Cell_MapBase::kPlaceMiddle, &bubble);
+    wait();
+    auto* detail = topAs<Cell_Src_Intersection_ParticularInfo>();
+    ASSERT_NE(detail, nullptr) << top();
+    EXPECT_EQ(map->m_iCurIndex, 3);
+    Actor_ParticularInfo_New& v = viewOf(*detail);
+    const tagParticularInfo_t& shown = v.particularInfo();
+    EXPECT_EQ(shown.particularInfoType, kParticularIntersection);
+    EXPECT_EQ(shown.labelInfoName, "中关村大街与海淀路交叉口");
+    EXPECT_EQ(shown.geo, kStation);
+    EXPECT_TRUE(shown.labelInfoAdress.empty() && shown.labelInfoPhone.empty());
+    EXPECT_FALSE(shown.bMoreInfo);
+    EXPECT_EQ(titles(v), std::vector<std::string>{"名   称:"});
+    EXPECT_TRUE(v.phoneBtn()->isHidden());
+    expectNoConflicts();
+    // Taken as destination from there, as any detail does.
+    UICalcMethod::Instance().setStartOff_strName(GeoLocation(1072000000, 367777468), "起点");
+    ASSERT_TRUE(h->tap(*h->findByName("m_destLocationBtn")));
+    wait();
+    EXPECT_EQ(top(), "PlainCell<30>");
+    EXPECT_EQ(UILib_UIDef::changeEndPostion()->strName(), "中关村大街与海淀路交叉口");
 }
 
 TEST_F(PointDetailTest, TheMapsUnreadCountFollowsWhileADetailCoversIt) {

@@ -14,6 +14,7 @@
 #include "screens/framework/UILibrary.h"
 #include "screens/framework/UISrchMethod.h"
 #include "screens/search/Cell_Src_SearchResult.h"
+#include "screens/search/ResultRow.h"
 #include "screens/widgets/Actor_Differ_Color_Label.h"
 #include "search/hub/SrchServerIF.h"
 
@@ -130,6 +131,35 @@ TEST_F(ResultListTest, RowsShowNameDistanceAddressAndTurnedDirectionMark) {
     if (const char* dir = std::getenv("PELLOX_UI_OUTPUT")) {
         std::filesystem::create_directories(dir);
         h->saveScreenshot(std::string(dir) + "/search-result-list.png");
+    }
+}
+
+TEST(ResultRowTest, TheGreyTextsShrinkToTheirWidthButNotBelowTwelvePoints) {
+    UiHarness h;  // the pinned font
+    struct Case {
+        const char* what;
+        std::string address;
+        int32_t distance;
+        double address_min, address_max;  // font size
+        double distance_size;
+    };
+    const Case cases[] = {
+        {"short", "长安街1号", 20, 15, 15, 15},
+        {"a little long", "海淀区中关村大街二十七号院一号楼东门", 1234, 12.5, 14.5, 15},
+        {"far too long", "北京市海淀区中关村大街二十七号院一号楼东门往北一百米路西", 12345, 12, 12, 15},
+    };
+    auto cell = resultrow::make("row", 28);
+    auto* address = dynamic_cast<ui::Label*>(cell->viewWithTag(Cell_Src_SearchResult::kTagAddress));
+    auto* distance = dynamic_cast<ui::Label*>(cell->viewWithTag(Cell_Src_SearchResult::kTagDistance));
+    ASSERT_TRUE(address && distance);
+    for (const Case& c : cases) {
+        resultrow::fill(*cell, {"书店", "", c.distance, c.address, 0});
+        EXPECT_GE(address->font().size, c.address_min) << c.what;
+        EXPECT_LE(address->font().size, c.address_max) << c.what;
+        if (address->font().size > 12) {
+            EXPECT_LE(address->font().sizeOfText(c.address).width, address->bounds().size.width) << c.what;
+        }
+        EXPECT_EQ(distance->font().size, c.distance_size) << c.what;
     }
 }
 

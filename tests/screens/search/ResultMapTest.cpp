@@ -1,5 +1,5 @@
-// The results on the map: stepping with its pages, the buttons by the result's place, and
-// the bubble's buttons.
+// The results on the map: stepping with its pages, the buttons by the result's place and the
+// scale, the bubble's buttons, and the list shown again at the result last open.
 #include <gtest/gtest.h>
 
 #include "ResultMapCase.h"
@@ -10,7 +10,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "screens/framework/UISrchMethod.h"
+#include "overlay/facade/MapInterface.h"
+#include "platform/ui/table/TableView.h"
 #include "screens/search/Cell_OpenMap_Srch.h"
+#include "screens/search/Cell_Src_SearchResult.h"
 #include "screens/search/PointDetailScreens.h"
 #include "search/hub/SrchServerIF.h"
 
@@ -36,6 +39,20 @@ class ResultMapTest : public ResultMapCase {
         auto* map = topAs<Cell_OpenMap_Srch>();
         EXPECT_NE(map, nullptr);
         return *map;
+    }
+    // The stations named so near the first bus station found, then their map with the
+    // second one open.
+    Cell_OpenMap_BusSrh* stationsMapOf(const std::string& name) {
+        UISrchMethod::Instance().sreachName_name(110000, "公交站");
+        settleSearches();
+        const SrchLocation near = SrchServerIF::getPOISearchResult(kSrchName)->front().location;
+        const GeoLocation at(near.iLongitude, near.iLatitude);
+        UISrchMethod::Instance().searchBusByGeom_page_srchType_srchName(at, 1, kSrchBusStation, name);
+        settleSearches();
+        EXPECT_GT(SrchServerIF::getBusSearchResultTotalCount(kSrchBusStationsFound), 2);
+        startWith(Cell_OpenMap_BusSrh::init_Geom_cicyCode_maptype_ExternType_stationName(
+            1, at, 0, kSrchBusStationsFound, -1, name));
+        return topAs<Cell_OpenMap_BusSrh>();
     }
     static std::pair<bool, bool> enabled(const Cell_OpenMap_SrchBase& map) {
         return {map.LastButtoon()->isEnabled(), map.NextButton()->isEnabled()};
@@ -135,16 +152,7 @@ TEST_F(ResultMapTest, AFoundStationOpensWithTheLinesItsTitleCarries) {
 }
 
 TEST_F(ResultMapTest, TheStationsMapStepsThroughTheStationsFound) {
-    UISrchMethod::Instance().sreachName_name(110000, "公交站");
-    settleSearches();
-    const SrchLocation near = SrchServerIF::getPOISearchResult(kSrchName)->front().location;
-    const GeoLocation at(near.iLongitude, near.iLatitude);
-    UISrchMethod::Instance().searchBusByGeom_page_srchType_srchName(at, 1, kSrchBusStation, "路口");
-    settleSearches();
-    ASSERT_GT(SrchServerIF::getBusSearchResultTotalCount(kSrchBusStationsFound), 2);
-    startWith(Cell_OpenMap_BusSrh::init_Geom_cicyCode_maptype_ExternType_stationName(1, at, 0, kSrchBusStationsFound,
-                                                                                     -1, "路口"));
-    auto* map = topAs<Cell_OpenMap_BusSrh>();
+    auto* map = stationsMapOf("路口");
     ASSERT_NE(map, nullptr);
     expectNoConflicts();
     EXPECT_EQ(enabled(*map), std::make_pair(true, true));
@@ -154,6 +162,65 @@ TEST_F(ResultMapTest, TheStationsMapStepsThroughTheStationsFound) {
     ASSERT_TRUE(h->tap(*map->LastButtoon()));
     EXPECT_EQ(map->m_iCurIndex, 0);
     EXPECT_EQ(enabled(*map), std::make_pair(false, true)) << "the first station";
+}
+
+TEST_F(ResultMapTest, BackFromTheMapTheListShowsTheResultLastOpenAtItsTop) {
+    UISrchMethod::Instance().sreachName_name(110000, "便民药房");
+    settleSearches();
+    startWith(Cell_Src_SearchResult::initWithSearchName_hasKeyName_srchType("便民药房", true, kSrchName));
+    auto* list = topAs<Cell_Src_SearchResult>();
+    ASSERT_NE(list, nullptr);
+    ui::TableView& table = *list->m_tableView();
+    ASSERT_EQ(table.numberOfRowsInSection(0), 32);
+    table.scrollToRowAtIndexPath_atScrollPosition_animated({0, 30}, ui::TableViewScrollPosition::None, false);
+    h->settle();
+    ASSERT_TRUE(h->tapRow(table, {0, 30}));
+    wait();
+    auto* map = topAs<Cell_OpenMap_Srch>();
+    ASSERT_NE(map, nullptr) << top();
+    // Two steps on: the second asks the next page, which the list then shows too.
+    ASSERT_TRUE(h->tap(*map->NextButton()));
+    ASSERT_TRUE(h->tap(*map->NextButton()));
+    settleSearches();
+    EXPECT_EQ(map->m_iCurIndex, 32);
+    map->dealRetrunButter();
+    wait();
+    ASSERT_EQ(list, topAs<Cell_Src_SearchResult>());
+    EXPECT_EQ(table.numberOfRowsInSection(0), 64);
+    EXPECT_EQ(table.indexPathsForVisibleRows().front().row, 32);
+    EXPECT_EQ(table.contentOffset().y, table.rectForRowAtIndexPath({0, 32}).origin.y);
+}
+
+TEST_F(ResultMapTest, TheStationsMapStopsSteppingWhileZoomedOutBeyondFiveHundred) {
+    auto* map = stationsMapOf("路口");
+    ASSERT_NE(map, nullptr);
+    // The map's scale as its drawing reaches it (this control draws nothing), and the change
+    // told as the map panel tells it.
+    const auto zoomTo = [&](int32_t scale) {
+        control_->setIMapScale(scale);
+        int32_t now = 0;
+        MapInterface::getScaleLevel_scaleLevel(3, &now);
+        map->sdkMapScalChange(scale);
+        return now == scale;
+    };
+    struct Case {
+        int32_t scale;
+        std::pair<bool, bool> buttons;
+    };
+    const Case cases[] = {{500, {true, true}}, {1000, {false, false}}, {200, {true, true}}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(zoomTo(c.scale)) << c.scale;
+        EXPECT_EQ(map->m_isNotShowGiudPaoPao, c.scale > 500) << c.scale;
+        EXPECT_EQ(enabled(*map), c.buttons) << c.scale;
+    }
+    // Zoomed out, the buttons stay off however the result's place changes.
+    ASSERT_TRUE(zoomTo(1000));
+    map->updataButtonState(kResultInner);
+    EXPECT_EQ(enabled(*map), std::make_pair(false, false));
+    // Zoomed in again on the first station, only the next step is offered.
+    map->m_iCurIndex = 0;
+    ASSERT_TRUE(zoomTo(200));
+    EXPECT_EQ(enabled(*map), std::make_pair(false, true));
 }
 
 class RightButtonTest : public ResultMapTest {

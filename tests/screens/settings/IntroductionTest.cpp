@@ -1,4 +1,4 @@
-// The feature-introduction pages and the three-container pager.
+// The feature-introduction pages, the three-container pager and the tutorials' pages on it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,11 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "edbfixture/TempFolder.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/scroll/PageControl.h"
 #include "screens/framework/StackScreens.h"
 #include "screens/framework/UINavi.h"
+#include "screens/framework/UseAndStudyManger.h"
+#include "screens/settings/Cell_Set_UseGuide.h"
 #include "screens/settings/Cell_Spectaular_Recipe.h"
 #include "screens/widgets/Actor_Expand_PageView.h"
 #include "ui/UiHarness.h"
@@ -79,6 +83,48 @@ TEST_F(IntroductionTest, LandscapePicturesTakeTheNameBeforeTheFirstDot) {
     EXPECT_EQ(first->name(), "intro_land.png");
     EXPECT_EQ(second->name(), "spec_introduction_1_land.png");
     EXPECT_EQ(screen->getViewAtPageIndex_orientation(0, ui::kOrientationPortrait), nullptr) << "only one orientation";
+}
+
+TEST_F(IntroductionTest, TheTutorialsPagesArePagedThroughAgain) {
+    edbfixture::TempFolder data;
+    const char* bundle = std::getenv("PELLOX_BUNDLE");
+    ASSERT_NE(bundle, nullptr);
+    UseAndStudyManger tutorials(data.slash(), std::string(bundle) + "/UseAndStudyList.plist");
+    ASSERT_TRUE(tutorials.dealUpDataUseAndStudy(false));
+    Cell::setStudyManager(&tutorials);
+    navi_ = std::make_shared<UINavi>(CellBase::create<PlainCell<1>>());
+    navi_->setNavigationBarHidden(true);
+    h.start(navi_);
+    auto guide = CellBase::create<Cell_Set_UseGuide>();
+    navi_->pushViewController_animated(guide, false);
+    h.advance(ui::kNavigationTransitionMs + 50);
+
+    const std::vector<std::string> pictures = tutorials.getAllPicture();
+    ASSERT_EQ(pictures.size(), 3u) << "the shipped tutorials' pictures";
+    EXPECT_EQ(guide->pictures(), pictures);
+    Actor_Expand_PageView& pager = *guide->pageView();
+    ASSERT_NE(pager.pageControl(), nullptr);
+    EXPECT_EQ(pager.pageControl()->numberOfPages(), 3);
+    EXPECT_TRUE(controlsClear(h));
+    const auto shown = [&] {
+        auto* page = dynamic_cast<ui::ImageView*>(pager.currentSubView());
+        return page ? page->tag() : 0;
+    };
+    EXPECT_EQ(shown(), 1);
+    EXPECT_FALSE(dynamic_cast<ui::ImageView*>(pager.currentSubView())->image().isNull());
+    // Leftwards to the last page, which stays.
+    for (int swipe = 0; swipe < 3; ++swipe) {
+        h.swipe({260, 240}, {60, 240}, 200, 10);
+        h.advance(1000);
+    }
+    EXPECT_EQ(pager.currentPage(), 2);
+    EXPECT_EQ(pager.pageControl()->currentPage(), 2);
+    EXPECT_EQ(shown(), 3);
+    picture("use-guide");
+    ASSERT_TRUE(h.tap(*h.findByName("returnBtn")));
+    ASSERT_TRUE(h.advanceUntil([&] { return !navi_->isInTransition(); }));
+    EXPECT_EQ(navi_->viewControllers().size(), 1u);
+    Cell::setStudyManager(nullptr);
 }
 
 // Pages named "page N"; records the page changes and drags it is told of.

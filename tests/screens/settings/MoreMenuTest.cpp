@@ -6,11 +6,13 @@
 #include "platform/phone/Recorders.h"
 #include "platform/share/ShareKit.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/Window.h"
 #include "screens/framework/CellFactory.h"
 #include "screens/map/Cell_MapBase.h"
 #include "screens/settings/Cell_Set_Help.h"
 #include "search/version/VersionUpdata.h"
 #include "screens/settings/Cell_Set_MoreSett.h"
+#include "screens/settings/SetLinks.h"
 #include "userdata/content/QJCompanyInf.h"
 
 namespace pellox::test {
@@ -169,9 +171,36 @@ TEST_F(MoreMenuTest, HelpShowsTheContactDetailsAndOnlyLinkRowsReact) {
     EXPECT_EQ("正在检测中", toastText());
     VersionUpdata::Instance()->waitForChecks();
     h->settle();
-    EXPECT_EQ((Strings{"常见问题", "功能介绍"}), rowTitles(table, 0));
+    EXPECT_EQ((Strings{"常见问题", "功能介绍", "使用指南"}), rowTitles(table, 0));
     ASSERT_TRUE(tapRow(table, 0, 1));
     EXPECT_EQ("Cell_Spectaular_Recipe", CellFactory::classNameOf(*top()));
+    dynamic_cast<Cell&>(*top()).returnLastCell(false);
+    h->settle();
+    ASSERT_EQ(help.get(), top());
+    ASSERT_TRUE(tapRow(table, 0, 2));
+    EXPECT_EQ("Cell_Set_UseGuide", CellFactory::classNameOf(*top()));
+}
+
+TEST_F(MoreMenuTest, HelpTakesNoOtherTouchWhileATapIsHandled) {
+    auto help = open<Cell_Set_Help>("Cell_Set_Help");
+    ASSERT_TRUE(help);
+    ui::TableView& table = *help->tableView();
+    // The page opener, run while the row's tap is handled, is sent a tap on the next row.
+    std::vector<bool> ignoring;
+    SetLinks::PhoneServices services;
+    services.openWebSite = [&](const std::string& address) {
+        opened_.push_back(address);
+        ignoring.push_back(h->window().isIgnoringInteraction());
+        if (opened_.size() == 1) h->tapRow(table, ui::IndexPath{1, 1});
+    };
+    SetLinks::setPhoneServices(services);
+    ASSERT_TRUE(tapRow(table, 1, 0));
+    EXPECT_EQ((std::vector<bool>{true}), ignoring);
+    EXPECT_EQ((Strings{"http://www.pellox.example/"}), opened_) << "the tap sent meanwhile is not taken";
+    EXPECT_FALSE(h->window().isIgnoringInteraction());
+    // Touches are taken again once the tap is handled.
+    ASSERT_TRUE(tapRow(table, 1, 1));
+    EXPECT_EQ((Strings{"http://www.pellox.example/", "http://weibo.example/pellox"}), opened_);
 }
 
 }  // namespace

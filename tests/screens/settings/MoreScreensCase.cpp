@@ -37,6 +37,10 @@ void MoreScreensCase::TearDown() {
 }
 
 bool MoreScreensCase::tapRow(ui::TableView& table, int section, int row) {
+    // Scrolled into sight first, as a finger would.
+    table.scrollToRowAtIndexPath_atScrollPosition_animated(ui::IndexPath{section, row},
+                                                           ui::TableViewScrollPosition::None, false);
+    h->settle();
     const bool tapped = h->tapRow(table, ui::IndexPath{section, row});
     h->advance(ui::kNavigationTransitionMs + 50);
     return tapped;
@@ -48,6 +52,9 @@ std::vector<std::string> MoreScreensCase::rowTitles(ui::TableView& table, int se
     std::vector<std::string> titles;
     const int rows = table.numberOfRowsInSection(section);
     for (int row = 0; row < rows; ++row) {
+        table.scrollToRowAtIndexPath_atScrollPosition_animated(ui::IndexPath{section, row},
+                                                               ui::TableViewScrollPosition::None, false);
+        h->settle();
         ui::TableViewCell* cell = table.cellForRowAtIndexPath(ui::IndexPath{section, row});
         titles.push_back(cell ? cell->textLabel()->text() : "<none>");
     }

@@ -23,10 +23,11 @@ class MoreScreensCase : public SettingsCase {
     std::shared_ptr<T> open(const std::string& className) {
         return push<T>(className);
     }
-    // Taps the row and waits out the transition it may start.
+    // Taps the row (scrolled into sight) and waits out the transition it may start.
     bool tapRow(ui::TableView& table, int section, int row);
     // The screen on top of the stack.
     ui::ViewController* top();
+    // The titles of the section's rows, each scrolled into sight to be read.
     std::vector<std::string> rowTitles(ui::TableView& table, int section);
 
     RefServerControl server_ = RefServerControl::fromEnvironment("PELLOX_SETTINGS_REFSERVER_DIR");

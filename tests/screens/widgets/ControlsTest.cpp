@@ -6,6 +6,7 @@
 
 #include "EventCounter.h"
 #include "screens/widgets/Actor_Differ_Color_Label.h"
+#include "screens/widgets/Actor_PopView.h"
 #include "screens/widgets/CustomView.h"
 #include "screens/widgets/TranslucentControls.h"
 #include "ui/UiHarness.h"
@@ -216,6 +217,66 @@ TEST(UnderLineButton, TheUnderlineFollowsTheHighlightInTheColourOfEachState) {
     EXPECT_TRUE(Actor_UnderLineBtn::isPointInFrame_point(frame, {99, 29}));
     EXPECT_FALSE(Actor_UnderLineBtn::isPointInFrame_point(frame, {0.5, 10}));
     EXPECT_FALSE(Actor_UnderLineBtn::isPointInFrame_point(frame, {50, 29.5}));
+}
+
+// A delegate that answers only the finish of the picker's toolbar, with the toolbar it got.
+class FinishOnly : public ActorPopviewDelegate {
+  public:
+    void operationFinish(Actor_PopView& popView) override { finished.push_back(&popView); }
+    std::vector<Actor_PopView*> finished;
+};
+
+// One that answers all three.
+class AllThree : public ActorPopviewDelegate {
+  public:
+    void goLastItem(Actor_PopView&) override { said += "L"; }
+    void goNextItem(Actor_PopView&) override { said += "N"; }
+    void operationFinish(Actor_PopView&) override { said += "F"; }
+    std::string said;
+};
+
+class PopViewTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        toolbar = std::make_shared<Actor_PopView>(ui::Rect(0, 200, 320, Actor_PopView::kHeight));
+        h.startPlainScreen().addSubview(toolbar);
+        h.settle();
+    }
+    void tapAll() {
+        for (const char* name : {"clickLastBtn", "clickNextBtn", "clickFinishBtn"})
+            ASSERT_TRUE(h.tap(*h.findByName(name)));
+    }
+    UiHarness h;
+    std::shared_ptr<Actor_PopView> toolbar;
+};
+
+TEST_F(PopViewTest, EachButtonReachesTheDelegateOnlyWhereItAnswers) {
+    auto all = std::make_shared<AllThree>();
+    toolbar->setDelegate(all);
+    tapAll();
+    EXPECT_EQ(all->said, "LNF");
+    auto finishOnly = std::make_shared<FinishOnly>();
+    toolbar->setDelegate(finishOnly);
+    tapAll();
+    EXPECT_EQ(finishOnly->finished, std::vector<Actor_PopView*>{toolbar.get()});
+    EXPECT_EQ(all->said, "LNF") << "the earlier delegate no longer hears";
+    EXPECT_TRUE(controlsClear(h));
+}
+
+TEST_F(PopViewTest, TheDelegateIsNotKeptAliveAndOnceGoneTapsDoNothing) {
+    auto all = std::make_shared<AllThree>();
+    std::weak_ptr<AllThree> watch = all;
+    toolbar->setDelegate(all);
+    all.reset();
+    EXPECT_TRUE(watch.expired());
+    tapAll();
+}
+
+TEST_F(PopViewTest, TheFinishButtonKeepsToTheRightEdgeAsTheToolbarWidens) {
+    const double gap = toolbar->bounds().size.width - toolbar->finishBtn()->frame().maxX();
+    toolbar->setFrame(ui::Rect(0, 200, 480, Actor_PopView::kHeight));
+    EXPECT_EQ(toolbar->bounds().size.width - toolbar->finishBtn()->frame().maxX(), gap);
+    EXPECT_EQ(toolbar->lastBtn()->frame().origin.x, 5);
 }
 
 }  // namespace
