@@ -284,14 +284,15 @@ bool AppTour::launch() {
         demo::say("        no tutorial: not the first launch of this data folder");
     }
     if (!onTop("Cell_Map_FU_Normal", "main map")) return false;
-    // The main map's first appearance checks for a newer version: its offer declined.
+    // The main map's first appearance runs the day's version check, which fetches the
+    // server's notice too: the application it recommends declined.
     VersionUpdata::Instance()->waitForChecks();
     ui_->settle();
     if (ui_->topPanel()) {
         View* cancel = ui_->findByText("取消");
-        if (!picture("update-offer") || !cancel || !tapView(*cancel, "the update offer's 取消")) return false;
+        if (!picture("recommendation") || !cancel || !tapView(*cancel, "the recommendation's 取消")) return false;
         ui_->advance(kTransitionMs);
-        if (!ok(ui_->topPanel() == nullptr, "Update offer declined")) return false;
+        if (!ok(ui_->topPanel() == nullptr, "Recommendation declined")) return false;
     }
 
     const auto atStart = [&] {

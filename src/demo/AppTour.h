@@ -83,8 +83,11 @@ class AppTour {
     // A bus line by name, its detail and one stop on the bus map; back on the main map.
     bool busLineTrip();
     bool findPlace(const std::string& keyword);
-    // The place as destination (from the tour's start rather than the car's position when
-    // asked), the planner opened over the main map.
+    // From the bubble of the place on the map of results: its details (pictured when named),
+    // and their 到这里去 to the planner.
+    bool destinationFromDetails(const std::string& detailsPicture);
+    // The place as destination, as its details give it (from the tour's start rather than
+    // the car's position when asked), the planner opened over the main map.
     bool openPlanner(const std::string& when, bool fromTourStart = false);
     bool planDrive();
     bool drive();
@@ -154,6 +157,7 @@ class AppTour {
     GeoLocation start_;
     GeoLocation place_;
     std::string placeName_;
+    std::string placeAddress_;
     int condition_ = 0;
     DriveTimeline timeline_;
     demo::DriveEvents events_;

@@ -40,15 +40,21 @@ bool AppTour::resultsOnTheMap() {
         !picture("result-map"))
         return false;
 
+    if (!destinationFromDetails("details")) return false;
+    return ok(ui_->findByText(placeName_) != nullptr, "Planner: to " + placeName_) && mapDrawn("planner") &&
+           picture("planner");
+}
+
+bool AppTour::destinationFromDetails(const std::string& detailsPicture) {
     if (!tapNamed("ButtonMiddle", "the result's bubble") ||
         !transitionDone("Cell_Src_POI_SrcResult_ParticularInfo", "the result's details"))
         return false;
-    if (!ok(ui_->findByText(placeName_) != nullptr, "Details of " + placeName_) || !picture("details")) return false;
+    if (!ok(ui_->findByText(placeName_) != nullptr, "Details of " + placeName_) ||
+        (!detailsPicture.empty() && !picture(detailsPicture)))
+        return false;
     if (!tapNamed("m_destLocationBtn", "details (到这里去)")) return false;
     ui_->settle();
     if (Cell* details = top(); details && details->isVisable() && details->dialogId() == kDialogIdReplaceDestination)
         ui_->answer(0);  // "是": the route of the legs before gives way
-    if (!transitionDone("Cell_Src_Route_Calc_Edit", "destination taken")) return false;
-    return ok(ui_->findByText(placeName_) != nullptr, "Planner: to " + placeName_) && mapDrawn("planner") &&
-           picture("planner");
+    return transitionDone("Cell_Src_Route_Calc_Edit", "destination taken");
 }

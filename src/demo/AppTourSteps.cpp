@@ -1,26 +1,22 @@
-// Steps 2 and 3 of the tour: a place found by name through the search screens and taken
-// as destination, and the drive route planned and shown with a condition switched.
-#include <memory>
-
+// Steps 2 and 3 of the tour: a place found by name through the search screens, shown on
+// the map of the results and taken as destination, and the drive route planned and shown
+// with a condition switched.
 #include "demo/AppTour.h"
 #include "demo/DemoSteps.h"
-#include "overlay/base/BMKOverlayBase.h"
-#include "overlay/facade/MapInterface.h"
-#include "overlay/manager/BMKOverlayType.h"
-#include "overlay/userdata/UserDataTextureManager.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/controls/SegmentedControl.h"
+#include "platform/ui/table/TableView.h"
 #include "screens/framework/Cell.h"
 #include "screens/framework/CellFactory.h"
 #include "screens/framework/UICalcMethod.h"
 #include "screens/map/Cell_Map_AllRouteView.h"
 #include "screens/search/Cell_Src_SearchResult.h"
 #include "search/hub/SrchServerIF.h"
+#include "userdata/store/UserDataInfo.h"
 
 namespace {
 
 constexpr int64_t kSearchUiMs = 20000;
-constexpr int32_t kBubbleScale = 200;
 constexpr int64_t kBubblePopMs = 500;  // the bubble grows to its size
 constexpr int64_t kRowTapMs = 400;     // a tapped row's highlight and the tree's scroll
 constexpr const char* kTourCity = "北平市";
@@ -64,29 +60,18 @@ bool AppTour::findPlace(const std::string& keyword) {
                                    first.poiName + " (log: " + placeName_ + ")"))
         return false;
     placeName_ = first.poiName;
+    placeAddress_ = first.addrName;
     place_ = GeoLocation(first.location.iLongitude, first.location.iLatitude);
-    // The map of the results is not a screen yet: back on the main map, the first result
-    // is shown there as that screen will show it.
-    if (!tapNamed("maxReturnBtn", "results") || !transitionDone("Cell_Map_FU_Normal", "back on the map"))
+    // The first result on the map of the results, its bubble open; taken as destination
+    // through its details.
+    auto* list = dynamic_cast<Cell_Src_SearchResult*>(top());
+    if (!ok(ui_->tapRow(*list->m_tableView(), {0, 0}), "First result tapped") ||
+        !transitionDone("Cell_OpenMap_Srch", "the map of results") || !mapDrawn("the place's bubble"))
         return false;
-
-    // The results on the map, the first one's bubble opened, as the result screen shows them.
-    MapInterface::removeOverlayByType(kOverlayNameSearch);
-    for (const SearchRslt& r : *found) {
-        auto pin = std::make_shared<BMKOverlayBase>();
-        pin->setUlIconKind(kUserOpenedIconKind);
-        pin->setStrTitle(r.poiName);
-        pin->setCoor(GeoLocation(r.location.iLongitude, r.location.iLatitude));
-        pin->setBCanSelect(1);
-        MapInterface::addOneOverlay_category(pin, kOverlayNameSearch);
-    }
-    MapInterface::setAnimateDataByOverlayGeoAndSroll_overlayGeo_animate_mapScale(kOverlayNameSearch, place_, false,
-                                                                                 kBubbleScale);
-    if (!mapDrawn("the place's bubble")) return false;
     ui_->advance(kBubblePopMs);
-    if (!picture("bubble")) return false;
-
-    if (!openPlanner("destination taken")) return false;
+    if (!ok(ui_->findByText(placeName_) != nullptr, "The result's bubble names " + placeName_) ||
+        !picture("bubble") || !destinationFromDetails(""))
+        return false;
     if (!ok(ui_->findByText("我的位置") != nullptr && ui_->findByText(placeName_) != nullptr,
             "Planner: 我的位置 to " + placeName_))
         return false;
@@ -94,11 +79,13 @@ bool AppTour::findPlace(const std::string& keyword) {
 }
 
 bool AppTour::openPlanner(const std::string& when, bool fromTourStart) {
-    // Taken as destination: the point and name for the planner, the planner opened.
     UICalcMethod& calc = UICalcMethod::Instance();
     if (fromTourStart) calc.setStartOff_strName(start_, "起点");
     calc.releaseEndPointInfo();
-    calc.setDestination_strName(place_, placeName_);
+    UserDataInfo destination;
+    destination.setStrName(placeName_);
+    destination.setStrAddrName(placeAddress_);
+    calc.setDestination_poi(place_, destination);
     Cell* main = onTop("Cell_Map_FU_Normal", when);
     if (!main) return false;
     main->pushToViewController_animated(CellFactory::Instance().makeCell("Cell_Src_Route_Calc_Edit"), true);

@@ -19,6 +19,11 @@ std::shared_ptr<BMKOverlayBase> pin(uint32_t kind, const char* title, const GeoL
     overlay->setStrTitle(title);
     overlay->setCoor(at);
     overlay->setBCanSelect(1);
+    // A mark's bubble has its two buttons, as the marks layer makes it.
+    overlay->setBDispLeftIcon(1);
+    overlay->setBDispRightIcon(1);
+    overlay->setStrLeftIcon(kBubbleLeftButtonImage);
+    overlay->setStrRightIcon(kBubbleRightButtonImage);
     return overlay;
 }
 

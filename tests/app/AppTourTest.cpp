@@ -63,6 +63,23 @@ bool mapDrawn(const pellox::gfx::Image& image) {
     return colours.size() >= 6 && ground < 0.9 * ((kMapArea.x1 - kMapArea.x0) / 2) * ((kMapArea.y1 - kMapArea.y0) / 2);
 }
 
+// The round icons of a bubble's buttons: blue on the left, green on the right.
+bool isLeftIcon(const Color& c) { return c.b > 0.75f && c.r < 0.35f && c.g < 0.6f; }
+bool isRightIcon(const Color& c) { return c.g > 0.5f && c.r < 0.35f && c.b < 0.45f; }
+// The text of an editor's fields.
+bool isFieldText(const Color& c) { return c.b > c.r + 0.15f && luminance(c) < 0.5f; }
+// The manoeuvre panel's turn arrows.
+bool isTurnArrow(const Color& c) { return c.r > 0.9f && c.g > 0.75f && c.b < 0.25f; }
+
+// Points of the area (every other one) where two pictures differ.
+int differing(const pellox::gfx::Image& a, const pellox::gfx::Image& b, Area area) {
+    int n = 0;
+    for (int y = area.y0; y < area.y1; y += 2)
+        for (int x = area.x0; x < area.x1; x += 2)
+            n += near(pellox::ui::colorAt(a, x * 2, y * 2), pellox::ui::colorAt(b, x * 2, y * 2), 0.1f) ? 0 : 1;
+    return n;
+}
+
 float meanLuminance(const pellox::gfx::Image& image) {
     float sum = 0;
     int n = 0;
@@ -159,6 +176,25 @@ void tourShowsEachStep(const char* name, Steps part) {
     if (shows("02")) {
         EXPECT_GE(count(shots["02-bubble"], {140, 212, 180, 224}, [](const Color& c) { return luminance(c) < 0.3f; }),
                   40);
+    }
+    // A place's bubble with its two buttons, on the map of results.
+    for (const char* picture : {"02-bubble", "09-result-map"})
+        if (shows(picture)) {
+            ASSERT_EQ(shots.count(picture), 1u) << picture;
+            EXPECT_GE(count(shots[picture], {20, 180, 150, 226}, isLeftIcon), 20) << picture << ": the left button";
+            EXPECT_GE(count(shots[picture], {170, 180, 300, 226}, isRightIcon), 20) << picture << ": the right button";
+        }
+    if (shows("05")) {
+        // Arrived, the manoeuvre panel shows the destination's flag, not the route's first turn.
+        ASSERT_EQ(shots.count("05-arrival"), 1u);
+        EXPECT_EQ(count(shots["05-arrival"], {0, 64, 92, 170}, isTurnArrow), 0);
+        // The mark stored at the long-pressed place shows on its layer.
+        EXPECT_GE(differing(shots["05-long-press"], shots["05-mark-layer"], {140, 230, 180, 270}), 10);
+    }
+    if (shows("06")) {
+        // The destination keeps the address its details gave it.
+        ASSERT_EQ(shots.count("06-destination-editor"), 1u);
+        EXPECT_GE(count(shots["06-destination-editor"], {60, 122, 305, 158}, isFieldText), 20);
     }
     if (shows("04")) {
         // The gauge of the enlarged junction runs orange down from its top.

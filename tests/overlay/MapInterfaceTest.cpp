@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "OverlayTestEnv.h"
@@ -315,6 +316,31 @@ TEST_F(MapInterfaceTest, TheRouteRectangleOpensTheMapAtTheUprightScale) {
     MapInterface::openMapByRect_mapAzimuth_animated(rect, -1, false);
     EXPECT_EQ(MapInterface::getMapCenterPoint(), fit.routeCenterGeo);
     EXPECT_EQ(control.getIMapScale(), fit.iScaleErect);
+}
+
+TEST_F(MapInterfaceTest, ARectangleOpensCentredInAnAreaOfTheViewAtTheScaleThatFitsThere) {
+    // A view of 320 x 460 points (two pixels each) whose bars leave 300 x 200 points free,
+    // below the middle and to the right.
+    const pellox::gfx::Size view(320, 460);
+    const pellox::gfx::Rect area(20, 200, 300, 200);
+    struct Case {
+        double width, height;  // pixels at scale 1000
+        int32_t scale;
+    };
+    for (const Case& c : {Case{598, 398, 1000}, Case{601, 300, 2000}, Case{500, 401, 2000}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const GeoRect rect = rectOfPixels(1000, c.width, c.height);
+        MapInterface::openMapByRect_inArea_ofView(rect, area, view, false);
+        EXPECT_EQ(control.getIMapScale(), c.scale);
+        EXPECT_EQ(MapInterface::getMapViewState() & static_cast<int32_t>(kMapAzimuthMask),
+                  static_cast<int32_t>(kMapAzimuthNorthUp));
+        // The rectangle's centre, in points of the view (pixels from its middle, y up).
+        int32_t centre[2] = {0, 0};
+        rect.getCenPos(centre);
+        const GeoPoint p = MapInterface::convertPointFromCoordinate(GeoLocation(centre[0], centre[1]));
+        EXPECT_NEAR(view.width / 2 + p.fX / 2, 170, 0.5);
+        EXPECT_NEAR(view.height / 2 - p.fY / 2, 300, 0.5);
+    }
 }
 
 // The facade attached to a map of its own, with the process's cursor and overlays.

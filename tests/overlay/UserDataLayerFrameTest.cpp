@@ -1,9 +1,12 @@
 // The user-data layers drawn into frames of the sample city: a shown layer's bubbles
-// centred on their items, gone when the layer is hidden.
+// centred on their items, gone when the layer is hidden, and drawn on a still map as soon
+// as they change.
 #include <gtest/gtest.h>
 
 #include "OverlayFrameFixture.h"
 #include "OverlayTestEnv.h"
+#include "map/render/MapGLRender.h"
+#include "overlay/facade/MapInterface.h"
 #include "overlay/userdata/MapLayerManager.h"
 
 namespace {
@@ -26,6 +29,7 @@ class PointsSource : public UserDataLayerSource {
 class UserDataLayerFrameTest : public OverlayFrameFixture {
   protected:
     void TearDown() override {
+        MapInterface::setMapControl(nullptr);
         MapLayerManager::setSource(nullptr);
         OverlayFrameFixture::TearDown();
     }
@@ -42,6 +46,12 @@ class UserDataLayerFrameTest : public OverlayFrameFixture {
         for (float dy = -8; dy <= 8; dy += 1)
             for (float dx = -8; dx <= 8; dx += 1) n += before[i++].near(pixelAt(x + dx, y + dy), 12) ? 0 : 1;
         return n;
+    }
+    // Frames of a map that nothing moves until the loop idles: the next is drawn only when
+    // something asks for it.
+    bool idle() {
+        for (int i = 0; i < 10 && !renderer_->isBusy(); ++i) renderer_->render(nullptr);
+        return renderer_->isBusy();
     }
     std::vector<Rgb> around(float x, float y) {
         std::vector<Rgb> out;
@@ -73,6 +83,34 @@ TEST_F(UserDataLayerFrameTest, ShownLayersDrawTheirBubblesOnTheItemsAndHiddenOne
     savePictureToOutput("user-cameras-layer.png");
     EXPECT_GT(changedAround(camera, 0, 0), 40) << "the camera's bubble";
     EXPECT_LT(changedAround(mark1, -60, 40), 5) << "the marks are gone";
+}
+
+TEST_F(UserDataLayerFrameTest, AStillMapDrawsALayerAsSoonAsItIsSwitchedOnOrItsItemsChange) {
+    start(200);
+    MapInterface::setMapControl(control_.get());
+    PointsSource source;
+    source.marks = {itemAt(-60, 40, "家")};
+    MapLayerManager::setSource(&source);
+    drawFrame();
+    const std::vector<Rgb> mark1 = around(-60, 40), mark2 = around(60, -40);
+
+    MapLayerManager layers;
+    ASSERT_TRUE(idle());
+    layers.setUserDataShowInf(kUserLayerMarks);
+    renderer_->render(nullptr);
+    EXPECT_GT(changedAround(mark1, -60, 40), 40) << "the layer switched on";
+
+    // A mark stored while the map stands still.
+    ASSERT_TRUE(idle());
+    source.marks.push_back(itemAt(60, -40, "公司"));
+    layers.updateUserLayerData(kUserLayerMarks);
+    renderer_->render(nullptr);
+    EXPECT_GT(changedAround(mark2, 60, -40), 40) << "the new mark";
+
+    ASSERT_TRUE(idle());
+    layers.setUserDataShowInf(0);
+    renderer_->render(nullptr);
+    EXPECT_LT(changedAround(mark1, -60, 40), 5) << "the layer switched off";
 }
 
 }  // namespace

@@ -73,8 +73,9 @@ def _messages():
 
 def _notices():
     return [
-        {"title": "发现新版本", "url": "http://127.0.0.1/appstore/apps/1", "package": "cn.pellox.nav",
-         "description": "新版导航更省电，建议升级。", "code": 7, "level": 2, "tip_frequency": 24},
+        # Applications only: the version service reports no newer version of this one.
+        {"title": "停车助手", "url": "http://127.0.0.1/appstore/apps/1", "package": "cn.pellox.park",
+         "description": "到达前查看附近停车场的空车位。", "code": 7, "level": 2, "tip_frequency": 24},
         {"title": "推荐应用", "url": "http://127.0.0.1/appstore/apps/2", "package": "cn.pellox.bus",
          "description": "公交到站提醒。", "code": 8, "level": 28, "tip_frequency": 0},
         {"title": "不显示的通知", "url": "", "package": "", "description": "", "code": 9, "level": 0,

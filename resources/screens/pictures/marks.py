@@ -9,10 +9,11 @@ INFO_INK = (226, 230, 238)  # on the dark info bar
 
 @drawing("ufo45.png")
 def vehicle(pen):
-    """The vehicle as a heading arrow pointing up; the junction view turns it."""
+    """The vehicle as a heading arrow pointing down: the junction view turns it half round
+    for a car heading along the approach, which points up the picture."""
     w, h = pen.w, pen.h
     pen.circle(w / 2, h / 2, w * 0.47, fill=(255, 255, 255, 200))
-    tip, tail, notch = (w / 2, h * 0.08), h * 0.88, h * 0.68
+    tip, tail, notch = (w / 2, h * 0.92), h * 0.12, h * 0.32
     shape = [tip, (w * 0.86, tail), (w / 2, notch), (w * 0.14, tail)]
     pen.outlined(lambda p, c: p.polygon(shape, c), BLUE, WHITE, 1.2)
 

@@ -103,7 +103,8 @@ bool GuideControl::CheckRouteGuideProc(const LocationOut& fix) {
         if (route && !route->m_RouteGuidePosIndexList[kUseKindAll].empty() && !route->m_RouteGuideInfoList.empty()) {
             atDestination = RouteMetres(route->m_RouteGuideInfoList.back().stPos, at) <= kDestinationMetres;
         }
-        if (!atDestination) return false;
+        // The car still standing at the end of a demo lap is not on the next lap.
+        if (!atDestination || awaitingLap_.load()) return false;
     }
     filterPos_ = at;
     filterBearing_ = fix.bearing;
@@ -172,6 +173,7 @@ void GuideControl::guideByThread() {
 void GuideControl::GuideProc(const UFOInfo& ufo) {
     DriveRouteControl& control = DriveRouteControl::Instance();
     RouteMatch& match = RouteMatch::Instance();
+    if (!startOwedLap(ufo)) return;
     if (!control.IsRouteCalcSuccess() || match.getArriveFlag()) return;
     match.RouteMatchProc(ufo);
     if (!control.getIsStartGuide()) {
@@ -206,29 +208,53 @@ void GuideControl::GuideProc(const UFOInfo& ufo) {
         const std::string& text = summary->acDestGuideVoice;
         RG_SoundManage::playSound_funID_promKind(text.empty() ? nullptr : text.c_str(), kPromptFunction, kPromptKind);
     }
-    // On a demo lap the panels keep showing the arrival through the pause: its reset
-    // waits until the lap starts over, else they would show the route's start under it.
+    // On a demo lap the panels show the arrival until the car is back at the start: its
+    // reset waits for the lap, else they would show the route's start under the car.
     const bool demoLap = !m_bDSIsStop.load();
     if (SimulatorGuide::Instance().getSimulatorStatus() != SimulatorGuide::kStopped) {
         if (!demoLap) RouteGuide::Instance().ResetRouteGuideInfo(kResetDemo);
     } else {
         ResetRouteGuideInfo(kResetArrival);
     }
+    if (demoLap) RGDelegate::Instance().sendEventMessage_type(kRGEventGuideUpdate, kEventKindGuide);
     RGDelegate::Instance().sendEventMessage_type(kRGEventGuideArrive, kEventKindGuide);
     if (demoLap) {
         // The demo drive repeats the route endlessly, unless it was stopped during the pause.
         guideclock::sleepMs(kDemoPauseMs);
-        // Checked and started under the switch's lock: a stop that comes meanwhile finds
-        // the new lap started and owes its reset, as the lap is not the caller's start.
+        // Checked under the switch's lock: a stop that comes meanwhile finds the lap owed
+        // and takes its place.
         std::lock_guard<std::mutex> lock(switchLock_);
-        ResetRouteGuideInfo(kResetDemo);
-        if (!m_bDSIsStop.load()) {
+        if (m_bDSIsStop.load()) {
+            ResetRouteGuideInfo(kResetDemo);
+        } else {
+            // The lap starts with the car's first fix from the start; the fixes of the car
+            // standing at the end through the pause are not the lap's.
             SimulatorGuide::Instance().arriveReGuide();
-            startGuide();
+            {
+                std::lock_guard<std::mutex> fixLock(guideLock);
+                lastLocation.reset();
+            }
+            lapOwed_ = true;
+            awaitingLap_.store(true);
         }
     } else {
         handMatchingNoRoute();
     }
+}
+
+void GuideControl::dropOwedLap() {
+    lapOwed_ = false;
+    awaitingLap_.store(false);
+}
+
+bool GuideControl::startOwedLap(const UFOInfo& ufo) {
+    std::lock_guard<std::mutex> lock(switchLock_);
+    if (!lapOwed_) return true;
+    if (ufo.stUFOAbsPos.longitude == 0 || ufo.stUFOAbsPos.latitude == 0) return false;
+    dropOwedLap();
+    ResetRouteGuideInfo(kResetDemo);
+    startGuide();
+    return true;
 }
 
 bool GuideControl::rerouteAllowed() const {
@@ -324,6 +350,7 @@ void GuideControl::takeOverOwedReset() {
         std::lock_guard<std::mutex> lock(switchLock_);
         owed = resetOwedAt_ != 0 && resetOwedAt_ == switchSeq_;
         resetOwedAt_ = 0;
+        dropOwedLap();
         ++switchSeq_;
     }
     // The route's part of the demo drive's reset (its spoken points and rest) is safe on
@@ -390,6 +417,7 @@ void GuideControl::ChangeDS(bool stop) {
         std::lock_guard<std::mutex> lock(switchLock_);
         ++switchSeq_;
         resetOwedAt_ = stop ? switchSeq_ : 0;
+        dropOwedLap();
         m_bDSIsStop.store(stop);
     }
     SimulatorGuide::Instance().setSimulatorEvent(stop ? SimulatorGuide::kStopped : SimulatorGuide::kRunning);

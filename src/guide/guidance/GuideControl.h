@@ -148,6 +148,10 @@ class GuideControl : public LocationChangeListener, public EeyeGuideHost, public
     void DSGuideProc();
     int startGuide();
     void takeOverOwedReset();
+    // The demo drive's next lap, once the car's first fix of it is in; false while none is.
+    bool startOwedLap(const UFOInfo& ufo);
+    // A start, stop or switch takes the place of a lap still owed (under switchLock_).
+    void dropOwedLap();
     void ManualVoiceSpeak(uint32_t bit);
     void markIdleUnlessPending();
     bool rerouteAllowed() const;
@@ -180,6 +184,10 @@ class GuideControl : public LocationChangeListener, public EeyeGuideHost, public
     std::mutex switchLock_;
     uint64_t switchSeq_ = 0;    // under switchLock_
     uint64_t resetOwedAt_ = 0;  // under switchLock_; 0: none owed
+    // The demo drive's lap to start, the car sent back to the start and no switch since
+    // (under switchLock_); and the same for the fix filter.
+    bool lapOwed_ = false;
+    std::atomic<bool> awaitingLap_{false};
 
     std::mutex idleLock_;
     std::condition_variable idleChanged_;

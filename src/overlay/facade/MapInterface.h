@@ -143,4 +143,9 @@ class MapInterface {
     static bool IsTheSameRect_rectB(const GeoRect* rectA, const GeoRect* rectB);
     // Centres the map on the rectangle at the scale that fits it upright.
     static void openMapByRect_mapAzimuth_animated(const GeoRect& rect, int32_t azimuth, bool animated);
+    // North up, the rectangle centred in an area of the map view (points of a view of the
+    // size) at the smallest scale at which it fits there: where a screen's bars leave the
+    // map free.
+    static void openMapByRect_inArea_ofView(const GeoRect& rect, const pellox::gfx::Rect& area,
+                                            const pellox::gfx::Size& view, bool animated);
 };

@@ -1,7 +1,10 @@
 // The fitting of a route's rectangle to the screen: its centre and the smallest scales at
-// which it fits a fixed box of screen pixels, upright and turned by a right angle.
+// which it fits a fixed box of screen pixels, upright and turned by a right angle; and the
+// map opened on a rectangle within a given area of its view.
 #include <cmath>
+#include <functional>
 
+#include "map/control/BMKMapControl.h"
 #include "map/grid/MapScreen.h"
 #include "map/style/DrawParaInterface.h"
 #include "overlay/facade/RouteFitInfo.h"
@@ -26,6 +29,22 @@ int32_t largestScale() {
     int32_t largest = 0;
     DrawParaInterface::getMaxMapScale(&largest);
     return largest;
+}
+
+// The first scale, from the smallest one up, at which the extents (coordinate units)
+// measured in pixels pass the test; 0 when none does.
+int32_t firstScaleFitting(double lonExtent, double latExtent, const std::function<bool(double, double)>& fits) {
+    int32_t scale = 0;
+    DrawParaInterface::getMinMapScale(&scale);
+    for (;;) {
+        float lonPerPixel = 0.0f, latPerPixel = 0.0f;
+        if (DrawParaInterface::getLonAndLatPerPiexl_lon_lat(scale, &lonPerPixel, &latPerPixel) && lonPerPixel > 0 &&
+            latPerPixel > 0 && fits(lonExtent / lonPerPixel, latExtent / latPerPixel))
+            return scale;
+        int32_t next = 0;
+        if (DrawParaInterface::getNextMapScale_isUp_nextScale(scale, true, &next) != 0) return 0;
+        scale = next;
+    }
 }
 
 }  // namespace
@@ -67,35 +86,20 @@ void MapInterface::calcAllRouteInfo(DriveAllRouteResltInfo& result) {
     int32_t centre[2] = {0, 0};
     rect.getCenPos(centre);
     result.routeCenterGeo = GeoLocation(centre[0], centre[1]);
-    int32_t scale = 0;
-    DrawParaInterface::getMinMapScale(&scale);
     if (rect.LocationA == rect.LocationB) {
+        int32_t scale = 0;
+        DrawParaInterface::getMinMapScale(&scale);
         result.iScaleErect = result.iScaleAcross = scale;
         return;
     }
     const double lonExtent = std::abs(double(rect.LocationB.longitude) - rect.LocationA.longitude);
     const double latExtent = std::abs(double(rect.LocationB.latitude) - rect.LocationA.latitude);
-    int32_t erect = 0, across = 0;
-    for (;;) {
-        float lonPerPixel = 0.0f, latPerPixel = 0.0f;
-        if (DrawParaInterface::getLonAndLatPerPiexl_lon_lat(scale, &lonPerPixel, &latPerPixel) && lonPerPixel > 0 &&
-            latPerPixel > 0) {
-            const double width = lonExtent / lonPerPixel, height = latExtent / latPerPixel;
-            if (erect == 0 && CompareInScreen_offsetLat(width, height)) erect = scale;
-            if (across == 0 && CompareInScreen_offsetLat(height, width)) across = scale;
-        }
-        if (erect != 0 && across != 0) break;
-        int32_t next = 0;
-        if (DrawParaInterface::getNextMapScale_isUp_nextScale(scale, true, &next) != 0) {
-            // Too large for the table: the largest scale for the orientation that misses.
-            if (erect == 0) erect = largestScale();
-            if (across == 0) across = largestScale();
-            break;
-        }
-        scale = next;
-    }
-    result.iScaleAcross = across;
-    result.iScaleErect = erect;
+    const int32_t erect = firstScaleFitting(lonExtent, latExtent, CompareInScreen_offsetLat);
+    const int32_t across =
+        firstScaleFitting(lonExtent, latExtent, [](double w, double h) { return CompareInScreen_offsetLat(h, w); });
+    // Too large for the table: the largest scale for the orientation that misses.
+    result.iScaleAcross = across != 0 ? across : largestScale();
+    result.iScaleErect = erect != 0 ? erect : largestScale();
 }
 
 bool MapInterface::CompareInScreen_offsetLat(double width, double height) {
@@ -108,4 +112,25 @@ void MapInterface::openMapByRect_mapAzimuth_animated(const GeoRect& rect, int32_
     makeAllRouteShowInfo_result(rect, fit);
     const int32_t scale = fit.iScaleErect != 0 ? fit.iScaleErect : largestScale();
     setCenterCoordinate_MapScale_mapAzimuth_animated(fit.routeCenterGeo, scale, azimuth, animated);
+}
+
+void MapInterface::openMapByRect_inArea_ofView(const GeoRect& rect, const pellox::gfx::Rect& area,
+                                              const pellox::gfx::Size& view, bool animated) {
+    const double pixels = MapScreen_Get().scale;
+    const double lonExtent = std::abs(double(rect.LocationB.longitude) - rect.LocationA.longitude);
+    const double latExtent = std::abs(double(rect.LocationB.latitude) - rect.LocationA.latitude);
+    const double width = area.size.width * pixels, height = area.size.height * pixels;
+    int32_t scale = firstScaleFitting(lonExtent, latExtent, [&](double w, double h) { return w < width && h < height; });
+    if (scale == 0) scale = largestScale();
+    float lonPerPixel = 0.0f, latPerPixel = 0.0f;
+    DrawParaInterface::getLonAndLatPerPiexl_lon_lat(scale, &lonPerPixel, &latPerPixel);
+    // The map's centre is the view's: moved so that the rectangle's centre comes to the
+    // area's (north up; pixels down the screen are latitude down the map).
+    int32_t centre[2] = {0, 0};
+    rect.getCenPos(centre);
+    const double right = (area.origin.x + area.size.width / 2 - view.width / 2) * pixels;
+    const double down = (area.origin.y + area.size.height / 2 - view.height / 2) * pixels;
+    const GeoLocation at(static_cast<int32_t>(std::lround(centre[0] - right * lonPerPixel)),
+                         static_cast<int32_t>(std::lround(centre[1] + down * latPerPixel)));
+    setCenterCoordinate_MapScale_mapAzimuth_animated(at, scale, kMapAzimuthNorthUp, animated);
 }

@@ -255,19 +255,20 @@ BoradenMapView::GuideRoute BoradenMapView::makeGuideRoute(const BoradenMapPictur
     }
     std::reverse(pts.begin(), pts.end());
     bool crossed = false;
+    const Box box = routeBox(bounds());
     for (int k = j + 1; k < picture.routeNodeCount && !pts.empty(); ++k) {
         const auto node = picture.routeNode(k);
         if (!node) continue;
         const Point p = convertPointFromCoordinate_mapInfo_guideIndex(node->longitude, node->latitude, picture);
         if (bIsRepeatPoint_desPoint(pts.back(), p)) continue;
-        if (bIsNoteInRect_point(-kBoxX, -kBoxY, kBoxX, kBoxY, p)) {
+        if (bIsNoteInRect_point(box.minX, box.minY, box.maxX, box.maxY, p)) {
             pts.push_back(p);
             continue;
         }
         // The library reads the box's fields as left, top, right and bottom.
-        const pellox::gfx::Rect box(-kBoxX, -kBoxY, kBoxX, kBoxY);
+        const pellox::gfx::Rect edges(box.minX, box.minY, box.maxX, box.maxY);
         const GeoPoint cross = QJ_Lib_Common::calcCrossPointLineAndRect_beginPoint_endPoint(
-            box, GeoPoint{static_cast<float>(pts.back().x), static_cast<float>(pts.back().y)},
+            edges, GeoPoint{static_cast<float>(pts.back().x), static_cast<float>(pts.back().y)},
             GeoPoint{static_cast<float>(p.x), static_cast<float>(p.y)});
         const Point inside = pts.back();
         pts.push_back({cross.fX, cross.fY});
@@ -285,15 +286,25 @@ void BoradenMapView::drawGuideRoute_mapInfo_guideIndex(Canvas& canvas, const Bor
     if (route.arrow) drawGuideArrow_startPoint_endPoint(canvas, route.arrow->first, route.arrow->second);
 }
 
+BoradenMapView::Box BoradenMapView::routeBox(const Rect& rect) {
+    // A few points between the arrow's tip and what it must not reach.
+    constexpr double kGap = 4;
+    const double reach = kHeadLength + kGap;
+    const double halfW = rect.size.width / 2, halfH = rect.size.height / 2;
+    const double gaugeLeft = getProgressBarBkgRect(rect).origin.x;
+    return {-std::min(kBoxX, halfW - reach), -std::min(kBoxY, halfH - reach), std::min(kBoxX, gaugeLeft - reach),
+            std::min(kBoxY, halfH - reach)};
+}
+
 std::vector<Point> BoradenMapView::arrowHead(const Point& start, const Point& end) {
     double u[2] = {end.x - start.x, end.y - start.y};
     const double len = std::hypot(u[0], u[1]);
     if (len <= 0) return {};
     u[0] /= len;
     u[1] /= len;
-    return {{end.x + 24 * u[0], end.y + 24 * u[1]},
-            {end.x + 16 * u[1], end.y - 16 * u[0]},
-            {end.x - 16 * u[1], end.y + 16 * u[0]}};
+    return {{end.x + kHeadLength * u[0], end.y + kHeadLength * u[1]},
+            {end.x + kHeadHalfWidth * u[1], end.y - kHeadHalfWidth * u[0]},
+            {end.x - kHeadHalfWidth * u[1], end.y + kHeadHalfWidth * u[0]}};
 }
 
 void BoradenMapView::drawGuideArrow_startPoint_endPoint(Canvas& canvas, const Point& start, const Point& end) {

@@ -40,6 +40,8 @@ class BoradenMapView : public pellox::ui::View {
     using Canvas = pellox::ui::Canvas;
     // The box the route ahead of the junction is cut to, in drawing points.
     static constexpr double kBoxX = 140, kBoxY = 120;
+    // The arrow head: its tip this far past the route's end, its base this wide each side.
+    static constexpr double kHeadLength = 24, kHeadHalfWidth = 16;
     static constexpr int kGaugeMetres = 200;
 
     explicit BoradenMapView(const Rect& frame) : View(frame) {}
@@ -64,6 +66,12 @@ class BoradenMapView : public pellox::ui::View {
         std::optional<std::pair<Point, Point>> arrow;
     };
     GuideRoute makeGuideRoute(const BoradenMapPicture& picture);
+    // The box the route ahead is cut to in a view of the rectangle's size: the junction's
+    // box, narrowed where the arrow head past it would leave the view or reach the gauge.
+    struct Box {
+        double minX, minY, maxX, maxY;
+    };
+    static Box routeBox(const Rect& rect);
     static void drawGuideArrow_startPoint_endPoint(Canvas& canvas, const Point& start, const Point& end);
     // The arrow head's tip and the two ends of its base.
     static std::vector<Point> arrowHead(const Point& start, const Point& end);

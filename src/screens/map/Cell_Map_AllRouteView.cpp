@@ -1,5 +1,7 @@
 #include "screens/map/Cell_Map_AllRouteView.h"
 
+#include <algorithm>
+
 #include "engine/settings/EDBManger.h"
 #include "guide/area/AreaGuide.h"
 #include "guide/events/RGDelegate.h"
@@ -82,14 +84,15 @@ void Cell_Map_AllRouteView::viewDidLoad() {
 
     addButton("returnBtn", "返回", Rect(4, 4, 50, 36), &Cell_Map_AllRouteView::dealReturnBtn);
     addButton("clearBtn", "清除", Rect(266, 4, 50, 36), &Cell_Map_AllRouteView::doClearStartIcon);
-    addButton("routeInfoBtn", "详情", Rect(4, 420, 70, 36), &Cell_Map_AllRouteView::dealRouteInfo);
-    addButton("simulateBtn", "模拟导航", Rect(125, 420, 90, 36), &Cell_Map_AllRouteView::simulateGuideBtn);
-    addButton("startGuideBtn", "开始导航", Rect(225, 420, 90, 36), &Cell_Map_AllRouteView::startGuideBtn);
+    m_footButtons = {
+        addButton("routeInfoBtn", "详情", Rect(4, 420, 70, 36), &Cell_Map_AllRouteView::dealRouteInfo),
+        addButton("simulateBtn", "模拟导航", Rect(125, 420, 90, 36), &Cell_Map_AllRouteView::simulateGuideBtn),
+        addButton("startGuideBtn", "开始导航", Rect(225, 420, 90, 36), &Cell_Map_AllRouteView::startGuideBtn)};
     m_unreadBar = MapUnreadBarView::make(root, [this] { dealSysMessage(); }, MapUnreadBarView::kBelowRoutePanel);
 }
 
-void Cell_Map_AllRouteView::addButton(const char* name, const char* title, const Rect& frame,
-                                      void (Cell_Map_AllRouteView::*action)()) {
+std::shared_ptr<Button> Cell_Map_AllRouteView::addButton(const char* name, const char* title, const Rect& frame,
+                                                         void (Cell_Map_AllRouteView::*action)()) {
     auto button = std::make_shared<Button>(frame);
     button->setName(name);
     button->setTitle_forState(title, kControlStateNormal);
@@ -97,6 +100,7 @@ void Cell_Map_AllRouteView::addButton(const char* name, const char* title, const
     button->addTarget(ControlEvent::TouchUpInside, [this, action] { (this->*action)(); });
     if (frame.origin.y > kLayoutHeight / 2) keepAtFoot(*button);
     view()->addSubview(button);
+    return button;
 }
 
 void Cell_Map_AllRouteView::layoutInfoBar(bool landscape) {
@@ -139,6 +143,7 @@ void Cell_Map_AllRouteView::viewWillDisappear(bool animated) {
 void Cell_Map_AllRouteView::viewDidUnload() {
     Cell_MapBase::viewDidUnload();
     m_unreadBar.release();
+    m_footButtons.clear();
     m_segment.reset();
     m_restInfoView.reset();
     m_imageBg.reset();
@@ -167,7 +172,7 @@ void Cell_Map_AllRouteView::fristInCell() {
     Cell_MapBase::fristInCell();
     const int slot = EDBManger::Instance().edb_db_get_single_val(kSlotCarRouteType);
     m_iRCType = m_ioldRCType = static_cast<uint32_t>(slot);
-    RGGraphicDataControl::Instance().showDriveAllRouteMap_animated(kNorthUp, false);
+    showAllRoutesNorthUp();
 }
 
 void Cell_Map_AllRouteView::notFirstInCell() {
@@ -181,6 +186,21 @@ void Cell_Map_AllRouteView::notFirstInCell() {
 
 void Cell_Map_AllRouteView::showAllRoutesNorthUp() {
     RGGraphicDataControl::Instance().showDriveAllRouteMap_animated(kNorthUp, false);
+    // That fits the routes to the whole map, under the bars at its top and foot.
+    const DriveAllRouteResltInfo routes = RGServer::getDriveAllRouteResultData();
+    if (!m_restInfoView || routes.rect.LocationA == routes.rect.LocationB) return;
+    MapInterface::openMapByRect_inArea_ofView(routes.rect, routeArea(), view()->bounds().size, false);
+}
+
+Rect Cell_Map_AllRouteView::routeArea() {
+    // The start and destination flags stand this far above their points.
+    constexpr double kFlagHeight = 24;
+    constexpr double kMargin = 10;
+    const Rect bounds = view()->bounds();
+    double foot = bounds.size.height;
+    for (const auto& button : m_footButtons) foot = std::min(foot, button->frame().origin.y);
+    const double top = m_restInfoView->frame().maxY() + kFlagHeight;
+    return Rect(kMargin, top, bounds.size.width - 2 * kMargin, std::max(0.0, foot - kMargin - top));
 }
 
 // --- info bar and condition --------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "guide/events/RGProtocol.h"
 #include "screens/map/Cell_MapBase.h"
@@ -79,17 +80,21 @@ class Cell_Map_AllRouteView : public Cell_MapBase, public RGProtocol, public Pus
 
   private:
     bool isTop() const { return cellIsOnShow(this); }
+    // Every drive route on the map, north up, within the map the screen's bars leave free.
     void showAllRoutesNorthUp();
+    pellox::ui::Rect routeArea();
     // The failure of a condition's calculation (or its refusal): the condition on show
     // comes back, the dialog closes.
     void restoreShownCondition();
     void layoutInfoBar(bool landscape);
-    void addButton(const char* name, const char* title, const pellox::ui::Rect& frame, void (Cell_Map_AllRouteView::*action)());
+    std::shared_ptr<pellox::ui::Button> addButton(const char* name, const char* title, const pellox::ui::Rect& frame,
+                                                  void (Cell_Map_AllRouteView::*action)());
 
     std::shared_ptr<pellox::ui::SegmentedControl> m_segment;
     std::shared_ptr<pellox::ui::View> m_restInfoView;
     std::shared_ptr<pellox::ui::ImageView> m_imageBg, m_pointImage, m_distImage, m_timeImage;
     std::shared_ptr<pellox::ui::Label> m_dist, m_time, m_start, m_end;
+    std::vector<std::shared_ptr<pellox::ui::Button>> m_footButtons;
     std::array<std::string, 3> m_segmentPictures;
     MapUnreadBarView m_unreadBar;
 };

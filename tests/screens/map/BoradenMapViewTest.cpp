@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <optional>
+#include <vector>
 
 #include "platform/ui/Canvas.h"
 #include "screens/map/BoradenMapView.h"
@@ -65,9 +66,9 @@ class BoradenMapViewTest : public ::testing::Test {
   protected:
     void show(const BoradenMapPicture& p) {
         if (!view_) {
-            ui::View& screen = h.startPlainScreen();
+            if (!screen_) screen_ = &h.startPlainScreen();
             view_ = std::make_shared<BoradenMapView>(ui::Rect(0, 0, 320, 460));
-            screen.addSubview(view_);
+            screen_->addSubview(view_);
         }
         view_->setPictureSource([p] { return p; });
         view_->setNeedsDisplay();
@@ -89,7 +90,14 @@ class BoradenMapViewTest : public ::testing::Test {
         return false;
     }
 
+    // The next picture in a new view: a view keeps the drawing of a junction it has shown.
+    void newView() {
+        if (view_) view_->removeFromSuperview();
+        view_.reset();
+    }
+
     UiHarness h;
+    ui::View* screen_ = nullptr;
     std::shared_ptr<BoradenMapView> view_;
     ui::Image shot_;
 };
@@ -114,6 +122,64 @@ TEST_F(BoradenMapViewTest, DrawsRoadsRouteClippedToTheBoxArrowAndAHalfGaugeAt100
     EXPECT_TRUE(UiHarness::near(pixel(mid, track.origin.y + track.size.height * 0.25), kOrange)) << "upper half filled";
     EXPECT_TRUE(UiHarness::near(pixel(mid, track.origin.y + track.size.height * 0.75), ui::whiteColor()))
         << "lower half empty";
+}
+
+TEST_F(BoradenMapViewTest, TheVehicleArrowPointsWhereTheCarHeads) {
+    // The approach comes from the south, so it points up the picture; the car at (0, 100).
+    const ui::Color kVehicleBlue = ui::Color::rgb(0x2678DE);
+    const struct {
+        float bearing;
+        double ux, uy;  // where the arrow must point, in drawing points
+    } cases[] = {{0, 0, -1}, {90, 1, 0}, {180, 0, 1}, {270, -1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("bearing " + std::to_string(c.bearing));
+        auto p = picture(turnWest(), 2);
+        p.ufoAngle = c.bearing;
+        show(p);
+        // The arrow's two tail wings lie behind its middle, its tip alone ahead of it.
+        for (const double side : {-8.0, 8.0}) {
+            const double behindX = -9 * c.ux - side * c.uy, behindY = -9 * c.uy + side * c.ux;
+            const double aheadX = 9 * c.ux - side * c.uy, aheadY = 9 * c.uy + side * c.ux;
+            EXPECT_TRUE(UiHarness::near(pixel(behindX, 100 + behindY), kVehicleBlue, 0.15f)) << "a wing behind";
+            EXPECT_FALSE(UiHarness::near(pixel(aheadX, 100 + aheadY), kVehicleBlue, 0.15f)) << "no wing ahead";
+        }
+    }
+}
+
+TEST_F(BoradenMapViewTest, TheRouteAheadAndItsArrowStayInTheViewAndClearOfTheGauge) {
+    const ui::Rect bounds(0, 0, 320, 460);
+    const ui::Rect gauge = BoradenMapView::getProgressBarBkgRect(bounds);
+    const struct {
+        const char* way;
+        std::vector<GeoLocation> route;
+    } cases[] = {
+        {"east", {at(0, -200), at(0, -100), at(0, 0), at(50, 0), at(200, 0)}},
+        {"west", turnWest()},
+        {"north-east", {at(0, -200), at(0, -100), at(0, 0), at(100, 100), at(300, 300)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        auto p = picture(c.route, 2);
+        BoradenMapView view(bounds);
+        ASSERT_TRUE(view.prepare(p));
+        const BoradenMapView::GuideRoute route = view.makeGuideRoute(p);
+        ASSERT_TRUE(route.arrow);
+        std::vector<ui::Point> drawn = route.points;
+        for (const ui::Point& q : BoradenMapView::arrowHead(route.arrow->first, route.arrow->second)) drawn.push_back(q);
+        for (const ui::Point& q : drawn) {
+            EXPECT_LE(std::abs(q.x), 158) << "inside the view across";
+            EXPECT_LE(std::abs(q.y), 228) << "inside the view down";
+            EXPECT_FALSE(q.x >= gauge.origin.x && q.y >= gauge.origin.y && q.y <= gauge.maxY())
+                << "under the gauge and its labels at " << q.x << ", " << q.y;
+        }
+        // The head drawn whole: yellow just short of its tip.
+        newView();
+        show(p);
+        const ui::Point tip = BoradenMapView::arrowHead(route.arrow->first, route.arrow->second).front();
+        const double dx = route.arrow->second.x - route.arrow->first.x, dy = route.arrow->second.y - route.arrow->first.y;
+        const double len = std::hypot(dx, dy);
+        EXPECT_TRUE(UiHarness::near(pixel(tip.x - 4 * dx / len, tip.y - 4 * dy / len), kArrow)) << "the head's tip";
+    }
 }
 
 TEST_F(BoradenMapViewTest, GaugeIsFullFrom200mAndEmptyAt0m) {

@@ -3,6 +3,9 @@
 // without drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,9 +20,11 @@
 #include "guide/server/RGCalcRouteControl.h"
 #include "guide/server/RGServer.h"
 #include "map/control/BMKMapControl.h"
+#include "map/style/DrawParaInterface.h"
 #include "matching/simulation/SimulatorGuide.h"
 #include "overlay/bubble/ViewContainMap.h"
 #include "overlay/facade/MapInterface.h"
+#include "overlay/route/RGGraphicDataControl.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -48,6 +53,22 @@ using pellox::test::storeUnread;
 // The trip: about 1.7 km north and 1.7 km east of the receiver's point, with turns.
 constexpr int32_t kNorth = 153600;
 constexpr int32_t kEast = 200000;
+
+// The map's scale table of the bundle beside the run's configuration, so that routes are
+// fitted to the map at the app's scales.
+class MapScalesEnv : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        const char* bundle = std::getenv("PELLOX_BUNDLE");
+        ASSERT_NE(bundle, nullptr);
+        const std::filesystem::path res = server().folder() + "/res";
+        std::filesystem::create_directories(res);
+        for (const char* table : {"scale1.txt", "dayColor.txt", "nightColor.txt", "lineType.txt"})
+            std::filesystem::copy_file(std::filesystem::path(bundle) / table, res / table,
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
+};
+const auto* const kMapScales = ::testing::AddGlobalTestEnvironment(new MapScalesEnv);
 
 // Screens of other issues stand as plain screens under their names.
 class PlainCell : public Cell {};
@@ -127,6 +148,44 @@ TEST_F(RouteOverviewTest, TheMapButtonsLieClearOfTheOverviewsButtons) {
     using pellox::ui::View;
     for (View* v : {static_cast<View*>(&panel->azimuth()), static_cast<View*>(&panel->scaleOut())})
         EXPECT_TRUE(h->tap(*v)) << v->name();
+}
+
+// The routes are shown whole between the overview's bars: below the info bar, with room
+// for the flags that stand on their ends, and above the buttons at the foot; and as large
+// as the room lets them be.
+TEST_F(RouteOverviewTest, TheRoutesFitBetweenTheInfoBarAndTheButtonsAtTheFoot) {
+    // Route drawing moves this map too, as it does the app's.
+    RGGraphicDataControl::Instance().setMapControl(control_.get());
+    struct Detach {
+        ~Detach() { RGGraphicDataControl::Instance().setMapControl(nullptr); }
+    } detach;
+    // Trips as tall as wide, taller, and wider.
+    for (const int32_t east : {kEast, kEast / 2, kEast * 2}) {
+        SCOPED_TRACE(east);
+        ASSERT_NO_FATAL_FAILURE(planDrive(1, east));
+        auto overview = openOverview();
+        const pellox::ui::View* info = h->findByName("m_restInfoView");
+        const pellox::ui::View* foot = h->findByName("startGuideBtn");
+        ASSERT_TRUE(info && foot);
+        const pellox::ui::Size size = overview->view()->bounds().size;
+        const GeoRect routes = RGServer::getDriveAllRouteResultData().rect;
+        // Where the map comes to rest (this map draws no frames to get there).
+        const GeoLocation centre = MapInterface::getDestMapCenterPoint();
+        float lonPerPixel = 0, latPerPixel = 0;
+        DrawParaInterface::calcLonAndLatPerPiexlByMapScale_lon_lat(control_->getIMapScale(), &lonPerPixel, &latPerPixel);
+        // Two pixels to a point; latitude up the screen.
+        const double left = size.width / 2 + (routes.LocationA.longitude - centre.longitude) / lonPerPixel / 2;
+        const double right = size.width / 2 + (routes.LocationB.longitude - centre.longitude) / lonPerPixel / 2;
+        const double top = size.height / 2 - (routes.LocationB.latitude - centre.latitude) / latPerPixel / 2;
+        const double bottom = size.height / 2 - (routes.LocationA.latitude - centre.latitude) / latPerPixel / 2;
+        EXPECT_GE(left, 0);
+        EXPECT_LE(right, size.width);
+        EXPECT_GE(top, info->frame().maxY() + 20) << "the far end and its flag below the info bar";
+        EXPECT_LE(bottom, foot->frame().origin.y) << "the near end above the buttons";
+        const double room = foot->frame().origin.y - info->frame().maxY();
+        EXPECT_GT(std::max((right - left) / size.width, (bottom - top) / room), 0.4) << "no smaller than it needs";
+        pop();
+    }
 }
 
 TEST_F(RouteOverviewTest, CancelDuringASwitchKeepsTheConditionOnShow) {

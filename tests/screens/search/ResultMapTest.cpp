@@ -9,6 +9,7 @@
 #include "overlay/search/BMKSrcOverlay.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/table/TableView.h"
 #include "screens/framework/UISrchMethod.h"
 #include "overlay/facade/MapInterface.h"
 #include "platform/ui/table/TableView.h"
@@ -114,6 +115,28 @@ TEST_F(ResultMapTest, TheButtonsFollowTheResultsPlace) {
     EXPECT_EQ(map.m_iCurIndex, 31);
     EXPECT_EQ(enabled(map), std::make_pair(true, false)) << "the last of all";
     EXPECT_EQ(nameRequests().size(), 2u) << "no page beyond the total";
+}
+
+// The list's rows open the map of results; its 地图 goes back to the main map.
+TEST_F(ResultMapTest, TheListsRowOpensItsResultOnTheMapAndItsMapButtonTheMainMap) {
+    UISrchMethod::Instance().sreachName_name(110000, "书香阁");
+    settleSearches();
+    startWith(Cell_Src_SearchResult::initWithSearchName_hasKeyName_srchType("书香阁", true, kSrchName));
+    auto* list = topAs<Cell_Src_SearchResult>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(h->tapRow(*list->m_tableView(), {0, 2}));
+    wait();
+    auto* map = topAs<Cell_OpenMap_Srch>();
+    ASSERT_NE(map, nullptr) << top();
+    EXPECT_EQ(map->m_iCurIndex, 2);
+    EXPECT_EQ(SrchServerIF::getPaoPaoNowPistion(kSrchName), 2) << "the tapped result's bubble open";
+
+    ASSERT_TRUE(h->tap(*h->findByName("returnBtn")));
+    wait();
+    ASSERT_EQ(top(), "Cell_Src_SearchResult");
+    ASSERT_TRUE(h->tap(*h->findByName("maxReturnBtn")));
+    wait();
+    EXPECT_EQ(stack(), std::vector<std::string>{"PlainCell<1>"}) << "the main map alone";
 }
 
 TEST_F(ResultMapTest, TheBubbleBodyOpensTheDetailOfItsKind) {

@@ -93,8 +93,8 @@ TEST_F(NoticeTest, SampleNoticesAreReadWhole) {
     auto list = service_->CommendInf();
     ASSERT_TRUE(list);
     ASSERT_EQ(3u, list->size());
-    EXPECT_EQ("发现新版本", (*list)[0].title);
-    EXPECT_EQ("cn.pellox.nav", (*list)[0].package);
+    EXPECT_EQ("停车助手", (*list)[0].title);
+    EXPECT_EQ("cn.pellox.park", (*list)[0].package);
     EXPECT_EQ(24, (*list)[0].iFrequency);
     EXPECT_EQ(28, (*list)[1].iLevel);
     // Level 2 never shown before: shown now.
