@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "CityFrame.h"
+#include "FrameFloor.h"
 #include "engine/icon/IconMgr.h"
 #include "map/labels/MapLabelHooks.h"
 #include "map/style/DrawParaInterface.h"
@@ -113,3 +114,6 @@ BENCHMARK(BM_DemoScaleFrame)
 BENCHMARK(BM_IdleTenSeconds)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+// The floor of this machine, for reading the figures above as ratios.
+BENCHMARK(benchfloor::BM_FloorClearAndReadMapBuffer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
