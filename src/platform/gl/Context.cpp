@@ -84,9 +84,12 @@ const HeadlessDisplay& headlessDisplay() {
     return *d;
 }
 
-// The thread that opens the display ahead.
+// The thread that opens the display ahead, and makes ready what shows frames smaller.
 struct DisplayOpener {
-    std::thread thread{[] { headlessDisplay(); }};
+    std::thread thread{[] {
+        const HeadlessDisplay& d = headlessDisplay();
+        if (d.renderbufferImages) FrameReducer::shared(d.display, d.config, d.surfaceless);
+    }};
     void join() {
         if (thread.joinable()) thread.join();
     }
@@ -171,7 +174,6 @@ struct Context::Handles {
     EGLContext context = EGL_NO_CONTEXT;
     EGLSurface surface = EGL_NO_SURFACE;  // a 1 × 1 pbuffer where surfaceless is missing
     bool reducible = false;  // frames can be made smaller on the GL side
-    std::unique_ptr<FrameReducer> reducer;  // made when a smaller frame is first asked for
 };
 
 Context::Context() : handles_(std::make_unique<Handles>()) {}
@@ -233,7 +235,6 @@ Context::~Context() {
         if (const std::shared_ptr<DrawingLayer> layer = tied.second.lock(); layer && layer->hasUnreadFrame())
             layer->contents();
     if (t_current == this) setCurrentContext(nullptr);
-    handles_->reducer.reset();
     if (handles_->context != EGL_NO_CONTEXT) eglDestroyContext(d.display, handles_->context);
     if (handles_->surface != EGL_NO_SURFACE) eglDestroySurface(d.display, handles_->surface);
 }
@@ -334,15 +335,14 @@ bool Context::readBack(const Unread& unread, gfx::Image& frame, int width, int h
     }
     // Smaller on the GL side where it can be, else whole.
     const bool smaller = width > 0 && height > 0 && width < unread.width && height < unread.height;
-    if (smaller && handles_->reducible && !handles_->reducer) {
-        handles_->reducer = FrameReducer::create(headlessDisplay().display, headlessDisplay().config, isSurfaceless());
-        handles_->reducible = handles_->reducer != nullptr;
-    }
+    const HeadlessDisplay& d = headlessDisplay();
+    FrameReducer* const reducer =
+        smaller && handles_->reducible ? FrameReducer::shared(d.display, d.config, d.surfaceless) : nullptr;
     std::vector<uint8_t> pixels;
     bool reduced = false;
-    if (smaller && handles_->reducer) {
+    if (reducer) {
         pixels = take(spareSmaller_, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-        reduced = handles_->reducer->read(
+        reduced = reducer->read(
             {handles_->context, handles_->surface, unread.renderbuffer, unread.turn, unread.opaque}, width, height,
             pixels.data());
         if (!reduced) spareSmaller_ = std::move(pixels);

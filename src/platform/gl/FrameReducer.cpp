@@ -3,6 +3,7 @@
 #include <EGL/eglext.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/gl/Shader.h"
 
@@ -33,6 +34,7 @@ void main() {
 )";
 
 constexpr GLfloat kCorners[] = {0, 0, 1, 0, 0, 1, 1, 1};
+constexpr int kWarmWidth = 6, kWarmHeight = 4;  // not powers of two, as a frame's
 
 struct Calls {
     PFNEGLCREATEIMAGEKHRPROC createImage = nullptr;
@@ -51,33 +53,52 @@ const Calls& calls() {
 
 }  // namespace
 
-std::unique_ptr<FrameReducer> FrameReducer::create(EGLDisplay display, EGLConfig config, bool surfaceless) {
-    if (!calls().ok()) return nullptr;
-    std::unique_ptr<FrameReducer> r(new FrameReducer());
-    r->display_ = display;
+FrameReducer* FrameReducer::shared(EGLDisplay display, EGLConfig config, bool surfaceless) {
+    static FrameReducer* const reducer = [&]() -> FrameReducer* {
+        if (!calls().ok()) return nullptr;
+        auto* r = new FrameReducer();
+        if (r->build(display, config, surfaceless)) return r;
+        if (r->context_ != EGL_NO_CONTEXT) eglDestroyContext(display, r->context_);
+        if (r->surface_ != EGL_NO_SURFACE) eglDestroySurface(display, r->surface_);
+        delete r;
+        return nullptr;
+    }();
+    return reducer;
+}
+
+bool FrameReducer::build(EGLDisplay display, EGLConfig config, bool surfaceless) {
+    display_ = display;
     const EGLint attributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-    r->context_ = eglCreateContext(display, config, EGL_NO_CONTEXT, attributes);
-    if (r->context_ == EGL_NO_CONTEXT) return nullptr;
+    context_ = eglCreateContext(display, config, EGL_NO_CONTEXT, attributes);
+    if (context_ == EGL_NO_CONTEXT) return false;
     if (!surfaceless) {
         const EGLint pbuffer[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
-        r->surface_ = eglCreatePbufferSurface(display, config, pbuffer);
-        if (r->surface_ == EGL_NO_SURFACE) return nullptr;
+        surface_ = eglCreatePbufferSurface(display, config, pbuffer);
+        if (surface_ == EGL_NO_SURFACE) return false;
     }
     // Built in its own context, then the caller's is current again.
     const EGLContext callerContext = eglGetCurrentContext();
     const EGLSurface callerDraw = eglGetCurrentSurface(EGL_DRAW), callerRead = eglGetCurrentSurface(EGL_READ);
-    const bool built = eglMakeCurrent(display, r->surface_, r->surface_, r->context_) && r->build();
+    bool built = eglMakeCurrent(display, surface_, surface_, context_) && program();
+    if (built) {
+        // Once over a frame like the map's, both ways: the driver compiles its code for
+        // the pass now, not for the first frame shown.
+        GLuint frame = 0;
+        glGenRenderbuffers(1, &frame);
+        glBindRenderbuffer(GL_RENDERBUFFER, frame);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, kWarmWidth, kWarmHeight);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer_);
+        std::vector<uint8_t> pixels((kWarmWidth / 2) * (kWarmHeight / 2) * 4);
+        for (const bool opaque : {true, false})
+            built = built && read({context_, surface_, frame, false, opaque}, kWarmWidth / 2, kWarmHeight / 2,
+                                  pixels.data());
+        glDeleteRenderbuffers(1, &frame);
+    }
     eglMakeCurrent(display, callerDraw, callerRead, callerContext);
-    return built ? std::move(r) : nullptr;
+    return built;
 }
 
-FrameReducer::~FrameReducer() {
-    // Its names go with the context.
-    if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
-    if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
-}
-
-bool FrameReducer::build() {
+bool FrameReducer::program() {
     const ShaderBuild vertex = compileShader(GL_VERTEX_SHADER, kVertexShader);
     const ShaderBuild fragment = compileShader(GL_FRAGMENT_SHADER, kFragmentShader);
     if (!vertex.ok() || !fragment.ok()) return false;
@@ -121,6 +142,14 @@ bool FrameReducer::target(int width, int height) {
     return true;
 }
 
+void FrameReducer::draw(bool turn, bool opaque, int width, int height, uint8_t* pixels) {
+    // Rows the way up the picture goes: a turned frame is read from its far end.
+    glUniform2f(rows_, turn ? 1.0f : 0.0f, turn ? -1.0f : 1.0f);
+    glUniform1f(opaque_, opaque ? 1.0f : 0.0f);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+}
+
 bool FrameReducer::read(const Source& source, int width, int height, uint8_t* pixels) {
     const EGLImageKHR image =
         calls().createImage(display_, source.context, EGL_GL_RENDERBUFFER_KHR,
@@ -129,23 +158,22 @@ bool FrameReducer::read(const Source& source, int width, int height, uint8_t* pi
     // The frame is finished before another context samples it.
     glFinish();
     bool done = false;
-    if (eglMakeCurrent(display_, surface_, surface_, context_)) {
-        while (glGetError() != GL_NO_ERROR) {
+    {
+        const std::lock_guard<std::mutex> one(lock_);
+        if (eglMakeCurrent(display_, surface_, surface_, context_)) {
+            while (glGetError() != GL_NO_ERROR) {
+            }
+            calls().textureFromImage(GL_TEXTURE_2D, image);
+            if (glGetError() == GL_NO_ERROR && target(width, height)) {
+                draw(source.turn, source.opaque, width, height, pixels);
+                done = glGetError() == GL_NO_ERROR;
+            }
+            // The texture lets go of the frame's pixels, which stay the render buffer's.
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         }
-        calls().textureFromImage(GL_TEXTURE_2D, image);
-        if (glGetError() == GL_NO_ERROR && target(width, height)) {
-            // Rows the way up the picture goes: a turned frame is read from its far end.
-            glUniform2f(rows_, source.turn ? 1.0f : 0.0f, source.turn ? -1.0f : 1.0f);
-            glUniform1f(opaque_, source.opaque ? 1.0f : 0.0f);
-            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-            glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-            done = glGetError() == GL_NO_ERROR;
-        }
-        // The texture lets go of the frame's pixels, which stay the render buffer's.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        eglMakeCurrent(display_, source.surface, source.surface, source.context);
     }
     calls().destroyImage(display_, image);
-    eglMakeCurrent(display_, source.surface, source.surface, source.context);
     return done;
 }
 

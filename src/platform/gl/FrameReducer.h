@@ -8,7 +8,7 @@
 #include <EGL/egl.h>
 
 #include <cstdint>
-#include <memory>
+#include <mutex>
 
 #include "platform/gl/GLES2.h"
 
@@ -16,10 +16,11 @@ namespace pellox::gl {
 
 class FrameReducer {
 public:
-    // nullptr when the display cannot hand a render buffer's pixels to a texture or the
-    // reducer's context or program cannot be made.
-    static std::unique_ptr<FrameReducer> create(EGLDisplay display, EGLConfig config, bool surfaceless);
-    ~FrameReducer();
+    // The process's reducer on the display, made on first use with its program compiled
+    // and run once (the driver compiles its code on first use): nullptr when the display
+    // cannot hand a render buffer's pixels to a texture or it cannot be made. Kept until
+    // exit, like the display; any thread may use it, one at a time.
+    static FrameReducer* shared(EGLDisplay display, EGLConfig config, bool surfaceless);
     FrameReducer(const FrameReducer&) = delete;
     FrameReducer& operator=(const FrameReducer&) = delete;
 
@@ -36,9 +37,12 @@ public:
 
 private:
     FrameReducer() = default;
-    bool build();
+    bool build(EGLDisplay display, EGLConfig config, bool surfaceless);
+    bool program();
     bool target(int width, int height);
+    void draw(bool turn, bool opaque, int width, int height, uint8_t* pixels);
 
+    std::mutex lock_;
     EGLDisplay display_ = EGL_NO_DISPLAY;
     EGLContext context_ = EGL_NO_CONTEXT;
     EGLSurface surface_ = EGL_NO_SURFACE;  // a 1 × 1 pbuffer where surfaceless is missing
