@@ -230,31 +230,33 @@ void expectHalfOf(const gfx::Image& small, const gfx::Image& whole, double steps
 // read; one read whole already is made smaller the same way; the drawing context's state
 // is untouched. Asked for again, the same frame is not read again.
 TEST_F(GLFixture, AFrameShownAtTheScreensPixelsIsTheMeanOfThePixelsItStandsFor) {
+    // Small, as each pixel of the pattern is a clear of its own.
+    constexpr int kWidth = 12, kHeight = 8;
     auto layer = std::make_shared<DrawingLayer>();
-    layer->setFrame(gfx::Rect(0, 0, 6, 5));
+    layer->setFrame(gfx::Rect(0, 0, kWidth / 4, kHeight / 4));
     const gfx::Rect former = layer->bounds();
-    layer->setBounds(gfx::Rect(0, 0, 24, 20));
+    layer->setBounds(gfx::Rect(0, 0, kWidth, kHeight));
     Drawable d;
     ASSERT_TRUE(context->renderbufferStorage_fromDrawable(GL_RENDERBUFFER, layer));
     d.attach();
     layer->setBounds(former);
-    glViewport(0, 0, 24, 20);
+    glViewport(0, 0, kWidth, kHeight);
     for (const bool flipped : {false, true})
         for (const bool opaque : {false, true}) {
             const std::string what = std::string(flipped ? "flipped" : "upright") + (opaque ? ", opaque" : "");
             layer->setGeometryFlipped(flipped);
             layer->setOpaque(opaque);
-            drawPattern(24, 20);
+            drawPattern(kWidth, kHeight);
             ASSERT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER));
             const gfx::Image small = layer->contentsAtScale(2);
-            EXPECT_EQ(small.pixelWidth(), 12) << what;
+            EXPECT_EQ(small.pixelWidth(), kWidth / 2) << what;
             EXPECT_DOUBLE_EQ(small.scale(), 2) << what;
             EXPECT_TRUE(layer->hasUnreadFrame()) << what;
             EXPECT_EQ(layer->contentsAtScale(2).pixels(), small.pixels()) << what << ": read once";
             GLint viewport[4] = {}, bound = 0;
             glGetIntegerv(GL_VIEWPORT, viewport);
             glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-            EXPECT_EQ(viewport[2], 24) << what;
+            EXPECT_EQ(viewport[2], kWidth) << what;
             EXPECT_EQ(static_cast<GLuint>(bound), d.framebuffer) << what;
             EXPECT_EQ(Context::currentContext(), context.get()) << what;
             const gfx::Image whole = layer->contents();
@@ -264,15 +266,15 @@ TEST_F(GLFixture, AFrameShownAtTheScreensPixelsIsTheMeanOfThePixelsItStandsFor) 
 
             // The same frame again, read whole first: made smaller here, by Qt's filter,
             // which rounds a step coarser.
-            drawPattern(24, 20);
+            drawPattern(kWidth, kHeight);
             ASSERT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER));
             layer->contents();
             expectHalfOf(layer->contentsAtScale(2), layer->contents(), 2, what + ", read whole first");
         }
     // Never more pixels than drawn.
-    drawPattern(24, 20);
+    drawPattern(kWidth, kHeight);
     ASSERT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER));
-    EXPECT_EQ(layer->contentsAtScale(8).pixelWidth(), 24);
+    EXPECT_EQ(layer->contentsAtScale(8).pixelWidth(), kWidth);
 }
 
 // A smaller frame whose buffers went before it was shown leaves the one shown before.
