@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "AppBringUp.h"
+#include "FrameFloor.h"
 #include "Launches.h"
 #include "app/AppStartup.h"
 #include "map/control/BMKMapControl.h"
@@ -113,3 +114,6 @@ int main(int argc, char** argv) {
     fs::remove_all(benchlaunch::workFolder(), ec);
     return 0;
 }
+
+// The floor of this machine, for reading the figures above as ratios.
+BENCHMARK(benchfloor::BM_FloorClearAndReadMapBuffer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);

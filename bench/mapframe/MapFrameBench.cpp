@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "CityFrame.h"
+#include "FrameFloor.h"
 #include "engine/icon/IconMgr.h"
 #include "map/labels/MapLabelHooks.h"
 #include "map/style/DrawParaInterface.h"
@@ -20,6 +21,9 @@ namespace {
 
 using benchcity::City;
 using pellox::foundation::UiClock;
+
+// A frame is shown at the screen's pixels, as the map panel reads it back.
+constexpr double kScreenScale = 2.0;
 
 City& city() {
     static City* c = new City(PELLOX_BENCH_BUNDLE);  // made once for both benchmarks
@@ -35,7 +39,7 @@ void BM_CityCentreFrame(benchmark::State& state) {
     for (auto _ : state) {
         c.renderer->fireDrawMapEvent();
         c.renderer->render(nullptr);
-        benchmark::DoNotOptimize(c.layer->contents());  // shown, so read back
+        benchmark::DoNotOptimize(c.layer->contentsAtScale(kScreenScale));  // shown, so read back
     }
     state.counters["backing_px"] = c.renderer->getBackingWidth() * c.renderer->getBackingHeight();
     state.counters["blocks"] = static_cast<double>(c.control->getBlockDatas().size());
@@ -73,8 +77,8 @@ City& labelledCity() {
 }
 
 // One frame of the demo's map at a scale (range 0) by day or night (range 1), every block
-// on screen loaded and its labels laid out, and shown (range 2: read back as the map panel
-// paints it) or not (drawn while nobody looks). CPU is the main thread's.
+// on screen loaded and its labels laid out, and shown (range 2: read back at the screen's
+// pixels as the map panel paints it) or not (drawn while nobody looks). CPU is the main thread's.
 void BM_DemoScaleFrame(benchmark::State& state) {
     City& c = labelledCity();
     const auto scale = static_cast<int32_t>(state.range(0));
@@ -96,10 +100,10 @@ void BM_DemoScaleFrame(benchmark::State& state) {
     for (auto _ : state) {
         c.renderer->fireDrawMapEvent();
         c.renderer->render(nullptr);
-        if (shown) benchmark::DoNotOptimize(c.layer->contents());
+        if (shown) benchmark::DoNotOptimize(c.layer->contentsAtScale(kScreenScale));
     }
     // Frames drawn unseen are still rasterised: their time is not left to the next case.
-    benchmark::DoNotOptimize(c.layer->contents());
+    benchmark::DoNotOptimize(c.layer->contentsAtScale(kScreenScale));
     state.SetLabel(night ? "night" : "day");
     state.counters["blocks"] = static_cast<double>(c.control->getBlockDatas().size());
 }
@@ -113,3 +117,6 @@ BENCHMARK(BM_DemoScaleFrame)
 BENCHMARK(BM_IdleTenSeconds)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+// The floor of this machine, for reading the figures above as ratios.
+BENCHMARK(benchfloor::BM_FloorClearAndReadMapBuffer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "CityFrame.h"
+#include "FrameFloor.h"
 
 #include "map/mapview/BMKMapView.h"
 #include "overlay/base/BMKOverlayBase.h"
@@ -113,3 +114,7 @@ void BM_PanelScrollFrame(benchmark::State& state) {
 BENCHMARK(BM_PanelScrollFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
+
+// The floor of this machine, for reading the figures above as ratios.
+BENCHMARK(benchfloor::BM_FloorClearAndReadMapBuffer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(benchfloor::BM_FloorClearAndPaintWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "FrameFloor.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FramePainter.h"
@@ -92,3 +93,6 @@ void BM_JunctionViewFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_JunctionViewFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The floor of this machine, for reading the figures above as ratios.
+BENCHMARK(benchfloor::BM_FloorClearAndPaintWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);

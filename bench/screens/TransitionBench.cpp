@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "CityFrame.h"
+#include "FrameFloor.h"
 
 #include "map/mapview/BMKMapView.h"
 #include "overlay/bubble/ViewContainMap.h"
@@ -161,3 +162,7 @@ BENCHMARK(BM_TransitionFrame)
     ->MinTime(1.0);
 
 }  // namespace
+
+// The floor of this machine, for reading the figures above as ratios.
+BENCHMARK(benchfloor::BM_FloorClearAndReadMapBuffer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(benchfloor::BM_FloorClearAndPaintWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);

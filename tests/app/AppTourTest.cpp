@@ -1,8 +1,8 @@
 // The tour of the app as scripts/demo runs it, twice in a row against one reference
 // server: every step works both times, and each step's pictures show what the step is
 // about (the map drawn, the dark map, the bubble, the junction gauge's orange); and once
-// more with the drive guided along the tour's GPS log. Each run is shown in parts, a part
-// a shard: the steps before a part run without their pictures for the state they leave.
+// more with the drive guided along the tour's GPS log. Each run is checked in two parts,
+// a part a case; the two parts of a run are cases of one shard, which runs the tour once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -118,18 +119,45 @@ ProgramRun runTour(const fs::path& out, std::map<std::string, pellox::gfx::Image
     return run;
 }
 
-// One run of the tour into its own folder: every step of the part works and shows its state.
+// A whole run of the tour into its own folder, made by the first of its parts' cases in the
+// process and kept for the other.
+struct TourRun {
+    edbfixture::TempFolder folder;
+    ProgramRun run;
+    std::map<std::string, pellox::gfx::Image> shots;
+};
+const TourRun& tourRun(const std::string& name) {
+    static std::map<std::string, std::unique_ptr<TourRun>> runs;
+    std::unique_ptr<TourRun>& tour = runs[name];
+    if (!tour) {
+        tour = std::make_unique<TourRun>();
+        tour->run = runTour(tour->folder.path() / name, &tour->shots, Steps{1, kToTheEnd});
+    }
+    return *tour;
+}
+
+// Whether the run went past the steps: it ended well, or failed at a later step.
+bool wentPast(const ProgramRun& run, int last) {
+    if (run.exitCode == 0) return true;
+    const std::string mark = "Tour failed at step ";
+    const size_t at = run.output.rfind(mark);
+    return at != std::string::npos && std::atoi(run.output.c_str() + at + mark.size()) > last;
+}
+
+// A part of a run of the tour: every step of the part works and shows its state.
 void tourShowsEachStep(const char* name, Steps part) {
     for (const char* variable : {"PELLOX_TOUR", "PELLOX_REFSERVER_DIR", "PELLOX_SAMPLECITY", "PELLOX_BUNDLE"})
         ASSERT_NE(std::getenv(variable), nullptr) << variable;
-    edbfixture::TempFolder folder;
     SCOPED_TRACE(std::string(name) + " run, steps " + part.option());
-    std::map<std::string, pellox::gfx::Image> shots;
-    const ProgramRun run = runTour(folder.path() / name, &shots, part);
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const TourRun& tour = tourRun(name);
+    const edbfixture::TempFolder& folder = tour.folder;
+    const ProgramRun& run = tour.run;
+    ASSERT_TRUE(wentPast(run, part.last)) << run.output;
+    std::map<std::string, pellox::gfx::Image> shots = tour.shots;
     const auto shows = [&](const std::string& picture) { return part.shows(picture); };
     std::set<char> steps, expected;
-    for (const auto& s : shots) steps.insert(s.first[1]);
+    for (const auto& s : shots)
+        if (shows(s.first)) steps.insert(s.first[1]);
     for (char step : {'1', '2', '3', '4', '5', '6', '7', '8', '9'})
         if (shows(std::string("0") + step)) expected.insert(step);
     EXPECT_EQ(steps, expected);
@@ -221,13 +249,13 @@ void tourShowsEachStep(const char* name, Steps part) {
     EXPECT_TRUE(fs::exists(folder.path() / name / "timeline.jsonl"));
 }
 
-// The two runs in two parts each, a part a case and a shard: CTest runs them in this order
-// against one server, the second run's parts after the first's.
+// The two runs in two parts each, a part a case. GoogleTest deals case k of the five to
+// shard k % 3, so this order makes a run's two parts the cases of one shard (0: the first
+// run, 1: the second) and the replayed drive between them the third: CTest runs the
+// second run after the first against one server.
 constexpr Steps kFirstPart{1, 4}, kSecondPart{5, kToTheEnd};
 TEST(AppTour, AFirstRunShowsTheFirstStepsStates) { tourShowsEachStep("first", kFirstPart); }
-TEST(AppTour, AFirstRunShowsTheLaterStepsStates) { tourShowsEachStep("first", kSecondPart); }
 TEST(AppTour, ASecondRunAgainstTheSameServerShowsTheFirstStepsStates) { tourShowsEachStep("second", kFirstPart); }
-TEST(AppTour, ASecondRunAgainstTheSameServerShowsTheLaterStepsStates) { tourShowsEachStep("second", kSecondPart); }
 
 // How often each event stands in the timeline.
 std::map<std::string, int> timelineEvents(const fs::path& file) {
@@ -256,5 +284,8 @@ TEST(AppTour, TheReplayedDriveKeepsItsGuidePointsAndPromptsAndOpensTheJunction) 
     EXPECT_EQ(times("arrival"), 1);
     EXPECT_EQ(shots.count("04-junction"), 1u);
 }
+
+TEST(AppTour, AFirstRunShowsTheLaterStepsStates) { tourShowsEachStep("first", kSecondPart); }
+TEST(AppTour, ASecondRunAgainstTheSameServerShowsTheLaterStepsStates) { tourShowsEachStep("second", kSecondPart); }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "map/mapview/BMKMapView.h"
 
-#include <cmath>
 #include <vector>
 
 #include "map/control/BMKMapControl.h"
@@ -8,7 +7,6 @@
 #include "map/labels/MapLabelHooks.h"
 #include "map/render/MapGLRender.h"
 #include "platform/ui/Application.h"
-#include "platform/graphics/GraphicsContext.h"
 #include "platform/ui/Canvas.h"
 
 using namespace pellox;
@@ -139,28 +137,7 @@ void BMKMapView::drawRect(ui::Canvas& canvas, const ui::Rect&) {
     if (!picture.isNull()) canvas.drawImage(picture, bounds());
 }
 
-const gfx::Image& BMKMapView::shownFrame() {
-    const gfx::Image& frame = layer_->contents();
-    if (frame.isNull()) return frame;
-    if (!shown_.isNull() && shownFrame_ == layer_->presentCount()) return shown_;
-    const double scale = MapScreen_Get().scale;
-    const int w = static_cast<int>(std::lround(bounds().size.width * scale));
-    const int h = static_cast<int>(std::lround(bounds().size.height * scale));
-    if (w <= 0 || h <= 0 || w >= frame.pixelWidth() || h >= frame.pixelHeight()) return frame;
-    std::vector<uint8_t> pixels = gfx::Image::releasePixels(std::move(shown_));
-    pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    {
-        const auto bitmap = gfx::GraphicsContext::createBitmap(pixels.data(), w, h, static_cast<size_t>(w) * 4);
-        if (!bitmap) return frame;
-        bitmap->clearRect(gfx::Rect(0, 0, w, h));
-        bitmap->translateCTM(0, h);  // rows top first, as the frame's
-        bitmap->scaleCTM(1, -1);
-        bitmap->drawImageInRect(frame, gfx::Rect(0, 0, w, h));
-    }
-    shown_ = gfx::Image::fromPremultiplied(w, h, std::move(pixels), scale);
-    shownFrame_ = layer_->presentCount();
-    return shown_;
-}
+const gfx::Image& BMKMapView::shownFrame() { return layer_->contentsAtScale(MapScreen_Get().scale); }
 
 // --- the control's notices ------------------------------------------------------------
 

@@ -124,7 +124,7 @@ class BMKMapView : public pellox::ui::View,
     // A one-finger double tap zooms in, a two-finger tap out.
     void zoomTap(pellox::ui::TapGestureRecognizer& recognizer, bool out);
     // The last presented frame at the screen's pixel size (the layer's is four times the
-    // view's): scaled down once a frame, so that painting while the map stands (a screen
+    // view's): made smaller once a frame, so that painting while the map stands (a screen
     // sliding in, a toast, a panel) only copies it.
     const pellox::gfx::Image& shownFrame();
 
@@ -145,8 +145,6 @@ class BMKMapView : public pellox::ui::View,
     BMKMapViewStateChangeDelegate* stateChange_delegate = nullptr;
 
     std::shared_ptr<pellox::gl::DrawingLayer> layer_ = std::make_shared<pellox::gl::DrawingLayer>();
-    pellox::gfx::Image shown_;
-    uint64_t shownFrame_ = 0;  // the layer's present count shown_ was made from
     std::unique_ptr<BMKMapManager> manager_;
     MapGLRender* renderer_ = nullptr;
     BMKMapControl* control_ = nullptr;

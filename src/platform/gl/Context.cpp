@@ -4,12 +4,12 @@
 #include <EGL/eglext.h>
 
 #include <cstring>
-#include <future>
 #include <mutex>
 #include <optional>
 #include <sstream>
 #include <thread>
 
+#include "platform/gl/FrameReducer.h"
 #include "platform/gl/GLES2.h"
 
 namespace pellox::gl {
@@ -39,6 +39,7 @@ struct HeadlessDisplay {
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLConfig config = nullptr;
     bool surfaceless = false;  // contexts can be current without any surface
+    bool renderbufferImages = false;  // a render buffer's pixels can be handed to a texture
     std::string error;
 };
 
@@ -71,6 +72,8 @@ HeadlessDisplay openDisplay() {
     }
     const char* ext = eglQueryString(d.display, EGL_EXTENSIONS);
     d.surfaceless = ext && hasToken(ext, "EGL_KHR_surfaceless_context");
+    d.renderbufferImages =
+        ext && hasToken(ext, "EGL_KHR_image_base") && hasToken(ext, "EGL_KHR_gl_renderbuffer_image");
     return d;
 }
 
@@ -81,9 +84,12 @@ const HeadlessDisplay& headlessDisplay() {
     return *d;
 }
 
-// The thread that opens the display ahead.
+// The thread that opens the display ahead, and makes ready what shows frames smaller.
 struct DisplayOpener {
-    std::thread thread{[] { headlessDisplay(); }};
+    std::thread thread{[] {
+        const HeadlessDisplay& d = headlessDisplay();
+        if (d.renderbufferImages) FrameReducer::shared(d.display, d.config, d.surfaceless);
+    }};
     void join() {
         if (thread.joinable()) thread.join();
     }
@@ -127,6 +133,18 @@ void flipRows(uint8_t* pixels, size_t row, int height) {
     }
 }
 
+// The pixels of a frame before, for the next frame of that size to be read into: no new
+// buffer per frame, and none cleared only to be overwritten.
+std::vector<uint8_t> take(std::vector<uint8_t>& spare, size_t bytes) {
+    std::vector<uint8_t> pixels = std::move(spare);
+    spare.clear();
+    if (pixels.size() != bytes) {
+        pixels.clear();
+        pixels.resize(bytes);
+    }
+    return pixels;
+}
+
 GLint integer(GLenum name) {
     GLint v = 0;
     glGetIntegerv(name, &v);
@@ -155,9 +173,7 @@ void fillAlpha() {
 struct Context::Handles {
     EGLContext context = EGL_NO_CONTEXT;
     EGLSurface surface = EGL_NO_SURFACE;  // a 1 × 1 pbuffer where surfaceless is missing
-    // The first read-back's pixels, made on another thread while the first frame is still
-    // being set up: the memory of a new frame-sized buffer costs as much as the frame.
-    std::future<std::vector<uint8_t>> firstPixels;
+    bool reducible = false;  // frames can be made smaller on the GL side
 };
 
 Context::Context() : handles_(std::make_unique<Handles>()) {}
@@ -208,6 +224,7 @@ std::unique_ptr<Context> Context::create(std::string* error) {
         for (const std::string& m : missing) why += " " + m;
         return fail(why);
     }
+    c->handles_->reducible = d.renderbufferImages && hasToken(extensions, "GL_OES_EGL_image");
     return c;
 }
 
@@ -257,14 +274,6 @@ bool Context::renderbufferStorage_fromDrawable(unsigned target, const std::share
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, w, h);
     if (glGetError() != GL_NO_ERROR) return false;
     layers_[static_cast<unsigned>(name)] = layer;
-    if (spare_.empty() && !handles_->firstPixels.valid()) {
-        const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
-        try {
-            handles_->firstPixels = std::async(std::launch::async, [bytes] { return std::vector<uint8_t>(bytes); });
-        } catch (const std::system_error&) {
-            // No thread: the first read-back makes its buffer itself.
-        }
-    }
     return true;
 }
 
@@ -293,23 +302,23 @@ bool Context::presentRenderbuffer(unsigned target) {
 
     // The frame stays in its render buffer, read back only when it is shown; the
     // rasteriser starts on it now, while the caller goes on.
-    if (layer->isOpaque()) fillAlpha();
     glFlush();
     const Unread unread{static_cast<unsigned>(integer(GL_FRAMEBUFFER_BINDING)), static_cast<unsigned>(name), w, h,
-                        !layer->isGeometryFlipped()};
-    layer->presentUnread([this, unread](gfx::Image shown) { return readBack(unread, std::move(shown)); });
+                        !layer->isGeometryFlipped(), layer->isOpaque()};
+    layer->presentUnread(
+        [this, unread](gfx::Image& frame, int width, int height) { return readBack(unread, frame, width, height); });
     return true;
 }
 
-gfx::Image Context::readBack(const Unread& unread, gfx::Image shown) {
+bool Context::readBack(const Unread& unread, gfx::Image& frame, int width, int height) {
     std::optional<CurrentGuard> keep;
     if (t_current != this) {
         keep.emplace();
-        if (!setCurrentContext(this)) return shown;
+        if (!setCurrentContext(this)) return false;
     }
     // The frame is gone when its buffers were deleted or taken apart since (binding a
     // deleted name would make a new frame buffer of it).
-    if (!glIsFramebuffer(unread.framebuffer)) return shown;
+    if (!glIsFramebuffer(unread.framebuffer)) return false;
     const GLint bound = integer(GL_FRAMEBUFFER_BINDING);
     glBindFramebuffer(GL_FRAMEBUFFER, unread.framebuffer);
     GLint type = 0, attached = 0;
@@ -322,26 +331,40 @@ gfx::Image Context::readBack(const Unread& unread, gfx::Image shown) {
                        glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (!whole) {
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
-        return shown;
+        return false;
     }
-    // Read into the pixels of the frame before last, which no one shows any more: a frame
-    // needs no new buffer, and no buffer is cleared only to be overwritten.
-    const size_t row = static_cast<size_t>(unread.width) * 4;
-    if (handles_->firstPixels.valid()) {
-        std::vector<uint8_t> made = handles_->firstPixels.get();
-        if (spare_.empty()) spare_ = std::move(made);
+    // Smaller on the GL side where it can be, else whole.
+    const bool smaller = width > 0 && height > 0 && width < unread.width && height < unread.height;
+    const HeadlessDisplay& d = headlessDisplay();
+    FrameReducer* const reducer =
+        smaller && handles_->reducible ? FrameReducer::shared(d.display, d.config, d.surfaceless) : nullptr;
+    std::vector<uint8_t> pixels;
+    bool reduced = false;
+    if (reducer) {
+        pixels = take(spareSmaller_, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+        reduced = reducer->read(
+            {handles_->context, handles_->surface, unread.renderbuffer, unread.turn, unread.opaque}, width, height,
+            pixels.data());
+        if (!reduced) spareSmaller_ = std::move(pixels);
     }
-    std::vector<uint8_t> pixels = std::move(spare_);
-    if (pixels.size() != row * static_cast<size_t>(unread.height)) {
-        pixels.clear();
-        pixels.resize(row * static_cast<size_t>(unread.height));
+    if (!reduced) {
+        width = unread.width;
+        height = unread.height;
+        const size_t row = static_cast<size_t>(width) * 4;
+        pixels = take(spare_, row * static_cast<size_t>(height));
+        if (unread.opaque) fillAlpha();
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        if (unread.turn) flipRows(pixels.data(), row, height);
     }
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, unread.width, unread.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
-    if (unread.turn) flipRows(pixels.data(), row, unread.height);
-    spare_ = gfx::Image::releasePixels(std::move(shown));
-    return gfx::Image::fromPremultiplied(unread.width, unread.height, std::move(pixels));
+    // The frame it replaces is no one's any more unless someone still holds it: its pixels
+    // take the next frame of their size.
+    std::vector<uint8_t> former = gfx::Image::releasePixels(std::move(frame));
+    const size_t wholeBytes = static_cast<size_t>(unread.width) * static_cast<size_t>(unread.height) * 4;
+    if (!former.empty()) (former.size() == wholeBytes ? spare_ : spareSmaller_) = std::move(former);
+    frame = gfx::Image::fromPremultiplied(width, height, std::move(pixels));
+    return true;
 }
 
 }  // namespace pellox::gl

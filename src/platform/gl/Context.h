@@ -1,6 +1,7 @@
 // An OpenGL ES 2.0 context on the headless display (EGL on Mesa, surfaceless, or a small
 // pbuffer where that is missing). Its drawable is a render buffer whose storage comes from
-// a drawing layer; presenting reads the frame back into the layer as a picture.
+// a drawing layer; presenting reads the frame back into the layer as a picture, whole or
+// made smaller on the GL side for the screen.
 #pragma once
 
 #include <cstdint>
@@ -43,7 +44,7 @@ public:
     bool renderbufferStorage_fromDrawable(unsigned target, const std::shared_ptr<DrawingLayer>& layer);
     // Presents the bound frame buffer, whose colour attachment must be the render buffer
     // bound to target, to that render buffer's layer: read back when the layer's contents
-    // are first asked for. False when they do not match.
+    // are first asked for, at the size asked for. False when they do not match.
     bool presentRenderbuffer(unsigned target);
 
     const std::string& renderer() const { return renderer_; }
@@ -59,14 +60,17 @@ private:
         unsigned framebuffer = 0, renderbuffer = 0;
         int width = 0, height = 0;
         bool turn = false;  // GL's bottom row first: turned into a picture's order
+        bool opaque = false;
     };
     Context();
-    gfx::Image readBack(const Unread& unread, gfx::Image shown);
+    bool readBack(const Unread& unread, gfx::Image& frame, int width, int height);
     std::unique_ptr<Handles> handles_;
     std::string renderer_;
     std::map<unsigned, std::weak_ptr<DrawingLayer>> layers_;  // render buffer name -> layer
-    // The pixels of the frame before the one shown, which the next read-back fills.
+    // The pixels of the frame before the one shown, which the next read-back fills: of a
+    // whole frame and of a smaller one.
     std::vector<uint8_t> spare_;
+    std::vector<uint8_t> spareSmaller_;
 };
 
 }  // namespace pellox::gl

@@ -18,7 +18,29 @@ QPen pen(const Color& c, double w) {
 
 }  // namespace
 
-void Canvas::fillRect(const Rect& r, const Color& c) { impl_->painter->fillRect(toQt(r), toQt(c)); }
+bool onDevicePixels(const QPainter& p, const QRectF& r, QRect* device) {
+    const QTransform& t = p.deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0) return false;
+    const double x = r.left() * t.m11() + t.dx(), y = r.top() * t.m22() + t.dy();
+    const double w = r.width() * t.m11(), h = r.height() * t.m22();
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+    if (!whole(x) || !whole(y) || !whole(w) || !whole(h)) return false;
+    *device = QRect(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), static_cast<int>(std::lround(w)),
+                    static_cast<int>(std::lround(h)));
+    return true;
+}
+
+void fillRect(QPainter& p, const QRectF& r, const QColor& c) {
+    QRect device;
+    if (!p.testRenderHint(QPainter::Antialiasing) || !onDevicePixels(p, r, &device)) return p.fillRect(r, c);
+    // Edges on whole pixels cover them wholly or not at all: antialiasing would change no
+    // pixel, only send the fill through Qt's rasteriser and thread pool.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(r, c);
+    p.setRenderHint(QPainter::Antialiasing, true);
+}
+
+void Canvas::fillRect(const Rect& r, const Color& c) { ui::fillRect(*impl_->painter, toQt(r), toQt(c)); }
 
 void Canvas::strokeRect(const Rect& r, const Color& c, double w) {
     QPainter& p = *impl_->painter;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include <map>
 #include <vector>
@@ -33,19 +32,11 @@ Image imageNamed(const std::string& name) {
 Image imageDrawn(const Size& points, double scale, const std::function<void(Canvas&)>& draw) {
     const int w = std::max(1, static_cast<int>(std::lround(points.width * scale)));
     const int h = std::max(1, static_cast<int>(std::lround(points.height * scale)));
-    QImage picture(w, h, QImage::Format_RGBA8888_Premultiplied);
-    picture.fill(Qt::transparent);
-    {
-        QPainter p(&picture);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        p.scale(scale, scale);
+    return paintPicture(w, h, scale, false, [&](QPainter& p) {
         Canvas::Impl impl{&p};
         Canvas canvas(&impl);
         draw(canvas);
-    }
-    return imageFromQt(picture, scale);
+    });
 }
 
 Color colorAt(const Image& image, int px, int py) {
@@ -61,15 +52,40 @@ QImage wrapImage(const Image& image) {
                   static_cast<qsizetype>(image.pixelWidth()) * 4, QImage::Format_RGBA8888_Premultiplied);
 }
 
-Image imageFromQt(const QImage& picture, double scale) {
-    const QImage rgba = picture.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    std::vector<uint8_t> pixels(static_cast<size_t>(rgba.width()) * rgba.height() * 4);
-    for (int y = 0; y < rgba.height(); ++y) {
-        std::memcpy(pixels.data() + static_cast<size_t>(y) * rgba.width() * 4, rgba.constScanLine(y),
-                    static_cast<size_t>(rgba.width()) * 4);
+Image paintPicture(int w, int h, double scale, bool onBlack, const std::function<void(QPainter&)>& paint) {
+    // Painted in the image's own pixels, which start clear: no copy made afterwards.
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    {
+        QImage picture(pixels.data(), w, h, static_cast<qsizetype>(w) * 4, QImage::Format_RGBA8888_Premultiplied);
+        if (onBlack) picture.fill(Qt::black);
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.scale(scale, scale);
+        paint(p);
     }
-    return Image::fromPremultiplied(rgba.width(), rgba.height(), std::move(pixels), scale);
+    return Image::fromPremultiplied(w, h, std::move(pixels), scale);
 }
+
+namespace {
+
+// A picture whose pixels fall on whole device pixels one to one needs no filtering: it is
+// copied with the painter's opacity and clip. Qt's smooth path would sample every pixel,
+// in pieces handed to its thread pool, for the same picture.
+bool paintOneToOne(QPainter& p, const QImage& img, const QRectF& r) {
+    QRect device;
+    if (!onDevicePixels(p, r, &device) || device.width() != img.width() || device.height() != img.height())
+        return false;
+    p.save();
+    p.resetTransform();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(device.topLeft(), img);
+    p.restore();
+    return true;
+}
+
+}  // namespace
 
 void paintImage(QPainter& p, const Image& image, const QRectF& r) {
     if (image.isNull() || r.width() <= 0 || r.height() <= 0) return;
@@ -77,7 +93,7 @@ void paintImage(QPainter& p, const Image& image, const QRectF& r) {
     const double s = image.scale();
     const int L = image.leftCapWidth(), T = image.topCapHeight();
     if (L == 0 && T == 0) {
-        p.drawImage(r, img, QRectF(0, 0, img.width(), img.height()));
+        if (!paintOneToOne(p, img, r)) p.drawImage(r, img, QRectF(0, 0, img.width(), img.height()));
         return;
     }
     // Nine slices: a zero cap on an axis stretches the whole image along that axis.

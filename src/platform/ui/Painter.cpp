@@ -29,8 +29,16 @@ void paintTransition(QPainter& p, View& v, const View::AnimState::Transition& tr
     const double t = Animator::ease(tr.style.curve, std::clamp(raw, 0.0, 1.0));
     const double w = v.bounds().size.width, h = v.bounds().size.height;
     const QRectF box(0, 0, w, h);
-    // One side of the transition: the captured picture (old) or the live content.
+    // One side of the transition: the captured picture (old) or the live content. A side
+    // that slides moves by whole device pixels: both sides then fall on whole pixels as the
+    // view does, and are copied rather than filtered.
+    const QTransform& device = p.deviceTransform();
+    const bool snaps = device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0;
     auto draw = [&](bool old, QPointF offset, double opacity, double scaleX) {
+        if (snaps) {
+            offset = QPointF(std::round(offset.x() * device.m11()) / device.m11(),
+                             std::round(offset.y() * device.m22()) / device.m22());
+        }
         p.save();
         p.translate(offset);
         if (scaleX != 1.0) {
@@ -111,7 +119,7 @@ void Painter::paintContents(QPainter& p, View& v) {
     const QRectF box(0, 0, b.size.width, b.size.height);
     p.save();
     if (v.clipsToBounds()) p.setClipRect(box, Qt::IntersectClip);
-    if (!isClear(v.backgroundColor())) p.fillRect(box, toQt(v.backgroundColor()));
+    if (!isClear(v.backgroundColor())) fillRect(p, box, toQt(v.backgroundColor()));
     // Content, subviews and overlay are drawn in bounds coordinates.
     p.translate(-b.origin.x, -b.origin.y);
     Canvas::Impl impl{&p};
@@ -131,17 +139,7 @@ Image Painter::snapshot(View& v, double scale, bool onBlack) {
     const Rect b = v.bounds();
     const int w = std::max(1, int(std::lround(b.size.width * scale)));
     const int h = std::max(1, int(std::lround(b.size.height * scale)));
-    QImage picture(w, h, QImage::Format_RGBA8888_Premultiplied);
-    picture.fill(onBlack ? Qt::black : Qt::transparent);
-    {
-        QPainter p(&picture);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        p.scale(scale, scale);
-        paintContents(p, v);
-    }
-    return imageFromQt(picture, scale);
+    return paintPicture(w, h, scale, onBlack, [&](QPainter& p) { paintContents(p, v); });
 }
 
 }  // namespace pellox::ui

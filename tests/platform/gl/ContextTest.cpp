@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -186,6 +187,120 @@ TEST_F(GLFixture, OnlyTheFrameAskedForIsReadBack) {
     context.reset();
     EXPECT_FALSE(layer->hasUnreadFrame());
     EXPECT_EQ(layer->contents().pixelAt(1, 1).r, 40);
+}
+
+// A frame of w × h pixels in which every pixel differs from its neighbours: GL row y (from
+// the bottom), column x, premultiplied.
+void drawPattern(int w, int h) {
+    glEnable(GL_SCISSOR_TEST);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int a = 128 + (x * 3 + y * 5) % 128;
+            glScissor(x, y, 1, 1);
+            glClearColor(static_cast<float>((x * 37 + y * 11) % (a + 1)) / 255.0f,
+                         static_cast<float>((x * 5 + y * 61) % (a + 1)) / 255.0f,
+                         static_cast<float>(((x ^ y) * 23) % (a + 1)) / 255.0f, static_cast<float>(a) / 255.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+// Each pixel of small within steps of the mean of the two by two pixels of whole it stands
+// for, in every channel.
+void expectHalfOf(const gfx::Image& small, const gfx::Image& whole, double steps, const std::string& what) {
+    ASSERT_EQ(small.pixelWidth() * 2, whole.pixelWidth()) << what;
+    ASSERT_EQ(small.pixelHeight() * 2, whole.pixelHeight()) << what;
+    int off = 0;
+    for (int y = 0; y < small.pixelHeight(); ++y)
+        for (int x = 0; x < small.pixelWidth(); ++x) {
+            const gfx::Pixel s = small.pixelAt(x, y);
+            const gfx::Pixel p[] = {whole.pixelAt(2 * x, 2 * y), whole.pixelAt(2 * x + 1, 2 * y),
+                                    whole.pixelAt(2 * x, 2 * y + 1), whole.pixelAt(2 * x + 1, 2 * y + 1)};
+            const auto mean = [&](uint8_t gfx::Pixel::*c) { return (p[0].*c + p[1].*c + p[2].*c + p[3].*c) / 4.0; };
+            for (uint8_t gfx::Pixel::*c : {&gfx::Pixel::r, &gfx::Pixel::g, &gfx::Pixel::b, &gfx::Pixel::a})
+                if (std::abs(s.*c - mean(c)) > steps && off++ < 5)
+                    ADD_FAILURE() << what << ": pixel " << x << "," << y << " has " << int(s.*c) << " for a mean of "
+                                  << mean(c);
+        }
+}
+
+// A frame drawn at four times a layer's size and shown at the screen's (twice it) is made
+// smaller on the GL side, each pixel the mean of the four it stands for, in a picture's row
+// order whichever way up it was drawn; it stays whole in its render buffer for a whole
+// read; one read whole already is made smaller the same way; the drawing context's state
+// is untouched. Asked for again, the same frame is not read again.
+TEST_F(GLFixture, AFrameShownAtTheScreensPixelsIsTheMeanOfThePixelsItStandsFor) {
+    // Small, as each pixel of the pattern is a clear of its own.
+    constexpr int kWidth = 12, kHeight = 8;
+    auto layer = std::make_shared<DrawingLayer>();
+    layer->setFrame(gfx::Rect(0, 0, kWidth / 4, kHeight / 4));
+    const gfx::Rect former = layer->bounds();
+    layer->setBounds(gfx::Rect(0, 0, kWidth, kHeight));
+    Drawable d;
+    ASSERT_TRUE(context->renderbufferStorage_fromDrawable(GL_RENDERBUFFER, layer));
+    d.attach();
+    layer->setBounds(former);
+    glViewport(0, 0, kWidth, kHeight);
+    for (const bool flipped : {false, true})
+        for (const bool opaque : {false, true}) {
+            const std::string what = std::string(flipped ? "flipped" : "upright") + (opaque ? ", opaque" : "");
+            layer->setGeometryFlipped(flipped);
+            layer->setOpaque(opaque);
+            drawPattern(kWidth, kHeight);
+            ASSERT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER));
+            const gfx::Image small = layer->contentsAtScale(2);
+            EXPECT_EQ(small.pixelWidth(), kWidth / 2) << what;
+            EXPECT_DOUBLE_EQ(small.scale(), 2) << what;
+            EXPECT_TRUE(layer->hasUnreadFrame()) << what;
+            EXPECT_EQ(layer->contentsAtScale(2).pixels(), small.pixels()) << what << ": read once";
+            GLint viewport[4] = {}, bound = 0;
+            glGetIntegerv(GL_VIEWPORT, viewport);
+            glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+            EXPECT_EQ(viewport[2], kWidth) << what;
+            EXPECT_EQ(static_cast<GLuint>(bound), d.framebuffer) << what;
+            EXPECT_EQ(Context::currentContext(), context.get()) << what;
+            const gfx::Image whole = layer->contents();
+            EXPECT_FALSE(layer->hasUnreadFrame()) << what;
+            expectHalfOf(small, whole, 1, what);
+            if (opaque) EXPECT_EQ(small.pixelAt(3, 3).a, 255) << what;
+
+            // The same frame again, read whole first: made smaller here, by Qt's filter,
+            // which rounds a step coarser.
+            drawPattern(kWidth, kHeight);
+            ASSERT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER));
+            layer->contents();
+            expectHalfOf(layer->contentsAtScale(2), layer->contents(), 2, what + ", read whole first");
+        }
+    // Never more pixels than drawn.
+    drawPattern(kWidth, kHeight);
+    ASSERT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER));
+    EXPECT_EQ(layer->contentsAtScale(8).pixelWidth(), kWidth);
+}
+
+// A smaller frame whose buffers went before it was shown leaves the one shown before.
+TEST_F(GLFixture, ASmallerFrameWhoseBuffersWentLeavesTheOneShownBefore) {
+    auto layer = std::make_shared<DrawingLayer>();
+    layer->setFrame(gfx::Rect(0, 0, 8, 8));
+    Drawable d;
+    ASSERT_TRUE(context->renderbufferStorage_fromDrawable(GL_RENDERBUFFER, layer));
+    d.attach();
+    glViewport(0, 0, 8, 8);
+    glClearColor(40 / 255.0f, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ASSERT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER));
+    EXPECT_EQ(layer->contentsAtScale(0.5).pixelAt(1, 1).r, 40);
+    {
+        Drawable gone;
+        ASSERT_TRUE(context->renderbufferStorage_fromDrawable(GL_RENDERBUFFER, layer));
+        gone.attach();
+        glClearColor(80 / 255.0f, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ASSERT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER));
+    }
+    const gfx::Image& shown = layer->contentsAtScale(0.5);
+    EXPECT_EQ(shown.pixelWidth(), 4);
+    EXPECT_EQ(shown.pixelAt(1, 1).r, 40);
+    EXPECT_FALSE(layer->hasUnreadFrame());
 }
 
 TEST_F(GLFixture, PresentNeedsTheLayersOwnAttachedRenderBuffer) {
