@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -28,6 +29,14 @@ namespace {
 using foundation::UiClock;
 
 constexpr int kBoundMs = 10000;
+
+// Time this thread has waited for a processor (the kernel's scheduler statistics): the part
+// of a pass a loaded machine adds, which says nothing of the code. 0 where not kept.
+std::chrono::nanoseconds runQueueWait() {
+    std::ifstream stat("/proc/thread-self/schedstat");
+    long long running = 0, waiting = 0;
+    return stat >> running >> waiting ? std::chrono::nanoseconds(waiting) : std::chrono::nanoseconds(0);
+}
 
 // Serves connections one after another: reads the client's watch request, sends that
 // connection's lines (or lets a writer send as it likes) and closes it when told to.
@@ -221,12 +230,15 @@ TEST_F(GpsdSourceTest, BadStreamsGiveEachFixOnceAndNeverHoldTheMainLoop) {
         source.start(handlers(seen));
         ASSERT_TRUE(source.connected());
         auto before = std::chrono::steady_clock::now();
+        auto waitedBefore = runQueueWait();
         std::chrono::steady_clock::duration longest{};
         size_t mostPerPass = 0, fixesBefore = 0;
         const bool done = foundation::waitOnMainUntil([&] {
             const auto now = std::chrono::steady_clock::now();
-            longest = std::max(longest, now - before);
+            const auto waited = runQueueWait();
+            longest = std::max(longest, (now - before) - (waited - waitedBefore));
             before = now;
+            waitedBefore = waited;
             mostPerPass = std::max(mostPerPass, seen.fixes.size() - fixesBefore);
             fixesBefore = seen.fixes.size();
             return !seen.fixes.empty() && seen.fixes.back().latitude == 39.95;
@@ -237,10 +249,9 @@ TEST_F(GpsdSourceTest, BadStreamsGiveEachFixOnceAndNeverHoldTheMainLoop) {
         // The work of a pass is small: a flood is handed on a few reports per pass of the
         // loop, never the whole of what waits in the socket.
         EXPECT_LE(mostPerPass, 10u) << "fixes in one pass of the main loop";
-        // A pass takes a few milliseconds of the main thread; the wall-clock bound leaves
-        // room for a machine shared with parallel builds (a pass of 5 reports was seen to
-        // wait 138 ms for the processor under a load of 24), far below the seconds a
-        // waiting read held the loop.
+        // A pass takes a few milliseconds of the main thread, far below the seconds a
+        // waiting read held the loop. The time it waited for a processor is left out, as
+        // on a loaded machine that alone passed the bound (296 ms at a load of 40).
         EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count(), 250)
             << "longest time the main loop was held";
         source.stop();
