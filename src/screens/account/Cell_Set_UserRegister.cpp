@@ -77,6 +77,7 @@ void Cell_Set_UserRegister::viewDidLoad() {
     m_autoAccountBtn->setName("autoGenerateQJAccountBtn");
     m_autoAccountBtn->setTag(kTagAccountButton);
     m_autoAccountBtn->setTitle_forState("生成", kControlStateNormal);
+    setImages_forButton(*m_autoAccountBtn, "bule_1.png", "bule_1_push.png");
     m_autoAccountBtn->addTarget(ControlEvent::TouchUpInside, [this] { autoGenerateQJAccount(); });
     m_identifyBtn = std::make_shared<Button>(Rect(0, 0, 70, 35));
     m_identifyBtn->setName("identifyCodeBtn");
@@ -155,6 +156,13 @@ void Cell_Set_UserRegister::showIdentifyImage(const std::optional<std::string>& 
 }
 
 void Cell_Set_UserRegister::autoGenerateIndentifyCodeImage() { getIndentifyCodeImageFromServer(); }
+
+void Cell_Set_UserRegister::pictureCodeSpent() {
+    // The server spends a code on any sign-up it answers: the next try needs a new picture,
+    // and the code typed for the old one would only fail again.
+    if (m_fields[3]) m_fields[3]->setText("");
+    getIndentifyCodeImageFromServer();
+}
 
 void Cell_Set_UserRegister::autoGenerateQJAccount() {
     std::weak_ptr<ViewController> weak = weak_from_this();
@@ -239,6 +247,7 @@ void Cell_Set_UserRegister::userRegister() {
             self->cancelDialog();
             if (signedUp.status() != RespondStatus::Success) {
                 self->showToast_gravity(messageOf(signedUp), kBottomGravity);
+                if (signedUp.status() != RespondStatus::NoAnswer) self->pictureCodeSpent();
             } else if (login.status() == RespondStatus::Success) {
                 self->signedUpAndLoggedIn(account, oauth);
             } else {
