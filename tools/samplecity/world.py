@@ -42,13 +42,14 @@ DISTRICT_SPLIT = (-300.0, 400.0)
 CITY_CODE = 110100
 CITY_NAME = "北平市"
 
-# Administrative areas of the area service: bands across the city from south-west to
-# north-east (x + y below the bound, in metres), so that a drive from the south-west
-# corner to the north-east crosses a city border inside one province and then a province
-# border. (code, province, city, upper bound of x + y)
+# Administrative areas of the area service: bands from south-west to north-east (x + y
+# below the bound, in metres). Those of the neighbouring province cut off only the city's
+# south-west corner, so that the city's places, its start and its searches lie in 北平市,
+# while a drive from that corner to the north-east still crosses a city border inside one
+# province and then a province border. (code, province, city, upper bound of x + y)
 ADMIN_AREAS = [
-    (130100, "燕山省", "清河市", -4000.0),
-    (130200, "燕山省", "永安市", 1000.0),
+    (130100, "燕山省", "清河市", -10000.0),
+    (130200, "燕山省", "永安市", -8500.0),
     (110000, "北平市", "北平市", None),
 ]
 ADMIN_REACH = 9000.0  # the bands reach past the city on every side
