@@ -454,7 +454,7 @@ class WorldBuilder:
                 continue
             pts = link["points"]
             for a, b in zip(pts, pts[1:]):
-                d = _point_segment_distance(p, a, b)
+                d = geo.point_segment_distance(p, a, b)
                 if d < best[0]:
                     best = (d, road)
         return best[1]
@@ -778,13 +778,6 @@ def _fow(road):
 
 def _speed(road):
     return road.get("speed", SPEED[road["class"]])
-
-
-def _point_segment_distance(p, a, b):
-    dx, dy = b[0] - a[0], b[1] - a[1]
-    d2 = dx * dx + dy * dy
-    t = 0.0 if d2 == 0 else max(0.0, min(1.0, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / d2))
-    return geo.dist(p, (a[0] + t * dx, a[1] + t * dy))
 
 
 def _frontage_point(rect, rng):
