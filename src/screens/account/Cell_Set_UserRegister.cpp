@@ -20,6 +20,9 @@ namespace {
 
 constexpr double kRegisterRowHeight = 42;
 constexpr size_t kMost[4] = {8, 16, 60, 5};
+constexpr double kFieldEndMargin = 6;
+// The account row's own cell: a smaller font, so that its hint fits beside the 生成 button.
+constexpr double kAccountFontSize = 14;
 constexpr int kTagAccountButton = 3;
 constexpr int kTagAccountField = 4;
 
@@ -71,6 +74,7 @@ void Cell_Set_UserRegister::viewDidLoad() {
         m_fields[i] = field;
     }
     m_fields[0]->setTag(kTagAccountField);
+    m_fields[0]->setFont(Font::systemFont(kAccountFontSize));
     m_fields[1]->setSecureTextEntry(!m_bShowPassword);
 
     m_autoAccountBtn = std::make_shared<Button>(Rect(0, 0, 60, 30));
@@ -90,6 +94,7 @@ void Cell_Set_UserRegister::viewDidLoad() {
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
     view()->addSubview(m_tableView);
+    view()->setBackgroundColor(m_tableView->backgroundColor());
 
     const double y = content.origin.y + 205;
     auto checkBox = [this](const char* name, const char* title, double x, double top, std::function<void()> action) {
@@ -310,6 +315,10 @@ std::shared_ptr<TableViewCell> Cell_Set_UserRegister::tableView_cellForRowAtInde
                                                                                     const IndexPath& path) {
     const auto row = static_cast<size_t>(path.row);
     auto cell = formCell(m_arrTitles[row], m_fields[row]);
+    // Each field reaches its row's button or the cell's edge: the hints stay whole.
+    Rect frame = m_fields[row]->frame();
+    frame.size.width = cell->contentView()->bounds().size.width - frame.origin.x - kFieldEndMargin;
+    m_fields[row]->setFrame(frame);
     cell->setName(row == 0 ? "Cell_Set_UserRegist_Cell" : "");
     if (row == 0) cell->setAccessoryView(m_autoAccountBtn);
     if (row == 3) cell->setAccessoryView(m_identifyBtn);
