@@ -227,7 +227,12 @@ AROUND_NAMES = {
     "ATM": ["自助银行", "银行ATM", "自助银行"], "医院": ["医院", "社区卫生服务站", "中医门诊部"],
     "公厕": ["公厕", "公共厕所", "公厕"],
 }
-AROUND_SHOPS = ["购物中心", "百货", "商城", "时尚广场"]
+# What each activity's two places are: (kind, names).
+AROUND_ACTIVITY_PLACES = {
+    1: (0x1100, ["小吃城", "美食广场"]), 2: (0x2100, ["购物中心", "百货"]), 3: (0x3100, ["停车楼", "立体停车场"]),
+    5: (0x7100, ["自助银行", "银行网点"]), 6: (0x9000, ["大药房", "诊所"]), 7: (0xB880, ["公共卫生间", "公厕"]),
+    8: (0x2100, ["电影院", "茶馆"]), 9: (0x7000, ["公园", "游乐园"]),
+}
 AROUND_CAFES = ["咖啡馆", "咖啡屋", "咖啡"]
 AROUND_SEED = 20141
 
@@ -271,9 +276,10 @@ def _around_places(next_id, world):
     for kind, label in AROUND_CATEGORIES:
         for what in AROUND_NAMES[label]:
             add(what, kind)
-    for i, activity in enumerate(AROUND_ACTIVITIES):
-        for n in range(2):
-            add(AROUND_SHOPS[(2 * i + n) % len(AROUND_SHOPS)], 0x2100, activity)
+    for activity in AROUND_ACTIVITIES:
+        kind, whats = AROUND_ACTIVITY_PLACES[activity]
+        for what in whats:
+            add(what, kind, activity)
     for what in AROUND_CAFES:
         add(what, 0x1100)
     return made
