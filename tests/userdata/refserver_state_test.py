@@ -179,15 +179,28 @@ class StateFolder(unittest.TestCase):
         server.stop()
         self.servers.remove(server)
         path = os.path.join(self.state, "accounts.json")
-        with open(path, "w", encoding="utf-8") as f:
-            f.write('{"users": {"')
-        server = self.start()
-        self.assertIn("userid", server.login("20140001", "xiaoyu2014"))
-        self.assertEqual("21302", server.login(account, PASSWORD)["error_code"])
-        aside = [n for n in os.listdir(self.state) if n.startswith("accounts.json.damaged-")]
-        self.assertEqual(1, len(aside))
-        with open(os.path.join(self.state, aside[0]), encoding="utf-8") as f:
-            self.assertEqual('{"users": {"', f.read())
+        damaged = [
+            ("cut short", '{"users": {"'),
+            ("not an object", "[1, 2]"),
+            ("a user without a salt", '{"users": {"%s": {"hash": "00"}}}' % account),
+        ]
+        for number, (what, text) in enumerate(damaged, 1):
+            with self.subTest(what):
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(text)
+                server = self.start()
+                self.assertIn("userid", server.login("20140001", "xiaoyu2014"))
+                self.assertEqual("21302", server.login(account, PASSWORD)["error_code"])
+                aside = [n for n in os.listdir(self.state) if n.startswith("accounts.json.damaged-")]
+                self.assertEqual(number, len(aside))
+                kept = []
+                for name in aside:
+                    with open(os.path.join(self.state, name), encoding="utf-8") as f:
+                        kept.append(f.read())
+                self.assertIn(text, kept)
+                server.stop()
+                self.servers.remove(server)
+                os.remove(path)  # written afresh by the login
 
 
 if __name__ == "__main__":

@@ -24,25 +24,28 @@ class StateFolder:
     def _file(self, name):
         return os.path.join(self.path, name + ".json")
 
-    def load(self, name):
-        """The part's value as last saved, or None when there is none (or it was damaged
-        and moved aside)."""
+    def load(self, name, restore):
+        """Hands the part's value as last saved to restore(value); False when there is none,
+        or when the file cannot be read or restore finds it malformed (raises ValueError,
+        KeyError, TypeError or AttributeError): such a file is moved aside."""
         path = self._file(name)
         try:
             with open(path, encoding="utf-8") as f:
-                value = json.load(f)
-            if isinstance(value, dict):
-                return value
-            problem = "not a JSON object"
+                restore(json.load(f))
+            return True
         except FileNotFoundError:
-            return None
-        except (OSError, UnicodeDecodeError, ValueError) as e:
-            problem = str(e)
-        aside = "%s.damaged-%s" % (path, time.strftime("%Y%m%d-%H%M%S"))
+            return False
+        except (OSError, UnicodeDecodeError, ValueError, KeyError, TypeError, AttributeError) as e:
+            problem = "%s: %s" % (type(e).__name__, e)
+        aside = stem = "%s.damaged-%s" % (path, time.strftime("%Y%m%d-%H%M%S"))
+        n = 1
+        while os.path.exists(aside):  # an earlier one of the same second stays
+            n += 1
+            aside = "%s-%d" % (stem, n)
         os.replace(path, aside)
         print("refserver: %s could not be read (%s); moved to %s, %s starts empty" % (path, problem, aside, name),
               file=sys.stderr, flush=True)
-        return None
+        return False
 
     def save(self, name, value):
         """Writes the part whole; an error (a full disk) is raised to the request that made

@@ -85,9 +85,8 @@ class Accounts:
         self.refresh = {}  # token digest -> account
         self.revoked = set()
         self.next_number = 20150001
-        saved = state.load(self.PART) if state else None
-        if saved is not None:
-            self._restore(saved)
+        if state:
+            state.load(self.PART, self._restore)
         for seed in seeds or []:
             if seed["qjcode"] not in self.users:
                 self.add(seed["qjcode"], seed["password"], seed.get("safemail", ""), seed.get("profile"))
@@ -101,12 +100,15 @@ class Accounts:
                                       "next_number": self.next_number}))
 
     def _restore(self, saved):
-        self.users = {a: dict(u, salt=bytes.fromhex(u["salt"]), hash=bytes.fromhex(u["hash"]))
-                      for a, u in saved.get("users", {}).items()}
-        self.access = {k: (v[0], float(v[1])) for k, v in saved.get("access", {}).items()}
-        self.refresh = dict(saved.get("refresh", {}))
-        self.revoked = set(saved.get("revoked", []))
-        self.next_number = int(saved.get("next_number", self.next_number))
+        """The state of a dump; a malformed one raises and changes nothing."""
+        users = {str(a): dict(u, salt=bytes.fromhex(u["salt"]), hash=bytes.fromhex(u["hash"]))
+                 for a, u in saved.get("users", {}).items()}
+        access = {str(k): (str(v[0]), float(v[1])) for k, v in saved.get("access", {}).items()}
+        refresh = {str(k): str(v) for k, v in saved.get("refresh", {}).items()}
+        revoked = {str(k) for k in saved.get("revoked", [])}
+        next_number = int(saved.get("next_number", 20150001))
+        self.users, self.access, self.refresh, self.revoked = users, access, refresh, revoked
+        self.next_number = next_number
 
     def commit(self):
         """Keeps a change (under the lock) in the state folder; when it cannot be written

@@ -48,17 +48,23 @@ class Store:
         self.state = state
         self.records = {}
         self.clock = 0.0
-        saved = state.load(self.PART) if state else None
-        if saved is not None:
-            self._restore(saved)
+        if state:
+            state.load(self.PART, self._restore)
         self._saved = json.loads(json.dumps(self._dump()))
 
     def _dump(self):
         return {"records": self.records, "clock": self.clock}
 
     def _restore(self, saved):
-        self.records = saved.get("records", {})
-        self.clock = float(saved.get("clock", 0.0))
+        """The state of a dump; a malformed one raises and changes nothing."""
+        records, clock = saved.get("records", {}), float(saved.get("clock", 0.0))
+        for categories in records.values():
+            for items in categories.values():
+                for record in items.values():
+                    if not (isinstance(record["item"], dict) and isinstance(record["points"], list)):
+                        raise TypeError("a record without its item and points")
+                    float(record["time"])
+        self.records, self.clock = records, clock
 
     def commit(self):
         """As Accounts.commit: kept, or undone with the error going to the request."""
