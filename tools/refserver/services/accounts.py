@@ -66,7 +66,7 @@ def _hash(password, salt):
 
 def _digest(token):
     """Tokens are kept only as digests, so that a state file gives no one a login."""
-    return hashlib.sha256(token.encode("utf-8")).hexdigest()
+    return hashlib.sha256(str(token).encode("utf-8")).hexdigest()  # a JSON body may send a number
 
 
 class Accounts:
