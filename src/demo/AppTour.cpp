@@ -200,6 +200,13 @@ bool AppTour::until(const std::function<bool()>& condition, int64_t uiMs, const 
     return true;
 }
 
+bool AppTour::answered(const std::function<bool()>& condition, const std::string& what) {
+    ui_->settle();
+    if (!pellox::foundation::waitOnMainUntil(condition, kThreadsMs)) return fail("timed out: " + what);
+    ui_->settle();
+    return true;
+}
+
 bool AppTour::transitionDone(const std::string& screenClass, const std::string& when) {
     pellox::ui::NavigationController* nav = app_->navigationController();
     const bool settled = until(

@@ -124,6 +124,9 @@ class AppTour {
     // Moves the clock by frames until the condition holds, giving the engine's threads
     // their time between frames; false (and the tour fails) after uiMs on the clock.
     bool until(const std::function<bool()>& condition, int64_t uiMs, const std::string& what);
+    // Waits for the server's answer that the condition reflects in real time, the clock
+    // standing: a loaded machine takes longer over the network, not over the screen.
+    bool answered(const std::function<bool()>& condition, const std::string& what);
     bool transitionDone(const std::string& screenClass, const std::string& when);
     bool mapDrawn(const std::string& when);
     bool picture(const std::string& state);

@@ -78,8 +78,11 @@ bool AppTour::account() {
     if (!picture("registration")) return false;
     // The code field's return key (Done) signs up, as the finish button under the keyboard would.
     if (!ui_->pressReturn()) return fail("registration: no return key on the code field");
-    if (!transitionDone("Cell_Set_UserQJ", "signed up")) return false;
     LoginUserInfo& user = LoginUserInfo::Instance();
+    // Its wait dialog goes with the answer to the sign-up and its login.
+    if (!answered([&] { return top() != signUp || !signUp->isVisable(); }, "the sign-up and its login answered"))
+        return false;
+    if (!transitionDone("Cell_Set_UserQJ", "signed up")) return false;
     if (!ok(user.userLogined() == UserLoginState::Online && user.userAccount() == account, "Signed up and logged in",
             account))
         return false;
