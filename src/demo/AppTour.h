@@ -104,7 +104,8 @@ class AppTour {
     bool markOnItsMap();
     // A long press naming the place, and a mark stored there drawn on its layer.
     bool placesOnTheMap();
-    // 我的 → the user centre → registration → signed up and logged in.
+    // 我的 → the user centre, its login, 收藏夹 → the cloud account's intro → registration →
+    // signed up and logged in.
     bool account();
     // From the main map: a feedback message sent and answered, then a pushed message opened.
     bool feedbackAndMessages();

@@ -1,5 +1,6 @@
-// The tour's account step: from the main map's 我的 to the user centre, its login and
-// the registration with the picture code, signed up and logged in through the screens,
+// The tour's account step: from the main map's 我的 to the user centre and its login; back
+// there, 收藏夹 while logged out opens the cloud account's intro page, whose 注册 leads to
+// the registration with its picture code, signed up and logged in through the screens;
 // and the favourite kept while logged out found in the new account.
 #include <algorithm>
 
@@ -53,7 +54,13 @@ bool AppTour::account() {
         return false;
     if (!tapNamed("m_loginBtn", "user centre") || !transitionDone("Cell_Set_UserLogin", "login") || !picture("login"))
         return false;
-    if (!tapNamed("m_shortLandBtn", "login") || !transitionDone("Cell_Set_UserRegister", "registration"))
+    if (!tapNamed("m_returnBtn", "login") || !transitionDone("Cell_Set_UserQJ", "back at the user centre")) return false;
+    auto* centreRows = dynamic_cast<Cell_Set_UserQJ*>(top())->tableView();
+    if (!centreRows || !ui_->tapRow(*centreRows, {0, 1}) || !transitionDone("UserStudy", "收藏夹 while logged out") ||
+        !picture("favourites-logged-out"))
+        return false;
+    if (!tapNamed("m_button_zhuce", "the cloud account's intro") ||
+        !transitionDone("Cell_Set_UserRegister", "registration"))
         return false;
     auto* signUp = dynamic_cast<Cell_Set_UserRegister*>(top());
     if (!until([&] { return !signUp->identifyImage().isNull(); }, kAccountUiMs, "the picture code")) return false;

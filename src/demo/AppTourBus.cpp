@@ -8,13 +8,11 @@
 #include "screens/framework/CellFactory.h"
 #include "screens/search/Cell_Src_BusRouteDetail.h"
 #include "screens/search/Cell_Src_BusRouteSrch_Result.h"
-#include "screens/search/Cell_Src_BusSearch.h"
 
 namespace {
 
 constexpr const char* kTourLine = "郊游专线";
 constexpr const char* kBusTripCity = "北平市";
-constexpr int64_t kFlipMs = 600;  // a row's highlight and the area screens' flip
 constexpr int64_t kBusSearchUiMs = 20000;
 constexpr int kTourStop = 1;
 
@@ -27,18 +25,8 @@ bool AppTour::busLineTrip() {
     if (!searchItem) return fail("main map: no 搜索 on the toolbar");
     if (!tapView(*searchItem, "main map (搜索)") || !transitionDone("Cell_Src_Main", "search menu")) return false;
     if (!tapNamed("busSrchBtn", "search menu") || !transitionDone("Cell_Src_BusSearch", "bus search")) return false;
-    // The start lies in a neighbouring area by the area service: the city is chosen first
-    // (the province row, then its city row where the province opens).
-    if (!tapNamed("m_routeCityBtn", "bus search") || !transitionDone("Cell_Src_City_Change", "bus area choice"))
-        return false;
-    for (int level = 0; level < 2 && !dynamic_cast<Cell_Src_BusSearch*>(top()); ++level) {
-        pellox::ui::View* row = ui_->findByText(kBusTripCity);
-        if (!row) return fail(std::string("bus area choice: no row ") + kBusTripCity);
-        if (!tapView(*row, std::string("bus area choice (") + kBusTripCity + ")")) return false;
-        ui_->advance(kFlipMs);
-    }
-    if (!transitionDone("Cell_Src_BusSearch", "bus area chosen") ||
-        !ok(ui_->findByText(kBusTripCity) != nullptr, std::string("Bus search in ") + kBusTripCity))
+    // As a new user searches: in the area the app located the start in, whose lines stop there.
+    if (!ok(ui_->findByText(kBusTripCity) != nullptr, std::string("Bus search in the located ") + kBusTripCity))
         return false;
     if (!ok(ui_->compose(kTourLine, kTourLine) && ui_->pressReturn(),
             std::string("Bus search: ") + kTourLine + " typed and searched"))

@@ -28,14 +28,8 @@ bool AppTour::findCrossing() {
     if (!tapView(*searchItem, "main map (搜索)") || !transitionDone("Cell_Src_Main", "search menu")) return false;
     if (!tapNamed("xRouteSrchBtn", "search menu") || !transitionDone("Cell_Src_RoadSearch", "road search"))
         return false;
-    // The start lies in a neighbouring area: the roads are searched in the tour's city.
-    if (!tapNamed("m_btnCityName", "road search") || !transitionDone("Cell_Src_City_Change", "area choice"))
-        return false;
-    pellox::ui::View* city = ui_->findByText(kRoadTourCity);
-    if (!city) return fail(std::string("area choice: no row ") + kRoadTourCity);
-    if (!tapView(*city, std::string("area choice (") + kRoadTourCity + ")") ||
-        !transitionDone("Cell_Src_RoadSearch", "city chosen") ||
-        !ok(ui_->findByText(kRoadTourCity) != nullptr, std::string("Road search in ") + kRoadTourCity))
+    // As a new user searches: in the area the app located the start in, whose roads cross there.
+    if (!ok(ui_->findByText(kRoadTourCity) != nullptr, std::string("Road search in the located ") + kRoadTourCity))
         return false;
     if (!ok(ui_->compose(kTourFirstRoad, kTourFirstRoad) && ui_->pressReturn(),
             std::string("Road search: ") + kTourFirstRoad + " typed and searched"))

@@ -18,7 +18,6 @@ namespace {
 
 constexpr int64_t kSearchUiMs = 20000;
 constexpr int64_t kBubblePopMs = 500;  // the bubble grows to its size
-constexpr int64_t kRowTapMs = 400;     // a tapped row's highlight and the tree's scroll
 constexpr const char* kTourCity = "北平市";
 
 }  // namespace
@@ -31,17 +30,8 @@ bool AppTour::findPlace(const std::string& keyword) {
     if (!searchItem) return fail("main map: no 搜索 on the toolbar");
     if (!tapView(*searchItem, "main map (搜索)") || !transitionDone("Cell_Src_Main", "search menu")) return false;
     if (!tapNamed("nameSrchBtn", "search menu") || !transitionDone("Cell_Src_NameSearch", "name search")) return false;
-    // The start lies in a neighbouring area by the area service: the city is chosen first.
-    if (!tapNamed("m_btnCityName", "name search") || !transitionDone("Cell_Src_City_Change", "area choice"))
-        return false;
-    for (const char* row : {kTourCity, "全部区县"}) {
-        pellox::ui::View* shown = ui_->findByText(row);
-        if (!shown) return fail(std::string("area choice: no row ") + row);
-        if (!tapView(*shown, std::string("area choice (") + row + ")")) return false;
-        ui_->advance(kRowTapMs);
-    }
-    if (!transitionDone("Cell_Src_NameSearch", "area chosen") ||
-        !ok(ui_->findByText(kTourCity) != nullptr, std::string("Name search in ") + kTourCity))
+    // As a new user searches: in the area the app located the start in, which holds its places.
+    if (!ok(ui_->findByText(kTourCity) != nullptr, std::string("Name search in the located ") + kTourCity))
         return false;
     if (!ok(ui_->compose(keyword, keyword) && ui_->pressReturn(), "Name search: " + keyword + " typed and searched"))
         return false;

@@ -1,6 +1,8 @@
 #include "demo/DemoSearch.h"
 
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <variant>
 
 #include "demo/DemoSteps.h"
@@ -14,6 +16,13 @@ namespace {
 
 constexpr int kSearchWaitMs = 30000;
 constexpr int32_t kPageSize = 32;
+
+// A fare of the reply, in tenths of a yuan, as yuan ("2.5").
+std::string yuan(int16_t tenths) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", tenths / 10.0);
+    return text;
+}
 
 class NameOutcome : public SrchProtocol {
   public:
@@ -142,8 +151,8 @@ void showBusLinesNearStart(const GeoLocation& start) {
     for (const BusRouteBaseInfo& line : **found) {
         demo::say("          " + line.m_strRouteName + "  " + line.m_strStartTime + "-" + line.m_strEndTime + "  every " +
                   std::to_string(line.m_sIntervalTime) + " min  " + std::to_string(line.m_iRouteLength) + " m, " +
-                  std::to_string(line.m_iRouteStationCnt) + " stops  " + std::to_string(line.m_sStartingPrice / 100) +
-                  "-" + std::to_string(line.m_sFullPrice / 100) + " yuan" + (line.m_bCardFlag ? ", card" : ""));
+                  std::to_string(line.m_iRouteStationCnt) + " stops  " + yuan(line.m_sStartingPrice) + "-" +
+                  yuan(line.m_sFullPrice) + " yuan" + (line.m_bCardFlag ? ", card" : ""));
     }
     SrchServerIF::Srch_HistoryInput_Insert_type(stopName, kSrchBusStationsFound);
     SrchServerIF::Srch_HistoryInput_Insert_type((*found)->front().m_strRouteName, kSrchBusRoutesFound);

@@ -161,9 +161,9 @@ void tourShowsEachStep(const char* name, Steps part) {
     for (char step : {'1', '2', '3', '4', '5', '6', '7', '8', '9'})
         if (shows(std::string("0") + step)) expected.insert(step);
     EXPECT_EQ(steps, expected);
-    for (const char* picture : {"07-user-centre", "07-login", "07-registration", "07-user-centre-account",
-                                "07-account-management", "07-profile-edit", "07-profile-saved", "01-roads",
-                                "01-intersections", "01-crossings"})
+    for (const char* picture : {"07-user-centre", "07-login", "07-favourites-logged-out", "07-registration",
+                                "07-user-centre-account", "07-account-management", "07-profile-edit",
+                                "07-profile-saved", "01-roads", "01-intersections", "01-crossings"})
         if (shows(picture)) {
             EXPECT_EQ(shots.count(picture), 1u) << picture;
         }

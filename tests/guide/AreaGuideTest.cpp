@@ -1,11 +1,13 @@
 // The area announcement against the reference server, which answers with the sample
-// city's administrative areas (bands from south-west to north-east: 燕山省 清河市, 燕山省
-// 永安市, then 北平市), fed with matched positions the way map matching hands them out.
+// city's administrative areas (bands from south-west to north-east: 燕山省 清河市 and 燕山省
+// 永安市 at the city's south-west corner and beyond, then 北平市), fed with matched
+// positions the way map matching hands them out.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include <cmath>
+#include <fstream>
 #include <memory>
 
 #include "EeyeDrive.h"
@@ -30,6 +32,12 @@ LocationOut at(double east, double north) {
     out.onRoad = 1;
     return out;
 }
+
+// Positions in the bands, each more than 5 km from the one before, as the guide asks
+// again only farther on.
+const LocationOut kInQingHe = at(-5600, -5600);
+const LocationOut kInYongAn = at(-800, -8200);
+const LocationOut kInBeiPing = at(4500, 3000);
 
 class AreaGuideTest : public eeyetest::ServerCase {
   protected:
@@ -69,7 +77,7 @@ TEST_F(AreaGuideTest, ADriveAcrossACityBorderAndAProvinceBorder) {
     EXPECT_EQ("北京市", area().acCity);
 
     // The first position asks at once, with the exact request text.
-    const LocationOut first = at(-4000, -3000);
+    const LocationOut first = kInQingHe;
     drive(first);
     EXPECT_EQ((std::vector<std::string>{"*12,您已进入燕山省清河市"}), log_.prompts());
     const auto received = server_.received("rrp").value("messages", nlohmann::json::array());
@@ -81,14 +89,14 @@ TEST_F(AreaGuideTest, ADriveAcrossACityBorderAndAProvinceBorder) {
     EXPECT_EQ(130100, area().iClassCode);
 
     // Within 5 km nothing is asked.
-    drive(at(-1000, -1000));
+    drive(at(-3000, -4000));
     EXPECT_EQ(1u, areaRequests());
 
     // Another city of the same province: only the city.
-    drive(at(1000, -1000));
+    drive(kInYongAn);
     EXPECT_EQ("*12,您已进入永安市", log_.prompts().back());
     // Another province whose city has its name: the name once.
-    drive(at(4500, 3000));
+    drive(kInBeiPing);
     EXPECT_EQ("*12,您已进入北平市", log_.prompts().back());
     EXPECT_EQ(3u, log_.prompts().size());
     EXPECT_EQ(110000, area().iClassCode);
@@ -99,7 +107,7 @@ TEST_F(AreaGuideTest, ADriveAcrossACityBorderAndAProvinceBorder) {
 TEST_F(AreaGuideTest, ANameWithAQuoteIsStoredAndReadAfterARestart) {
     ASSERT_TRUE(fault({{"fault", "set"}, {"key", "city"}, {"value", "清\"河'市"}}));
     guide_->setIsPauseState(true);
-    drive(at(-4000, -3000));
+    drive(kInQingHe);
     EXPECT_TRUE(log_.prompts().empty());  // paused: silent, but the area changes
     EXPECT_EQ("清\"河'市", area().acCity);
     guide_.reset();
@@ -107,7 +115,25 @@ TEST_F(AreaGuideTest, ANameWithAQuoteIsStoredAndReadAfterARestart) {
     EXPECT_EQ(130100, area().iClassCode);
     EXPECT_EQ("燕山省", area().acProvince);
     EXPECT_EQ("清\"河'市", area().acCity);
-    EXPECT_EQ(at(-4000, -3000).longitude, area().stUFOAbsPos.Longitude);
+    EXPECT_EQ(kInQingHe.longitude, area().stUFOAbsPos.Longitude);
+}
+
+// Where a new user starts (the app's and the tour's start), the area is the city whose
+// places, lines and roads lie around them.
+TEST_F(AreaGuideTest, TheSampleCitysStartLiesInTheCityAroundIt) {
+    const char* city = std::getenv("PELLOX_SAMPLECITY");
+    ASSERT_NE(nullptr, city);
+    std::ifstream in(std::string(city) + "/traces/app_tour.route.json");
+    const nlohmann::json route = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(route.is_object() && route["start"].is_array());
+    LocationOut start;
+    start.longitude = route["start"][0].get<int32_t>();
+    start.latitude = route["start"][1].get<int32_t>();
+    start.onRoad = 1;
+    drive(start);
+    EXPECT_EQ(110000, area().iClassCode);
+    EXPECT_EQ("北平市", area().acProvince);
+    EXPECT_EQ((std::vector<std::string>{"*12,您已进入北平市"}), log_.prompts());
 }
 
 // The stored area is replaced in one transaction: when the new row cannot go in, the old

@@ -8,8 +8,11 @@ import sqlite3
 import struct
 import unittest
 
+import busdata
 import eeye
 import geo
+import places
+import roaddata
 import routecases
 import routes
 
@@ -68,19 +71,53 @@ class CameraBlocks(unittest.TestCase):
         self.assertTrue(any(1 <= e["type"] <= 3 and e["level"] == 0 for e in WORLD["eeyes"]))
 
 
+# The city's south-west corner, where the neighbouring province's areas lie.
+SOUTH_WEST = (-5600.0, -5600.0)
+# Around the start, where a new user's first searches look.
+NEARBY_METRES = 3000.0
+
+
+def area_at(units):
+    inside = [a for a in WORLD["admin_areas"] if geo.point_in_polygon(units, a["polygon"])]
+    assert len(inside) == 1, (units, inside)
+    return inside[0]
+
+
 class AdminAreas(unittest.TestCase):
-    def test_the_city_drive_crosses_two_provinces_and_three_cities(self):
-        route = routes.plan(NET, NET.to_units(routecases.CITY_FROM), NET.to_units(routecases.CITY_TO))
+    def test_a_drive_from_the_south_west_corner_crosses_two_provinces_and_three_cities(self):
+        route = routes.plan(NET, NET.to_units(SOUTH_WEST), NET.to_units(routecases.CITY_TO))
         seen = []
         for piece in route.pieces:
             for p in piece.pts:
-                units = geo.to_int_units(*p)
-                inside = [a for a in WORLD["admin_areas"] if geo.point_in_polygon(units, a["polygon"])]
-                self.assertEqual(1, len(inside), p)
-                if not seen or seen[-1] != inside[0]["city"]:
-                    seen.append(inside[0]["city"])
+                city = area_at(geo.to_int_units(*p))["city"]
+                if not seen or seen[-1] != city:
+                    seen.append(city)
         self.assertEqual(["清河市", "永安市", "北平市"], seen)
         self.assertEqual(2, len({a["province"] for a in WORLD["admin_areas"]}))
+
+    def test_the_area_at_the_start_holds_the_places_stops_and_roads_around_it(self):
+        with open(os.path.join(FOLDER, "traces", "app_tour.route.json"), encoding="utf-8") as f:
+            lon, lat = json.load(f)["start"]
+        area = area_at((lon, lat))
+        self.assertEqual(("北平市", 110000), (area["city"], area["code"]))
+        with open(os.path.join(FOLDER, "places.json"), encoding="utf-8") as f:
+            data = json.load(f)
+        near = [p for p in data["places"] if places.metres(lon, lat, p["lon"], p["lat"]) <= NEARBY_METRES]
+        self.assertGreater(len(near), 50)
+        for p in near:
+            self.assertTrue(places.in_area(p, area["code"]), p["name"])
+            self.assertEqual(area["code"], area_at((p["lon"], p["lat"]))["code"], p["name"])
+        with open(os.path.join(FOLDER, "bussearch.json"), encoding="utf-8") as f:
+            stops = [s for s in json.load(f)["stops"] if places.metres(lon, lat, s["lon"], s["lat"]) <= NEARBY_METRES]
+        self.assertTrue(stops)
+        for s in stops:
+            self.assertTrue(busdata.in_area([s["admin_code"]], area["code"]), s["name"])
+        with open(os.path.join(FOLDER, "roadsearch.json"), encoding="utf-8") as f:
+            junctions = [j for j in json.load(f)["junctions"]
+                         if places.metres(lon, lat, j["lon"], j["lat"]) <= NEARBY_METRES]
+        self.assertTrue(junctions)
+        for j in junctions:
+            self.assertTrue(roaddata.crossings({"junctions": [j]}, j["roads"][:1], area["code"]), j["name"])
 
 
 if __name__ == "__main__":

@@ -11,3 +11,10 @@ list(APPEND search_test_deps pellox_engine_net pellox_engine_config pellox_refse
 list(APPEND search_test_env "PELLOX_SEARCH_REFSERVER_DIR=${search_refserver_dir}"
      "PELLOX_PLACES=${PELLOX_SAMPLECITY_DIR}/places.json")
 list(APPEND search_test_fixtures search_refserver)
+# What the around searches find near the centre reads like a real city.
+add_test(NAME samplecity_places_maker
+  COMMAND /usr/bin/python3 -m unittest placesmaker_test
+  WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+set_tests_properties(samplecity_places_maker PROPERTIES
+  ENVIRONMENT "PELLOX_SAMPLECITY=${PELLOX_SAMPLECITY_DIR};PYTHONPATH=${PROJECT_SOURCE_DIR}/tools/samplecity;PYTHONDONTWRITEBYTECODE=1"
+  TIMEOUT 120)

@@ -1,9 +1,12 @@
 #!/usr/bin/python3
 """Starts and stops one reference server for a group of tests.
 
-  fixture.py start --dir DIR   makes keys, a test CA with certificates, the
+  fixture.py start --dir DIR [--state STATE]
+                               makes keys, a test CA with certificates, the
                                server's configuration, starts the server on free
-                               ports and writes DIR/PelloxConfig for the client
+                               ports and writes DIR/PelloxConfig for the client;
+                               with STATE the server keeps its accounts and user
+                               data there from one start to the next
   fixture.py stop --dir DIR    stops the server that `start` left in DIR
 
 DIR then holds: ports.json (the ports and the server's pid), PelloxConfig (the
@@ -62,7 +65,7 @@ def alive(pid):
     return state not in ("Z", "X")
 
 
-def start(d):
+def start(d, state=None):
     os.makedirs(d, exist_ok=True)
     ports_file = os.path.join(d, "ports.json")
     if os.path.exists(ports_file):
@@ -79,7 +82,7 @@ def start(d):
          "--tls-cert", os.path.join(d, "server.pem"), "--tls-key", os.path.join(d, "server.key"),
          "--rogue-cert", os.path.join(d, "rogue.pem"), "--rogue-key", os.path.join(d, "rogue.key"),
          "--ports-file", ports_file, "--client-config", os.path.join(d, "PelloxConfig"),
-         "--ca-file", os.path.join(d, "ca.pem")],
+         "--ca-file", os.path.join(d, "ca.pem")] + (["--state", state] if state else []),
         stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
     deadline = time.monotonic() + START_BOUND_S
     while not os.path.exists(ports_file):
@@ -110,8 +113,12 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("action", choices=["start", "stop"])
     ap.add_argument("--dir", required=True)
+    ap.add_argument("--state", help="with start: the folder of the accounts and user data kept across starts")
     args = ap.parse_args()
-    (start if args.action == "start" else stop)(os.path.abspath(args.dir))
+    if args.action == "start":
+        start(os.path.abspath(args.dir), os.path.abspath(args.state) if args.state else None)
+    else:
+        stop(os.path.abspath(args.dir))
 
 
 if __name__ == "__main__":

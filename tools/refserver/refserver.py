@@ -21,6 +21,7 @@ sys.path.insert(0, HERE)
 from core import config, registry  # noqa: E402
 from core.control import ControlServer  # noqa: E402
 from core.session import Session, Settings  # noqa: E402
+from core.state import StateFolder  # noqa: E402
 
 
 def main():
@@ -37,6 +38,8 @@ def main():
     ap.add_argument("--client-config", help="where to write the client's configuration for these ports "
                     "(that of a session opened later goes to sessions/N/ beside it)")
     ap.add_argument("--ca-file", help="the test CA that the client's configuration names")
+    ap.add_argument("--state", help="folder where the first session keeps its accounts and user data from one run "
+                    "to the next (without it they live as long as the server)")
     args = ap.parse_args()
 
     values = config.load(args.config)
@@ -46,7 +49,8 @@ def main():
     settings = Settings(values, channel_key, args.data,
                         tls=(args.tls_cert, args.tls_key) if args.tls_cert else None,
                         rogue=(args.rogue_cert, args.rogue_key) if args.rogue_cert else None,
-                        client_config=args.client_config, ca_file=args.ca_file)
+                        client_config=args.client_config, ca_file=args.ca_file,
+                        state=StateFolder(args.state) if args.state else None)
     first = Session(0, settings, {name: getattr(args, name) for name in
                                   ("rrp", "psp", "ppp", "http", "https", "https_rogue")})
     control = ControlServer(args.control, first, settings)

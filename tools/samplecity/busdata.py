@@ -5,7 +5,8 @@ lines (world.json "bus_lines", "bus_stops"):
   its own with an id above 2^31 (LINE_ID_BASE + 2 x world id + direction) and the name
   "1路(first stop-last stop)";
 - length in metres along the shape, first and last departures, running time and
-  departure interval in minutes, starting and full fare in fen, a card flag (night lines
+  departure interval in minutes, starting and full fare in tenths of a yuan (the reply's
+  unit; the full fare adds a yuan for each whole 10 km of the line), a card flag (night lines
   take cash only), a kind (1 for a loop) and a type (1 day, 2 special, 3 night);
 - the shape resampled so that each point follows the one before by whole multiples of 32
   map units within a signed 16-bit count of them (the reply's delta encoding);
@@ -27,11 +28,12 @@ DELTA_UNIT = 32
 MAX_STEPS = 32767  # one delta, in units of 32, fits a signed 16-bit value
 SAME_STOP_METRES = 300.0
 SPEED_KMH = 18.0
+FARE_UNITS = 10  # tenths of a yuan to the yuan of the world's fares
 STOP_MINUTES = 0.5
 CITY_CODE = 110100
 PROVINCE_CODE = 110000
 # Lines of one name for paging a long line list, and a line whose times, interval and
-# fares the server does not know (fares in tenths of a yuan here).
+# fares the server does not know.
 PAGING_BASE = "通勤"
 PAGING_LINES = 100
 PAGING_ID_BASE = LINE_ID_BASE + 1000000
@@ -131,8 +133,8 @@ def build(world):
                 "last": line["last"],
                 "minutes": int(math.ceil(minutes)),
                 "interval": {1: 6, 2: 10, 3: 20}[kind_type],
-                "start_price": 100 * line["fare"],
-                "full_price": 100 * line["fare"] + 100 * int(metres // 10000),
+                "start_price": FARE_UNITS * line["fare"],
+                "full_price": FARE_UNITS * (line["fare"] + int(metres // 10000)),
                 "card": kind_type != 3,
                 "stops": [STOP_ID_BASE + s for s in order],
                 "shape": resample(shape),

@@ -1,5 +1,6 @@
 """The content services' data of the sample city: pushed messages, notices, staff
-replies to feedback (the newest message and reply only after a push of their code),
+replies to feedback (the newest message and reply only after a push of their code; the
+replies dated by the server near its own day),
 advertisements with their pictures, the recommended apps with
 their icons, and the makers' contact values.
 
@@ -84,9 +85,11 @@ def _notices():
 
 
 def _staff_replies():
+    """Dated by the server on its own clock: the first a day before it began (to the half
+    second), the pushed one when its push comes."""
     return [
-        {"context": "您好，感谢您的反馈，我们已记录该路段。", "self": 0, "time": 1765010000.5},
-        {"context": "该问题已在新版本中修复，请更新。", "self": 0, "time": 1765020000.5, "pushed": True},
+        {"context": "您好，感谢您的反馈，我们已记录该路段。", "self": 0, "ago": 86400 - 0.5},
+        {"context": "该问题已在新版本中修复，请更新。", "self": 0, "pushed": True},
     ]
 
 

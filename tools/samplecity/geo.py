@@ -31,6 +31,13 @@ def length(points):
     return sum(dist(points[i], points[i + 1]) for i in range(len(points) - 1))
 
 
+def point_segment_distance(p, a, b):
+    dx, dy = b[0] - a[0], b[1] - a[1]
+    d2 = dx * dx + dy * dy
+    t = 0.0 if d2 == 0 else max(0.0, min(1.0, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / d2))
+    return dist(p, (a[0] + t * dx, a[1] + t * dy))
+
+
 def lerp(a, b, t):
     return (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t)
 

@@ -19,8 +19,11 @@ expected answers.
 import json
 import math
 import os
+import random
 
+import busdata
 import geo
+import names
 
 CITY_CODE = 110100
 CITY_PROVINCE = "北平市"
@@ -131,7 +134,7 @@ def build(world):
             places.append(_place(next_id, "%s%d号店" % (keyword, k + 1), kind, pos, 110102,
                                  "%s路%d号" % (keyword, k + 1), "010-6%07d" % (next_id % 10000000)))
             next_id += 1
-    places += _around_places(next_id)
+    places += _around_places(next_id, world)
     cities = [{"code": CITY_CODE, "province": CITY_PROVINCE, "city": CITY_NAME}]
     cities += [{"code": code, "province": province, "city": city} for code, province, city, _, _ in ELSEWHERE]
     cities += [{"code": code, "province": province, "city": city} for code, province, city, _, _ in SEASIDE
@@ -215,27 +218,70 @@ def name_search(data, keyword, lon, lat, city):
     return "suggest", group
 
 
-def _around_places(next_id):
-    """Three places of each around category, two of each activity and three with the
-    around keyword, on a ring 600 to 1500 m around the centre (district 110102)."""
-    made = []
+# Names of the around places: a word of the city's name list (each once) before what the
+# place is, as the city's own places are named; a category's three places differ in kind.
+AROUND_NAMES = {
+    "餐厅": ["饭庄", "家常菜馆", "酒家"], "超市": ["超市", "便利店", "生鲜超市"], "歌厅": ["KTV", "歌厅", "量贩KTV"],
+    "宾馆": ["宾馆", "快捷酒店", "招待所"], "加油站": ["加油站", "加油站", "加油站"],
+    "停车场": ["停车场", "地下停车场", "公共停车场"], "银行": ["银行", "银行支行", "农村信用社"],
+    "ATM": ["自助银行", "银行ATM", "自助银行"], "医院": ["医院", "社区卫生服务站", "中医门诊部"],
+    "公厕": ["公厕", "公共厕所", "公厕"],
+}
+# What each activity's two places are: (kind, names).
+AROUND_ACTIVITY_PLACES = {
+    1: (0x1100, ["小吃城", "美食广场"]), 2: (0x2100, ["购物中心", "百货"]), 3: (0x3100, ["停车楼", "立体停车场"]),
+    5: (0x7100, ["自助银行", "银行网点"]), 6: (0x9000, ["大药房", "诊所"]), 7: (0xB880, ["公共卫生间", "公厕"]),
+    8: (0x2100, ["电影院", "茶馆"]), 9: (0x7000, ["公园", "游乐园"]),
+}
+AROUND_CAFES = ["咖啡馆", "咖啡屋", "咖啡"]
+AROUND_SEED = 20141
 
-    def add(name, kind, activity=0):
+
+def _streets(world):
+    """[(segment ends in metres, road name)] of the streets a place's address can name."""
+    out = []
+    for link in world.get("links", []):
+        if link.get("class", 9) > 4 or not link.get("name"):
+            continue
+        pts = [busdata.metres_of(p) for p in link["points"]]
+        out += [((a, b), link["name"]) for a, b in zip(pts, pts[1:])]
+    return out
+
+
+def _street_of(streets, p):
+    return min(streets, key=lambda s: geo.point_segment_distance(p, *s[0]))[1] if streets else ""
+
+
+def _around_places(next_id, world):
+    """Three places of each around category, two of each activity and three with the
+    around keyword, on a ring 600 to 1500 m around the centre, each in its district and
+    on its street as the city's own places are."""
+    made = []
+    words = list(names.WORDS)
+    random.Random(AROUND_SEED).shuffle(words)
+    streets = _streets(world)
+    districts = {a["code"]: a["name"] for a in world.get("areas", []) if a.get("kind") == "district"}
+
+    def add(what, kind, activity=0):
         k = len(made)
         angle = 2.0 * math.pi * k / 61.0
         radius = 600.0 + 15.0 * k
-        pos = geo.to_int_units(radius * math.sin(angle), radius * math.cos(angle))
-        made.append(_place(next_id + k, name, kind, pos, 110102, "周边路%d号" % (k + 1),
+        x, y = radius * math.sin(angle), radius * math.cos(angle)
+        pos = geo.to_int_units(x, y)
+        district = busdata.district_of(pos)
+        address = "%s%s%d号" % (districts.get(district, ""), _street_of(streets, (x, y)), 1 + (k * 37) % 180)
+        made.append(_place(next_id + k, words[k % len(words)] + what, kind, pos, district, address,
                            "010-5%07d" % (next_id + k), activity=activity))
 
     for kind, label in AROUND_CATEGORIES:
-        for n in range(1, 4):
-            add("周边%s%d号" % (label, n), kind)
+        for what in AROUND_NAMES[label]:
+            add(what, kind)
     for activity in AROUND_ACTIVITIES:
-        for n in range(1, 3):
-            add("周边去处%d-%d" % (activity, n), 0x2100, activity)
-    for n in range(1, 4):
-        add("街角%s馆%d号" % (AROUND_KEYWORD, n), 0x1100)
+        kind, whats = AROUND_ACTIVITY_PLACES[activity]
+        for what in whats:
+            add(what, kind, activity)
+    for what in AROUND_CAFES:
+        add(what, 0x1100)
     return made
 
 

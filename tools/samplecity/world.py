@@ -42,13 +42,14 @@ DISTRICT_SPLIT = (-300.0, 400.0)
 CITY_CODE = 110100
 CITY_NAME = "北平市"
 
-# Administrative areas of the area service: bands across the city from south-west to
-# north-east (x + y below the bound, in metres), so that a drive from the south-west
-# corner to the north-east crosses a city border inside one province and then a province
-# border. (code, province, city, upper bound of x + y)
+# Administrative areas of the area service: bands from south-west to north-east (x + y
+# below the bound, in metres). Those of the neighbouring province cut off only the city's
+# south-west corner, so that the city's places, its start and its searches lie in 北平市,
+# while a drive from that corner to the north-east still crosses a city border inside one
+# province and then a province border. (code, province, city, upper bound of x + y)
 ADMIN_AREAS = [
-    (130100, "燕山省", "清河市", -4000.0),
-    (130200, "燕山省", "永安市", 1000.0),
+    (130100, "燕山省", "清河市", -10000.0),
+    (130200, "燕山省", "永安市", -8500.0),
     (110000, "北平市", "北平市", None),
 ]
 ADMIN_REACH = 9000.0  # the bands reach past the city on every side
@@ -453,7 +454,7 @@ class WorldBuilder:
                 continue
             pts = link["points"]
             for a, b in zip(pts, pts[1:]):
-                d = _point_segment_distance(p, a, b)
+                d = geo.point_segment_distance(p, a, b)
                 if d < best[0]:
                     best = (d, road)
         return best[1]
@@ -777,13 +778,6 @@ def _fow(road):
 
 def _speed(road):
     return road.get("speed", SPEED[road["class"]])
-
-
-def _point_segment_distance(p, a, b):
-    dx, dy = b[0] - a[0], b[1] - a[1]
-    d2 = dx * dx + dy * dy
-    t = 0.0 if d2 == 0 else max(0.0, min(1.0, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / d2))
-    return geo.dist(p, (a[0] + t * dx, a[1] + t * dy))
 
 
 def _frontage_point(rect, rng):

@@ -2,9 +2,9 @@
 arrows, the user centre's row icons, the picture code's refresh face and the intro page."""
 
 from .controls import check_box
-from .pages import account_page, tutorial
+from .pages import account_page
 from .pen import darker, drawing
-from .style import BLUE, GREEN, GREY, INK, LIGHT, RED, WHITE
+from .style import BLUE, DEEP_BLUE, GREEN, GREY, INK, LIGHT, RED, WHITE
 
 drawing("pitch-on.png")(check_box(True))
 drawing("check-box.png")(check_box(False))
@@ -77,5 +77,22 @@ def refresh_code(pen):
     pen.text(h + (w - h) / 2 - 2, cy, "换一张", h * 0.34, INK)
 
 
-drawing("user_study.png", "user_study_lan.png")(
-    tutorial("云端账号", ["登录后收藏、目的地和电子眼", "自动同步到云端,换手机也不丢"], account_page))
+STUDY_TITLE = "云端账号"
+STUDY_LINES = ["登录后收藏、目的地和电子眼", "自动同步到云端,换手机也不丢"]
+
+
+@drawing("user_study.png", "user_study_lan.png")
+def study_page(pen):
+    """The account intro: what the cloud account keeps, with the register and exit buttons
+    of the page (122 x 32 at y 358 in portrait, at x 290 in landscape) on clear ground."""
+    w, h = pen.w, pen.h
+    pen.gradient(0, 0, w, h, (236, 244, 255), (200, 222, 250))
+    if w > h:
+        account_page(pen, 20, 24, w * 0.52, h - 40)
+        tx, ty, width = 351, 34, w - 270
+    else:
+        account_page(pen, 30, 140, w - 30, 336)
+        tx, ty, width = w / 2, 50, w - 40
+    pen.text(tx, ty, STUDY_TITLE, 24, DEEP_BLUE, max_width=width)
+    for i, line in enumerate(STUDY_LINES):
+        pen.text(tx, ty + 32 + i * 21, line, 14, INK, max_width=width)

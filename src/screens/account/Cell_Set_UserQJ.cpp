@@ -205,16 +205,19 @@ void UserStudy::viewDidLoad() {
     m_imageView = std::make_shared<ImageView>(view()->bounds());
     m_imageView->setName("m_imageView");
     view()->addSubview(m_imageView);
-    m_button_zhuce = std::make_shared<Button>(Rect(21, 358, 122, 32));
-    m_button_zhuce->setName("m_button_zhuce");
-    m_button_zhuce->setTitle_forState("注册", kControlStateNormal);
-    m_button_zhuce->addTarget(ControlEvent::TouchUpInside, [this] { dealZhuCe(); });
-    view()->addSubview(m_button_zhuce);
-    m_button_exit = std::make_shared<Button>(Rect(176, 358, 122, 32));
-    m_button_exit->setName("m_button_exit");
-    m_button_exit->setTitle_forState("退出", kControlStateNormal);
-    m_button_exit->addTarget(ControlEvent::TouchUpInside, [this] { dealExit(); });
-    view()->addSubview(m_button_exit);
+    // Faces of their own: the page's picture leaves their places clear.
+    const auto button = [this](const char* name, const char* title, std::function<void()> action) {
+        auto made = std::make_shared<Button>(Rect(0, 0, 122, 32));
+        made->setName(name);
+        made->setTitle_forState(title, kControlStateNormal);
+        made->setBackgroundImage_forState(imageNamed("bule_1.png"), kControlStateNormal);
+        made->setBackgroundImage_forState(imageNamed("bule_1_push.png"), kControlStateHighlighted);
+        made->addTarget(ControlEvent::TouchUpInside, std::move(action));
+        view()->addSubview(made);
+        return made;
+    };
+    m_button_zhuce = button("m_button_zhuce", "注册", [this] { dealZhuCe(); });
+    m_button_exit = button("m_button_exit", "退出", [this] { dealExit(); });
     portraitActorPostion(0);
 }
 

@@ -20,6 +20,9 @@ namespace {
 
 constexpr double kRegisterRowHeight = 42;
 constexpr size_t kMost[4] = {8, 16, 60, 5};
+constexpr double kFieldEndMargin = 6;
+// The account row's own cell: a smaller font, so that its hint fits beside the 生成 button.
+constexpr double kAccountFontSize = 14;
 constexpr int kTagAccountButton = 3;
 constexpr int kTagAccountField = 4;
 
@@ -71,12 +74,14 @@ void Cell_Set_UserRegister::viewDidLoad() {
         m_fields[i] = field;
     }
     m_fields[0]->setTag(kTagAccountField);
+    m_fields[0]->setFont(Font::systemFont(kAccountFontSize));
     m_fields[1]->setSecureTextEntry(!m_bShowPassword);
 
     m_autoAccountBtn = std::make_shared<Button>(Rect(0, 0, 60, 30));
     m_autoAccountBtn->setName("autoGenerateQJAccountBtn");
     m_autoAccountBtn->setTag(kTagAccountButton);
     m_autoAccountBtn->setTitle_forState("生成", kControlStateNormal);
+    setImages_forButton(*m_autoAccountBtn, "bule_1.png", "bule_1_push.png");
     m_autoAccountBtn->addTarget(ControlEvent::TouchUpInside, [this] { autoGenerateQJAccount(); });
     m_identifyBtn = std::make_shared<Button>(Rect(0, 0, 70, 35));
     m_identifyBtn->setName("identifyCodeBtn");
@@ -89,6 +94,7 @@ void Cell_Set_UserRegister::viewDidLoad() {
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
     view()->addSubview(m_tableView);
+    view()->setBackgroundColor(m_tableView->backgroundColor());
 
     const double y = content.origin.y + 205;
     auto checkBox = [this](const char* name, const char* title, double x, double top, std::function<void()> action) {
@@ -155,6 +161,13 @@ void Cell_Set_UserRegister::showIdentifyImage(const std::optional<std::string>& 
 }
 
 void Cell_Set_UserRegister::autoGenerateIndentifyCodeImage() { getIndentifyCodeImageFromServer(); }
+
+void Cell_Set_UserRegister::pictureCodeSpent() {
+    // The server spends a code on any sign-up it answers: the next try needs a new picture,
+    // and the code typed for the old one would only fail again.
+    if (m_fields[3]) m_fields[3]->setText("");
+    getIndentifyCodeImageFromServer();
+}
 
 void Cell_Set_UserRegister::autoGenerateQJAccount() {
     std::weak_ptr<ViewController> weak = weak_from_this();
@@ -239,6 +252,7 @@ void Cell_Set_UserRegister::userRegister() {
             self->cancelDialog();
             if (signedUp.status() != RespondStatus::Success) {
                 self->showToast_gravity(messageOf(signedUp), kBottomGravity);
+                if (signedUp.status() != RespondStatus::NoAnswer) self->pictureCodeSpent();
             } else if (login.status() == RespondStatus::Success) {
                 self->signedUpAndLoggedIn(account, oauth);
             } else {
@@ -301,6 +315,10 @@ std::shared_ptr<TableViewCell> Cell_Set_UserRegister::tableView_cellForRowAtInde
                                                                                     const IndexPath& path) {
     const auto row = static_cast<size_t>(path.row);
     auto cell = formCell(m_arrTitles[row], m_fields[row]);
+    // Each field reaches its row's button or the cell's edge: the hints stay whole.
+    Rect frame = m_fields[row]->frame();
+    frame.size.width = cell->contentView()->bounds().size.width - frame.origin.x - kFieldEndMargin;
+    m_fields[row]->setFrame(frame);
     cell->setName(row == 0 ? "Cell_Set_UserRegist_Cell" : "");
     if (row == 0) cell->setAccessoryView(m_autoAccountBtn);
     if (row == 3) cell->setAccessoryView(m_identifyBtn);

@@ -72,6 +72,8 @@ class Cell_Set_UserRegister : public Cell_Set_UserBase,
 
   private:
     void showIdentifyImage(const std::optional<std::string>& bytes, int32_t stamp);
+    // After a refused sign-up: the code field emptied and a new picture fetched.
+    void pictureCodeSpent();
     void checkAccountName();
     void signedUpAndLoggedIn(const std::string& account, const OauthInfo& oauth);
 

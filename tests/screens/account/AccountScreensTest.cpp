@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 
 #include "../framework/StudyFolders.h"
 #include "AccountFormsCase.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/table/TableView.h"
+#include "platform/ui/text/TextField.h"
 #include "screens/account/AccountScreens.h"
 #include "screens/account/Cell_Set_UserFindPassword.h"
 #include "screens/account/Cell_Set_UserLogin.h"
@@ -67,6 +71,31 @@ TEST(AccountChecks, EachCheckTakesTheWholeTextOnly) {
 }
 
 // --- the screens ---------------------------------------------------------------------------
+
+// Whether a button stands out from the ground around it on screen: its face, picture or
+// title strokes make points inside its frame differ from the colour just outside it. A
+// white title without a face on a pale page does not.
+::testing::AssertionResult drawn(ui::UiDriver& h, const char* name) {
+    const ui::View* button = h.findByName(name);
+    if (!button || button->isHidden()) return ::testing::AssertionFailure() << name << " is not shown";
+    const ui::Image shot = h.screenshot();
+    const ui::Rect f = button->convertRect_toView(button->bounds(), nullptr);
+    const auto at = [&](double x, double y) { return ui::colorAt(shot, static_cast<int>(x * 2), static_cast<int>(y * 2)); };
+    // The ground: the colour most points of a ring 3 points outside the frame share.
+    std::vector<ui::Color> ring;
+    for (double x = f.minX(); x < f.maxX(); x += 2) ring.insert(ring.end(), {at(x, f.minY() - 3), at(x, f.maxY() + 3)});
+    for (double y = f.minY(); y < f.maxY(); y += 2) ring.insert(ring.end(), {at(f.minX() - 3, y), at(f.maxX() + 3, y)});
+    const auto ground = *std::max_element(ring.begin(), ring.end(), [&](const ui::Color& a, const ui::Color& b) {
+        return std::count_if(ring.begin(), ring.end(), [&](const ui::Color& c) { return ui::UiDriver::near(c, a); }) <
+               std::count_if(ring.begin(), ring.end(), [&](const ui::Color& c) { return ui::UiDriver::near(c, b); });
+    });
+    constexpr int kStrokes = 40;  // points: a title of two characters makes several times more
+    int apart = 0;
+    for (double y = f.minY() + 1; y < f.maxY() - 1; y += 1)
+        for (double x = f.minX() + 1; x < f.maxX() - 1; x += 1) apart += ui::UiDriver::near(at(x, y), ground, 0.2f) ? 0 : 1;
+    if (apart >= kStrokes) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << name << ": only " << apart << " points stand out from the ground around it";
+}
 
 TEST_F(AccountFormsCase, ALoginMakesTheAccountTheCurrentUserAndSyncsEverything) {
     UserQJEDBManger& store = UserQJEDBManger::Instance();
@@ -177,6 +206,8 @@ TEST_F(AccountFormsCase, TheIntroShowsOnceToALoggedOutUserOnTheWayToFavourites) 
     ASSERT_TRUE(h->tapRow(*centre->tableView(), favourites));
     h->advance(ui::kNavigationTransitionMs + 50);
     EXPECT_EQ("UserStudy", top());
+    for (const char* button : {"m_button_zhuce", "m_button_exit"}) EXPECT_TRUE(drawn(*h, button));
+    EXPECT_TRUE(controlsClear(*h));
     // Register: the favourites below the registration, the intro gone.
     ASSERT_TRUE(h->tap(*h->findByName("m_button_zhuce")));
     h->advance(ui::kNavigationTransitionMs + 50);
@@ -406,6 +437,83 @@ TEST_P(SignUpTest, TheCodeOfThePictureShownSignsUpAndTheNewAccountIsLoggedIn) {
     } else {
         EXPECT_EQ(account + "已登录", centre->details()[0]);
     }
+}
+
+// The code's picture as it came: the button's size, strokes of characters in several dark
+// colours on a pale ground (not a few flat blocks).
+::testing::AssertionResult readableCode(const ui::Image& code) {
+    if (code.size().width != 70 || code.size().height != 35)
+        return ::testing::AssertionFailure() << "a picture of " << code.size().width << " x " << code.size().height;
+    int dark = 0;
+    std::set<int> shades;
+    for (int y = 0; y < code.pixelHeight(); ++y)
+        for (int x = 0; x < code.pixelWidth(); ++x) {
+            const ui::Color c = ui::colorAt(code, x, y);
+            dark += 0.3f * c.r + 0.59f * c.g + 0.11f * c.b < 0.5f ? 1 : 0;
+            shades.insert(int(c.r * 15) << 8 | int(c.g * 15) << 4 | int(c.b * 15));
+        }
+    const int all = code.pixelWidth() * code.pixelHeight();
+    if (dark * 20 < all || dark * 2 > all || shades.size() < 20)
+        return ::testing::AssertionFailure() << dark << " dark points of " << all << ", " << shades.size() << " shades";
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(AccountFormsCase, TheSignUpFormShowsEveryButtonItsCodeAndANumberPadForTheAccount) {
+    startUserCentre({"Cell_Set_UserRegister"});
+    auto signUp = topAs<Cell_Set_UserRegister>();
+    ASSERT_NE(nullptr, signUp);
+    ASSERT_TRUE(h->waitUntil([&] { return !signUp->identifyImage().isNull(); }, kWaitMs));
+    h->settle();
+    EXPECT_TRUE(readableCode(signUp->identifyImage()));
+    const auto codes = server().received("picture_codes").value("messages", nlohmann::json::array());
+    ASSERT_EQ(1u, codes.size());
+    const std::string drawnCode = codes[0].get<std::string>();
+    EXPECT_EQ(5u, drawnCode.size() - drawnCode.find(' ') - 1) << "as many characters as the field asks for";
+    EXPECT_EQ("5位验证码", signUp->QJIdentityCodeField()->placeholder());
+    for (const char* button : {"m_returnBtn", "autoGenerateQJAccountBtn", "identifyCodeBtn", "m_showPasswordBtn",
+                               "m_finishMsgBtn", "m_finishBtn", "serviceItemBtn"})
+        EXPECT_TRUE(drawn(*h, button));
+    EXPECT_TRUE(controlsClear(*h));
+
+    ASSERT_TRUE(h->tap(*signUp->QJAccountTextField()));
+    h->advance(ui::kKeyboardAnimationMs + 50);
+    EXPECT_EQ(static_cast<ui::View*>(signUp->QJAccountTextField()), h->window().firstResponder());
+    EXPECT_TRUE(ui::Keyboard::isVisible(h->window()));
+    EXPECT_EQ(ui::KeyboardType::NumberPad, signUp->QJAccountTextField()->keyboardType());
+    ASSERT_TRUE(h->type("20150099"));
+    EXPECT_EQ("20150099", signUp->QJAccountTextField()->textValue());
+}
+
+TEST_F(AccountFormsCase, ARefusedCodeEmptiesItsFieldAndANewPictureSignsUp) {
+    auto centre = startUserCentre({"Cell_Set_UserLogin", "Cell_Set_UserRegister"});
+    auto signUp = topAs<Cell_Set_UserRegister>();
+    ASSERT_NE(nullptr, signUp);
+    ASSERT_TRUE(h->waitUntil([&] { return !signUp->identifyImage().isNull(); }, kWaitMs));
+    signUp->autoGenerateQJAccount();
+    ASSERT_TRUE(settled());
+    const std::string account = signUp->QJAccountTextField()->textValue();
+    signUp->QJPasswordTextField()->setText("new&pass=1");
+    signUp->QJIdentityCodeField()->setText("WRONG");
+    ASSERT_TRUE(h->tap(*h->findByName("m_finishBtn")));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ("验证码错误", toastText());
+    EXPECT_EQ("Cell_Set_UserRegister", top());
+    EXPECT_EQ(account, signUp->QJAccountTextField()->textValue()) << "the rest of the form kept";
+    EXPECT_EQ("", signUp->QJIdentityCodeField()->textValue());
+    ASSERT_TRUE(h->waitUntil([&] {
+        return server().received("picture_codes").value("messages", nlohmann::json::array()).size() == 2;
+    }, kWaitMs)) << "a new picture for the spent code";
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(readableCode(signUp->identifyImage()));
+    const std::string last =
+        server().received("picture_codes").value("messages", nlohmann::json::array()).back().get<std::string>();
+    EXPECT_EQ(last.substr(0, last.find(' ')), std::to_string(signUp->timeStamp()));
+
+    signUp->QJIdentityCodeField()->setText(last.substr(last.find(' ') + 1));
+    ASSERT_TRUE(h->tap(*h->findByName("m_finishBtn")));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(UserLoginState::Online, LoginUserInfo::Instance().userLogined());
+    EXPECT_EQ(navi_->viewControllers(), (Cell::Stack{centre}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, SignUpTest,

@@ -167,6 +167,21 @@ TEST_F(BusSearchTest, ALineTappedShowsItsDetailAndAStopOpensTheBusMapThere) {
     EXPECT_EQ(asked.stationName, "");
 }
 
+// The sample city's lines cost what a city bus costs: the server's fares are in the
+// reply's unit (tenths of a yuan), so the detail reads a few yuan, not tens.
+TEST_F(BusSearchTest, ASampleCityLineShowsACityBusFare) {
+    openBusSearch();
+    searchAndSettle("4路");
+    ASSERT_EQ(top(), "Cell_Src_BusRouteSrch_Result");
+    auto& list = *topAs<Cell_Src_BusRouteSrch_Result>();
+    ASSERT_GT(list.m_tableView()->numberOfRowsInSection(0), 0);
+    ASSERT_TRUE(h->tapRow(*list.m_tableView(), {0, 0}));
+    settleSearches();
+    ASSERT_EQ(top(), "Cell_Src_BusRouteDetail");
+    const std::string fare = topAs<Cell_Src_BusRouteDetail>()->labelPrice()->textValue();
+    EXPECT_TRUE(fare == "全程票价: 2.0元" || fare == "全程票价: 3.0元") << fare;
+}
+
 TEST_F(BusSearchTest, DetailFieldsOfUnknownAndEmptyLines) {
     BusRouteBaseInfo empty;
     EXPECT_EQ(Cell_Src_BusRouteDetail::fieldTexts(empty),

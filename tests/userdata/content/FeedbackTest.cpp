@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -20,6 +22,13 @@ namespace {
 
 using contenttest::ContentCase;
 using pellox::test::waitFor;
+
+// Seconds since 1970 on the clock the server dates with.
+double wallNow() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+// The server's times reach the client through text: a little slack either side.
+constexpr double kTextSlack = 0.001;
 
 class FeedbackTest : public ContentCase {
   protected:
@@ -61,7 +70,9 @@ class FeedbackTest : public ContentCase {
 };
 
 TEST_F(FeedbackTest, ConfirmedMessageIsStoredAsConfirmedWithTheServersTime) {
+    const double sentAt = wallNow();
     sendAndWait("导航把我带进了死胡同 \"东四\"");
+    const double confirmedBy = wallNow();
     const auto sent = requests("10070001");
     ASSERT_EQ(1u, sent.size());
     DeviceRegisterInfo info;
@@ -77,8 +88,12 @@ TEST_F(FeedbackTest, ConfirmedMessageIsStoredAsConfirmedWithTheServersTime) {
     EXPECT_EQ(3, rows[1].ret);
     EXPECT_EQ(1, rows[1].self);
     EXPECT_STREQ("导航把我带进了死胡同 \"东四\"", rows[1].context);
-    EXPECT_DOUBLE_EQ(1765010060.5, rows[1].time);
-    EXPECT_DOUBLE_EQ(1765010060.5, replyTime());
+    // The server's time of the send, and the staff's earlier reply on the day before.
+    EXPECT_GE(rows[1].time, sentAt - kTextSlack);
+    EXPECT_LE(rows[1].time, confirmedBy + kTextSlack);
+    EXPECT_DOUBLE_EQ(rows[1].time, replyTime());
+    EXPECT_NEAR(rows[1].time - 86400, rows[0].time, 60);
+    EXPECT_DOUBLE_EQ(0.5, std::fmod(rows[0].time, 1.0)) << "the fraction of the reply's time kept";
     EXPECT_EQ(1, events().count("bridge", EVENT_ID_FEEDBACK_SENT));
 }
 
@@ -120,6 +135,7 @@ TEST_F(FeedbackTest, PushedStaffReplyReplacesFailedRowsAndTellsTheScreen) {
         feedback_.get());
     ASSERT_EQ(0, Net_Listen("0123456789ABCDEF0123456789ABCDEF", UPF_Config_GetServiceKey(), "98"));
     ASSERT_TRUE(server_.waitFor("psp", "messages", 1, 10000, "SUBSCRIBE"));
+    const double pushedAt = wallNow();
     ASSERT_EQ(1, server_.push("10070002"));
     ASSERT_TRUE(waitFor([&] { return feedback_->fetchesDone() == 1; }));
 
@@ -131,7 +147,9 @@ TEST_F(FeedbackTest, PushedStaffReplyReplacesFailedRowsAndTellsTheScreen) {
     EXPECT_STREQ("您好，感谢您的反馈，我们已记录该路段。", rows[0].context);
     EXPECT_EQ(0, rows[0].self);
     EXPECT_EQ(0, rows[0].ret);
-    EXPECT_DOUBLE_EQ(1765020000.5, replyTime());
+    // The pushed reply is the newest, dated at its push.
+    EXPECT_GE(replyTime(), std::floor(pushedAt) + 0.5);
+    EXPECT_LE(replyTime(), wallNow() + 0.5);
     EXPECT_EQ(1, events().count("bridge", EVENT_ID_FEEDBACK_CHAT_RECEIVED));
 
     // Nothing newer: no rows, yet the screen is told.
@@ -147,7 +165,8 @@ TEST_F(FeedbackTest, ReplyWithoutAKeyIsSkippedAndAFailedFetchChangesNothing) {
     EXPECT_TRUE(feedback_->receiveReplies());
     auto rows = shown();
     ASSERT_EQ(1u, rows.size());
-    EXPECT_DOUBLE_EQ(1765020000.5, rows[0].time);
+    EXPECT_STREQ("该问题已在新版本中修复，请更新。", rows[0].context);
+    EXPECT_DOUBLE_EQ(rows[0].time, replyTime());
 
     ASSERT_TRUE(knob("10070002", {{"fault", "drop"}, {"count", -1}}));
     settings_->edb_db_set_single_val_float_type(0, EDBSettingSlot::Float::FeedbackReplyTime);

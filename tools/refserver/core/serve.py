@@ -17,6 +17,7 @@ class Context:
         self.faults = faults
         self.journal = None
         self.http_base = ""
+        self.state = None
 
 
 def make_rrp(context):

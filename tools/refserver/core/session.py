@@ -20,7 +20,8 @@ from core.web import WebServer
 class Settings:
     """What every session of one server shares: configuration, dataset and certificates."""
 
-    def __init__(self, values, channel_key, data_dir="", tls=None, rogue=None, client_config=None, ca_file=None):
+    def __init__(self, values, channel_key, data_dir="", tls=None, rogue=None, client_config=None, ca_file=None,
+                 state=None):
         self.values = values
         self.channel_key = channel_key
         self.data_dir = data_dir
@@ -28,6 +29,7 @@ class Settings:
         self.rogue = rogue    # (certificate, key) that no test CA signed, or None
         self.client_config = client_config  # where the first session's client configuration goes
         self.ca_file = ca_file
+        self.state = state    # the StateFolder of the first session, or None
 
 
 class Session:
@@ -36,6 +38,9 @@ class Session:
         self.number = number
         self.journal, self.faults, self.hub = Journal(), Faults(), PushHub()
         context = Context(settings.values, settings.data_dir, self.faults)
+        # Only the first session keeps accounts and user data across runs: the sessions
+        # that tests open start empty.
+        context.state = settings.state if number == 0 else None
         key, journal, faults = settings.channel_key, self.journal, self.faults
         self.channels = {
             "rrp": ChannelServer("rrp", ports.get("rrp", 0), key, journal, faults, make_rrp(context)),

@@ -1,11 +1,14 @@
 """The account server and the profile server, over HTTP and HTTPS, with the seed
 accounts of the sample city's "content.json" (key "accounts"). Each session keeps its
-own accounts; passwords only as salted hashes.
+own accounts; passwords only as salted hashes. The first session of a server started with
+a state folder keeps its accounts and tokens (as digests) there across runs (core/state.py).
 
   GET  /account/checkname?qjcode=N&key=&vercode=98   "true" when N is free, else "false"
   GET  /account/user/receiver?key=&vercode=98        {"qjcode": a new 8-digit number}
-  POST /account/receiveCode/TS  platform             a PNG; its code is kept in the
-                                                     journal's channel "picture_codes" as "TS CODE"
+  POST /account/receiveCode/TS  platform             a PNG of a new 5-character code
+                                                     (core/picturecode.py); the code is kept in
+                                                     the journal's channel "picture_codes" as
+                                                     "TS CODE", and spent by one sign-up
   POST /account/user/register   platform qjcode password uuid safemail checkid verify
   POST /account/findPwd         platform qjcode
   POST /oauth2/access_token     client_id client_secret grant_type ("password": userid
@@ -40,12 +43,11 @@ import hashlib
 import hmac
 import json
 import secrets
-import struct
 import threading
 import time
 import urllib.parse
-import zlib
 
+from core import picturecode
 from core.datasets import dataset_file
 from core.registry import HttpReply, route
 
@@ -62,20 +64,64 @@ def _hash(password, salt):
     return hashlib.pbkdf2_hmac("sha256", password.encode("utf-8"), salt, 20000)
 
 
-class Accounts:
-    """One session's accounts, tokens and picture codes."""
+def _digest(token):
+    """Tokens are kept only as digests, so that a state file gives no one a login."""
+    return hashlib.sha256(str(token).encode("utf-8")).hexdigest()  # a JSON body may send a number
 
-    def __init__(self, seeds):
+
+class Accounts:
+    """One session's accounts, tokens and picture codes; with a state folder the accounts
+    and tokens are also kept there (not the picture codes, drawn for one sign-up)."""
+
+    PART = "accounts"
+
+    def __init__(self, seeds, state=None):
         self.lock = threading.Lock()
+        self.state = state
         self.users = {}
         self.reserved = set()
         self.codes = {}
-        self.access = {}   # token -> (account, expiry)
-        self.refresh = {}  # token -> account
+        self.access = {}   # token digest -> (account, expiry)
+        self.refresh = {}  # token digest -> account
         self.revoked = set()
         self.next_number = 20150001
+        if state:
+            state.load(self.PART, self._restore)
         for seed in seeds or []:
-            self.add(seed["qjcode"], seed["password"], seed.get("safemail", ""), seed.get("profile"))
+            if seed["qjcode"] not in self.users:
+                self.add(seed["qjcode"], seed["password"], seed.get("safemail", ""), seed.get("profile"))
+        self._saved = self._dump()
+
+    def _dump(self):
+        users = {a: dict(u, salt=u["salt"].hex(), hash=u["hash"].hex()) for a, u in self.users.items()}
+        # A copy that later changes (a profile edited in place) leave as it is.
+        return json.loads(json.dumps({"users": users, "access": {k: list(v) for k, v in self.access.items()},
+                                      "refresh": self.refresh, "revoked": sorted(self.revoked),
+                                      "next_number": self.next_number}))
+
+    def _restore(self, saved):
+        """The state of a dump; a malformed one raises and changes nothing."""
+        users = {str(a): dict(u, salt=bytes.fromhex(u["salt"]), hash=bytes.fromhex(u["hash"]))
+                 for a, u in saved.get("users", {}).items()}
+        access = {str(k): (str(v[0]), float(v[1])) for k, v in saved.get("access", {}).items()}
+        refresh = {str(k): str(v) for k, v in saved.get("refresh", {}).items()}
+        revoked = {str(k) for k in saved.get("revoked", [])}
+        next_number = int(saved.get("next_number", 20150001))
+        self.users, self.access, self.refresh, self.revoked = users, access, refresh, revoked
+        self.next_number = next_number
+
+    def commit(self):
+        """Keeps a change (under the lock) in the state folder; when it cannot be written
+        the change is undone and the error goes to the request."""
+        if self.state is None:
+            return
+        now = self._dump()
+        try:
+            self.state.save(self.PART, now)
+        except OSError:
+            self._restore(self._saved)
+            raise
+        self._saved = now
 
     def add(self, account, password, safemail, profile):
         salt = secrets.token_bytes(16)
@@ -87,25 +133,40 @@ class Accounts:
         return user is not None and hmac.compare_digest(user["hash"], _hash(password, user["salt"]))
 
     def issue(self, account, life):
+        now = time.time()
+        # Tokens past their life answer as unknown ones do: they need not be kept.
+        self.access = {k: v for k, v in self.access.items() if v[1] >= now}
         access, refresh = secrets.token_hex(16), secrets.token_hex(16)
-        self.access[access] = (account, time.time() + life)
-        self.refresh[refresh] = account
+        self.access[_digest(access)] = (account, time.time() + life)
+        self.refresh[_digest(refresh)] = account
         return {"access_token": access, "refresh_token": refresh, "expires_in": life, "userid": account}
 
     def revoke(self, account):
-        for token, (owner, _) in list(self.access.items()):
+        for key, (owner, _) in list(self.access.items()):
             if owner == account:
-                self.revoked.add(token)
-                del self.access[token]
-        for token, owner in list(self.refresh.items()):
+                self.revoked.add(key)
+                del self.access[key]
+        for key, owner in list(self.refresh.items()):
             if owner == account:
-                del self.refresh[token]
+                del self.refresh[key]
+
+    def refresh_owner(self, token):
+        return self.refresh.get(_digest(token))
+
+    def spend_refresh(self, token):
+        del self.refresh[_digest(token)]
+
+    def expire(self, token):
+        key = _digest(token)
+        if key in self.access:
+            self.access[key] = (self.access[key][0], 0)
 
     def token_owner(self, token):
         """(account, None) or (None, error code)."""
-        if token in self.revoked:
+        key = _digest(token)
+        if key in self.revoked:
             return None, "21321"
-        entry = self.access.get(token)
+        entry = self.access.get(key)
         if entry is None or entry[1] < time.time():
             return None, "21327"
         return entry[0], None
@@ -119,7 +180,7 @@ def _accounts(context):
         state = getattr(context, "accounts", None)
         if state is None:
             data = dataset_file(context, "content.json", "content", _read) or {}
-            state = context.accounts = Accounts(data.get("accounts"))
+            state = context.accounts = Accounts(data.get("accounts"), getattr(context, "state", None))
         return state
 
 
@@ -220,20 +281,6 @@ def new_number(request):
     return _reply({"qjcode": number}, fault)
 
 
-def _png_of(code):
-    """A small picture standing for the code (the text is for tests, in the journal)."""
-    width, height = 8 * len(code), 12
-    row = b"\x00" + b"".join(bytes([ord(code[x // 8]) * 7 % 256] * 3) for x in range(width))
-    rows = row * height
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
-
-
 @route("POST", r"/account/receiveCode/(\d{1,20})")
 def picture_code(request):
     fault = _take(request)
@@ -241,13 +288,13 @@ def picture_code(request):
     if bad:
         return bad
     stamp = request.match.group(1)
-    code = "".join(secrets.choice("ABCDEFGHJKLMNPQRSTUVWXYZ23456789") for _ in range(4))
+    code = picturecode.new_code()
     state = _accounts(request.context)
     with state.lock:
         state.codes[stamp] = code
     if request.context.journal is not None:
         request.context.journal.add_message("picture_codes", "%s %s" % (stamp, code))
-    return _reply(_png_of(code), fault, content_type="image/png")
+    return _reply(picturecode.picture(code), fault, content_type="image/png")
 
 
 @route("POST", r"/account/user/register")
@@ -269,6 +316,7 @@ def register(request):
         else:
             state.add(account, password, form.get("safemail", ""), None)
             state.reserved.discard(account)
+            state.commit()
             answer = _error(OK, "注册成功")
     return _reply(answer, fault, account)
 
@@ -308,16 +356,18 @@ def access_token(request):
             else:
                 state.revoke(account)
                 answer = state.issue(account, life)
+                state.commit()
         elif grant == "refresh_token":
             token = form.get("refresh_token", "")
-            account = state.refresh.get(token)
+            account = state.refresh_owner(token)
             if account is None:
                 answer = _error("21320", "请重新登录")
             elif fault.get("fault") == "code" and fault.get("account") in (None, account):
                 answer = {}  # the knob's code answers; a refused renewal spends no token
             else:
-                del state.refresh[token]
+                state.spend_refresh(token)
                 answer = state.issue(account, life)
+                state.commit()
         else:
             answer = _error("21303", "不支持的授权方式")
     return _reply(answer, fault, account)
@@ -381,6 +431,7 @@ def _update(state, user, account, body):
     user = state.users[account]
     user["timestamp"] = time.time()
     answer["timestamp"] = user["timestamp"]
+    state.commit()
     return answer
 
 

@@ -4,7 +4,8 @@
   "10100001" KEY/98?timestamp=T&limit=N   pushed messages sent after T, at most N
   "10100002" KEY/98                       notices
   "10070001" key=&uuid=&context=&version= a user's feedback: {"success":true,"time":now}
-  "10070002" key=&uuid=&start_time=T      staff replies after T
+  "10070002" key=&uuid=&start_time=T      staff replies after T, dated on the server's
+                                          clock (see _staff_replies)
   "10070102" KEY/W/H?limit=1&loc=...      the advertisement for the screen, with the
                                           absolute address of its picture
   "10100004" ID?count=N                   showings of an advertisement: "ok"
@@ -40,6 +41,8 @@ names no picture.
 import json
 import math
 import os
+import threading
+import time
 
 from core.datasets import dataset_file
 from core.registry import HttpReply, Reply, fault_write, route, service
@@ -78,6 +81,31 @@ def _pushed(context, code):
 def _visible(context, items, code):
     shown = _pushed(context, code)
     return [{k: v for k, v in i.items() if k != "pushed"} for i in items if shown or not i.get("pushed")]
+
+
+_replies_lock = threading.Lock()
+
+
+def _staff_replies(context, data):
+    """The staff replies a session shows, dated on the server's clock as a real exchange
+    is: those of the dataset "ago" seconds before the session first served them, and one
+    that a push announces when it is first served after the push (after every message
+    confirmed so far). Called under _replies_lock."""
+    dated = getattr(context, "staff_replies", None)
+    if dated is None:
+        began = float(int(time.time()))
+        dated = context.staff_replies = [dict(r, time=began - r["ago"]) if "ago" in r else dict(r)
+                                         for r in data["staff_replies"]]
+    shown = _pushed(context, FEEDBACK_FETCH)
+    out = []
+    for r in dated:
+        if r.get("pushed") and not shown:
+            continue
+        if "time" not in r:
+            confirmed = getattr(context, "feedback_confirmed", 0.0)
+            r["time"] = max(float(int(time.time())) + 0.5, confirmed + 1.0)
+        out.append({k: v for k, v in r.items() if k not in ("pushed", "ago")})
+    return out
 
 
 def _take(context, code):
@@ -153,11 +181,13 @@ def feedback_send(request):
     data = _content(request.context)
     if data is None:
         return Reply(status=503)
-    # Confirmed with the server's time: after the newest staff reply given so far, and
-    # before one that a later push announces.
-    replies = _visible(request.context, data["staff_replies"], FEEDBACK_FETCH)
-    newest = max([r["time"] for r in replies] or [0])
-    return _answer(FEEDBACK_SEND, request, {"success": True, "time": newest + 60.0})
+    # Confirmed with the server's time, and never before the newest staff reply given, so
+    # that the client's next fetch (replies after its newest time) misses no later reply.
+    with _replies_lock:
+        newest = max([r["time"] for r in _staff_replies(request.context, data)] or [0])
+        confirmed = max(time.time(), newest + 60.0)
+        request.context.feedback_confirmed = confirmed
+    return _answer(FEEDBACK_SEND, request, {"success": True, "time": confirmed})
 
 
 @service(FEEDBACK_FETCH)
@@ -168,7 +198,8 @@ def feedback_fetch(request):
     data = _content(request.context)
     if since is None or data is None:
         return Reply(status=400 if data else 503)
-    replies = _visible(request.context, data["staff_replies"], FEEDBACK_FETCH)
+    with _replies_lock:
+        replies = _staff_replies(request.context, data)
     return _answer(FEEDBACK_FETCH, request, [r for r in replies if r["time"] > since])
 
 

@@ -1,6 +1,7 @@
 """The user-data server: each account's cloud copy of marks ("marker"), destinations
 ("dest"), own cameras ("eeye"), camera error reports ("eeye_bug") and tracks ("track"),
-with the server time of every record's last change and tombstones for deleted ones.
+with the server time of every record's last change and tombstones for deleted ones;
+kept across runs in the state folder as the accounts are.
 Bodies are JSON with key, vercode 98 and the access token of the account service.
 
   POST /favorites/add_batch.json     category, data (items)          -> timestamp, failure
@@ -24,6 +25,7 @@ Knobs (control command "service", code "accounts/favorites/PATH", next `count` r
 A request is held unanswered while the control command "hold" holds channel "favorites".
 """
 
+import json
 import threading
 import time
 
@@ -37,11 +39,44 @@ _lock = threading.Lock()
 
 
 class Store:
-    """One session's records: {account: {category: {infoid: record}}}."""
+    """One session's records: {account: {category: {infoid: record}}}; with a state
+    folder they are also kept there, as the accounts are."""
 
-    def __init__(self):
+    PART = "favorites"
+
+    def __init__(self, state=None):
+        self.state = state
         self.records = {}
         self.clock = 0.0
+        if state:
+            state.load(self.PART, self._restore)
+        self._saved = json.loads(json.dumps(self._dump()))
+
+    def _dump(self):
+        return {"records": self.records, "clock": self.clock}
+
+    def _restore(self, saved):
+        """The state of a dump; a malformed one raises and changes nothing."""
+        records, clock = saved.get("records", {}), float(saved.get("clock", 0.0))
+        for categories in records.values():
+            for items in categories.values():
+                for record in items.values():
+                    if not (isinstance(record["item"], dict) and isinstance(record["points"], list)):
+                        raise TypeError("a record without its item and points")
+                    float(record["time"])
+        self.records, self.clock = records, clock
+
+    def commit(self):
+        """As Accounts.commit: kept, or undone with the error going to the request."""
+        if self.state is None:
+            return
+        now = json.loads(json.dumps(self._dump()))
+        try:
+            self.state.save(self.PART, now)
+        except OSError:
+            self._restore(json.loads(json.dumps(self._saved)))
+            raise
+        self._saved = now
 
     def tick(self):
         self.clock = max(time.time(), self.clock + 0.001)
@@ -55,7 +90,7 @@ def _store(context):
     with _lock:
         store = getattr(context, "favorites", None)
         if store is None:
-            store = context.favorites = Store()
+            store = context.favorites = Store(getattr(context, "state", None))
         return store
 
 
@@ -114,11 +149,13 @@ def _serve(request, work):
         token = str(body.get("access_token", ""))
         account, code = accounts.token_owner(token)
         if account is not None and kind == "expire":
-            accounts.access[token] = (account, 0)
+            accounts.expire(token)
             account, code = None, "21327"
         elif account is not None and kind == "elsewhere":
             accounts.revoke(account)
             account, code = None, "21321"
+        if kind in ("expire", "elsewhere"):
+            accounts.commit()
     if account is None:
         return _reply(_error(code, "请重新授权"), {})
     category = body.get("category")
@@ -127,6 +164,8 @@ def _serve(request, work):
     store = _store(request.context)
     with _lock:
         answer = work(store, store.category(account, category), category, body, fault)
+        if work is not _receive and work is not _receive_id:
+            store.commit()
     return _reply(answer, fault, account)
 
 
