@@ -94,6 +94,8 @@ class BMKMapView : public pellox::ui::View,
     void layoutSubviews() override;
     void willMoveToWindow(pellox::ui::Window* newWindow) override;
     void touchesEnded(const pellox::ui::TouchSet& touches, const pellox::ui::TouchEvent& event) override;
+    // One step of the scale table a notch, with the map point under the pointer kept there.
+    bool scrollWheel(const pellox::ui::Point& location, int notches) override;
     void drawRect(pellox::ui::Canvas& canvas, const pellox::ui::Rect& rect) override;
     std::string className() const override { return "BMKMapView"; }
 
