@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "map/control/BMKMapControl.h"
+#include "map/grid/LabelGrid.h"
 #include "map/grid/MapScreen.h"
 #include "map/labels/MapLabelHooks.h"
 #include "map/render/MapGLRender.h"
@@ -277,6 +278,27 @@ void BMKMapView::onPan(ui::PanGestureRecognizer& recognizer) {
     scroll.removeAllScrollDatas();
     if (iPanNumberOfTouches <= 1) scroll.fling(velocity.x, velocity.y, control_->getMapViewDrawPar());
     if (!scroll.bIsFinishScroll()) control_->setBIsAnimated(true);
+}
+
+// --- what covers the map --------------------------------------------------------------------
+
+void BMKMapView::setLabelCoveredAreas(const std::vector<ui::Rect>& areas) {
+    const ui::Size size = bounds().size;
+    if (areas == covered_ && size == coveredIn_) return;
+    covered_ = areas;
+    coveredIn_ = size;
+    // To the label grid's rectangles: pixels from the middle of the view, y upward.
+    const double s = MapScreen_Get().scale;
+    std::vector<RectF> rects;
+    rects.reserve(areas.size());
+    for (const ui::Rect& a : areas) {
+        rects.push_back({static_cast<float>((a.minX() - size.width / 2) * s),
+                         static_cast<float>((size.height / 2 - a.maxY()) * s),
+                         static_cast<float>((a.maxX() - size.width / 2) * s),
+                         static_cast<float>((size.height / 2 - a.minY()) * s)});
+    }
+    LabelGrid_SetCovered(std::move(rects));
+    if (control_) control_->layOutLabelsAgain();
 }
 
 // --- the mouse wheel ----------------------------------------------------------------------

@@ -103,6 +103,7 @@ SDKMap::~SDKMap() {
     const std::shared_ptr<ViewContainMap>& container = sharedContainer();
     if (container && container->mapView() && container->mapView()->stateChangeDelegate() == this) {
         container->mapView()->setStateChangeDelegate(nullptr);
+        container->mapView()->setLabelCoveredAreas({});
         container->setPaoDelegte(nullptr);
     }
 }
@@ -257,6 +258,19 @@ void SDKMap::placeControls() {
     m_centerLable->setFrame(clearOf(ui::Rect(w / 2 - 65, kMargin, 130, 30), reserved, false));
     m_mapCenterImg->setFrame(ui::Rect(5, 5, 20, 20));
     m_centerLableNum->setFrame(ui::Rect(32, 0, 94, 30));
+    reserved.insert(reserved.end(), {azimuth, m_centerLable->frame()});
+    covering_ = std::move(reserved);
+    coverLabels();
+}
+
+void SDKMap::coverLabels() {
+    const std::shared_ptr<ViewContainMap>& container = sharedContainer();
+    if (!container || container->superview() != this || !container->mapView()) return;
+    BMKMapView& map = *container->mapView();
+    std::vector<ui::Rect> areas;
+    areas.reserve(covering_.size());
+    for (const ui::Rect& r : covering_) areas.push_back(map.convertRect_fromView(r, this));
+    map.setLabelCoveredAreas(areas);
 }
 
 void SDKMap::setFrame(const ui::Rect& frame) {
@@ -280,6 +294,7 @@ void SDKMap::willMoveToWindow(ui::Window* newWindow) {
     const std::shared_ptr<ViewContainMap>& container = sharedContainer();
     if (container && container->mapView() && container->mapView()->stateChangeDelegate() == this) {
         container->mapView()->setStateChangeDelegate(nullptr);
+        container->mapView()->setLabelCoveredAreas({});  // nothing of this panel covers it now
         container->setPaoDelegte(nullptr);
     }
 }
@@ -295,6 +310,7 @@ void SDKMap::didMoveToWindow() {
     container->setPaoDelegte(paopaoDelegte);
     insertSubview_atIndex(container, 0);
     container->setFrame(ui::Rect(0, 0, bounds().size.width, bounds().size.height));
+    coverLabels();
 }
 
 // --- buttons ------------------------------------------------------------------------------
