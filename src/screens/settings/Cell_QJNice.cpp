@@ -237,7 +237,6 @@ std::shared_ptr<TableViewCell> Cell_QJNice::tableView_cellForRowAtIndexPath(Tabl
         icon->setFrame(Rect(10, (kEntryHeight - kIconSize) / 2, kIconSize, kIconSize));
         icon->setTag(1);
         icon->setName("iconView");
-        icon->setBackgroundColor(grayColor(0.92f));
         content.addSubview(icon);
         cellLabel(content, 2, Rect(70, 10, width - 140, 24), 16, Color::rgb(0x000000))->setName("nameLabel");
         cellLabel(content, 3, Rect(70, 38, width - 80, 20), 13, grayColor(0.45f))->setName("sloganLabel");

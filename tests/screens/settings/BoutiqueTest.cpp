@@ -191,6 +191,11 @@ TEST_F(BoutiqueTest, IconsArriveAndADeadAddressStaysEmpty) {
                                ui::colorAt(shown, shown.pixelWidth() / 2, shown.pixelHeight() / 3) ==
                                    ui::colorAt(standIn, standIn.pixelWidth() / 2, standIn.pixelHeight() / 3);
         EXPECT_EQ(isStandIn, r == 2) << r;
+        if (!isStandIn) continue;
+        // Its rounded corner shows the white row, no grey square round the picture.
+        const ui::Rect at = icon->convertRect_toView(icon->bounds(), nullptr);
+        const ui::Color corner = h->pixel({at.minX() + 1, at.minY() + 1});
+        EXPECT_GT(corner.r + corner.g + corner.b, 2.9f);
     }
     if (const char* dir = std::getenv("PELLOX_UI_OUTPUT")) h->saveScreenshot(std::string(dir) + "/boutique.png");
     // A tap opens the app's download address.
