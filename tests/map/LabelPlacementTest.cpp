@@ -1,6 +1,7 @@
-// Label placement on the screen's occupancy grid: touching labels collide, shown labels
-// and then lower kinds win, the two island names always show at their scales, labels off
-// the screen hide, and the zoom-step masks decide what takes part at all.
+// Label placement on the screen's occupancy grid: labels closer than a small gap collide,
+// shown labels and then lower kinds win, the two island names always show at their
+// scales, labels off the screen or under what covers the map hide, and the zoom-step
+// masks decide what takes part at all.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,15 +32,18 @@ struct Case {
 class LabelPlacementTest : public ::testing::Test {
   protected:
     void SetUp() override { LabelGrid_SetViewRect(-320, -480, 640, 960); }
+    void TearDown() override { LabelGrid_SetCovered({}); }
 };
 
 TEST_F(LabelPlacementTest, WhichLabelsShow) {
     const Case cases[] = {
-        {"touching rectangles collide, a gap of two pixels does not",
+        {"touching rectangles collide, and so do those less than three points (and a cell) apart",
          200,
          {{"甲", 0x100, {0, 0, 20, 10}, false, true},
           {"乙", 0x200, {20, 0, 40, 10}, false, false},
-          {"丙", 0x200, {0, 12, 20, 22}, false, true}}},
+          {"丙", 0x200, {0, 12, 20, 22}, false, false},
+          {"丁", 0x200, {28, 0, 48, 10}, false, true},
+          {"戊", 0x200, {0, 18, 20, 28}, false, true}}},
         {"a lower kind wins among new labels, whatever the order",
          200,
          {{"甲", 0x300, {0, 0, 40, 10}, false, false}, {"乙", 0x100, {10, 5, 50, 15}, false, true}}},
@@ -81,6 +85,35 @@ TEST_F(LabelPlacementTest, WhichLabelsShow) {
                 EXPECT_TRUE(layer->arTxtData[i]->bIsDrawedText);
             }
         }
+    }
+}
+
+// What covers the map (a screen's banner, the map's buttons) is taken before any label:
+// a label under it hides, one beside it shows. Heading up, the labels are placed from the
+// map's centre drawn below the middle, and the covered parts move with it.
+TEST_F(LabelPlacementTest, LabelsHideUnderWhatCoversTheMap) {
+    LabelGrid_SetCovered({{-320, 400, 320, 480}, {-320, -480, 320, -400}});  // top and foot bars
+    struct Row {
+        const char* what;
+        float centreBelowMiddle;
+        RectF rect;
+        bool shows;
+    };
+    const Row rows[] = {
+        {"under the top bar", 0, {0, 420, 40, 440}, false},
+        {"partly under it", 0, {0, 390, 40, 410}, false},
+        {"below it, a gap away", 0, {0, 360, 40, 390}, true},
+        {"over the foot bar", 0, {0, -300, 40, -290}, true},
+        {"over it as the map is drawn heading up", 160, {0, -300, 40, -290}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto layer = std::make_shared<PointGraphicData>(BlockID(1, 100, 200));
+        layer->arTxtData.push_back(textItem("名", 0x100, row.rect));
+        MapViewDrawPar view = viewAt(200);
+        view.fHeadUpViewHeight = row.centreBelowMiddle;
+        PointGraphicData::typeSet_drawPointDatas_WithViewPar({layer}, {}, view);
+        EXPECT_EQ(layer->arTxtData[0]->bIsDispText, row.shows);
     }
 }
 

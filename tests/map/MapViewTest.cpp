@@ -197,6 +197,58 @@ TEST_F(MapViewTest, TapsAndLongPressesFindTheMapUnderTheFingerInHeadingUpFollowM
     EXPECT_EQ(200.0, control_->getFDrawMapScale());
 }
 
+// The mouse wheel: one step of the scale table a notch (200 goes to 100, not on to 50
+// as a pinch of twice the span lands), and the map point under the pointer stays under
+// it, also on a map turned heading up; over the centre's place the mode is kept.
+TEST_F(MapViewTest, TheWheelZoomsAStepANotchAboutThePointer) {
+    control_->hooks().cursorPosition = [] { return GeoLocation(kMapFirstLongitude, kMapFirstLatitude); };
+    control_->hooks().cursorAngle = [] { return 0.6; };
+    const double s = 2;  // pixels a point
+    struct Row {
+        const char* what;
+        uint32_t azimuth;
+        Point at;  // in the view
+        int notches;
+        int32_t scale;
+        uint32_t mode;  // afterwards
+    };
+    const Row rows[] = {
+        {"a notch forward", kMapAzimuthNorthUp, {30, 50}, 1, 100, kMapViewBrowse},
+        {"a notch back", kMapAzimuthNorthUp, {130, 200}, -1, 500, kMapViewBrowse},
+        {"two notches at once", kMapAzimuthNorthUp, {60, 30}, 2, 50, kMapViewBrowse},
+        {"heading up, the map turned", kMapAzimuthHeadingUp, {20, 40}, 1, 100, kMapViewBrowse},
+        {"over the centre's place", kMapAzimuthNorthUp, {80, 120}, 1, 100, kMapViewFollow},
+        {"over the centre's place heading up", kMapAzimuthHeadingUp, {80, 200}, -1, 500, kMapViewFollow},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        control_->DrawMapByUFO_state_animated(200, row.azimuth, false);
+        harness_->advance(100);
+        // Where the pointer is, relative to the centre's place, in pixels and y up.
+        const bool headUp = row.azimuth == kMapAzimuthHeadingUp;
+        const GeoPoint before{float((row.at.x - 80) * s), float((120 + (headUp ? 80 : 0) - row.at.y) * s)};
+        const GeoLocation pointed = control_->convertCoordinateFromPoint(before);
+        harness_->wheel({row.at.x, row.at.y + 20}, row.notches);
+        EXPECT_EQ(row.scale, control_->getIDestZoomScale());
+        ASSERT_TRUE(harness_->advanceUntil([&] {
+            return control_->getIMapScale() == row.scale && control_->getFDrawMapScale() == row.scale &&
+                   control_->getMapCenterPoint() == control_->getDestMapCenterPoint();
+        }, 3000));
+        EXPECT_EQ(row.mode, control_->getIMapViewState() & kMapViewModeMask);
+        // Browsing, the centre is drawn in the middle of the view.
+        const bool middle = (control_->getIMapViewState() & kMapViewBrowse) || !headUp;
+        const GeoPoint after{float((row.at.x - 80) * s), float((120 + (middle ? 0 : 80) - row.at.y) * s)};
+        const GeoPoint now = control_->convertPointFromCoordinate(pointed);
+        EXPECT_NEAR(after.fX, now.fX, 1.5) << "the pointed place stays under the pointer";
+        EXPECT_NEAR(after.fY, now.fY, 1.5);
+    }
+    // At the end of the table a notch changes nothing.
+    control_->DrawMapByUFO_state_animated(10, kMapAzimuthNorthUp, false);
+    harness_->wheel(middle(), 1);
+    EXPECT_EQ(10, control_->getIDestZoomScale());
+    EXPECT_EQ(kMapViewFollow, control_->getIMapViewState() & kMapViewModeMask);
+}
+
 TEST_F(MapViewTest, ThePanelHearsNothingWhileTheViewIsOutOfTheWindow) {
     EXPECT_TRUE(view_->mapGestureEffect());
     EXPECT_FALSE(panel_.scales.empty());  // entering the window pushed the whole state

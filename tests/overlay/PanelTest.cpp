@@ -9,12 +9,15 @@
 #include "PanelFixture.h"
 #include "engine/events/EventIds.h"
 #include "engine/geo/Geodesy.h"
+#include "map/grid/LabelGrid.h"
+#include "map/labels/PointGraphicData.h"
 #include "overlay/bubble/Actor_ButtonBlebs.h"
 #include "overlay/bubble/BMKAnimateMng.h"
 #include "overlay/facade/MapInterface.h"
 #include "overlay/manager/BMKOverlayType.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
+#include "wait/WaitFor.h"
 
 namespace {
 
@@ -110,6 +113,59 @@ TEST_F(PanelTest, ScaleLabelsAndZoomButtonsAtTheEndsOfTheTable) {
     setScale(1000);
     ASSERT_TRUE(harness_->tap(panel().scaleIn()));
     EXPECT_EQ(500, control_->getIDestZoomScale());
+}
+
+// Labels keep out from under the panel's controls and the screen's own bars: the label
+// grid under them is taken before a label is placed, and no label shown lies under one.
+TEST_F(PanelTest, LabelsKeepOutFromUnderTheControlsAndTheScreensBars) {
+    const pellox::ui::Rect bar(0, 0, 320, 64);  // a screen's banner over the map's top
+    panel().setReservedAreas([bar] { return std::vector<pellox::ui::Rect>{bar}; });
+    harness_->settle();
+    for (const int32_t scale : {200, 2000, 5000}) {
+        SCOPED_TRACE(scale);
+        setScale(scale);
+        // The labels of the blocks on screen come on threads of their own.
+        ASSERT_TRUE(pellox::test::waitFor(
+            [&] {
+                drawFrame();
+                return control_->getBlockPointDatas().size() == control_->getScreenBlockID().size();
+            },
+            std::chrono::milliseconds(20000)));
+        drawFrame();
+        const double w = map_->bounds().size.width, h = map_->bounds().size.height, s = 2;
+        std::vector<pellox::ui::Rect> covering{bar};
+        for (const char* name : {"m_mapScale_out", "m_mapScale_in", "m_mapUFOBack", "m_mapAzimuth", "m_mapScale_num"}) {
+            const pellox::ui::View* control = harness_->findByName(name);
+            ASSERT_NE(control, nullptr) << name;
+            covering.push_back(control->convertRect_toView(control->bounds(), map_.get()));
+        }
+        for (const pellox::ui::Rect& c : covering) {
+            const pellox::ui::Point middle = pellox::ui::rectCenter(c);
+            EXPECT_TRUE(LabelGrid_IsTaken(static_cast<int>(middle.x * s), static_cast<int>((h - middle.y) * s)))
+                << c.origin.x << ", " << c.origin.y;
+        }
+        const MapViewDrawPar view = control_->getMapViewDrawPar();
+        int shown = 0;
+        for (const auto& entry : control_->getPointDatas()) {
+            const PointGraphicData* layer = PointGraphicData::cast(entry.get());
+            if (!layer) continue;
+            for (const auto& item : layer->arTxtData) {
+                if (!item->bIsDispText && !item->bIsDispIcon) continue;
+                ++shown;
+                for (const RectF& r : PointGraphicData::getSubRects_WithViewPar_rationX_rationY(*item, view, 1, 1)) {
+                    // Back to the view's points, from its top left.
+                    const pellox::ui::Rect at(r.left / s + w / 2, h / 2 - r.top / s, (r.right - r.left) / s,
+                                              (r.top - r.bottom) / s);
+                    for (const pellox::ui::Rect& c : covering) {
+                        const bool apart = at.maxX() <= c.minX() || c.maxX() <= at.minX() || at.maxY() <= c.minY() ||
+                                           c.maxY() <= at.minY();
+                        EXPECT_TRUE(apart) << item->strFullTxt << " under " << c.origin.x << ", " << c.origin.y;
+                    }
+                }
+            }
+        }
+        EXPECT_GT(shown, 0) << "labels elsewhere still show";
+    }
 }
 
 TEST_F(PanelTest, TheCentreLabelShowsTheDistanceFromTheCursorAndTurnsTheArrow) {

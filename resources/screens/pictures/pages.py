@@ -23,12 +23,19 @@ def mark(pen, cx, cy, r):
 def start_picture(pen):
     w, h = pen.w, pen.h
     pen.gradient(0, 0, w, h, (66, 150, 240), (20, 70, 160))
-    for i in range(6):  # faint streets behind the mark
+    mark_y, r = h * 0.38, 46
+    # The texts and the mark stand on a clear ground: the streets keep off them.
+    clear = [(mark_y - r - 12, mark_y + 118 + 14), (h - 28 - 14, h)]
+    rise, street = 30, 10
+    for i in range(6):  # faint streets
         y = h * (0.12 + i * 0.16)
-        pen.line([(-10, y + 30), (w + 10, y - 30)], (255, 255, 255, 30), 10)
-    mark(pen, w / 2, h * 0.38, 46)
-    pen.text(w / 2, h * 0.38 + 82, APP_NAME, 34, WHITE)
-    pen.text(w / 2, h * 0.38 + 118, "语音导航 · 实时路况 · 公交换乘", 13, (220, 235, 255))
+        top, bottom = y - rise - street / 2, y + rise + street / 2
+        if any(bottom > t and top < b for t, b in clear):
+            continue
+        pen.line([(-10, y + rise), (w + 10, y - rise)], (255, 255, 255, 30), street)
+    mark(pen, w / 2, mark_y, r)
+    pen.text(w / 2, mark_y + 82, APP_NAME, 34, WHITE)
+    pen.text(w / 2, mark_y + 118, "语音导航 · 实时路况 · 公交换乘", 13, (220, 235, 255))
     pen.text(w / 2, h - 28, "正在载入地图…", 12, (200, 220, 250))
 
 

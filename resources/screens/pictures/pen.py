@@ -2,6 +2,7 @@
 shrinking; and the registry of drawings by picture name and by kind."""
 
 import math
+from contextlib import contextmanager
 
 from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
@@ -60,18 +61,32 @@ class Pen:
     def box(self, x0, y0, x1, y1):
         return [x0 * self.k, y0 * self.k, x1 * self.k - 1, y1 * self.k - 1]
 
+    @contextmanager
+    def surface(self, *colours):
+        """Where a shape in these colours is drawn: straight onto the picture when they are
+        opaque; else onto a clear layer laid over the picture afterwards, since drawing on
+        a picture with alpha replaces its pixels instead of showing them through."""
+        if all(c is None or rgba(c)[3] == 255 for c in colours):
+            yield self.draw
+            return
+        layer = Image.new("RGBA", self.image.size, (0, 0, 0, 0))
+        yield ImageDraw.Draw(layer, "RGBA")
+        self.image.alpha_composite(layer)
+
     # --- shapes -----------------------------------------------------------------------
     def fill(self, colour):
         self.draw.rectangle([0, 0, self.image.width, self.image.height], fill=rgba(colour))
 
     def rect(self, x0, y0, x1, y1, fill):
-        self.draw.rectangle(self.box(x0, y0, x1, y1), fill=rgba(fill))
+        with self.surface(fill) as draw:
+            draw.rectangle(self.box(x0, y0, x1, y1), fill=rgba(fill))
 
     def rounded(self, x0, y0, x1, y1, radius, fill=None, outline=None, width=1):
-        self.draw.rounded_rectangle(self.box(x0, y0, x1, y1), radius=self.px(radius),
-                                    fill=rgba(fill) if fill else None,
-                                    outline=rgba(outline) if outline else None,
-                                    width=max(1, round(self.px(width))) if outline else 0)
+        with self.surface(fill, outline) as draw:
+            draw.rounded_rectangle(self.box(x0, y0, x1, y1), radius=self.px(radius),
+                                   fill=rgba(fill) if fill else None,
+                                   outline=rgba(outline) if outline else None,
+                                   width=max(1, round(self.px(width))) if outline else 0)
 
     def gradient(self, x0, y0, x1, y1, top, bottom, radius=0):
         """A vertical gradient from top to bottom colour, rounded when radius > 0."""
@@ -109,26 +124,30 @@ class Pen:
                      outline=edge or darker(bottom, 0.7), width=0.5)
 
     def polygon(self, points, fill, outline=None, width=1):
-        self.draw.polygon(self.pts(points), fill=rgba(fill))
+        with self.surface(fill) as draw:
+            draw.polygon(self.pts(points), fill=rgba(fill))
         if outline:
             self.line(points + points[:1], outline, width)
 
     def line(self, points, colour, width, rounded=True):
-        self.draw.line(self.pts(points), fill=rgba(colour), width=max(1, round(self.px(width))),
-                       joint="curve" if rounded else None)
-        if rounded:
-            r = self.px(width) / 2
-            for x, y in (self.pts(points)[0], self.pts(points)[-1]):
-                self.draw.ellipse([x - r, y - r, x + r, y + r], fill=rgba(colour))
+        with self.surface(colour) as draw:
+            draw.line(self.pts(points), fill=rgba(colour), width=max(1, round(self.px(width))),
+                      joint="curve" if rounded else None)
+            if rounded:
+                r = self.px(width) / 2
+                for x, y in (self.pts(points)[0], self.pts(points)[-1]):
+                    draw.ellipse([x - r, y - r, x + r, y + r], fill=rgba(colour))
 
     def circle(self, cx, cy, r, fill=None, outline=None, width=1):
-        self.draw.ellipse(self.box(cx - r, cy - r, cx + r, cy + r), fill=rgba(fill) if fill else None,
-                          outline=rgba(outline) if outline else None,
-                          width=max(1, round(self.px(width))) if outline else 0)
+        with self.surface(fill, outline) as draw:
+            draw.ellipse(self.box(cx - r, cy - r, cx + r, cy + r), fill=rgba(fill) if fill else None,
+                         outline=rgba(outline) if outline else None,
+                         width=max(1, round(self.px(width))) if outline else 0)
 
     def arc(self, cx, cy, r, start, end, colour, width):
-        self.draw.arc(self.box(cx - r, cy - r, cx + r, cy + r), start, end, fill=rgba(colour),
-                      width=max(1, round(self.px(width))))
+        with self.surface(colour) as draw:
+            draw.arc(self.box(cx - r, cy - r, cx + r, cy + r), start, end, fill=rgba(colour),
+                     width=max(1, round(self.px(width))))
 
     def outlined(self, paint, fill, edge, edge_width):
         """Paints a shape (paint(pen, colour)) with a uniform edge round it."""
@@ -152,7 +171,8 @@ class Pen:
         """Text centred (by default) on the point; shrunk to fit max_width points."""
         while max_width and size > 5 and self.text_width(text, size) > max_width:
             size -= 0.5
-        self.draw.text((self.px(x), self.px(y)), text, font=self.font(size), fill=rgba(colour), anchor=anchor)
+        with self.surface(colour) as draw:
+            draw.text((self.px(x), self.px(y)), text, font=self.font(size), fill=rgba(colour), anchor=anchor)
 
     def text_width(self, text, size):
         left, _, right, _ = self.draw.textbbox((0, 0), text, font=self.font(size))

@@ -160,6 +160,11 @@ class BMKMapControl {
     const MapViewDrawPar& getLastTypeSetViewPar() const { return stLastTypeSetViewPar; }
     // Label layouts so far (tests and diagnostics).
     int typeSetCount() const { return typeSetCount_; }
+    // The labels are laid out again on the next frame (what covers the map changed).
+    void layOutLabelsAgain() {
+        labelsStale_ = true;
+        requestDraw();
+    }
 
     // --- gestures, zooms, moves and modes ---
     void dragVec(float dx, float dy);
@@ -239,6 +244,7 @@ class BMKMapControl {
     // The scale the labels were last laid out at (0 before the first frame).
     int32_t layoutScale_ = 0;
     int typeSetCount_ = 0;
+    bool labelsStale_ = false;
     MapControlHooks hooks_;
     BMKMapViewScroll scroll_;
     MapPlaceholderTile placeholder_;

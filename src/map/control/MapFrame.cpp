@@ -76,7 +76,7 @@ int BMKMapControl::DrawScreen_polylinePar_polygonPar_pointPar_lineTexture(float 
     if (layoutScale_ == 0) layoutScale_ = iMapScale;
     const bool dataChanged = textFetched ? textChanged : viewDataChanged;
     const bool needed = isNeedTypeset();
-    if (needed || IsClearData || dataChanged) layOutLabels(view);
+    if (needed || IsClearData || dataChanged || labelsStale_) layOutLabels(view);
     // Guidance centre: the view passes the centre on to its delegate.
     if (mainView) mainView->RGUpdataMapCenter(MapCenterPoint);
     // Clear done: both kinds of data were fetched again.
@@ -153,6 +153,7 @@ void BMKMapControl::layOutLabels(const MapViewDrawPar& view) {
     stLastTypeSetViewPar.fZoomRate = view.fZoomRate;
     stLastTypeSetViewPar.stGeoLocation = MapCenterPoint;
     layoutScale_ = iMapScale;
+    labelsStale_ = false;
     const MapPointLayers previous = pointDatas;
     makeDisplayPointDatas();
     if (hooks_.typeSetLabels) hooks_.typeSetLabels(pointDatas, previous, view);

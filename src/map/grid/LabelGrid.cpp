@@ -8,6 +8,7 @@ namespace {
 
 struct Grid {
     uint8_t cells[kLabelGridSize][kLabelGridSize] = {};
+    std::vector<RectF> covered;
     int widthInt = 0;
     int heightInt = 0;
     float width = 0.0f;
@@ -69,6 +70,19 @@ void LabelGrid_SetViewRect(float /*x*/, float /*y*/, float width, float height) 
 void LabelGrid_Clear() {
     Grid& g = grid();
     std::fill(&g.cells[0][0], &g.cells[0][0] + kLabelGridSize * kLabelGridSize, 0);
+}
+
+void LabelGrid_SetCovered(std::vector<RectF> rects) {
+    grid().covered = std::move(rects);
+}
+
+void LabelGrid_MarkCovered(float centreBelowMiddle) {
+    std::vector<RectF> shifted = grid().covered;
+    for (RectF& r : shifted) {
+        r.bottom += centreBelowMiddle;
+        r.top += centreBelowMiddle;
+    }
+    LabelGrid_Mark(shifted);
 }
 
 void LabelGrid_Mark(const std::vector<RectF>& rects) {

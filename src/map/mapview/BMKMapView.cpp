@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "map/control/BMKMapControl.h"
+#include "map/grid/LabelGrid.h"
 #include "map/grid/MapScreen.h"
 #include "map/labels/MapLabelHooks.h"
 #include "map/render/MapGLRender.h"
+#include "map/style/DrawParaInterface.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Canvas.h"
 
@@ -253,6 +255,74 @@ void BMKMapView::onPan(ui::PanGestureRecognizer& recognizer) {
     scroll.removeAllScrollDatas();
     if (iPanNumberOfTouches <= 1) scroll.fling(velocity.x, velocity.y, control_->getMapViewDrawPar());
     if (!scroll.bIsFinishScroll()) control_->setBIsAnimated(true);
+}
+
+// --- what covers the map --------------------------------------------------------------------
+
+void BMKMapView::setLabelCoveredAreas(const std::vector<ui::Rect>& areas) {
+    const ui::Size size = bounds().size;
+    if (areas == covered_ && size == coveredIn_) return;
+    covered_ = areas;
+    coveredIn_ = size;
+    // To the label grid's rectangles: pixels from the middle of the view, y upward.
+    const double s = MapScreen_Get().scale;
+    std::vector<RectF> rects;
+    rects.reserve(areas.size());
+    for (const ui::Rect& a : areas) {
+        rects.push_back({static_cast<float>((a.minX() - size.width / 2) * s),
+                         static_cast<float>((size.height / 2 - a.maxY()) * s),
+                         static_cast<float>((a.maxX() - size.width / 2) * s),
+                         static_cast<float>((size.height / 2 - a.minY()) * s)});
+    }
+    LabelGrid_SetCovered(std::move(rects));
+    if (control_) control_->layOutLabelsAgain();
+}
+
+// --- the mouse wheel ----------------------------------------------------------------------
+
+bool BMKMapView::scrollWheel(const ui::Point& location, int notches) {
+    if (!control_) return false;
+    // From the scale a zoom under way is headed for, so that quick notches add up.
+    const int32_t from = control_->getIDestZoomScale();
+    int32_t to = from;
+    for (int n = 0; n < std::abs(notches); ++n) {
+        int32_t next = -1;
+        if (DrawParaInterface::getNextMapScale_isUp_nextScale(to, notches < 0, &next) != 0 || next <= 0) break;
+        to = next;
+    }
+    if (to == from) return true;  // at the end of the table
+    touchMap();
+    const GeoPoint atCentre = pointFromCentre(location);
+    if (std::hypot(atCentre.fX, atCentre.fY) < 1.0) {
+        // Over the centre's place: a zoom where the map stands, its mode kept, as the
+        // zoom buttons do.
+        control_->scroller().removeAllScrollDatas();
+        control_->setIDestZoomScale(to);
+        control_->setBIsAnimated(true);
+        control_->startAnimated();
+        return true;
+    }
+    // Elsewhere the map moves, so it is browsed from here on; the centre drawn below the
+    // middle while heading up goes back to the middle first.
+    control_->setHeadUpMapCenterPoint();
+    control_->setMapViewNormalState();
+    const GeoPoint rel = pointFromCentre(location);
+    const float s = MapScreen_Get().scale;
+    const GeoLocation pointed = control_->convertCoordinateFromPoint(GeoPoint{rel.fX * s, rel.fY * s});
+    const GeoLocation centre = control_->getMapCenterPoint();
+    // The pointer's offset from the centre covers fewer units at the new scale: the
+    // centre moves toward the pointed place (or away) by as much.
+    float lonNow = 0, latNow = 0, lonTo = 0, latTo = 0;
+    DrawParaInterface::calcLonAndLatPerPiexlByMapScale_lon_lat(static_cast<int32_t>(control_->getFDrawMapScale()),
+                                                               &lonNow, &latNow);
+    DrawParaInterface::calcLonAndLatPerPiexlByMapScale_lon_lat(to, &lonTo, &latTo);
+    if (!(lonNow > 0) || !(latNow > 0)) return true;
+    const double kLon = lonTo / lonNow, kLat = latTo / latNow;
+    const GeoLocation target(
+        static_cast<int32_t>(std::lround(pointed.longitude - (double(pointed.longitude) - centre.longitude) * kLon)),
+        static_cast<int32_t>(std::lround(pointed.latitude - (double(pointed.latitude) - centre.latitude) * kLat)));
+    control_->setCenterCoordinate_MapScale_mapAzimuth_animated(target, to, -1, true);
+    return true;
 }
 
 void BMKMapView::onTap(ui::TapGestureRecognizer& recognizer) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/geo/GeoLocation.h"
 #include "engine/geo/GeoPoint.h"
@@ -94,6 +95,11 @@ class BMKMapView : public pellox::ui::View,
     void layoutSubviews() override;
     void willMoveToWindow(pellox::ui::Window* newWindow) override;
     void touchesEnded(const pellox::ui::TouchSet& touches, const pellox::ui::TouchEvent& event) override;
+    // One step of the scale table a notch, with the map point under the pointer kept there.
+    bool scrollWheel(const pellox::ui::Point& location, int notches) override;
+    // The parts of the view (its points) that the screen's bars and the map's controls
+    // cover: labels are placed elsewhere, laid out again when the parts change.
+    void setLabelCoveredAreas(const std::vector<pellox::ui::Rect>& areas);
     void drawRect(pellox::ui::Canvas& canvas, const pellox::ui::Rect& rect) override;
     std::string className() const override { return "BMKMapView"; }
 
@@ -148,4 +154,7 @@ class BMKMapView : public pellox::ui::View,
     std::unique_ptr<BMKMapManager> manager_;
     MapGLRender* renderer_ = nullptr;
     BMKMapControl* control_ = nullptr;
+    // The covered parts as last given, and the view's size they were taken at.
+    std::vector<pellox::ui::Rect> covered_;
+    pellox::ui::Size coveredIn_;
 };

@@ -1,8 +1,10 @@
 #include "overlay/panel/SDKMap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <optional>
 
 #include "engine/events/EventIds.h"
 #include "engine/geo/Geodesy.h"
@@ -101,6 +103,7 @@ SDKMap::~SDKMap() {
     const std::shared_ptr<ViewContainMap>& container = sharedContainer();
     if (container && container->mapView() && container->mapView()->stateChangeDelegate() == this) {
         container->mapView()->setStateChangeDelegate(nullptr);
+        container->mapView()->setLabelCoveredAreas({});
         container->setPaoDelegte(nullptr);
     }
 }
@@ -133,6 +136,9 @@ void SDKMap::makeControls() {
     m_mapScale_num->setName("m_mapScale_num");
     m_mapScale_num->setFont(ui::Font::boldSystemFont(13));
     m_mapScale_num->setTextColor(kControlText);
+    // On the controls' own ground, so that it reads on the day map and the night map alike.
+    m_mapScale_num->setBackgroundColor(kControlBackground);
+    m_mapScale_num->setTextAlignment(ui::TextAlignment::Center);
     m_mapScale_num->setHidden(true);
     addSubview(m_mapScale_num);
     m_mapUFOBack = button("m_mapUFOBack", "", [this] { dealUFOBack(); });
@@ -168,6 +174,29 @@ bool overlaps(const ui::Rect& a, const ui::Rect& b) {
            a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
 }
 
+bool clearOfAll(const ui::Rect& r, const std::vector<ui::Rect>& reserved) {
+    for (const ui::Rect& area : reserved) {
+        if (overlaps(r, area)) return false;
+    }
+    return true;
+}
+
+// Moves the control right along its row past every reserved area it meets; nothing when
+// it would pass the right edge.
+std::optional<ui::Rect> alongRow(ui::Rect r, const std::vector<ui::Rect>& reserved, double right) {
+    for (size_t pass = 0; pass <= reserved.size(); ++pass) {
+        if (r.origin.x + r.size.width > right) return std::nullopt;
+        bool moved = false;
+        for (const ui::Rect& area : reserved) {
+            if (!overlaps(r, area)) continue;
+            r.origin.x = std::max(r.origin.x, area.origin.x + area.size.width + kGap);
+            moved = true;
+        }
+        if (!moved) return r;
+    }
+    return std::nullopt;
+}
+
 // Moves the control up (or down) past every reserved area it meets, keeping its column.
 ui::Rect clearOf(ui::Rect r, const std::vector<ui::Rect>& reserved, bool upward) {
     for (size_t pass = 0; pass <= reserved.size(); ++pass) {
@@ -201,10 +230,19 @@ void SDKMap::placeControls() {
     const double side = 40;
     // The foot first: back to position and the scale at the left, zoom at the right.
     const ui::Rect back = clearOf(ui::Rect(kMargin, h - 60, side, side), reserved, true);
-    const ui::Rect scale = clearOf(ui::Rect(60, back.origin.y + side - 20, 70, 20), reserved, true);
     const ui::Rect out = clearOf(ui::Rect(w - 50, h - 60, side, side), reserved, true);
     const ui::Rect in = clearOf(ui::Rect(w - 50, out.origin.y - 44, side, side), reserved, true);
-    reserved.insert(reserved.end(), {back, scale, out, in});
+    reserved.insert(reserved.end(), {back, out, in});
+    // The scale beside the back button; where a screen's view takes that place, further
+    // along the foot rather than up over the map.
+    const ui::Rect beside(back.origin.x + side + kMargin, back.origin.y + side - 20, 70, 20);
+    ui::Rect scale = beside;
+    if (!clearOfAll(beside, reserved)) {
+        const std::optional<ui::Rect> foot =
+            alongRow(ui::Rect(beside.origin.x, h - kMargin - 20, 70, 20), reserved, w - kMargin);
+        scale = foot ? *foot : clearOf(beside, reserved, true);
+    }
+    reserved.push_back(scale);
     // The compass at the top left, or the top right when the screen fills the left column.
     ui::Rect azimuth = clearOf(ui::Rect(kMargin, kMargin, side, side), reserved, false);
     if (azimuth.origin.y + side > h / 2) {
@@ -220,6 +258,19 @@ void SDKMap::placeControls() {
     m_centerLable->setFrame(clearOf(ui::Rect(w / 2 - 65, kMargin, 130, 30), reserved, false));
     m_mapCenterImg->setFrame(ui::Rect(5, 5, 20, 20));
     m_centerLableNum->setFrame(ui::Rect(32, 0, 94, 30));
+    reserved.insert(reserved.end(), {azimuth, m_centerLable->frame()});
+    covering_ = std::move(reserved);
+    coverLabels();
+}
+
+void SDKMap::coverLabels() {
+    const std::shared_ptr<ViewContainMap>& container = sharedContainer();
+    if (!container || container->superview() != this || !container->mapView()) return;
+    BMKMapView& map = *container->mapView();
+    std::vector<ui::Rect> areas;
+    areas.reserve(covering_.size());
+    for (const ui::Rect& r : covering_) areas.push_back(map.convertRect_fromView(r, this));
+    map.setLabelCoveredAreas(areas);
 }
 
 void SDKMap::setFrame(const ui::Rect& frame) {
@@ -243,6 +294,7 @@ void SDKMap::willMoveToWindow(ui::Window* newWindow) {
     const std::shared_ptr<ViewContainMap>& container = sharedContainer();
     if (container && container->mapView() && container->mapView()->stateChangeDelegate() == this) {
         container->mapView()->setStateChangeDelegate(nullptr);
+        container->mapView()->setLabelCoveredAreas({});  // nothing of this panel covers it now
         container->setPaoDelegte(nullptr);
     }
 }
@@ -258,6 +310,7 @@ void SDKMap::didMoveToWindow() {
     container->setPaoDelegte(paopaoDelegte);
     insertSubview_atIndex(container, 0);
     container->setFrame(ui::Rect(0, 0, bounds().size.width, bounds().size.height));
+    coverLabels();
 }
 
 // --- buttons ------------------------------------------------------------------------------

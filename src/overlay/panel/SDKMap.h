@@ -99,6 +99,9 @@ class SDKMap : public pellox::ui::View, public BMKMapViewStateChangeDelegate {
   private:
     void makeControls();
     void placeControls();
+    // What covers the shared map in this panel (the screen's bars and views, the
+    // controls) keeps the map's labels from under it.
+    void coverLabels();
     void setUFOBackState(uint32_t viewState);
     void setUFOBackImage(const char* name);
     static SDKMapLocation readLocation();
@@ -123,4 +126,5 @@ class SDKMap : public pellox::ui::View, public BMKMapViewStateChangeDelegate {
     SDKMapDelegate* paopaoDelegte = nullptr;  // not held
     std::string ufoBackImage_;
     std::function<std::vector<pellox::ui::Rect>()> reservedAreas_;
+    std::vector<pellox::ui::Rect> covering_;  // by the last layout, in the panel's points
 };

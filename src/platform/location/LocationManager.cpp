@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "platform/foundation/RunLoop.h"
@@ -28,9 +27,7 @@ struct Hub {
         if (source) return;
         const char* spec = std::getenv(kLocationSourceEnv);
         if (!spec || !*spec) return;
-        std::string notice;
-        source = openLocationSetting(spec, &notice);
-        std::fprintf(stderr, "%s\n", notice.c_str());
+        source = openLocationFromSetting(spec);
     }
 
     void update() {

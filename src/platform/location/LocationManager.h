@@ -96,5 +96,8 @@ std::unique_ptr<LocationSource> openLocationSource(const std::string& spec, std:
 // The same for the value of PELLOX_LOCATION, with the line that tells the user which
 // receiver is used, or why the value cannot be used and that there is none.
 std::unique_ptr<LocationSource> openLocationSetting(const std::string& spec, std::string* notice);
+// The same as the process opens it: a value that cannot be used is said on standard
+// error; which receiver serves is debug output, printed only by a debug-log build.
+std::unique_ptr<LocationSource> openLocationFromSetting(const std::string& spec);
 
 }  // namespace pellox::location

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <string>
 
 #include "platform/location/GpsdSource.h"
@@ -36,6 +37,16 @@ std::unique_ptr<LocationSource> openLocationSetting(const std::string& spec, std
                   (source ? ": positions from " + source->describe()
                           : " cannot be used (" + error + "): no receiver, so no position");
     }
+    return source;
+}
+
+std::unique_ptr<LocationSource> openLocationFromSetting(const std::string& spec) {
+    std::string notice;
+    std::unique_ptr<LocationSource> source = openLocationSetting(spec, &notice);
+#ifndef PELLOX_DEBUG_LOG
+    if (source) return source;
+#endif
+    std::fprintf(stderr, "%s\n", notice.c_str());
     return source;
 }
 

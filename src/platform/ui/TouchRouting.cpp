@@ -271,4 +271,14 @@ void Window::sendTouches(const std::vector<TouchInput>& inputs) {
     GestureRecognizer::Access::sweep(*this);
 }
 
+void Window::sendWheel(const Point& location, int notches) {
+    if (notches == 0) return;
+    layoutPending();
+    auto keepWindow = weak_from_this().lock();
+    for (View* v = hitTest(location); v; v = v->superview()) {
+        auto keep = keepAlive(v);
+        if (v->scrollWheel(v->convertPoint_fromView(location, nullptr), notches)) return;
+    }
+}
+
 }  // namespace pellox::ui

@@ -211,6 +211,11 @@ void UiDriver::rotate(const Point& c, double radians, double distance, int64_t d
     at(radians, TouchPhase::Ended);
 }
 
+void UiDriver::wheel(const Point& p, int notches) {
+    window_->sendWheel(p, notches);
+    settle();
+}
+
 Point UiDriver::centerOf(const View& v) const {
     const Rect b = v.bounds();
     return v.convertPoint_toView({b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2}, nullptr);

@@ -67,6 +67,8 @@ public:
     void pinch(const Point& center, double fromDistance, double toDistance, int64_t durationMs = 200, int steps = 10);
     void rotate(const Point& center, double radians, double distance = 100, int64_t durationMs = 200,
                 int steps = 10);
+    // The mouse wheel turned by whole notches (forward positive) with the pointer there.
+    void wheel(const Point& p, int notches);
     Point centerOf(const View& v) const;
     // Taps the middle of a row of a table; false when the row is not on screen.
     bool tapRow(TableView& table, const IndexPath& path);

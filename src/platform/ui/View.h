@@ -113,6 +113,10 @@ public:
     virtual void touchesMoved(const TouchSet& touches, const TouchEvent& event);
     virtual void touchesEnded(const TouchSet& touches, const TouchEvent& event);
     virtual void touchesCancelled(const TouchSet& touches, const TouchEvent& event);
+    // The desktop's mouse wheel over the view (a point in its bounds coordinates): whole
+    // notches, positive turned away from the user. True when the view used them; the
+    // window offers them to the superviews in turn until one does.
+    virtual bool scrollWheel(const Point& /*location*/, int /*notches*/) { return false; }
 
     Point convertPoint_toView(const Point& point, const View* view) const;  // null: the window
     Point convertPoint_fromView(const Point& point, const View* view) const;

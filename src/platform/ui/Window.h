@@ -45,6 +45,8 @@ public:
         Point location;
     };
     void sendTouches(const std::vector<TouchInput>& inputs);
+    // The mouse wheel turned by whole notches with the pointer at a window point.
+    void sendWheel(const Point& location, int notches);
     void beginIgnoringInteraction();
     void endIgnoringInteraction();
     bool isIgnoringInteraction() const;

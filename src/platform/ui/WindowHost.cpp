@@ -1,9 +1,6 @@
 // The window on a real display: one Qt widget that paints the view tree, turns mouse
 // and touch-screen input into touches, and is the desktop input method's client for the
 // focused text input (pinyin is composed there and committed into the field).
-#include <algorithm>
-#include <cstdlib>
-
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
@@ -24,9 +21,7 @@
 namespace pellox::ui {
 namespace {
 
-constexpr double kWheelPinchSpan = 60;  // points between the fingers at the narrow end
-constexpr int kWheelPinchSteps = 4;
-constexpr int kWheelFingers = 2000;  // apart from the mouse's and the touch screen's
+constexpr int kWheelNotch = 120;  // Qt's angle of one notch, in eighths of a degree
 
 class WindowHost : public QWidget {
 public:
@@ -66,26 +61,13 @@ protected:
         if (e->buttons() != Qt::NoButton) send(0, TouchPhase::Moved, e->position());
     }
     void mouseReleaseEvent(QMouseEvent* e) override { send(0, TouchPhase::Ended, e->position()); }
-    // The wheel zooms as a pinch does: each notch is a quick pinch about the pointer,
-    // out to twice the span forward, in to half of it back.
+    // The wheel goes to the view under the pointer by whole notches (the map zooms, a list
+    // scrolls); a fine wheel's smaller turns add up to a notch.
     void wheelEvent(QWheelEvent* e) override {
-        const int notches = e->angleDelta().y() / 120;
-        if (notches == 0) return QWidget::wheelEvent(e);
-        const Size s = window_.bounds().size;
-        const double half = kWheelPinchSpan;  // both fingers stay inside the window
-        const Point c{std::clamp(e->position().x(), half, s.width - half), e->position().y()};
-        for (int n = 0; n < std::abs(notches); ++n) {
-            const double from = notches > 0 ? kWheelPinchSpan : 2 * kWheelPinchSpan;
-            const double to = notches > 0 ? 2 * kWheelPinchSpan : kWheelPinchSpan;
-            for (int step = 0; step <= kWheelPinchSteps; ++step) {
-                const double d = from + (to - from) * step / kWheelPinchSteps;
-                const TouchPhase phase = step == 0 ? TouchPhase::Began : TouchPhase::Moved;
-                window_.sendTouches({{kWheelFingers, phase, {c.x - d / 2, c.y}},
-                                     {kWheelFingers + 1, phase, {c.x + d / 2, c.y}}});
-            }
-            window_.sendTouches({{kWheelFingers, TouchPhase::Ended, {c.x - to / 2, c.y}},
-                                 {kWheelFingers + 1, TouchPhase::Ended, {c.x + to / 2, c.y}}});
-        }
+        wheelTurn_ += e->angleDelta().y();
+        const int notches = wheelTurn_ / kWheelNotch;
+        wheelTurn_ -= notches * kWheelNotch;
+        if (notches != 0) window_.sendWheel({e->position().x(), e->position().y()}, notches);
         e->accept();
     }
     bool event(QEvent* e) override {
@@ -183,6 +165,7 @@ private:
     }
     Window& window_;
     QTimer ticker_;
+    int wheelTurn_ = 0;  // less than a notch, waiting for more
 };
 
 }  // namespace

@@ -33,6 +33,8 @@ std::shared_ptr<TableViewCell> makeDetailCell(const std::string& reuseIdentifier
     auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, reuseIdentifier);
     auto label = std::make_shared<Label>(Rect(39, 0, 274, 44));
     label->setTag(kLabelTag);
+    // Laid out on the whole row: it gives up the width that the row's chevron takes.
+    label->setAutoresizingMask(kFlexibleWidth);
     auto icon = std::make_shared<ImageView>(Rect(6, 9, 25, 25));
     icon->setTag(kIconTag);
     cell->contentView()->addSubview(label);

@@ -1,5 +1,9 @@
 #include "screens/search/Cell_Src_RoadSearchResult.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
@@ -7,6 +11,7 @@
 #include "screens/search/Cell_Src_InterSectionSearch.h"
 #include "screens/search/SearchScreenParts.h"
 #include "screens/widgets/Actor_Differ_Color_Label.h"
+#include "search/codetables/UICityCode.h"
 #include "search/hub/SrchServerIF.h"
 
 using namespace pellox::ui;
@@ -14,16 +19,33 @@ using namespace pellox::ui;
 namespace {
 
 constexpr const char* kRoadReuseIdentifier = "Cell_RoadText_Cell";
+const Rect kNameFrame(15, 8, 290, 28);
+constexpr double kAreaGap = 8;
 
 std::shared_ptr<TableViewCell> makeRoadCell() {
     auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, kRoadReuseIdentifier);
-    auto name = std::make_shared<Actor_Differ_Color_Label>(Rect(15, 8, 290, 28));
+    auto name = std::make_shared<Actor_Differ_Color_Label>(kNameFrame);
     name->setTag(Cell_Src_RoadSearchResult::kTagRoadName);
     name->setFont(Font::systemFont(18));
     name->setNumberOfLines(1);
     name->setBackgroundColor(clearColor());
     cell->contentView()->addSubview(name);
+    auto area = std::make_shared<Label>(Rect(kNameFrame.maxX(), kNameFrame.origin.y, 0, kNameFrame.size.height));
+    area->setTag(Cell_Src_RoadSearchResult::kTagRoadArea);
+    area->setFont(Font::systemFont(14));
+    area->setTextColor(grayColor(0.45f));
+    area->setTextAlignment(TextAlignment::Right);
+    area->setBackgroundColor(clearColor());
+    cell->contentView()->addSubview(area);
     return cell;
+}
+
+// The name of the region of the reply's code; empty when the region table has none.
+std::string regionName(int32_t code) {
+    CityCodeRecord region;
+    UICityCode* regions = code > 0 ? UICityCode::Instance() : nullptr;
+    if (!regions || regions->getDataByCityCode_OutData(static_cast<uint32_t>(code), &region) != 0) return {};
+    return region.name;
 }
 
 }  // namespace
@@ -82,12 +104,23 @@ std::shared_ptr<TableViewCell> Cell_Src_RoadSearchResult::tableView_cellForRowAt
     auto cell = table.dequeueReusableCellWithIdentifier(kRoadReuseIdentifier);
     if (!cell) cell = makeRoadCell();
     if (path.row < 0 || path.row >= m_iCurRdCnts()) return cell;
+    const RoadSearchResult& road = m_arrRoadResults[path.row];
+    // The area at the right, as wide as its text; the name has the rest.
+    double areaWidth = 0;
+    if (auto* area = dynamic_cast<Label*>(cell->viewWithTag(kTagRoadArea))) {
+        area->setText(regionName(road.m_iCityCode));
+        areaWidth = area->textValue().empty() ? 0 : std::ceil(area->font().sizeOfText(area->textValue()).width);
+        area->setFrame(Rect(kNameFrame.maxX() - areaWidth, kNameFrame.origin.y, areaWidth, kNameFrame.size.height));
+    }
     if (auto* name = dynamic_cast<Actor_Differ_Color_Label*>(cell->viewWithTag(kTagRoadName))) {
         name->setKeyWord(m_bHasKeyName ? m_strKeyName : std::string());
         name->setkeyColor(Color::rgb(0xFF0000));
         name->setNormalColor(blackColor());
         name->setTextColor(blackColor());
-        name->setText(m_arrRoadResults[path.row].m_strRdName);
+        name->setText(road.m_strRdName);
+        Rect frame = kNameFrame;
+        if (areaWidth > 0) frame.size.width = std::max(0.0, frame.size.width - areaWidth - kAreaGap);
+        name->setFrame(frame);
     }
     return cell;
 }

@@ -15,6 +15,8 @@ class Cell_Src_RoadSearchResult : public SearchPagedList {
   public:
     static constexpr int kDialogIntersections = 2;
     static constexpr int kTagRoadName = 1;
+    // The district (or city) the road lies in: roads of one name apart.
+    static constexpr int kTagRoadArea = 2;
     // Kinds of the request started last.
     static constexpr int kSrchTypePage = 0;
     static constexpr int kSrchTypeIntersections = 1;

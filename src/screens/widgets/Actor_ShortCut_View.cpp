@@ -129,7 +129,8 @@ std::shared_ptr<View> Actor_ShortCut_View::tableView_viewForHeaderInSection(Tabl
     title->setFont(Font::systemFont(14));
     title->setText("快捷方式");
     const Size size = title->font().sizeOfText("快捷方式");
-    title->setFrame(Rect(10, 0, size.width, size.height));
+    // Inside the ground picture's title band, which the header covers.
+    title->setFrame(Rect(10, (kHeaderHeight - size.height) / 2, size.width, size.height));
     header->addSubview(title);
     return header;
 }

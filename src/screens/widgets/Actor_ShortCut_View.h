@@ -19,6 +19,7 @@ class Actor_ShortCut_View : public pellox::ui::View,
     static constexpr int kRowDarkMap = 0;
     static constexpr int kRowTrack = 1;
     static constexpr int kRowBackground = 2;
+    static constexpr double kHeaderHeight = 21;
     // Stored tracks from which recording is refused.
     static constexpr int kMaxTracks = 50;
 
@@ -41,7 +42,7 @@ class Actor_ShortCut_View : public pellox::ui::View,
     int tableView_numberOfRowsInSection(pellox::ui::TableView&, int section) override;
     std::shared_ptr<pellox::ui::TableViewCell> tableView_cellForRowAtIndexPath(
         pellox::ui::TableView& table, const pellox::ui::IndexPath& path) override;
-    double tableView_heightForHeaderInSection(pellox::ui::TableView&, int) override { return 21; }
+    double tableView_heightForHeaderInSection(pellox::ui::TableView&, int) override { return kHeaderHeight; }
     std::shared_ptr<pellox::ui::View> tableView_viewForHeaderInSection(pellox::ui::TableView&, int) override;
     void tableView_didSelectRowAtIndexPath(pellox::ui::TableView& table, const pellox::ui::IndexPath& path) override;
     std::string className() const override { return "Actor_ShortCut_View"; }

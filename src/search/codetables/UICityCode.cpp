@@ -39,7 +39,7 @@ std::string prefixSearch(const char* head, const char* prefix, int attr, DBParam
     *params = {pattern, pattern, attr};
     if (attr != 0) {
         sql += " and attr != ?";
-        params->push_back(static_cast<int>(kRegionAttrProvince));
+        params->emplace_back(static_cast<int>(kRegionAttrProvince));
     }
     return sql;
 }
@@ -149,7 +149,7 @@ std::string UICityCode::entryName(int level, uint32_t parentKey, int includeUnna
     DBParams params;
     std::string sql = treeLevelQuery("select name", kTableName, "cityLevel", level, parentKey,
                                            includeUnnamed ? nullptr : "", &params) + " order by key limit 1 offset ?;";
-    params.push_back(static_cast<int64_t>(index) - 1);
+    params.emplace_back(static_cast<int64_t>(index) - 1);
     const std::optional<DBRows> rows = readRows(sql.c_str(), params);
     return rows && !rows->empty() ? codeTableText(rows->front(), "name") : std::string();
 }

@@ -294,5 +294,33 @@ TEST_F(LocationManagerTest, TheSettingSaysWhichReceiverIsUsedOrWhyNone) {
     }
 }
 
+// As the process opens the setting: a value it cannot use is said on standard error
+// every time; the receiver it uses is debug output, silent unless the build logs.
+TEST_F(LocationManagerTest, OnlyASettingThatCannotBeUsedIsPrinted) {
+    struct Case {
+        const char* value;
+        bool opens;
+        bool printed;
+    };
+#ifdef PELLOX_DEBUG_LOG
+    constexpr bool kDebugLog = true;
+#else
+    constexpr bool kDebugLog = false;
+#endif
+    const Case cases[] = {
+        {"gpsd:receiver:3000", true, kDebugLog},
+        {"gpsd:host:notaport", false, true},
+        {"replay:/no/such/log.nmea", false, true},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        const bool opened = openLocationFromSetting(c.value) != nullptr;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(opened, c.opens) << c.value;
+        EXPECT_EQ(said.find(std::string("[Location] PELLOX_LOCATION=") + c.value) != std::string::npos, c.printed)
+            << c.value << ": " << said;
+    }
+}
+
 }  // namespace
 }  // namespace pellox::location

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Label.h"
 #include "platform/ui/scroll/PageControl.h"
 #include "platform/ui/scroll/ScrollView.h"
 #include "ui/UiHarness.h"
@@ -214,6 +215,52 @@ TEST_F(ScrollViewTest, AListInsideAPagerTakesVerticalDragsAndLeavesSidewaysOnesT
     auto fits = add({320, 300});
     h.drag({160, 250}, {160, 100});
     EXPECT_EQ(fits->contentOffset().y, 0);
+}
+
+// The wheel over a list: a row a notch, within the list's edges, told as a scroll; over
+// content that fits or a sideways pager it goes on to the list or view around it.
+TEST_F(ScrollViewTest, TheWheelScrollsTheListUnderThePointerARowANotch) {
+    auto list = add({320, 1000});
+    auto label = std::make_shared<Label>(Rect(10, 10, 200, 30));
+    list->addSubview(label);  // the pointer over the list's content
+    h.wheel({100, 60}, -2);
+    EXPECT_EQ(list->contentOffset().y, 2 * kScrollWheelNotch) << "turned toward the user: on down the list";
+    EXPECT_EQ(events.take(), (Log{"scroll"}));
+    h.wheel({100, 60}, 1);
+    EXPECT_EQ(list->contentOffset().y, kScrollWheelNotch);
+    h.wheel({100, 60}, 5);
+    EXPECT_EQ(list->contentOffset().y, 0) << "not past the top";
+    h.wheel({100, 60}, -100);
+    EXPECT_EQ(list->contentOffset().y, 1000 - 300) << "nor past the end";
+
+    // A glide under way stops where the wheel finds it and ends as a glide ends.
+    list->setContentOffset({0, 0});
+    events.take();
+    h.swipe({160, 250}, {160, 100}, 100, 5);
+    ASSERT_TRUE(list->isDecelerating());
+    const double gliding = list->contentOffset().y;
+    h.wheel({100, 60}, -1);
+    EXPECT_FALSE(list->isDecelerating());
+    EXPECT_EQ(list->contentOffset().y, gliding + kScrollWheelNotch);
+    EXPECT_EQ(events.take().back(), "scroll");
+    h.advance(500);
+    EXPECT_EQ(list->contentOffset().y, gliding + kScrollWheelNotch);
+
+    // A list inside a pager and content that fits: the list that can move takes it.
+    list->removeFromSuperview();
+    auto pager = add({640, 300});
+    pager->setPagingEnabled(true);
+    auto inner = std::make_shared<ScrollView>(Rect(0, 0, 320, 300));
+    inner->setContentSize({320, 300});  // fits
+    pager->addSubview(inner);
+    auto outer = std::make_shared<ScrollView>(Rect(0, 0, 320, 300));
+    outer->setContentSize({320, 900});
+    rootView->insertSubview_atIndex(outer, 0);
+    outer->addSubview(pager);
+    h.wheel({100, 60}, -1);
+    EXPECT_EQ(inner->contentOffset().y, 0);
+    EXPECT_EQ(pager->contentOffset().x, 0) << "a sideways pager does not take the wheel";
+    EXPECT_EQ(outer->contentOffset().y, kScrollWheelNotch) << "the list around them does";
 }
 
 TEST_F(ScrollViewTest, PageControlStepsByHalvesAndShowsTheCurrentDot) {

@@ -222,37 +222,65 @@ TEST(WindowTest, OnADisplayTheMouseActsAsOneFinger) {
     EXPECT_EQ(h.findByText("放大"), button.get());
 }
 
-TEST(WindowTest, OnADisplayTheWheelPinchesAboutThePointer) {
+// A view that keeps the wheel's notches, where the pointer was.
+struct WheelView : View {
+    using View::View;
+    bool takes = true;
+    std::vector<std::pair<Point, int>> turns;
+    bool scrollWheel(const Point& at, int notches) override {
+        turns.emplace_back(at, notches);
+        return takes;
+    }
+};
+
+TEST(WindowTest, OnADisplayTheWheelGoesByWholeNotchesToTheViewUnderThePointer) {
     test::UiHarness h;
     auto root = std::make_shared<ViewController>();
     h.start(root);
-    auto pinch = std::make_shared<PinchGestureRecognizer>();
-    std::vector<std::pair<GestureState, double>> seen;
-    pinch->addTarget([&](GestureRecognizer& g) { seen.emplace_back(g.state(), pinch->scale()); });
-    root->view()->addGestureRecognizer(pinch);
+    auto outer = std::make_shared<WheelView>(Rect(0, 100, 320, 200));
+    auto inner = std::make_shared<WheelView>(Rect(100, 50, 100, 100));
+    outer->addSubview(inner);
+    root->view()->addSubview(outer);
     QWidget* host = shownHost(h);
     ASSERT_NE(host, nullptr);
+    const Point innerOrigin = inner->convertPoint_toView({0, 0}, nullptr);
+    auto turn = [&](QPointF at, int delta) {
+        QWheelEvent wheel(at, host->mapToGlobal(at), {}, {0, delta}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(host, &wheel);
+    };
     struct Row {
         const char* what;
-        QPointF at;
         int delta;
-        double scale;
+        int notches;  // 0: none yet
     };
     const Row rows[] = {
-        {"a notch forward zooms in", {160, 240}, 120, 2.0},
-        {"a notch back zooms out", {160, 240}, -120, 0.5},
-        {"at the window's edge too", {2, 400}, 120, 2.0},
+        {"a notch forward", 120, 1},
+        {"two back", -240, -2},
+        {"a fine wheel's eighth of a notch waits", 15, 0},
+        {"until the turns make a notch", 105, 1},
     };
+    const QPointF at(innerOrigin.x + 30, innerOrigin.y + 40);
     for (const Row& row : rows) {
-        seen.clear();
-        QWheelEvent wheel(row.at, host->mapToGlobal(row.at), {}, {0, row.delta}, Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QApplication::sendEvent(host, &wheel);
-        ASSERT_GE(seen.size(), 2u) << row.what;
-        EXPECT_EQ(seen.front().first, GestureState::Began) << row.what;
-        EXPECT_EQ(seen.back().first, GestureState::Ended) << row.what;
-        EXPECT_NEAR(seen.back().second, row.scale, 1e-9) << row.what;
+        inner->turns.clear();
+        turn(at, row.delta);
+        if (row.notches == 0) {
+            EXPECT_TRUE(inner->turns.empty()) << row.what;
+            continue;
+        }
+        ASSERT_EQ(inner->turns.size(), 1u) << row.what;
+        EXPECT_EQ(inner->turns[0].second, row.notches) << row.what;
+        EXPECT_NEAR(inner->turns[0].first.x, 30, 1e-9) << row.what << ": in the view's own points";
+        EXPECT_NEAR(inner->turns[0].first.y, 40, 1e-9) << row.what;
     }
+    EXPECT_TRUE(outer->turns.empty()) << "the view under the pointer used them";
+
+    // A view that does not use the wheel leaves it to its superview.
+    inner->takes = false;
+    turn(at, 120);
+    ASSERT_EQ(outer->turns.size(), 1u);
+    EXPECT_NEAR(outer->turns[0].first.x, 130, 1e-9);
+    EXPECT_NEAR(outer->turns[0].first.y, 90, 1e-9);
 }
 
 

@@ -28,6 +28,18 @@ std::string labelText(ui::TableViewCell& cell, int tag) {
     return label ? label->textValue() : "<none>";
 }
 
+// Laid out as a row of the list shows it, the step's text ends before the row's chevron:
+// inside the content, which the cell narrows by the width the chevron takes.
+void expectTextClearOfTheChevron(ui::TableViewCell& cell, const std::string& what) {
+    cell.setFrame(ui::Rect(0, 0, 320, 44));
+    cell.layoutSubviews();
+    auto* label = dynamic_cast<ui::Label*>(cell.viewWithTag(1));
+    ASSERT_NE(label, nullptr) << what;
+    ASSERT_NE(cell.accessoryType(), ui::TableViewCellAccessoryType::None) << what;
+    EXPECT_LT(cell.contentView()->bounds().size.width, 300) << what << ": the chevron has its place";
+    EXPECT_LE(label->frame().maxX(), cell.contentView()->bounds().size.width) << what;
+}
+
 class BusWalkListsTest : public BusWalkCase {
   protected:
     // The first ride step of the plan and its stops.
@@ -114,6 +126,7 @@ TEST_F(BusWalkListsTest, ARideOpensToItsTransferPointAndStops) {
                                                                                   IndexPath{0, k});
         EXPECT_EQ(labelText(*cell, 1), k == 0 ? "换乘点" : list[static_cast<size_t>(k - 1)].strStopName) << k;
         EXPECT_EQ(cell->accessoryType(), ui::TableViewCellAccessoryType::DisclosureIndicator);
+        expectTextClearOfTheChevron(*cell, "stop row " + std::to_string(k));
     }
     auto group = detail->getGroupCell_cellGroupIndexPath(table.tableView(), IndexPath{0, ride});
     EXPECT_EQ(group->accessoryType(), ui::TableViewCellAccessoryType::None);
@@ -228,6 +241,7 @@ TEST_F(BusWalkListsTest, WalkRowsShowTheirStepsAndOpenTheWalkMap) {
         auto cell = walk->tableView_cellForRowAtIndexPath(*walk->tableView(), IndexPath{0, r});
         EXPECT_EQ(labelText(*cell, 1), RGServer::getWalkRouteDetailInfo(r)->strDetail);
         EXPECT_EQ(cell->accessoryType(), ui::TableViewCellAccessoryType::DisclosureIndicator);
+        expectTextClearOfTheChevron(*cell, "walk step " + std::to_string(r));
     }
     walk->tableView_didSelectRowAtIndexPath(*walk->tableView(), IndexPath{0, 2});
     wait();

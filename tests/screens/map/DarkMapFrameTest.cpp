@@ -9,6 +9,7 @@
 #include "map/render/MapGLRender.h"
 #include "overlay/bubble/ViewContainMap.h"
 #include "overlay/facade/MapFacadeAttach.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/table/TableViewCell.h"
 #include "screens/widgets/Actor_ShortCut_View.h"
 
@@ -68,6 +69,23 @@ TEST_F(DarkMapFrameTest, DarkColoursTurnTheMapToNightAtOnceAndBack) {
                       "/map-dark-shortcuts.png");
     ASSERT_TRUE(h->tap(*row->accessoryView()));
     EXPECT_TRUE(UiHarness::near(groundAfterFrame(), kDayGround));
+}
+
+// The scale's text stands on a light ground of its own, so that it reads on the night map.
+TEST_F(DarkMapFrameTest, TheScaleReadsOnTheNightMap) {
+    auto screen = startMapScreen();
+    MapInterface::setMapDrawMode(1);
+    ASSERT_TRUE(UiHarness::near(groundAfterFrame(), kNightGround));
+    SDKMap& panel = *screen->mapPanel();
+    ui::Label& scale = panel.scaleLabel();
+    if (scale.isHidden()) panel.mapView_ChangeScale(*map_, 200);
+    h->settle();
+    ASSERT_FALSE(scale.isHidden());
+    const ui::Rect shown = scale.convertRect_toView(scale.bounds(), nullptr);
+    const ui::Color ground = h->pixel({shown.minX() + 2, shown.minY() + 2});
+    EXPECT_GT(ground.r + ground.g + ground.b, 2.4f) << "a light ground under the text";
+    const ui::Color text = scale.textColor();
+    EXPECT_LT(text.r + text.g + text.b, 1.0f) << "dark text on it";
 }
 
 }  // namespace

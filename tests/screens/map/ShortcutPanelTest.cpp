@@ -83,6 +83,24 @@ TEST_F(ShortcutPanelTest, TheToggleOpensThePanelOverTheUiClockAndATouchOutsideCl
     EXPECT_EQ(closes.count, 1) << "nothing while closed";
 }
 
+// The white title "快捷方式" stands inside the panel on the dark band at its top, by day
+// and by night.
+TEST_F(ShortcutPanelTest, TheTitleStandsWhiteOnTheDarkBandInsideThePanel) {
+    auto screen = startMapScreen();
+    openPanel(*screen);
+    const ui::View* title = h->findByText("快捷方式");
+    ASSERT_NE(title, nullptr);
+    const ui::Rect t = title->convertRect_toView(title->bounds(), nullptr);
+    const ui::View& rows = rowsOf(*screen);
+    const ui::Rect panel = rows.convertRect_toView(rows.bounds(), nullptr);
+    EXPECT_GE(t.minY(), panel.minY() + 1) << "below the panel's top edge";
+    EXPECT_LE(t.maxY(), panel.minY() + Actor_ShortCut_View::kHeaderHeight) << "within the band";
+    // Beside the text, at its middle: the band.
+    const ui::Color band = h->pixel({t.minX() - 4, (t.minY() + t.maxY()) / 2});
+    EXPECT_LT(band.r + band.g + band.b, 1.5f);
+    EXPECT_GT(band.b, band.r) << "a dark blue band";
+}
+
 TEST_F(ShortcutPanelTest, ARotationMovesTheOpenPanelToTheLandscapeOriginWithTheToggleAtItsEdge) {
     auto screen = startMapScreen();
     openPanel(*screen);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "SearchCase.h"
 #include "ServerEnv.h"
@@ -31,6 +32,7 @@
 #include "screens/framework/UILibrary.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/table/TableViewCell.h"
+#include "search/codetables/UICityCode.h"
 #include "search/hub/SrchServerIF.h"
 #include "search/road/IntersectionSearchManger.h"
 
@@ -156,6 +158,25 @@ TEST_F(RoadSearchTest, ARoadLeadsToItsIntersectionsAndASecondRoadToWhereTheyCros
     EXPECT_EQ(roads.m_tableView()->numberOfRowsInSection(0), 4);  // one row a district
     EXPECT_EQ(screenserver::field(screenserver::received(kRoadCode).back(), "citycode"), "110000");
     noConflicts();
+    // Rows of one name tell their districts apart, beside the name, by the reply's codes.
+    std::set<std::string> districts;
+    for (int row = 0; row < 4; ++row) {
+        ui::TableViewCell* cell = roads.m_tableView()->cellForRowAtIndexPath({0, row});
+        ASSERT_NE(cell, nullptr);
+        const RoadSearchResult& road = SrchServerIF::getRoadSearchResultList().at(static_cast<size_t>(row));
+        CityCodeRecord region;
+        ASSERT_EQ(UICityCode::Instance()->getDataByCityCode_OutData(static_cast<uint32_t>(road.m_iCityCode), &region), 0)
+            << road.m_iCityCode;
+        auto* area = dynamic_cast<ui::Label*>(cell->viewWithTag(Cell_Src_RoadSearchResult::kTagRoadArea));
+        auto* name = cell->viewWithTag(Cell_Src_RoadSearchResult::kTagRoadName);
+        ASSERT_NE(area, nullptr);
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(area->textValue(), region.name);
+        EXPECT_GE(area->frame().size.width, area->font().sizeOfText(area->textValue()).width) << "shown whole";
+        EXPECT_LE(name->frame().maxX(), area->frame().minX()) << "beside the name";
+        districts.insert(area->textValue());
+    }
+    EXPECT_EQ(districts.size(), 4u);
     shot("road-list");
 
     Cell_Src_InterSectionSearch& one = crossingsOfRow(roads, 0);

@@ -16,6 +16,7 @@
 #include "engine/settings/EDBManger.h"
 #include "guide/events/SendEvent.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PlatformServices.h"
@@ -26,6 +27,7 @@
 #include "screens/framework/Toast.h"
 #include "screens/framework/UIEventSendAndBind.h"
 #include "screens/framework/UINavi.h"
+#include "screens/framework/UILib_Common.h"
 #include "screens/settings/Cell_QJNice.h"
 #include "screens/widgets/IconDownloadPool.h"
 #include "ui/UiHarness.h"
@@ -175,6 +177,26 @@ TEST_F(BoutiqueTest, IconsArriveAndADeadAddressStaysEmpty) {
     EXPECT_FALSE(s.iconLoaded(2)) << "the third app's icon address names no picture";
     EXPECT_TRUE(s.iconLoaded(3));
     h->settle();
+    // Without its icon the app shows the boutique's picture of an app, not an empty square.
+    const ui::Image standIn = UILib_Common::Instance().getUIImageObject("boutique_app_default.png");
+    ASSERT_FALSE(standIn.isNull());
+    for (const int r : {2, 3}) {
+        ui::TableViewCell* cell = row(r);
+        ASSERT_NE(cell, nullptr);
+        auto* icon = dynamic_cast<ui::ImageView*>(cell->contentView()->viewWithTag(1));
+        ASSERT_NE(icon, nullptr);
+        ASSERT_FALSE(icon->image().isNull()) << r;
+        const ui::Image& shown = icon->image();
+        const bool isStandIn = shown.pixelWidth() == standIn.pixelWidth() &&
+                               ui::colorAt(shown, shown.pixelWidth() / 2, shown.pixelHeight() / 3) ==
+                                   ui::colorAt(standIn, standIn.pixelWidth() / 2, standIn.pixelHeight() / 3);
+        EXPECT_EQ(isStandIn, r == 2) << r;
+        if (!isStandIn) continue;
+        // Its rounded corner shows the white row, no grey square round the picture.
+        const ui::Rect at = icon->convertRect_toView(icon->bounds(), nullptr);
+        const ui::Color corner = h->pixel({at.minX() + 1, at.minY() + 1});
+        EXPECT_GT(corner.r + corner.g + corner.b, 2.9f);
+    }
     if (const char* dir = std::getenv("PELLOX_UI_OUTPUT")) h->saveScreenshot(std::string(dir) + "/boutique.png");
     // A tap opens the app's download address.
     ASSERT_TRUE(h->tap(*row(0)));

@@ -16,6 +16,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "overlay/panel/SDKMap.h"
 #include "screens/framework/UIEventSendAndBind.h"
 #include "screens/settings/Cell_Set_Compass.h"
 #include "screens/map/MapSpeedBoard.h"
@@ -115,6 +116,32 @@ TEST_F(CompassTest, TheSpeedShowsWhenTheBoardIsOn) {
     screen->speedBoard()->onLocationChanged(fix);
     h->settle();
     EXPECT_EQ("50km/h", screen->m_carSpeedLabel->text());
+}
+
+// The map panel's scale stays at the foot of the map, with the speed board on or off,
+// clear of the dial and the side pictures in the middle of the screen.
+TEST_F(CompassTest, TheScaleStaysAtTheFootClearOfTheDial) {
+    for (const int board : {0, 1}) {
+        SCOPED_TRACE(board ? "speed board on" : "speed board off");
+        setIntSlot(EDBSettingSlot::Int::SpeedBoard, board);
+        auto screen = push<Cell_Set_Compass>("Cell_Set_Compass");
+        ASSERT_TRUE(screen);
+        h->settle();
+        SDKMap& panel = *screen->mapPanel();
+        const ui::Rect scale = panel.scaleLabel().convertRect_toView(panel.scaleLabel().bounds(), nullptr);
+        const ui::Rect map = panel.convertRect_toView(panel.bounds(), nullptr);
+        EXPECT_GT(scale.minY(), map.maxY() - 60) << "at the foot";
+        const ui::View* middles[] = {screen->m_CompassView.get(), screen->left.get(), screen->right.get(),
+                                     screen->m_carSpeedView.get()};
+        for (const ui::View* middle : middles) {
+            if (!middle || !middle->superview()) continue;
+            const ui::Rect r = middle->convertRect_toView(middle->bounds(), nullptr);
+            const bool apart = r.maxX() <= scale.minX() || scale.maxX() <= r.minX() || r.maxY() <= scale.minY() ||
+                               scale.maxY() <= r.minY();
+            EXPECT_TRUE(apart) << middle->name();
+        }
+        popScreen();
+    }
 }
 
 }  // namespace

@@ -9,7 +9,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ModalPanel.h"
 #include "platform/ui/PlatformServices.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/controls/Switch.h"
+#include "platform/ui/table/TableView.h"
+#include "platform/ui/table/TableViewCell.h"
 #include "screens/search/CitySrchHistory.h"
 #include "screens/search/RoadSrchHistory.h"
 #include "screens/settings/Cell_Set_DataClear.h"
@@ -103,6 +106,29 @@ TEST_F(SettingsPageTest, OtherSwitchesAreStoredAtOnce) {
     EXPECT_EQ(1, intSlot(Slot::BackgroundNaviOff)) << "background navigation off stops GPS there";
     flip("m_bTVCState_Other1");
     EXPECT_EQ(0, intSlot(Slot::BackgroundNaviOff));
+}
+
+// The two switches' hints are shown whole, on the lines they take within their rows.
+TEST_F(SettingsPageTest, TheSwitchHintsShowWholeInTheirRows) {
+    auto page = push<Cell_Set_Page>("Cell_Set_Page");
+    ASSERT_TRUE(page);
+    ui::TableView& table = *page->mTableView();
+    for (int row = 0; row < 2; ++row) {
+        const ui::IndexPath path = ui::IndexPath::indexPathForRow_inSection(row, 2);
+        table.scrollToRowAtIndexPath_atScrollPosition_animated(path, ui::TableViewScrollPosition::Bottom, false);
+        h->settle();
+        ui::TableViewCell* cell = table.cellForRowAtIndexPath(path);
+        ASSERT_NE(cell, nullptr) << row;
+        const ui::Label& hint = *cell->detailTextLabel();
+        ASSERT_FALSE(hint.textValue().empty()) << row;
+        const ui::Rect shown = hint.frame();
+        const double needed = hint.font().sizeOfText(hint.textValue(), shown.size.width).height;
+        EXPECT_LE(needed, shown.size.height + 0.5) << hint.textValue();
+        EXPECT_LE(needed, 2 * hint.font().lineHeight() + 0.5) << "two lines at most: " << hint.textValue();
+        const ui::Rect inRow = hint.convertRect_toView(hint.bounds(), cell);
+        EXPECT_GE(inRow.minY(), 0) << hint.textValue();
+        EXPECT_LE(inRow.maxY(), cell->bounds().size.height) << hint.textValue();
+    }
 }
 
 class DataClearTest : public SettingsPageTest {

@@ -135,6 +135,20 @@ void ScrollView::setContentOffset(const Point& o) {
     applyOffset(o);
 }
 
+bool ScrollView::scrollWheel(const Point& /*location*/, int notches) {
+    if (!scrollsVertically() || tracking_) return false;
+    // A glide under way ends where it is, as a finger would stop it, and says so.
+    if (ending_ != Ending::None) {
+        motion_.stop();
+        finishMotion();
+    }
+    const Point o = contentOffset();
+    const double y = verticalRange().clamp(o.y - notches * kScrollWheelNotch);
+    // Through the delegate as a drag would be: a list loads its next page at its end.
+    if (y != o.y) setContentOffset({o.x, y});
+    return true;
+}
+
 void ScrollView::setContentOffset_animated(const Point& o, bool animated) {
     if (!animated) return setContentOffset(o);
     if (o == contentOffset()) return;

@@ -44,6 +44,8 @@ inline constexpr int kScrollAnimationMs = 300;
 inline constexpr int kScrollIndicatorFlashMs = 500;
 // A lift faster than this (points per second) turns the page in its direction.
 inline constexpr double kPagingFlickVelocity = 300;
+// How far one notch of the mouse wheel scrolls: a table row.
+inline constexpr double kScrollWheelNotch = 44;
 
 class ScrollView : public View {
 public:
@@ -101,6 +103,8 @@ public:
     ScrollRange verticalRange() const;
 
     std::string className() const override { return "ScrollView"; }
+    // A content that moves up and down scrolls by the wheel, at once and within its edges.
+    bool scrollWheel(const Point& location, int notches) override;
 
     struct Access;
 

@@ -267,7 +267,11 @@ void TableViewCell::layoutSubviews() {
             break;
         }
         case TableViewCellStyle::Subtitle: {
-            const double h1 = textLabel_->font().lineHeight(), h2 = detailLabel_->font().lineHeight();
+            const double h1 = textLabel_->font().lineHeight();
+            double h2 = detailLabel_->font().lineHeight();
+            // A detail allowed more than one line gets the lines its text takes.
+            if (detailLabel_->numberOfLines() != 1)
+                h2 = std::max(h2, detailLabel_->sizeThatFits({width, 0}).height);
             const double top = (c.height - h1 - h2) / 2;
             textLabel_->setFrame(Rect(x, top, width, h1));
             detailLabel_->setFrame(Rect(x, top + h1, width, h2));
