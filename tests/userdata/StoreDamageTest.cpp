@@ -57,9 +57,13 @@ TEST_F(StoreDamageTest, ADamagedStoreIsMovedAsideOnceAndWhatIsKeptAfterItStays) 
         const char* name;
         std::string bytes;
     };
+    std::string zeroedPage = whole;
+    zeroedPage.replace(zeroedPage.size() - 4096, 4096, 4096, '\0');
     const Case cases[] = {
         {"random bytes", noise},
         {"cut in half", whole.substr(0, whole.size() / 2)},
+        {"cut to 0 bytes", ""},
+        {"its last page zeroed", zeroedPage},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,7 +77,8 @@ TEST_F(StoreDamageTest, ADamagedStoreIsMovedAsideOnceAndWhatIsKeptAfterItStays) 
         EXPECT_EQ("", DBManger::Instance().takeMovedDamagedStore()) << "said once";
         const auto said = pellox::notice::said();
         ASSERT_FALSE(said.empty());
-        EXPECT_NE(std::string::npos, said.back().find(aside)) << "the user is told where it went";
+        EXPECT_EQ(0u, said.back().rfind("个人数据文件已", 0)) << said.back();
+        EXPECT_EQ(std::string::npos, said.back().find('/')) << "told in words, the path to the log";
 
         for (int i = 0; i < 3; ++i) EXPECT_TRUE(keep("家 " + std::to_string(i), i));
         ASSERT_TRUE(DBManger::Instance().changeUserSoreDB(kPublicAccount));
