@@ -5,6 +5,7 @@
 
 #include "engine/config/Config.h"
 #include "engine/db/DataBaseTemplate.h"
+#include "engine/db/StoreOpen.h"
 #include "overlay/search/BMKSrcOverlay.h"
 #include "platform/foundation/RunLoop.h"
 #include "search/around/MinTypeSearchManger.h"
@@ -377,8 +378,12 @@ DataBaseTemplate* SearchInside::openSrchDB() {
     std::lock_guard<std::mutex> guard(lock);
     if (!db) {
         const char* folder = UPF_Config_GetEDBPath();
+        if (!folder) return nullptr;
         auto opened = std::make_unique<DataBaseTemplate>();
-        if (!folder || opened->open_DB((std::string(folder) + "SrchDB").c_str()) != 0) return nullptr;
+        pellox::db::StoreKind kind;
+        kind.holds = "搜索历史";
+        if (!pellox::db::DB_OpenChecked(*opened, std::string(folder) + "SrchDB", kind).opened())
+            return nullptr;
         db = opened.release();
     }
     return db;
