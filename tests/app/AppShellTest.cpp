@@ -110,12 +110,7 @@ TEST_F(AppShell, AMissingConfigurationIsSaidAsSuch) {
 // above a dialog already up (the rating prompt), one notice after another.
 TEST_F(AppShell, NoticesShowInDialogsAboveOthersUntilClosed) {
     pellox::notice::resetForTest();
-    launch();
-    ASSERT_TRUE(waitForEngine());
-    auto* map = dynamic_cast<MainMapScreen*>(app_->navigationController()->viewControllers().front().get());
-    ASSERT_TRUE(map);
-    map->creatDialog_message_title_type(0, "", "", kDialogAppraise);
-    harness_->settle();
+    ASSERT_TRUE(launchToTheRatingPrompt());
     pellox::ui::ModalPanel* rating = harness_->topPanel();
     ASSERT_TRUE(rating);
     const std::string first = "设置文件已损坏，已另存备份并新建，各项设置已恢复默认";
@@ -154,12 +149,7 @@ TEST_F(AppShell, MapBlocksThatCannotBeDownloadedAreSaidOnceOnScreen) {
 }
 
 TEST_F(AppShell, TheAppraisalPromptOpensTheStoreReviewPage) {
-    launch();
-    ASSERT_TRUE(waitForEngine());
-    auto* map = dynamic_cast<MainMapScreen*>(app_->navigationController()->viewControllers().front().get());
-    ASSERT_TRUE(map);
-    map->creatDialog_message_title_type(0, "", "", kDialogAppraise);
-    harness_->settle();
+    ASSERT_TRUE(launchToTheRatingPrompt());
     ASSERT_TRUE(harness_->answer(1));
     const auto opened = pellox::phone::StorePages::opened();
     ASSERT_FALSE(opened.empty());
