@@ -379,12 +379,15 @@ DataBaseTemplate* SearchInside::openSrchDB() {
     if (!db) {
         const char* folder = UPF_Config_GetEDBPath();
         if (!folder) return nullptr;
-        auto opened = std::make_unique<DataBaseTemplate>();
-        pellox::db::StoreKind kind;
-        kind.holds = "搜索历史";
-        if (!pellox::db::DB_OpenChecked(*opened, std::string(folder) + "SrchDB", kind).opened())
-            return nullptr;
-        db = opened.release();
+        db = openHistoryStore(std::string(folder) + "SrchDB").release();
     }
     return db;
+}
+
+std::unique_ptr<DataBaseTemplate> SearchInside::openHistoryStore(const std::string& file) {
+    auto opened = std::make_unique<DataBaseTemplate>();
+    pellox::db::StoreKind kind;
+    kind.holds = "搜索历史";
+    if (!pellox::db::DB_OpenChecked(*opened, file, kind).opened()) return nullptr;
+    return opened;
 }
