@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -142,8 +144,16 @@ std::vector<std::string> DB_RescueCopiesOf(const std::string& file) {
         if (name.rfind(prefix, 0) != 0 || name.ends_with("-wal") || name.ends_with("-shm")) continue;
         copies.push_back(it->path().string());
     }
-    // Dated names sort by time; a second copy of the same second carries "-2" after it.
-    std::sort(copies.begin(), copies.end());
+    // Dated names sort by time; a further copy of the same second carries "-2", "-3", ...
+    // after it, counted as a number.
+    const size_t dated = prefix.size() + std::strlen("YYYYmmdd-HHMMSS");
+    auto key = [&](const std::string& copy) {
+        const std::string name = fs::path(copy).filename().string();
+        const std::string stamp = name.substr(0, dated);
+        const long n = name.size() > dated + 1 ? std::strtol(name.c_str() + dated + 1, nullptr, 10) : 1;
+        return std::make_pair(stamp, n);
+    };
+    std::sort(copies.begin(), copies.end(), [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
     return copies;
 }
 
