@@ -70,16 +70,25 @@ void App_InitPlatform(int32_t width, int32_t height) {
 bool App_CheckDataFolder() {
     const char* edb = UPF_Config_GetEDBPath();
     const std::string folder = edb ? edb : "";
+    if (folder.empty()) {
+        // No configuration, or one without its data folder: nothing names where to save.
+        UPF_ConsoleLog("[Start] the configuration names no data folder: nothing is saved\n");
+        pellox::notice::say(kNoDataFolderText);
+        return false;
+    }
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const std::string probe = folder + "/.write-probe";
-    bool writable = !folder.empty();
-    if (writable) {
+    bool writable = false;
+    {
         std::ofstream out(probe, std::ios::binary | std::ios::trunc);
         writable = static_cast<bool>(out << "probe" << std::flush);
     }
     std::filesystem::remove(probe, ec);
-    if (!writable) pellox::notice::say("数据目录无法写入：" + folder + "，地图、设置和收藏都无法保存");
+    if (!writable) {
+        UPF_ConsoleLog("[Start] the data folder %s cannot be written: nothing is saved\n", folder.c_str());
+        pellox::notice::say(kDataFolderUnwritableText);
+    }
     return writable;
 }
 

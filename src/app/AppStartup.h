@@ -7,14 +7,18 @@
 
 // Said once when map blocks could not be downloaded (no reachable server).
 inline constexpr const char* kServerUnreachableText = "网络连接错误，请稍候重试。";
+// Said once at start when nothing can be saved: the configuration names no data folder,
+// or the folder it names cannot be written (the folder goes to the log).
+inline constexpr const char* kNoDataFolderText = "配置文件缺失或不全，地图、设置和收藏都无法保存";
+inline constexpr const char* kDataFolderUnwritableText = "数据目录无法写入，地图、设置和收藏都无法保存";
 
 // Loads "PelloxConfig" from the resource folder.
 void App_LoadConfig(const char* resPath);
 // Phone services, screen size in pixels, configuration from the bundle; the GL display
 // starts opening on a thread of its own.
 void App_InitPlatform(int32_t width, int32_t height);
-// Tells the user once when the configured data folder cannot be written: nothing would be
-// kept (map blocks, settings, favourites). True when it can.
+// Tells the user once when no data folder is configured or the configured one cannot be
+// written: nothing would be kept (map blocks, settings, favourites). True when it can.
 bool App_CheckDataFolder();
 // The engine bring-up; returns 0. The size is not used further.
 int App_StartEngine(int32_t width, int32_t height);

@@ -21,8 +21,8 @@
 #include "screens/framework/UILib_Common.h"
 #include "screens/framework/UILib_UIDef.h"
 #include "screens/framework/UINavi.h"
+#include "screens/widgets/NoticeDialogs.h"
 #include "search/codetables/UIStartLog.h"
-#include "screens/widgets/UIToast.h"
 #include "search/version/VersionUpdata.h"
 #include "userdata/content/Advertisement.h"
 #include "userdata/content/UserRegister.h"
@@ -58,9 +58,10 @@ TarvaneAppDelegate::~TarvaneAppDelegate() {
 }
 
 bool TarvaneAppDelegate::application_didFinishLaunchingWithOptions() {
-    // What the engine must tell the user shows as a toast over whatever screen is up.
+    // What the engine must tell the user shows in a dialog over whatever screen is up,
+    // until the user closes it.
     pellox::notice::setHandler([](const std::string& text) {
-        pellox::foundation::performOnMainThread([text] { UIToast::Instance().showToast(text); });
+        pellox::foundation::performOnMainThread([text] { NoticeDialogs::Instance().show(text); });
     });
     // Made here: the window needs the running application.
     if (!m_window) m_window = std::make_shared<pellox::ui::Window>();

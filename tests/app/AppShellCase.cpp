@@ -147,4 +147,14 @@ bool AppShell::waitForEngine() {
     return harness_->waitUntil([this] { return load_->IsEngineStartUpEnd(); }, kEngineWaitMs);
 }
 
+MainMapScreen* AppShell::launchToTheRatingPrompt() {
+    launch();
+    if (!waitForEngine()) return nullptr;
+    auto* map = dynamic_cast<MainMapScreen*>(app_->navigationController()->viewControllers().front().get());
+    if (!map) return nullptr;
+    map->creatDialog_message_title_type(0, "", "", kDialogAppraise);
+    harness_->settle();
+    return map;
+}
+
 }  // namespace appshell

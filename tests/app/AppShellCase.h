@@ -45,6 +45,8 @@ class AppShell : public ::testing::Test {
     void launch(bool loadingFirst = true);
     bool handedOver() const;
     bool waitForEngine();
+    // Launches to the main map and puts the rating prompt up on it; null when no map came.
+    MainMapScreen* launchToTheRatingPrompt();
 
     RefServerControl server_ = RefServerControl::fromEnvironment();
     std::unique_ptr<pellox::test::UiHarness> harness_;

@@ -10,6 +10,7 @@
 #include "AppShellCase.h"
 #include "app/AppStartup.h"
 #include "edbfixture/TempFolder.h"
+#include "engine/config/Config.h"
 #include "engine/os/UserNotice.h"
 #include "platform/foundation/Paths.h"
 #include "engine/settings/EDBManger.h"
@@ -21,6 +22,7 @@
 #include "overlay/facade/MapInterface.h"
 #include "platform/location/LocationManager.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/ModalPanel.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/phone/Recorders.h"
 #include "screens/framework/Cell_Spectaular_Study.h"
@@ -65,7 +67,8 @@ TEST_F(AppShell, WithoutPicturesTheMainMapFollowsTheEngineStart) {
     EXPECT_EQ(MapInterface::mapControl(), &BMKMapControl::Instance());
 }
 
-// A data folder that cannot be written keeps nothing: the user hears it at start, once.
+// A data folder that cannot be written keeps nothing: the user hears it at start, once, in
+// words that fit the screen (the folder goes to the log).
 TEST_F(AppShell, ADataFolderThatCannotBeWrittenIsSaidOnScreenOnce) {
     pellox::notice::resetForTest();
     // A bundle whose data folder would lie under a file.
@@ -75,12 +78,58 @@ TEST_F(AppShell, ADataFolderThatCannotBeWrittenIsSaidOnScreenOnce) {
     std::ofstream(blocked.path() / "Documents") << "a file";
     pellox::foundation::setBundlePath(bundle.string());
     launch(false);  // with nothing to keep, the start may hand over at once
-    const std::string folder = bundle.string() + "/../Documents/EDB/";
-    const std::string said = "数据目录无法写入：" + folder + "，地图、设置和收藏都无法保存";
+    const std::string said = kDataFolderUnwritableText;
     EXPECT_TRUE(harness_->waitUntil([&] { return harness_->findByText(said) != nullptr; }, kEngineWaitMs));
     EXPECT_EQ((std::vector<std::string>{said}), pellox::notice::said());
     EXPECT_FALSE(App_CheckDataFolder());
     EXPECT_EQ(1u, pellox::notice::said().size());
+    EXPECT_TRUE(harness_->answer(0));
+    EXPECT_EQ(nullptr, harness_->findByText(said));
+    pellox::notice::resetForTest();
+}
+
+// Without a configuration nothing names the data folder: the user is told that, not of a
+// folder with an empty name.
+TEST_F(AppShell, AMissingConfigurationIsSaidAsSuch) {
+    pellox::notice::resetForTest();
+    static const edbfixture::TempFolder device;  // outlives the engine that reads it
+    const std::filesystem::path bundle = device.path() / "Pellox.app";
+    std::filesystem::copy(processBundle(), bundle, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(bundle / "PelloxConfig");
+    pellox::foundation::setBundlePath(bundle.string());
+    UPF_Config_Reset();  // as a process that never read one
+    launch(false);
+    EXPECT_TRUE(harness_->waitUntil([&] { return harness_->findByText(kNoDataFolderText) != nullptr; },
+                                    kEngineWaitMs));
+    EXPECT_EQ((std::vector<std::string>{kNoDataFolderText}), pellox::notice::said());
+    EXPECT_TRUE(harness_->answer(0));
+    pellox::notice::resetForTest();
+}
+
+// What the engine tells the user unasked shows in a dialog that stays until it is closed,
+// above a dialog already up (the rating prompt), one notice after another.
+TEST_F(AppShell, NoticesShowInDialogsAboveOthersUntilClosed) {
+    pellox::notice::resetForTest();
+    ASSERT_TRUE(launchToTheRatingPrompt());
+    pellox::ui::ModalPanel* rating = harness_->topPanel();
+    ASSERT_TRUE(rating);
+    const std::string first = "设置文件已损坏，已另存备份并新建，各项设置已恢复默认";
+    const std::string second = "登录记录文件已损坏，已另存备份并新建，请重新登录";
+    pellox::notice::say(first);
+    pellox::notice::say(second);
+    harness_->settle();
+    EXPECT_NE(nullptr, harness_->findByText(first));
+    EXPECT_EQ(nullptr, harness_->findByText(second)) << "one at a time";
+    EXPECT_EQ(nullptr, harness_->findByText("以后再说")) << "nothing shows through it";
+    harness_->advance(120000);
+    EXPECT_NE(nullptr, harness_->findByText(first)) << "it stays until closed";
+    ASSERT_TRUE(harness_->answer(0));
+    EXPECT_EQ(nullptr, harness_->findByText(first));
+    EXPECT_NE(nullptr, harness_->findByText(second));
+    ASSERT_TRUE(harness_->answer(0));
+    EXPECT_EQ(rating, harness_->topPanel());
+    EXPECT_NE(nullptr, harness_->findByText("以后再说"));
+    ASSERT_TRUE(harness_->answer(0));
     pellox::notice::resetForTest();
 }
 
@@ -100,12 +149,7 @@ TEST_F(AppShell, MapBlocksThatCannotBeDownloadedAreSaidOnceOnScreen) {
 }
 
 TEST_F(AppShell, TheAppraisalPromptOpensTheStoreReviewPage) {
-    launch();
-    ASSERT_TRUE(waitForEngine());
-    auto* map = dynamic_cast<MainMapScreen*>(app_->navigationController()->viewControllers().front().get());
-    ASSERT_TRUE(map);
-    map->creatDialog_message_title_type(0, "", "", kDialogAppraise);
-    harness_->settle();
+    ASSERT_TRUE(launchToTheRatingPrompt());
     ASSERT_TRUE(harness_->answer(1));
     const auto opened = pellox::phone::StorePages::opened();
     ASSERT_FALSE(opened.empty());

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "SupplyTestEnv.h"
+#include "edbfixture/Damage.h"
 #include "edbfixture/TempFolder.h"
+#include "engine/db/StoreOpen.h"
 #include "map/block/MapViewDataParse.h"
 #include "engine/os/Tuning.h"
 #include "map/data/SqliteDataPool.h"
@@ -125,6 +127,35 @@ TEST(SqliteDataPool, CacheKeepsTheFirstRecordOfAKeyAndClears) {
     EXPECT_EQ(-1, stores.getDataByInputData_OutPutData(BlockID(0, 12, 34), &chunk));
 }
 
+// A damaged cache is set aside and made again: its blocks are downloaded and kept anew.
+// (A zeroed page inside is not looked for at the open: reading a whole cache at every
+// start costs more than the downloads such a page costs.)
+TEST(SqliteDataPool, ADamagedCacheIsMadeAgainAndKeepsWhatComesAfter) {
+    edbfixture::TempFolder folder;
+    const std::string file = folder.file("cache");
+    const Bytes record = cacheRecord(0, 12, 34, {1, 1});
+    for (const edbfixture::DamageCase& c : {edbfixture::kDamages[0], edbfixture::kDamages[1]}) {
+        SCOPED_TRACE(c.name);
+        {
+            SqliteDataPool stores(std::string(), file);
+            stores.insert_data_by_para_data(BlockID(0, 12, 34), record.data(), record.size());
+        }
+        ASSERT_TRUE(edbfixture::damage(file, c.damage));
+        {
+            SqliteDataPool stores(std::string(), file);
+            ASSERT_TRUE(stores.hasBlockCache());
+            ChunkStruct chunk;
+            EXPECT_EQ(-1, stores.getDataByInputData_OutPutData(BlockID(0, 12, 34), &chunk));
+            ASSERT_EQ(0, stores.insert_data_by_para_data(BlockID(0, 12, 34), record.data(), record.size()));
+        }
+        SqliteDataPool reopened(std::string(), file);
+        ChunkStruct chunk;
+        ASSERT_EQ(0, reopened.getDataByInputData_OutPutData(BlockID(0, 12, 34), &chunk));
+        EXPECT_EQ(record, recordOf(chunk));
+    }
+    EXPECT_EQ(2u, pellox::db::DB_RescueCopiesOf(file).size());
+}
+
 TEST(SqliteDataPool, ACacheThatCannotOpenFindsAndKeepsNothing) {
     edbfixture::TempFolder folder;
     EXPECT_FALSE(SqliteDataPool(std::string(), std::string()).hasBlockCache());
@@ -139,7 +170,8 @@ TEST(SqliteDataPool, ACacheThatCannotOpenFindsAndKeepsNothing) {
 }
 
 // Every way the cache can fail to take a record answers -1 (a failed step or prepare
-// once passed as stored), and says so on the console once, not per record.
+// once passed as stored), and says so on the console once, not per record. (A damaged
+// file is made again at the open: ADamagedCacheIsMadeAgainAndKeepsWhatComesAfter.)
 TEST(SqliteDataPool, ACacheThatCannotTakeARecordSaysSoOnce) {
     edbfixture::TempFolder folder;
     auto withSql = [&](const std::string& name, const char* sql) {
@@ -150,8 +182,6 @@ TEST(SqliteDataPool, ACacheThatCannotTakeARecordSaysSoOnce) {
         sqlite3_close(db);
         return path;
     };
-    const std::string damaged = folder.file("damaged");
-    std::ofstream(damaged, std::ios::binary) << std::string(4096, '\x5A');
     std::ofstream(folder.file("plainfile"), std::ios::binary) << "x";
     const std::string locked = folder.file("locked");
     pellox::tuning::override("map.cache.busy", 50);
@@ -161,7 +191,6 @@ TEST(SqliteDataPool, ACacheThatCannotTakeARecordSaysSoOnce) {
     };
     const Case cases[] = {
         {"a file where the folder should be", folder.file("plainfile") + "/cache"},
-        {"a damaged file", damaged},
         {"a table of another form", withSql("otherform", "create table tmap(k TEXT PRIMARY KEY, v blob);")},
         {"a column the record leaves empty",
          withSql("notnull", "create table tmap(key TEXT PRIMARY KEY, value blob, size int not null);")},

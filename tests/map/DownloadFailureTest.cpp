@@ -106,14 +106,18 @@ class DownloadFailureTest : public supplytest::SupplyFixture {
 // Before, every failed store passed as stored: the parse thread found nothing in the
 // cache and the same blocks were fetched frame after frame, with nothing drawn.
 TEST_F(DownloadFailureTest, AnUnwritableCacheStillDrawsFromMemoryAndAsksOnce) {
+    // A damaged file is set aside and made again at the open: the blocks are then kept.
     struct Case {
         const char* name;
         void (*spoil)(const fs::path& cache);
+        const char* said;
     };
     const Case cases[] = {
         {"a damaged cache file",
-         [](const fs::path& cache) { std::ofstream(cache, std::ios::binary) << std::string(8192, '\x5A'); }},
-        {"a folder where the cache file should be", [](const fs::path& cache) { fs::create_directories(cache); }},
+         [](const fs::path& cache) { std::ofstream(cache, std::ios::binary) << std::string(8192, '\x5A'); },
+         "was damaged: moved to"},
+        {"a folder where the cache file should be", [](const fs::path& cache) { fs::create_directories(cache); },
+         "cannot be written"},
     };
     const auto view = supplytest::viewBlocks();
     ASSERT_FALSE(view.empty());
@@ -133,7 +137,7 @@ TEST_F(DownloadFailureTest, AnUnwritableCacheStillDrawsFromMemoryAndAsksOnce) {
         const auto asked = timesAsked();
         EXPECT_EQ(view.size(), asked.size());
         for (const BlockID& id : view) EXPECT_EQ(1, asked.count(item(id)) ? asked.at(item(id)) : 0) << item(id);
-        EXPECT_EQ(1u, count(out, "cannot be written")) << out;
+        EXPECT_EQ(1u, count(out, c.said)) << out;
         EXPECT_EQ(0u, count(out, "not downloaded")) << out;
     }
 }

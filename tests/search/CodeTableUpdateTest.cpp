@@ -3,10 +3,14 @@
 // table and its version as they were and still tells the screens.
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <string>
 
 #include "CodeTableCase.h"
+#include "edbfixture/Damage.h"
 #include "engine/db/DataBaseTemplate.h"
+#include "engine/db/StoreOpen.h"
+#include "engine/os/UserNotice.h"
 #include "search/codetables/CodeTableEvents.h"
 
 namespace codetest {
@@ -226,6 +230,44 @@ TEST_F(CodeTableUpdateTest, UserCopyStartsWithThePackagedVersions) {
     regions_->cache_view_create_tbl();
     regions_->comparVersionInfo();
     EXPECT_TRUE(regions_->readsUserCopy());
+}
+
+// A damaged user copy is set aside (the user told once): the packaged tables serve, and
+// the next update makes the copy again from the server's.
+TEST_F(CodeTableUpdateTest, ADamagedUserCopyIsSetAsideAndMadeAgainByTheNextUpdate) {
+    const std::string file = folder_.file(CodeTableStore::kFileName);
+    size_t copies = 0;
+    for (const edbfixture::DamageCase& c : edbfixture::kDamages) {
+        SCOPED_TRACE(c.name);
+        pellox::notice::resetForTest();
+        ASSERT_TRUE(regions_->upDataAdrCode(4));
+        startLog_.reset();
+        categories_.reset();
+        regions_.reset();
+        store_.reset();
+        ASSERT_TRUE(edbfixture::damage(file, c.damage));
+
+        restart();
+        EXPECT_EQ(++copies, pellox::db::DB_RescueCopiesOf(file).size());
+        EXPECT_FALSE(regions_->readsUserCopy());
+        EXPECT_EQ(0u, region(*regions_, 110107).key) << "the packaged tables serve";
+        EXPECT_STRNE("", region(*regions_, 110000).name);
+        const std::string told = c.damage == edbfixture::Damage::CutToNothing
+                                     ? "城市代码表文件已被清空，将从服务器重新下载"
+                                     : "城市代码表文件已损坏，已另存备份，将从服务器重新下载";
+        EXPECT_EQ(std::vector<std::string>{told}, pellox::notice::said());
+
+        ASSERT_TRUE(regions_->upDataAdrCode(4));
+        EXPECT_TRUE(regions_->readsUserCopy());
+        restart();
+        EXPECT_TRUE(regions_->readsUserCopy());
+        EXPECT_STREQ("新城区", region(*regions_, 110107).name);
+        EXPECT_EQ(copies, pellox::db::DB_RescueCopiesOf(file).size());
+        // Back to the packaged version, so that the next round's update asks again.
+        ASSERT_TRUE(std::filesystem::remove(file));
+        restart();
+    }
+    pellox::notice::resetForTest();
 }
 
 }  // namespace

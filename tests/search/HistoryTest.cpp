@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "edbfixture/Damage.h"
 #include "edbfixture/TempFolder.h"
 #include "engine/config/Config.h"
 #include "engine/db/DataBaseTemplate.h"
+#include "engine/db/StoreOpen.h"
+#include "engine/os/UserNotice.h"
 #include "search/history/SrchHistory.h"
 #include "search/hub/SearchInside.h"
 
@@ -21,8 +24,9 @@ class HistoryTest : public ::testing::Test {
   protected:
     void SetUp() override { open(); }
     void open() {
-        db_ = std::make_unique<DataBaseTemplate>();
-        ASSERT_EQ(0, db_->open_DB(folder_.file("SrchDB").c_str()));
+        db_.reset();
+        db_ = SearchInside::openHistoryStore(folder_.file("SrchDB"));
+        ASSERT_NE(nullptr, db_);
     }
     std::vector<int> ids(const std::string& table) {
         std::vector<int> out;
@@ -88,6 +92,41 @@ TEST_F(HistoryTest, CityHistoriesKeepThreeByCode) {
     EXPECT_EQ(310000, list[2].code);
     EXPECT_EQ((std::vector<int>{0, 1, 2}), ids("NameCityHistroy"));
     EXPECT_TRUE(buses.cityHistroy_get_data().value_or(std::vector<CityHitory>{{"failed", 1}}).empty());
+}
+
+// A damaged history file is set aside under a dated name and the user told once; the
+// histories start empty in a fresh file and keep what is searched after.
+TEST_F(HistoryTest, ADamagedFileIsSetAsideAndTheHistoriesKeepWhatComesAfter) {
+    const std::string file = folder_.file("SrchDB");
+    size_t copies = 0;
+    for (const edbfixture::DamageCase& c : edbfixture::kDamages) {
+        SCOPED_TRACE(c.name);
+        pellox::notice::resetForTest();
+        {
+            SrchHistory names(db_.get(), "NameCityHistroy", true);
+            SrchHistory inputs(db_.get(), "Input", false);
+            for (const char* text : {"西单", "王府井", "前门"}) ASSERT_EQ(1, inputs.insert_data(text));
+            ASSERT_EQ(1, names.insert_data("北京", 110000));
+        }
+        db_.reset();
+        ASSERT_TRUE(edbfixture::damage(file, c.damage));
+        open();
+        EXPECT_EQ(++copies, pellox::db::DB_RescueCopiesOf(file).size());
+        const std::string told = c.damage == edbfixture::Damage::CutToNothing ? "搜索历史文件已被清空，已新建"
+                                                                               : "搜索历史文件已损坏，已另存备份并新建";
+        EXPECT_EQ(Texts{told}, pellox::notice::said());
+        {
+            SrchHistory inputs(db_.get(), "Input", false);
+            EXPECT_EQ(Texts{}, inputs.get_data().value_or(Texts{"failed"}));
+            ASSERT_EQ(1, inputs.insert_data("天安门"));
+        }
+        open();
+        SrchHistory inputs(db_.get(), "Input", false);
+        EXPECT_EQ(Texts{"天安门"}, inputs.get_data().value_or(Texts{"failed"}));
+        EXPECT_EQ(1u, pellox::notice::said().size()) << "told once";
+        ASSERT_EQ(1, inputs.clearRecords());
+    }
+    pellox::notice::resetForTest();
 }
 
 TEST_F(HistoryTest, TheHubChoosesTheHistoryByKind) {

@@ -8,7 +8,10 @@
 #include <random>
 
 #include "UserStoreCase.h"
+#include "edbfixture/Damage.h"
+#include "engine/db/StoreOpen.h"
 #include "engine/os/UserNotice.h"
+#include "userdata/store/RouteDestinationHistory.h"
 #include "userdata/store/UserDataInfo.h"
 #include "userdata/store/UserDataMarkIF.h"
 
@@ -57,9 +60,13 @@ TEST_F(StoreDamageTest, ADamagedStoreIsMovedAsideOnceAndWhatIsKeptAfterItStays) 
         const char* name;
         std::string bytes;
     };
+    std::string zeroedPage = whole;
+    zeroedPage.replace(zeroedPage.size() - 4096, 4096, 4096, '\0');
     const Case cases[] = {
         {"random bytes", noise},
         {"cut in half", whole.substr(0, whole.size() / 2)},
+        {"cut to 0 bytes", ""},
+        {"its last page zeroed", zeroedPage},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,7 +80,8 @@ TEST_F(StoreDamageTest, ADamagedStoreIsMovedAsideOnceAndWhatIsKeptAfterItStays) 
         EXPECT_EQ("", DBManger::Instance().takeMovedDamagedStore()) << "said once";
         const auto said = pellox::notice::said();
         ASSERT_FALSE(said.empty());
-        EXPECT_NE(std::string::npos, said.back().find(aside)) << "the user is told where it went";
+        EXPECT_EQ(0u, said.back().rfind("个人数据文件已", 0)) << said.back();
+        EXPECT_EQ(std::string::npos, said.back().find('/')) << "told in words, the path to the log";
 
         for (int i = 0; i < 3; ++i) EXPECT_TRUE(keep("家 " + std::to_string(i), i));
         ASSERT_TRUE(DBManger::Instance().changeUserSoreDB(kPublicAccount));
@@ -81,6 +89,43 @@ TEST_F(StoreDamageTest, ADamagedStoreIsMovedAsideOnceAndWhatIsKeptAfterItStays) 
         EXPECT_EQ(3, UserDataMarkIF::GetUserDataCnt());
         EXPECT_EQ("", DBManger::Instance().takeMovedDamagedStore()) << "the fresh store is sound";
     }
+}
+
+// The destinations' own file ("RGDB"): set aside under a dated name, the user told once,
+// and what is kept after it stays.
+TEST_F(StoreDamageTest, ADamagedDestinationFileIsSetAsideAndKeepsWhatComesAfter) {
+    RouteDestinationHistory& history = RouteDestinationHistory::Instance();
+    const std::string file = folder_.file("RGDB");
+    const edbfixture::TempFolder elsewhere;
+    // Its connection follows the data folder: a look elsewhere closes the file here.
+    auto closeIt = [&] {
+        DBManger::Instance().useDataFolder(elsewhere.slash());
+        history.getRouteDestinationHistoryDataCnt();
+        DBManger::Instance().useDataFolder(folder_.slash());
+    };
+    size_t copies = 0;
+    for (const edbfixture::DamageCase& c : edbfixture::kDamages) {
+        SCOPED_TRACE(c.name);
+        pellox::notice::resetForTest();
+        ASSERT_TRUE(history.insertRouteDestinationHistoryData("西站", "地址", GeoLocation(7, 8)));
+        closeIt();
+        ASSERT_TRUE(edbfixture::damage(file, c.damage));
+        EXPECT_EQ(0, history.getRouteDestinationHistoryDataCnt());
+        EXPECT_EQ(++copies, pellox::db::DB_RescueCopiesOf(file).size());
+        const std::string told = c.damage == edbfixture::Damage::CutToNothing ? "目的地记录文件已被清空，已新建"
+                                                                               : "目的地记录文件已损坏，已另存备份并新建";
+        EXPECT_EQ(std::vector<std::string>{told}, pellox::notice::said());
+
+        ASSERT_TRUE(history.insertRouteDestinationHistoryData("东站", "地址", GeoLocation(9, 10)));
+        closeIt();
+        const auto rows = history.getRouteDestinationHistoryData();
+        ASSERT_EQ(1u, rows.size());
+        EXPECT_EQ("东站", rows.front().strName);
+        EXPECT_EQ(1u, pellox::notice::said().size()) << "told once";
+        closeIt();
+        fs::remove(file);  // the next case starts without it
+    }
+    pellox::notice::resetForTest();
 }
 
 TEST_F(StoreDamageTest, AStoreThatCannotBeOpenedRefusesEveryWrite) {

@@ -1,9 +1,12 @@
 #include "engine/settings/EDBManger.h"
 
 #include <string>
+#include <utility>
 
+#include "engine/db/StoreOpen.h"
 #include "engine/os/UPF.h"
 #include "engine/settings/EDBSettingSlot.h"
+#include "platform/keychain/Keychain.h"
 
 namespace {
 
@@ -11,26 +14,48 @@ constexpr const char* kIntTable = "eyeecheckruned";
 constexpr const char* kFloatTable = "signal_val_float";
 constexpr const char* kStrTable = "signal_val_str";
 
+// The device id's second home, outside the data folder.
+constexpr int kDeviceIdSlot = EDBSettingSlot::Str::UserRegisterRecord;
+constexpr const char* kDeviceIdService = "pellox.device";
+constexpr const char* kDeviceIdAccount = "uuid";
+
+bool isDeviceId(const std::string& text) {
+    return !text.empty() && text != EDBSettingSlot::Str::NoAdvertisement;
+}
+
 }  // namespace
 
-EDBManger::EDBManger(const std::string& filePath) { openStore(filePath); }
+EDBManger::EDBManger(const std::string& filePath, std::string keptFolder)
+    : keptFolder_(std::move(keptFolder)) {
+    openStore(filePath);
+}
 
 void EDBManger::openStore(const std::string& filePath) {
     std::lock_guard<std::recursive_mutex> lock(edbLock);
-    if (db_.g_handle_db()) return;
-    if (filePath.empty() || db_.open_DB(filePath.c_str()) != 0) return;
+    if (db_.g_handle_db() || filePath.empty()) return;
+    pellox::db::StoreKind kind;
+    kind.holds = "设置";
+    kind.then = "，各项设置已恢复默认";
+    // This connection is the file's only user, so it keeps the file's locks for as long
+    // as it is open: a write then takes no lock of its own (most of its cost otherwise),
+    // and the log's index lives in memory. Set before the first read, so that no
+    // shared-memory index is ever made.
+    kind.firstPragmas = "pragma locking_mode=EXCLUSIVE;";
+    kind.prepare = [this](DataBaseTemplate&) { return prepareTables(); };
+    pellox::db::DB_OpenChecked(db_, filePath, kind);
+    keepDeviceId();
+}
+
+bool EDBManger::prepareTables() {
     // Matching writes the last position at every fix: a write-ahead log with normal
     // synchronisation makes that an append without a sync of its own (the store stays
-    // consistent; at worst the newest writes of a power cut are lost). This connection is
-    // the file's only user, so it keeps the file's locks for as long as it is open: a
-    // write then takes no lock of its own (most of its cost otherwise), and the log's
-    // index lives in memory. Each write still reaches the file when it returns. Set
-    // before the first read, so that no shared-memory index is ever made.
-    if (db_.execSql("pragma locking_mode=EXCLUSIVE; pragma journal_mode=WAL; pragma synchronous=NORMAL;") != 0)
-        UPF_DebugLog("[EDB]journal mode:%s\n", filePath.c_str());
+    // consistent; at worst the newest writes of a power cut are lost). Each write still
+    // reaches the file when it returns.
+    if (db_.execSql("pragma journal_mode=WAL; pragma synchronous=NORMAL;") != 0)
+        UPF_DebugLog("[EDB]journal mode\n");
 
     // One transaction for the whole set-up: a fresh file then costs one sync, not 32.
-    const bool inTransaction = db_.begin_transaction() == 0;
+    if (db_.begin_transaction() != 0) return false;
     struct Table {
         const char* name;
         const char* create;
@@ -49,7 +74,23 @@ void EDBManger::openStore(const std::string& filePath) {
         if (db_.execSql(t.create) != 0) UPF_DebugLog("[EDB]create table:%s\n", t.name);
         addMissingRows(t.name, t.count, t.def);
     }
-    if (inTransaction && db_.commit_transaction() != 0) db_.rollback_rollback();
+    if (db_.commit_transaction() == 0) return true;
+    db_.rollback_rollback();
+    return false;
+}
+
+void EDBManger::keepDeviceId() {
+    if (keptFolder_.empty()) return;
+    pellox::keychain::Keychain kept(keptFolder_);
+    const std::optional<std::string> copy = kept.get(kDeviceIdService, kDeviceIdAccount);
+    DBValue stored;
+    const bool hasId = readSlot(kStrTable, kDeviceIdSlot, &stored) > 0 && isDeviceId(stored.toText());
+    if (hasId) {
+        // A device updated from a version without the copy gets one now.
+        if (copy != stored.toText()) kept.set(kDeviceIdService, kDeviceIdAccount, stored.toText());
+    } else if (copy && isDeviceId(*copy)) {
+        writeSlot(kStrTable, *copy, kDeviceIdSlot);
+    }
 }
 
 void EDBManger::addMissingRows(const char* table, int count, const DBValue& def) {
@@ -114,6 +155,9 @@ std::optional<std::string> EDBManger::edb_db_get_single_val_str(int slot) {
 }
 
 int EDBManger::edb_db_set_single_str_val_type(const std::string& text, int slot) {
+    // Kept also when the store cannot take it: the next start finds it there.
+    if (slot == kDeviceIdSlot && !keptFolder_.empty() && isDeviceId(text))
+        pellox::keychain::Keychain(keptFolder_).set(kDeviceIdService, kDeviceIdAccount, text);
     return writeSlot(kStrTable, text, slot);
 }
 

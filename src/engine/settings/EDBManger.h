@@ -16,8 +16,11 @@ public:
     static EDBManger& Instance();
 
     // A store on the given file, opened (and filled with the default rows) at once. A
-    // failed open keeps no handle: every operation then reports an SQL error.
-    explicit EDBManger(const std::string& filePath);
+    // damaged file is set aside and a fresh one made (the user told); a failed open keeps
+    // no handle: every operation then reports an SQL error. With a keychain folder, the
+    // device id (text slot UserRegisterRecord) is kept there too and comes back into a
+    // store that lost it.
+    explicit EDBManger(const std::string& filePath, std::string keptFolder = {});
     EDBManger(const EDBManger&) = delete;
     EDBManger& operator=(const EDBManger&) = delete;
 
@@ -41,6 +44,8 @@ public:
 
 private:
     void openStore(const std::string& filePath);
+    bool prepareTables();
+    void keepDeviceId();
     void addMissingRows(const char* table, int count, const DBValue& def);
     // 1 with the value, 0 when the slot has no row, -1 on an SQL error.
     int readSlot(const char* table, int slot, DBValue* value);
@@ -48,4 +53,5 @@ private:
 
     std::recursive_mutex edbLock;  // "EDBLOCK"
     DataBaseTemplate db_;
+    const std::string keptFolder_;
 };

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/db/DataBaseTemplate.h"
+#include "engine/db/StoreOpen.h"
 #include "engine/geo/Geodesy.h"
 #include "engine/net/ChunkStruct.h"
 #include "engine/net/ServiceCodes.h"
@@ -58,7 +59,7 @@ void AreaGuide::initDB() {
         m_stUFOPrePos.acCity = kDefaultCity;
     }
     auto db = std::make_unique<DataBaseTemplate>();
-    if (!path_.empty() && db->open_DB(path_.c_str()) == 0) {
+    if (!path_.empty() && pellox::db::DB_OpenChecked(*db, path_, pellox::db::DB_CacheKind()).opened()) {
         m_dataBase = std::move(db);
         const int created = m_dataBase->execSql(
             "create table AreaInf(ClassCode integer PRIMARY KEY, UfoLon integer, UfoLat integer, "

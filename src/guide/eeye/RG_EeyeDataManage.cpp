@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/db/DataBaseTemplate.h"
+#include "engine/db/StoreOpen.h"
 #include "engine/net/ChunkStruct.h"
 #include "engine/net/ServiceCodes.h"
 #include "engine/net/UINetDeal.h"
@@ -21,7 +22,7 @@ int RG_EeyeDataManage::initData() {
     if (db_) return 0;
     if (path_.empty()) return -1;
     auto db = std::make_unique<DataBaseTemplate>();
-    if (db->open_DB(path_.c_str()) != 0) {
+    if (!pellox::db::DB_OpenChecked(*db, path_, pellox::db::DB_CacheKind()).opened()) {
         UPF_DebugLog("[EEYE] cannot open the camera cache %s\n", path_.c_str());
         return -1;
     }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/db/DataBaseTemplate.h"
+#include "engine/db/StoreOpen.h"
 #include "engine/os/Tuning.h"
 #include "engine/os/UPF.h"
 #include "map/block/MapViewDataParse.h"
@@ -56,6 +57,11 @@ SqliteDataPool::SqliteDataPool(const std::string& readOnlyStorePath, const std::
     }
     cachePath_ = blockCachePath;
     if (blockCachePath.empty()) return;
+    {
+        // A damaged cache is set aside and made again: its blocks are downloaded anew.
+        DataBaseTemplate checked;
+        pellox::db::DB_OpenChecked(checked, blockCachePath, pellox::db::DB_CacheKind());
+    }
     if (sqlite3_open(blockCachePath.c_str(), &m_TeleData_handle) != SQLITE_OK) {
         UPF_DebugLog(" open db error:%s\n", sqlite3_errmsg(m_TeleData_handle));
         sqlite3_close(m_TeleData_handle);

@@ -1,12 +1,13 @@
 #include "matching/store/SqlitePool.h"
 
 #include "engine/db/DataBaseTemplate.h"
+#include "engine/db/StoreOpen.h"
 #include "engine/os/UPF.h"
 
 SqlitePool::SqlitePool(const std::string& path) {
     if (path.empty()) return;
     auto db = std::make_unique<DataBaseTemplate>();
-    if (db->open_DB(path.c_str()) != 0) {
+    if (!pellox::db::DB_OpenChecked(*db, path, pellox::db::DB_CacheKind()).opened()) {
         UPF_DebugLog("[MM] cannot open the block cache %s\n", path.c_str());
         return;
     }

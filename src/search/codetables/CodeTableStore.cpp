@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/config/Config.h"
+#include "engine/db/StoreOpen.h"
 #include "engine/os/UPF.h"
 
 CodeTableStore::CodeTableStore(std::string resourceFolder, std::string dataFolder)
@@ -34,16 +35,15 @@ int CodeTableStore::openPackaged() {
 int CodeTableStore::openUser() {
     std::lock_guard<std::mutex> guard(openLock_);
     if (userOpen_) return 0;
-    sqlite3* db = nullptr;
-    const std::string path = dataFolder_ + kFileName;
-    const int rc = sqlite3_open_v2(path.c_str(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        UPF_DebugLog("[EDB]open citycode:%s\n", db ? sqlite3_errmsg(db) : "out of memory");
-        sqlite3_close_v2(db);
-        return rc;
-    }
-    user_.open_DBBySqllite(db);
+    pellox::db::StoreKind kind;
+    kind.holds = "城市代码表";
+    kind.then = "，将从服务器重新下载";
+    // A damaged copy leaves none: the packaged tables serve until the next version check
+    // makes the copy again from the server's.
+    kind.makeFresh = false;
+    if (pellox::db::DB_OpenChecked(user_, dataFolder_ + kFileName, kind).state !=
+        pellox::db::StoreState::Sound)
+        return -1;
     userOpen_ = true;
     return 0;
 }

@@ -23,6 +23,8 @@ public:
     // 0 when open afterwards, else SQLite's code. The packaged copy is opened read-only,
     // so that a missing bundle file is never created.
     int openPackaged();
+    // 0 when open afterwards, else -1; a damaged user copy is set aside (the user told),
+    // leaving none.
     int openUser();
     bool userFileExists() const;
 

@@ -50,12 +50,11 @@ UIVersionCodeBase::UIVersionCodeBase(CodeTableStore& store, int versionKey) : st
 
 void UIVersionCodeBase::init() {
     db_version_open();
-    if (store_.userFileExists()) {
-        {
-            std::lock_guard<std::recursive_mutex> guard(m_cityCodeDBLock);
-            m_bIsExistcityCodeEDB.store(1);
-        }
-        db_version_open_EDB();
+    // Only a copy that opened sound counts: a damaged one was set aside, and the next
+    // update makes the copy again.
+    if (store_.userFileExists() && db_version_open_EDB() == 0) {
+        std::lock_guard<std::recursive_mutex> guard(m_cityCodeDBLock);
+        m_bIsExistcityCodeEDB.store(1);
     }
     comparVersionInfo();
 }

@@ -5,6 +5,7 @@
 
 #include "engine/config/Config.h"
 #include "engine/db/DataBaseTemplate.h"
+#include "engine/db/StoreOpen.h"
 #include "overlay/search/BMKSrcOverlay.h"
 #include "platform/foundation/RunLoop.h"
 #include "search/around/MinTypeSearchManger.h"
@@ -377,9 +378,16 @@ DataBaseTemplate* SearchInside::openSrchDB() {
     std::lock_guard<std::mutex> guard(lock);
     if (!db) {
         const char* folder = UPF_Config_GetEDBPath();
-        auto opened = std::make_unique<DataBaseTemplate>();
-        if (!folder || opened->open_DB((std::string(folder) + "SrchDB").c_str()) != 0) return nullptr;
-        db = opened.release();
+        if (!folder) return nullptr;
+        db = openHistoryStore(std::string(folder) + "SrchDB").release();
     }
     return db;
+}
+
+std::unique_ptr<DataBaseTemplate> SearchInside::openHistoryStore(const std::string& file) {
+    auto opened = std::make_unique<DataBaseTemplate>();
+    pellox::db::StoreKind kind;
+    kind.holds = "搜索历史";
+    if (!pellox::db::DB_OpenChecked(*opened, file, kind).opened()) return nullptr;
+    return opened;
 }

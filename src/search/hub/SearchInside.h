@@ -93,6 +93,9 @@ class SearchInside : public LongEnterPaoPaoDelegate {
     // The search-history database "SrchDB" in the data folder, opened on first use and
     // kept; null when it cannot be opened.
     DataBaseTemplate* openSrchDB();
+    // A search-history file opened checked (a damaged one set aside, the user told); null
+    // when none can be opened.
+    static std::unique_ptr<DataBaseTemplate> openHistoryStore(const std::string& file);
 
     // Waits, at most timeoutMs, until the queue is empty and its worker has ended, and
     // joins the worker (shutdown and tests). False when the queue is still busy.

@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include "engine/config/Config.h"
+#include "engine/config/DataPaths.h"
+#include "engine/db/StoreOpen.h"
 #include "platform/keychain/Keychain.h"
 #include "userdata/store/DBManger.h"
 
@@ -42,11 +44,7 @@ std::string UserQJEDBManger::dataFolder() {
 }
 
 std::string UserQJEDBManger::keychainFolder() {
-    fs::path edb = fs::path(dataFolder()).lexically_normal();
-    if (edb.empty()) return "";
-    if (edb.filename().empty()) edb = edb.parent_path();
-    // <device>/Documents/EDB -> <device>/Keychain
-    return (edb.parent_path().parent_path() / "Keychain").string();
+    return pellox::config::keychainFolderFor(dataFolder());
 }
 
 void UserQJEDBManger::useDataFolder(const std::string& folder) {
@@ -60,13 +58,21 @@ void UserQJEDBManger::openLocked() {
     keychain_.reset();
     const std::string folder = dataFolder();
     if (folder.empty()) return;
-    if (userDataBase.open_DB((folder + kAccountStoreFileName).c_str()) != 0) return;
-    if (userDataBase.execSql("create table qjusersettable (autologin integer, showpswd integer, skip integer, "
-                             "loginaccount TEXT, loginpswd TEXT);") == 0)
-        userDataBase.execSql("insert into qjusersettable values (1, 1, 0, '', '');");
-    userDataBase.execSql("create table qjuseraccounttable (account TEXT PRIMARY KEY);");
-    userDataBase.execSql("create table useroauthinfo (userid TEXT PRIMARY KEY, accesstoken TEXT, refreshtoken TEXT, "
-                         "expiretime integer);");
+    pellox::db::StoreKind kind;
+    kind.holds = "登录记录";
+    kind.then = "，请重新登录";
+    kind.prepare = [](DataBaseTemplate& db) {
+        if (db.execSql("create table qjusersettable (autologin integer, showpswd integer, skip integer, "
+                       "loginaccount TEXT, loginpswd TEXT);") == 0)
+            db.execSql("insert into qjusersettable values (1, 1, 0, '', '');");
+        db.execSql("create table qjuseraccounttable (account TEXT PRIMARY KEY);");
+        db.execSql(
+            "create table useroauthinfo (userid TEXT PRIMARY KEY, accesstoken TEXT, refreshtoken TEXT, "
+            "expiretime integer);");
+        // The settings row is what every later statement reads and writes.
+        return db.getDataCountBySql("select count(*) from qjusersettable;") > 0;
+    };
+    pellox::db::DB_OpenChecked(userDataBase, folder + kAccountStoreFileName, kind);
 }
 
 pellox::keychain::Keychain& UserQJEDBManger::keychainLocked() {
@@ -205,5 +211,15 @@ void UserQJEDBManger::deleAccountAllData(const std::string& account) {
     const fs::file_status st = fs::symlink_status(folder, ec);
     // A link is never followed (nor removed): only a real folder of the data folder goes.
     if (ec || st.type() != fs::file_type::directory) return;
-    fs::remove_all(folder, ec);
+    // The copies of a damaged store stay: what they hold never reached the server, and
+    // the next login of the account finds them again.
+    std::vector<fs::path> gone;
+    bool keptAny = false;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const bool rescue = pellox::db::DB_IsRescueCopy(it->path().filename().string());
+        keptAny = keptAny || rescue;
+        if (!rescue) gone.push_back(it->path());
+    }
+    for (const fs::path& path : gone) fs::remove_all(path, ec);
+    if (!keptAny) fs::remove(folder, ec);
 }

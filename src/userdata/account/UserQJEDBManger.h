@@ -42,8 +42,9 @@ class UserQJEDBManger {
     std::vector<std::string> getHistoryAccount();
     void addHistroyAccout(const OptText& account);
     void logoutUserAccount(const OptText& account);
-    // Removes the account's folder in the data folder with everything in it; a name that
-    // is no plain folder name, or a folder that is a link, is left alone.
+    // Removes the account's folder in the data folder with everything in it but the copies
+    // of a damaged store (the folder stays while it holds any); a name that is no plain
+    // folder name, or a folder that is a link, is left alone.
     void deleAccountAllData(const std::string& account);
 
     // The data folder that holds "longin" (with a trailing "/"): the configuration's EDB

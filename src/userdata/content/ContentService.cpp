@@ -7,6 +7,7 @@
 
 #include "engine/config/Config.h"
 #include "engine/db/DataBaseTemplate.h"
+#include "engine/db/StoreOpen.h"
 #include "engine/net/ChunkStruct.h"
 #include "engine/net/UINetDeal.h"
 #include "engine/net/URLEnCode.h"
@@ -99,11 +100,19 @@ std::string dataFile(const char* name) {
     return std::string(folder ? folder : "") + name;
 }
 
-bool openTable(DataBaseTemplate& db, const std::string& path, const char* createSql) {
+bool openTable(DataBaseTemplate& db, const std::string& path, const char* createSql, const char* holds,
+               bool* replaced) {
     if (db.g_handle_db()) return true;
-    if (path.empty() || db.open_DB(path.c_str()) != 0) return false;
-    db.execSql(createSql);  // fails on an existing table
-    return true;
+    if (path.empty()) return false;
+    pellox::db::StoreKind kind;
+    kind.holds = holds;
+    kind.prepare = [createSql](DataBaseTemplate& opened) {
+        opened.execSql(createSql);  // fails on an existing table
+        return true;
+    };
+    const pellox::db::StoreOpened opened = pellox::db::DB_OpenChecked(db, path, kind);
+    if (replaced) *replaced = opened.state == pellox::db::StoreState::Replaced;
+    return opened.opened();
 }
 
 struct ServiceThreads::Entry {

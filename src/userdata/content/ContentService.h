@@ -59,9 +59,13 @@ std::optional<std::string> serviceRequest(const std::string& text, int timeoutSe
 
 // The file `name` of the data folder.
 std::string dataFile(const char* name);
-// Opens the file (nothing when already open) and runs the create statement, whose
-// failure on an existing table is ignored; false when the file did not open.
-bool openTable(DataBaseTemplate& db, const std::string& path, const char* createSql);
+// Opens the file (nothing when already open), checked: a damaged one is set aside and a
+// fresh one made, the user told what it held (`holds`: "消息"; null for what is fetched
+// again). Runs the create statement, whose failure on an existing table is ignored;
+// false when no file could be opened. *replaced (when given) tells whether a fresh file
+// took a damaged one's place.
+bool openTable(DataBaseTemplate& db, const std::string& path, const char* createSql,
+               const char* holds = nullptr, bool* replaced = nullptr);
 
 // Threads of a service's fetches and reports: each runs once; finished ones are joined
 // as new ones start, the rest by joinAll (shutdown, release).

@@ -79,7 +79,7 @@ PushServerMessageEDB& PushServerMessageEDB::Instance() {
 }
 
 PushServerMessageEDB::PushServerMessageEDB(const std::string& path) {
-    pellox::content::openTable(db_, path, kCreateMessages);
+    pellox::content::openTable(db_, path, kCreateMessages, "消息", &replaced_);
 }
 
 int PushServerMessageEDB::db_insert_data(const PushServerMessageInfo& info) {
@@ -164,7 +164,11 @@ PushServerMessageManger& PushServerMessageManger::Instance() {
 
 PushServerMessageManger::PushServerMessageManger(PushServerMessageEDB& store, EDBManger& settings,
                                                  IconBarNumManger& badge)
-    : store_(store), settings_(settings), badge_(badge) {}
+    : store_(store), settings_(settings), badge_(badge) {
+    // The messages of a damaged store are asked for again, from the first.
+    if (store_.wasReplaced())
+        settings_.edb_db_set_single_val_float_type(0, EDBSettingSlot::Float::PushMessageTime);
+}
 
 void PushServerMessageManger::initIconBarNum() {
     badge_.addIconNum(store_.db_getCnt_noReadInfo());
@@ -214,13 +218,22 @@ bool PushServerMessageManger::pariseServerPushMessage_lastTime(const std::string
     if (lastTime) *lastTime = 0;
     auto read = pellox::content::readPushMessages(reply);
     if (!read) return false;
+    std::vector<PushMessageItem>& items = read->items;
+    // A reply of more than was asked keeps the oldest of them: the next fetch, from the
+    // newest kept on, brings the rest, whatever order the reply had.
+    if (items.size() > static_cast<size_t>(kFetchLimit)) {
+        std::stable_sort(items.begin(), items.end(), [](const PushMessageItem& a, const PushMessageItem& b) {
+            return a.sendTime < b.sendTime;
+        });
+        items.resize(static_cast<size_t>(kFetchLimit));
+    }
     double largest = 0;
     int inserted = 0;
-    for (const PushMessageItem& item : read->items) {
+    for (const PushMessageItem& item : items) {
         PushServerMessageInfo info;
         info.creattime = item.sendTime;
-        info.titleInfo = item.title;
-        info.htmlInfo = item.context;
+        info.titleInfo = pellox::content::cutUtf8(item.title, kMaxTitleBytes);
+        info.htmlInfo = pellox::content::cutUtf8(item.context, kMaxBodyBytes);
         info.time = pellox::content::now();
         largest = std::max(largest, item.sendTime);
         inserted += store_.db_insert_data(info);

@@ -58,6 +58,8 @@ class PushServerMessageEDB {
     explicit PushServerMessageEDB(const std::string& path);
 
     bool isOpen() const { return db_.g_handle_db() != nullptr; }
+    // A fresh file took the place of a damaged one at the open.
+    bool wasReplaced() const { return replaced_; }
     // Rows written (0 or 1).
     int db_insert_data(const PushServerMessageInfo& info);
     bool db_del_data(const PushServerMessageInfo& info);
@@ -72,11 +74,16 @@ class PushServerMessageEDB {
   private:
     std::mutex lock_;
     DataBaseTemplate db_;
+    bool replaced_ = false;
 };
 
 class PushServerMessageManger {
   public:
+    // At most this many messages are asked for and kept per fetch, each cut (on a whole
+    // character) to these sizes.
     static constexpr int kFetchLimit = 30;
+    static constexpr size_t kMaxTitleBytes = 256;
+    static constexpr size_t kMaxBodyBytes = 64 * 1024;
     static constexpr int kTimeoutSeconds = 10;
 
     static PushServerMessageManger& Instance();

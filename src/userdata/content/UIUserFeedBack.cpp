@@ -57,7 +57,7 @@ FeedBackEDB& FeedBackEDB::Instance() {
 }
 
 FeedBackEDB::FeedBackEDB(const std::string& path) {
-    if (pellox::content::openTable(db_, path, kCreateFeedback)) return;
+    if (pellox::content::openTable(db_, path, kCreateFeedback, "意见反馈记录")) return;
     UPF_DebugLog("[EDB]create table:%s\n", path.c_str());
 }
 

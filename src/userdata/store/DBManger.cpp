@@ -1,16 +1,13 @@
 #include "userdata/store/DBManger.h"
 
-#include <sqlite3.h>
-
-#include <ctime>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
 #include "engine/config/Config.h"
+#include "engine/db/StoreOpen.h"
 #include "engine/os/Tuning.h"
 #include "engine/os/UPF.h"
-#include "engine/os/UserNotice.h"
 #include "userdata/store/StoreCommon.h"
 
 namespace fs = std::filesystem;
@@ -20,23 +17,24 @@ namespace {
 // How long a statement waits for another connection to the same file to let go.
 constexpr pellox::tuning::Wait kBusyTimeout{"userdata.store.busy", 2000};
 
-// The store's file with its write-ahead log and index moved to one dated name beside it,
-// so that the log of the damaged file never lands in the fresh one. Empty on failure.
-std::string moveAside(const std::string& file) {
-    char stamp[32] = {};
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::string aside = file + ".damaged-" + stamp;
-    std::error_code ec;
-    for (int n = 2; fs::exists(aside, ec); ++n) aside = file + ".damaged-" + stamp + "-" + std::to_string(n);
-    fs::rename(file, aside, ec);
-    if (ec) return {};
-    for (const char* part : {"-wal", "-shm"}) {
-        if (fs::exists(file + part, ec)) fs::rename(file + part, aside + part, ec);
-    }
-    return aside;
+pellox::db::StoreKind userStoreKind(bool loggedIn) {
+    pellox::db::StoreKind kind;
+    kind.holds = "个人数据";
+    // A logged-in account gets its records back with the next sync.
+    kind.then = loggedIn ? "，同步时将从服务器重新下载" : nullptr;
+    // Every use holds lock_ (a Session), so SQLite's own per-call mutex is pure cost.
+    kind.serialisedByOwner = true;
+    // The merge reads and clears the logged-out file through a connection of its own,
+    // which may be rebuilding the file's log index as a logout opens it here: that moment
+    // is waited out, not taken for a file that cannot be opened.
+    kind.firstPragmas = "PRAGMA busy_timeout=" + std::to_string(pellox::tuning::ms(kBusyTimeout)) + ";";
+    kind.prepare = [](DataBaseTemplate& db) {
+        // Each change is one statement: the write-ahead log keeps it to one write, not a
+        // sync of the whole file.
+        db.execSql("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+        return createUserStoreTables(db);
+    };
+    return kind;
 }
 
 }  // namespace
@@ -79,6 +77,7 @@ bool DBManger::openAccount(const std::string& account) {
     db_.initDB();
     ++generation_;
     account_ = account;
+    file_.clear();
     if (!isSafeAccountName(account)) return false;
     const std::string base = dataFolder();
     if (base.empty()) return false;
@@ -92,47 +91,25 @@ bool DBManger::openAccount(const std::string& account) {
     const fs::path resolved = fs::weakly_canonical(folder, ec);
     if (ec || resolved.parent_path() != root) return false;
     const std::string file = (resolved / kUserStoreFileName).string();
-    Opened opened = openStore(file);
-    if (opened == Opened::Damaged) {
-        // Writing on into a damaged file loses what is saved; it is kept aside for
-        // rescue, and a logged-in account gets its records back with the next sync.
-        db_.initDB();
-        const std::string aside = moveAside(file);
-        opened = aside.empty() ? Opened::Failed : openStore(file);
-        if (opened == Opened::Sound) {
-            movedDamaged_ = aside;
-            pellox::notice::say("个人数据文件已损坏，已另存为 " + aside + "；已新建数据文件" +
-                                (account == kPublicAccount ? std::string() : "，同步时将从服务器重新下载"));
-        }
-    }
-    if (opened != Opened::Sound) {
-        db_.initDB();
-        UPF_ConsoleLog("[USERDATA] the user store %s cannot be opened or written; nothing is saved\n", file.c_str());
-        return false;
-    }
-    return true;
-}
-
-DBManger::Opened DBManger::openStore(const std::string& file) {
-    // Every use holds lock_ (a Session), so SQLite's own per-call mutex is pure cost.
-    if (db_.open_DBSerialisedByOwner(file.c_str()) != 0) return Opened::Failed;
-    // The merge reads and clears the logged-out file through a connection of its own,
-    // which may be rebuilding the file's log index as a logout opens it here: that
-    // moment is waited out, not taken for a file that cannot be opened.
-    sqlite3_busy_timeout(db_.g_handle_db(), static_cast<int>(pellox::tuning::ms(kBusyTimeout)));
-    bool sound = false;
-    const int rc = DB_QuickCheck(db_.g_handle_db(), &sound);
-    if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || (rc == SQLITE_OK && !sound)) return Opened::Damaged;
-    if (rc != SQLITE_OK || sqlite3_db_readonly(db_.g_handle_db(), "main") == 1) return Opened::Failed;
-    // Each change is one statement: the write-ahead log keeps it to one write, not a sync
-    // of the whole file.
-    db_.execSql("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
-    return createUserStoreTables(db_) ? Opened::Sound : Opened::Failed;
+    file_ = file;
+    const pellox::db::StoreOpened opened =
+        pellox::db::DB_OpenChecked(db_, file, userStoreKind(account != kPublicAccount));
+    if (opened.state == pellox::db::StoreState::Replaced) movedDamaged_ = opened.movedTo;
+    // Copies of a damaged file outlive a logout: what they hold that never reached the
+    // server is found here again.
+    for (const std::string& copy : pellox::db::DB_RescueCopiesOf(file))
+        UPF_ConsoleLog("[USERDATA] account %s keeps the damaged copy %s\n", account.c_str(), copy.c_str());
+    return opened.opened();
 }
 
 std::string DBManger::takeMovedDamagedStore() {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     return std::exchange(movedDamaged_, {});
+}
+
+std::vector<std::string> DBManger::rescueCopies() {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return file_.empty() ? std::vector<std::string>{} : pellox::db::DB_RescueCopiesOf(file_);
 }
 
 std::string DBManger::currentAccount() {
@@ -145,6 +122,7 @@ void DBManger::useDataFolder(const std::string& folder) {
     db_.initDB();
     ++generation_;
     folder_ = folder;
+    file_.clear();
     opened_ = false;
     account_ = kPublicAccount;
 }

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/db/DataBaseTemplate.h"
 
@@ -59,6 +60,9 @@ class DBManger {
     // Where the last damaged file was moved when a fresh one took its place, once: empty
     // when no file was damaged since the last call.
     std::string takeMovedDamagedStore();
+    // The copies of the current account's file that were set aside damaged, oldest first;
+    // a logout leaves them in the account's folder.
+    std::vector<std::string> rescueCopies();
 
     // The data folder that holds the account folders: the configuration's EDB folder
     // unless set here. Setting it drops the connection; the next use opens "public" there.
@@ -70,8 +74,6 @@ class DBManger {
   private:
     DBManger() = default;
     bool openAccount(const std::string& account);
-    enum class Opened { Sound, Damaged, Failed };
-    Opened openStore(const std::string& file);
 
     std::recursive_mutex lock_;
     DataBaseTemplate db_;
@@ -79,5 +81,6 @@ class DBManger {
     bool opened_ = false;  // a file was opened (or its opening tried) since the last reset
     std::string account_ = kPublicAccount;
     std::string folder_;
+    std::string file_;  // the account's file, once its folder was found
     std::string movedDamaged_;
 };

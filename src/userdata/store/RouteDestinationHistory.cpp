@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "engine/db/StoreOpen.h"
 #include "userdata/store/DBManger.h"
 #include "userdata/store/StoreCommon.h"
 
@@ -16,7 +17,9 @@ DataBaseTemplate& RouteDestinationHistory::db() {
     if (folder != openedFolder_ || !db_.g_handle_db()) {
         db_.initDB();
         openedFolder_ = folder;
-        if (db_.open_DB((folder + "RGDB").c_str()) == 0)
+        pellox::db::StoreKind kind;
+        kind.holds = "目的地记录";
+        if (pellox::db::DB_OpenChecked(db_, folder + "RGDB", kind).opened())
             db_.execSql("create table if not exists RouteHistroyDest (name TEXT, address TEXT, tel TEXT, "
                         "lon integer, lat integer, time TEXT, remark TEXT);");
     }

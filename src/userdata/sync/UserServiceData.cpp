@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/db/StoreOpen.h"
 #include "userdata/store/DBManger.h"
 #include "userdata/sync/SyncText.h"
 
@@ -38,7 +39,9 @@ bool UserServiceData::changeUserServiceDataDB(const std::string& account) {
     // A link planted in the data folder must not lead the file elsewhere.
     const fs::path folder = fs::weakly_canonical(root / account, ec);
     if (ec || folder.parent_path() != root) return false;
-    if (userDataBase.open_DB((folder / kUserServiceFileName).string().c_str()) != 0) return false;
+    // What it holds comes again from the account service.
+    if (!pellox::db::DB_OpenChecked(userDataBase, (folder / kUserServiceFileName).string(), {}).opened())
+        return false;
     account_ = account;
     return true;
 }

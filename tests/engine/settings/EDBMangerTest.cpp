@@ -9,10 +9,14 @@
 #include <thread>
 #include <vector>
 
+#include "edbfixture/Damage.h"
 #include "edbfixture/TempFolder.h"
 #include "engine/config/Config.h"
+#include "engine/db/StoreOpen.h"
+#include "engine/os/UserNotice.h"
 #include "engine/settings/EDBManger.h"
 #include "engine/settings/EDBSettingSlot.h"
+#include "platform/keychain/Keychain.h"
 
 namespace {
 
@@ -210,6 +214,59 @@ TEST(EDBManger, ThreadsWritingTheirOwnSlotsLoseNothing) {
     EXPECT_EQ(store.edb_db_get_single_val_str(0), "50");
 }
 
+constexpr const char* kDeviceId = "0123456789abcdef0123456789abcdef";
+
+// A damaged settings file is set aside and the user told once; the device id comes back
+// from its copy beside the data folder (else every start would be a new device), and what
+// is set after it is kept.
+TEST(EDBManger, ADamagedStoreIsSetAsideKeepingTheDeviceIdAndWhatIsSetAfter) {
+    for (const edbfixture::DamageCase& c : edbfixture::kDamages) {
+        SCOPED_TRACE(c.name);
+        pellox::notice::resetForTest();
+        edbfixture::TempFolder dir;
+        const std::string file = dir.file("setting");
+        const std::string kept = dir.file("Keychain");
+        {
+            EDBManger store(file, kept);
+            ASSERT_EQ(0, store.edb_db_set_single_str_val_type(kDeviceId, Slot::Str::UserRegisterRecord));
+            ASSERT_EQ(0, store.edb_db_set_single_val_type(Slot::Int::FirstLaunchDoneValue, Slot::Int::FirstLaunchDone));
+        }
+        ASSERT_TRUE(edbfixture::damage(file, c.damage));
+        {
+            EDBManger store(file, kept);
+            ASSERT_NE(nullptr, store.m_edb_handle());
+            EXPECT_EQ(kDeviceId, store.edb_db_get_single_val_str(Slot::Str::UserRegisterRecord).value_or("?"));
+            EXPECT_EQ(0, store.edb_db_get_single_val(Slot::Int::FirstLaunchDone)) << "the rest starts from defaults";
+            ASSERT_EQ(0, store.edb_db_set_single_val_type(Slot::Int::MapColorDark, Slot::Int::MapColorMode));
+        }
+        EXPECT_EQ(1u, pellox::db::DB_RescueCopiesOf(file).size());
+        {
+            EDBManger store(file, kept);
+            EXPECT_EQ(kDeviceId, store.edb_db_get_single_val_str(Slot::Str::UserRegisterRecord).value_or("?"));
+            EXPECT_EQ(Slot::Int::MapColorDark, store.edb_db_get_single_val(Slot::Int::MapColorMode));
+        }
+        const std::string told = c.damage == edbfixture::Damage::CutToNothing
+                                     ? "设置文件已被清空，已新建，各项设置已恢复默认"
+                                     : "设置文件已损坏，已另存备份并新建，各项设置已恢复默认";
+        EXPECT_EQ((std::vector<std::string>{told}), pellox::notice::said());
+    }
+    pellox::notice::resetForTest();
+}
+
+// A device updated from a version that kept the id in the settings file only.
+TEST(EDBManger, AnIdStoredBeforeItHadACopyGetsOneAtTheNextOpen) {
+    edbfixture::TempFolder dir;
+    const std::string file = dir.file("setting");
+    const pellox::keychain::Keychain kept(dir.file("Keychain"));
+    {
+        EDBManger store(file);
+        ASSERT_EQ(0, store.edb_db_set_single_str_val_type(kDeviceId, Slot::Str::UserRegisterRecord));
+    }
+    EXPECT_FALSE(kept.get("pellox.device", "uuid").has_value());
+    { EDBManger store(file, kept.folder()); }
+    EXPECT_EQ(kDeviceId, kept.get("pellox.device", "uuid").value_or("?"));
+}
+
 TEST(EDBManger, TheSharedStoreLivesInTheConfiguredDataFolder) {
     edbfixture::TempFolder dir;
     const auto res = dir.path() / "Pellox.app";
@@ -226,6 +283,10 @@ TEST(EDBManger, TheSharedStoreLivesInTheConfiguredDataFolder) {
     ASSERT_NE(held, nullptr);
     EXPECT_TRUE(std::filesystem::equivalent(held, file));
     EXPECT_EQ(store.edb_db_get_single_val(Slot::Int::MapLayerMask), 3);
+    // The device id's copy goes to the keychain beside the documents folder.
+    ASSERT_EQ(0, store.edb_db_set_single_str_val_type(kDeviceId, Slot::Str::UserRegisterRecord));
+    EXPECT_EQ(kDeviceId,
+              pellox::keychain::Keychain((dir.path() / "Keychain").string()).get("pellox.device", "uuid").value_or("?"));
     UPF_Config_Reset();
 }
 

@@ -6,7 +6,10 @@
 #include <fstream>
 
 #include "AccountCase.h"
+#include "edbfixture/Damage.h"
 #include "engine/db/DataBaseTemplate.h"
+#include "engine/db/StoreOpen.h"
+#include "engine/os/UserNotice.h"
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/account/UserQJEDBManger.h"
 #include "userdata/store/DBManger.h"
@@ -158,6 +161,64 @@ TEST_F(AccountStoreTest, HostileAccountNamesTouchNothingOutsideTheDataFolder) {
     store.deleAccountAllData("12345678");
     EXPECT_FALSE(fs::exists(fs::path(edb()) / "12345678"));
     store.deleAccountAllData("never-there");
+}
+
+// A damaged "longin" is set aside and the user asked to log in again; the remembered
+// login saved after it is kept.
+TEST_F(AccountStoreTest, ADamagedAccountStoreIsSetAsideAndKeepsWhatIsSavedAfter) {
+    UserQJEDBManger& store = UserQJEDBManger::Instance();
+    const std::string file = edb() + kAccountStoreFileName;
+    size_t copies = 0;
+    for (const edbfixture::DamageCase& c : edbfixture::kDamages) {
+        SCOPED_TRACE(c.name);
+        pellox::notice::resetForTest();
+        store.setAutoLoginAccount("12345678");
+        store.addHistroyAccout(std::string("12345678"));
+        store.useDataFolder("");  // the file closed, as at the end of a run
+        ASSERT_TRUE(edbfixture::damage(file, c.damage));
+        store.useDataFolder(edb());
+        EXPECT_EQ(++copies, pellox::db::DB_RescueCopiesOf(file).size());
+        EXPECT_EQ("", store.getAutoLoginAccount().value_or("?"));
+        EXPECT_EQ("1", settingsValue("autologin"));
+
+        store.setAutoLoginAccount("87654321");
+        store.addHistroyAccout(std::string("87654321"));
+        store.useDataFolder(edb());
+        EXPECT_EQ("87654321", store.getAutoLoginAccount().value_or("?"));
+        EXPECT_EQ(std::vector<std::string>{"87654321"}, store.getHistoryAccount());
+        const std::string told = c.damage == edbfixture::Damage::CutToNothing
+                                     ? "登录记录文件已被清空，已新建，请重新登录"
+                                     : "登录记录文件已损坏，已另存备份并新建，请重新登录";
+        EXPECT_EQ(std::vector<std::string>{told}, pellox::notice::said());
+    }
+    pellox::notice::resetForTest();
+}
+
+// Records of a damaged store that never reached the server live on only in its copy: a
+// logout keeps the copy, and the account's next login finds it.
+TEST_F(AccountStoreTest, LogoutKeepsTheCopyOfADamagedStoreForTheNextLogin) {
+    const fs::path folder = fs::path(edb()) / "12345678";
+    DBManger& stores = DBManger::Instance();
+    ASSERT_TRUE(stores.changeUserSoreDB("12345678"));
+    ASSERT_TRUE(stores.changeUserSoreDB(kPublicAccount));
+    ASSERT_TRUE(edbfixture::damage((folder / kUserStoreFileName).string(), edbfixture::Damage::RandomBytes));
+    ASSERT_TRUE(stores.changeUserSoreDB("12345678"));
+    const std::string copy = stores.takeMovedDamagedStore();
+    ASSERT_FALSE(copy.empty());
+    const std::string bytes = fileBytes(copy);
+    std::ofstream(folder / "UserService") << "the account's other files";
+
+    // The logout of the account screen: back to the public file, then the folder goes.
+    ASSERT_TRUE(stores.changeUserSoreDB(kPublicAccount));
+    UserQJEDBManger::Instance().deleAccountAllData("12345678");
+    EXPECT_FALSE(fs::exists(folder / kUserStoreFileName));
+    EXPECT_FALSE(fs::exists(folder / "UserService"));
+    EXPECT_EQ(bytes, fileBytes(copy));
+
+    ASSERT_TRUE(stores.changeUserSoreDB("12345678"));
+    EXPECT_EQ(std::vector<std::string>{copy}, stores.rescueCopies());
+    ASSERT_TRUE(stores.changeUserSoreDB(kPublicAccount));
+    pellox::notice::resetForTest();
 }
 
 }  // namespace

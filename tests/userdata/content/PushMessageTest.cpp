@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "ContentServerCase.h"
+#include "edbfixture/Damage.h"
 #include "engine/config/Config.h"
+#include "engine/db/StoreOpen.h"
+#include "engine/os/UserNotice.h"
 #include "engine/net/NetMiddleware.h"
 #include "engine/net/ServiceCodes.h"
 #include "engine/settings/EDBSettingSlot.h"
@@ -224,6 +228,91 @@ TEST_F(PushMessageTest, StoreThatCannotOpenFailsQuietly) {
     EXPECT_EQ(0, closed.db_getCnt_noReadInfo());
     EXPECT_TRUE(closed.db_get_allInfo().empty());
     EXPECT_FALSE(closed.db_motify_readState(info));
+}
+
+// A server that sends more than was asked: 2,000 messages, the oldest with a body of
+// 300 KB. The oldest 30 are kept, whatever the reply's order, each cut on a whole
+// character; the next fetch asks from the newest kept on.
+TEST_F(PushMessageTest, AReplyOfMoreThanWasAskedKeepsTheOldestAskedForEachCutToItsBound) {
+    constexpr double kFirst = 1765000000.0;
+    nlohmann::json items = nlohmann::json::array();
+    for (int i = 1999; i >= 0; --i) {
+        std::string body = i == 0 ? std::string() : "<p>" + std::string(100, 'x') + "</p>";
+        std::string title = "消息 " + std::to_string(i);
+        if (i == 0) {
+            for (int k = 0; k < 100000; ++k) body += "正";
+            for (int k = 0; k < 200; ++k) title += "长";
+        }
+        items.push_back({{"title", title}, {"send_time", kFirst + i}, {"context", body}});
+    }
+    ASSERT_TRUE(knob("10100001", {{"fault", "items"}, {"items", items}}));
+    fetchAndWait();
+
+    const auto rows = store_->db_get_allInfo();
+    ASSERT_EQ(static_cast<size_t>(PushServerMessageManger::kFetchLimit), rows.size());
+    for (const PushServerMessageInfo& row : rows) EXPECT_LT(row.creattime, kFirst + 30);
+    EXPECT_EQ(PushServerMessageManger::kFetchLimit, badge_.num());
+    EXPECT_DOUBLE_EQ(kFirst + 29, lastSendTime());
+
+    PushServerMessageInfo oldest;
+    oldest.creattime = kFirst;
+    const auto body = store_->db_get_thml(oldest);
+    ASSERT_TRUE(body);
+    EXPECT_LE(body->size(), PushServerMessageManger::kMaxBodyBytes);
+    EXPECT_GT(body->size(), PushServerMessageManger::kMaxBodyBytes - 3);
+    EXPECT_EQ(0u, body->size() % 3) << "cut on a whole character";
+    const auto longTitle = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.creattime == kFirst; });
+    ASSERT_NE(rows.end(), longTitle);
+    EXPECT_LE(longTitle->titleInfo.size(), PushServerMessageManger::kMaxTitleBytes);
+    EXPECT_EQ(0u, longTitle->titleInfo.rfind("消息 0长", 0));
+    EXPECT_LT(std::filesystem::file_size(dataFile(PushServerMessageEDB::kFileName)),
+              PushServerMessageManger::kFetchLimit * 2048 + PushServerMessageManger::kMaxBodyBytes + 65536);
+
+    fetchAndWait();
+    const auto sent = requests("10100001");
+    ASSERT_EQ(2u, sent.size());
+    EXPECT_NE(std::string::npos, sent[1].find("timestamp=1765000029.000000&limit=30")) << sent[1];
+}
+
+// A damaged message store is set aside, the user told, and its messages asked for again
+// from the first; what is stored after it is kept.
+TEST_F(PushMessageTest, ADamagedStoreIsSetAsideAndItsMessagesAskedForAgain) {
+    const std::string file = dataFile(PushServerMessageEDB::kFileName);
+    for (const edbfixture::DamageCase& c : edbfixture::kDamages) {
+        SCOPED_TRACE(c.name);
+        pellox::notice::resetForTest();
+        for (int i = 0; i < 20; ++i) {
+            PushServerMessageInfo info;
+            info.creattime = 1000.0 + i;
+            info.htmlInfo = std::string(500, 'x');
+            store_->db_insert_data(info);
+        }
+        ASSERT_TRUE(settings_->edb_db_set_single_val_float_type(1765007200.75, EDBSettingSlot::Float::PushMessageTime));
+        pellox::foundation::settleMainQueue();
+        manager_.reset();
+        store_.reset();
+        ASSERT_TRUE(edbfixture::damage(file, c.damage));
+
+        store_ = std::make_unique<PushServerMessageEDB>(file);
+        EXPECT_TRUE(store_->wasReplaced());
+        manager_ = std::make_unique<PushServerMessageManger>(*store_, *settings_, badge_);
+        EXPECT_EQ(0.0, lastSendTime());
+        EXPECT_TRUE(store_->db_get_allInfo().empty());
+        const std::string told = c.damage == edbfixture::Damage::CutToNothing ? "消息文件已被清空，已新建"
+                                                                               : "消息文件已损坏，已另存备份并新建";
+        EXPECT_EQ(std::vector<std::string>{told}, pellox::notice::said());
+
+        fetchAndWait();
+        EXPECT_EQ(2u, store_->db_get_allInfo().size()) << "the messages not pushed yet come again";
+        pellox::foundation::settleMainQueue();  // the delivery the fetch queued, before its manager goes
+        manager_.reset();
+        store_ = std::make_unique<PushServerMessageEDB>(file);
+        EXPECT_FALSE(store_->wasReplaced());
+        manager_ = std::make_unique<PushServerMessageManger>(*store_, *settings_, badge_);
+        EXPECT_EQ(2u, store_->db_get_allInfo().size());
+        store_->db_Alldel_data();
+    }
+    pellox::notice::resetForTest();
 }
 
 }  // namespace

@@ -1,0 +1,69 @@
+// Opening a file the app keeps: checked first, so that a damaged one is never used in
+// silence (SQLite opens any file and only fails the statements, dropping every write).
+// A damaged file, or one cut to nothing, goes aside under a dated name beside it (never
+// deleted), a fresh one takes its place, and the user is told once, without the path
+// (that goes to the log).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class DataBaseTemplate;
+
+namespace pellox::db {
+
+enum class StoreState { Sound, Replaced, Failed };
+
+struct StoreOpened {
+    StoreState state = StoreState::Failed;
+    std::string movedTo;    // Replaced: where the damaged file went
+    bool wasEmpty = false;  // Replaced: the file was there but held nothing
+    // A connection is held (unless a damaged file was set aside with none made in its place).
+    bool opened() const { return state != StoreState::Failed; }
+};
+
+struct StoreKind {
+    // What the file holds for the user, in the notice ("设置"); null for what is fetched
+    // again (a cache): then only the log hears of it.
+    const char* holds = nullptr;
+    // What the user is to know after that ("，请重新登录"); may be null.
+    const char* then = nullptr;
+    // Run before the check (locking mode, waiting on other connections); a damaged file
+    // may refuse them, which the check then tells.
+    std::string firstPragmas;
+    // Run on a sound connection (journal mode, tables); false when the file cannot be
+    // written.
+    std::function<bool(DataBaseTemplate&)> prepare;
+    // The owner lets one thread at a time use the connection (SQLite then takes no mutex).
+    bool serialisedByOwner = false;
+    // Every page read (SQLite's quick check); otherwise the header and the schema only, for
+    // a large cache whose damage costs a download, not the user's data.
+    bool wholeCheck = true;
+    // Damaged: moved aside, and no file made in its place (a copy made again elsewhere).
+    bool makeFresh = true;
+};
+
+// A cache of what is downloaded again: its header and schema checked, only the log told.
+inline StoreKind DB_CacheKind() {
+    StoreKind kind;
+    kind.wholeCheck = false;
+    return kind;
+}
+
+// Opens `file` into `db` (which holds no connection): Sound, Replaced (the damaged file
+// moved to `movedTo`, a fresh one open unless the kind says not) or Failed (no
+// connection: the file cannot be opened or written, or the damaged one not moved).
+StoreOpened DB_OpenChecked(DataBaseTemplate& db, const std::string& file, const StoreKind& kind);
+
+// The file with its write-ahead log and index moved to one dated name beside it
+// ("<file>.damaged-YYYYmmdd-HHMMSS"), so that the log of the damaged file never lands in
+// a fresh one. Empty on failure.
+std::string DB_MoveAside(const std::string& file);
+
+// A name DB_MoveAside gave (a rescue copy or one of its companions).
+bool DB_IsRescueCopy(const std::string& fileName);
+// The copies DB_MoveAside made of `file`, without their companions, oldest first.
+std::vector<std::string> DB_RescueCopiesOf(const std::string& file);
+
+}  // namespace pellox::db

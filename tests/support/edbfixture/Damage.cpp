@@ -1,0 +1,38 @@
+#include "edbfixture/Damage.h"
+
+#include <fstream>
+#include <iterator>
+#include <random>
+
+namespace edbfixture {
+
+std::string fileBytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool damage(const std::string& file, Damage how) {
+    std::string bytes = fileBytes(file);
+    switch (how) {
+        case Damage::RandomBytes: {
+            std::mt19937 random(16);
+            bytes.assign(16 * 1024, '\0');
+            for (char& c : bytes) c = static_cast<char>(random());
+            break;
+        }
+        case Damage::CutToNothing: bytes.clear(); break;
+        case Damage::ZeroedPage: {
+            if (bytes.size() < 100) return false;
+            // The page size is the header's big-endian 16-bit value at offset 16 (1: 65536).
+            size_t page = (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
+            if (page == 1) page = 65536;
+            if (page == 0 || bytes.size() % page != 0) return false;
+            bytes.replace(bytes.size() - page, page, page, '\0');
+            break;
+        }
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    return static_cast<bool>(out << bytes << std::flush);
+}
+
+}  // namespace edbfixture
