@@ -1,9 +1,9 @@
 #include "userdata/account/AccountReplies.h"
 
 #include <climits>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "engine/text/NumberText.h"
 #include "userdata/account/UserQJService.h"
 
 using nlohmann::json;
@@ -49,11 +49,7 @@ OptText UserQJService::parseStringJsonNode_key(const json* node, const char* key
     if (it == node->end() || it->is_null()) return std::nullopt;
     if (it->is_string()) return it->get<std::string>();
     if (it->is_number_integer() || it->is_number_unsigned() || it->is_boolean()) return it->dump();
-    if (it->is_number_float()) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%g", it->get<double>());
-        return std::string(text);
-    }
+    if (it->is_number_float()) return pellox::text::generalText(it->get<double>(), 6);
     return it->dump();
 }
 
