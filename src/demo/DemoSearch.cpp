@@ -68,6 +68,8 @@ std::string failure(int32_t state) {
             return "the server did not answer in time";
         case kSrchStateUnreadable:
             return "the server's reply could not be read";
+        case kSrchStateServerFailed:
+            return "the server failed: it answered with an error status";
         case kSrchStateNoKeyword:
             return "no search word";
         case kSrchStateFailed:

@@ -12,6 +12,7 @@
 
 #include "edbfixture/TempFolder.h"
 #include "matching/log/MmLog.h"
+#include "support/locale/CommaLocale.h"
 
 namespace {
 
@@ -138,6 +139,38 @@ TEST_F(MmLogTest, MatchRecordsKeepTheirTwentyOneColumnsWithOrWithoutAMatch) {
         << "eight tabs after the bundle name";
     for (const std::string& line : {matched, none, noInfo}) EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 20);
     EXPECT_EQ(none, noInfo);
+}
+
+// Under a decimal-comma locale the logs keep the point that their readers expect.
+TEST_F(MmLogTest, NumbersKeepThePointUnderACommaLocale) {
+    const CommaLocale comma;
+    ASSERT_TRUE(CommaLocale::active()) << "the decimal-comma locale is missing: run scripts/setup";
+    ASSERT_TRUE(log_.startSaveLog());
+    LocationInt raw, dest;
+    fixPair(0, &raw, &dest);
+    dest.time += 0.25;
+    log_.writeLogWithLocation_andDestLocation(raw, dest);
+    MatchLogColumns match;
+    match.result.emplace();
+    match.result->location = dest;
+    match.result->reliability = 'd';
+    match.result->matchDegree = 'K';
+    match.result->firstMatch = '1';
+    match.result->roadID = 0x1234;
+    match.result->speed = 8.5f;
+    log_.writeLogWithLocation_andBundle_andGpsMatch_andMatchModle_andProvider_andRoadID_andShpIndex_andDis(
+        dest, "GpsMatchInfo", &match, 0, "gps", 4660, 3, 12);
+    const fs::path position = log_.positionLogPath();
+    const fs::path matches = log_.matchLogPath();
+    ASSERT_TRUE(log_.stopSaveLog());
+    EXPECT_NE(contents(position).find(
+                  "116.39772645\t39.90640929\t116.39826899\t39.90640929\t16\t11\t45.00\t90\t13.50\t1378022400250\n"),
+              std::string::npos)
+        << contents(position);
+    EXPECT_NE(contents(matches).find("116.39826899\t39.90640929\t16\t90\t13.50\tGpsMatchInfo\t116.39826899\t"
+                                     "39.90640929\t90\td\tK\t1\t  0x1234\t8.50000000\t\t1378022400250\t0\tgps\t"),
+              std::string::npos)
+        << contents(matches);
 }
 
 TEST_F(MmLogTest, AnInputLogSkipsCommentsAndHeadersAndEndsAtAShortLine) {

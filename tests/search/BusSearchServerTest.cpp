@@ -286,7 +286,7 @@ TEST_F(BusSearchServerTest, FaultsOfTheServiceGiveTheirStatesAndLeaveTheListsEmp
         {"only the head", {{"fault", "truncate"}, {"at", 7}}, {kSrchBusRoute, 6, false}},
         {"under a head", {{"fault", "truncate"}, {"at", 5}}, {kSrchBusRoute, 6, false}},
         {"not a bus reply", {{"fault", "garbage"}}, {kSrchBusRoute, 6, false}},
-        {"an error status", {{"fault", "status"}, {"status", 500}}, {kSrchBusRoute, 3, false}},
+        {"an error status", {{"fault", "status"}, {"status", 500}}, {kSrchBusRoute, kSrchStateServerFailed, false}},
         {"no answer (the channel tries twice)", {{"fault", "drop"}, {"count", 2}}, {kSrchBusRoute, 3, false}},
         {"cut (the channel tries twice)", {{"fault", "cut"}, {"at", 10}, {"count", 2}}, {kSrchBusRoute, 3, false}},
     };

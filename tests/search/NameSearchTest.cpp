@@ -177,7 +177,9 @@ TEST_F(NameSearchTest, AFailedNextPageLeavesTheKeptList) {
         {"drop (the channel tries twice)", {{"fault", "drop"}, {"count", 2}}, 3},
         {"cut (the channel tries twice)", {{"fault", "cut"}, {"count", 2}}, 3},
         {"delay past the time-out", {{"fault", "delay"}, {"delay_ms", 2500}}, 3},
-        {"error status", {{"fault", "status"}, {"status", 500}}, 3},
+        // The server failed: not said as a network that did not answer.
+        {"error status", {{"fault", "status"}, {"status", 500}}, kSrchStateServerFailed},
+        {"unavailable", {{"fault", "status"}, {"status", 503}}, kSrchStateServerFailed},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(fault(kName, c.fault)) << c.what;

@@ -116,7 +116,7 @@ TEST_F(RoadSearchServerTest, RoadsComeInTheGeneratorsOrderAndLaterPagesKeepTheFi
         {"cut short", {{"fault", "truncate"}, {"at", 30}}, {kSrchRoad, 6, false}},
         {"not JSON", {{"fault", "garbage"}}, {kSrchRoad, 6, false}},
         {"no all_size", {{"fault", "omit"}, {"key", "all_size"}}, {kSrchRoad, 6, false}},
-        {"an error status", {{"fault", "status"}, {"status", 500}}, {kSrchRoad, 3, false}},
+        {"an error status", {{"fault", "status"}, {"status", 500}}, {kSrchRoad, kSrchStateServerFailed, false}},
     };
     for (const Case& c : cases) {
         if (!c.fault.is_null()) {

@@ -1,6 +1,7 @@
 // The start-up migration of a previous version's data folder: what it converts into the
 // logged-out store, which files it removes and keeps, and its marker.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -40,6 +41,39 @@ size_t storedRecords() {
                std::vector<UserDataHistoryDestInfo>{}).size() +
            UserDataEeyeCache::Instance().getUserData(kAllEeyeCodes).value_or(std::vector<userEeyeInfo>{}).size() +
            UserDataTrackManger::Instance().getUserData().value_or(std::vector<userTrackInfo>{}).size();
+}
+
+// Zeroes the first page of the table's tree, as a torn write leaves it.
+bool zeroRootPage(const std::string& file, const char* table) {
+    sqlite3* db = nullptr;
+    int root = 0;
+    int pageSize = 0;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "select rootpage from sqlite_master where name = ?;", -1, &s, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(s, 1, table, -1, SQLITE_STATIC);
+            if (sqlite3_step(s) == SQLITE_ROW) root = sqlite3_column_int(s, 0);
+        }
+        sqlite3_finalize(s);
+        if (sqlite3_prepare_v2(db, "pragma page_size;", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+            pageSize = sqlite3_column_int(s, 0);
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    if (root < 2 || pageSize <= 0) return false;
+    std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(static_cast<std::streamoff>(root - 1) * pageSize);
+    const std::string zeros(static_cast<size_t>(pageSize), '\0');
+    out.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+    return static_cast<bool>(out.flush());
+}
+
+// Replaces every byte of the file, keeping its size.
+void garble(const std::string& file) {
+    const auto size = std::filesystem::file_size(file);
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7919 % 251);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 class MigrationTest : public MigrationCase {};
@@ -213,18 +247,12 @@ TEST_F(MigrationTest, ADamagedOldFileKeepsTheOldFilesAndIsSaid) {
         useDevice(c.file);
         ASSERT_TRUE(edbfixture::writePreviousVersionFolder(data_, edbfixture::PreviousFolder{}));
         const std::string file = data_ + c.file;
-        std::string bytes;
-        {
-            std::ifstream in(file, std::ios::binary);
-            bytes.assign(std::istreambuf_iterator<char>(in), {});
-        }
-        ASSERT_GT(bytes.size(), 4096u);
+        ASSERT_GT(std::filesystem::file_size(file), 4096u);
         if (c.cut) {
-            bytes.resize(bytes.size() / 2);
+            std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
         } else {
-            for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7919 % 251);
+            garble(file);
         }
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
         pellox::notice::resetForTest();
 
         start();
@@ -240,6 +268,65 @@ TEST_F(MigrationTest, ADamagedOldFileKeepsTheOldFilesAndIsSaid) {
         EXPECT_EQ(kRetry, marker());
         EXPECT_EQ(converted, storedRecords()) << "nothing doubled";
         EXPECT_TRUE(exists(c.file));
+    }
+}
+
+// Every old table that reads is converted, whichever old files are there and whole; the
+// marker says done only when nothing was left behind, and what was is said with where
+// its files stay.
+TEST_F(MigrationTest, EachCombinationOfOldFilesConvertsWhatReads) {
+    enum class Old { Present, Missing, Damaged };  // damaged: the groups' page zeroed; tracks garbled
+    struct Case {
+        const char* name;
+        Old user, tracks;
+        int marks, dests, cameras, tracksConverted, accounts;
+        bool done, userLeft, tracksLeft;
+        const char* said;  // the kinds said in brackets; none when nothing is said
+    };
+    const Case cases[] = {
+        {"both whole", Old::Present, Old::Present, 4, 3, 2, 2, 2, true, false, false, nullptr},
+        {"no track file", Old::Present, Old::Missing, 4, 3, 2, 0, 2, true, false, false, nullptr},
+        {"track file garbled", Old::Present, Old::Damaged, 4, 3, 2, 0, 2, false, true, true, "（轨迹）"},
+        {"only the track file", Old::Missing, Old::Present, 0, 0, 0, 2, 0, true, false, false, nullptr},
+        {"neither", Old::Missing, Old::Missing, 0, 0, 0, 0, 0, true, false, false, nullptr},
+        {"only a garbled track file", Old::Missing, Old::Damaged, 0, 0, 0, 0, 0, false, false, true, "（轨迹）"},
+        {"groups unreadable", Old::Damaged, Old::Present, 0, 3, 2, 2, 2, false, true, true, "（标记点）"},
+        {"groups unreadable, no track file", Old::Damaged, Old::Missing, 0, 3, 2, 0, 2, false, true, true,
+         "（标记点）"},
+        {"groups unreadable, track file garbled", Old::Damaged, Old::Damaged, 0, 3, 2, 0, 2, false, true, true,
+         "（标记点、轨迹）"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        useDevice(c.name);
+        ASSERT_TRUE(edbfixture::writePreviousVersionFolder(data_, edbfixture::PreviousFolder{}));
+        if (c.user == Old::Missing) std::filesystem::remove(data_ + "userdata.db");
+        if (c.tracks == Old::Missing) std::filesystem::remove(data_ + "usertrack.db");
+        if (c.user == Old::Damaged) ASSERT_TRUE(zeroRootPage(data_ + "userdata.db", "poigroup"));
+        if (c.tracks == Old::Damaged) garble(data_ + "usertrack.db");
+        pellox::notice::resetForTest();
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run == 0 ? "first start" : "next start");
+            start();
+            EXPECT_EQ(c.marks, UserDataMarkManger::Instance().getUserDataCnt());
+            EXPECT_EQ(c.dests, UserDataHistoryDestManger::Instance().getUserDataCnt());
+            EXPECT_EQ(c.cameras, UserDataEeyeCache::Instance().getUserDataCnt());
+            EXPECT_EQ(static_cast<size_t>(c.tracksConverted),
+                      UserDataTrackManger::Instance().getUserData().value_or(std::vector<userTrackInfo>{}).size());
+            EXPECT_EQ(static_cast<size_t>(c.accounts), UserQJEDBManger::Instance().getHistoryAccount().size());
+            EXPECT_EQ(c.done ? kDone : kRetry, marker());
+            EXPECT_EQ(c.userLeft, exists("userdata.db"));
+            EXPECT_EQ(c.tracksLeft, exists("usertrack.db"));
+            const auto said = pellox::notice::said();
+            if (!c.said) {
+                EXPECT_TRUE(said.empty());
+                continue;
+            }
+            ASSERT_EQ(1u, said.size());
+            EXPECT_NE(std::string::npos, said[0].find(c.said)) << said[0];
+            EXPECT_NE(std::string::npos, said[0].find(data_ + (c.userLeft ? "userdata.db" : "usertrack.db"))) << said[0];
+            if (c.tracksLeft) EXPECT_NE(std::string::npos, said[0].find(data_ + "usertrack.db")) << said[0];
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/config/Config.h"
 #include "engine/diag/DebugInfo.h"
+#include "engine/text/NumberText.h"
 #include "matching/records/GEOHelper.h"
 
 namespace {
@@ -14,7 +15,12 @@ namespace {
 constexpr size_t kWriteBuffer = 8192;  // holds more than ten records: the flush rule decides
 constexpr size_t kMaxLine = 4096;
 
+using pellox::text::fixedText;
+
 double degreesOf(int32_t units) { return units / 2560.0 / 3600.0; }
+
+// The log's numbers are read back in the C form, whatever the process's locale.
+std::string degreesText(int32_t units) { return fixedText(degreesOf(units), 8); }
 
 enum class Line { End, Ok, TooLong };
 
@@ -167,10 +173,12 @@ void MmLog::openLog() {
 void MmLog::writeNewLogWithLocation_andDestLocation(const LocationInt& fix, const LocationInt& dest) {
     std::lock_guard<std::mutex> g(lock_);
     if (!newLogFileWriter) return;
-    std::fprintf(newLogFileWriter, "%.8f\t%.8f\t%.8f\t%.8f\t%d\t%d\t%.2f\t%d\t%.2f\t%.0f\n", degreesOf(fix.longitude),
-                 degreesOf(fix.latitude), degreesOf(dest.longitude), degreesOf(dest.latitude), dest.accuracy,
-                 dest.haccuracy, static_cast<double>(dest.altitude), dest.bearing, static_cast<double>(dest.speed),
-                 dest.time * 1000.0);
+    const std::string line = degreesText(fix.longitude) + '\t' + degreesText(fix.latitude) + '\t' +
+                             degreesText(dest.longitude) + '\t' + degreesText(dest.latitude) + '\t' +
+                             std::to_string(dest.accuracy) + '\t' + std::to_string(dest.haccuracy) + '\t' +
+                             fixedText(dest.altitude, 2) + '\t' + std::to_string(dest.bearing) + '\t' +
+                             fixedText(dest.speed, 2) + '\t' + fixedText(dest.time * 1000.0, 0) + '\n';
+    std::fputs(line.c_str(), newLogFileWriter);
 }
 
 void MmLog::counted(std::FILE* file) {
@@ -222,15 +230,18 @@ void MmLog::writeLogWithLocation_andBundle_andGpsMatch_andMatchResult_andMatchMo
     std::lock_guard<std::mutex> g(lock_);
     std::FILE* f = logFileWriter;
     if (!f) return;
-    std::fprintf(f, "%.8f\t%.8f\t%d\t%d\t%.2f\t", degreesOf(fix.longitude), degreesOf(fix.latitude), fix.accuracy,
-                 fix.bearing, static_cast<double>(fix.speed));
+    const std::string position = degreesText(fix.longitude) + '\t' + degreesText(fix.latitude) + '\t' +
+                                 std::to_string(fix.accuracy) + '\t' + std::to_string(fix.bearing) + '\t' +
+                                 fixedText(fix.speed, 2) + '\t';
+    std::fputs(position.c_str(), f);
     std::fputs(bundle ? bundle : "null", f);
     if (match && match->result) {
         const MatchLogColumns::Result& r = *match->result;
-        std::fprintf(f, "\t%.8f\t%.8f\t%d\t%c\t%c\t%c\t%#8x\t%.8f", degreesOf(r.location.longitude),
-                     degreesOf(r.location.latitude), r.location.bearing, static_cast<char>(r.reliability),
-                     static_cast<char>(r.matchDegree), static_cast<char>(r.firstMatch), static_cast<unsigned>(r.roadID),
-                     static_cast<double>(r.speed));
+        const std::string matched = '\t' + degreesText(r.location.longitude) + '\t' + degreesText(r.location.latitude);
+        std::fputs(matched.c_str(), f);
+        std::fprintf(f, "\t%d\t%c\t%c\t%c\t%#8x\t", r.location.bearing, static_cast<char>(r.reliability),
+                     static_cast<char>(r.matchDegree), static_cast<char>(r.firstMatch), static_cast<unsigned>(r.roadID));
+        std::fputs(fixedText(r.speed, 8).c_str(), f);
     } else {
         std::fputs("\t\t\t\t\t\t\t\t", f);
     }
@@ -238,8 +249,9 @@ void MmLog::writeLogWithLocation_andBundle_andGpsMatch_andMatchResult_andMatchMo
     if (match) {
         for (int32_t id : match->candidateRoadIds) std::fprintf(f, "%#8x", static_cast<unsigned>(id));
     }
-    std::fprintf(f, "\t%.0f\t%d\t%s\t%d\t%d\t%d\n", fix.time * 1000.0, matchMode, provider ? provider : "", roadID,
-                 shpIndex, dis);
+    std::fputc('\t', f);
+    std::fputs(fixedText(fix.time * 1000.0, 0).c_str(), f);
+    std::fprintf(f, "\t%d\t%s\t%d\t%d\t%d\n", matchMode, provider ? provider : "", roadID, shpIndex, dis);
 }
 
 void MmLog::writeLogWithLocation_andBundle_andGpsMatch_andMatchModle_andProvider_andRoadID_andShpIndex_andDis(

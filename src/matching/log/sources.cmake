@@ -3,4 +3,4 @@
 list(APPEND matching_sources
   ${CMAKE_CURRENT_LIST_DIR}/MmLog.cpp ${CMAKE_CURRENT_LIST_DIR}/PlaybackRecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MmlogThread.cpp)
-list(APPEND matching_deps pellox_engine_config pellox_engine_os pellox_platform_location pellox_platform_foundation)
+list(APPEND matching_deps pellox_engine_config pellox_engine_os pellox_engine_text pellox_platform_location pellox_platform_foundation)

@@ -2,10 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string_view>
+#include <system_error>
 
 #include "platform/location/NmeaReader.h"
 
@@ -29,12 +32,18 @@ double timeOf(const json& report) {
     if (it == report.end() || !it->is_string()) return 0;
     const std::string& text = it->get_ref<const std::string&>();
     std::tm tm{};
-    double seconds = 0;
     int used = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%lf%n", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
-                    &tm.tm_min, &seconds, &used) != 6 ||
-        text.compare(used, std::string::npos, "Z") != 0 || tm.tm_year < 1970 || tm.tm_mon < 1 || tm.tm_mon > 12 ||
-        tm.tm_mday < 1 || tm.tm_mday > 31 || tm.tm_hour > 23 || tm.tm_min > 59 || !(seconds >= 0 && seconds < 61))
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%n", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
+                    &tm.tm_min, &used) != 5 || used == 0)
+        return 0;
+    // The seconds keep their point whatever the process's locale (scanf's "%lf" would
+    // stop at it under a decimal comma).
+    double seconds = 0;
+    const char* end = text.data() + text.size();
+    const auto read = std::from_chars(text.data() + used, end, seconds);
+    if (read.ec != std::errc() || std::string_view(read.ptr, static_cast<size_t>(end - read.ptr)) != "Z" ||
+        tm.tm_year < 1970 || tm.tm_mon < 1 || tm.tm_mon > 12 || tm.tm_mday < 1 || tm.tm_mday > 31 ||
+        tm.tm_hour > 23 || tm.tm_min > 59 || !(seconds >= 0 && seconds < 61))
         return 0;
     tm.tm_year -= 1900;
     tm.tm_mon -= 1;

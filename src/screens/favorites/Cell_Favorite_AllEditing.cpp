@@ -109,23 +109,25 @@ void Cell_Favorite_All::runPendingDelete() {
         loaded.clear();
         return true;
     };
+    // Then the group the page holds is read again (it is the one its table shows open),
+    // whichever group went.
     switch (m_alertType) {
         case FavoriteAlert::DeleteDestinations:
             if (!remove(m_HisGroup, m_History_Today, UserDataHistoryDestIF::GetHisDesData,
                         UserDataHistoryDestIF::DeleteUserData_deleteForever))
                 return;
-            getData(group);
+            getData(m_HisGroupNum);
             break;
         case FavoriteAlert::DeleteCameras:
             if (!remove(m_EyeGroup, m_EyeData, UserDataEeyeIF::GetEyeData, UserDataEeyeIF::DeleteUserData_deleteForever))
                 return;
-            GetEyeData(group);
+            GetEyeData(m_EyeGroupNum);
             break;
         case FavoriteAlert::DeleteTracks:
             if (!remove(m_TrackGroup, m_TrackData, UserDataTrackIF::GetTrackData,
                         UserDataTrackIF::DeleteUserData_deleteForever))
                 return;
-            GetTrackData(group);
+            GetTrackData(m_TrackGroupNum);
             break;
         case FavoriteAlert::DeleteMarks:
             if (row < 0) {

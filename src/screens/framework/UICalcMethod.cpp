@@ -1,8 +1,5 @@
 #include "screens/framework/UICalcMethod.h"
 
-#include <chrono>
-#include <cstdio>
-
 #include "guide/area/AreaGuide.h"
 #include "guide/records/RouteRecords.h"
 #include "guide/server/RGServer.h"
@@ -11,6 +8,7 @@
 #include "screens/framework/Cell.h"
 #include "screens/framework/UILib_RM.h"
 #include "screens/framework/UILib_UIDef.h"
+#include "userdata/store/StoreCommon.h"
 #include "userdata/store/UserDataHistoryDestManger.h"
 #include "userdata/store/UserDataInfo.h"
 
@@ -151,10 +149,7 @@ void UICalcMethod::setDestHistory(const RouteCalcInfo& finished) {
         if (!finished.DestAddr.empty()) record.Address = finished.DestAddr;
         record.stPos = finished.stDestPoint;
     }
-    const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    char time[64];
-    std::snprintf(time, sizeof time, "%lf", now);
-    record.time = time;
+    record.time = userstore::secondsText(userstore::nowSeconds());
     record.iType = kHistoryDestType;
     record.state = UserDataSyncState::New;
     UserDataHistoryDestIF::InsertUserData(record);

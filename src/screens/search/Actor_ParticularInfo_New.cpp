@@ -17,6 +17,7 @@
 #include "screens/framework/UICalcMethod.h"
 #include "screens/search/SearchScreenParts.h"
 #include "screens/widgets/TranslucentControls.h"
+#include "userdata/store/StoreCommon.h"
 #include "userdata/store/UserDataEeyeCache.h"
 #include "userdata/store/UserDataInfo.h"
 #include "userdata/store/UserDataMarkManger.h"
@@ -45,7 +46,7 @@ Actor_ParticularInfo_New::MessageHandler& messageHandler() {
 
 int checkInfo(const std::string& text, int labelType) { return text.empty() ? Actor_ParticularInfo_New::kNone : labelType; }
 
-// "yyyy-MM-dd HH:mm:ss" in local time as seconds since 1970, "%lf"; 0 when unreadable.
+// "yyyy-MM-dd HH:mm:ss" in local time as the stores' seconds text; 0 when unreadable.
 std::string storeSeconds(const std::string& storeTime) {
     std::tm tm{};
     double seconds = 0;
@@ -57,9 +58,7 @@ std::string storeSeconds(const std::string& storeTime) {
         const std::time_t t = std::mktime(&tm);
         if (t != static_cast<std::time_t>(-1)) seconds = static_cast<double>(t);
     }
-    char text[64];
-    std::snprintf(text, sizeof text, "%lf", seconds);
-    return text;
+    return userstore::secondsText(seconds);
 }
 
 std::shared_ptr<Button> actionButton(View& panel, const char* name, const char* title, std::function<void()> action) {

@@ -4,13 +4,15 @@
 #include "search/hub/SearchInside.h"
 
 CitySrchHistory& CitySrchHistory::Instance() {
-    static CitySrchHistory instance;
+    static CitySrchHistory instance(SearchInside::Instance()->openSrchDB());
     return instance;
 }
 
 // The table keeps its old misspelt name: stored search databases have it.
-CitySrchHistory::CitySrchHistory()
-    : m_store(std::make_unique<SrchHistory>(SearchInside::Instance()->openSrchDB(), "CitySrchHistroy", false)) {}
+CitySrchHistory::CitySrchHistory(DataBaseTemplate* db)
+    : m_store(std::make_unique<SrchHistory>(db, "CitySrchHistroy", false)) {}
+
+CitySrchHistory::~CitySrchHistory() = default;
 
 bool CitySrchHistory::insertSrchHistroyRecord(const std::string& text) { return m_store->insert_data(text) == 1; }
 

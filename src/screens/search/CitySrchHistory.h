@@ -1,6 +1,6 @@
 // The texts typed on the area keyword screen: at most the five newest, a text typed
 // again moves to the top. Kept in the search database under the table name that stored
-// files already use. Main thread only.
+// files already use; a store that fails leaves the table as it was. Main thread only.
 #pragma once
 
 #include <memory>
@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
+class DataBaseTemplate;
 class SrchHistory;
 
 class CitySrchHistory {
   public:
     static CitySrchHistory& Instance();
+    // A store of its own on a database (tests); the process uses Instance().
+    explicit CitySrchHistory(DataBaseTemplate* db);
+    ~CitySrchHistory();
 
     // YES when stored.
     bool insertSrchHistroyRecord(const std::string& text);
@@ -21,6 +25,5 @@ class CitySrchHistory {
     bool clearSrchHistroyRecords();
 
   private:
-    CitySrchHistory();
     std::unique_ptr<SrchHistory> m_store;
 };

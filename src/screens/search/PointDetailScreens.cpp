@@ -88,11 +88,14 @@ void Cell_Src_BusStation_ParticualrInfo::setParticularInfoCallBack(ParticularInf
 
 void Cell_Src_BusStation_ParticualrInfo::srchBusRoute(const std::string& lineName) {
     m_strRouteName = lineName;
+    m_bWaitingRoute = true;
     creatDialog_message_title_type(kDialogWaiting, "搜索中...", "搜索中...", kDialogWaitCancel);
     UISrchMethod::Instance().searchBusByGeom_page_srchType_srchName(m_geo_, 1, kSrchBusAccurate, lineName);
 }
 
 int Cell_Src_BusStation_ParticualrInfo::srchBusAccurateSucessProtocol(int32_t) {
+    if (!m_bWaitingRoute) return 1;
+    m_bWaitingRoute = false;
     cancelDialog();
     std::shared_ptr<CellBase> list = CellFactory::Instance().makeCell(kBusRouteList);
     if (!list) return 1;
@@ -115,13 +118,17 @@ int Cell_Src_BusStation_ParticualrInfo::srchBusAccurateSucessProtocol(int32_t) {
 }
 
 int Cell_Src_BusStation_ParticualrInfo::srchBusAccurateFailProtocol(int32_t) {
+    if (!m_bWaitingRoute) return 1;
+    m_bWaitingRoute = false;
     if (isVisable()) cancelDialog();
     return 1;
 }
 
 void Cell_Src_BusStation_ParticualrInfo::dialogRespond_clickedButtonAtIndex(AlertView& dialog, int index) {
     Cell_Src_ParticularInfoBase::dialogRespond_clickedButtonAtIndex(dialog, index);
-    if (dialogId() == kDialogWaiting) SrchServerIF::cancelBusSearch(kSrchBusAccurate);
+    if (dialogId() != kDialogWaiting) return;
+    m_bWaitingRoute = false;
+    SrchServerIF::cancelBusSearch(kSrchBusAccurate);
 }
 
 // --- point picked on the map -----------------------------------------------------------------

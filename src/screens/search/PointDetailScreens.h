@@ -69,6 +69,9 @@ class Cell_Src_BusStation_ParticualrInfo : public Cell_Src_ParticularInfoBase, p
     GeoLocation m_geo_;
     bool m_bBusRoute = false;
     std::string m_strRouteName;
+    // The line search of this screen is under way: answers of kind 7 that others asked
+    // for (the line list above paging on) are not this screen's.
+    bool m_bWaitingRoute = false;
 };
 
 class Cell_Src_Map_Pickup_ParticularInfo : public Cell_Src_ParticularInfoBase, public SrchProtocol {

@@ -25,6 +25,5 @@ class RoadSrchHistory {
     int clearRoadSrchHistroyRecords();
 
   private:
-    DataBaseTemplate* histroyEDB;
     std::unique_ptr<SrchHistory> m_store;
 };

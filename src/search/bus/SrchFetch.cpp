@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "engine/net/ChunkStruct.h"
-#include "engine/net/UINetDeal.h"
 #include "search/hub/SearchInside.h"
 #include "search/hub/SrchKeyAppend.h"
 #include "search/hub/SrchListManager.h"
@@ -20,11 +19,7 @@ int32_t Srch_FetchAndParse(const char* text, bool isPage, SearchReqQueue& item,
                            const std::function<int32_t(const char* data, size_t length)>& parse) {
     if (cancelled(item)) return kSrchCodeCancelled;
     ChunkStruct reply;
-    long status = 0;
-    if (UINetDeal::Instance()->getNetData_chunkStruct_outTime(text, &reply, pellox::search::requestTimeoutSeconds(),
-                                                              &status) != 0 ||
-        status != pellox::search::kReplyOk)
-        return kSrchCodeNoReply;
+    if (const int32_t fetched = pellox::search::fetchReply(text, &reply); fetched != kSrchNewList) return fetched;
     if (reply.length <= 0 || !reply.data) return kSrchCodeNothing;
     if (cancelled(item)) return kSrchCodeCancelled;
     const int32_t code = parse(reply.data, static_cast<size_t>(reply.length));

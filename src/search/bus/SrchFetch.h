@@ -20,8 +20,9 @@ inline constexpr int32_t kSrchCodeNoRequest = 5;
 inline constexpr int32_t kSrchCodeBadReply = 6;
 inline constexpr int32_t kSrchCodePageAdded = 7;
 inline constexpr int32_t kSrchCodeCancelled = 9;
+inline constexpr int32_t kSrchCodeServerFailed = 13;
 
-// Returns the parse's code, 7 for a further page parsed with 0, or 2, 3 or 9.
+// Returns the parse's code, 7 for a further page parsed with 0, or 2, 3, 9 or 13.
 int32_t Srch_FetchAndParse(const char* text, bool isPage, SearchReqQueue& item,
                            const std::function<int32_t(const char* data, size_t length)>& parse);
 

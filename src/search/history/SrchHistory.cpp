@@ -76,15 +76,23 @@ bool SrchHistory::insertOne(const std::string& text, int32_t code) {
     return histroyEDB->insertDataByArrangeData_tableName(row, table_.c_str());
 }
 
+bool SrchHistory::insertAndTrim(const std::string& text, int32_t code) {
+    if (!insertOne(text, code)) return false;
+    if (histroyEDB->getDataCountBySql(("select count(*) from " + table_ + ";").c_str()) <= limit_) return true;
+    const int lowest = histroyEDB->getDataCountBySql(("select Min(id) from " + table_ + ";").c_str());
+    return histroyEDB->execSql(("delete from " + table_ + " where id = ?;").c_str(), {lowest}) == 0 &&
+           histroyEDB->execSql(("update " + table_ + " set id=id-1;").c_str()) == 0;
+}
+
 int SrchHistory::insert_data(const std::string& text, int32_t code) {
     if (!histroyEDB) return 0;
-    const bool stored = insertOne(text, code);
-    if (!stored || histroyEDB->getDataCountBySql(("select count(*) from " + table_ + ";").c_str()) <= limit_)
-        return stored ? 1 : 0;
-    const int lowest = histroyEDB->getDataCountBySql(("select Min(id) from " + table_ + ";").c_str());
-    // A trim that fails is a failed store: the caller may roll the insert back.
-    if (histroyEDB->execSql(("delete from " + table_ + " where id = ?;").c_str(), {lowest}) != 0) return 0;
-    return histroyEDB->execSql(("update " + table_ + " set id=id-1;").c_str()) == 0 ? 1 : 0;
+    // All or nothing: a move, renumber or trim that fails would leave ids with a gap or
+    // a text twice. A savepoint, so that it also nests in a caller's transaction.
+    if (histroyEDB->execSql("savepoint srchhistory;") != 0) return 0;
+    if (insertAndTrim(text, code) && histroyEDB->execSql("release srchhistory;") == 0) return 1;
+    histroyEDB->execSql("rollback to srchhistory;");
+    histroyEDB->execSql("release srchhistory;");
+    return 0;
 }
 
 std::optional<std::vector<std::string>> SrchHistory::get_data() {

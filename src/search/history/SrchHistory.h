@@ -24,7 +24,8 @@ class SrchHistory {
 
     SrchHistory(DataBaseTemplate* db, std::string table, bool city);
 
-    // 1 stored (the newest; the oldest dropped beyond the limit), 0 failed.
+    // 1 stored (the newest; the oldest dropped beyond the limit), 0 failed with the table
+    // as it was.
     int insert_data(const std::string& text, int32_t code = 0);
     // Newest first; none when the query fails.
     std::optional<std::vector<std::string>> get_data();
@@ -34,6 +35,8 @@ class SrchHistory {
   private:
     // The insertion step without the limit.
     bool insertOne(const std::string& text, int32_t code);
+    // The insertion and the trim to the limit, within insert_data's savepoint.
+    bool insertAndTrim(const std::string& text, int32_t code);
 
     DataBaseTemplate* histroyEDB;
     std::string table_;

@@ -59,6 +59,9 @@ bool SearchInside::stateOfCode(int32_t code, int32_t* state, bool* success) {
         case kSrchUnreadable:
             *state = kSrchStateUnreadable, *success = false;
             return true;
+        case kSrchServerFailed:
+            *state = kSrchStateServerFailed, *success = false;
+            return true;
         case kSrchCancelled:
             return false;
         default:

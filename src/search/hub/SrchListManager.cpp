@@ -12,6 +12,18 @@ int pellox::search::requestTimeoutSeconds() {
     return static_cast<int>((tuning::ms(kSearchTimeout) + 999) / 1000);
 }
 
+int32_t pellox::search::fetchReply(const char* request, ChunkStruct* reply) {
+    long status = 0;
+    if (UINetDeal::Instance()->getNetData_chunkStruct_outTime(request, reply, requestTimeoutSeconds(), &status) != 0)
+        return kSrchNetFailed;
+    // An answer of an error status is the server's failure, not an empty answer.
+    if (status != kReplyOk) {
+        reply->clear();
+        return kSrchServerFailed;
+    }
+    return kSrchNewList;
+}
+
 bool Srch_SendRequest(SearchReqQueue& item, const std::string& text, std::string* reply, int32_t* code) {
     char buffer[kSrchRequestSize] = {};
     if (text.size() >= kSrchRequestSize) {
@@ -31,12 +43,8 @@ bool Srch_SendRequest(SearchReqQueue& item, const std::string& text, std::string
         return false;
     }
     ChunkStruct chunk;
-    long status = 0;
-    // A reply of an error status is a failed request, not an empty answer.
-    if (UINetDeal::Instance()->getNetData_chunkStruct_outTime(buffer, &chunk, pellox::search::requestTimeoutSeconds(),
-                                                              &status) != 0 ||
-        status != pellox::search::kReplyOk) {
-        *code = kSrchNetFailed;
+    if (const int32_t fetched = pellox::search::fetchReply(buffer, &chunk); fetched != kSrchNewList) {
+        *code = fetched;
         return false;
     }
     if (!chunk.data || chunk.length <= 0) {

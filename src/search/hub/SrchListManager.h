@@ -17,6 +17,7 @@
 #include "search/hub/SearchRecords.h"
 #include "search/hub/SrchTypes.h"
 
+struct ChunkStruct;
 struct SearchReqQueue;
 
 namespace pellox::search {
@@ -25,6 +26,10 @@ inline constexpr tuning::Wait kSearchTimeout{"search.request.timeout", 10000};
 inline constexpr long kReplyOk = 200;
 // The request time-out in whole seconds, as the request channel takes it.
 int requestTimeoutSeconds();
+// Sends the request text and gathers the reply into the chunk: kSrchNewList, kSrchNetFailed
+// when no reply came in time, kSrchServerFailed when the server answered with an error
+// status.
+int32_t fetchReply(const char* request, ChunkStruct* reply);
 }  // namespace pellox::search
 
 class SrchListManager {

@@ -40,6 +40,7 @@ enum SrchManagerCode : int32_t {
     kSrchCancelled = 9,   // nothing is delivered
     kSrchSuggestions = 11,
     kSrchKeptSuggestions = 12,
+    kSrchServerFailed = 13,  // the server answered with an error status
 };
 
 // What the delegates receive.
@@ -53,6 +54,7 @@ enum SrchResultState : int32_t {
     kSrchStateUnreadable = 8,
     kSrchStateOther = 10,
     kSrchStateSuggestions = 11,
+    kSrchStateServerFailed = 13,
 };
 
 // States of a queued request.

@@ -1,9 +1,9 @@
 #include "userdata/account/AccountReplies.h"
 
 #include <climits>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "engine/text/NumberText.h"
 #include "userdata/account/UserQJService.h"
 
 using nlohmann::json;
@@ -28,6 +28,19 @@ void readCodeAndMsg(const json& object, RespondMsgInfo* result) {
 
 }  // namespace accountreply
 
+namespace {
+
+// A token is a text that is not blank; an empty, blank or non-text member gives none.
+OptText usableToken(const json& object, const char* key) {
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_string()) return std::nullopt;
+    const std::string& text = it->get_ref<const std::string&>();
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) return std::nullopt;
+    return text;
+}
+
+}  // namespace
+
 using namespace accountreply;
 
 OptText UserQJService::parseStringJsonNode_key(const json* node, const char* key) {
@@ -36,11 +49,7 @@ OptText UserQJService::parseStringJsonNode_key(const json* node, const char* key
     if (it == node->end() || it->is_null()) return std::nullopt;
     if (it->is_string()) return it->get<std::string>();
     if (it->is_number_integer() || it->is_number_unsigned() || it->is_boolean()) return it->dump();
-    if (it->is_number_float()) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%g", it->get<double>());
-        return std::string(text);
-    }
+    if (it->is_number_float()) return pellox::text::generalText(it->get<double>(), 6);
     return it->dump();
 }
 
@@ -79,8 +88,8 @@ bool UserQJService::parseRespondOauthInfo_repondInfo_returnMsg(const OptText& re
         unknownError(result);
         return false;
     }
-    const OptText access = parseStringJsonNode_key(&*object, "access_token");
-    const OptText refresh = parseStringJsonNode_key(&*object, "refresh_token");
+    const OptText access = usableToken(*object, "access_token");
+    const OptText refresh = usableToken(*object, "refresh_token");
     int64_t expires = 0;
     const bool hasExpiry = parseIntJsonNode_key_result(&*object, "expires_in", &expires);
     if (oauth) {
@@ -92,7 +101,8 @@ bool UserQJService::parseRespondOauthInfo_repondInfo_returnMsg(const OptText& re
         if (const OptText user = parseStringJsonNode_key(&*object, "userid")) oauth->setUserAccount(user);
     }
     readCodeAndMsg(*object, result);
-    // A reply that hands out no token has not signed anybody in, whatever its code says.
+    // A reply that hands out no usable token has not signed anybody in, whatever its code
+    // says.
     if (!access && result && result->status() == RespondStatus::Success) unknownError(result);
     return access || refresh || hasExpiry;
 }

@@ -61,11 +61,20 @@ bool storeUnlessPresent(Store& store, Record record) {
     return store.insertUserData(record);
 }
 
-// Each old point of the type, made a record and stored unless present.
+void add(unsigned* to, unsigned parts) {
+    if (to) *to |= parts;
+}
+
+// Each old point of the type, made a record and stored unless present; false when a store
+// failed. Points that do not read add their kind to `unread`.
 template <typename Store, typename Convert>
-bool storePoints(const OldUserData& old, int32_t type, Store& store, Convert convert) {
+bool storePoints(const OldUserData& old, int32_t type, unsigned part, unsigned* unread, Store& store,
+                 Convert convert) {
     const auto points = old.points(type);
-    if (!points) return false;
+    if (!points) {
+        add(unread, part);
+        return true;
+    }
     for (const OldPoint& p : *points) {
         if (!storeUnlessPresent(store, convert(p))) return false;
     }
@@ -102,65 +111,86 @@ std::string ConvertData::timeText(const std::string& oldTime) {
     return userstore::secondsText(seconds ? *seconds : userstore::nowSeconds());
 }
 
-bool ConvertData::convertQJUserService(const Source& source) {
+bool ConvertData::convertQJUserService(const Source& source, unsigned* missed) {
     const OldUserData old(source.user);
     const auto history = old.accountHistory();
     const auto settings = old.loginSettings();
     const auto tokens = old.oauth();
-    if (!history || !settings || !tokens) return false;
     UserQJEDBManger& accounts = UserQJEDBManger::Instance();
-    for (const std::string& account : *history) accounts.addHistroyAccout(account);
+    if (history) {
+        for (const std::string& account : *history) accounts.addHistroyAccout(account);
+    }
     // The stored password is not carried over.
-    for (const migrate::OldLoginSettings& row : *settings) {
-        if (row.autologin) accounts.setLoginState(*row.autologin);
-        if (row.skip) accounts.setUserSkip(*row.skip != 0);
-        if (row.loginaccount) accounts.setAutoLoginAccount(*row.loginaccount);
+    if (settings) {
+        for (const migrate::OldLoginSettings& row : *settings) {
+            if (row.autologin) accounts.setLoginState(*row.autologin);
+            if (row.skip) accounts.setUserSkip(*row.skip != 0);
+            if (row.loginaccount) accounts.setAutoLoginAccount(*row.loginaccount);
+        }
     }
     // The tokens go to the keychain.
-    for (const migrate::OldOauth& row : *tokens) {
-        OauthInfo info;
-        info.setUserAccount(row.userid);
-        info.setAccessToken(row.accesstoken);
-        info.setRefreshToken(row.refreshtoken);
-        info.setExpireTime(static_cast<int32_t>(std::clamp<int64_t>(row.expiretime, INT32_MIN, INT32_MAX)));
-        accounts.refleshUserOauthInfo(&info);
+    if (tokens) {
+        for (const migrate::OldOauth& row : *tokens) {
+            OauthInfo info;
+            info.setUserAccount(row.userid);
+            info.setAccessToken(row.accesstoken);
+            info.setRefreshToken(row.refreshtoken);
+            info.setExpireTime(static_cast<int32_t>(std::clamp<int64_t>(row.expiretime, INT32_MIN, INT32_MAX)));
+            accounts.refleshUserOauthInfo(&info);
+        }
     }
-    return true;
+    if (history && settings && tokens) return true;
+    add(missed, ConvertPart::Accounts);
+    return false;
 }
 
 bool ConvertData::convertOldDataToNewData() { return convertOldDataToNewData(currentSource()); }
 
-bool ConvertData::convertOldDataToNewData(const Source& source) {
-    const bool points = convertPOIData(OldUserData(source.user));
-    const bool tracks = convertUserTrackData(source);
+bool ConvertData::convertOldDataToNewData(const Source& source, unsigned* missed) {
+    const bool points = convertPOIData(OldUserData(source.user), missed);
+    const bool tracks = convertUserTrackData(source, missed);
     return points && tracks;
 }
 
-bool ConvertData::convertPOIData(const OldUserData& old) {
-    const auto groups = old.groups();
-    if (!groups) return false;
+bool ConvertData::convertPOIData(const OldUserData& old, unsigned* missed) {
+    constexpr unsigned kAll = ConvertPart::Marks | ConvertPart::Destinations | ConvertPart::Cameras;
     StoreTransaction tx;
-    if (!tx.ok()) return false;
-    // The destinations do not hang on the groups: converted with or without them.
-    bool ok = convertHistroyData(old);
-    for (const OldGroup& group : *groups) {
-        if (!ok) break;
-        const auto alone = old.groupsOfType(group.type);
-        int32_t newType = 0;
-        ok = alone && *alone == 1 && convertGroup_newGroupType(group, &newType);
-        if (!ok) break;
-        ok = group.type == kOldCameraType ? convertEyeeData(old)
-                                          : convertUserMarkData_newGroupType(old, group.type, newType);
+    if (!tx.ok()) {
+        add(missed, kAll);
+        return false;
     }
-    if (!ok || !tx.commit()) return false;
-    // What a damaged file gave is kept, but the file stays whole as it is for another try.
-    if (!old.readsWhole()) return false;
+    unsigned unread = 0;
+    // The destinations and cameras do not hang on the groups: converted with or without them.
+    bool stored = convertHistroyData(old, &unread) && convertEyeeData(old, &unread);
+    const auto groups = old.groups();
+    if (!groups) unread |= ConvertPart::Marks;
+    for (const OldGroup& group : groups.value_or(std::vector<OldGroup>{})) {
+        if (!stored) break;
+        if (group.type == kOldCameraType) continue;
+        // A group type that is not alone names no one group for its marks.
+        const auto alone = old.groupsOfType(group.type);
+        if (!alone || *alone != 1) {
+            unread |= ConvertPart::Marks;
+            continue;
+        }
+        int32_t newType = 0;
+        stored = convertGroup_newGroupType(group, &newType) &&
+                 convertUserMarkData_newGroupType(old, group.type, newType, &unread);
+    }
+    if (!stored || !tx.commit()) {
+        add(missed, kAll);
+        return false;
+    }
+    add(missed, unread);
+    // What a damaged file gave is kept, but the file stays as it is for another try.
+    if (unread || !old.readsWhole()) return false;
     if (old.exec("drop table poigroup;")) old.exec("drop table userpoi;");
     return true;
 }
 
-bool ConvertData::convertHistroyData(const OldUserData& old) {
-    return storePoints(old, kHistoryDestType, UserDataHistoryDestManger::Instance(), &convertHistoryDestData_newData);
+bool ConvertData::convertHistroyData(const OldUserData& old, unsigned* unread) {
+    return storePoints(old, kHistoryDestType, ConvertPart::Destinations, unread, UserDataHistoryDestManger::Instance(),
+                       &convertHistoryDestData_newData);
 }
 
 bool ConvertData::convertGroup_newGroupType(const OldGroup& group, int32_t* newType) {
@@ -177,32 +207,39 @@ bool ConvertData::convertGroup_newGroupType(const OldGroup& group, int32_t* newT
     return true;
 }
 
-bool ConvertData::convertUserMarkData_newGroupType(const OldUserData& old, int32_t oldType, int32_t newType) {
-    return storePoints(old, oldType, UserDataMarkManger::Instance(), [newType](const OldPoint& p) {
-        UserDataCollectInf mark = convertData_newData(p);
-        mark.iType = newType;
-        return mark;
-    });
+bool ConvertData::convertUserMarkData_newGroupType(const OldUserData& old, int32_t oldType, int32_t newType,
+                                                   unsigned* unread) {
+    return storePoints(old, oldType, ConvertPart::Marks, unread, UserDataMarkManger::Instance(),
+                       [newType](const OldPoint& p) {
+                           UserDataCollectInf mark = convertData_newData(p);
+                           mark.iType = newType;
+                           return mark;
+                       });
 }
 
-bool ConvertData::convertEyeeData(const OldUserData& old) {
-    return storePoints(old, kOldCameraType, UserDataEeyeCache::Instance(), &convertToEyeeData_newData);
+bool ConvertData::convertEyeeData(const OldUserData& old, unsigned* unread) {
+    return storePoints(old, kOldCameraType, ConvertPart::Cameras, unread, UserDataEeyeCache::Instance(),
+                       &convertToEyeeData_newData);
 }
 
-bool ConvertData::convertUserTrackData(const Source& source) {
-    if (source.trackFile.empty()) return false;
+bool ConvertData::convertUserTrackData(const Source& source, unsigned* missed) {
+    const auto notConverted = [missed] {
+        add(missed, ConvertPart::Tracks);
+        return false;
+    };
+    if (source.trackFile.empty()) return notConverted();
     std::error_code error;
     // A missing file holds no tracks; it is not made here.
-    if (!std::filesystem::exists(source.trackFile, error)) return !error;
+    if (!std::filesystem::exists(source.trackFile, error)) return error ? notConverted() : true;
     sqlite3* raw = nullptr;
     const int opened = sqlite3_open_v2(source.trackFile.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     std::unique_ptr<sqlite3, SqliteCloser> file(raw);
-    if (opened != SQLITE_OK) return false;
+    if (opened != SQLITE_OK) return notConverted();
     const OldUserData old(file.get());
     const auto tracks = old.tracks();
-    if (!tracks) return false;
+    if (!tracks) return notConverted();
     StoreTransaction tx;
-    if (!tx.ok()) return false;
+    if (!tx.ok()) return notConverted();
     UserDataTrackManger& store = UserDataTrackManger::Instance();
     std::vector<userTrackInfo> fresh;
     // Looked up before any is inserted: the lookup compares whole points texts, and
@@ -218,9 +255,9 @@ bool ConvertData::convertUserTrackData(const Source& source) {
     std::unordered_set<std::string_view> inserted;
     for (userTrackInfo& track : fresh) {
         if (!inserted.insert(track.points).second) continue;
-        if (!store.insertUserData(track)) return false;
+        if (!store.insertUserData(track)) return notConverted();
     }
-    if (!tx.commit()) return false;
+    if (!tx.commit()) return notConverted();
     if (!old.readsWhole()) return false;
     old.exec("drop table trackdat;");
     return true;

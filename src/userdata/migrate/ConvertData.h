@@ -15,6 +15,15 @@
 
 struct sqlite3;
 
+// The kinds of old data, for saying which could not be converted.
+namespace ConvertPart {
+inline constexpr unsigned Marks = 1;
+inline constexpr unsigned Destinations = 2;
+inline constexpr unsigned Cameras = 4;
+inline constexpr unsigned Tracks = 8;
+inline constexpr unsigned Accounts = 16;
+}  // namespace ConvertPart
+
 class ConvertData {
   public:
     // The old databases: the EDB layer's open "userdata.db" and the file "usertrack.db".
@@ -25,21 +34,26 @@ class ConvertData {
     // The EDB layer's handle and the configured data folder's track file.
     static Source currentSource();
 
-    // Each gives true when everything was carried over; on false the store is as before
-    // the failing step and the old tables are kept.
-    static bool convertQJUserService(const Source& source);
+    // Each converts every old table that reads, and gives true when everything was carried
+    // over. On false the kinds not carried over are added to *missed (none when only the
+    // old file is not whole): a step whose store failed leaves the store as before it, and
+    // the old tables are kept for another try.
+    static bool convertQJUserService(const Source& source, unsigned* missed = nullptr);
     static bool convertOldDataToNewData();
-    static bool convertOldDataToNewData(const Source& source);
-    static bool convertPOIData(const migrate::OldUserData& old);
-    static bool convertUserTrackData(const Source& source);
+    static bool convertOldDataToNewData(const Source& source, unsigned* missed = nullptr);
+    // Destinations, cameras and marks with their groups: one transaction.
+    static bool convertPOIData(const migrate::OldUserData& old, unsigned* missed = nullptr);
+    static bool convertUserTrackData(const Source& source, unsigned* missed = nullptr);
 
-    // Within convertPOIData's transaction.
-    static bool convertHistroyData(const migrate::OldUserData& old);
-    static bool convertEyeeData(const migrate::OldUserData& old);
+    // Within convertPOIData's transaction: false when storing failed; a table that does
+    // not read adds its kind to *unread and stores nothing.
+    static bool convertHistroyData(const migrate::OldUserData& old, unsigned* unread);
+    static bool convertEyeeData(const migrate::OldUserData& old, unsigned* unread);
     // The new group type of an old group (0 when the store has no room); false when
     // storing the group failed.
     static bool convertGroup_newGroupType(const migrate::OldGroup& group, int32_t* newType);
-    static bool convertUserMarkData_newGroupType(const migrate::OldUserData& old, int32_t oldType, int32_t newType);
+    static bool convertUserMarkData_newGroupType(const migrate::OldUserData& old, int32_t oldType, int32_t newType,
+                                                 unsigned* unread);
 
     // One record each: a new id, state new.
     static UserDataCollectInf convertData_newData(const migrate::OldPoint& point);

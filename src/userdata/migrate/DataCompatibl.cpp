@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "engine/edb/EDB.h"
@@ -73,28 +74,65 @@ bool walk(const std::string& folder, int depth) {
     return converted;
 }
 
-bool convertOldUserData(const std::string& folder) {
-    // Whatever the engine had open is not this folder's old database.
-    EDB_Close();
-    if (EDB_OpenIn(folder.c_str()) != 0) {
-        EDB_Close();
-        return false;
+// The kinds of data not converted, in the user's words.
+std::string partsText(unsigned parts) {
+    static constexpr std::pair<unsigned, const char*> kNames[] = {
+        {ConvertPart::Marks, "标记点"},       {ConvertPart::Destinations, "历史目的地"},
+        {ConvertPart::Cameras, "电子眼"},     {ConvertPart::Tracks, "轨迹"},
+        {ConvertPart::Accounts, "帐号和登录设置"}};
+    std::string text;
+    for (const auto& [part, name] : kNames) {
+        if (!(parts & part)) continue;
+        if (!text.empty()) text += "、";
+        text += name;
     }
+    return text;
+}
+
+void sayKept(unsigned missed, const std::string& files) {
+    std::string text = "旧版本的个人数据未能全部转换";
+    if (missed) text += "（" + partsText(missed) + "）";
+    pellox::notice::say(text + "，旧文件保留在 " + files);
+}
+
+// Every table of the old files that reads is converted, whatever else fails; the files go
+// only once nothing was left behind.
+bool convertOldUserData(const std::string& folder) {
+    // Whatever the engine had open is not this folder's old database. A track file that
+    // does not open leaves the user file's handle open all the same.
+    EDB_Close();
+    EDB_OpenIn(folder.c_str());
+    sqlite3* user = EDB_GetDBHandle();
     char oldId[EDB_OLD_SETTING_NAME_MAX + 1] = {};
-    if (EDB_GetOldSettingName(oldId, sizeof oldId) == 0) {
+    if (user && EDB_GetOldSettingName(oldId, sizeof oldId) == 0) {
         UserRegistEDB* ids = identityStore.load();
         DeviceRegisterInfo info;
         std::snprintf(info.uuid, sizeof info.uuid, "%s", oldId);
         (ids ? *ids : UserRegistEDB::Instance()).EDB_setUserRegisterInfo(info);
     }
-    const ConvertData::Source source{EDB_GetDBHandle(), folder + kOldTracks};
+    const ConvertData::Source source{user, folder + kOldTracks};
+    unsigned missed = 0;
     // The data first: the account conversion may switch to the account's file and start
     // merging the logged-out store into it, which must not run beside the conversion.
-    const bool data = ConvertData::convertOldDataToNewData(source);
-    const bool accounts = ConvertData::convertQJUserService(source);
+    const bool data = ConvertData::convertOldDataToNewData(source, &missed);
+    const bool accounts = ConvertData::convertQJUserService(source, &missed);
     EDB_Close();
-    if (!accounts || !data) return false;
+    if (!accounts || !data) {
+        sayKept(missed, folder + kOldUserData + " 和 " + folder + kOldTracks);
+        return false;
+    }
     removeDatabase(folder + kOldUserData);
+    removeDatabase(folder + kOldTracks);
+    return true;
+}
+
+// The tracks of an old track file left without its user file.
+bool convertOldTracks(const std::string& folder) {
+    unsigned missed = 0;
+    if (!ConvertData::convertUserTrackData({nullptr, folder + kOldTracks}, &missed)) {
+        sayKept(missed, folder + kOldTracks);
+        return false;
+    }
     removeDatabase(folder + kOldTracks);
     return true;
 }
@@ -150,10 +188,11 @@ bool DataCompatibl::changIsVersion1(const std::string& name) { return listed(kKe
 bool DataCompatibl::changeData_fileName(const std::string& folder, const std::string& name) {
     if (changIsVersion1(name)) return true;
     std::error_code ignored;
-    if (name == kOldUserData) {
-        if (convertOldUserData(folder)) return true;
-        pellox::notice::say("旧版本的个人数据未能全部转换，旧文件保留在 " + folder + kOldUserData + " 和 " + kOldTracks);
-        return false;
+    if (name == kOldUserData) return convertOldUserData(folder);
+    if (name == kOldTracks) {
+        // Beside its user file it goes with that file's conversion.
+        if (fs::exists(folder + kOldUserData, ignored)) return true;
+        return convertOldTracks(folder);
     }
     if (name == "citycode.db") fs::remove(folder + "log.png", ignored);
     if (listed(kObsolete, name)) removeDatabase(folder + name);

@@ -71,27 +71,29 @@ bool OldUserData::readsWhole() const {
     return DB_QuickCheck(db_, &sound) == SQLITE_OK && sound;
 }
 
-bool OldUserData::hasTable(const char* table) const {
-    bool found = false;
-    if (!db_) return false;
+std::optional<bool> OldUserData::hasTable(const char* table) const {
+    if (!db_) return std::nullopt;
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(db_, "select 1 from sqlite_master where type = 'table' and name = ?;", -1, &s, nullptr) !=
         SQLITE_OK)
-        return false;
+        return std::nullopt;
     sqlite3_bind_text(s, 1, table, -1, SQLITE_STATIC);
-    found = sqlite3_step(s) == SQLITE_ROW;
+    const int rc = sqlite3_step(s);
     sqlite3_finalize(s);
-    return found;
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return std::nullopt;
+    return rc == SQLITE_ROW;
 }
 
 std::optional<int> OldUserData::groupCount() const {
-    if (!hasTable("poigroup")) return db_ ? std::optional<int>(0) : std::nullopt;
+    const auto present = hasTable("poigroup");
+    if (!present || !*present) return present ? std::optional<int>(0) : std::nullopt;
     return countOf(db_, "select count(*) from poigroup;", {});
 }
 
 std::optional<std::vector<OldGroup>> OldUserData::groups() const {
     std::vector<OldGroup> out;
-    if (!hasTable("poigroup")) return db_ ? std::optional(out) : std::nullopt;
+    const auto present = hasTable("poigroup");
+    if (!present || !*present) return present ? std::optional(out) : std::nullopt;
     if (!each(db_, "select type, def, name from poigroup order by type;", {}, [&](sqlite3_stmt* s) {
             out.push_back({cellInt(s, 0), cellInt(s, 1), cellGBK(s, 2)});
         }))
@@ -105,7 +107,8 @@ std::optional<int> OldUserData::groupsOfType(int32_t type) const {
 
 std::optional<std::vector<OldPoint>> OldUserData::points(int32_t type) const {
     std::vector<OldPoint> out;
-    if (!hasTable("userpoi")) return db_ ? std::optional(out) : std::nullopt;
+    const auto present = hasTable("userpoi");
+    if (!present || !*present) return present ? std::optional(out) : std::nullopt;
     if (!each(db_,
               "select type, lon, lat, name, addrname, postcode, tel, appraise, time from userpoi where type = ? "
               "order by rowid;",
@@ -119,7 +122,8 @@ std::optional<std::vector<OldPoint>> OldUserData::points(int32_t type) const {
 
 std::optional<std::vector<OldTrack>> OldUserData::tracks() const {
     std::vector<OldTrack> out;
-    if (!hasTable("trackdat")) return db_ ? std::optional(out) : std::nullopt;
+    const auto present = hasTable("trackdat");
+    if (!present || !*present) return present ? std::optional(out) : std::nullopt;
     if (!each(db_, "select id, ctime, distance, count, name, stime, loc from trackdat order by rowid;", {},
               [&](sqlite3_stmt* s) {
                   const std::string loc = cellAscii(s, 6);
@@ -132,7 +136,8 @@ std::optional<std::vector<OldTrack>> OldUserData::tracks() const {
 
 std::optional<std::vector<std::string>> OldUserData::accountHistory() const {
     std::vector<std::string> out;
-    if (!hasTable("qjuseraccounttable")) return db_ ? std::optional(out) : std::nullopt;
+    const auto present = hasTable("qjuseraccounttable");
+    if (!present || !*present) return present ? std::optional(out) : std::nullopt;
     if (!each(db_, "select * from qjuseraccounttable;", {}, [&](sqlite3_stmt* s) {
             if (sqlite3_column_count(s) == 1) out.push_back(cellGBK(s, 0));
         }))
@@ -142,7 +147,8 @@ std::optional<std::vector<std::string>> OldUserData::accountHistory() const {
 
 std::optional<std::vector<OldLoginSettings>> OldUserData::loginSettings() const {
     std::vector<OldLoginSettings> out;
-    if (!hasTable("qjusersettable")) return db_ ? std::optional(out) : std::nullopt;
+    const auto present = hasTable("qjusersettable");
+    if (!present || !*present) return present ? std::optional(out) : std::nullopt;
     if (!each(db_, "select * from qjusersettable;", {}, [&](sqlite3_stmt* s) {
             const std::vector<int> at = columnsNamed(s, {"autologin", "skip", "loginaccount"});
             OldLoginSettings row;
@@ -157,7 +163,8 @@ std::optional<std::vector<OldLoginSettings>> OldUserData::loginSettings() const 
 
 std::optional<std::vector<OldOauth>> OldUserData::oauth() const {
     std::vector<OldOauth> out;
-    if (!hasTable("useroauthinfo")) return db_ ? std::optional(out) : std::nullopt;
+    const auto present = hasTable("useroauthinfo");
+    if (!present || !*present) return present ? std::optional(out) : std::nullopt;
     if (!each(db_, "select * from useroauthinfo;", {}, [&](sqlite3_stmt* s) {
             const std::vector<int> at = columnsNamed(s, {"userid", "accesstoken", "refreshtoken", "expiretime"});
             OldOauth row;

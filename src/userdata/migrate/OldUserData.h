@@ -46,14 +46,16 @@ struct OldOauth {
     int64_t expiretime = 0;
 };
 
-// Every read gives none on an SQL error; a table that does not exist reads as empty.
+// Every read gives none on an SQL error (a file that does not read among them); a table
+// that does not exist reads as empty.
 class OldUserData {
   public:
     explicit OldUserData(sqlite3* db) : db_(db) {}
 
     // Every page reads and SQLite's quick check answers "ok".
     bool readsWhole() const;
-    bool hasTable(const char* table) const;
+    // None when the file's list of tables cannot be read.
+    std::optional<bool> hasTable(const char* table) const;
     std::optional<int> groupCount() const;
     std::optional<std::vector<OldGroup>> groups() const;
     // Rows of poigroup with the type (a group must be alone with its type).

@@ -68,11 +68,15 @@ void Login::renewInBackground(bool stopTimerOnSuccess) {
 }
 
 int32_t Login::renewTokens(const OptText& account) {
+    LoginUserInfo& user = LoginUserInfo::Instance();
+    // Taken before the request: a login meanwhile brings tokens that were not refused.
+    const OptText token = user.token();
+    const OptText refleshToken = user.refleshToken();
     OauthInfo oauth;
     const int32_t status = UserQJService::refleshAccountTokenInfo_oauthInfo(account, &oauth);
-    LoginUserInfo& user = LoginUserInfo::Instance();
     // Refused for good: every sync would fail from now on without a word.
-    if (status == RespondStatus::LoginAgain && user.userAccount() == account) UserDataSend::Instance().userLoginAgain();
+    if (status == RespondStatus::LoginAgain && user.userAccount() == account)
+        UserDataSend::Instance().userLoginAgain(account, token, refleshToken);
     if (status != RespondStatus::Success) return status;
     if (user.userAccount() == account) {
         user.setToken(oauth.accessToken());

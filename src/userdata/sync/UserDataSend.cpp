@@ -56,7 +56,7 @@ class SyncPass {
   public:
     // None unless the user is online on an account whose file is the open one.
     static std::optional<SyncPass> begin(UserDataSend& worker) {
-        if (worker.stopping()) return std::nullopt;
+        if (worker.stopping() || worker.loginRefused()) return std::nullopt;
         DBManger::Session s = DBManger::Instance().session();
         LoginUserInfo& user = LoginUserInfo::Instance();
         const OptText account = user.userAccount();
@@ -68,7 +68,7 @@ class SyncPass {
 
     bool holds() const {
         return !worker_.stopping() && DBManger::Instance().generation() == generation_ &&
-               LoginUserInfo::Instance().userAccount() == account_;
+               LoginUserInfo::Instance().userAccount() == account_ && !worker_.loginRefused();
     }
 
     // The work as one transaction on the pass's file (a thousand state changes would
@@ -329,9 +329,22 @@ void UserDataSend::userUnline() {
     if (UserUnlineDelegate* delegate = userUnlineDelegate()) delegate->userUnlineNotify(*this);
 }
 
-void UserDataSend::userLoginAgain() {
+void UserDataSend::userLoginAgain(const OptText& account, const OptText& token, const OptText& refleshToken) {
     UPF_ConsoleLog("[USERDATA] the server no longer renews the login; the user must log in again\n");
+    {
+        // Every further request with these tokens would only be refused again, whether or
+        // not a screen takes the user offline.
+        std::lock_guard<std::mutex> guard(refusedLock_);
+        refused_ = Tokens{account, token, refleshToken};
+    }
     if (UserUnlineDelegate* delegate = userUnlineDelegate()) delegate->userLoginAgainNotify(*this);
+}
+
+bool UserDataSend::loginRefused() {
+    LoginUserInfo& user = LoginUserInfo::Instance();
+    const Tokens current{user.userAccount(), user.token(), user.refleshToken()};
+    std::lock_guard<std::mutex> guard(refusedLock_);
+    return refused_ && *refused_ == current;
 }
 
 void UserDataSend::sendUserData(const std::string& category) {

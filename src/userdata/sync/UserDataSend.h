@@ -10,10 +10,12 @@
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "userdata/account/AccountRecords.h"
 #include "userdata/store/UserDataBase.h"
 
 class UserDataSend;
@@ -41,7 +43,11 @@ class UserDataSend {
     // Any thread, state 1 only: starts the worker unless it runs.
     void sendUserData();
     void userUnline();
-    void userLoginAgain();
+    // The renewal of the account's tokens was refused for good: tells the delegate, and
+    // syncs nothing more while the user still holds these tokens (until the next login).
+    void userLoginAgain(const OptText& account, const OptText& token, const OptText& refleshToken);
+    // Any thread: the current user's tokens are those a renewal was refused for.
+    bool loginRefused();
     UserUnlineDelegate* userUnlineDelegate() const { return m_userUnlineDelegate.load(); }
     void setUserUnlineDelegate(UserUnlineDelegate* delegate) { m_userUnlineDelegate.store(delegate); }
     // Neither queued requests nor a running worker.
@@ -74,5 +80,11 @@ class UserDataSend {
     std::mutex m_lock;       // "DataSend"
     std::mutex m_threadLock;  // "THreadLOCK"
     std::atomic<UserUnlineDelegate*> m_userUnlineDelegate{nullptr};
+    struct Tokens {
+        OptText account, token, refleshToken;
+        bool operator==(const Tokens&) const = default;
+    };
+    std::mutex refusedLock_;
+    std::optional<Tokens> refused_;  // under refusedLock_
     std::atomic<int> stopping_{0};  // stop() calls under way: no pass begins or goes on
 };

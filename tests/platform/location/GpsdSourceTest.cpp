@@ -21,7 +21,9 @@
 #include "location/LocationTestEnv.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UiClock.h"
+#include "platform/location/GpsdReports.h"
 #include "platform/location/GpsdSource.h"
+#include "support/locale/CommaLocale.h"
 
 namespace pellox::location {
 namespace {
@@ -287,6 +289,29 @@ TEST_F(GpsdSourceTest, NoDaemonIsAFailureAndNoFixUntilOneAnswers) {
     source.stop();
     UiClock::shared().advance(60000);
     EXPECT_EQ(seen.failures.size(), 2u) << "no tries once stopped";
+}
+
+// The daemon writes its time with a point, whatever locale the app runs under.
+TEST(GpsdReportsTest, TheTimeReadsUnderACommaLocale) {
+    const CommaLocale comma;
+    ASSERT_TRUE(CommaLocale::active()) << "the decimal-comma locale is missing: run scripts/setup";
+    const struct {
+        const char* time;
+        double seconds;
+    } cases[] = {{"2013-09-01T08:00:01.000Z", 1378022401.0}, {"2013-09-01T08:00:01.5Z", 1378022401.5},
+                 {"2013-09-01T08:00:59Z", 1378022459.0}};
+    for (const auto& c : cases) {
+        GpsdReports reports;
+        std::vector<Location> fixes;
+        const std::string line =
+            tpv(std::string(R"("mode":2,"time":")") + c.time + R"(","lat":39.9,"lon":116.4)") + "\n";
+        reports.feed(line.data(), line.size(), [&](const Location& fix) {
+            fixes.push_back(fix);
+            return true;
+        });
+        ASSERT_EQ(fixes.size(), 1u) << c.time;
+        EXPECT_DOUBLE_EQ(fixes[0].timestamp, c.seconds) << c.time;
+    }
 }
 
 }  // namespace

@@ -139,6 +139,10 @@ TEST_F(AccountFormsCase, AFailedLoginSaysWhyAndLeavesNobodyLoggedIn) {
         {"Refused", {{"fault", "code"}, {"error_code", "21302"}, {"msg", "密码错误"}}, "密码错误", true},
         {"NoAnswer", {{"fault", "drop"}}, kNetErrorMsg, false},
         {"OtherCode", {{"fault", "code"}, {"error_code", "29999"}, {"msg", ""}}, kUnknownErrorMsg, false},
+        // Success in words, but no token to sign in with.
+        {"EmptyToken", {{"fault", "body"}, {"text", R"({"access_token":""})"}}, kUnknownErrorMsg, false},
+        {"ObjectToken", {{"fault", "body"}, {"text", R"({"access_token":{}})"}}, kUnknownErrorMsg, false},
+        {"BlankToken", {{"fault", "body"}, {"text", R"({"access_token":"   "})"}}, kUnknownErrorMsg, false},
     };
     online();
     startUserCentre({"Cell_Set_UserLogin"});

@@ -2,8 +2,12 @@
 // open mark group after a group is deleted.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "FavoritesCase.h"
 #include "platform/ui/Button.h"
+#include "screens/favorites/Cell_OpenMap_UserData.h"
+#include "screens/favorites/Cell_OpenMap_UserTrack.h"
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/store/StoreCommon.h"
 
@@ -93,6 +97,71 @@ TEST_F(FavoritesEditingTest, DeletedGroupLeavesTheOpenAndLoadedGroupsAgreeing) {
     EXPECT_EQ(s.loadedMarkGroup()->name, "饭馆");
     EXPECT_EQ(s.tableOfPage(1)->openedSection(), -1) << "no row names another group than the loaded one";
     EXPECT_EQ(groupTexts(1), (std::vector<std::string>{"家(默认0)", "公司(0)", "饭馆(0)"}));
+}
+
+// A whole group deleted while another group of the page is open: the open group keeps its
+// rows, and a tap on one opens its record.
+TEST_F(FavoritesEditingTest, DeletingAGroupKeepsTheOpenGroupOfThePage) {
+    const double now = userstore::nowSeconds();
+    const double longAgo = now - 60 * 86400.0;
+    for (const auto& [name, time, n] : {std::tuple{"西单", now, 1}, std::tuple{"旧宫", longAgo, 2}}) {
+        UserDataHistoryDestInfo d = destination(name, time, n);
+        ASSERT_TRUE(UserDataHistoryDestIF::InsertUserData(d));
+    }
+    for (const auto& [name, code, n] : {std::tuple{"自家门口", 0, 1}, std::tuple{"路口红灯", 1, 2}}) {
+        userEeyeInfo eye;
+        eye.name = name;
+        eye.code = code;
+        eye.category = "eeye";
+        eye.stPos = GeoLocation(1060000000 + n * 10000, 360000000);
+        eye.time = userstore::secondsText(now);
+        eye.state = UserDataSyncState::New;
+        ASSERT_TRUE(UserDataEeyeIF::InsertUserData(eye));
+    }
+    for (const auto& [name, time, n] : {std::tuple{"今天的路", now, 1}, std::tuple{"去年的路", longAgo, 2}}) {
+        userTrackInfo track;
+        track.name = name;
+        track.category = "track";
+        track.start_time = userstore::secondsText(time);
+        track.distince = 2300;
+        track.points = std::to_string(1060000000 + n * 10000) + " 360000000";
+        track.state = UserDataSyncState::New;
+        ASSERT_TRUE(UserDataTrackIF::InsertUserData(track));
+    }
+    struct Case {
+        int page;
+        int deleted;  // group 0 stays open
+        const char* openRecord;
+        bool opensTrack;  // a tap on the record opens the track's map, else the record's
+    };
+    const Case cases[] = {
+        {0, 3, "西单", false},
+        {2, 1, "自家门口", false},
+        {3, 3, "今天的路", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        Cell_Favorite_All& s = openPage(c.page);
+        tapGroup(c.page, 0);
+        ASSERT_EQ(recordNames(c.page), (std::vector<std::string>{c.openRecord}));
+        s.editStaeSet();
+        wait();
+        s.fristEditResponse_cellFristIndexPath(*s.tableOfPage(c.page), c.deleted);
+        ASSERT_TRUE(h->answer(0));
+        h->settle();
+        EXPECT_EQ(toastText(), "删除成功");
+        s.editStaeSet();
+        wait();
+        EXPECT_EQ(s.tableOfPage(c.page)->openedSection(), 0);
+        EXPECT_EQ(recordNames(c.page), (std::vector<std::string>{c.openRecord}));
+        ASSERT_TRUE(s.secondLeveResponse_cellFristIndexPath_cellSecondIndexPath(*s.tableOfPage(c.page), 0, 0));
+        wait();
+        ui::ViewController* top = navi_->viewControllers().back().get();
+        EXPECT_TRUE(c.opensTrack ? dynamic_cast<Cell_OpenMap_UserTrack*>(top) != nullptr
+                                 : dynamic_cast<Cell_OpenMap_UserData*>(top) != nullptr);
+        navi_->popToRootViewControllerAnimated(false);
+        wait();
+    }
 }
 
 TEST_F(FavoritesEditingTest, TrackRenamedFromItsRowButton) {

@@ -4,6 +4,8 @@
 // refuses the write.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "EeyeDrive.h"
 #include "UserDataScreenCase.h"
 #include "guide/eeye/RG_EeyeDataManage.h"
@@ -18,9 +20,11 @@
 #include "screens/favorites/Cell_Set_Speedofeye.h"
 #include "screens/favorites/Cell_Src_UserData_ParticularInfo.h"
 #include "screens/search/PointDetailScreens.h"
+#include "support/locale/CommaLocale.h"
 #include "userdata/store/DBManger.h"
 #include "userdata/store/UserDataEeyeCache.h"
 #include "userdata/store/UserDataHistoryDestManger.h"
+#include "userdata/sync/UserDataShareService.h"
 
 namespace pellox::test {
 namespace {
@@ -129,6 +133,31 @@ TEST_F(UserDataEditorsTest, AKeptPlaceIsStoredOnceAndItsEditKeepsGroupAndNewStat
         EXPECT_EQ(detail->m_stUserDataInfo().labelInfoName, e.name) << "the detail read it again";
     }
     EXPECT_EQ(marks().size(), 1u);
+}
+
+// Under a decimal-comma locale a mark edited from its own detail keeps the stores' time
+// text with its point, and the sync sends it so.
+TEST_F(UserDataEditorsTest, AMarkEditedFromItsDetailKeepsItsTimeTextUnderACommaLocale) {
+    const CommaLocale comma;
+    ASSERT_TRUE(CommaLocale::active()) << "the decimal-comma locale is missing: run scripts/setup";
+    const UserDataCollectInf stored = storeMark("南门", MarkGroupType::Home, 0);
+    ASSERT_TRUE(UserDataMarkIF::UpdateUserDataState_uuID(UserDataSyncState::InStep, stored.infoID));
+    auto detail = CellBase::create<Cell_Src_UserData_ParticularInfo>();
+    detail->initCellWithUserDataInfoID_dataType(stored.infoID, Cell_Src_UserData_ParticularInfo::kMark);
+    push(detail);
+    ASSERT_NO_FATAL_FAILURE(keepFromDetail(0));
+    auto* edit = topAs<Cell_Set_CollectionMarker>();
+    ASSERT_NE(edit, nullptr);
+    edit->nameTextField()->setText("南门外");
+    ASSERT_NO_FATAL_FAILURE(tapSave());
+    const auto now = UserDataMarkIF::getUserDataWithInfoID(stored.infoID);
+    ASSERT_TRUE(now.has_value());
+    EXPECT_EQ(now->name, "南门外");
+    EXPECT_EQ(now->state, UserDataSyncState::Changed);
+    EXPECT_EQ(now->time, "1700000000.000000");
+    nlohmann::json item;
+    UserDataShareService::makeupUserDataMarkItem_jsonData(*now, item);
+    EXPECT_EQ(item["time"], "1700000000.000000");
 }
 
 TEST_F(UserDataEditorsTest, TheCameraNameFollowsItsKindUntilTheUserEditsIt) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,6 +24,8 @@
 #include "screens/framework/UILib_UIDef.h"
 #include "screens/framework/UINavi.h"
 #include "ui/UiHarness.h"
+#include "support/locale/CommaLocale.h"
+#include "userdata/store/StoreCommon.h"
 #include "userdata/store/UserDataHistoryDestManger.h"
 #include "userdata/store/UserDataInfo.h"
 #include "wait/WaitFor.h"
@@ -227,6 +230,25 @@ TEST_F(UICalcMethodTest, HistoryTakesTheRepliesPlaceForAPointOnTheMap) {
         EXPECT_LE(off, 2u);  // the store quantises positions
     }
     EXPECT_TRUE(found);
+}
+
+// The destination's time is the stores' text with its point, whatever the locale.
+TEST_F(UICalcMethodTest, TheHistoryTimeKeepsItsPointUnderACommaLocale) {
+    const CommaLocale comma;
+    ASSERT_TRUE(CommaLocale::active()) << "the decimal-comma locale is missing: run scripts/setup";
+    userstore::setClockForTest([] { return 1765000800.25; });
+    setPoints(kStart, northOf(kStart, 800), "地图上的位置");
+    RouteCalcInfo finished;
+    finished.cRequireNameFlag = 0;
+    finished.DestPtName = "王府井";
+    finished.stDestPoint = northOf(kStart, 900);
+    calc().setDestHistory(finished);
+    userstore::setClockForTest({});
+    const auto stored = UserDataHistoryDestIF::GetUserData();
+    ASSERT_TRUE(stored.has_value());
+    const auto it = std::find_if(stored->begin(), stored->end(), [](const auto& r) { return r.name == "王府井"; });
+    ASSERT_NE(it, stored->end());
+    EXPECT_EQ(it->time, "1765000800.250000");
 }
 
 // Takes the drive requests in place of the drive route control.

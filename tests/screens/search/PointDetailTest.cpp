@@ -163,6 +163,32 @@ TEST_F(PointDetailTest, TheLineListReplacesTheScreensAboveTheBusSearch) {
     settleSearches();
 }
 
+// The line list above the station asks for lines of the same kind as it pages on; those
+// answers are not the station's and open no second list.
+TEST_F(PointDetailTest, AStationOpensTheLineListOnlyForItsOwnSearch) {
+    cells_.add<PlainCell<41>>("Cell_Src_BusRouteSrch_Result");
+    auto& station = show(Cell_Src_BusStation_ParticualrInfo::initCellWithCompentInfo_geo_hasBusRoute(
+        "中关村(南)站(1路,2路,36路等)", kStation, true));
+    const auto lists = [&] {
+        int n = 0;
+        for (const auto& screen : navi_->viewControllers()) n += dynamic_cast<PlainCell<41>*>(screen.get()) != nullptr;
+        return n;
+    };
+    ASSERT_TRUE(h->tap(*viewOf(station).m_arrStationBtn()[0]));
+    settleSearches();
+    wait();
+    ASSERT_EQ(lists(), 1);
+    const size_t before = screenserver::received("10060001").size();
+    for (int page : {1, 2}) {
+        UISrchMethod::Instance().searchBusByGeom_page_srchType_srchName(kStation, page, kSrchBusAccurate, "1路");
+        settleSearches();
+        wait();
+        EXPECT_EQ(lists(), 1) << "page " << page;
+        EXPECT_NE(dynamic_cast<PlainCell<41>*>(navi_->viewControllers().back().get()), nullptr);
+    }
+    EXPECT_GT(screenserver::received("10060001").size(), before) << "the list's requests were answered";
+}
+
 TEST_F(PointDetailTest, MoreInformationCompletesAPickedPointOnce) {
     UISrchMethod::Instance().sreachName_name(110000, "书香阁");
     settleSearches();

@@ -27,6 +27,7 @@
 #include "screens/search/Cell_Src_RoadSearch.h"
 #include "screens/search/Cell_Src_RoadSearchResult.h"
 #include "screens/search/ResultRow.h"
+#include "screens/search/CitySrchHistory.h"
 #include "screens/search/RoadSrchHistory.h"
 #include "screens/widgets/Actor_Differ_Color_Label.h"
 #include "screens/framework/UILibrary.h"
@@ -42,22 +43,23 @@ namespace {
 constexpr const char* kRoadCode = "10030005";
 constexpr const char* kCrossingCode = "10030004";
 
-// (id, text) rows of the history table, by id.
-std::vector<std::pair<int, std::string>> historyRows(DataBaseTemplate& db) {
+// (id, text) rows of a history table, by id.
+std::vector<std::pair<int, std::string>> historyRows(DataBaseTemplate& db, const std::string& table) {
     std::vector<std::pair<int, std::string>> rows;
-    const auto read = db.getDataBySql("select id, context from RoadSrchHistroy order by id;");
+    const auto read = db.getDataBySql(("select id, context from " + table + " order by id;").c_str());
     if (!read) return rows;
     for (const DBRow& row : *read) rows.emplace_back(row[0].data.toInt64(), row[1].data.toText());
     return rows;
 }
 
+// The road search's typed texts and the area choice's keep the same rules.
 TEST(RoadSrchHistoryTest, KeepsTheFiveNewestTextsAsValuesAndUndoesAFailedStore) {
     using Rows = std::vector<std::pair<int, std::string>>;
     const std::string odd = "x' or '1'='1; drop table RoadSrchHistroy; --%";
     struct Case {
         const char* what;
         std::vector<std::string> before;  // stored first, each must succeed
-        const char* trigger;              // makes one step of the last store fail
+        const char* trigger;              // on TABLE: makes one step of the last store fail
         std::string last;
         int result;
         Rows after;
@@ -70,27 +72,40 @@ TEST(RoadSrchHistoryTest, KeepsTheFiveNewestTextsAsValuesAndUndoesAFailedStore) 
          {{0, "a"}, {1, "a%"}, {2, "b"}, {3, odd}}},
         {"the odd text is found again as itself", {"a", odd, "b"}, nullptr, odd, 1, {{0, "a"}, {1, "b"}, {2, odd}}},
         {"a failing trim undoes the insert", {"a", "b", "c", "d", "e"},
-         "create trigger boom before delete on RoadSrchHistroy begin select raise(abort, 'boom'); end;", "f", 0,
+         "create trigger boom before delete on TABLE begin select raise(abort, 'boom'); end;", "f", 0,
          {{0, "a"}, {1, "b"}, {2, "c"}, {3, "d"}, {4, "e"}}},
+        {"a failing renumber after the trim undoes the insert", {"a", "b", "c", "d", "e"},
+         "create trigger boom before update on TABLE when new.id < old.id begin select raise(abort, 'boom'); end;",
+         "f", 0, {{0, "a"}, {1, "b"}, {2, "c"}, {3, "d"}, {4, "e"}}},
         {"a failing renumber undoes the move", {"a", "b", "c"},
-         "create trigger boom before update on RoadSrchHistroy when new.id < old.id "
+         "create trigger boom before update on TABLE when new.id < old.id "
          "begin select raise(abort, 'boom'); end;",
          "a", 0, {{0, "a"}, {1, "b"}, {2, "c"}}},
     };
-    for (const Case& c : cases) {
-        edbfixture::TempFolder folder;
-        DataBaseTemplate db;
-        ASSERT_EQ(db.open_DB((folder.path() / "SrchDB").c_str()), 0);
-        RoadSrchHistory history(&db);
-        for (const std::string& text : c.before) ASSERT_EQ(history.insertRoadSrchHistroyRecord(text), 1) << c.what;
-        if (c.trigger) {
-            ASSERT_EQ(db.execSql(c.trigger), 0) << c.what;
+    for (const char* table : {"RoadSrchHistroy", "CitySrchHistroy"}) {
+        const bool area = std::string(table) == "CitySrchHistroy";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(table) + ": " + c.what);
+            edbfixture::TempFolder folder;
+            DataBaseTemplate db;
+            ASSERT_EQ(db.open_DB((folder.path() / "SrchDB").c_str()), 0);
+            RoadSrchHistory road(&db);
+            CitySrchHistory city(&db);
+            const auto insert = [&](const std::string& text) {
+                return area ? (city.insertSrchHistroyRecord(text) ? 1 : 0) : road.insertRoadSrchHistroyRecord(text);
+            };
+            for (const std::string& text : c.before) ASSERT_EQ(insert(text), 1);
+            if (c.trigger) {
+                std::string trigger = c.trigger;
+                trigger.replace(trigger.find("TABLE"), 5, table);
+                ASSERT_EQ(db.execSql(trigger.c_str()), 0);
+            }
+            EXPECT_EQ(insert(c.last), c.result);
+            EXPECT_EQ(historyRows(db, table), c.after);
+            std::vector<std::string> newestFirst;
+            for (auto it = c.after.rbegin(); it != c.after.rend(); ++it) newestFirst.push_back(it->second);
+            EXPECT_EQ(area ? city.getSrchHistroyRecords() : road.getRoadSrchHistroyRecords(), newestFirst);
         }
-        EXPECT_EQ(history.insertRoadSrchHistroyRecord(c.last), c.result) << c.what;
-        EXPECT_EQ(historyRows(db), c.after) << c.what;
-        std::vector<std::string> newestFirst;
-        for (auto it = c.after.rbegin(); it != c.after.rend(); ++it) newestFirst.push_back(it->second);
-        EXPECT_EQ(history.getRoadSrchHistroyRecords(), newestFirst) << c.what;
     }
 }
 

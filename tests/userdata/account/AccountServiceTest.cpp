@@ -152,9 +152,12 @@ TEST_F(AccountServiceTest, AnUnverifiedPeerGetsNothing) {
     EXPECT_TRUE(server_.received("https_rogue").value("messages", json::array()).empty());
 }
 
-// A login answered with no token has failed, whatever code it carries.
+// A login answered with no usable token has failed, whatever code it carries.
 TEST_F(AccountServiceTest, ALoginWithoutATokenFails) {
-    for (const char* reply : {"{}", R"({"error_code":"00000","msg":"ok"})"}) {
+    for (const char* reply :
+         {"{}", R"({"error_code":"00000","msg":"ok"})", R"({"access_token":"","refresh_token":"r1"})",
+          R"({"access_token":{},"refresh_token":{}})", R"({"access_token":"   ","expires_in":7200})",
+          R"({"access_token":null,"error_code":"00000"})", R"({"access_token":["a1"]})"}) {
         SCOPED_TRACE(reply);
         ASSERT_TRUE(knob("oauth2/access_token", {{"fault", "body"}, {"text", reply}}));
         OauthInfo oauth;

@@ -18,6 +18,7 @@
 #include "userdata/content/Advertisement.h"
 #include "userdata/content/PushServerMessage.h"
 #include "userdata/content/UIUserFeedBack.h"
+#include "userdata/account/UserQJService.h"
 #include "userdata/content/UserRegister.h"
 #include "userdata/store/StoreCommon.h"
 
@@ -58,6 +59,12 @@ TEST_F(NumberLocaleTest, TextsAndReadBackKeepThePoint) {
         {"general", [] { return pellox::text::generalText(0.1, 17); }, "0.10000000000000001"},
         {"url double", [] { return URLEnCode::url_encode_double(39.9); }, "39.900000"},
         {"db text of a real", [] { return DBValue(2.5).toText(); }, "2.5"},
+        {"account reply number as text",
+         [] {
+             const nlohmann::json reply = {{"expires_in", 7200.5}};
+             return UserQJService::parseStringJsonNode_key(&reply, "expires_in").value_or("");
+         },
+         "7200.5"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.expected, c.make()) << c.what;

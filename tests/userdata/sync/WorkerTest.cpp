@@ -46,13 +46,15 @@ void queue(const char* category) {
 }
 
 struct CountingDelegate : UserUnlineDelegate {
+    explicit CountingDelegate(bool signsOut = true) : signsOut(signsOut) {}
+    const bool signsOut;
     std::atomic<int> calls{0};
     std::atomic<int> loginAgain{0};
     void userUnlineNotify(UserDataSend&) override { ++calls; }
-    // Signs the user out as the screens do.
+    // Signs the user out as the screens do, unless it is one that does nothing.
     void userLoginAgainNotify(UserDataSend&) override {
         ++loginAgain;
-        LoginUserInfo::Instance().setUserLogined(UserLoginState::Nobody);
+        if (signsOut) LoginUserInfo::Instance().setUserLogined(UserLoginState::Nobody);
     }
 };
 
@@ -163,30 +165,49 @@ TEST_F(WorkerTest, ARenewalAnsweredSignedInElsewhereTellsTheScreenOnce) {
     EXPECT_EQ(1, delegate.calls.load());
 }
 
+// Refused for good: one renewal, the screen told once, and nothing more goes out with
+// those tokens, whether the screen signs the user out or does nothing at all.
 TEST_F(WorkerTest, ARenewalRefusedForGoodAsksForALoginAndTheSyncWaitsForIt) {
-    signIn(UserLoginState::Online);
-    CountingDelegate delegate;
-    UserDataSend::Instance().setUserUnlineDelegate(&delegate);
-    addMark("M1", "南湖");
-    addMark("M2", "北湖");
-    ASSERT_TRUE(knob("favorites/add_batch.json", {{"fault", "expire"}, {"count", -1}}));
-    ASSERT_TRUE(knob("oauth2/access_token", {{"fault", "code"}, {"error_code", "21320"}, {"msg", "请重新登录"}, {"count", -1}}));
-    const size_t logins = receivedOn("/oauth2/access_token").size();
-    queue(kAllCategory);
-    ASSERT_TRUE(settle());
-    EXPECT_EQ(1, delegate.loginAgain.load());
-    EXPECT_EQ(0, delegate.calls.load());
-    EXPECT_NE(UserLoginState::Online, LoginUserInfo::Instance().userLogined());
-    EXPECT_EQ(logins + 1, receivedOn("/oauth2/access_token").size()) << "no sync goes on with refused tokens";
-    EXPECT_EQ(272, stateOf("M1"));
-    EXPECT_EQ(272, stateOf("M2"));
-    // Logged in again: what waited goes.
-    ASSERT_TRUE(server_.clear());
-    signIn(UserLoginState::Online);
-    queue(kAllCategory);
-    ASSERT_TRUE(settle());
-    EXPECT_EQ(512, stateOf("M1"));
-    EXPECT_EQ(512, stateOf("M2"));
+    for (const bool signsOut : {true, false}) {
+        SCOPED_TRACE(signsOut ? "the screen signs the user out" : "the screen does nothing");
+        ASSERT_TRUE(server_.clear());
+        signIn(UserLoginState::Online);
+        CountingDelegate delegate(signsOut);
+        UserDataSend::Instance().setUserUnlineDelegate(&delegate);
+        const std::string m1 = addMark(signsOut ? "M1" : "M3", "南湖");
+        const std::string m2 = addMark(signsOut ? "M2" : "M4", "北湖");
+        ASSERT_TRUE(knob("favorites/add_batch.json", {{"fault", "expire"}, {"count", -1}}));
+        ASSERT_TRUE(knob("oauth2/access_token",
+                         {{"fault", "code"}, {"error_code", "21320"}, {"msg", "请重新登录"}, {"count", -1}}));
+        const size_t logins = receivedOn("/oauth2/access_token").size();
+        queue(kAllCategory);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(1, delegate.loginAgain.load());
+        EXPECT_EQ(0, delegate.calls.load());
+        EXPECT_EQ(signsOut, UserLoginState::Online != LoginUserInfo::Instance().userLogined());
+        EXPECT_EQ(logins + 1, receivedOn("/oauth2/access_token").size()) << "no sync goes on with refused tokens";
+        EXPECT_EQ(1u, receivedOn("/favorites/add_batch.json").size());
+        EXPECT_TRUE(receivedOn("/favorites/receive.json").empty());
+        EXPECT_TRUE(receivedOn("/users/update.json").empty() && receivedOn("/users/receive.json").empty());
+        EXPECT_EQ(272, stateOf(m1));
+        EXPECT_EQ(272, stateOf(m2));
+        // Asked again while the user still holds those tokens: nothing goes out.
+        queue("marker");
+        queue(kAllCategory);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(logins + 1, receivedOn("/oauth2/access_token").size());
+        EXPECT_EQ(1u, receivedOn("/favorites/add_batch.json").size());
+        EXPECT_EQ(1, delegate.loginAgain.load());
+        // Logged in again: what waited goes.
+        ASSERT_TRUE(server_.clear());
+        signIn(UserLoginState::Online);
+        queue(kAllCategory);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(512, stateOf(m1));
+        EXPECT_EQ(512, stateOf(m2));
+        EXPECT_EQ(1, delegate.loginAgain.load());
+        UserDataSend::Instance().setUserUnlineDelegate(nullptr);
+    }
 }
 
 TEST_F(WorkerTest, OneRejectedIdOfThreeReturnsToNew) {
