@@ -1,5 +1,6 @@
 #include "map/mapview/BMKMapView.h"
 
+#include <cmath>
 #include <vector>
 
 #include "map/control/BMKMapControl.h"
