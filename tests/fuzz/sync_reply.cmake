@@ -3,6 +3,6 @@
 pellox_fuzzer(fuzz_sync_reply
   SOURCES SyncReplyFuzz.cpp ../../src/userdata/sync/SyncReplies.cpp ../../src/userdata/sync/SyncItems.cpp
     ../../src/userdata/sync/SyncText.cpp ../../src/userdata/account/AccountReplies.cpp
-    ../../src/userdata/account/AccountRecords.cpp
+    ../../src/userdata/account/AccountRecords.cpp ../../src/engine/text/NumberText.cpp
   LIBS pellox_engine_config
   CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/sync)
