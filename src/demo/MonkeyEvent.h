@@ -33,6 +33,7 @@ enum class MonkeyKind {
     RotateDevice, // n: the orientation
     Background,   // n: the ms spent in the background
     Advance,      // n: the ms the clock moves
+    Wait,         // n: the ms of real time the app's threads get, the clock moving with it
 };
 
 struct MonkeyEvent {
@@ -41,8 +42,9 @@ struct MonkeyEvent {
     int64_t n = 0;
     std::string text, commit;
 
-    // One line of JSON; readable again by parse().
-    std::string line(int64_t index) const;
+    // One line of JSON, with the screen on top as the event was sent (for a person reading
+    // the list; a replay sends the events whatever screen it meets); readable by parse().
+    std::string line(int64_t index, const std::string& screen = {}) const;
     static std::optional<MonkeyEvent> parse(const std::string& line);
     // Sends the input through the driver.
     void send(pellox::ui::UiDriver& ui) const;
