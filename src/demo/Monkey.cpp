@@ -57,7 +57,7 @@ constexpr double kCityNameChance = 0.6;
 constexpr double kReturnNextChance = 0.85;
 // How often a person, on a screen with a search field or the login form, fills it and
 // sends it in one go rather than poking at it.
-constexpr double kSearchPlanChance = 0.25;
+constexpr double kSearchPlanChance = 0.15;
 constexpr double kLoginPlanChance = 0.3;
 constexpr double kWaitNextChance = 0.85;
 constexpr int64_t kProgressEvery = 1000;
@@ -142,7 +142,8 @@ bool Monkey::run() {
     watch_->closing();
     app_->close();
     say("monkey: the main loop answered within " + std::to_string(watch_->longestSilenceMs()) +
-        " ms at the longest (event " + std::to_string(watch_->longestSilenceEvent()) + ")");
+        " ms at the longest (event " + std::to_string(watch_->longestSilenceEvent()) + ", from " +
+        std::to_string(watch_->longestSilenceBeganMs()) + " ms of the monotonic clock)");
     watch_.reset();
     return true;
 }
@@ -177,7 +178,13 @@ bool Monkey::send(const MonkeyEvent& event) {
     if (watch_) watch_->sending(sent_, line);
     pellox::ui::UiDriver& ui = app_->ui();
     const auto begun = std::chrono::steady_clock::now();
-    event.send(ui);
+    // A wait is over once the app answered: another screen on top, or a dialog gone.
+    const Cell* top = app_->top();
+    const pellox::ui::ViewController* presented = ui.presentedController();
+    const size_t panels = ui.window().visiblePanels().size();
+    event.send(ui, [&] {
+        return app_->top() != top || ui.presentedController() != presented || ui.window().visiblePanels().size() < panels;
+    });
     ui.advance(kAfterEventMs);
     pellox::foundation::waitOnMainUntil([] { return false; }, kThreadsSliceMs);
     ui.settle();
@@ -319,7 +326,7 @@ bool Monkey::plan(const std::vector<Target>& all) {
         e.kind = MonkeyKind::Return;
         planned_.push_back(e);
         e.kind = MonkeyKind::Wait;
-        e.n = random_.between(1500, 4000);
+        e.n = random_.between(1000, 3000);
         planned_.push_back(e);
     };
     const Target* account = field("accountTextfield");
@@ -433,7 +440,7 @@ MonkeyEvent Monkey::choose() {
     if (waitNext_) {
         waitNext_ = false;
         e.kind = MonkeyKind::Wait;
-        e.n = random_.between(1000, 4000);
+        e.n = random_.between(1000, 3000);
         return e;
     }
     if (pellox::ui::ModalPanel* panel = ui.topPanel(); panel && random_.chance(0.5)) {
@@ -475,7 +482,7 @@ MonkeyEvent Monkey::choose() {
     weights[kBackground] = 0.7;
     weights[kAdvance] = 5;
     weights[kLongAdvance] = 0.7;
-    weights[kWait] = 3;
+    weights[kWait] = 2;
     double total = 0;
     for (double w : weights) total += w;
     double pick = random_.unit() * total;
@@ -572,7 +579,7 @@ MonkeyEvent Monkey::choose() {
             break;
         default:
             e.kind = MonkeyKind::Wait;
-            e.n = random_.between(300, 2000);
+            e.n = random_.between(200, 1500);
             break;
     }
     return e;

@@ -83,7 +83,7 @@ std::optional<MonkeyEvent> MonkeyEvent::parse(const std::string& line) {
     return e;
 }
 
-void MonkeyEvent::send(pellox::ui::UiDriver& ui) const {
+void MonkeyEvent::send(pellox::ui::UiDriver& ui, const std::function<bool()>& answered) const {
     switch (kind) {
         case MonkeyKind::Tap:
         case MonkeyKind::Back:
@@ -138,7 +138,7 @@ void MonkeyEvent::send(pellox::ui::UiDriver& ui) const {
             advanceInSteps(ui, n);
             break;
         case MonkeyKind::Wait:
-            for (int64_t left = n; left > 0; left -= kWaitFrameMs) {
+            for (int64_t left = n; left > 0 && !(answered && answered()); left -= kWaitFrameMs) {
                 ui.advance(std::min(left, kWaitFrameMs));
                 pellox::foundation::waitOnMainUntil([] { return false; }, static_cast<int>(std::min(left, kWaitFrameMs)));
             }
