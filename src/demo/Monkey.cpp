@@ -59,8 +59,13 @@ constexpr double kReturnNextChance = 0.85;
 // sends it in one go rather than poking at it.
 constexpr double kSearchPlanChance = 0.15;
 constexpr double kLoginPlanChance = 0.3;
-constexpr double kWaitNextChance = 0.85;
+constexpr double kWaitNextChance = 0.6;
 constexpr int64_t kProgressEvery = 1000;
+// The buttons that return from a screen, by name, else one at the left of the title bar.
+const std::set<std::string> kBackNames = {"returnBtn", "m_returnBtn", "m_button_return", "m_button_delete",
+                                          "maxReturnBtn", "closeButton"};
+constexpr double kTitleBarBottom = 20 + 50;
+constexpr double kTitleBarLeftEnd = 110;
 // An event slower than this is named, for a person looking for what the run spends its time on.
 constexpr int64_t kSlowEventMs = 3000;
 
@@ -263,18 +268,24 @@ std::optional<Point> Monkey::backPoint() {
     pellox::ui::UiDriver& ui = app_->ui();
     if (ui.topPanel()) return std::nullopt;
     ui.window().layoutPending();
-    std::optional<Point> found;
-    pellox::ui::forEachShownView(ui.window(), ui.window().bounds(), [&](View& v, const Rect&) {
-        if (found) return;
-        View* back = &v;
+    std::optional<Point> named, corner;
+    pellox::ui::forEachShownView(ui.window(), ui.window().bounds(), [&](View& v, const Rect& frame) {
+        if (named) return;
+        View* back = nullptr;
         if (auto* bar = dynamic_cast<pellox::ui::NavigationBar*>(&v)) back = bar->backButton();
-        else if (v.name() != "returnBtn" && !(dynamic_cast<pellox::ui::Button*>(&v) && v.text() == "返回")) back = nullptr;
+        else if (kBackNames.count(v.name()) || (dynamic_cast<pellox::ui::Button*>(&v) && v.text() == "返回")) back = &v;
+        // Else the button a screen's own title bar holds at its left, as most screens return.
+        else if (!corner && dynamic_cast<pellox::ui::Button*>(&v) && frame.maxY() <= kTitleBarBottom &&
+                 frame.maxX() <= kTitleBarLeftEnd)
+            back = &v;
         if (!back || !shown(*back)) return;
         const Point c = ui.centerOf(*back);
         View* hit = ui.window().hitTest(c);
-        if (hit && hit->isDescendantOfView(back)) found = c;
+        if (!hit || !hit->isDescendantOfView(back)) return;
+        if (back == &v && !kBackNames.count(v.name()) && v.text() != "返回") corner = c;
+        else named = c;
     });
-    return found;
+    return named ? named : corner;
 }
 
 Point Monkey::anywhere() {
@@ -326,7 +337,7 @@ bool Monkey::plan(const std::vector<Target>& all) {
         e.kind = MonkeyKind::Return;
         planned_.push_back(e);
         e.kind = MonkeyKind::Wait;
-        e.n = random_.between(1000, 3000);
+        e.n = random_.between(800, 2000);
         planned_.push_back(e);
     };
     const Target* account = field("accountTextfield");
@@ -440,7 +451,7 @@ MonkeyEvent Monkey::choose() {
     if (waitNext_) {
         waitNext_ = false;
         e.kind = MonkeyKind::Wait;
-        e.n = random_.between(1000, 3000);
+        e.n = random_.between(600, 1500);
         return e;
     }
     if (pellox::ui::ModalPanel* panel = ui.topPanel(); panel && random_.chance(0.5)) {
@@ -482,7 +493,7 @@ MonkeyEvent Monkey::choose() {
     weights[kBackground] = 0.7;
     weights[kAdvance] = 5;
     weights[kLongAdvance] = 0.7;
-    weights[kWait] = 2;
+    weights[kWait] = 1;
     double total = 0;
     for (double w : weights) total += w;
     double pick = random_.unit() * total;
@@ -579,7 +590,7 @@ MonkeyEvent Monkey::choose() {
             break;
         default:
             e.kind = MonkeyKind::Wait;
-            e.n = random_.between(200, 1500);
+            e.n = random_.between(200, 800);
             break;
     }
     return e;
