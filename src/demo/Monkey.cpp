@@ -51,6 +51,8 @@ constexpr int64_t kStuckEvents = 100;
 // button that shows one of the sample city's names (a city to choose, a place found).
 constexpr double kNovelChance = 0.7;
 constexpr double kNamedChance = 0.3;
+constexpr double kHomeCityChance = 0.6;
+constexpr double kOtherCityChance = 0.3;
 // How often a search field gets one of the sample city's names, and the return key and
 // the wait for the answer follow.
 constexpr double kCityNameChance = 0.6;
@@ -196,8 +198,9 @@ bool Monkey::send(const MonkeyEvent& event) {
     const auto took =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun).count();
     if (took > kSlowEventMs && event.kind != MonkeyKind::Wait)
-        say("monkey: event " + std::to_string(sent_) + " took " + std::to_string(took) + " ms on " + app_->stack() +
-            ": " + line.substr(0, 160));
+        say("monkey: event " + std::to_string(sent_) + " took " + std::to_string(took) + " ms from " +
+            std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(begun.time_since_epoch()).count()) +
+            " ms of the monotonic clock on " + app_->stack() + ": " + line.substr(0, 160));
     ++sent_;
     observe();
     return true;
@@ -252,13 +255,21 @@ std::string Monkey::keyOf(const Target& t) const {
 
 const Monkey::Target& Monkey::novel(const std::vector<Target>& all) {
     std::map<std::string, int>& counts = tapped_[topClass_];
-    std::vector<size_t> fresh, named;
+    std::vector<size_t> fresh, named, home, otherCity;
+    const bool choosingCity = topClass_.find("City") != std::string::npos;
     for (size_t k = 0; k < all.size(); ++k) {
+        const std::string text = shownText(*all[k].view);
         if (!counts.count(keyOf(all[k]))) fresh.push_back(k);
-        if (words_.known(shownText(*all[k].view))) named.push_back(k);
+        if (words_.known(text)) named.push_back(k);
+        if (text == words_.homeCity()) home.push_back(k);
+        else if (words_.isCity(text)) otherCity.push_back(k);
     }
     size_t pick = random_.below(all.size());
-    if (!fresh.empty() && random_.chance(kNovelChance)) pick = fresh[random_.below(fresh.size())];
+    // A search in another city than the sample city's finds nothing: a person changes it.
+    if (choosingCity && !home.empty() && random_.chance(kHomeCityChance)) pick = home[random_.below(home.size())];
+    else if (!choosingCity && !otherCity.empty() && random_.chance(kOtherCityChance))
+        pick = otherCity[random_.below(otherCity.size())];
+    else if (!fresh.empty() && random_.chance(kNovelChance)) pick = fresh[random_.below(fresh.size())];
     else if (!named.empty() && random_.chance(kNamedChance)) pick = named[random_.below(named.size())];
     ++counts[keyOf(all[pick])];
     return all[pick];

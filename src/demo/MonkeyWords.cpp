@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <initializer_list>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -39,6 +40,20 @@ bool MonkeyWords::load(const std::filesystem::path& city, std::string* why) {
     collect(roads, "junctions", {"name"}, out[static_cast<size_t>(Kind::Road)]);
     collect(buses, "lines", {"base", "name"}, out[static_cast<size_t>(Kind::Bus)]);
     collect(buses, "stops", {"name"}, out[static_cast<size_t>(Kind::Bus)]);
+    // A city's code is its places' area codes to the hundreds.
+    std::map<int64_t, int> placesOf;
+    if (places.contains("places") && places["places"].is_array())
+        for (const nlohmann::json& p : places["places"])
+            if (p.is_object() && p.contains("admin_code") && p["admin_code"].is_number_integer())
+                ++placesOf[p["admin_code"].get<int64_t>() / 100 * 100];
+    int most = 0;
+    if (places.contains("cities") && places["cities"].is_array())
+        for (const nlohmann::json& c : places["cities"])
+            if (c.is_object() && c.contains("code") && c["code"].is_number_integer() && c.contains("city") &&
+                c["city"].is_string() && placesOf[c["code"].get<int64_t>()] > most) {
+                most = placesOf[c["code"].get<int64_t>()];
+                home_ = c["city"].get<std::string>();
+            }
     for (auto& names : out) {
         std::sort(names.begin(), names.end());
         names.erase(std::unique(names.begin(), names.end()), names.end());
@@ -49,6 +64,11 @@ bool MonkeyWords::load(const std::filesystem::path& city, std::string* why) {
         all_.insert(names.begin(), names.end());
     }
     return true;
+}
+
+bool MonkeyWords::isCity(const std::string& text) const {
+    const auto& cities = names(Kind::City);
+    return std::binary_search(cities.begin(), cities.end(), text);
 }
 
 MonkeyWords::Kind MonkeyWords::kindFor(const std::string& screen) {

@@ -22,12 +22,16 @@ class MonkeyWords {
     const std::vector<std::string>& names(Kind kind) const { return names_[static_cast<size_t>(kind)]; }
     // Whether the text is one of the names (a row or button that shows a city, a place found).
     bool known(const std::string& text) const { return !text.empty() && all_.count(text) > 0; }
+    // The city that holds most of the sample city's places, where searches find them.
+    const std::string& homeCity() const { return home_; }
+    bool isCity(const std::string& text) const;
     // The kind of names a search screen looks for, by its class name.
     static Kind kindFor(const std::string& screenClass);
 
   private:
     std::vector<std::string> names_[static_cast<size_t>(Kind::Count)];
     std::unordered_set<std::string> all_;
+    std::string home_;
 };
 
 }  // namespace demo
