@@ -46,10 +46,10 @@ constexpr int kThreadsSliceMs = 5;
 // ever, so that thousands of events reach the screens the menus lead to.
 constexpr double kHomeChance = 1.0 / 200;
 constexpr int kHomeBacks = 12;
-constexpr int64_t kStuckEvents = 100;
+constexpr int64_t kStuckEvents = 50;
 // How often a tap goes to what this screen class has not had tapped yet, and to a row or
 // button that shows one of the sample city's names (a city to choose, a place found).
-constexpr double kNovelChance = 0.7;
+constexpr double kNovelChance = 0.85;
 constexpr double kNamedChance = 0.3;
 constexpr double kHomeCityChance = 0.6;
 constexpr double kOtherCityChance = 0.3;
@@ -348,7 +348,7 @@ bool Monkey::plan(const std::vector<Target>& all) {
         e.kind = MonkeyKind::Return;
         planned_.push_back(e);
         e.kind = MonkeyKind::Wait;
-        e.n = random_.between(800, 2000);
+        e.n = random_.between(400, 1200);
         planned_.push_back(e);
     };
     const Target* account = field("accountTextfield");
@@ -462,7 +462,7 @@ MonkeyEvent Monkey::choose() {
     if (waitNext_) {
         waitNext_ = false;
         e.kind = MonkeyKind::Wait;
-        e.n = random_.between(600, 1500);
+        e.n = random_.between(300, 900);
         return e;
     }
     if (pellox::ui::ModalPanel* panel = ui.topPanel(); panel && random_.chance(0.5)) {
@@ -601,7 +601,7 @@ MonkeyEvent Monkey::choose() {
             break;
         default:
             e.kind = MonkeyKind::Wait;
-            e.n = random_.between(200, 800);
+            e.n = random_.between(100, 500);
             break;
     }
     return e;

@@ -138,9 +138,11 @@ void MonkeyEvent::send(pellox::ui::UiDriver& ui, const std::function<bool()>& an
             advanceInSteps(ui, n);
             break;
         case MonkeyKind::Wait:
+            // Over as soon as the app answers, not at the end of a frame.
             for (int64_t left = n; left > 0 && !(answered && answered()); left -= kWaitFrameMs) {
                 ui.advance(std::min(left, kWaitFrameMs));
-                pellox::foundation::waitOnMainUntil([] { return false; }, static_cast<int>(std::min(left, kWaitFrameMs)));
+                pellox::foundation::waitOnMainUntil([&] { return answered && answered(); },
+                                                    static_cast<int>(std::min(left, kWaitFrameMs)));
             }
             break;
     }
