@@ -71,8 +71,6 @@ constexpr double kTitleBarLeftEnd = 110;
 // An event slower than this is named, for a person looking for what the run spends its time on.
 constexpr int64_t kSlowEventMs = 3000;
 
-bool shown(const View& v) { return !v.isHidden() && v.alpha() > 0.01 && v.isUserInteractionEnabled(); }
-
 bool interactive(View& v) {
     if (auto* control = dynamic_cast<pellox::ui::Control*>(&v)) return control->isEnabled();
     return dynamic_cast<pellox::ui::TableViewCell*>(&v) || !v.gestureRecognizers().empty() ||
@@ -289,7 +287,7 @@ std::optional<Point> Monkey::backPoint() {
         else if (!corner && dynamic_cast<pellox::ui::Button*>(&v) && frame.maxY() <= kTitleBarBottom &&
                  frame.maxX() <= kTitleBarLeftEnd)
             back = &v;
-        if (!back || !shown(*back)) return;
+        if (!back || !pellox::ui::showsToTouch(*back)) return;
         const Point c = ui.centerOf(*back);
         View* hit = ui.window().hitTest(c);
         if (!hit || !hit->isDescendantOfView(back)) return;

@@ -20,10 +20,8 @@ bool inside(const Rect& inner, const Rect& outer) {
            inner.origin.y + inner.size.height <= outer.origin.y + outer.size.height + kSlack;
 }
 
-bool shows(const View& v) { return !v.isHidden() && v.alpha() > 0.01 && v.isUserInteractionEnabled(); }
-
 void visit(View& v, const Rect& visible, const std::function<void(View&, const Rect&)>& see) {
-    if (!shows(v)) return;
+    if (!showsToTouch(v)) return;
     const Rect frame = rectIntersection(v.convertRect_toView(v.bounds(), nullptr), visible);
     if (frame.size.width > 0 && frame.size.height > 0) see(v, frame);
     const Rect inner = v.clipsToBounds() ? frame : visible;
@@ -49,6 +47,8 @@ View* scopeOf(Window& window) {
 }
 
 }  // namespace
+
+bool showsToTouch(const View& v) { return !v.isHidden() && v.alpha() > 0.01 && v.isUserInteractionEnabled(); }
 
 Rect rectIntersection(const Rect& a, const Rect& b) {
     const double x0 = std::max(a.origin.x, b.origin.x), y0 = std::max(a.origin.y, b.origin.y);

@@ -20,6 +20,8 @@ struct TapTarget {
     Rect frame;  // in window points, cut to what the window and clipping ancestors show
 };
 
+// Not hidden, not transparent, taking touches (its own state; its superviews may hide it).
+bool showsToTouch(const View& v);
 // The part both rectangles cover; an empty rectangle when they only touch or lie apart.
 Rect rectIntersection(const Rect& a, const Rect& b);
 // Visits the shown views under root (not hidden, not transparent, taking touches), each
