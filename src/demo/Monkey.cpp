@@ -16,10 +16,13 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ModalPanel.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TapTargets.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/controls/NavigationBar.h"
 #include "platform/ui/table/TableViewCell.h"
+#include "platform/ui/text/TextInput.h"
 #include "platform/ui/text/Utf8.h"
 #include "screens/framework/Cell.h"
 #include "screens/framework/CellFactory.h"
@@ -43,18 +46,30 @@ constexpr int kThreadsSliceMs = 5;
 // ever, so that thousands of events reach the screens the menus lead to.
 constexpr double kHomeChance = 1.0 / 200;
 constexpr int kHomeBacks = 12;
-constexpr int64_t kStuckEvents = 120;
+constexpr int64_t kStuckEvents = 50;
+// How often a tap goes to what this screen class has not had tapped yet, and to a row or
+// button that shows one of the sample city's names (a city to choose, a place found).
+constexpr double kNovelChance = 0.85;
+constexpr double kNamedChance = 0.3;
+constexpr double kHomeCityChance = 0.6;
+constexpr double kOtherCityChance = 0.3;
+// How often a search field gets one of the sample city's names, and the return key and
+// the wait for the answer follow.
+constexpr double kCityNameChance = 0.6;
+constexpr double kReturnNextChance = 0.85;
+// How often a person, on a screen with a search field or the login form, fills it and
+// sends it in one go rather than poking at it.
+constexpr double kSearchPlanChance = 0.15;
+constexpr double kLoginPlanChance = 0.3;
+constexpr double kWaitNextChance = 0.6;
 constexpr int64_t kProgressEvery = 1000;
+// The buttons that return from a screen, by name, else one at the left of the title bar.
+const std::set<std::string> kBackNames = {"returnBtn", "m_returnBtn", "m_button_return", "m_button_delete",
+                                          "maxReturnBtn", "closeButton"};
+constexpr double kTitleBarBottom = 20 + 50;
+constexpr double kTitleBarLeftEnd = 110;
 // An event slower than this is named, for a person looking for what the run spends its time on.
 constexpr int64_t kSlowEventMs = 3000;
-
-Rect intersection(const Rect& a, const Rect& b) {
-    const double x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
-    const double x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
-    return x1 > x0 && y1 > y0 ? Rect(x0, y0, x1 - x0, y1 - y0) : Rect();
-}
-
-bool shown(const View& v) { return !v.isHidden() && v.alpha() > 0.01 && v.isUserInteractionEnabled(); }
 
 bool interactive(View& v) {
     if (auto* control = dynamic_cast<pellox::ui::Control*>(&v)) return control->isEnabled();
@@ -62,14 +77,13 @@ bool interactive(View& v) {
            v.canBecomeFirstResponder();
 }
 
-// Visits the shown views with the part of each that the window and clipping ancestors show.
-void visit(View& v, const Rect& visible, const std::function<void(View&, const Rect&)>& see) {
-    if (!shown(v)) return;
-    const Rect frame = intersection(v.convertRect_toView(v.bounds(), nullptr), visible);
-    if (frame.size.width > 0 && frame.size.height > 0) see(v, frame);
-    const Rect inner = v.clipsToBounds() ? frame : visible;
-    if (inner.size.width <= 0 || inner.size.height <= 0) return;
-    for (const auto& s : v.subviews()) visit(*s, inner, see);
+// The text a view shows, or the first of its labels' (a row of a list shows its own).
+std::string shownText(const View& v, int depth = 3) {
+    std::string text = v.text();
+    if (!text.empty() || depth == 0) return text;
+    for (const auto& s : v.subviews())
+        if (!s->isHidden() && (text = shownText(*s, depth - 1), !text.empty())) return text;
+    return {};
 }
 
 // Texts a user might type: words, numbers, Chinese, emoji, marks that trouble parsers, and
@@ -106,6 +120,7 @@ bool Monkey::run() {
     const nlohmann::json tour = nlohmann::json::parse(route, nullptr, false);
     for (const char* key : {"keyword", "dest_name"})
         if (tour.is_object() && tour.contains(key) && tour[key].is_string()) placeWords_.push_back(tour[key]);
+    if (std::string why; !words_.load(o_.traces.parent_path(), &why)) return fail(why);
     std::vector<MonkeyEvent> replay;
     if (!o_.replay.empty()) {
         std::ifstream in(o_.replay);
@@ -132,7 +147,8 @@ bool Monkey::run() {
     watch_->closing();
     app_->close();
     say("monkey: the main loop answered within " + std::to_string(watch_->longestSilenceMs()) +
-        " ms at the longest (event " + std::to_string(watch_->longestSilenceEvent()) + ")");
+        " ms at the longest (event " + std::to_string(watch_->longestSilenceEvent()) + ", from " +
+        std::to_string(watch_->longestSilenceBeganMs()) + " ms of the monotonic clock)");
     watch_.reset();
     return true;
 }
@@ -150,26 +166,39 @@ bool Monkey::launch() {
         pellox::foundation::waitOnMainUntil([&] { return app_->mainMapBelow(); }, kThreadsSliceMs * 4);
     }
     say("monkey: the app is up: " + app_->stack());
+    if (o_.pictureCode) {
+        std::string why;
+        account_ = signUpMonkeyAccount(o_.pictureCode, &why);
+        if (!account_) return fail("no account signed up on the server: " + why);
+        say("monkey: signed up account " + account_->number + " for the login screen");
+    }
     observe();
     return true;
 }
 
 bool Monkey::send(const MonkeyEvent& event) {
-    const std::string line = event.line(sent_);
+    const std::string line = event.line(sent_, topClass_);
     list_ << line << std::endl;  // flushed: the list survives a crash in the event
     if (!list_) return fail("cannot write the event list");
     if (watch_) watch_->sending(sent_, line);
     pellox::ui::UiDriver& ui = app_->ui();
     const auto begun = std::chrono::steady_clock::now();
-    event.send(ui);
+    // A wait is over once the app answered: another screen on top, or a dialog gone.
+    const Cell* top = app_->top();
+    const pellox::ui::ViewController* presented = ui.presentedController();
+    const size_t panels = ui.window().visiblePanels().size();
+    event.send(ui, [&] {
+        return app_->top() != top || ui.presentedController() != presented || ui.window().visiblePanels().size() < panels;
+    });
     ui.advance(kAfterEventMs);
     pellox::foundation::waitOnMainUntil([] { return false; }, kThreadsSliceMs);
     ui.settle();
     const auto took =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun).count();
-    if (took > kSlowEventMs)
-        say("monkey: event " + std::to_string(sent_) + " took " + std::to_string(took) + " ms on " + app_->stack() +
-            ": " + line.substr(0, 160));
+    if (took > kSlowEventMs && event.kind != MonkeyKind::Wait)
+        say("monkey: event " + std::to_string(sent_) + " took " + std::to_string(took) + " ms from " +
+            std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(begun.time_since_epoch()).count()) +
+            " ms of the monotonic clock on " + app_->stack() + ": " + line.substr(0, 160));
     ++sent_;
     observe();
     return true;
@@ -207,28 +236,65 @@ std::vector<Monkey::Target> Monkey::targets() {
     ui.window().layoutPending();
     std::vector<Target> out;
     View* scope = ui.topPanel() ? static_cast<View*>(ui.topPanel()) : &ui.window();
-    visit(*scope, ui.window().bounds(), [&](View& v, const Rect& frame) {
+    pellox::ui::forEachShownView(*scope, ui.window().bounds(), [&](View& v, const Rect& frame) {
         if (interactive(v)) out.push_back({&v, frame});
     });
     return out;
+}
+
+std::string Monkey::keyOf(const Target& t) const {
+    std::string key = t.view->className() + "|" + t.view->name() + "|" + shownText(*t.view);
+    // Views that tell nothing of themselves apart by where they lie (rows of a list).
+    if (t.view->name().empty() && shownText(*t.view).empty())
+        key += "|" + std::to_string(static_cast<int>(t.frame.minX() / 20)) + "," +
+               std::to_string(static_cast<int>(t.frame.minY() / 20));
+    return key;
+}
+
+const Monkey::Target& Monkey::novel(const std::vector<Target>& all) {
+    std::map<std::string, int>& counts = tapped_[topClass_];
+    std::vector<size_t> fresh, named, home, otherCity;
+    const bool choosingCity = topClass_.find("City") != std::string::npos;
+    for (size_t k = 0; k < all.size(); ++k) {
+        const std::string text = shownText(*all[k].view);
+        if (!counts.count(keyOf(all[k]))) fresh.push_back(k);
+        if (words_.known(text)) named.push_back(k);
+        if (text == words_.homeCity()) home.push_back(k);
+        else if (words_.isCity(text)) otherCity.push_back(k);
+    }
+    size_t pick = random_.below(all.size());
+    // A search in another city than the sample city's finds nothing: a person changes it.
+    if (choosingCity && !home.empty() && random_.chance(kHomeCityChance)) pick = home[random_.below(home.size())];
+    else if (!choosingCity && !otherCity.empty() && random_.chance(kOtherCityChance))
+        pick = otherCity[random_.below(otherCity.size())];
+    else if (!fresh.empty() && random_.chance(kNovelChance)) pick = fresh[random_.below(fresh.size())];
+    else if (!named.empty() && random_.chance(kNamedChance)) pick = named[random_.below(named.size())];
+    ++counts[keyOf(all[pick])];
+    return all[pick];
 }
 
 std::optional<Point> Monkey::backPoint() {
     pellox::ui::UiDriver& ui = app_->ui();
     if (ui.topPanel()) return std::nullopt;
     ui.window().layoutPending();
-    std::optional<Point> found;
-    visit(ui.window(), ui.window().bounds(), [&](View& v, const Rect&) {
-        if (found) return;
-        View* back = &v;
+    std::optional<Point> named, corner;
+    pellox::ui::forEachShownView(ui.window(), ui.window().bounds(), [&](View& v, const Rect& frame) {
+        if (named) return;
+        View* back = nullptr;
         if (auto* bar = dynamic_cast<pellox::ui::NavigationBar*>(&v)) back = bar->backButton();
-        else if (v.name() != "returnBtn" && !(dynamic_cast<pellox::ui::Button*>(&v) && v.text() == "返回")) back = nullptr;
-        if (!back || !shown(*back)) return;
+        else if (kBackNames.count(v.name()) || (dynamic_cast<pellox::ui::Button*>(&v) && v.text() == "返回")) back = &v;
+        // Else the button a screen's own title bar holds at its left, as most screens return.
+        else if (!corner && dynamic_cast<pellox::ui::Button*>(&v) && frame.maxY() <= kTitleBarBottom &&
+                 frame.maxX() <= kTitleBarLeftEnd)
+            back = &v;
+        if (!back || !pellox::ui::showsToTouch(*back)) return;
         const Point c = ui.centerOf(*back);
         View* hit = ui.window().hitTest(c);
-        if (hit && hit->isDescendantOfView(back)) found = c;
+        if (!hit || !hit->isDescendantOfView(back)) return;
+        if (back == &v && !kBackNames.count(v.name()) && v.text() != "返回") corner = c;
+        else named = c;
     });
-    return found;
+    return named ? named : corner;
 }
 
 Point Monkey::anywhere() {
@@ -252,6 +318,82 @@ Point Monkey::beside(const Target& t) {
     }
     const Rect b = app_->ui().window().bounds();
     return {std::clamp(p.x, b.minX(), b.maxX() - 1), std::clamp(p.y, b.minY(), b.maxY() - 1)};
+}
+
+// A few events in a row that a person does on purpose: the login form filled with the
+// account and sent, or a search field given one of the sample city's names and sent; then
+// the answer waited for. False when the screen offers neither.
+bool Monkey::plan(const std::vector<Target>& all) {
+    const auto field = [&](const std::string& name) -> const Target* {
+        for (const Target& t : all)
+            if (t.view->name() == name) return &t;
+        return nullptr;
+    };
+    const auto tap = [&](const Target& t) {
+        MonkeyEvent e;
+        e.kind = MonkeyKind::Tap;
+        e.a = {t.frame.minX() + t.frame.size.width / 2, t.frame.minY() + t.frame.size.height / 2};
+        planned_.push_back(e);
+    };
+    const auto type = [&](const std::string& text) {
+        MonkeyEvent e;
+        e.kind = MonkeyKind::Type;
+        e.text = text;
+        planned_.push_back(e);
+    };
+    const auto send = [&] {
+        MonkeyEvent e;
+        e.kind = MonkeyKind::Return;
+        planned_.push_back(e);
+        e.kind = MonkeyKind::Wait;
+        e.n = random_.between(400, 1200);
+        planned_.push_back(e);
+    };
+    const Target* account = field("accountTextfield");
+    const Target* password = field("passwordTextfield");
+    if (account_ && account && password && random_.chance(kLoginPlanChance)) {
+        tap(*account);
+        planned_.push_back({MonkeyKind::Backspace, {}, {}, 30, {}, {}});
+        type(account_->number);
+        tap(*password);
+        planned_.push_back({MonkeyKind::Backspace, {}, {}, 30, {}, {}});
+        type(account_->password);
+        send();
+        return true;
+    }
+    std::vector<const Target*> inputs;
+    for (const Target& t : all)
+        if (pellox::ui::TextInput::of(t.view) && t.view->name() != "passwordTextfield") inputs.push_back(&t);
+    if (inputs.empty() || !random_.chance(kSearchPlanChance)) return false;
+    const auto& names = words_.names(MonkeyWords::kindFor(topClass_));
+    tap(*inputs[random_.below(inputs.size())]);
+    planned_.push_back({MonkeyKind::Backspace, {}, {}, 30, {}, {}});
+    type(names[random_.below(names.size())]);
+    send();
+    return true;
+}
+
+// What a person types into the focused field: the account and its password into the login
+// form, the sample city's names into a search (the return key and the wait next), else
+// anything.
+std::string Monkey::fieldText() {
+    pellox::ui::View* field = app_->ui().window().firstResponder();
+    const std::string name = field ? field->name() : "";
+    if (account_ && random_.chance(0.8)) {
+        if (name == "accountTextfield") return account_->number;
+        if (name == "passwordTextfield") {
+            returnNext_ = true;
+            return account_->password;
+        }
+    }
+    const bool search = topClass_.find("_Src") != std::string::npos || topClass_.find("Search") != std::string::npos ||
+                        topClass_.find("Srch") != std::string::npos || topClass_.find("Route_Calc") != std::string::npos;
+    if (search && random_.chance(kCityNameChance)) {
+        const auto& names = words_.names(MonkeyWords::kindFor(topClass_));
+        returnNext_ = random_.chance(kReturnNextChance);
+        return names[random_.below(names.size())];
+    }
+    return text();
 }
 
 std::string Monkey::text() {
@@ -285,6 +427,11 @@ std::string Monkey::text() {
 MonkeyEvent Monkey::choose() {
     pellox::ui::UiDriver& ui = app_->ui();
     MonkeyEvent e;
+    if (!planned_.empty()) {
+        e = planned_.front();
+        planned_.pop_front();
+        return e;
+    }
     const size_t depth = app_->navigation() ? app_->navigation()->viewControllers().size() : 0;
     if (sent_ - onTopSince_ > kStuckEvents) {
         homing_ = std::max(homing_, 1);
@@ -301,6 +448,21 @@ MonkeyEvent Monkey::choose() {
         }
         homing_ = 0;
     }
+    const bool typing = ui.window().firstResponder() != nullptr;
+    if (returnNext_) {
+        returnNext_ = false;
+        if (typing) {
+            e.kind = MonkeyKind::Return;
+            waitNext_ = random_.chance(kWaitNextChance);
+            return e;
+        }
+    }
+    if (waitNext_) {
+        waitNext_ = false;
+        e.kind = MonkeyKind::Wait;
+        e.n = random_.between(300, 900);
+        return e;
+    }
     if (pellox::ui::ModalPanel* panel = ui.topPanel(); panel && random_.chance(0.5)) {
         const auto buttons = panel->buttons();
         if (!buttons.empty()) {
@@ -310,14 +472,18 @@ MonkeyEvent Monkey::choose() {
         }
     }
     const std::vector<Target> shownTargets = targets();
-    const bool typing = ui.window().firstResponder() != nullptr;
+    if (planned_.empty() && !ui.topPanel() && plan(shownTargets)) {
+        e = planned_.front();
+        planned_.pop_front();
+        return e;
+    }
     const auto target = [&] { return shownTargets[random_.below(shownTargets.size())]; };
     const auto somewhere = [&] { return shownTargets.empty() || random_.chance(0.3) ? anywhere() : inside(target()); };
     // Weights of the kinds of input, as a person's hands and the phone's life mix them.
     enum Choice { kTap, kBeside, kAnywhere, kDouble, kTwo, kLong, kDrag, kSwipe, kPinch, kRotate, kType, kCompose,
-                  kReturn, kBackspace, kBack, kRotateDevice, kBackground, kAdvance, kLongAdvance, kChoices };
+                  kReturn, kBackspace, kBack, kRotateDevice, kBackground, kAdvance, kLongAdvance, kWait, kChoices };
     double weights[kChoices] = {};
-    weights[kTap] = shownTargets.empty() ? 0 : 30;
+    weights[kTap] = shownTargets.empty() ? 0 : 40;
     weights[kBeside] = shownTargets.empty() ? 0 : 5;
     weights[kAnywhere] = 6;
     weights[kDouble] = 4;
@@ -336,6 +502,7 @@ MonkeyEvent Monkey::choose() {
     weights[kBackground] = 0.7;
     weights[kAdvance] = 5;
     weights[kLongAdvance] = 0.7;
+    weights[kWait] = 1;
     double total = 0;
     for (double w : weights) total += w;
     double pick = random_.unit() * total;
@@ -344,7 +511,7 @@ MonkeyEvent Monkey::choose() {
     switch (choice) {
         case kTap:
             e.kind = MonkeyKind::Tap;
-            e.a = inside(target());
+            e.a = inside(novel(shownTargets));
             break;
         case kBeside:
             e.kind = MonkeyKind::Tap;
@@ -388,12 +555,12 @@ MonkeyEvent Monkey::choose() {
             break;
         case kType:
             e.kind = MonkeyKind::Type;
-            e.text = text();
+            e.text = typing ? fieldText() : text();
             break;
         case kCompose:
             e.kind = MonkeyKind::Compose;
             e.text = "beijing";
-            e.commit = text();
+            e.commit = fieldText();
             break;
         case kReturn:
             e.kind = MonkeyKind::Return;
@@ -426,9 +593,13 @@ MonkeyEvent Monkey::choose() {
             e.kind = MonkeyKind::Advance;
             e.n = random_.between(100, 3000);
             break;
-        default:
+        case kLongAdvance:
             e.kind = MonkeyKind::Advance;
             e.n = random_.between(5000, 120000);
+            break;
+        default:
+            e.kind = MonkeyKind::Wait;
+            e.n = random_.between(100, 500);
             break;
     }
     return e;

@@ -1,8 +1,10 @@
 // The random-input run: the real app started headless against a reference server, then
 // driven by events drawn from a seeded generator (taps on what is on screen and beside it,
 // drags, flings, long presses, pinches, typing, return and backspace, alerts answered,
-// the back button, rotations, background and foreground, the clock moved), the main loop
-// settled after each. Each event goes to the event list (flushed) before it is sent; a
+// the back button, rotations, background and foreground, the clock moved, the app's
+// threads waited for), the main loop settled after each. To go across the whole app it
+// taps what it has not yet tapped on a screen first, types the sample city's names into
+// searches and sends them, and logs in with an account it signs up at the start. Each event goes to the event list (flushed) before it is sent; a
 // watch prints the seed and the last events when the process dies or the main loop stops
 // answering. Screens reached are counted against those the app registers.
 //
@@ -12,16 +14,21 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "demo/MonkeyAccount.h"
 #include "demo/MonkeyEvent.h"
 #include "demo/MonkeyRandom.h"
+#include "demo/MonkeyWords.h"
 
 namespace demo {
 
@@ -34,10 +41,12 @@ class Monkey {
         uint64_t seed = 1;
         int64_t events = 1000;
         std::filesystem::path bundle;  // configured for the server
-        std::filesystem::path traces;  // the sample city's GPS logs
+        std::filesystem::path traces;  // the sample city's GPS logs; its data lies one folder up
         std::filesystem::path out;     // the event list, prompts
         std::filesystem::path replay;  // an event list to send instead of drawn events
         int hangMs = 10000;
+        // The code of the sign-up picture the server drew for a time stamp; none: no account.
+        std::function<std::string(long)> pictureCode;
     };
 
     explicit Monkey(Options options);
@@ -61,11 +70,15 @@ class Monkey {
     bool send(const MonkeyEvent& event);
     MonkeyEvent choose();
     std::vector<Target> targets();
+    const Target& novel(const std::vector<Target>& targets);
+    std::string keyOf(const Target& target) const;
     std::optional<pellox::ui::Point> backPoint();
     pellox::ui::Point anywhere();
     pellox::ui::Point inside(const Target& target);
     pellox::ui::Point beside(const Target& target);
     std::string text();
+    std::string fieldText();
+    bool plan(const std::vector<Target>& targets);
     void observe();
     bool fail(const std::string& what);
 
@@ -77,6 +90,13 @@ class Monkey {
     int64_t sent_ = 0;
     std::string failure_;
     std::vector<std::string> placeWords_;  // the tour's place and destination
+    MonkeyWords words_;
+    std::optional<MonkeyAccount> account_;
+    // Taps drawn on each screen class, by what was tapped: what is new is tapped first.
+    std::map<std::string, std::map<std::string, int>> tapped_;
+    std::deque<MonkeyEvent> planned_;  // what a person does in a row: fills a form, sends a search
+    bool returnNext_ = false;  // a search typed: its return key next, as a person would
+    bool waitNext_ = false;    // a search or a login sent: its answer waited for next
     std::set<std::string> reached_;
     std::set<std::string> registeredReached_;
     std::string topClass_;

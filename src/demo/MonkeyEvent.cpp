@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/ViewAnimation.h"
 
@@ -13,11 +14,14 @@ namespace {
 
 constexpr const char* kNames[] = {"tap",      "double_tap", "two_finger_tap", "long_press", "drag",   "swipe",
                                   "pinch",    "rotate",     "type",           "compose",    "return", "backspace",
-                                  "back",     "answer",     "rotate_device",  "background", "advance"};
-static_assert(std::size(kNames) == static_cast<size_t>(MonkeyKind::Advance) + 1);
+                                  "back",     "answer",     "rotate_device",  "background", "advance",
+                                  "wait"};
+static_assert(std::size(kNames) == static_cast<size_t>(MonkeyKind::Wait) + 1);
 
 // Long moves of the clock go in steps, so that the main loop keeps answering between them.
 constexpr int64_t kClockStepMs = 1000;
+// While waiting for the app's threads the clock moves a frame at a time with real time.
+constexpr int64_t kWaitFrameMs = 50;
 
 void advanceInSteps(pellox::ui::UiDriver& ui, int64_t ms) {
     for (int64_t left = ms; left > 0; left -= kClockStepMs) ui.advance(std::min(left, kClockStepMs));
@@ -27,8 +31,9 @@ void advanceInSteps(pellox::ui::UiDriver& ui, int64_t ms) {
 
 const char* monkeyKindName(MonkeyKind kind) { return kNames[static_cast<size_t>(kind)]; }
 
-std::string MonkeyEvent::line(int64_t index) const {
+std::string MonkeyEvent::line(int64_t index, const std::string& screen) const {
     nlohmann::json j{{"i", index}, {"k", monkeyKindName(kind)}};
+    if (!screen.empty()) j["s"] = screen;
     switch (kind) {
         case MonkeyKind::Drag:
         case MonkeyKind::Swipe:
@@ -78,7 +83,7 @@ std::optional<MonkeyEvent> MonkeyEvent::parse(const std::string& line) {
     return e;
 }
 
-void MonkeyEvent::send(pellox::ui::UiDriver& ui) const {
+void MonkeyEvent::send(pellox::ui::UiDriver& ui, const std::function<bool()>& answered) const {
     switch (kind) {
         case MonkeyKind::Tap:
         case MonkeyKind::Back:
@@ -131,6 +136,14 @@ void MonkeyEvent::send(pellox::ui::UiDriver& ui) const {
             break;
         case MonkeyKind::Advance:
             advanceInSteps(ui, n);
+            break;
+        case MonkeyKind::Wait:
+            // Over as soon as the app answers, not at the end of a frame.
+            for (int64_t left = n; left > 0 && !(answered && answered()); left -= kWaitFrameMs) {
+                ui.advance(std::min(left, kWaitFrameMs));
+                pellox::foundation::waitOnMainUntil([&] { return answered && answered(); },
+                                                    static_cast<int>(std::min(left, kWaitFrameMs)));
+            }
             break;
     }
 }

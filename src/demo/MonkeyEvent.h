@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -33,6 +34,7 @@ enum class MonkeyKind {
     RotateDevice, // n: the orientation
     Background,   // n: the ms spent in the background
     Advance,      // n: the ms the clock moves
+    Wait,         // n: the most ms of real time the app's threads get, the clock moving with it
 };
 
 struct MonkeyEvent {
@@ -41,11 +43,12 @@ struct MonkeyEvent {
     int64_t n = 0;
     std::string text, commit;
 
-    // One line of JSON; readable again by parse().
-    std::string line(int64_t index) const;
+    // One line of JSON, with the screen on top as the event was sent (for a person reading
+    // the list; a replay sends the events whatever screen it meets); readable by parse().
+    std::string line(int64_t index, const std::string& screen = {}) const;
     static std::optional<MonkeyEvent> parse(const std::string& line);
-    // Sends the input through the driver.
-    void send(pellox::ui::UiDriver& ui) const;
+    // Sends the input through the driver; a wait ends early once `answered` holds.
+    void send(pellox::ui::UiDriver& ui, const std::function<bool()>& answered = {}) const;
 };
 
 const char* monkeyKindName(MonkeyKind kind);

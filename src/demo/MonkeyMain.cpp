@@ -1,5 +1,5 @@
 // The random-input run against a running reference server: a copy of the bundle configured
-// for the server, the sample city's GPS logs, and OUT_DIR for the event list (events.jsonl,
+// for the server, the sample city's GPS logs (its names one folder up), and OUT_DIR for the event list (events.jsonl,
 // the seed first) and the spoken prompts. PELLOX_MONKEY_SEED and PELLOX_MONKEY_EVENTS, when
 // set, take the place of --seed and --events; --replay sends the events of a list instead.
 // Exits 0 when every event was sent without a crash, a hang or a sanitizer's report, and
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "RefServerControl.h"
+#include "demo/DemoPictureCode.h"
 #include "demo/DemoSteps.h"
 #include "demo/HeadlessApp.h"
 #include "demo/Monkey.h"
@@ -61,7 +62,8 @@ int main(int argc, char** argv) {
     demo::say("monkey: seed " + std::to_string(seed) + ", " +
               (replay.empty() ? std::to_string(events) + " events" : "the events of " + replay.string()) +
               ", event list " + (out / "events.jsonl").string());
-    demo::Monkey monkey({seed, static_cast<int64_t>(events), appBundle, traces, out, replay, static_cast<int>(hangMs)});
+    demo::Monkey monkey({seed, static_cast<int64_t>(events), appBundle, traces, out, replay, static_cast<int>(hangMs),
+                         [&server](long stamp) { return demo::pictureCodeOf(server, stamp); }});
     const bool ran = monkey.run();
     demo::say("monkey: " + std::to_string(monkey.sent()) + " events sent" +
               (ran ? ", no crash, no hang" : "; stopped: " + monkey.failure()));

@@ -165,6 +165,8 @@ void MonkeyWatch::watch() {
             if (!starting && !postedStarting && silent > longest_.load()) {
                 longest_ = silent;
                 longestAt_ = r.index.load();
+                longestBegan_ =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(posted.time_since_epoch()).count();
             }
             posted = Clock::now();
             postedStarting = starting;

@@ -33,6 +33,9 @@ class MonkeyWatch {
     // The longest the main loop took to answer since the events began, and the event then.
     int64_t longestSilenceMs() const { return longest_.load(); }
     int64_t longestSilenceEvent() const { return longestAt_.load(); }
+    // When it began, in ms of the monotonic clock (the one a profiler's samples carry), so
+    // that a profile of a long run tells what the main thread did meanwhile.
+    int64_t longestSilenceBeganMs() const { return longestBegan_.load(); }
 
   private:
     void watch();
@@ -42,6 +45,7 @@ class MonkeyWatch {
     int launchMs_;
     std::atomic<int64_t> longest_{0};
     std::atomic<int64_t> longestAt_{-1};
+    std::atomic<int64_t> longestBegan_{0};
     std::thread thread_;
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -20,15 +20,16 @@ namespace {
 // The main loop answers within the bound; the thread sanitizer slows every thread several
 // times over what the address sanitizer does.
 #if defined(__SANITIZE_THREAD__)
-constexpr int kEvents = 300;
+constexpr int kEvents = 150;
 constexpr int kHangMs = 30000;
 #else
-constexpr int kEvents = 1500;
+constexpr int kEvents = 2000;
 constexpr int kHangMs = 10000;
 #endif
 constexpr int kSeed = 20240611;
-// Screens the default run reaches at the least: the main map, the menus and what they open.
-constexpr int kScreensAtLeast = 15;
+// Screens the default run reaches at the least: the menus and what they open, the results
+// of searches for the sample city's names, the logged-in user's screens.
+constexpr int kScreensAtLeast = 25;
 
 std::string env(const char* name) {
     const char* value = std::getenv(name);
@@ -51,7 +52,7 @@ TEST(AppMonkey, RandomInputAcrossTheAppNeitherCrashesNorHangs) {
     ASSERT_TRUE(std::regex_search(run.output, reached, std::regex("screens reached \\(([0-9]+)\\)"))) << run.output;
     const size_t summary = run.output.find("monkey: the main loop answered");
     std::cout << run.output.substr(summary == std::string::npos ? reached.position(0) : summary) << std::endl;
-    if (env("PELLOX_MONKEY_EVENTS").empty() && kEvents >= 1500) {
+    if (env("PELLOX_MONKEY_EVENTS").empty() && kEvents >= 2000) {
         EXPECT_GE(std::stoi(reached[1]), kScreensAtLeast) << run.output;
     }
     // The app's copy and data folder go; the event list stays beside the output.

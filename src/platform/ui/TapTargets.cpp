@@ -14,30 +14,19 @@ namespace {
 // Edges that only touch, or overlap by a rounding slip, are no overlap.
 constexpr double kSlack = 0.5;
 
-Rect intersection(const Rect& a, const Rect& b) {
-    const double x0 = std::max(a.origin.x, b.origin.x), y0 = std::max(a.origin.y, b.origin.y);
-    const double x1 = std::min(a.origin.x + a.size.width, b.origin.x + b.size.width);
-    const double y1 = std::min(a.origin.y + a.size.height, b.origin.y + b.size.height);
-    return x1 > x0 && y1 > y0 ? Rect(x0, y0, x1 - x0, y1 - y0) : Rect();
-}
-
 bool inside(const Rect& inner, const Rect& outer) {
     return inner.origin.x >= outer.origin.x - kSlack && inner.origin.y >= outer.origin.y - kSlack &&
            inner.origin.x + inner.size.width <= outer.origin.x + outer.size.width + kSlack &&
            inner.origin.y + inner.size.height <= outer.origin.y + outer.size.height + kSlack;
 }
 
-bool shows(const View& v) { return !v.isHidden() && v.alpha() > 0.01 && v.isUserInteractionEnabled(); }
-
-void collect(View& v, const Rect& visible, std::vector<TapTarget>& out) {
-    if (!shows(v)) return;
-    const Rect frame = intersection(v.convertRect_toView(v.bounds(), nullptr), visible);
-    if (auto* control = dynamic_cast<Control*>(&v); control && control->isEnabled() && frame.size.width > kSlack &&
-                                                    frame.size.height > kSlack)
-        out.push_back({&v, frame});
+void visit(View& v, const Rect& visible, const std::function<void(View&, const Rect&)>& see) {
+    if (!showsToTouch(v)) return;
+    const Rect frame = rectIntersection(v.convertRect_toView(v.bounds(), nullptr), visible);
+    if (frame.size.width > 0 && frame.size.height > 0) see(v, frame);
     const Rect inner = v.clipsToBounds() ? frame : visible;
     if (inner.size.width <= 0 || inner.size.height <= 0) return;
-    for (const auto& s : v.subviews()) collect(*s, inner, out);
+    for (const auto& s : v.subviews()) visit(*s, inner, see);
 }
 
 std::string describe(const TapTarget& t) {
@@ -59,10 +48,26 @@ View* scopeOf(Window& window) {
 
 }  // namespace
 
+bool showsToTouch(const View& v) { return !v.isHidden() && v.alpha() > 0.01 && v.isUserInteractionEnabled(); }
+
+Rect rectIntersection(const Rect& a, const Rect& b) {
+    const double x0 = std::max(a.origin.x, b.origin.x), y0 = std::max(a.origin.y, b.origin.y);
+    const double x1 = std::min(a.origin.x + a.size.width, b.origin.x + b.size.width);
+    const double y1 = std::min(a.origin.y + a.size.height, b.origin.y + b.size.height);
+    return x1 > x0 && y1 > y0 ? Rect(x0, y0, x1 - x0, y1 - y0) : Rect();
+}
+
+void forEachShownView(View& root, const Rect& visible, const std::function<void(View&, const Rect&)>& see) {
+    visit(root, visible, see);
+}
+
 std::vector<TapTarget> tapTargets(Window& window) {
     std::vector<TapTarget> out;
-    const Rect screen = window.bounds();
-    collect(*scopeOf(window), screen, out);
+    forEachShownView(*scopeOf(window), window.bounds(), [&](View& v, const Rect& frame) {
+        if (auto* control = dynamic_cast<Control*>(&v);
+            control && control->isEnabled() && frame.size.width > kSlack && frame.size.height > kSlack)
+            out.push_back({&v, frame});
+    });
     return out;
 }
 
@@ -82,7 +87,7 @@ std::vector<std::string> tapTargetConflicts(Window& window) {
         for (size_t k = i + 1; k < targets.size(); ++k) {
             const TapTarget& b = targets[k];
             if (holds(i, k) || a.view->isDescendantOfView(b.view)) continue;
-            const Rect both = intersection(a.frame, b.frame);
+            const Rect both = rectIntersection(a.frame, b.frame);
             if (both.size.width > kSlack && both.size.height > kSlack)
                 faults.push_back(describe(a) + " overlaps " + describe(b));
         }

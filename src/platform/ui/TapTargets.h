@@ -4,6 +4,7 @@
 // or what it holds; a screen that breaks this hides a control under another.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,15 @@ struct TapTarget {
     View* view = nullptr;
     Rect frame;  // in window points, cut to what the window and clipping ancestors show
 };
+
+// Not hidden, not transparent, taking touches (its own state; its superviews may hide it).
+bool showsToTouch(const View& v);
+// The part both rectangles cover; an empty rectangle when they only touch or lie apart.
+Rect rectIntersection(const Rect& a, const Rect& b);
+// Visits the shown views under root (not hidden, not transparent, taking touches), each
+// with the part of it, in window points, that `visible` and its clipping ancestors show
+// (never empty). A view not shown hides its subviews too.
+void forEachShownView(View& root, const Rect& visible, const std::function<void(View&, const Rect&)>& see);
 
 // The controls a tap can reach, in drawing order: the alert or sheet on top, else the
 // root screen's (not a toast passing over it).

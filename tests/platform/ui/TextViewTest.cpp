@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,46 @@ TEST(TextViewTest, ATextViewGrowsItsContentWithItsLinesAndKeepsTheCaretInSight) 
     view->setEditable(false);
     h.tap(*view);
     EXPECT_FALSE(view->isFirstResponder());
+}
+
+// The height a text view reports after each change of what lays its text out, against a
+// fresh view in the same state: a kept layout must never outlive the change.
+TEST(TextViewTest, TheTextHeightFollowsEachChangeOfTextFontWidthAndComposition) {
+    test::UiHarness h;
+    View& screen = h.startPlainScreen();
+    auto view = std::make_shared<TextView>(Rect(10, 10, 300, 100));
+    screen.addSubview(view);
+    ASSERT_TRUE(h.tap(*view));
+    const std::string longText = std::string(40, 'a') + "很长的一行文字很长的一行文字很长的一行文字";
+    struct Step {
+        const char* what;
+        std::function<void(TextView&)> change;
+    };
+    const std::vector<Step> steps = {
+        {"typed", [&](TextView&) { h.type("北京"); }},
+        {"set long", [&](TextView& v) { v.setText(longText); }},
+        {"bigger font", [](TextView& v) { v.setFont(Font::systemFont(30)); }},
+        {"bold", [](TextView& v) { v.setFont(Font::boldSystemFont(30)); }},
+        {"narrower", [](TextView& v) { v.setFrame(Rect(10, 10, 120, 100)); }},
+        {"composing", [](TextView& v) { static_cast<TextInput&>(v).setMarkedText(std::string(30, 'x')); }},
+        {"composed", [](TextView& v) { static_cast<TextInput&>(v).setMarkedText({}); }},
+        {"deleted", [&](TextView&) { h.deleteBackward(); }},
+        {"emptied", [](TextView& v) { v.setText(""); }},
+    };
+    for (const Step& step : steps) {
+        step.change(*view);
+        h.settle();
+        TextView fresh(view->frame());
+        fresh.setFont(view->font());
+        fresh.setText(view->textValue());
+        const double expected = fresh.contentHeightForText();
+        if (TextInput::of(view.get())->markedText().empty()) {
+            EXPECT_EQ(view->contentHeightForText(), expected) << step.what;
+        } else {
+            EXPECT_GT(view->contentHeightForText(), expected) << step.what << ": the composition lays out too";
+        }
+        EXPECT_EQ(view->contentSize().height, view->contentHeightForText()) << step.what;
+    }
 }
 
 struct Search : SearchBarDelegate {

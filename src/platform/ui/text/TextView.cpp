@@ -74,9 +74,21 @@ std::string TextView::displayText() const {
     return b.text().substr(0, at) + b.markedText() + b.text().substr(at);
 }
 
+const TextLayout& TextView::layout() const {
+    std::string text = displayText();
+    const double width = textWidth();
+    if (!layout_ || text != layoutText_ || width != layoutWidth_ || font_.family != layoutFont_.family ||
+        font_.size != layoutFont_.size || font_.bold != layoutFont_.bold) {
+        layout_ = std::make_unique<TextLayout>(text, font_, width);
+        layoutText_ = std::move(text);
+        layoutFont_ = font_;
+        layoutWidth_ = width;
+    }
+    return *layout_;
+}
+
 double TextView::contentHeightForText() const {
-    const TextLayout layout(displayText(), font_, textWidth());
-    return std::ceil(layout.size().height) + 2 * kTextViewInset;
+    return std::ceil(layout().size().height) + 2 * kTextViewInset;
 }
 
 void TextView::updateContentSize() { setContentSize({bounds().size.width, contentHeightForText()}); }
@@ -84,21 +96,20 @@ void TextView::updateContentSize() { setContentSize({bounds().size.width, conten
 void TextView::layoutSubviews() { updateContentSize(); }
 
 Rect TextView::caretRect() const {
-    const TextLayout layout(displayText(), font_, textWidth());
     const TextBuffer& b = editor_.buffer();
-    const Rect c = layout.caretRect(b.caret() + utf8Length(b.markedText()));
+    const Rect c = layout().caretRect(b.caret() + utf8Length(b.markedText()));
     return Rect(c.origin.x + kTextViewInset, c.origin.y + kTextViewInset, 2, c.size.height);
 }
 
 void TextView::scrollRangeToVisible(TextRange range) {
-    const TextLayout layout(displayText(), font_, textWidth());
-    const Rect a = layout.caretRect(range.location), z = layout.caretRect(range.end());
+    const TextLayout& laid = layout();
+    const Rect a = laid.caretRect(range.location), z = laid.caretRect(range.end());
     scrollRectToVisible_animated(Rect(0, a.origin.y, bounds().size.width, z.maxY() - a.origin.y + 2 * kTextViewInset),
                                  false);
 }
 
 void TextView::drawContent(Canvas& c) {
-    const TextLayout layout(displayText(), font_, textWidth());
+    const TextLayout& layout = this->layout();
     const TextBuffer& buf = editor_.buffer();
     const TextRange marked{buf.caret(), utf8Length(buf.markedText())};
     const double width = textWidth();
@@ -186,8 +197,7 @@ void TextView::touchesEnded(const TouchSet& touches, const TouchEvent&) {
         becomeFirstResponder();
         return;
     }
-    const TextLayout layout(displayText(), font_, textWidth());
-    editor_.placeCaret(layout.indexAtPoint({p.x - kTextViewInset, p.y - kTextViewInset}));
+    editor_.placeCaret(layout().indexAtPoint({p.x - kTextViewInset, p.y - kTextViewInset}));
 }
 
 void TextView::post(const char* name) {

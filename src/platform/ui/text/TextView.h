@@ -3,6 +3,7 @@
 // another meaning refuses the change), and a long press offers copy and paste.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/ui/scroll/ScrollView.h"
@@ -10,6 +11,7 @@
 
 namespace pellox::ui {
 
+class TextLayout;
 class TextView;
 
 class TextViewDelegate : public ScrollViewDelegate {
@@ -92,6 +94,10 @@ private:
     void editorCaretChanged() override;
     std::string displayText() const;
     double textWidth() const;
+    // The shown text laid out at the present width, kept until the text, the font or the
+    // width changes: a key asks for it several times (content size, caret, the delegate's
+    // height), and laying out a long text anew each time made typing slow as it grew.
+    const TextLayout& layout() const;
     void updateContentSize();
     void post(const char* name);
 
@@ -101,6 +107,10 @@ private:
     TextAlignment alignment_ = TextAlignment::Left;
     bool editable_ = true;
     bool touching_ = false;
+    mutable std::unique_ptr<TextLayout> layout_;
+    mutable std::string layoutText_;
+    mutable Font layoutFont_;
+    mutable double layoutWidth_ = 0;
 };
 
 }  // namespace pellox::ui
