@@ -4,6 +4,7 @@
 
 #include "engine/net/ChunkStruct.h"
 #include "engine/net/UINetDeal.h"
+#include "platform/foundation/RunLoop.h"
 #include "search/hub/SearchInside.h"
 #include "search/hub/SrchKeyAppend.h"
 #include "search/hub/SrchReply.h"
@@ -69,6 +70,7 @@ int32_t SrchListManager::getPaoPaoNowPistion() const {
 }
 
 void SrchListManager::reset() {
+    session_.fetch_add(1);
     clearReqAndReslut();
     m_suggestResultArray.reset();
     m_curPosition = 0;
@@ -78,6 +80,22 @@ void SrchListManager::clearReqAndReslut() {
     m_searchResultArray.reset();
     m_searchReq.reset();
     m_totalNum = 0;
+}
+
+void SrchListManager::Kept::clearList() {
+    results.reset();
+    request.reset();
+    total = 0;
+}
+
+void SrchListManager::publish(uint64_t session, const Kept* kept) {
+    if (session != session_.load()) return;
+    m_curPosition = 0;
+    if (!kept) return;
+    m_searchReq = kept->request ? std::make_unique<SearchReq>(*kept->request) : nullptr;
+    m_searchResultArray = kept->results;
+    m_suggestResultArray = kept->suggestions;
+    m_totalNum = kept->total;
 }
 
 int SrchListManager::search_compar_srhReq(const SearchReq& request, const SearchReq& last) {
@@ -90,23 +108,35 @@ int SrchListManager::search_compar_srhReq(const SearchReq& request, const Search
 }
 
 int32_t SrchListManager::runSearch(SearchReqQueue& item, SrchType type) {
-    m_curPosition = 0;
+    const uint64_t session = session_.load();
+    int32_t code = kSrchCannotRun;
+    std::shared_ptr<const Kept> left;
     int32_t idle = 0;
-    if (!m_searchState.compare_exchange_strong(idle, 1)) return kSrchCannotRun;
-    const int32_t code = doSearch(item, type);
-    m_searchState.store(0);
+    if (m_searchState.compare_exchange_strong(idle, 1)) {
+        if (session != workerSession_) {
+            worker_ = Kept();
+            workerSession_ = session;
+        }
+        bool changed = false;
+        code = doSearch(item, type, &changed);
+        if (changed) left = std::make_shared<const Kept>(worker_);
+        m_searchState.store(0);
+    }
+    // Queued before the outcome's delivery, so the readers see the state with it.
+    pellox::foundation::performOnMainThread([this, session, left] { publish(session, left.get()); });
     return code;
 }
 
-int32_t SrchListManager::doSearch(SearchReqQueue& item, SrchType type) {
+int32_t SrchListManager::doSearch(SearchReqQueue& item, SrchType type, bool* changed) {
     const auto* given = dynamic_cast<const SearchReq*>(item.sqObject.get());
     if (!given) return kSrchNoKeyword;
     SearchReq request = *given;
-    const bool kept = m_searchResultArray && !m_searchResultArray->empty();
-    if (m_searchReq) {
-        switch (search_compar_srhReq(request, *m_searchReq)) {
+    const bool kept = worker_.results && !worker_.results->empty();
+    if (worker_.request) {
+        switch (search_compar_srhReq(request, *worker_.request)) {
             case 2:
-                clearReqAndReslut();
+                worker_.clearList();
+                *changed = true;
                 break;
             case 1:
                 if (!kept) {
@@ -117,7 +147,7 @@ int32_t SrchListManager::doSearch(SearchReqQueue& item, SrchType type) {
                 break;
             default:
                 if (kept) return kSrchKeptList;
-                if (withSuggestions_ && m_suggestResultArray && !m_suggestResultArray->empty())
+                if (withSuggestions_ && worker_.suggestions && !worker_.suggestions->empty())
                     return kSrchKeptSuggestions;
                 break;
         }
@@ -126,8 +156,10 @@ int32_t SrchListManager::doSearch(SearchReqQueue& item, SrchType type) {
     const std::optional<std::string> text = requestText(request, type, &code);
     if (!text) return code;
     code = doNetGetReult_isPage_reqObj(item, *text, request);
-    if (code == kSrchNewList || code == kSrchPageAppended || code == kSrchSuggestions)
-        m_searchReq = std::make_unique<SearchReq>(request);
+    if (code == kSrchNewList || code == kSrchPageAppended || code == kSrchSuggestions) {
+        worker_.request = request;
+        *changed = true;
+    }
     return code;
 }
 
@@ -140,16 +172,16 @@ int32_t SrchListManager::doNetGetReult_isPage_reqObj(SearchReqQueue& item, const
     code = Srch_ParsePlaceList(reply.data(), reply.size(), coordinatesInDegrees(), withSuggestions_,
                                request.location, &parsed);
     if (code == kSrchSuggestions) {
-        m_suggestResultArray = std::move(parsed.suggestions);
+        worker_.suggestions = std::move(parsed.suggestions);
     } else if (code == kSrchNewList) {
-        if (m_searchResultArray) {
+        if (worker_.results) {
             code = kSrchPageAppended;
-            m_searchResultArray->insert(m_searchResultArray->end(), std::make_move_iterator(parsed.places.begin()),
-                                        std::make_move_iterator(parsed.places.end()));
+            worker_.results->insert(worker_.results->end(), std::make_move_iterator(parsed.places.begin()),
+                                    std::make_move_iterator(parsed.places.end()));
         } else {
-            m_searchResultArray = std::move(parsed.places);
+            worker_.results = std::move(parsed.places);
         }
-        m_totalNum = parsed.total;
+        worker_.total = parsed.total;
     }
     return code;
 }

@@ -2,8 +2,9 @@
 // total, the decision whether a request is answered from the list, sent anew or sent for
 // the next page, the send with its cancel checks, and the result bubbles.
 //
-// The search runs on the hub's worker thread; the readers run on the main thread after
-// the delivery of an outcome and before the next search is queued.
+// The search runs on the hub's worker thread on a copy of the kept state of its own; what
+// it changed reaches the fields the readers use on the main thread, before the delivery
+// of its outcome, so the readers never see the list change under them.
 #pragma once
 
 #include <atomic>
@@ -44,6 +45,7 @@ class SrchListManager {
     // The index of the bubble opened last, within the kept list.
     int32_t getPaoPaoNowPistion() const;
     // Drops the list, the last request, the total and the suggestions (a new session).
+    // Main thread.
     void reset();
 
     // Request comparison: 2 different, 1 same with a later page, 0 same page or earlier.
@@ -73,14 +75,31 @@ class SrchListManager {
     int32_t m_totalNum = 0;
 
   private:
-    int32_t doSearch(SearchReqQueue& item, SrchType type);
+    // The kept state as a search decides and fetches on it.
+    struct Kept {
+        std::optional<SearchReq> request;
+        std::optional<std::vector<SearchRslt>> results;
+        std::optional<std::vector<SuggestSrchRslt>> suggestions;
+        int32_t total = 0;
+        void clearList();
+    };
+
+    // Worker thread; *changed is set when the kept state changed.
+    int32_t doSearch(SearchReqQueue& item, SrchType type, bool* changed);
     int32_t doNetGetReult_isPage_reqObj(SearchReqQueue& item, const std::string& text, const SearchReq& request);
+    // Main thread: the state a search of the session left, or null when it left it as it was.
+    void publish(uint64_t session, const Kept* kept);
     void makeSrcOverlayData(SrchType type);
     void controlSrcData(SrchType type, int32_t index);
     void scollToSrcData(SrchType type, int32_t index, bool animate);
     void makeSrcPopup(SrchType type, int32_t index);
 
     bool withSuggestions_;
+    // Bumped by reset(); a search's state of an older session is dropped.
+    std::atomic<uint64_t> session_{0};
+    // Only the worker touches these.
+    Kept worker_;
+    uint64_t workerSession_ = 0;
 };
 
 // Sends a request text, the key part appended here, on the worker thread with the hub's
