@@ -196,11 +196,14 @@ Rect Cell_Map_AllRouteView::routeArea() {
     // The start and destination flags stand this far above their points.
     constexpr double kFlagHeight = 24;
     constexpr double kMargin = 10;
+    // The map's own buttons stand in a column 50 points wide at each side: an end of the
+    // route under the zoom buttons hides its flag.
+    constexpr double kSide = 56;
     const Rect bounds = view()->bounds();
     double foot = bounds.size.height;
     for (const auto& button : m_footButtons) foot = std::min(foot, button->frame().origin.y);
     const double top = m_restInfoView->frame().maxY() + kFlagHeight;
-    return Rect(kMargin, top, bounds.size.width - 2 * kMargin, std::max(0.0, foot - kMargin - top));
+    return Rect(kSide, top, std::max(0.0, bounds.size.width - 2 * kSide), std::max(0.0, foot - kMargin - top));
 }
 
 // --- info bar and condition --------------------------------------------------------------

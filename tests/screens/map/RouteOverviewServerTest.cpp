@@ -151,7 +151,8 @@ TEST_F(RouteOverviewTest, TheMapButtonsLieClearOfTheOverviewsButtons) {
 }
 
 // The routes are shown whole between the overview's bars: below the info bar, with room
-// for the flags that stand on their ends, and above the buttons at the foot; and as large
+// for the flags that stand on their ends, above the buttons at the foot and between the
+// map's buttons at the sides; and as large
 // as the room lets them be.
 TEST_F(RouteOverviewTest, TheRoutesFitBetweenTheInfoBarAndTheButtonsAtTheFoot) {
     // Route drawing moves this map too, as it does the app's.
@@ -178,12 +179,13 @@ TEST_F(RouteOverviewTest, TheRoutesFitBetweenTheInfoBarAndTheButtonsAtTheFoot) {
         const double right = size.width / 2 + (routes.LocationB.longitude - centre.longitude) / lonPerPixel / 2;
         const double top = size.height / 2 - (routes.LocationB.latitude - centre.latitude) / latPerPixel / 2;
         const double bottom = size.height / 2 - (routes.LocationA.latitude - centre.latitude) / latPerPixel / 2;
-        EXPECT_GE(left, 0);
-        EXPECT_LE(right, size.width);
+        // Clear of the map's buttons in their columns at both sides.
+        EXPECT_GE(left, 50);
+        EXPECT_LE(right, size.width - 50);
         EXPECT_GE(top, info->frame().maxY() + 20) << "the far end and its flag below the info bar";
         EXPECT_LE(bottom, foot->frame().origin.y) << "the near end above the buttons";
         const double room = foot->frame().origin.y - info->frame().maxY();
-        EXPECT_GT(std::max((right - left) / size.width, (bottom - top) / room), 0.4) << "no smaller than it needs";
+        EXPECT_GT(std::max((right - left) / (size.width - 100), (bottom - top) / room), 0.4) << "no smaller than it needs";
         pop();
     }
 }
