@@ -11,7 +11,6 @@
 #include "platform/ui/controls/ActivityIndicatorView.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
-#include "screens/framework/UILib_Common.h"
 #include "screens/widgets/IconDownloadPool.h"
 #include "userdata/content/UIAppStoreManger.h"
 
@@ -22,7 +21,6 @@ namespace {
 constexpr double kEntryHeight = 70;
 constexpr double kMoreHeight = 50;
 constexpr double kIconSize = 50;
-constexpr const char* kDefaultAppPicture = "boutique_app_default.png";
 const char* const kEntryCell = "Cell_QJNice_Cell";
 const char* const kMoreCell = "Cell_QJNice_More_Cell";
 
@@ -245,12 +243,8 @@ std::shared_ptr<TableViewCell> Cell_QJNice::tableView_cellForRowAtIndexPath(Tabl
         size->setTextAlignment(TextAlignment::Right);
     }
     const Store_Info& entry = m_array[path.row];
-    if (auto* icon = dynamic_cast<ImageView*>(cell->contentView()->viewWithTag(1))) {
-        // Until its icon comes, or when it cannot be shown, an app has the boutique's own.
-        Image shown = iconLoaded(path.row) ? Image::fromEncoded(m_photoArray[path.row]) : Image();
-        if (shown.isNull()) shown = UILib_Common::Instance().getUIImageObject(kDefaultAppPicture);
-        icon->setImage(shown);
-    }
+    if (auto* icon = dynamic_cast<ImageView*>(cell->contentView()->viewWithTag(1)))
+        icon->setImage(iconLoaded(path.row) ? Image::fromEncoded(m_photoArray[path.row]) : Image());
     if (auto* name = dynamic_cast<Label*>(cell->contentView()->viewWithTag(2))) name->setText(entry.name);
     if (auto* slogan = dynamic_cast<Label*>(cell->contentView()->viewWithTag(3))) slogan->setText(entry.slogan);
     if (auto* size = dynamic_cast<Label*>(cell->contentView()->viewWithTag(4))) {

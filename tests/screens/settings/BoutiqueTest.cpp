@@ -27,7 +27,6 @@
 #include "screens/framework/Toast.h"
 #include "screens/framework/UIEventSendAndBind.h"
 #include "screens/framework/UINavi.h"
-#include "screens/framework/UILib_Common.h"
 #include "screens/settings/Cell_QJNice.h"
 #include "screens/widgets/IconDownloadPool.h"
 #include "ui/UiHarness.h"
@@ -177,25 +176,22 @@ TEST_F(BoutiqueTest, IconsArriveAndADeadAddressStaysEmpty) {
     EXPECT_FALSE(s.iconLoaded(2)) << "the third app's icon address names no picture";
     EXPECT_TRUE(s.iconLoaded(3));
     h->settle();
-    // Without its icon the app shows the boutique's picture of an app, not an empty square.
-    const ui::Image standIn = UILib_Common::Instance().getUIImageObject("boutique_app_default.png");
-    ASSERT_FALSE(standIn.isNull());
+    // An app without its icon keeps an empty icon: no picture, and no grey square where it
+    // would stand, only the white row.
     for (const int r : {2, 3}) {
         ui::TableViewCell* cell = row(r);
         ASSERT_NE(cell, nullptr);
         auto* icon = dynamic_cast<ui::ImageView*>(cell->contentView()->viewWithTag(1));
         ASSERT_NE(icon, nullptr);
-        ASSERT_FALSE(icon->image().isNull()) << r;
-        const ui::Image& shown = icon->image();
-        const bool isStandIn = shown.pixelWidth() == standIn.pixelWidth() &&
-                               ui::colorAt(shown, shown.pixelWidth() / 2, shown.pixelHeight() / 3) ==
-                                   ui::colorAt(standIn, standIn.pixelWidth() / 2, standIn.pixelHeight() / 3);
-        EXPECT_EQ(isStandIn, r == 2) << r;
-        if (!isStandIn) continue;
-        // Its rounded corner shows the white row, no grey square round the picture.
+        EXPECT_EQ(icon->image().isNull(), r == 2) << r;
+        if (r != 2) continue;
         const ui::Rect at = icon->convertRect_toView(icon->bounds(), nullptr);
-        const ui::Color corner = h->pixel({at.minX() + 1, at.minY() + 1});
-        EXPECT_GT(corner.r + corner.g + corner.b, 2.9f);
+        const ui::Point corner{at.minX() + 1, at.minY() + 1};
+        const ui::Point middle{(at.minX() + at.maxX()) / 2, (at.minY() + at.maxY()) / 2};
+        for (const ui::Point p : {corner, middle}) {
+            const ui::Color shown = h->pixel(p);
+            EXPECT_GT(shown.r + shown.g + shown.b, 2.9f);
+        }
     }
     if (const char* dir = std::getenv("PELLOX_UI_OUTPUT")) h->saveScreenshot(std::string(dir) + "/boutique.png");
     // A tap opens the app's download address.
