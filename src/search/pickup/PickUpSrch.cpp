@@ -2,6 +2,7 @@
 
 #include "engine/net/ServiceCodes.h"
 #include "engine/net/URLEnCode.h"
+#include "platform/foundation/RunLoop.h"
 #include "search/hub/SearchInside.h"
 #include "search/hub/SrchListManager.h"
 #include "search/hub/SrchReply.h"
@@ -16,6 +17,7 @@ std::unique_ptr<SearchReq> PickUpSrch::getpickUpSrchReq() const {
 }
 
 void PickUpSrch::reset() {
+    session_.fetch_add(1);
     m_searchResultArray.reset();
     m_searchReq.reset();
 }
@@ -29,22 +31,36 @@ int32_t PickUpSrch::search_poi_pickUp_search_type(SearchReqQueue& item, SrchType
     int32_t code = kSrchCannotRun;
     int32_t idle = 0;
     if (m_searchState.compare_exchange_strong(idle, 1)) {
-        code = doSearch_poi_serarch_type(item);
+        const uint64_t session = session_.load();
+        if (session != workerSession_) {
+            worker_ = Kept();
+            workerSession_ = session;
+        }
+        bool changed = false;
+        code = doSearch_poi_serarch_type(item, &changed);
         m_searchState.store(0);
+        // Queued before the outcome's delivery, so the readers see the list with it.
+        if (changed)
+            pellox::foundation::performOnMainThread([this, session, kept = worker_] {
+                if (session != session_.load()) return;
+                m_searchReq = kept.request ? std::make_unique<SearchReq>(*kept.request) : nullptr;
+                m_searchResultArray = kept.results;
+            });
     }
     SearchInside::Instance()->sendMessageWithResult_type(code, type);
     return code;
 }
 
-int32_t PickUpSrch::doSearch_poi_serarch_type(SearchReqQueue& item) {
+int32_t PickUpSrch::doSearch_poi_serarch_type(SearchReqQueue& item, bool* changed) {
     const auto* given = dynamic_cast<const SearchReq*>(item.sqObject.get());
     if (!given) return kSrchNoKeyword;
     const SearchReq request = *given;
-    if (m_searchReq) {
-        const int compared = SrchListManager::search_compar_srhReq(request, *m_searchReq);
+    if (worker_.request) {
+        const int compared = SrchListManager::search_compar_srhReq(request, *worker_.request);
         if (compared == 2) {
-            reset();
-        } else if (compared == 0 && m_searchResultArray && !m_searchResultArray->empty()) {
+            worker_ = Kept();
+            *changed = true;
+        } else if (compared == 0 && worker_.results && !worker_.results->empty()) {
             return kSrchKeptList;
         }
     }
@@ -68,8 +84,9 @@ int32_t PickUpSrch::doSearch_poi_serarch_type(SearchReqQueue& item) {
     place.addrName = parsed.address.value_or("");
     place.postName = parsed.postCode.value_or("");
     place.telNum = parsed.telNum.value_or("");
-    if (!m_searchResultArray) m_searchResultArray.emplace();
-    m_searchResultArray->push_back(std::move(place));
-    m_searchReq = std::make_unique<SearchReq>(request);
+    if (!worker_.results) worker_.results.emplace();
+    worker_.results->push_back(std::move(place));
+    worker_.request = request;
+    *changed = true;
     return kSrchNewList;
 }

@@ -1,5 +1,8 @@
 // The pick-up search (search kind 4): the address, post code and telephone number of a
 // place tapped on the map. Each answered request adds its one place to the kept list.
+//
+// As with the name search, the worker decides and fetches on a copy of its own; the list the
+// screens read changes only on the main thread, ahead of the outcome's delivery.
 #pragma once
 
 #include <atomic>
@@ -27,17 +30,29 @@ class PickUpSrch {
     int32_t getSearchPickUpState() const { return m_searchState.load(); }
     int32_t getSearchState() const { return m_searchState.load(); }
     std::unique_ptr<SearchReq> getpickUpSrchReq() const;
-    // Drops the kept list and the last request (a new session).
+    // Main thread: drops the kept list and the last request (a new session).
     void reset();
 
     // The request text before its key part.
     static std::string makeRequestText(const SearchReq& request);
 
   private:
-    PickUpSrch() = default;
-    int32_t doSearch_poi_serarch_type(SearchReqQueue& item);
+    struct Kept {
+        std::optional<SearchReq> request;
+        std::optional<std::vector<SearchRslt>> results;
+    };
 
+    PickUpSrch() = default;
+    // Worker thread, on worker_; *changed is set when it changed.
+    int32_t doSearch_poi_serarch_type(SearchReqQueue& item, bool* changed);
+
+    // What the screens read: main thread only.
     std::unique_ptr<SearchReq> m_searchReq;
     std::optional<std::vector<SearchRslt>> m_searchResultArray;
     std::atomic<int32_t> m_searchState{0};
+    // Bumped by reset(); a search's list of an older session is dropped.
+    std::atomic<uint64_t> session_{0};
+    // Only the worker touches these.
+    Kept worker_;
+    uint64_t workerSession_ = 0;
 };
