@@ -302,7 +302,9 @@ TEST_F(MigrationTest, EachCombinationOfOldFilesConvertsWhatReads) {
         ASSERT_TRUE(edbfixture::writePreviousVersionFolder(data_, edbfixture::PreviousFolder{}));
         if (c.user == Old::Missing) std::filesystem::remove(data_ + "userdata.db");
         if (c.tracks == Old::Missing) std::filesystem::remove(data_ + "usertrack.db");
-        if (c.user == Old::Damaged) ASSERT_TRUE(zeroRootPage(data_ + "userdata.db", "poigroup"));
+        if (c.user == Old::Damaged) {
+            ASSERT_TRUE(zeroRootPage(data_ + "userdata.db", "poigroup"));
+        }
         if (c.tracks == Old::Damaged) garble(data_ + "usertrack.db");
         pellox::notice::resetForTest();
         for (int run = 0; run < 2; ++run) {
@@ -325,7 +327,9 @@ TEST_F(MigrationTest, EachCombinationOfOldFilesConvertsWhatReads) {
             ASSERT_EQ(1u, said.size());
             EXPECT_NE(std::string::npos, said[0].find(c.said)) << said[0];
             EXPECT_NE(std::string::npos, said[0].find(data_ + (c.userLeft ? "userdata.db" : "usertrack.db"))) << said[0];
-            if (c.tracksLeft) EXPECT_NE(std::string::npos, said[0].find(data_ + "usertrack.db")) << said[0];
+            if (c.tracksLeft) {
+                EXPECT_NE(std::string::npos, said[0].find(data_ + "usertrack.db")) << said[0];
+            }
         }
     }
 }

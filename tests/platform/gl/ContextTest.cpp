@@ -262,7 +262,9 @@ TEST_F(GLFixture, AFrameShownAtTheScreensPixelsIsTheMeanOfThePixelsItStandsFor) 
             const gfx::Image whole = layer->contents();
             EXPECT_FALSE(layer->hasUnreadFrame()) << what;
             expectHalfOf(small, whole, 1, what);
-            if (opaque) EXPECT_EQ(small.pixelAt(3, 3).a, 255) << what;
+            if (opaque) {
+                EXPECT_EQ(small.pixelAt(3, 3).a, 255) << what;
+            }
 
             // The same frame again, read whole first: made smaller here, by Qt's filter,
             // which rounds a step coarser.
