@@ -1,7 +1,7 @@
-// Label placement on the screen's occupancy grid: labels closer than a small gap collide,
-// shown labels and then lower kinds win, the two island names always show at their
-// scales, labels off the screen or under what covers the map hide, and the zoom-step
-// masks decide what takes part at all.
+// Label placement on the screen's occupancy grid: touching labels collide, shown labels
+// and then lower kinds win, the two island names always show at their scales, labels off
+// the screen or under what covers the map hide, and the zoom-step masks decide what takes
+// part at all.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,13 +37,11 @@ class LabelPlacementTest : public ::testing::Test {
 
 TEST_F(LabelPlacementTest, WhichLabelsShow) {
     const Case cases[] = {
-        {"touching rectangles collide, and so do those less than three points (and a cell) apart",
+        {"touching rectangles collide, a gap of two pixels does not",
          200,
          {{"甲", 0x100, {0, 0, 20, 10}, false, true},
           {"乙", 0x200, {20, 0, 40, 10}, false, false},
-          {"丙", 0x200, {0, 12, 20, 22}, false, false},
-          {"丁", 0x200, {28, 0, 48, 10}, false, true},
-          {"戊", 0x200, {0, 18, 20, 28}, false, true}}},
+          {"丙", 0x200, {0, 12, 20, 22}, false, true}}},
         {"a lower kind wins among new labels, whatever the order",
          200,
          {{"甲", 0x300, {0, 0, 40, 10}, false, false}, {"乙", 0x100, {10, 5, 50, 15}, false, true}}},

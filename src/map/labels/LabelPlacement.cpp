@@ -1,12 +1,11 @@
 // Label placement: items allowed by their zoom-step masks are placed one after another
 // into the screen's occupancy grid, labels shown before first and then by kind; an item
-// whose rectangles would come closer to a placed label than a small gap, lie under the
-// screen's bars and the map's controls, or lie wholly off the screen, hides.
+// whose rectangles would touch a placed label, lie under the screen's bars and the map's
+// controls, or lie wholly off the screen, hides.
 #include <algorithm>
 #include <cmath>
 
 #include "map/grid/LabelGrid.h"
-#include "map/grid/MapScreen.h"
 #include "map/grid/ViewLibrary.h"
 #include "map/labels/PointGraphicData.h"
 #include "map/style/DrawParaInterface.h"
@@ -17,20 +16,8 @@ namespace {
 constexpr int32_t kMustDisplayScales[] = {100000, 200000, 500000};
 constexpr const char* kMustDisplayNames[] = {"钓鱼岛", "赤尾屿"};
 
-// Labels keep this far apart, so that two names never read as one: the glyphs fill
-// their rectangles nearly to the edge.
-constexpr float kLabelGapPoints = 3.0f;
-
 bool showsSomething(const TxtGraphicData& item) {
     return item.bIsDispIcon || item.bIsDispText;
-}
-
-// The claim's rectangles grown by half the gap on every side.
-std::vector<RectF> withGap(const std::vector<RectF>& rects) {
-    const float half = kLabelGapPoints * MapScreen_Get().scale / 2;
-    std::vector<RectF> grown = rects;
-    for (RectF& r : grown) r = {r.left - half, r.bottom - half, r.right + half, r.top + half};
-    return grown;
 }
 
 }  // namespace
@@ -177,14 +164,12 @@ void PointGraphicData::seekDrawedPoint_drawPointDatas(std::vector<TypeSetRect>& 
 }
 
 bool PointGraphicData::isOverLap_canDrawTxtDatas(TypeSetRect& claim) {
-    const std::vector<RectF> spaced = withGap(claim.subTxtRect);
-    // Whether it lies on the screen is a matter of the label itself, not of its gap.
-    if (LabelGrid_Test(claim.subTxtRect) != 0 || LabelGrid_Test(spaced) != 0) {
+    if (LabelGrid_Test(claim.subTxtRect) != 0) {
         claim.txtGraphicData->bIsDispIcon = false;
         claim.txtGraphicData->bIsDispText = false;
         return false;
     }
-    LabelGrid_Mark(spaced);
+    LabelGrid_Mark(claim.subTxtRect);
     return true;
 }
 
@@ -211,7 +196,7 @@ void PointGraphicData::typeSet_drawPointDatas_WithViewPar(const PointLayerList& 
     for (TypeSetRect& claim : claims) {
         if (!showsSomething(*claim.txtGraphicData)) continue;
         if (claim.bIsMustDisplay(view.iMapScale))
-            LabelGrid_Mark(withGap(claim.subTxtRect));
+            LabelGrid_Mark(claim.subTxtRect);
         else
             isOverLap_canDrawTxtDatas(claim);
     }
