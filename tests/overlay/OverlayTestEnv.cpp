@@ -1,7 +1,10 @@
 #include "OverlayTestEnv.h"
 
+#include <stdlib.h>
+
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "MapTestEnv.h"
 #include "engine/config/Config.h"
@@ -23,7 +26,19 @@ void resetOverlays() {
     manager.setMapScaleSource(nullptr);
 }
 
+namespace {
+
+fs::path& suiteFolder() {
+    static fs::path folder;
+    return folder;
+}
+
+}  // namespace
+
 void loadIconsAndFont() {
+    // An empty path would be the working folder, which the shards of one binary share: one
+    // shard's copy was read half-written by another.
+    ASSERT_STRNE(UPF_Config_GetResPath(), "") << "no resource folder is configured";
     fs::copy_file(maptest::bundleDir() / "EMG_1082424.DAT", fs::path(UPF_Config_GetResPath()) / "EMG_1082424.DAT",
                   fs::copy_options::overwrite_existing);
     ASSERT_EQ(IconMgr_Create(), 0);
@@ -31,11 +46,28 @@ void loadIconsAndFont() {
 }
 
 void OverlaySuite::SetUpTestSuite() {
+    // The binary's own resource folder where it configures one; otherwise one for the suite.
+    if (*UPF_Config_GetResPath() == '\0') {
+        std::string pattern = (fs::temp_directory_path() / "pellox-overlay-XXXXXX").string();
+        ASSERT_TRUE(mkdtemp(pattern.data()));
+        suiteFolder() = pattern;
+        const fs::path res = suiteFolder() / "res";
+        fs::create_directories(res);
+        const fs::path config = suiteFolder() / "PelloxConfig";
+        std::ofstream(config) << "$RESPATH,res\n";
+        ASSERT_EQ(UPF_Config_Load(config.c_str(), res.c_str()), 0);
+    }
     loadIconsAndFont();
 }
 
 void OverlaySuite::TearDownTestSuite() {
     IconMgr_Destroy();
+    if (!suiteFolder().empty()) {
+        UPF_Config_Reset();
+        std::error_code ignored;
+        fs::remove_all(suiteFolder(), ignored);
+        suiteFolder().clear();
+    }
 }
 
 MapViewDrawPar viewAt(int32_t mapScale, double unitsPerPixel) {

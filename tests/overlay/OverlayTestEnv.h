@@ -30,7 +30,8 @@ void resetOverlays();
 // The bundle's icon file into the configured resource folder, loaded, and the map font.
 void loadIconsAndFont();
 
-// Icons and font for the suite; an empty manager before and after every case.
+// Icons and font for the suite (in a resource folder of its own where none is configured);
+// an empty manager before and after every case.
 class OverlaySuite : public ::testing::Test {
   protected:
     static void SetUpTestSuite();

@@ -1,5 +1,6 @@
 // The search histories as insert sequences on a database of their own, and through the hub.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -130,14 +131,21 @@ TEST_F(HistoryTest, ADamagedFileIsSetAsideAndTheHistoriesKeepWhatComesAfter) {
 }
 
 TEST_F(HistoryTest, TheHubChoosesTheHistoryByKind) {
-    // The hub's database lives in the data folder of the first configuration that opened it.
-    const std::string config = folder_.file("PelloxConfig");
+    // The hub's database is "SrchDB" in the data folder of the first configuration that
+    // opened it, kept for the process: the folder here outlives the case.
+    static const edbfixture::TempFolder processFolder;
+    const std::string config = processFolder.file("PelloxConfig");
     std::ofstream(config) << "$SERVICEKEY,0123456789abcdef0123456789ABCDEF\n$EDBPATH,EDB\n";
-    std::filesystem::create_directories(folder_.file("Documents/EDB"));
+    std::filesystem::create_directories(processFolder.file("Documents/EDB"));
     UPF_Config_Reset();
-    ASSERT_EQ(0, UPF_Config_Load(config.c_str(), folder_.file("res").c_str()));
+    ASSERT_EQ(0, UPF_Config_Load(config.c_str(), processFolder.file("res").c_str()));
     SearchInside& hub = *SearchInside::Instance();
-    ASSERT_NE(nullptr, hub.openSrchDB());
+    DataBaseTemplate* db = hub.openSrchDB();
+    ASSERT_NE(nullptr, db);
+    EXPECT_EQ(db, hub.openSrchDB()) << "one connection";
+    const char* file = sqlite3_db_filename(db->g_handle_db(), "main");
+    ASSERT_NE(nullptr, file);
+    EXPECT_EQ(std::filesystem::path(processFolder.file("Documents/EDB/SrchDB")), std::filesystem::path(file));
     for (SrchType kind : {kSrchName, kSrchAroundName, kSrchBusRoutesFound, kSrchBusStationsFound})
         hub.clearHistroyRecords(kind);
     EXPECT_EQ(1, hub.historyInput_Insert_type("一路", kSrchBusRoutesFound));

@@ -1,15 +1,12 @@
 // The replies, names, sectors, outcome states and request pieces of the place searches,
 // without a server.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "edbfixture/TempFolder.h"
 #include "engine/config/Config.h"
-#include "engine/db/DataBaseTemplate.h"
 #include "search/around/MinTypeSearchManger.h"
 #include "search/hub/SearchInside.h"
 #include "search/hub/SrchKeyAppend.h"
@@ -219,14 +216,6 @@ TEST(SrchReplyTest, TheKeyPartGoesOnlyWhereItFits) {
     EXPECT_EQ(1000u, length);
     EXPECT_EQ(text, buffer);
 
-    // The search-history database: "SrchDB" in the data folder of the first configuration
-    // that opened it (another case of this process may have been first), one connection.
-    DataBaseTemplate* db = SearchInside::Instance()->openSrchDB();
-    ASSERT_NE(nullptr, db);
-    EXPECT_EQ(db, SearchInside::Instance()->openSrchDB());
-    const char* file = sqlite3_db_filename(db->g_handle_db(), "main");
-    ASSERT_NE(nullptr, file);
-    EXPECT_EQ("SrchDB", std::filesystem::path(file).filename().string());
     UPF_Config_Reset();
 }
 
