@@ -63,7 +63,7 @@ constexpr double kSearchPlanChance = 0.15;
 constexpr double kLoginPlanChance = 0.3;
 constexpr double kWaitNextChance = 0.6;
 // How often the run, on the main map with nothing planned, sets out for a deep screen.
-constexpr double kJourneyChance = 0.3;
+constexpr double kJourneyChance = 0.5;
 const char* const kJourneyPlace = "医院";
 constexpr int64_t kProgressEvery = 1000;
 // The buttons that return from a screen, by name, else one at the left of the title bar.

@@ -107,6 +107,8 @@ std::vector<Way> ways(const std::string& place) {
          then(drive, {{"Cell_Map_AllRouteView", Step::TapName, "simulateBtn"}, {"Cell_D_FUDS", Step::Dwell}})},
         {{"Cell_D_FUGuide"},
          then(drive, {{"Cell_Map_AllRouteView", Step::TapName, "startGuideBtn"}, {"Cell_D_FUGuide", Step::Dwell}})},
+        {{"Cell_Rout_AllRoute_Info", "Cell_OpenMap_RouteDetail"},
+         then(drive, {{"Cell_Map_AllRouteView", Step::TapName, "routeInfoBtn"}, {"Cell_Rout_AllRoute_Info", Step::TapRow}})},
         {{"Cell_Rout_Walk", "Cell_BW_WalkFU"},
          then(planner, {{"Cell_Src_Route_Calc_Edit", Step::TapName, "calcWalkBtn"}, {"Cell_Rout_Walk", Step::TapRow}})},
         {{"Cell_Rout_BusListData", "Cell_Rout_BusDetailData", "Cell_BW_BusFU"},
@@ -134,19 +136,29 @@ std::vector<Way> ways(const std::string& place) {
           {"Cell_Src_BusRouteSrch_Result", Step::TapRow},
           {"Cell_Src_BusRouteDetail", Step::TapRow, "", 1},
           {"Cell_OpenMap_BusSrh", Step::TapName, "ButtonMiddle"}}},
+        {{"Cell_Set_SpeedMeasure"}, fromMore(0, 1, "Cell_Set_ToolBox", 0)},
         {{"Cell_Set_DistanceMeasure"}, fromMore(0, 1, "Cell_Set_ToolBox", 1)},
+        {{"Cell_Set_Compass"}, fromMore(0, 1, "Cell_Set_ToolBox", 2)},
         {{"Cell_Spectaular_Recipe"}, fromMore(2, 1, "Cell_Set_Help", 1)},
         {{"Cell_Set_UseGuide"}, fromMore(2, 1, "Cell_Set_Help", 2)},
         {{"Cell_SysSetting_Abount"},
          then(fromMore(2, 1, "Cell_Set_Help", -1),
-              {{"Cell_Set_Help", Step::Scroll}, {"Cell_Set_Help", Step::TapRow, "", 1, 2}})},
+              {{"Cell_Set_Help", Step::Scroll}, {"Cell_Set_Help", Step::Scroll}, {"Cell_Set_Help", Step::TapRow, "", 1, 2}})},
         {{"Cell_Set_DataClear"},
          then(fromMore(0, 0, "", -1), {{"Cell_Set_Page", Step::Scroll},
                                        {"Cell_Set_Page", Step::Scroll},
-                                       {"Cell_Set_Page", Step::TapText, "清除历史数据"}})},
+                                       {"Cell_Set_Page", Step::TapRow, "", 0, 3}})},
         {{"Cell_Src_LongPress_ParticularInfo", "Cell_Set_CollectionMarker"}, keepPressedPlace(0)},
+        {{"Cell_Set_Collection_All", "Cell_OpenMap_UserData"},
+         {{"Cell_Map_FU_Normal", Step::TapText, "目的地"},
+          {"Cell_Map_FU_Normal", Step::Answer, "使用我的收藏"},
+          {"Cell_Favorite_All", Step::TapName, "collectionButton"},
+          {"Cell_Set_Collection_All", Step::TapRow}}},
         {{"Cell_Set_CollectionEye", "Cell_Set_Speedofeye"},
          then(keepPressedPlace(1), {{"Cell_Set_CollectionEye", Step::TapRow, "", 1}})},
+        {{"UserStudy"}, {{"Cell_Map_FU_Normal", Step::TapText, "我的"}, {"Cell_Set_UserQJ", Step::TapRow, "", 1}}, true},
+        {{"Cell_Src_AroundSearch"},
+         {{"Cell_Map_FU_Normal", Step::TapText, "搜索"}, {"Cell_Src_Main", Step::TapName, "aroundSrchBtn"}}},
         {{"Cell_Set_UserRegister"}, then(toLogin(), {{"Cell_Set_UserLogin", Step::TapName, "m_shortLandBtn"}}), true},
         {{"Cell_Set_UserFindPassword"},
          then(toLogin(), {{"Cell_Set_UserLogin", Step::TapName, "m_findPasswordBtn"}}),
@@ -172,10 +184,16 @@ std::optional<MonkeyJourney> MonkeyJourney::toward(const std::set<std::string>& 
     std::erase_if(all, [](const Way& w) {
         return w.loggedOut && LoginUserInfo::Instance().userLogined() != UserLoginState::Nobody;
     });
+    // The login screen's ways first: once the run logs in they are closed.
+    const auto unreached = [&](const Way& w) {
+        return std::any_of(w.goals.begin(), w.goals.end(), [&](const std::string& g) { return !reached.count(g); });
+    };
     std::vector<Way*> open;
     for (Way& w : all)
-        if (std::any_of(w.goals.begin(), w.goals.end(), [&](const std::string& g) { return !reached.count(g); }))
-            open.push_back(&w);
+        if (w.loggedOut && unreached(w)) open.push_back(&w);
+    if (open.empty())
+        for (Way& w : all)
+            if (unreached(w)) open.push_back(&w);
     if (open.empty()) {
         if (all.empty() || !random.chance(kAnyJourneyChance)) return std::nullopt;
         for (Way& w : all) open.push_back(&w);
@@ -210,7 +228,12 @@ std::optional<MonkeyEvent> MonkeyJourney::next(HeadlessApp& app, MonkeyRandom& r
     // answer; a waiting dialog is waited out.
     if (pellox::ui::ModalPanel* panel = ui.topPanel()) {
         const auto buttons = panel->buttons();
-        const size_t answer = step.what == Step::Answer ? static_cast<size_t>(step.row) : 0;
+        size_t answer = step.what == Step::Answer ? static_cast<size_t>(step.row) : 0;
+        if (step.what == Step::Answer && !step.arg.empty()) {
+            answer = buttons.size();
+            for (int i = 0; i < panel->numberOfButtons(); ++i)
+                if (panel->buttonTitleAtIndex(i) == step.arg) answer = static_cast<size_t>(i);
+        }
         if (buttons.size() < 2 || answer >= buttons.size()) return waitFor();
         e.kind = MonkeyKind::Answer;
         e.a = ui.centerOf(*buttons[answer]);

@@ -22,7 +22,7 @@ class MonkeyJourney {
   public:
     struct Step {
         // Dwell: the app's threads get real time (guidance); Pause: the clock moves `row` ms;
-        // Answer: the button `row` of the sheet shown; Scroll: a drag up the screen.
+        // Answer: the sheet's button titled `arg`, else its button `row`; Scroll: a drag up the screen.
         enum Do { TapName, TapText, TapRow, Enter, Return, OpenRide, TapRideStop, LongPress, Scroll, Answer, Pause,
                   Dwell };
         Step(std::string screen, Do what, std::string arg = {}, int row = 0, int section = 0)
