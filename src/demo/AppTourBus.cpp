@@ -1,6 +1,7 @@
 // The bus side trip of the tour, before the drive: a bus line searched by name from the
 // search menu, its detail, and one of its stops on the bus map; then back on the main map.
 #include "demo/AppTour.h"
+#include "demo/AppTourWays.h"
 #include "demo/DemoSteps.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/table/TableView.h"
@@ -11,8 +12,8 @@
 
 namespace {
 
-constexpr const char* kTourLine = "郊游专线";
-constexpr const char* kBusTripCity = "北平市";
+constexpr const char* kTourLine = demo::kSampleBusLine;
+constexpr const char* kBusTripCity = demo::kSampleCityArea;
 constexpr int64_t kBusSearchUiMs = 20000;
 constexpr int kTourStop = 1;
 

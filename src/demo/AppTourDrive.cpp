@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "demo/AppTour.h"
+#include "demo/AppTourWays.h"
 #include "demo/DemoPrompts.h"
 #include "demo/DemoSteps.h"
 #include "app/TarvaneAppDelegate.h"
@@ -228,9 +229,7 @@ bool AppTour::walkAndBus() {
     if (!transitionDone("Cell_Rout_BusDetailData", "bus plan")) return false;
     // The first ride of the plan opened, then its first stop (after the transfer point) on the map.
     auto* detail = dynamic_cast<Cell_Rout_BusDetailData*>(top());
-    int ride = -1;
-    for (int g = 0; g < detail->getTheGroupCnt() && ride < 0; ++g)
-        if (detail->getChildCnt(g) > 1) ride = g;
+    const int ride = demo::firstRideWithStops(*detail);
     if (!ok(ride >= 0, "Bus plan has a ride with stops", std::to_string(detail->getTheGroupCnt()) + " steps"))
         return false;
     pellox::ui::TableView& steps = detail->expandTable()->tableView();

@@ -1,5 +1,6 @@
 // A side trip of the tour's first step: an intersection found by its two roads through the road search.
 #include "demo/AppTour.h"
+#include "demo/AppTourWays.h"
 #include "demo/DemoSteps.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/table/TableView.h"
@@ -12,10 +13,9 @@
 namespace {
 
 constexpr int64_t kRoadSearchUiMs = 20000;
-constexpr const char* kRoadTourCity = "北平市";
-// Roads of the sample city that cross near the tour's start.
-constexpr const char* kTourFirstRoad = "外环路";
-constexpr const char* kTourSecondRoad = "黄庄大街";
+constexpr const char* kRoadTourCity = demo::kSampleCityArea;
+constexpr const char* kTourFirstRoad = demo::kCrossingFirstRoad;
+constexpr const char* kTourSecondRoad = demo::kCrossingSecondRoad;
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // the map of the results and taken as destination, and the drive route planned and shown
 // with a condition switched.
 #include "demo/AppTour.h"
+#include "demo/AppTourWays.h"
 #include "demo/DemoSteps.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/controls/SegmentedControl.h"
@@ -18,7 +19,7 @@ namespace {
 
 constexpr int64_t kSearchUiMs = 20000;
 constexpr int64_t kBubblePopMs = 500;  // the bubble grows to its size
-constexpr const char* kTourCity = "北平市";
+constexpr const char* kTourCity = demo::kSampleCityArea;
 
 }  // namespace
 

@@ -62,6 +62,9 @@ constexpr double kReturnNextChance = 0.85;
 constexpr double kSearchPlanChance = 0.15;
 constexpr double kLoginPlanChance = 0.3;
 constexpr double kWaitNextChance = 0.6;
+// How often the run, on the main map with nothing planned, sets out for a deep screen.
+constexpr double kJourneyChance = 0.5;
+const char* const kJourneyPlace = "医院";
 constexpr int64_t kProgressEvery = 1000;
 // The buttons that return from a screen, by name, else one at the left of the title bar.
 const std::set<std::string> kBackNames = {"returnBtn", "m_returnBtn", "m_button_return", "m_button_delete",
@@ -424,6 +427,19 @@ std::string Monkey::text() {
     }
 }
 
+std::optional<MonkeyEvent> Monkey::journeyOn() {
+    if (!journey_ && topClass_ == "Cell_Map_FU_Normal" && !app_->ui().topPanel() && random_.chance(kJourneyChance)) {
+        journey_ = MonkeyJourney::toward(reached_, placeWords_.empty() ? kJourneyPlace : placeWords_.front(), random_);
+        if (journey_) say("monkey: event " + std::to_string(sent_) + ": on the way to " + journey_->goal());
+    }
+    if (!journey_) return std::nullopt;
+    if (auto step = journey_->next(*app_, random_)) return step;
+    say("monkey: event " + std::to_string(sent_) + ": " + (journey_->arrived() ? "arrived on " : "lost the way to ") +
+        journey_->goal() + ", at " + app_->stack());
+    journey_.reset();
+    return std::nullopt;
+}
+
 MonkeyEvent Monkey::choose() {
     pellox::ui::UiDriver& ui = app_->ui();
     MonkeyEvent e;
@@ -432,6 +448,7 @@ MonkeyEvent Monkey::choose() {
         planned_.pop_front();
         return e;
     }
+    if (auto step = journeyOn()) return *step;
     const size_t depth = app_->navigation() ? app_->navigation()->viewControllers().size() : 0;
     if (sent_ - onTopSince_ > kStuckEvents) {
         homing_ = std::max(homing_, 1);

@@ -4,7 +4,9 @@
 // the back button, rotations, background and foreground, the clock moved, the app's
 // threads waited for), the main loop settled after each. To go across the whole app it
 // taps what it has not yet tapped on a screen first, types the sample city's names into
-// searches and sends them, and logs in with an account it signs up at the start. Each event goes to the event list (flushed) before it is sent; a
+// searches and sends them, logs in with an account it signs up at the start, and now and
+// then goes its way from the main map to a deep screen it has not reached (MonkeyJourney).
+// Each event goes to the event list (flushed) before it is sent; a
 // watch prints the seed and the last events when the process dies or the main loop stops
 // answering. Screens reached are counted against those the app registers.
 //
@@ -27,6 +29,7 @@
 
 #include "demo/MonkeyAccount.h"
 #include "demo/MonkeyEvent.h"
+#include "demo/MonkeyJourney.h"
 #include "demo/MonkeyRandom.h"
 #include "demo/MonkeyWords.h"
 
@@ -79,6 +82,7 @@ class Monkey {
     std::string text();
     std::string fieldText();
     bool plan(const std::vector<Target>& targets);
+    std::optional<MonkeyEvent> journeyOn();
     void observe();
     bool fail(const std::string& what);
 
@@ -94,6 +98,7 @@ class Monkey {
     std::optional<MonkeyAccount> account_;
     // Taps drawn on each screen class, by what was tapped: what is new is tapped first.
     std::map<std::string, std::map<std::string, int>> tapped_;
+    std::optional<MonkeyJourney> journey_;  // on its way to a deep screen
     std::deque<MonkeyEvent> planned_;  // what a person does in a row: fills a form, sends a search
     bool returnNext_ = false;  // a search typed: its return key next, as a person would
     bool waitNext_ = false;    // a search or a login sent: its answer waited for next

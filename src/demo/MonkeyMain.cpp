@@ -3,18 +3,23 @@
 // the seed first) and the spoken prompts. PELLOX_MONKEY_SEED and PELLOX_MONKEY_EVENTS, when
 // set, take the place of --seed and --events; --replay sends the events of a list instead.
 // Exits 0 when every event was sent without a crash, a hang or a sanitizer's report, and
-// prints the screens reached and those never reached.
+// prints the screens reached and those never reached; OUT_DIR/screens.json lists the
+// registered screen classes and those not reached, for runs side by side to be summed up.
 //
 //   pellox_monkey --bundle BUILD/Pellox.app --server SERVER_DIR --traces BUILD/samplecity/traces --out OUT_DIR [--seed S] [--events N] [--replay EVENTS.jsonl] [--hang-ms MS]
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "RefServerControl.h"
 #include "demo/DemoPictureCode.h"
 #include "demo/DemoSteps.h"
 #include "demo/HeadlessApp.h"
 #include "demo/Monkey.h"
+#include "screens/framework/CellFactory.h"
 
 namespace fs = std::filesystem;
 
@@ -54,7 +59,14 @@ int main(int argc, char** argv) {
                      argv[0]);
         return 2;
     }
-    RefServerControl server(serverDir);
+    // A session of its own on the server: runs side by side sign up (one picture code a
+    // second), search and plan apart.
+    ::setenv("PELLOX_MONKEY_SERVER", serverDir.c_str(), 1);
+    const RefServerControl server = RefServerControl::fromEnvironment("PELLOX_MONKEY_SERVER");
+    if (!server.ready()) {
+        std::fprintf(stderr, "no session on the reference server in %s\n", serverDir.c_str());
+        return 1;
+    }
     fs::path appBundle;
     if (!demo::prepareOnServer(server, bundle, out / "run", &appBundle)) return 1;
 
@@ -70,5 +82,11 @@ int main(int argc, char** argv) {
     demo::say("monkey: screens reached (" + std::to_string(monkey.reached().size()) + "): " + joined(monkey.reached()));
     const auto missed = monkey.notReached();
     demo::say("monkey: registered screens not reached (" + std::to_string(missed.size()) + "): " + joined(missed));
+    std::ofstream screens(out / "screens.json");
+    screens << nlohmann::json{{"registered", CellFactory::Instance().names()}, {"notReached", missed}}.dump() << std::endl;
+    if (!screens) {
+        demo::say("monkey: cannot write " + (out / "screens.json").string());
+        return 1;
+    }
     return ran ? 0 : 1;
 }
