@@ -61,8 +61,7 @@ int main(int argc, char** argv) {
     }
     // A session of its own on the server: runs side by side sign up (one picture code a
     // second), search and plan apart.
-    ::setenv("PELLOX_MONKEY_SERVER", serverDir.c_str(), 1);
-    const RefServerControl server = RefServerControl::fromEnvironment("PELLOX_MONKEY_SERVER");
+    const RefServerControl server = RefServerControl::sessionIn(serverDir);
     if (!server.ready()) {
         std::fprintf(stderr, "no session on the reference server in %s\n", serverDir.c_str());
         return 1;

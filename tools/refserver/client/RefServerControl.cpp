@@ -65,7 +65,11 @@ ProcessSession openSession(const RefServerControl& server) {
 
 RefServerControl RefServerControl::fromEnvironment(const char* variable) {
     const char* env = std::getenv(variable);
-    const RefServerControl server(env ? env : "");
+    return sessionIn(env ? env : "");
+}
+
+RefServerControl RefServerControl::sessionIn(const std::string& folder) {
+    const RefServerControl server(folder);
     // One session per server folder for the life of the process.
     static std::mutex lock;
     static std::map<std::string, ProcessSession> sessions;

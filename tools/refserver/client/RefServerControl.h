@@ -15,6 +15,8 @@ class RefServerControl {
     // faults, pushes and journal, so that test processes running side by side never see
     // each other. The session opens on first use and ends with the process.
     static RefServerControl fromEnvironment(const char* variable = "PELLOX_REFSERVER_DIR");
+    // The same for the server a fixture started in `folder`.
+    static RefServerControl sessionIn(const std::string& folder);
 
     bool ready() const { return ready_; }
     // Where the client configuration lies; a test may put files of its own there.
