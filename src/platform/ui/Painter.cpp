@@ -5,6 +5,7 @@
 #include "platform/foundation/UiClock.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/QtBridge.h"
+#include "platform/ui/Squeeze.h"
 
 namespace pellox::ui {
 namespace {
@@ -21,6 +22,31 @@ QPointF slide(Dir d, double w, double h, double amount) {
         case Dir::FromBottom: return {0, h * amount};
     }
     return {};
+}
+
+// A side narrowed about its middle to scaleX of its width, when the box falls on whole
+// device pixels: painted one to one (the copies and aligned fills) and resampled along x,
+// a fraction of the cost of Qt's filtered drawing of every part under a scaling transform.
+// False where that does not apply.
+bool paintSqueezed(QPainter& p, View& v, const Image* before, const QRectF& box, double scaleX) {
+    QRect device;
+    const QTransform& t = p.deviceTransform();
+    if (!onDevicePixels(p, box, &device) || t.m11() != t.m22()) return false;
+    if (scaleX <= 0) return true;  // edge on
+    const Image side = before ? *before : paintPicture(device.width(), device.height(), t.m11(), false, [&](QPainter& q) {
+        Painter::paintContents(q, v);
+    });
+    if (side.pixelWidth() != device.width() || side.pixelHeight() != device.height()) return false;
+    const double width = device.width() * scaleX;
+    const double x = device.left() + (device.width() - width) / 2;
+    const double left = std::floor(x);
+    const Image narrow = squeezeX(side, x - left, width);
+    if (narrow.isNull()) return true;  // too narrow to cover any of a pixel
+    // Back in the painter's points, where it falls one to one on the device's pixels.
+    const QRectF r((left - t.dx()) / t.m11(), (device.top() - t.dy()) / t.m22(), narrow.pixelWidth() / t.m11(),
+                   device.height() / t.m22());
+    paintImage(p, narrow, r);
+    return true;
 }
 
 void paintTransition(QPainter& p, View& v, const View::AnimState::Transition& tr) {
@@ -41,14 +67,16 @@ void paintTransition(QPainter& p, View& v, const View::AnimState::Transition& tr
         }
         p.save();
         p.translate(offset);
-        if (scaleX != 1.0) {
-            p.translate(w / 2, 0);
-            p.scale(scaleX, 1);
-            p.translate(-w / 2, 0);
-        }
         p.setOpacity(p.opacity() * opacity);
-        if (old) paintImage(p, tr.before, box);
-        else Painter::paintContents(p, v);
+        if (scaleX == 1.0 || !paintSqueezed(p, v, old ? &tr.before : nullptr, box, scaleX)) {
+            if (scaleX != 1.0) {
+                p.translate(w / 2, 0);
+                p.scale(scaleX, 1);
+                p.translate(-w / 2, 0);
+            }
+            if (old) paintImage(p, tr.before, box);
+            else Painter::paintContents(p, v);
+        }
         p.restore();
     };
     auto drawOld = [&](QPointF offset, double opacity, double scaleX) { draw(true, offset, opacity, scaleX); };

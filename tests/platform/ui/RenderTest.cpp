@@ -139,6 +139,54 @@ TEST(RenderTest, AnimationsMoveWithTheClockAndCompleteExactly) {
     EXPECT_FALSE(box->hasAnimations());
 }
 
+TEST(RenderTest, FlipSidesNarrowAboutTheMiddleAndNothingShowsBesideThem) {
+    test::UiHarness h;
+    auto root = std::make_shared<Root>();
+    h.start(root);
+    const Color red = Color::rgb(0xFF0000), blue = Color::rgb(0x0000FF), green = Color::rgb(0x00AA00),
+                yellow = Color::rgb(0xFFFF00);
+    struct Case {
+        const char* what;
+        double x;
+    };
+    for (const Case& c : {Case{"on whole pixels", 0}, Case{"off whole pixels", 0.25}}) {
+        SCOPED_TRACE(c.what);
+        auto flip = std::make_shared<View>(Rect(c.x, 0, 320, 460));
+        auto left = std::make_shared<View>(Rect(0, 0, 160, 460)), right = std::make_shared<View>(Rect(160, 0, 160, 460));
+        left->setBackgroundColor(red);
+        right->setBackgroundColor(blue);
+        flip->addSubview(left);
+        flip->addSubview(right);
+        root->view()->addSubview(flip);
+        h.settle();
+        flip->addTransition({ViewTransition::Type::FlipFromLeft, ViewTransition::Direction::FromRight, 0.5,
+                             AnimationCurve::Linear});
+        left->setBackgroundColor(green);  // the side that comes in
+        right->setBackgroundColor(yellow);
+        // A quarter in, the side that leaves shows at half its width: points 80 to 240.
+        const auto halfWidth = [&](const Color& l, const Color& r) {
+            EXPECT_TRUE(test::UiHarness::near(h.pixel({81, 100}), l));
+            EXPECT_TRUE(test::UiHarness::near(h.pixel({159, 300}), l));
+            EXPECT_TRUE(test::UiHarness::near(h.pixel({161, 100}), r));
+            EXPECT_TRUE(test::UiHarness::near(h.pixel({239, 300}), r));
+            EXPECT_TRUE(test::UiHarness::near(h.pixel({79, 100}), whiteColor()));
+            EXPECT_TRUE(test::UiHarness::near(h.pixel({241, 300}), whiteColor()));
+        };
+        h.advance(125);
+        halfWidth(red, blue);
+        h.advance(124);  // nearly edge on: a few pixels wide
+        EXPECT_TRUE(test::UiHarness::near(h.pixel({158, 100}), whiteColor()));
+        EXPECT_TRUE(test::UiHarness::near(h.pixel({161.5, 100}), whiteColor()));
+        h.advance(126);
+        halfWidth(green, yellow);
+        h.advance(125);
+        EXPECT_FALSE(flip->hasAnimations());
+        EXPECT_TRUE(test::UiHarness::near(h.pixel({1, 100}), green));
+        EXPECT_TRUE(test::UiHarness::near(h.pixel({319, 100}), yellow));
+        flip->removeFromSuperview();
+    }
+}
+
 TEST(RenderTest, BundleImagesPreferTheDoubleSizeAndMissingOnesAreNull) {
     QTemporaryDir dir;
     const std::string bundle = dir.path().toStdString() + "/Pellox.app";
