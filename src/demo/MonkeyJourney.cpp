@@ -26,8 +26,10 @@ namespace {
 using Step = MonkeyJourney::Step;
 
 // A screen or a view that has not come after this many waits (a server's answer, a
-// transition, a bubble growing) ends the journey; random input goes on wherever it is.
-constexpr int kMissesAllowed = 12;
+// transition, a bubble growing) ends the journey; random input goes on wherever it is. A
+// wait ends as soon as the app answers, so patience costs time only on a lost way, and a
+// loaded machine's slower answers still arrive within it.
+constexpr int kMissesAllowed = 40;
 constexpr int kRetryEvery = 4;
 constexpr int kRideOpensMs = 500;  // an opened ride scrolls to the top
 constexpr int64_t kLongPressMs = 1200;

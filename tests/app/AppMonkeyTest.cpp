@@ -37,11 +37,12 @@ constexpr int kHangMs = 10000;
 #endif
 constexpr uint64_t kSeeds[] = {20240611, 20261216, 31337};
 constexpr size_t kRuns = std::size(kSeeds);
-// Registered screen classes the default runs reach together at the least (52 to 55 of
-// 67 seen): the menus and what they open, the results of searches for the sample city's
-// names, the logged-in user's screens, and the journeys' guidance, routes, details and
-// account forms. Which ones a run reaches depends on the network's timing.
-constexpr size_t kScreensAtLeast = 50;
+// Registered screen classes the default runs reach together at the least: the menus and
+// what they open, the results of searches for the sample city's names, the logged-in
+// user's screens, and the journeys' guidance, routes, details and account forms. Which ones
+// a run reaches depends on the network's timing: 54 to 59 of 67 were seen on an idle
+// machine, 47 to 52 on two loaded cores; without the journeys it was 34 to 40.
+constexpr size_t kScreensAtLeast = 44;
 
 std::string env(const char* name) {
     const char* value = std::getenv(name);
