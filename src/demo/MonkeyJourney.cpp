@@ -1,7 +1,6 @@
 #include "demo/MonkeyJourney.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "demo/AppTourWays.h"
 #include "demo/HeadlessApp.h"
@@ -43,16 +42,7 @@ constexpr int64_t kDriveWaitMs = 1500;
 // Once every goal was reached, journeys still go now and then, for random input there anew.
 constexpr double kAnyJourneyChance = 0.25;
 
-bool shown(const View& v) { return !v.isHidden() && v.alpha() > 0.0; }
-
-// The first shown view under `root` the predicate takes, looking only into shown views.
-View* find(View& root, const std::function<bool(View&)>& take) {
-    if (!shown(root)) return nullptr;
-    if (take(root)) return &root;
-    for (const auto& s : root.subviews())
-        if (View* found = find(*s, take)) return found;
-    return nullptr;
-}
+using pellox::ui::UiDriver;
 
 struct Way {
     std::vector<std::string> goals;  // any of them not reached makes the way worth going
@@ -171,7 +161,7 @@ std::vector<Way> ways(const std::string& place) {
 
 // The first shown table with the row, and the row's cell.
 View* shownRow(View& root, int section, int row) {
-    View* table = find(root, [&](View& v) {
+    View* table = UiDriver::findShown(root, [&](View& v) {
         auto* t = dynamic_cast<pellox::ui::TableView*>(&v);
         return t && t->numberOfSections() > section && t->numberOfRowsInSection(section) > row;
     });
@@ -259,7 +249,7 @@ std::optional<MonkeyEvent> MonkeyJourney::next(HeadlessApp& app, MonkeyRandom& r
     };
     switch (step.what) {
         case Step::TapName:
-            return tapAt(find(ui.window(), [&](View& v) { return v.name() == step.arg; }));
+            return tapAt(UiDriver::findShown(ui.window(), [&](View& v) { return v.name() == step.arg; }));
         case Step::TapText:
             return tapAt(ui.findByText(step.arg));
         case Step::TapRow:
@@ -290,7 +280,8 @@ std::optional<MonkeyEvent> MonkeyJourney::next(HeadlessApp& app, MonkeyRandom& r
         case Step::Enter:
             // Into the screen's search field, focused first as a finger would.
             if (!ui.window().firstResponder()) {
-                View* field = find(screen, [](View& v) { return pellox::ui::TextInput::of(&v) != nullptr; });
+                View* field =
+                    UiDriver::findShown(screen, [](View& v) { return pellox::ui::TextInput::of(&v) != nullptr; });
                 if (!field) return waitFor();
                 ++missed_;
                 e.kind = MonkeyKind::Tap;  // the step stays: its text next

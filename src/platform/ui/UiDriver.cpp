@@ -352,6 +352,10 @@ View* UiDriver::findByText(const std::string& text) {
     return findIn(*window_, [&](View& v) { return v.text() == text; }, true);
 }
 
+View* UiDriver::findShown(View& root, const std::function<bool(View&)>& match) {
+    return findIn(root, match, true);
+}
+
 std::string UiDriver::dump() { return window_->dumpViewTree(); }
 
 Image UiDriver::screenshot() { return window_->snapshot(); }

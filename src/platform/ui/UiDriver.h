@@ -104,6 +104,8 @@ public:
     View* findByName(const std::string& name);  // any view with the field name
     View* findByTag(int tag);
     View* findByText(const std::string& text);  // a visible view showing the text
+    // The first visible view under `root` (looking only into visible views) that `match` takes.
+    static View* findShown(View& root, const std::function<bool(View&)>& match);
     std::string dump();
 
     // Editing rows and modal screens (UiDriverEditing.cpp).
