@@ -44,6 +44,7 @@
 #include "screens/framework/UILib_UIDef.h"
 #include "search/hub/SearchInside.h"
 #include "search/longpress/LongPressSrcControl.h"
+#include "userdata/account/AccountWork.h"
 #include "userdata/layers/UserDataMapSource.h"
 #include "userdata/store/UserDataCache.h"
 #include "userdata/sync/UserDataSend.h"
@@ -214,6 +215,8 @@ void App_Shutdown() {
     UserDataMapSource::detach();
     // Requests under way fail at once, so that no worker below waits out a silent server.
     Net_Stop();
+    // A login under way ends in the account switch, which starts the merge waited for below.
+    accountwork::drain();
     LongPressSrcControl::Instance()->shutdown();
     // The search worker ends with its queue (what waits fails at once) and is joined.
     SearchInside::Instance()->joinWorker(kSearchStopMs);

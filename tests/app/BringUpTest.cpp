@@ -21,6 +21,7 @@
 #include "engine/icon/IconMgr.h"
 #include "engine/net/ChunkStruct.h"
 #include "engine/net/NetMiddleware.h"
+#include "engine/net/NetState.h"
 #include "engine/net/UINetDeal.h"
 #include "engine/os/THP.h"
 #include "engine/sound/SoundManager.h"
@@ -38,6 +39,9 @@
 #include "search/hub/SearchInside.h"
 #include "screens/framework/UILib_UIDef.h"
 #include "support/wait/WaitFor.h"
+#include "userdata/account/AccountWork.h"
+#include "userdata/account/LoginUserInfo.h"
+#include "userdata/store/UserDataCache.h"
 
 namespace fs = std::filesystem;
 using pellox::test::waitFor;
@@ -205,6 +209,31 @@ TEST_F(BringUp, ShutdownDoesNotWaitOutARequestToASilentServer) {
     App_Shutdown();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     ASSERT_TRUE(server_.hold(false));
+}
+
+// A login still under way when the app shuts down: its account switch starts the merge of
+// the logged-out data, which the shutdown waits for. The shutdown therefore waits for the
+// login first, so that no merge is left running into the exit (it wrote to the stores while
+// the process ended them).
+TEST_F(BringUp, ShutdownWaitsForALoginUnderWayAndTheMergeItStarts) {
+    App_InitPlatform(640, 960);
+    ASSERT_EQ(App_StartEngine(640, 960), 0);
+    std::atomic<bool> returned{false}, switched{false};
+    accountwork::run([&] {
+        // Until the shutdown has begun and either returned or waits for this work.
+        waitFor([] { return pellox::net::netState().httpStopped.load(); }, std::chrono::seconds(10));
+        waitFor([&] { return returned.load(); }, std::chrono::seconds(2));
+        LoginUserInfo::Instance().setUserAccount(std::string("20150001"));
+        switched = true;
+    });
+    App_Shutdown();
+    const bool switchedBeforeReturn = switched;
+    returned = true;
+    EXPECT_TRUE(switchedBeforeReturn);
+    EXPECT_FALSE(UserDataCache::Instance().mergeRunning());
+    ASSERT_TRUE(waitFor([] { return accountwork::running() == 0; }));
+    UserDataCache::Instance().waitForMerge();
+    LoginUserInfo::Instance().setUserAccount(std::nullopt);
 }
 
 // Bus searches queued while the server keeps its replies back: the shutdown fails them and

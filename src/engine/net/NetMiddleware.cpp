@@ -93,6 +93,7 @@ void Net_Init() {
     createChannel(*context, kChannelPSP, "psp", UPF_Config_GetPSPServerIP(), UPF_Config_GetPSPServerPort());
     createChannel(*context, kChannelPPP, "ppp", UPF_Config_GetPPPServerIP(), UPF_Config_GetPPPServerPort());
     st.disabled = 1;
+    st.httpStopped = false;
     Net_SetSendBytes(0);
     Net_SetRecvBytes(0);
     std::lock_guard<std::mutex> g(st.useLock);
@@ -188,6 +189,7 @@ int Net_Listen(const char* deviceId, const char* serviceKey, const char* version
 
 void Net_Stop() {
     NetState& st = netState();
+    st.httpStopped = true;
     std::lock_guard<std::mutex> g(st.useLock);
     if (st.context) st.context->stop();
 }

@@ -26,6 +26,8 @@ struct NetState {
     std::atomic<int> subscribed{0};
     std::atomic<int> keepAliveRunning{0};
     std::atomic<int> pushSessionId{0};  // the PSP session the keep-alive writes on
+    // Set by Net_Stop, reset by Net_Init: HTTP calls under way stop, later ones fail.
+    std::atomic<bool> httpStopped{false};
     // Test-only: called on the listen thread right after it started the keep-alive thread.
     std::atomic<void (*)()> keepAliveStarted{nullptr};
 

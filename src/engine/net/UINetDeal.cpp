@@ -5,6 +5,7 @@
 
 #include "engine/config/Config.h"
 #include "engine/net/NetMiddleware.h"
+#include "engine/net/NetState.h"
 #include "engine/os/UPF.h"
 #include "platform/foundation/HttpClient.h"
 
@@ -25,11 +26,17 @@ std::string siteOf(const std::string& url) {
 bool httpCall(const char* method, const char* url, const std::string* body, const char* contentType,
               long timeoutMs, std::string* returnData) {
     if (!url) return false;
+    const std::atomic<bool>& stopped = pellox::net::netState().httpStopped;
+    if (stopped) {
+        tLastHttpFailure = "shutting down";
+        return false;
+    }
     HttpRequest request;
     request.method = method;
     request.url = url;
     request.body = body;
     request.timeoutMs = timeoutMs;
+    request.cancel = &stopped;  // the shutdown does not wait out a silent server
     if (contentType) request.headers.emplace_back("Content-Type", contentType);
     const char* caFile = UPF_Config_GetCAFile();
     if (caFile) request.extraCAFile = caFile;

@@ -13,17 +13,27 @@ SerialQueue::~SerialQueue() {
     if (thread_.joinable()) thread_.join();
 }
 
+bool SerialQueue::startThread() {
+    if (thread_.joinable()) return true;
+    try {
+        thread_ = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+        return false;  // the work stays queued; the next call starts the thread
+    }
+    return true;
+}
+
 void SerialQueue::async(std::function<void()> work) {
     std::lock_guard lock(mutex_);
     items_.push_back(std::move(work));
-    if (!thread_.joinable()) {
-        try {
-            thread_ = std::thread([this] { run(); });
-        } catch (const std::system_error&) {
-            return;  // the work stays queued; the next call starts the thread
-        }
-    }
+    if (startThread()) cv_.notify_one();
+}
+
+void SerialQueue::drain() {
+    std::unique_lock lock(mutex_);
+    if (!startThread()) return;
     cv_.notify_one();
+    idle_.wait(lock, [this] { return items_.empty() && !working_; });
 }
 
 void SerialQueue::run() {
@@ -33,9 +43,14 @@ void SerialQueue::run() {
         if (items_.empty()) return;
         auto work = std::move(items_.front());
         items_.pop_front();
+        working_ = true;
         lock.unlock();
         work();
+        // Its captures go before the queue counts as idle.
+        work = nullptr;
         lock.lock();
+        working_ = false;
+        if (items_.empty()) idle_.notify_all();
     }
 }
 

@@ -19,12 +19,19 @@ class SerialQueue {
     SerialQueue& operator=(const SerialQueue&) = delete;
 
     void async(std::function<void()> work);
+    // Waits until the work queued so far has run. Not from within that work.
+    void drain();
 
   private:
     void run();
+    // With mutex_ held: the thread that runs the items, when there is none. False when
+    // none could be started.
+    bool startThread();
 
     std::mutex mutex_;
     std::condition_variable cv_;
+    std::condition_variable idle_;  // nothing queued and nothing running
+    bool working_ = false;
     std::deque<std::function<void()>> items_;
     bool stopping_ = false;
     std::thread thread_;

@@ -1,14 +1,11 @@
 #include "screens/account/Cell_Set_UserBase.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <string_view>
 
 #include "guide/area/AreaGuide.h"
-#include "platform/foundation/HttpClient.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/phone/SerialQueue.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -19,9 +16,9 @@
 #include "platform/ui/text/TextField.h"
 #include "screens/framework/CellFactory.h"
 #include "search/codetables/UICityCode.h"
+#include "userdata/account/AccountWork.h"
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/account/UserQJService.h"
-#include "userdata/sync/UserDataSend.h"
 #include "userdata/sync/UserServiceData.h"
 
 using namespace pellox::ui;
@@ -31,17 +28,6 @@ namespace {
 constexpr double kBarHeight = 44;
 constexpr double kFormTitleWidth = 80;
 constexpr const char* kDefaultCity = "北京";
-
-std::atomic<int> g_running{0};
-
-pellox::phone::SerialQueue& accountQueue() {
-    // Made before the queue so that they outlive the work it runs at exit.
-    LoginUserInfo::Instance();
-    UserDataSend::Instance();
-    HttpClient::prepare();
-    static pellox::phone::SerialQueue queue;
-    return queue;
-}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isWord(char c) {
@@ -181,15 +167,9 @@ void Cell_Set_UserBase::settleProfileUpload(const UserMsgInfo& profile, const Re
     store.replaceUserAccountMangerInfoState(account, UserServiceState::Sending, UserServiceState::InStep);
 }
 
-void Cell_Set_UserBase::runInBackground(std::function<void()> work) {
-    ++g_running;
-    accountQueue().async([work = std::move(work)] {
-        work();
-        --g_running;
-    });
-}
+void Cell_Set_UserBase::runInBackground(std::function<void()> work) { accountwork::run(std::move(work)); }
 
-int Cell_Set_UserBase::backgroundRunning() { return g_running.load(); }
+int Cell_Set_UserBase::backgroundRunning() { return accountwork::running(); }
 
 void Cell_Set_UserBase::callAccountService(std::function<void(RespondMsgInfo&)> call,
                                            std::function<void(const RespondMsgInfo&)> finish,

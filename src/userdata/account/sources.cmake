@@ -9,6 +9,7 @@ list(APPEND userdata_sources
   ${account_dir}/AccountSwitch.cpp
   ${account_dir}/AccountReplies.cpp
   ${account_dir}/UserQJService.cpp
-  ${account_dir}/UserDataMerge.cpp)
+  ${account_dir}/UserDataMerge.cpp
+  ${account_dir}/AccountWork.cpp)
 list(APPEND userdata_deps
-  pellox_platform_keychain pellox_engine_net pellox_engine_db pellox_engine_config pellox_overlay nlohmann_json::nlohmann_json)
+  pellox_platform_keychain pellox_platform_phone pellox_engine_net pellox_engine_db pellox_engine_config pellox_overlay nlohmann_json::nlohmann_json)

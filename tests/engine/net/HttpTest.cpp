@@ -1,11 +1,19 @@
 // The HTTP operations against the reference server's HTTP and HTTPS endpoints.
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 
 #include "NetTestSupport.h"
 #include "engine/config/Config.h"
+#include "engine/net/NetMiddleware.h"
 #include "engine/net/UINetDeal.h"
 
 namespace {
@@ -94,6 +102,40 @@ TEST_F(HttpTest, UnverifiedPeersAndDeadEndsGiveNoReply) {
     }
     EXPECT_TRUE(UINetDeal::Instance()->sendRequest_body_returnData(echo("http").c_str(), nullptr, nullptr));
     EXPECT_EQ("", UINetDeal::lastHttpFailure());
+}
+
+// The shutdown begins with Net_Stop: a call to a server that takes the connection and
+// never answers ends then, not at its time-out, and later calls fail until Net_Init.
+TEST_F(HttpTest, NetStopEndsACallUnderWayAndFailsLaterOnesUntilNetInit) {
+    const int silent = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    ASSERT_EQ(0, bind(silent, reinterpret_cast<sockaddr*>(&at), sizeof at));
+    ASSERT_EQ(0, listen(silent, 4));
+    ASSERT_EQ(0, getsockname(silent, reinterpret_cast<sockaddr*>(&at), &size));
+    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(at.sin_port)) + "/account";
+
+    std::atomic<bool> ended{false}, answered{true};
+    std::thread call([&] {
+        answered = UINetDeal::Instance()->sendRequest_body_returnData(url.c_str(), nullptr, nullptr);
+        ended = true;
+    });
+    // The request is sent and waits for its answer (the listen queue took the connection).
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(ended);
+    Net_Stop();
+    call.join();
+    EXPECT_FALSE(answered);
+
+    EXPECT_FALSE(UINetDeal::Instance()->sendRequest_body_returnData(echo("http").c_str(), nullptr, nullptr));
+    EXPECT_EQ("shutting down", UINetDeal::lastHttpFailure());
+    Net_Shutdown();
+    Net_Init();
+    EXPECT_TRUE(UINetDeal::Instance()->sendRequest_body_returnData(echo("http").c_str(), nullptr, nullptr));
+    close(silent);
 }
 
 }  // namespace
