@@ -4,7 +4,11 @@
 // transition on the main thread: the interface clock moves 16 ms, the map frame is drawn
 // and read back (map 1; with map 0 the map's own loop draws, idle once the map is at rest,
 // and its last frame is reused), and the window is painted (the frame that starts a
-// change also makes it). The goal: at most 16 ms of the main thread's time for every frame, so a 0.2 or
+// change also makes it). Frames start at a 60 Hz display's pace, as they do in the app:
+// back to back, the map frames drawn but not shown would pile up in the rasteriser faster
+// than any display takes them, and the frame that next reads the map would wait for all of
+// them. The time column is a frame's wall time from its start, the pause before it left
+// out. The goal: at most 16 ms of the main thread's time for every frame, so a 0.2 or
 // 0.5 s transition keeps 60 Hz: the CPU column is the mean, the counters p95_frame_cpu_ms
 // and max_frame_cpu_ms the 95th percentile and the worst frame (max_frame_ms the worst
 // wall time, Mesa's rasterising threads included).
@@ -15,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "CityFrame.h"
@@ -132,17 +137,23 @@ void BM_TransitionFrame(benchmark::State& state) {
     int64_t changes = 0;
     std::vector<double> cpuMs;
     double maxWallMs = 0;
+    constexpr std::chrono::milliseconds kRefresh(16);
+    auto nextFrame = std::chrono::steady_clock::now();
     for (auto _ : state) {
+        // A frame that ran over starts the next at once, as a display drops a refresh.
+        std::this_thread::sleep_until(nextFrame);
         const double cpuStart = threadCpuMs();
         const auto wallStart = std::chrono::steady_clock::now();
+        nextFrame = wallStart + kRefresh;
         if (frames++ % framesPerChange == 0) {
             c.change(kind);
             ++changes;
         }
         c.frame(mapMoving);
         cpuMs.push_back(threadCpuMs() - cpuStart);
-        maxWallMs = std::max(maxWallMs,
-                             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count());
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
+        state.SetIterationTime(wall.count());
+        maxWallMs = std::max(maxWallMs, wall.count() * 1e3);
     }
     if (!cpuMs.empty()) {
         std::sort(cpuMs.begin(), cpuMs.end());
@@ -159,6 +170,7 @@ BENCHMARK(BM_TransitionFrame)
     ->ArgsProduct({benchmark::CreateDenseRange(1, 8, 1), {1, 0}})
     ->ArgNames({"kind", "map"})
     ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
     ->MinTime(1.0);
 
 }  // namespace
