@@ -9,9 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "demo/SanitizerBuild.h"
 #include "platform/foundation/RunLoop.h"
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(PELLOX_UNDER_ASAN) || defined(PELLOX_UNDER_TSAN)
 #include <sanitizer/common_interface_defs.h>
 #define PELLOX_MONKEY_SANITIZER 1
 #endif
@@ -77,7 +78,7 @@ void onDeath() { MonkeyWatch::report("the process is dying"); }
 }  // namespace
 }  // namespace demo
 
-#ifdef __SANITIZE_ADDRESS__
+#ifdef PELLOX_UNDER_ASAN
 // The address sanitizer calls this as it begins a report.
 extern "C" void __asan_on_error() { demo::ring().sanitizerReporting = true; }
 #endif

@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ProgramRun.h"
+#include "demo/SanitizerBuild.h"
 
 namespace fs = std::filesystem;
 
@@ -28,7 +29,7 @@ namespace {
 
 // The main loop answers within the bound; the thread sanitizer slows every thread several
 // times over what the address sanitizer does.
-#if defined(__SANITIZE_THREAD__)
+#if defined(PELLOX_UNDER_TSAN)
 constexpr int kEvents = 150;
 constexpr int kHangMs = 30000;
 #else

@@ -14,17 +14,21 @@
 
 #include "matching/records/LocationInt.h"
 
+// Not nested in MatchLogColumns: clang judges a nested class with member initialisers not
+// default-constructible while the enclosing class is incomplete (optional::emplace() failed).
+struct MatchLogResult {
+    LocationInt location;  // the matched position with its bearing
+    int8_t reliability = 0;
+    int8_t matchDegree = 0;
+    uint8_t firstMatch = 0;
+    int32_t roadID = 0;
+    float speed = 0;
+};
+
 // What a match record takes from the match information of a fix: the chosen match, when
 // there is one, and the road ids of all candidates in their order.
 struct MatchLogColumns {
-    struct Result {
-        LocationInt location;  // the matched position with its bearing
-        int8_t reliability = 0;
-        int8_t matchDegree = 0;
-        uint8_t firstMatch = 0;
-        int32_t roadID = 0;
-        float speed = 0;
-    };
+    using Result = MatchLogResult;
     std::optional<Result> result;
     std::vector<int32_t> candidateRoadIds;
 };

@@ -5,15 +5,21 @@
 
 namespace pellox::gfx {
 
+// The constructors let Point(x, y) compile where parenthesised aggregate initialisation
+// does not (clang before 16).
 struct Point {
     double x = 0.0;
     double y = 0.0;
+    constexpr Point() = default;
+    constexpr Point(double x, double y) : x(x), y(y) {}
     bool operator==(const Point&) const = default;
 };
 
 struct Size {
     double width = 0.0;
     double height = 0.0;
+    constexpr Size() = default;
+    constexpr Size(double width, double height) : width(width), height(height) {}
     bool operator==(const Size&) const = default;
 };
 

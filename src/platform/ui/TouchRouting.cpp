@@ -235,14 +235,14 @@ void Window::sendTouches(const std::vector<TouchInput>& inputs) {
         std::vector<std::pair<View*, TouchSet>> groups;
         for (auto& [f, rec] : d.touches) {
             if (!rec.changed || rec.viewCancelled || !rec.touch.view || rec.touch.phase != phase) continue;
-            auto g = std::find_if(groups.begin(), groups.end(), [&](auto& x) { return x.first == rec.touch.view; });
+            auto g = std::find_if(groups.begin(), groups.end(), [v = rec.touch.view](auto& x) { return x.first == v; });
             if (g == groups.end()) groups.push_back({rec.touch.view, TouchSet{rec.touch}});
             else g->second.push_back(rec.touch);
         }
         for (auto& [view, set] : groups) {
             // A view may go away in an earlier handler of this event.
             const bool stillThere = std::any_of(d.touches.begin(), d.touches.end(),
-                                                [&](auto& x) { return x.second.touch.view == view; });
+                                                [v = view](auto& x) { return x.second.touch.view == v; });
             if (!stillThere) continue;
             auto keep = keepAlive(view);
             switch (phase) {

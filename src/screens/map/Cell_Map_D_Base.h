@@ -52,6 +52,7 @@ class Cell_Map_D_Base : public Cell_MapBase, public RGProtocol {
                                                   const std::optional<std::string>& next);
     virtual void dealICUpdata(const std::string& text);
     virtual void dealSAUpdata(const std::string& text);
+    using RGProtocol::dealCalcRouteFinish;
     virtual void dealCalcRouteFinish(const std::any& /*object*/) {}
 
     // --- refresh ---

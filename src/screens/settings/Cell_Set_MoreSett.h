@@ -27,7 +27,7 @@ class Cell_Set_MoreSett : public Cell_Set_Base,
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void fristInCell();
+    void fristInCell() override;
     void dealRetrunButter();
 
     // The texts sent for a choice; the download address follows each.

@@ -18,6 +18,8 @@ class Actor_TextField_Dialog : public pellox::ui::AlertView, private pellox::ui:
 
     // Shows the alert and gives its field the keyboard.
     void show();
+    // The field's text; the const text() of a view stays the title.
+    using pellox::ui::AlertView::text;
     std::string text();
     pellox::ui::TextField* textField() const { return m_textField.get(); }
     void setSecureTextEntry(bool secure);

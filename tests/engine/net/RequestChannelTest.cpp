@@ -126,7 +126,7 @@ TEST_F(RequestChannelTest, BrokenRepliesRepeatOnlyWhileNothingWasTaken) {
 TEST_F(RequestChannelTest, ThirdConcurrentRequestFailsAfterThePoolWait) {
     pellox::tuning::override("net.pool.wait", 200);
     ASSERT_TRUE(server_.hold(true));
-    auto held = [this](const std::string& text) {
+    auto held = [](const std::string& text) {
         ChunkStruct chunk;
         int r = request(text, &chunk);
         return r == 0 ? std::string(chunk.data, chunk.length) : std::string("failed");
