@@ -49,6 +49,18 @@ function(pellox_test_pch)
   target_precompile_headers(pellox_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>)
 endfunction()
 
+# The address sanitizer's options for a test and the programs it starts (which inherit them).
+# intercept_tls_get_addr=0: the sanitizer runtime of GCC 12 takes the 16 bytes before a
+#   dynamic TLS block for a header that glibc no longer writes; a block that starts 16 bytes
+#   into a page (libLLVM's, run by Mesa's software renderer) gets a garbage range and the
+#   leak check at exit crashes on it. Without the guess the leak check still reaches those
+#   blocks, through the heap the thread's TLS vector points to.
+# quarantine_size_mb=32: a freed block is reused once 32 MB were freed after it, not 256. A
+#   use after free is still caught within that window, and a test process no longer touches
+#   a quarter of a gigabyte of fresh pages before it reuses any: that cost a fifth of the
+#   test run's processor time, mostly the kernel's page faults.
+set(PELLOX_ASAN_TEST_OPTIONS "intercept_tls_get_addr=0:quarantine_size_mb=32")
+
 # pellox_test(<name> SOURCES ... [DEPS ...] [FIXTURES ...] [ENV ...] [SHARDS n])
 #   One GoogleTest binary per test folder, registered with CTest as n shards
 #   (<name>.shard<k>, GoogleTest's own sharding), so that `ctest -j` spreads a big folder
@@ -76,14 +88,9 @@ function(pellox_test name)
   # Each shard, and each child process a case starts, loads the binary again: linked at a
   # fixed address it needs no start-up pass over its hundreds of thousands of relocations.
   target_link_options(${name} PRIVATE -no-pie)
-  # ASAN_OPTIONS: the sanitizer runtime of GCC 12 takes the 16 bytes before a dynamic TLS
-  # block for a header that glibc no longer writes; a block that starts 16 bytes into a
-  # page (libLLVM's, run by Mesa's software renderer) gets a garbage range and the leak
-  # check at exit crashes on it. Without the guess the leak check still reaches those
-  # blocks, through the heap the thread's TLS vector points to.
   set(env
     "PELLOX_BUNDLE=${PELLOX_BUNDLE_DIR}"
-    "ASAN_OPTIONS=intercept_tls_get_addr=0"
+    "ASAN_OPTIONS=${PELLOX_ASAN_TEST_OPTIONS}"
     "PELLOX_SOURCE=${PROJECT_SOURCE_DIR}"
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
     "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
