@@ -54,6 +54,16 @@ void copyFrame(const pellox::gfx::Image& frame, std::vector<uint8_t>* strip, int
 }
 
 void ContactSheet::add(const std::vector<uint8_t>& screen, const std::string& caption) {
+    if (screen.size() < static_cast<size_t>(kFrameWidth) * kFrameHeight * 4) return;
+    addFrame(screen.data(), caption);
+}
+
+void ContactSheet::add(const pellox::gfx::Image& screen, const std::string& caption) {
+    if (screen.pixelWidth() != kFrameWidth || screen.pixelHeight() < kFrameHeight || !screen.pixels()) return;
+    addFrame(screen.pixels(), caption);
+}
+
+void ContactSheet::addFrame(const uint8_t* screen, const std::string& caption) {
     constexpr int tw = kFrameWidth / kShrink, th = kFrameHeight / kShrink;
     std::vector<uint8_t> thumb(static_cast<size_t>(tw) * th * 4);
     for (int y = 0; y < th; ++y) {
@@ -69,12 +79,6 @@ void ContactSheet::add(const std::vector<uint8_t>& screen, const std::string& ca
     }
     thumbs_.push_back(std::move(thumb));
     captions_.push_back(caption);
-}
-
-void ContactSheet::add(const pellox::gfx::Image& screen, const std::string& caption) {
-    if (screen.pixelWidth() != kFrameWidth || screen.pixelHeight() < kFrameHeight || !screen.pixels()) return;
-    add(std::vector<uint8_t>(screen.pixels(), screen.pixels() + static_cast<size_t>(kFrameWidth) * kFrameHeight * 4),
-        caption);
 }
 
 bool ContactSheet::write(const std::string& path) const {

@@ -43,6 +43,9 @@ class ContactSheet {
     bool write(const std::string& path) const;
 
   private:
+    // The frame's pixels in place, kFrameWidth x kFrameHeight of them.
+    void addFrame(const uint8_t* screen, const std::string& caption);
+
     std::vector<std::vector<uint8_t>> thumbs_;
     std::vector<std::string> captions_;
 };

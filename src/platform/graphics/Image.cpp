@@ -1,9 +1,12 @@
 #include "platform/graphics/Image.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/graphics/ImageData.h"
@@ -99,7 +102,16 @@ Image Image::stretchableImage(int leftCapWidth, int topCapHeight) const {
 
 bool Image::writePng(const std::string& path) const {
     if (!data_) return false;
-    return wrapAsQImage(*this).save(QString::fromStdString(path), "PNG");
+    // Encoded first and written in one go: QImage::save to a file reports success before
+    // the file is flushed, so a full disk could leave a short file behind a true.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !wrapAsQImage(*this).save(&buffer, "PNG")) return false;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), file) ==
+                         static_cast<size_t>(bytes.size());
+    return std::fclose(file) == 0 && written;
 }
 
 }  // namespace pellox::gfx

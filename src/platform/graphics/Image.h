@@ -52,6 +52,7 @@ public:
     int leftCapWidth() const { return leftCap_; }
     int topCapHeight() const { return topCap_; }
 
+    // False when the file did not take every byte (a short file may be left).
     bool writePng(const std::string& path) const;
 
     struct Data;

@@ -47,6 +47,9 @@ TEST(ImageTest, FilesLoadWithTheirScale) {
     EXPECT_DOUBLE_EQ(two.size().width, 1.0);
     EXPECT_TRUE(Image::fromFile((dir / "missing.png").string()).isNull());
     EXPECT_TRUE(Image::fromFile("").isNull());
+    // A device that takes no byte, nor a folder that is not there, is no picture written.
+    EXPECT_FALSE(src.writePng("/dev/full"));
+    EXPECT_FALSE(src.writePng((dir / "no" / "pin.png").string()));
     std::filesystem::remove_all(dir);
 }
 
