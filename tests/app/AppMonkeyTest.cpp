@@ -45,9 +45,8 @@ static_assert(kRuns >= 1 && kRuns <= std::size(kSeeds));
 // Registered screen classes the default runs reach together at the least: the menus and
 // what they open, the results of searches for the sample city's names, the logged-in
 // user's screens, and the journeys' guidance, routes, details and account forms. Which ones
-// a run reaches depends on the network's timing: the six runs reached 47 to 50 of 67 with
-// the other tests beside them, on eight cores and on two (three runs of 667 events: 54 to
-// 59 on an idle machine, 47 to 52 on two loaded cores); without the journeys, 34 to 40.
+// a run reaches depends on the network's timing: 54 to 59 of 67 were seen on an idle
+// machine, 47 to 52 on two loaded cores; without the journeys it was 34 to 40.
 constexpr size_t kScreensAtLeast = 44;
 
 std::string env(const char* name) {
