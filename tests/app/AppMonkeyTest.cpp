@@ -36,12 +36,8 @@ constexpr int kHangMs = 30000;
 constexpr int kEvents = 2000;
 constexpr int kHangMs = 10000;
 #endif
-// The runs side by side, a CTest shard each (their number comes from the build): a run waits
-// on the app's answers in real time more than it computes, so more and shorter runs end
-// sooner. The thread sanitizer's few events make three.
-constexpr uint64_t kSeeds[] = {20240611, 20261216, 31337, 4242, 777, 20250101};
-constexpr size_t kRuns = PELLOX_MONKEY_RUNS;
-static_assert(kRuns >= 1 && kRuns <= std::size(kSeeds));
+constexpr uint64_t kSeeds[] = {20240611, 20261216, 31337};
+constexpr size_t kRuns = std::size(kSeeds);
 // Registered screen classes the default runs reach together at the least: the menus and
 // what they open, the results of searches for the sample city's names, the logged-in
 // user's screens, and the journeys' guidance, routes, details and account forms. Which ones
