@@ -43,14 +43,14 @@ bool runOne() {
 bool isMainThread() { return std::this_thread::get_id() == kMainThreadId; }
 
 void performOnMainThread(std::function<void()> work) {
-    {
-        std::lock_guard<std::mutex> g(queue().lock);
-        queue().items.push_back(std::move(work));
-    }
+    QCoreApplication* app = QCoreApplication::instance();
+    std::lock_guard<std::mutex> g(queue().lock);
+    queue().items.push_back(std::move(work));
     // One wake-up per item; an item already run by settleMainQueue leaves a no-op wake-up.
-    if (QCoreApplication* app = QCoreApplication::instance()) {
-        QMetaObject::invokeMethod(app, [] { runOne(); }, Qt::QueuedConnection);
-    }
+    // Posted under the queue's lock, which the main thread takes before the wake-up is freed:
+    // Qt hands the wake-up over behind a lock the thread sanitizer cannot see, and a race it
+    // reported there, though suppressed, could deadlock its report against a library unload.
+    if (app) QMetaObject::invokeMethod(app, [] { runOne(); }, Qt::QueuedConnection);
 }
 
 bool performOnMainThreadAndWait(std::function<void()> work) {
