@@ -50,16 +50,19 @@ function(pellox_test_pch)
 endfunction()
 
 # The address sanitizer's options for a test and the programs it starts (which inherit them).
-# intercept_tls_get_addr=0: the sanitizer runtime of GCC 12 takes the 16 bytes before a
-#   dynamic TLS block for a header that glibc no longer writes; a block that starts 16 bytes
-#   into a page (libLLVM's, run by Mesa's software renderer) gets a garbage range and the
-#   leak check at exit crashes on it. Without the guess the leak check still reaches those
-#   blocks, through the heap the thread's TLS vector points to.
+# intercept_tls_get_addr=0: the sanitizer runtime (GCC 12's, and clang 14's of the same code)
+#   takes the 16 bytes before a dynamic TLS block for a header that glibc no longer writes; a
+#   block that starts 16 bytes into a page (libLLVM's, run by Mesa's software renderer) gets a
+#   garbage range and the leak check at exit crashes on it. Without the guess the leak check
+#   still reaches those blocks, through the heap the thread's TLS vector points to.
 # quarantine_size_mb=32: a freed block is reused once 32 MB were freed after it, not 256. A
 #   use after free is still caught within that window, and a test process no longer touches
 #   a quarter of a gigabyte of fresh pages before it reuses any: that cost a fifth of the
 #   test run's processor time, mostly the kernel's page faults.
-set(PELLOX_ASAN_TEST_OPTIONS "intercept_tls_get_addr=0:quarantine_size_mb=32")
+# allocator_release_to_os_interval_ms=-1: free pages stay with the process. Handed back to the
+#   system, each was faulted in and zeroed again at its next use: a twentieth of the run's
+#   processor time. A test process is short and its peak small beside the machine's memory.
+set(PELLOX_ASAN_TEST_OPTIONS "intercept_tls_get_addr=0:quarantine_size_mb=32:allocator_release_to_os_interval_ms=-1")
 
 # pellox_test(<name> SOURCES ... [DEPS ...] [FIXTURES ...] [ENV ...] [SHARDS n])
 #   One GoogleTest binary per test folder, registered with CTest as n shards
