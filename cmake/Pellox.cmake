@@ -18,17 +18,6 @@ function(pellox_library name)
   target_link_libraries(${name} PUBLIC ${A_DEPS})
 endfunction()
 
-# pellox_test_sanitizer_options(<target>): test code keeps the address sanitizer's checks of
-#   every access and the undefined-behaviour checks, but not the scope poisoning of each
-#   local nor the null and alignment check of each access: at -O0 those made up nearly half
-#   of a test's compile, and a null access still ends in the sanitizer's report. The
-#   libraries keep them all.
-function(pellox_test_sanitizer_options target)
-  if(PELLOX_SANITIZE)
-    target_compile_options(${target} PRIVATE -fno-sanitize-address-use-after-scope -fno-sanitize=alignment,null)
-  endif()
-endfunction()
-
 # pellox_test_pch(): the test binaries' shared precompiled header: GoogleTest and the JSON
 #   library that the reference-server fixtures speak.
 function(pellox_test_pch)
@@ -45,7 +34,6 @@ function(pellox_test_pch)
   if(PELLOX_SANITIZE OR PELLOX_TSAN)
     target_compile_options(pellox_test_pch PRIVATE -O0)
   endif()
-  pellox_test_sanitizer_options(pellox_test_pch)
   target_precompile_headers(pellox_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>)
 endfunction()
 
@@ -82,7 +70,6 @@ function(pellox_test name)
   if(PELLOX_SANITIZE OR PELLOX_TSAN)
     target_compile_options(${name} PRIVATE -O0)
   endif()
-  pellox_test_sanitizer_options(${name})
   # One precompiled header serves every test binary (built once, not once per folder). GCC
   # takes it only with the same code-generation flags: -fPIC on every test, as Qt's users have.
   pellox_test_pch()

@@ -73,7 +73,9 @@ void printRing(Ring& r) {
     }
 }
 
+#ifdef PELLOX_MONKEY_SANITIZER
 void onDeath() { MonkeyWatch::report("the process is dying"); }
+#endif
 
 }  // namespace
 }  // namespace demo
