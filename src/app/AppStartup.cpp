@@ -94,6 +94,8 @@ bool App_CheckDataFolder() {
 }
 
 int App_StartEngine(int32_t /*width*/, int32_t /*height*/) {
+    // A start after a way out in the same process (tests): workers may wait on the main thread again.
+    pellox::foundation::acceptMainThreadWaits();
     App_PreInit();
     App_CheckDataVersions();
     App_InitModules();
@@ -209,6 +211,9 @@ constexpr int kSearchStopMs = 10000;
 }  // namespace
 
 void App_Shutdown() {
+    // From here the main thread waits on workers and runs nothing for them: a worker that
+    // would wait on it (a "signed in elsewhere" dialog) returns at once instead.
+    pellox::foundation::refuseMainThreadWaits();
     BMKMapControl& map = BMKMapControl::Instance();
     if (MapInterface::mapControl() == &map) MapFacade_Detach(map);
     LongPressSrcControl::Instance()->detach(map);

@@ -49,5 +49,7 @@ void App_AttachMap();
 void App_EnterBackground();
 // The way out, each module before those it uses: the area announcement, the route
 // calculation, the matching service, the camera download, the map's and the road network's block workers (their
-// downloads go through the network), the network, speech, the job pool, the icons.
+// downloads go through the network), the network, speech, the job pool, the icons. No
+// worker waits on the main thread from its start (until the next App_StartEngine). The app
+// reaches it through its delegate's applicationWillTerminate, whichever way it ends.
 void App_Shutdown();

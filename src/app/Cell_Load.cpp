@@ -53,6 +53,10 @@ Cell_Load::Cell_Load() {
 
 Cell_Load::~Cell_Load() {
     // The engine thread only posts back; it is waited for, never left running on a dead screen.
+    waitForEngineStart();
+}
+
+void Cell_Load::waitForEngineStart() {
     if (m_engineThread.joinable()) m_engineThread.join();
 }
 

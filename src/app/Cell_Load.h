@@ -33,6 +33,8 @@ class Cell_Load : public pellox::ui::ViewController {
 
     // Engine start-up thread.
     void startEngine();
+    // Main thread: the engine's start, if begun, has ended (the way out stops what it started).
+    void waitForEngineStart();
     void engineStartUpend();
     void goToFuTime();
     void startUI();

@@ -74,6 +74,22 @@ bool TarvaneAppDelegate::application_didFinishLaunchingWithOptions() {
     return true;
 }
 
+void TarvaneAppDelegate::applicationWillTerminate() {
+    if (m_terminated) return;
+    m_terminated = true;
+    m_timer.invalidate();
+    // A start still under way ends first: the shutdown stops what it started.
+    if (m_navigationController)
+        for (const auto& screen : m_navigationController->viewControllers())
+            if (auto* load = dynamic_cast<Cell_Load*>(screen.get())) load->waitForEngineStart();
+    // The screens go before the modules they call into; what they queued on the way runs now.
+    if (m_window) m_window->setRootViewController(nullptr);
+    m_navigationController.reset();
+    pellox::foundation::settleMainQueue();
+    m_window.reset();
+    App_Shutdown();
+}
+
 void TarvaneAppDelegate::applicationDidEnterBackground() {
     MapInterface::clearViewMemoryCache();
     MapInterface::pauseMap();

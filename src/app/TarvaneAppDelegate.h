@@ -24,6 +24,9 @@ class TarvaneAppDelegate : public pellox::ui::ApplicationDelegate {
     bool application_didFinishLaunchingWithOptions() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    // The one way out, whichever way the app ends (its window closed, a signal, its own
+    // quit, a headless run closed): the screens go, then the engine's ordered shutdown. Once.
+    void applicationWillTerminate() override;
     bool application_handleOpenURL(const std::string& url);
 
     void addImage();
@@ -52,4 +55,5 @@ class TarvaneAppDelegate : public pellox::ui::ApplicationDelegate {
     std::shared_ptr<pellox::ui::Window> m_window;
     std::shared_ptr<pellox::ui::NavigationController> m_navigationController;
     pellox::foundation::Timer m_timer;
+    bool m_terminated = false;
 };

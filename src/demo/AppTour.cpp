@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
-#include <future>
 
 #include "app/Cell_Load.h"
 #include "demo/DemoPicture.h"
@@ -253,24 +252,10 @@ bool AppTour::launch() {
     ui_ = &headless_->ui();
     app_ = &headless_->app();
     // A quick engine would hand over before the loading screen's picture: it waits for it.
-    struct Hold {
-        std::promise<void> shown;
-        Hold() {
-            Cell_Load::setEngineStartedGate([gate = shown.get_future().share()] { gate.wait(); });
-        }
-        ~Hold() { release(); }
-        void release() {
-            if (released) return;
-            released = true;
-            shown.set_value();
-            Cell_Load::setEngineStartedGate(nullptr);
-        }
-        bool released = false;
-    } hold;
-    if (!ok(headless_->launch(), "App launched")) return false;
+    if (!ok(headless_->launch(true), "App launched with the loading screen first", stack())) return false;
     auto load = headless_->loadingScreen();
-    if (!ok(load != nullptr, "Loading screen first", stack()) || !picture("loading")) return false;
-    hold.release();
+    if (!picture("loading")) return false;
+    headless_->releaseEngine();
     if (!ok(ui_->waitUntil([&] { return load->IsEngineStartUpEnd(); }, kEngineStartMs), "Engine started")) return false;
     if (!until([&] { return headless_->mainMapBelow(); }, 10000, "the hand-over to the main map")) return false;
     if (!ok(true, "Main map took over", stack())) return false;

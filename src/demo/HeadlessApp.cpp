@@ -2,7 +2,6 @@
 
 #include "RefServerControl.h"
 #include "app/AppScreens.h"
-#include "app/AppStartup.h"
 #include "app/Cell_Load.h"
 #include "app/TarvaneAppDelegate.h"
 #include "demo/DemoSteps.h"
@@ -43,15 +42,38 @@ HeadlessApp::HeadlessApp(bool tall) : ui_(std::make_unique<pellox::ui::UiDriver>
 
 HeadlessApp::~HeadlessApp() { close(); }
 
-bool HeadlessApp::launch() {
+bool HeadlessApp::launch(bool holdEngine) {
+    if (holdEngine) {
+        holding_ = true;
+        Cell_Load::setEngineStartedGate([gate = engineHeld_.get_future().share()] { gate.wait(); });
+    }
     const bool launched = app_->application_didFinishLaunchingWithOptions();
+    // Before the main queue runs: nothing can have handed over yet.
+    if (const pellox::ui::NavigationController* nav = navigation(); nav && !nav->viewControllers().empty())
+        loading_ = std::dynamic_pointer_cast<Cell_Load>(nav->viewControllers().front());
     ui_->settle();
-    return launched;
+    return launched && loading_ != nullptr;
 }
 
-std::shared_ptr<Cell_Load> HeadlessApp::loadingScreen() const {
-    const auto& screens = navigation()->viewControllers();
-    return screens.empty() ? nullptr : std::dynamic_pointer_cast<Cell_Load>(screens.front());
+void HeadlessApp::releaseEngine() {
+    if (!holding_) return;
+    holding_ = false;
+    engineHeld_.set_value();
+    Cell_Load::setEngineStartedGate(nullptr);
+}
+
+bool HeadlessApp::reachMainMap(int engineMs, int64_t handOverUiMs, std::string* why) {
+    constexpr int64_t kFrameMs = 50;
+    constexpr int kThreadsSliceMs = 20;  // real time for the app's threads between frames
+    if (!loading_) return *why = "no loading screen first: " + stack(), false;
+    if (!ui_->waitUntil([&] { return loading_->IsEngineStartUpEnd(); }, engineMs))
+        return *why = "the engine did not start", false;
+    for (int64_t spent = 0; !mainMapBelow(); spent += kFrameMs) {
+        if (spent >= handOverUiMs) return *why = "no hand-over to the main map: " + stack(), false;
+        ui_->advance(kFrameMs);
+        pellox::foundation::waitOnMainUntil([&] { return mainMapBelow(); }, kThreadsSliceMs);
+    }
+    return true;
 }
 
 bool HeadlessApp::mainMapBelow() const {
@@ -82,9 +104,11 @@ std::string HeadlessApp::stack() const {
 
 void HeadlessApp::close() {
     if (!ui_) return;
+    releaseEngine();  // an engine still held would never end
+    loading_.reset();
     ui_.reset();
+    app_->applicationWillTerminate();  // the app's own way out
     app_.reset();
-    App_Shutdown();
     EDB_SetListener(nullptr, nullptr);
     pellox::foundation::settleMainQueue();
 }

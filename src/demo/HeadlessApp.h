@@ -3,7 +3,9 @@
 // run both start the app through it, on a copy of the bundle configured for a server.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -33,9 +35,18 @@ class HeadlessApp {
     HeadlessApp(const HeadlessApp&) = delete;
     HeadlessApp& operator=(const HeadlessApp&) = delete;
 
-    // Launches the app: the loading screen first on the stack.
-    bool launch();
-    std::shared_ptr<Cell_Load> loadingScreen() const;
+    // Launches the app; false when it did not launch or no loading screen came first. The
+    // loading screen is taken before the main queue runs: an engine quick enough to hand
+    // over while the launch settles (a fresh data folder has no start picture) leaves it
+    // counted as shown. With `holdEngine` the engine waits after its bring-up until
+    // releaseEngine(), so that the loading screen stays while the caller looks at it.
+    bool launch(bool holdEngine = false);
+    void releaseEngine();
+    // The loading screen that showed first.
+    std::shared_ptr<Cell_Load> loadingScreen() const { return loading_; }
+    // After launch: the engine up within `engineMs` of real time, then the main map at the
+    // bottom of the stack within `handOverUiMs` of UI time; else false and why.
+    bool reachMainMap(int engineMs, int64_t handOverUiMs, std::string* why);
     // The main map at the bottom of the stack and no screen moving.
     bool mainMapBelow() const;
 
@@ -52,6 +63,9 @@ class HeadlessApp {
   private:
     std::unique_ptr<pellox::ui::UiDriver> ui_;
     std::unique_ptr<TarvaneAppDelegate> app_;
+    std::shared_ptr<Cell_Load> loading_;
+    std::promise<void> engineHeld_;
+    bool holding_ = false;
 };
 
 }  // namespace demo

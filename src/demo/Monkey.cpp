@@ -5,14 +5,15 @@
 #include <iterator>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 
 #include <nlohmann/json.hpp>
 
-#include "app/Cell_Load.h"
 #include "demo/DemoPrompts.h"
 #include "demo/DemoSteps.h"
 #include "demo/HeadlessApp.h"
 #include "demo/MonkeyWatch.h"
+#include "engine/os/THP.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ModalPanel.h"
@@ -26,6 +27,8 @@
 #include "platform/ui/text/Utf8.h"
 #include "screens/framework/Cell.h"
 #include "screens/framework/CellFactory.h"
+#include "search/hub/SearchInside.h"
+#include "userdata/account/AccountWork.h"
 
 namespace fs = std::filesystem;
 using pellox::ui::Point;
@@ -37,11 +40,13 @@ namespace {
 
 constexpr int kEngineStartMs = 60000;
 constexpr int64_t kHandOverUiMs = 30000;
-constexpr int64_t kFrameMs = 50;
 // After each event: the clock moves a frame, and the engine's threads get a slice of real
 // time to hand their answers to the main loop.
 constexpr int64_t kAfterEventMs = 50;
 constexpr int kThreadsSliceMs = 5;
+// A worker may be busy with a request to the server for a while: the bound of a main loop's
+// answer several times over.
+constexpr int kWorkerHangFactor = 6;
 // Now and then the run walks back to the main map, and it never stays on one screen for
 // ever, so that thousands of events reach the screens the menus lead to.
 constexpr double kHomeChance = 1.0 / 200;
@@ -97,6 +102,43 @@ const char* const kEmoji[] = {"😀", "🚗", "👍🏽", "🇨🇳", "❤️", 
 // and destination join them at run time.
 const char* const kCityWords[] = {"北平市", "外环路", "黄庄大街", "郊游专线", "医院", "银行", "加油站", "公园", "1", "路"};
 const char* const kMarks[] = {"'", "\"", "%s%n%d", "\\", "<b>x</b>", "'; DROP TABLE t;--", "\t", " ", "a\nb", "&amp;", "../../"};
+
+// The engine's job pool takes a job and its argument only: the probe's answer waits here.
+std::mutex gPoolProbeLock;
+std::function<void()> gPoolProbe;
+
+void runPoolProbe(void*) {
+    std::function<void()> answered;
+    {
+        std::lock_guard<std::mutex> lock(gPoolProbeLock);
+        answered = std::move(gPoolProbe);
+    }
+    if (answered) answered();
+}
+
+// The app's workers that run what other threads hand them.
+std::vector<MonkeyWatch::Worker> appWorkers() {
+    return {
+        {"the engine's job pool",
+         [](std::function<void()> answered) {
+             {
+                 std::lock_guard<std::mutex> lock(gPoolProbeLock);
+                 gPoolProbe = std::move(answered);
+             }
+             return THP_PostJob(runPoolProbe, nullptr, THP_WAKE_BIT, 0) == 0;
+         }},
+        {"the account work",
+         [](std::function<void()> answered) {
+             accountwork::run(std::move(answered));
+             return true;
+         }},
+        {"the search worker",
+         [](std::function<void()> answered) {
+             SearchInside::Instance()->runOnWorker(std::move(answered));
+             return true;
+         }},
+    };
+}
 
 }  // namespace
 
@@ -158,16 +200,9 @@ bool Monkey::run() {
 
 bool Monkey::launch() {
     app_ = std::make_unique<HeadlessApp>(false);
-    if (!app_->launch()) return fail("the app did not launch");
-    pellox::ui::UiDriver& ui = app_->ui();
-    const std::shared_ptr<Cell_Load> load = app_->loadingScreen();
-    if (!load) return fail("no loading screen first: " + app_->stack());
-    if (!ui.waitUntil([&] { return load->IsEngineStartUpEnd(); }, kEngineStartMs)) return fail("the engine did not start");
-    for (int64_t spent = 0; !app_->mainMapBelow(); spent += kFrameMs) {
-        if (spent >= kHandOverUiMs) return fail("no hand-over to the main map: " + app_->stack());
-        ui.advance(kFrameMs);
-        pellox::foundation::waitOnMainUntil([&] { return app_->mainMapBelow(); }, kThreadsSliceMs * 4);
-    }
+    if (!app_->launch()) return fail("the app did not launch with its loading screen first: " + app_->stack());
+    if (std::string why; !app_->reachMainMap(kEngineStartMs, kHandOverUiMs, &why)) return fail(why);
+    watch_->watchWorkers(appWorkers(), o_.hangMs * kWorkerHangFactor);
     say("monkey: the app is up: " + app_->stack());
     if (o_.pictureCode) {
         std::string why;

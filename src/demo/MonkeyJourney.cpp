@@ -238,13 +238,20 @@ std::optional<MonkeyEvent> MonkeyJourney::next(HeadlessApp& app, MonkeyRandom& r
     if (CellFactory::classNameOf(*top) != step.screen)
         return at_ > 0 && CellFactory::classNameOf(*top) == steps_[at_ - 1].screen ? retry() : waitFor();
     View& screen = *top->view();
+    // Only a step never taken before starts the count of misses afresh: a tap sent again
+    // that never takes still runs out of patience.
+    const auto stepDone = [&] {
+        if (++at_ > furthest_) {
+            furthest_ = at_;
+            missed_ = 0;
+        }
+    };
     const auto tapAt = [&](const View* v) {
         if (!v) return waitFor();
         e.kind = MonkeyKind::Tap;
         e.a = ui.centerOf(*v);
         e.n = 0;
-        missed_ = 0;
-        ++at_;
+        stepDone();
         return e;
     };
     switch (step.what) {
@@ -305,8 +312,7 @@ std::optional<MonkeyEvent> MonkeyJourney::next(HeadlessApp& app, MonkeyRandom& r
             if (++missed_ < kDriveWaits) return e;
             break;
     }
-    missed_ = 0;
-    ++at_;
+    stepDone();
     return e;
 }
 

@@ -49,6 +49,7 @@ class MonkeyJourney {
     std::string goal_;
     std::vector<Step> steps_;
     size_t at_ = 0;
+    size_t furthest_ = 0;  // the most steps ever taken: a retry goes back below it
     int missed_ = 0;
 };
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "demo/SanitizerBuild.h"
 #include "platform/foundation/RunLoop.h"
@@ -22,6 +23,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kPollMs = 100;
+constexpr int kWorkerPingEveryMs = 1000;  // a worker may start a thread for each
 
 // The last events, kept in fixed storage so that a dying process can print them without
 // allocating.
@@ -130,6 +132,12 @@ MonkeyWatch::~MonkeyWatch() {
     thread_.join();
 }
 
+void MonkeyWatch::watchWorkers(std::vector<Worker> workers, int hangMs) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    workerHangMs_ = hangMs;
+    for (Worker& w : workers) workers_.push_back({std::move(w)});
+}
+
 void MonkeyWatch::sending(int64_t index, const std::string& line) {
     Ring& r = ring();
     std::lock_guard<std::mutex> lock(r.mutex);
@@ -139,7 +147,11 @@ void MonkeyWatch::sending(int64_t index, const std::string& line) {
     r.sent = k + 1;
 }
 
-void MonkeyWatch::closing() { ring().closing = true; }
+void MonkeyWatch::closing() {
+    // Not while the watch pings the workers: none is handed work once the app closes.
+    std::lock_guard<std::mutex> lock(mutex_);
+    ring().closing = true;
+}
 
 void MonkeyWatch::report(const char* why) {
     Ring& r = ring();
@@ -163,6 +175,7 @@ void MonkeyWatch::watch() {
     while (!wake_.wait_for(lock, std::chrono::milliseconds(kPollMs), [this] { return stop_; })) {
         const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - posted).count();
         const bool starting = r.index.load() < 0 || r.closing;
+        if (!r.closing) pingWorkers();
         if (answered_->load() == ping) {
             // Answered within a poll at the latest: the silence is known to that precision.
             if (!starting && !postedStarting && silent > longest_.load()) {
@@ -176,14 +189,30 @@ void MonkeyWatch::watch() {
             pellox::foundation::performOnMainThread([answered = answered_, p = ++ping] { answered->store(p); });
             continue;
         }
-        if (silent > (starting ? launchMs_ : hangMs_) && !r.sanitizerReporting) hang(silent);
+        if (silent > (starting ? launchMs_ : hangMs_) && !r.sanitizerReporting)
+            hang("hang: the main loop has not answered for " + std::to_string(silent) + " ms");
     }
 }
 
-void MonkeyWatch::hang(int64_t silentMs) {
-    char why[160];
-    std::snprintf(why, sizeof why, "hang: the main loop has not answered for %lld ms", static_cast<long long>(silentMs));
-    report(why);
+void MonkeyWatch::pingWorkers() {
+    for (Pinged& p : workers_) {
+        const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - p.posted).count();
+        if (p.answered->load() == p.sent) {
+            // Counted as sent only once taken: a worker between two starts may refuse.
+            if (silent >= kWorkerPingEveryMs && p.worker.post([answered = p.answered, n = p.sent + 1] { answered->store(n); })) {
+                ++p.sent;
+                p.posted = Clock::now();
+            }
+            continue;
+        }
+        if (silent > workerHangMs_ && !ring().sanitizerReporting)
+            hang("hang: " + p.worker.name + " has not run work handed to it for " + std::to_string(silent) +
+                 " ms, while the main loop answers");
+    }
+}
+
+void MonkeyWatch::hang(const std::string& why) {
+    report(why.c_str());
     say("monkey: the stacks of every thread:\n");
     char command[128];
     std::snprintf(command, sizeof command, "timeout 120 gdb -p %d -batch -nx -ex 'thread apply all bt' 1>&2",

@@ -2,13 +2,16 @@
 // engine timing, the first launch, and the passages to the background and back.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 #include "AppShellCase.h"
 #include "app/AppStartup.h"
+#include "demo/HeadlessApp.h"
 #include "edbfixture/TempFolder.h"
 #include "engine/config/Config.h"
 #include "engine/os/UserNotice.h"
@@ -30,6 +33,7 @@
 #include "screens/framework/UseAndStudyManger.h"
 #include "search/version/VersionUpdata.h"
 #include "userdata/content/ContentService.h"
+#include "userdata/account/AccountWork.h"
 #include "userdata/content/UserRegister.h"
 
 namespace appshell {
@@ -324,6 +328,44 @@ TEST_F(AppShell, TheContentServicesCarryTheVersionNameOfTheVersionCheck) {
     const std::string name = VersionUpdata::Instance()->GetVersionName();
     EXPECT_FALSE(name.empty()) << "the bundle's version file names none";
     EXPECT_EQ(pellox::content::contentLinks().versionName, name);
+}
+
+// A quick engine may hand over to the main map while a headless launch settles (a fresh
+// data folder shows no start picture): the start still counts the loading screen that
+// showed, and goes on from the main map. The engine is held back and let go inside the settle.
+TEST_F(AppShell, AHeadlessStartTakesAHandOverWithinItsSettle) {
+    Gate gate;
+    Cell_Load::setEngineStartedGate([&gate] { gate.pass(); });
+    demo::HeadlessApp app(false);
+    pellox::foundation::performOnMainThread([&] {
+        gate.open();
+        pellox::foundation::waitOnMainUntil([&] { return app.mainMapBelow(); }, kEngineWaitMs);
+    });
+    ASSERT_TRUE(app.launch()) << app.stack();
+    EXPECT_TRUE(app.mainMapBelow()) << "the hand-over came inside the launch's settle";
+    EXPECT_TRUE(app.loadingScreen()) << "the loading screen that showed first";
+    std::string why;
+    EXPECT_TRUE(app.reachMainMap(kEngineWaitMs, 30000, &why)) << why;
+    app.close();
+}
+
+// A "signed in elsewhere" answer just before the network stops: the account work shows its
+// dialog on the main thread and waits there, while the way out drains the account work on
+// the main thread. The way out ends all the same.
+TEST_F(AppShell, TheWayOutEndsWhileAccountWorkWaitsOnTheMainThread) {
+    launch();
+    ASSERT_TRUE(waitForEngine());
+    harness_->settle();
+    std::weak_ptr<pellox::ui::ViewController> shown = app_->navigationController()->topViewController()->weak_from_this();
+    std::atomic<bool> calling{false};
+    accountwork::run([&] {
+        calling = true;
+        Cell::showUserUnlineHintFor(shown);
+    });
+    // In its call once the dialog is queued; the main thread runs nothing meanwhile.
+    while (!calling || pellox::foundation::pendingMainQueue() == 0) std::this_thread::yield();
+    App_Shutdown();  // drains the account work
+    EXPECT_EQ(accountwork::running(), 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -53,24 +54,71 @@ void performOnMainThread(std::function<void()> work) {
     if (app) QMetaObject::invokeMethod(app, [] { runOne(); }, Qt::QueuedConnection);
 }
 
+namespace {
+
+// The workers waiting on the main thread, and whether waits are refused.
+struct MainWaits {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool refused = false;
+};
+
+MainWaits& mainWaits() {
+    static MainWaits* w = new MainWaits;  // lives until exit, like the queue
+    return *w;
+}
+
+}  // namespace
+
 bool performOnMainThreadAndWait(std::function<void()> work) {
     if (isMainThread()) {
         work();
         return true;
     }
     if (!QCoreApplication::instance()) return false;
-    std::mutex m;
-    std::condition_variable cv;
-    bool done = false;
-    performOnMainThread([&] {
-        work();
-        std::lock_guard<std::mutex> g(m);
-        done = true;
-        cv.notify_one();
+    // Shared with the queued item: a refused wait returns while the item stays queued.
+    struct Call {
+        std::function<void()> work;
+        bool started = false;  // the main thread runs it: the caller waits for its end
+        bool done = false;
+        bool dropped = false;
+    };
+    auto call = std::make_shared<Call>();
+    call->work = std::move(work);
+    MainWaits& w = mainWaits();
+    {
+        std::lock_guard<std::mutex> g(w.lock);
+        if (w.refused) return false;
+    }
+    performOnMainThread([call] {
+        MainWaits& w = mainWaits();
+        {
+            std::lock_guard<std::mutex> g(w.lock);
+            if (call->dropped) return;
+            call->started = true;
+        }
+        call->work();
+        std::lock_guard<std::mutex> g(w.lock);
+        call->done = true;
+        w.changed.notify_all();
     });
-    std::unique_lock<std::mutex> g(m);
-    cv.wait(g, [&] { return done; });
-    return true;
+    std::unique_lock<std::mutex> g(w.lock);
+    w.changed.wait(g, [&] { return call->done || (w.refused && !call->started); });
+    call->dropped = !call->done;
+    return call->done;
+}
+
+void refuseMainThreadWaits() {
+    MainWaits& w = mainWaits();
+    std::lock_guard<std::mutex> g(w.lock);
+    w.refused = true;
+    w.changed.notify_all();
+}
+
+void acceptMainThreadWaits() {
+    MainWaits& w = mainWaits();
+    std::lock_guard<std::mutex> g(w.lock);
+    w.refused = false;
 }
 
 int settleMainQueue(int maxRounds) {

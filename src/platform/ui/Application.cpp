@@ -1,8 +1,12 @@
 #include "platform/ui/Application.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
+#include <QSocketNotifier>
 
 #include <cstdlib>
 #include <memory>
@@ -33,6 +37,32 @@ void refuseBusLauncher() {
         if (::stat((std::string(runtime) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) return;
     }
     ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+}
+
+// SIGTERM and SIGINT end the main loop like a closed window, so that the delegate's way out
+// runs: the handler only writes a byte that the loop reads.
+int gQuitPipe[2] = {-1, -1};
+
+void onQuitSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(gQuitPipe[1], &byte, 1);
+}
+
+std::unique_ptr<QSocketNotifier> quitOnSignals() {
+    if (gQuitPipe[0] < 0 && ::pipe2(gQuitPipe, O_CLOEXEC | O_NONBLOCK) != 0) return nullptr;
+    auto notifier = std::make_unique<QSocketNotifier>(gQuitPipe[0], QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, [] {
+        char bytes[16];
+        while (::read(gQuitPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        foundation::quitMainLoop();
+    });
+    struct sigaction action {};
+    action.sa_handler = onQuitSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (int s : {SIGTERM, SIGINT}) ::sigaction(s, &action, nullptr);
+    return notifier;
 }
 
 }  // namespace
@@ -104,12 +134,15 @@ int Application::run(int argc, char** argv, std::unique_ptr<ApplicationDelegate>
     installFonts();
     Application& app = shared();
     app.delegate_ = delegate.get();
+    auto quitOnSignal = quitOnSignals();  // before the launch: a signal during it waits for the loop
     if (delegate && !delegate->application_didFinishLaunchingWithOptions()) return 1;
     if (app.keyWindow_) app.keyWindow_->attachToDisplay();
     const int rc = foundation::runMainLoop();
+    // A second signal meanwhile finds the loop ended and leaves the way out to finish.
     if (delegate) delegate->applicationWillTerminate();
     app.delegate_ = nullptr;
     delegate.reset();  // its windows go while Qt is still there
+    quitOnSignal.reset();
     // Threads that stop only at exit may still draw text: they wait for this and then
     // find none.
     gfx::TextLock held;

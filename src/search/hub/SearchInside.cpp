@@ -76,8 +76,19 @@ void SearchInside::searchIF_search_type(std::unique_ptr<SrchRequestBase> request
     auto item = std::make_unique<SearchReqQueue>();
     item->sqObject = std::move(request);
     item->type = type;
+    enqueue(std::move(item));
+}
+
+void SearchInside::runOnWorker(std::function<void()> work) {
+    auto item = std::make_unique<SearchReqQueue>();
+    item->work = std::move(work);
+    enqueue(std::move(item));
+}
+
+void SearchInside::enqueue(std::unique_ptr<SearchReqQueue> item) {
     std::lock_guard<std::mutex> guard(searchIFLock);
-    item->queID = ++m_scrhID;
+    // A probe is no request: the user's cancel still finds the newest search.
+    if (!item->work) item->queID = ++m_scrhID;
     m_threadArray.push_back(std::move(item));
     // Decided under the lock that the worker ends under: either it still runs and will
     // take this item, or it has let go of the queue and a new one starts.
@@ -103,6 +114,10 @@ void SearchInside::doThread() {
 }
 
 void SearchInside::runItem(SearchReqQueue& item) {
+    if (item.work) {
+        item.work();
+        return;
+    }
     switch (item.type) {
         case kSrchName:
             NameSearchManger::Instance()->search_poi_search(item);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -22,6 +23,7 @@ class SrchProtocol;
 
 struct SearchReqQueue {
     std::unique_ptr<SrchRequestBase> sqObject;
+    std::function<void()> work;  // instead of a request: runOnWorker's
     int32_t state = kSrchQueueWaiting;  // read and written under the hub lock only
     int32_t queID = 0;
     SrchType type = 0;
@@ -97,12 +99,17 @@ class SearchInside : public LongEnterPaoPaoDelegate {
     // when none can be opened.
     static std::unique_ptr<DataBaseTemplate> openHistoryStore(const std::string& file);
 
+    // Runs the work on the search worker after the requests queued before it (a watch's
+    // probe that the worker still takes what it is given).
+    void runOnWorker(std::function<void()> work);
+
     // Waits, at most timeoutMs, until the queue is empty and its worker has ended, and
     // joins the worker (shutdown and tests). False when the queue is still busy.
     bool joinWorker(int timeoutMs);
 
   private:
     SearchInside() = default;
+    void enqueue(std::unique_ptr<SearchReqQueue> item);
     void doThread();
     void runItem(SearchReqQueue& item);
     void sendPaoPao(BMKOverlayBase* overlay, int position);

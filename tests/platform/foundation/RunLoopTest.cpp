@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -58,6 +59,34 @@ TEST_F(RunLoopTest, WaitingWorkRunsInlineOnMainAndBlocksAWorkerUntilDone) {
     ASSERT_TRUE(waitOnMainUntil([&] { return returned.load(); }, 5000));
     worker.join();
     EXPECT_EQ(ran, 11);
+}
+
+// The way out joins workers on the main thread without running its queue: a worker already
+// waiting on the main thread, and one that asks later, return at once and their work never
+// runs, so the join ends; a new start takes waits again.
+TEST_F(RunLoopTest, RefusedWaitsReleaseAWorkerHeldOnTheMainThread) {
+    settleMainQueue();
+    std::atomic<int> ran{0};
+    std::atomic<int> answers{0};
+    std::atomic<bool> returned{false};
+    std::thread held([&] {
+        if (!performOnMainThreadAndWait([&] { ++ran; })) ++answers;
+        // The next wait, asked after the refusal, does not block either.
+        if (!performOnMainThreadAndWait([&] { ++ran; })) ++answers;
+        returned = true;
+    });
+    // The worker is in the call once its work is queued; the main thread runs none of it.
+    while (pendingMainQueue() == 0) std::this_thread::yield();
+    refuseMainThreadWaits();
+    held.join();  // without the refusal: a wait for ever
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(answers, 2) << "both calls said their work was not run";
+    settleMainQueue();
+    EXPECT_EQ(ran, 0) << "dropped work never runs later";
+    acceptMainThreadWaits();
+    std::thread after([&] { EXPECT_TRUE(performOnMainThreadAndWait([&] { ++ran; })); });
+    EXPECT_TRUE(waitOnMainUntil([&] { return ran.load() == 1; }, 5000));
+    after.join();
 }
 
 TEST_F(RunLoopTest, ClockFiresTimersAtTheirExactTimesInOrder) {
