@@ -35,6 +35,9 @@
 namespace pellox::test {
 namespace {
 
+// A seed account of the server other than the one the cases log in with.
+constexpr const char* kOtherSeedAccount = "20140002";
+
 namespace fs = std::filesystem;
 
 // Stands for the guidance screen, which turns: the account screens opened over it keep
@@ -220,7 +223,8 @@ TEST_F(AccountManagementCase, EachFormsAnswerShowsItsTimeWhereItsScreenPutsIt) {
         int32_t gravity;
     };
     const Case cases[] = {
-        {"Cell_Set_UserFindPassword", kSeedAccount, nullptr, "/account/findPwd", "密码已发送到安全邮箱",
+        // Another account than the one logged in (20140001): the recovery must name the one typed.
+        {"Cell_Set_UserFindPassword", kOtherSeedAccount, nullptr, "/account/findPwd", "密码已发送到安全邮箱",
          ToastGravityBottom},
         // The server's accounts last the whole run: the password is "changed" to itself.
         {"Cell_Set_RevisePassword", kSeedPassword, kSeedPassword, "/users/update.json", "修改成功",
@@ -256,7 +260,7 @@ TEST_F(AccountManagementCase, EachFormsAnswerShowsItsTimeWhereItsScreenPutsIt) {
     // The recovery goes to the account typed, not to the one logged in.
     const auto found = receivedOn("/account/findPwd");
     ASSERT_EQ(1u, found.size());
-    EXPECT_EQ(kSeedAccount, found[0]["form"].value("qjcode", ""));
+    EXPECT_EQ(kOtherSeedAccount, found[0]["form"].value("qjcode", ""));
     EXPECT_EQ("mobile", found[0]["form"].value("platform", ""));
 }
 
