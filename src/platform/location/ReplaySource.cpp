@@ -39,7 +39,7 @@ std::unique_ptr<ReplaySource> ReplaySource::open(const std::string& path, std::s
         } else if (source->atEnd_) {
             *error = "no fix in " + path;
         } else if (source->waiting_) {
-            *error = "no fix from " + path + ": nothing to read";
+            *error = "no fix from " + path + ": nothing more to read yet";
         } else {
             *error = "no fix in the first " + std::to_string(kMostBeforeFirstFix >> 20) + " MiB of " + path;
         }

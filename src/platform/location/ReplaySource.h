@@ -63,8 +63,7 @@ class ReplaySource : public LocationSource {
         int64_t offsetMs;  // from the first fix on the replay's clock
     };
 
-    // What a read of the log gives besides bytes.
-    static constexpr long kLogEnd = 0;
+    // What a read of the log gives besides a count of bytes (0 at its end).
     static constexpr long kNothingYet = -1;  // a stream with nothing to read now
     static constexpr long kReadFailed = -2;
 

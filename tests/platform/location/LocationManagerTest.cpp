@@ -390,7 +390,7 @@ TEST_F(LocationManagerTest, AReceiverWithoutAFixHoldsNothingUpAndIsSaidOnce) {
     const Case cases[] = {
         {"replay:/dev/zero", "no fix in the first 4 MiB of /dev/zero"},
         {"replay:" + unwritten.path(), "no fix in " + unwritten.path()},
-        {"replay:" + silent.path(), "no fix from " + silent.path() + ": nothing to read"},
+        {"replay:" + silent.path(), "no fix from " + silent.path() + ": nothing more to read yet"},
     };
     for (const Case& c : cases) {
         std::unique_ptr<LocationSource> source;
