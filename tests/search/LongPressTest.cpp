@@ -123,7 +123,7 @@ TEST_F(LongPressTest, OutcomesWithoutAPlace) {
         {"error status without a body", {{"fault", "status"}, {"status", 500}}, {EVENT_ID_LONG_PRESS_FAILED}},
         {"error status with its body", {{"reply_status", 500}}, {EVENT_ID_LONG_PRESS_FAILED}},
         {"unavailable", {{"fault", "status"}, {"status", 503}}, {EVENT_ID_LONG_PRESS_FAILED}},
-        {"unexpected message", {{"fault", "message"}, {"message", 7}}, {EVENT_ID_LONG_PRESS_NET_ERROR}},
+        {"a message of failure", {{"fault", "message"}, {"message", 7}}, {EVENT_ID_LONG_PRESS_FAILED}},
         {"nothing found", {{"fault", "message"}, {"message", 1}}, {}},
         {"not JSON", {{"fault", "garbage"}}, {}},
     };

@@ -77,7 +77,7 @@ int LongPressSrcControl::parseSrcData(const char* data, size_t length, const Geo
         case SrchPointReply::kNothing:
             return kLongPressNothing;
         case SrchPointReply::kUnexpected:
-            return kLongPressNoReply;
+            return kLongPressServerFailed;  // the server answered that it failed
         case SrchPointReply::kFound:
             break;
     }
