@@ -84,11 +84,15 @@ class ServerFailureCase : public SearchCase, public ::testing::WithParamInterfac
         table.setContentOffset({0, std::max(0.0, table.contentSize().height - table.bounds().size.height)});
         h->settle();
     }
-    // The road search from the menu, a road searched and its list shown.
-    Cell_Src_RoadSearchResult* roads(const std::string& road) {
+    // The road search, opened from the menu.
+    void openRoadSearch() {
         startWith(CellFactory::Instance().makeCell("Cell_Src_Main"));
         h->tap(*h->findByName("xRouteSrchBtn"));
         wait();
+    }
+    // A road searched there and its list shown.
+    Cell_Src_RoadSearchResult* roads(const std::string& road) {
+        openRoadSearch();
         search(road);
         settleSearches();
         return topAs<Cell_Src_RoadSearchResult>();
@@ -132,9 +136,7 @@ const Screen kScreens[] = {
      }},
     {"RoadSearch", "10030005",
      [](ServerFailureCase& c, const std::function<void()>& fail) {
-         c.startWith(CellFactory::Instance().makeCell("Cell_Src_Main"));
-         c.h->tap(*c.h->findByName("xRouteSrchBtn"));
-         c.wait();
+         c.openRoadSearch();
          fail();
          c.search("外环路");
      }},
