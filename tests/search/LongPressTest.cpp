@@ -118,8 +118,12 @@ TEST_F(LongPressTest, OutcomesWithoutAPlace) {
     };
     const Case cases[] = {
         {"server down (the channel tries twice)", {{"fault", "drop"}, {"count", 2}}, {EVENT_ID_LONG_PRESS_NET_ERROR}},
-        {"error status", {{"fault", "status"}, {"status", 503}}, {EVENT_ID_LONG_PRESS_NET_ERROR}},
-        {"unexpected message", {{"fault", "message"}, {"message", 7}}, {EVENT_ID_LONG_PRESS_NET_ERROR}},
+        {"cut (the channel tries twice)", {{"fault", "cut"}, {"at", 10}, {"count", 2}}, {EVENT_ID_LONG_PRESS_NET_ERROR}},
+        // An answer came: the server failed, not the network.
+        {"error status without a body", {{"fault", "status"}, {"status", 500}}, {EVENT_ID_LONG_PRESS_FAILED}},
+        {"error status with its body", {{"reply_status", 500}}, {EVENT_ID_LONG_PRESS_FAILED}},
+        {"unavailable", {{"fault", "status"}, {"status", 503}}, {EVENT_ID_LONG_PRESS_FAILED}},
+        {"a message of failure", {{"fault", "message"}, {"message", 7}}, {EVENT_ID_LONG_PRESS_FAILED}},
         {"nothing found", {{"fault", "message"}, {"message", 1}}, {}},
         {"not JSON", {{"fault", "garbage"}}, {}},
     };

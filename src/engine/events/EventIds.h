@@ -62,6 +62,7 @@ inline constexpr uint16_t EVENT_ID_RECOMMEND_LIST_FAILED = 0x5018;       // 2050
 inline constexpr uint16_t EVENT_ID_RECOMMEND_PICTURE_LOADED = 0x5019;    // 20505 with object
 inline constexpr uint16_t EVENT_ID_ANIMATION_VIEW_CLOSE = 0x501A;        // 20506
 inline constexpr uint16_t EVENT_ID_RECOMMEND_APP = 0x501C;               // 20508
+inline constexpr uint16_t EVENT_ID_LONG_PRESS_FAILED = 0x5020;           // 20512 the server failed
 inline constexpr uint16_t EVENT_ID_LONG_PRESS_NET_ERROR = 0x5021;        // 20513
 inline constexpr uint16_t EVENT_ID_LONG_PRESS_NO_RESULT = 0x5022;        // 20514
 inline constexpr uint16_t EVENT_ID_APPRAISE_PROMPT = 0x5023;             // 20515

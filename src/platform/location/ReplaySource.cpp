@@ -1,6 +1,12 @@
 #include "platform/location/ReplaySource.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -10,31 +16,41 @@ namespace pellox::location {
 
 ReplaySource::ReplaySource() : reader_([this](const Location& fix) { taken(fix); }) {}
 
-ReplaySource::~ReplaySource() = default;
+ReplaySource::~ReplaySource() {
+    if (fd_ >= 0) ::close(fd_);
+}
 
 std::unique_ptr<ReplaySource> ReplaySource::open(const std::string& path, std::string* error) {
-    auto file = std::make_unique<std::ifstream>(path, std::ios::binary);
-    if (!*file) {
+    // Without blocking: a pipe that nobody writes to opens at once (and reads as ended).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         if (error) *error = "cannot open " + path;
         return nullptr;
     }
     std::unique_ptr<ReplaySource> source(new ReplaySource);
     source->name_ = path;
     source->path_ = path;
-    source->in_ = std::move(file);
-    source->readAhead(SIZE_MAX);
-    if (source->in_->bad() || source->ahead_.empty()) {
-        if (error) *error = (source->in_->bad() ? "cannot read " : "no fix in ") + path;
-        return nullptr;
+    source->fd_ = fd;
+    source->readAhead(kMostBeforeFirstFix);
+    if (!source->ahead_.empty()) return source;
+    if (error) {
+        if (source->failed_) {
+            *error = "cannot read " + path;
+        } else if (source->atEnd_) {
+            *error = "no fix in " + path;
+        } else if (source->waiting_) {
+            *error = "no fix from " + path + ": nothing more to read yet";
+        } else {
+            *error = "no fix in the first " + std::to_string(kMostBeforeFirstFix >> 20) + " MiB of " + path;
+        }
     }
-    return source;
+    return nullptr;
 }
 
 std::unique_ptr<ReplaySource> ReplaySource::fromText(const std::string& nmea) {
     std::unique_ptr<ReplaySource> source(new ReplaySource);
     source->name_ = "NMEA text";
     source->text_ = nmea;
-    source->in_ = std::make_unique<std::istringstream>(nmea);
     source->readAhead(SIZE_MAX);
     return source;
 }
@@ -73,20 +89,41 @@ void ReplaySource::taken(const Location& fix) {
     ahead_.push_back({fix, static_cast<int64_t>(std::llround(offset_ * 1000.0))});
 }
 
+long ReplaySource::readLog(char* into, size_t size) {
+    if (fd_ < 0) {
+        const size_t n = std::min(size, text_.size() - textAt_);
+        std::memcpy(into, text_.data() + textAt_, n);
+        textAt_ += n;
+        return static_cast<long>(n);
+    }
+    for (;;) {
+        const ssize_t n = ::read(fd_, into, size);
+        if (n >= 0) return static_cast<long>(n);
+        if (errno == EINTR) continue;
+        return errno == EAGAIN || errno == EWOULDBLOCK ? kNothingYet : kReadFailed;
+    }
+}
+
 void ReplaySource::readAhead(size_t most) {
     char piece[kReadPiece];
     size_t read = 0;
+    waiting_ = false;
     while (ahead_.empty() && !atEnd_ && read < most) {
-        in_->read(piece, sizeof piece);
-        const auto got = static_cast<size_t>(in_->gcount());
-        read += got;
-        bytesRead_ += got;
-        reader_.feed(piece, got);
-        if (!*in_) {
-            // The end, or a read error: what was read stands, the log ends there.
-            reader_.finish();
-            atEnd_ = true;
+        const long got = readLog(piece, std::min(sizeof piece, most - read));
+        if (got == kNothingYet) {
+            waiting_ = true;
+            return;
         }
+        if (got > 0) {
+            read += static_cast<size_t>(got);
+            bytesRead_ += static_cast<uint64_t>(got);
+            reader_.feed(piece, static_cast<size_t>(got));
+            continue;
+        }
+        // The end, or a read error: what was read stands, the log ends there.
+        failed_ = got == kReadFailed;
+        reader_.finish();
+        atEnd_ = true;
     }
 }
 
@@ -97,8 +134,10 @@ void ReplaySource::start(Handlers handlers) {
         started_ = true;
         startMs_ = now;
     }
+    // Fixes that fell due while stopped are passed over; a pass without one leaves the rest
+    // to the passes of the main loop.
     for (;;) {
-        readAhead(SIZE_MAX);
+        readAhead(kMostPerPass);
         if (ahead_.empty() || dueMs(ahead_.front()) >= now) break;
         ahead_.pop_front();
     }
@@ -114,7 +153,9 @@ void ReplaySource::scheduleNext() {
     // A long stretch without a fix is read a bounded piece per pass of the main loop.
     readAhead(kMostPerPass);
     if (ahead_.empty()) {
-        if (!atEnd_) timer_ = foundation::Timer::scheduledTimer(0.0, false, [this] { scheduleNext(); });
+        if (!atEnd_)
+            timer_ = foundation::Timer::scheduledTimer(waiting_ ? kStreamRetrySeconds : 0.0, false,
+                                                       [this] { scheduleNext(); });
         return;
     }
     const int64_t wait = std::max<int64_t>(0, dueMs(ahead_.front()) - foundation::UiClock::shared().nowMs());

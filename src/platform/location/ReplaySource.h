@@ -2,12 +2,12 @@
 // start, each later one after the time that separated them in the log. Stopping does not
 // halt the drive: after a restart the replay goes on at the fix that is due by then.
 // The log is read as it plays, a piece at a time, so a long log costs neither the memory
-// of all its fixes nor a wait before the first one.
+// of all its fixes nor a wait before the first one. Reading never blocks: a pipe or a
+// device is read as far as it has something to give.
 #pragma once
 
 #include <cstdint>
 #include <deque>
-#include <istream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,9 +27,16 @@ class ReplaySource : public LocationSource {
     // Bytes read at a time, and at most per pass of the main loop while no fix is found.
     static constexpr size_t kReadPiece = 16384;
     static constexpr size_t kMostPerPass = 64 * kReadPiece;
+    // A log whose first fix is not within this many bytes gives no fix: an endless stream
+    // without one (a device, a pipe) is not read for ever.
+    static constexpr size_t kMostBeforeFirstFix = 4 * kMostPerPass;
+    // A stream that has nothing to read yet (a pipe whose writer is silent) is asked again
+    // this much later.
+    static constexpr double kStreamRetrySeconds = 0.25;
 
-    // Reads the log up to its first fix; null with a reason when the file cannot be read
-    // or holds no fix.
+    // Reads the log up to its first fix, at most kMostBeforeFirstFix bytes of it; null with
+    // a reason when the file cannot be read or gives no fix by then (a pipe with nothing
+    // in it yet gives none).
     static std::unique_ptr<ReplaySource> open(const std::string& path, std::string* error);
     // The fixes of NMEA text, for tests and tools.
     static std::unique_ptr<ReplaySource> fromText(const std::string& nmea);
@@ -56,9 +63,16 @@ class ReplaySource : public LocationSource {
         int64_t offsetMs;  // from the first fix on the replay's clock
     };
 
+    // What a read of the log gives besides a count of bytes (0 at its end).
+    static constexpr long kNothingYet = -1;  // a stream with nothing to read now
+    static constexpr long kReadFailed = -2;
+
     ReplaySource();
     void taken(const Location& fix);
-    // Reads until a fix is ahead, the log ends or `most` bytes are read.
+    // Up to `size` bytes of the log, or one of the values above.
+    long readLog(char* into, size_t size);
+    // Reads until a fix is ahead, the log ends, a stream has nothing more now or `most`
+    // bytes are read.
     void readAhead(size_t most);
     int64_t dueMs(const Ahead& a) const { return startMs_ + a.offsetMs; }
     void scheduleNext();
@@ -66,10 +80,13 @@ class ReplaySource : public LocationSource {
     std::string name_;
     std::string path_;  // empty for text
     std::string text_;  // the text of fromText
-    std::unique_ptr<std::istream> in_;
+    size_t textAt_ = 0;
+    int fd_ = -1;  // the log's file, read without blocking
     NmeaReader reader_;
     std::deque<Ahead> ahead_;
     bool atEnd_ = false;
+    bool failed_ = false;   // the log ended on a read error
+    bool waiting_ = false;  // the last read found nothing yet
     bool anyFix_ = false;
     uint64_t bytesRead_ = 0;
     double lastTimestamp_ = 0;

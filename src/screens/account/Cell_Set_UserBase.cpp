@@ -4,6 +4,7 @@
 #include <chrono>
 #include <string_view>
 
+#include "engine/net/UINetDeal.h"
 #include "guide/area/AreaGuide.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Button.h"
@@ -141,6 +142,12 @@ std::string Cell_Set_UserBase::messageOf(const RespondMsgInfo& reply) {
     return reply.msg() && !reply.msg()->empty() ? *reply.msg() : std::string(kUnknownErrorMsg);
 }
 
+void Cell_Set_UserBase::separateServerFailure(RespondMsgInfo& reply) {
+    // The network layer keeps why the thread's last request got no answer, nothing when one came.
+    if (reply.status() == RespondStatus::NoAnswer && UINetDeal::lastHttpFailure().empty())
+        reply.set(RespondStatus::Other, std::string(kUnknownErrorMsg));
+}
+
 void Cell_Set_UserBase::takeProfile(const UserMsgInfo& profile) {
     LoginUserInfo& user = LoginUserInfo::Instance();
     user.setNickName(profile.nickName().value_or(""));
@@ -178,6 +185,7 @@ void Cell_Set_UserBase::callAccountService(std::function<void(RespondMsgInfo&)> 
     runInBackground([weak, call = std::move(call), finish = std::move(finish), after = std::move(after)] {
         RespondMsgInfo reply;
         call(reply);
+        separateServerFailure(reply);
         int32_t renewal = kNoRenewal;
         if (reply.status() == RespondStatus::RenewToken) {
             LoginUserInfo& user = LoginUserInfo::Instance();
@@ -188,6 +196,7 @@ void Cell_Set_UserBase::callAccountService(std::function<void(RespondMsgInfo&)> 
                 user.setRefleshToken(renewed.refreshToken());
                 reply = RespondMsgInfo();
                 call(reply);
+                separateServerFailure(reply);
             }
         }
         if (after) after(reply, renewal);

@@ -59,6 +59,10 @@ class Cell_Set_UserBase : public Cell_Set_Base {
     static int32_t refleshAccountTokenInfo_oauthInfo(const OptText& account, OauthInfo* oauth);
     // The reply's message, "未知错误" without one.
     static std::string messageOf(const RespondMsgInfo& reply);
+    // Right after an account call, on the thread that made it: an answer that came with an
+    // error status is the server's failure (status 0, "未知错误"), not a missing network,
+    // although the account client reports both as no reply.
+    static void separateServerFailure(RespondMsgInfo& reply);
 
     // The profile's values into the current user.
     static void takeProfile(const UserMsgInfo& profile);

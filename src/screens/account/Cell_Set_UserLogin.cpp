@@ -111,7 +111,8 @@ void Cell_Set_UserLogin::login() {
     std::weak_ptr<ViewController> weak = weak_from_this();
     runInBackground([weak, account, password] {
         OauthInfo oauth;
-        const RespondMsgInfo reply = UserQJService::passwordLogin(account, password, &oauth);
+        RespondMsgInfo reply = UserQJService::passwordLogin(account, password, &oauth);
+        separateServerFailure(reply);
         LoginUserInfo& user = LoginUserInfo::Instance();
         if (reply.status() == RespondStatus::Success) {
             user.setUserLogined(UserLoginState::Online);

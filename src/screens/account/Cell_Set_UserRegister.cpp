@@ -242,6 +242,7 @@ void Cell_Set_UserRegister::userRegister() {
     runInBackground([weak, request, account, password] {
         RespondMsgInfo signedUp;
         UserQJService::userRegister_returnMsg(&request, &signedUp);
+        separateServerFailure(signedUp);
         OauthInfo oauth;
         RespondMsgInfo login;
         if (signedUp.status() == RespondStatus::Success)

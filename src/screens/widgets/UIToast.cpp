@@ -9,6 +9,7 @@
 namespace {
 
 constexpr const char* kNetError = "网络错误";
+constexpr const char* kSearchFailed = "搜索失败";
 constexpr const char* kNoRoute = "系统未找到合适路线";
 
 }  // namespace
@@ -29,6 +30,8 @@ UIToast::UIToast() {
         [this](const Notification& note) { keyboardWillHide(note); }, pellox::ui::kKeyboardWillHideNotification, this);
     UIEventSendAndBind::SubscribeEvent_usEventID_object([this](const Notification&) { LongPassNetError(); },
                                                         EVENT_ID_LONG_PRESS_NET_ERROR, this);
+    UIEventSendAndBind::SubscribeEvent_usEventID_object([this](const Notification&) { longPassFailed(); },
+                                                        EVENT_ID_LONG_PRESS_FAILED, this);
     UIEventSendAndBind::SubscribeEvent_usEventID_object([this](const Notification&) { longPassNoResult(); },
                                                         EVENT_ID_LONG_PRESS_NO_RESULT, this);
 }
@@ -65,7 +68,7 @@ int UIToast::toastAndPassOn(const std::string& text) {
 const char* UIToast::searchResultText(int32_t code) {
     if (code == 0) return "搜索成功";
     if (code == 3) return kNetError;
-    return "搜索失败";
+    return kSearchFailed;
 }
 
 int UIToast::srchNameFailProtocol(int32_t state) { return toastAndPassOn(searchResultText(state)); }
@@ -92,4 +95,5 @@ int UIToast::dealShortCutMaxNum() { return toastAndPassOn("我的足迹只能保
 int UIToast::dealChatRecondFail() { return toastAndPassOn("反馈意见发送失败"); }
 
 void UIToast::LongPassNetError() { showToast(kNetError); }
+void UIToast::longPassFailed() { showToast(kSearchFailed); }
 void UIToast::longPassNoResult() { showToast("未搜索到结果"); }

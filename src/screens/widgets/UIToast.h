@@ -54,6 +54,8 @@ class UIToast : public SrchProtocol, public RGProtocol {
     int dealRGMatchStatus() override { return 1; }
 
     void LongPassNetError();
+    // A long-press lookup that the server answered with an error status.
+    void longPassFailed();
     void longPassNoResult();
 
   private:

@@ -4,7 +4,6 @@
 
 #include "engine/net/ChunkStruct.h"
 #include "engine/net/ServiceCodes.h"
-#include "engine/net/UINetDeal.h"
 #include "engine/net/URLEnCode.h"
 #include "guide/events/SendEvent.h"
 #include "map/control/BMKMapControl.h"
@@ -54,6 +53,9 @@ void LongPressSrcControl::sendLongPressSrcEvent(int code) {
         if (longPressdelegate_) longPressdelegate_->updataLongPressData(longPressOverlay_.get());
     } else if (code == kLongPressNoReply) {
         SendEvent::sendEventMassage_data(EVENT_ID_LONG_PRESS_NET_ERROR, nullptr);
+    } else if (code == kLongPressServerFailed) {
+        // An answer came: the search failed, not the network.
+        SendEvent::sendEventMassage_data(EVENT_ID_LONG_PRESS_FAILED, nullptr);
     }
 }
 
@@ -75,7 +77,7 @@ int LongPressSrcControl::parseSrcData(const char* data, size_t length, const Geo
         case SrchPointReply::kNothing:
             return kLongPressNothing;
         case SrchPointReply::kUnexpected:
-            return kLongPressNoReply;
+            return kLongPressServerFailed;  // the server answered that it failed
         case SrchPointReply::kFound:
             break;
     }
@@ -97,12 +99,12 @@ int LongPressSrcControl::parseSrcData(const char* data, size_t length, const Geo
 void LongPressSrcControl::srcByThread(GeoLocation point, BMKLongPressSRCOverlay& overlay) {
     const std::string url = makeSrcURL_url(point.longitude, point.latitude);
     ChunkStruct reply;
-    long status = 0;
-    const bool got = UINetDeal::Instance()->getNetData_chunkStruct_outTime(
-                         url.c_str(), &reply, pellox::search::requestTimeoutSeconds(), &status) == 0 &&
-                     status == pellox::search::kReplyOk;
-    const int code = parseSrcData(got ? reply.data : nullptr, got ? static_cast<size_t>(reply.length) : 0, point,
-                                  overlay);
+    const int32_t fetched = pellox::search::fetchReply(url.c_str(), &reply);
+    const bool got = fetched == kSrchNewList;
+    const int code = fetched == kSrchServerFailed
+                         ? kLongPressServerFailed
+                         : parseSrcData(got ? reply.data : nullptr, got ? static_cast<size_t>(reply.length) : 0,
+                                        point, overlay);
     pellox::foundation::performOnMainThread([this, code] {
         if (control_) control_->showLongPressOverlay(code);
     });

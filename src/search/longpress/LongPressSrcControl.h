@@ -23,6 +23,7 @@ inline constexpr int kLongPressFound = 0x4400;
 inline constexpr int kLongPressNothing = 0x4402;
 inline constexpr int kLongPressNoReply = 0x4405;
 inline constexpr int kLongPressUnreadable = 0x4406;
+inline constexpr int kLongPressServerFailed = 0x4407;  // an error status, or a "message" of failure
 
 class LongPressProtocol {
   public:

@@ -1,13 +1,19 @@
 // The location service: with a receiver configured it is on and authorised; a replayed
 // log reaches the delegates on the UI clock at the log's pace; each manager filters by
 // its own distance and heading filter; what a receiver gets wrong is dropped and counted.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "location/LocationTestEnv.h"
 #include "location/NmeaText.h"
@@ -320,6 +326,144 @@ TEST_F(LocationManagerTest, OnlyASettingThatCannotBeUsedIsPrinted) {
         EXPECT_EQ(said.find(std::string("[Location] PELLOX_LOCATION=") + c.value) != std::string::npos, c.printed)
             << c.value << ": " << said;
     }
+}
+
+// A named pipe of the case's own, gone with it.
+class Fifo {
+  public:
+    explicit Fifo(const std::string& name)
+        : path_(std::filesystem::path(::testing::TempDir()) / (name + "-" + std::to_string(::getpid()))) {
+        std::filesystem::remove(path_);
+        ok_ = ::mkfifo(path_.c_str(), 0600) == 0;
+    }
+    ~Fifo() { std::filesystem::remove(path_); }
+    bool ok() const { return ok_; }
+    std::string path() const { return path_.string(); }
+
+  private:
+    std::filesystem::path path_;
+    bool ok_ = false;
+};
+
+// The setting opened as the process opens it, on a thread of its own so that a receiver
+// that would hold start-up fails the case rather than hanging it; what it said on
+// standard error in *said. False when the opening did not end.
+bool openSettingAside(const std::string& value, std::unique_ptr<LocationSource>* source, std::string* said) {
+    struct Opening {
+        std::unique_ptr<LocationSource> source;
+        std::promise<void> done;
+    };
+    auto opening = std::make_shared<Opening>();
+    std::future<void> done = opening->done.get_future();
+    testing::internal::CaptureStderr();
+    // Left behind when it never ends: the process ends it.
+    std::thread([opening, value] {
+        opening->source = openLocationFromSetting(value);
+        opening->done.set_value();
+    }).detach();
+    const bool ended = done.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    *said = testing::internal::GetCapturedStderr();
+    if (ended) *source = std::move(opening->source);
+    return ended;
+}
+
+size_t countOf(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+// A receiver that never gives a fix holds nothing up: an endless stream is read only so
+// far, a pipe that nobody writes to (or whose writer says nothing) not at all. The setting
+// is then as if none were given, which its one line says: no receiver, no position.
+TEST_F(LocationManagerTest, AReceiverWithoutAFixHoldsNothingUpAndIsSaidOnce) {
+    Fifo unwritten("unwritten");
+    Fifo silent("silent");
+    ASSERT_TRUE(unwritten.ok() && silent.ok());
+    // A writer that has the pipe open and writes nothing (read-write: opening it does not wait).
+    const int writer = ::open(silent.path().c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    struct Case {
+        std::string value;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"replay:/dev/zero", "no fix in the first 4 MiB of /dev/zero"},
+        {"replay:" + unwritten.path(), "no fix in " + unwritten.path()},
+        {"replay:" + silent.path(), "no fix from " + silent.path() + ": nothing more to read yet"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<LocationSource> source;
+        std::string said;
+        ASSERT_TRUE(openSettingAside(c.value, &source, &said)) << c.value << " holds the opening up";
+        EXPECT_EQ(source, nullptr) << c.value;
+        EXPECT_EQ(countOf(said, "[Location] PELLOX_LOCATION=" + c.value), 1u) << said;
+        EXPECT_NE(said.find(c.says + "): no receiver, so no position"), std::string::npos) << said;
+
+        LocationManager::setSource(std::move(source));
+        LocationManager manager;
+        RecordingDelegate delegate;
+        manager.setDelegate(&delegate);
+        manager.startUpdatingLocation();
+        UiClock::shared().advance(10000);
+        foundation::settleMainQueue();
+        EXPECT_TRUE(delegate.fixes.empty()) << c.value;
+        EXPECT_FALSE(LocationManager::locationServicesEnabled()) << c.value;
+        EXPECT_EQ(delegate.statuses, std::vector<int>{AuthorizationStatus::kNotDetermined}) << c.value;
+    }
+    ::close(writer);
+}
+
+// A log read from a pipe plays what its writer has written; while the writer is silent
+// the main loop goes on and the pipe is asked again a little later, until it is closed.
+TEST_F(LocationManagerTest, APipeIsReadAsItsWriterWritesWithoutHoldingTheMainLoop) {
+    Fifo pipe("pipe");
+    ASSERT_TRUE(pipe.ok());
+    // The writer's end, open before the log is: read-write, so that opening it does not wait.
+    const int writer = ::open(pipe.path().c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    const auto put = [writer](const std::string& text) {
+        return ::write(writer, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    };
+    ASSERT_TRUE(put(drive({0, 1})));  // the second time of day closes the first fix
+    // The rest once the case asks for it; bounded, so that a reader held up in a read of
+    // the silent pipe gets it after all and the case fails instead of hanging.
+    std::mutex lock;
+    std::condition_variable asked;
+    bool more = false;
+    std::thread rest([&] {
+        {
+            std::unique_lock<std::mutex> held(lock);
+            asked.wait_for(held, std::chrono::seconds(60), [&] { return more; });
+        }
+        put(drive({2, 3}));
+        ::close(writer);
+    });
+    const auto letRestCome = [&] {
+        {
+            std::lock_guard<std::mutex> held(lock);
+            more = true;
+        }
+        asked.notify_all();
+        rest.join();
+    };
+    std::string error;
+    std::unique_ptr<ReplaySource> opened = ReplaySource::open(pipe.path(), &error);
+    if (!opened) letRestCome();
+    ASSERT_TRUE(opened) << error;
+    ReplaySource* replay = opened.get();
+    LocationManager::setSource(std::move(opened));
+    LocationManager manager;
+    RecordingDelegate delegate;
+    manager.setDelegate(&delegate);
+    manager.startUpdatingLocation();
+    UiClock::shared().advance(5000);
+    EXPECT_EQ(delegate.fixes.size(), 1u) << "the main loop went on while the pipe was silent";
+    EXPECT_FALSE(replay->finished());
+    letRestCome();
+    UiClock::shared().advance(1000);
+    EXPECT_EQ(delegate.fixes.size(), 4u) << "the rest as soon as it came";
+    EXPECT_TRUE(replay->finished());
 }
 
 }  // namespace

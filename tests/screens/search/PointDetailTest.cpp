@@ -2,6 +2,8 @@
 // point, the text message, keeping a mark, setting the start, and an intersection's detail.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "ResultMapCase.h"
 #include "ServerEnv.h"
 #include "../map/UnreadMessages.h"
@@ -16,6 +18,7 @@
 #include "screens/search/Cell_OpenMap_Srch.h"
 #include "screens/search/PointDetailScreens.h"
 #include "search/hub/SrchServerIF.h"
+#include "search/pickup/PickUpSrch.h"
 #include "userdata/store/UserDataMarkManger.h"
 
 namespace pellox::test {
@@ -47,6 +50,17 @@ class PointDetailTest : public ResultMapCase {
         return *screen;
     }
     Actor_ParticularInfo_New& viewOf(Cell_Src_ParticularInfoBase& screen) { return *screen.m_actorParticular(); }
+    // The detail of a point picked where a place of the name search lies (the place in *place),
+    // with its name only.
+    Cell_Src_Map_Pickup_ParticularInfo& showPicked(SearchRslt* place) {
+        UISrchMethod::Instance().sreachName_name(110000, "书香阁");
+        settleSearches();
+        *place = SrchServerIF::getPOISearchResult(kSrchName)->front();
+        BMKOverlayBase picked;
+        picked.setStrTitle(place->poiName);
+        picked.setCoor(GeoLocation(place->location.iLongitude, place->location.iLatitude));
+        return show(Cell_Src_Map_Pickup_ParticularInfo::initWithComponentInfo(picked));
+    }
     std::vector<std::string> titles(Actor_ParticularInfo_New& v) {
         std::vector<std::string> out;
         for (int row = 0; row < v.m_iLabelNum(); ++row) out.push_back(v.titleLabel(row)->textValue());
@@ -190,13 +204,8 @@ TEST_F(PointDetailTest, AStationOpensTheLineListOnlyForItsOwnSearch) {
 }
 
 TEST_F(PointDetailTest, MoreInformationCompletesAPickedPointOnce) {
-    UISrchMethod::Instance().sreachName_name(110000, "书香阁");
-    settleSearches();
-    const SearchRslt place = SrchServerIF::getPOISearchResult(kSrchName)->front();
-    BMKOverlayBase picked;
-    picked.setStrTitle(place.poiName);
-    picked.setCoor(GeoLocation(place.location.iLongitude, place.location.iLatitude));
-    auto& screen = show(Cell_Src_Map_Pickup_ParticularInfo::initWithComponentInfo(picked));
+    SearchRslt place;
+    auto& screen = showPicked(&place);
     Actor_ParticularInfo_New& v = viewOf(screen);
     EXPECT_EQ(titles(v), std::vector<std::string>{"名   称:"});
     ASSERT_FALSE(v.moreInfoBtn()->isHidden());
@@ -216,6 +225,35 @@ TEST_F(PointDetailTest, MoreInformationCompletesAPickedPointOnce) {
     ASSERT_TRUE(h->tap(*h->findByName("m_shareBtn")));
     EXPECT_EQ(phone::MessageComposer::presentedBodies().back(),
               "名称:" + place.poiName + "\n地址:" + place.addrName + "\n电话:" + place.telNum + "\n");
+}
+
+// A cut connection is the network's failure; an answer with an error status, with its
+// body or without one, the search's. The point stays as it was and can be asked again.
+TEST_F(PointDetailTest, MoreInformationThatFailsSaysWhoFailed) {
+    PickUpSrch::Instance()->reset();  // asked afresh, not answered from an earlier case's list
+    SearchRslt place;
+    auto& screen = showPicked(&place);
+    Actor_ParticularInfo_New& v = viewOf(screen);
+    struct Case {
+        const char* what;
+        nlohmann::json knob;
+        const char* toast;
+    };
+    const Case cases[] = {
+        {"cut connection (the channel tries twice)", {{"fault", "cut"}, {"at", 10}, {"count", 2}}, "网络错误"},
+        {"error status with its body", {{"reply_status", 500}}, "搜索失败"},
+        {"error status without a body", {{"fault", "status"}, {"status", 500}}, "搜索失败"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(screenserver::server().service("10030003", c.knob)) << c.what;
+        ASSERT_TRUE(h->tap(*v.moreInfoBtn())) << c.what;
+        settleSearches();
+        EXPECT_EQ(toastText(), c.toast) << c.what;
+        EXPECT_FALSE(screen.isVisable()) << c.what << ": the waiting dialog closed";
+        EXPECT_EQ(titles(v), std::vector<std::string>{"名   称:"}) << c.what;
+        EXPECT_FALSE(v.moreInfoBtn()->isHidden()) << c.what;
+        h->advance(5000);  // the toast goes
+    }
 }
 
 TEST_F(PointDetailTest, KeepingAShownMarkKeepsItsGroup) {

@@ -92,6 +92,8 @@ TEST_F(UIToastTest, SearchAndRouteResultsBecomeToasts) {
 
     UIEventSendAndBind::fireEvent(EVENT_ID_LONG_PRESS_NET_ERROR);
     EXPECT_EQ(toastText(), "网络错误");
+    UIEventSendAndBind::fireEvent(EVENT_ID_LONG_PRESS_FAILED);
+    EXPECT_EQ(toastText(), "搜索失败") << "the server answered, with an error status";
     UIEventSendAndBind::fireEvent(EVENT_ID_LONG_PRESS_NO_RESULT);
     EXPECT_EQ(toastText(), "未搜索到结果");
     EXPECT_EQ(UIToast::Instance().dealShortCutMaxNum(), 1);

@@ -28,7 +28,9 @@ Knobs for tests, the control command "service" with code "accounts/PATH" (PATH w
 the leading "/", e.g. "accounts/oauth2/access_token") for the next `count` requests:
   {"fault": "drop" | "delay" (delay_ms) | "cut" (at)}
   {"fault": "garbage"}                   a 200 reply that is no JSON
-  {"fault": "status", "status": n}       the reply's HTTP status is n
+  {"fault": "status", "status": n[, "text": t]}
+                                         the reply's HTTP status is n (its body the
+                                         text t when given)
   {"fault": "body", "text": t}           the reply is the text t as it stands
   {"fault": "code", "error_code": c, "msg": m[, "account": a]}
                                          the answer is {"error_code": c, "msg": m}
@@ -212,6 +214,8 @@ def _reply(value, fault, account=None, content_type="application/json"):
         body = str(fault.get("text", "")).encode("utf-8")
     elif kind == "status":
         status = int(fault.get("status", 500))
+        if "text" in fault:
+            body = str(fault["text"]).encode("utf-8")
     return HttpReply(body, status=status, content_type=content_type, fault=fault)
 
 
