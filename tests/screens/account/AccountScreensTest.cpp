@@ -143,6 +143,20 @@ TEST_F(AccountFormsCase, AFailedLoginSaysWhyAndLeavesNobodyLoggedIn) {
         {"EmptyToken", {{"fault", "body"}, {"text", R"({"access_token":""})"}}, kUnknownErrorMsg, false},
         {"ObjectToken", {{"fault", "body"}, {"text", R"({"access_token":{}})"}}, kUnknownErrorMsg, false},
         {"BlankToken", {{"fault", "body"}, {"text", R"({"access_token":"   "})"}}, kUnknownErrorMsg, false},
+        // A login that could never be renewed signs nobody in either.
+        {"NoRefreshToken", {{"fault", "body"}, {"text", R"({"access_token":"a1","expires_in":7200})"}},
+         kUnknownErrorMsg, false},
+        {"NullRefreshToken", {{"fault", "body"}, {"text", R"({"access_token":"a1","refresh_token":null})"}},
+         kUnknownErrorMsg, false},
+        {"EmptyRefreshToken", {{"fault", "body"}, {"text", R"({"access_token":"a1","refresh_token":""})"}},
+         kUnknownErrorMsg, false},
+        {"BlankRefreshToken", {{"fault", "body"}, {"text", R"({"access_token":"a1","refresh_token":" \t "})"}},
+         kUnknownErrorMsg, false},
+        {"NoBreakSpaceRefreshToken",
+         {{"fault", "body"}, {"text", R"({"access_token":"a1","refresh_token":"\u00a0"})"}}, kUnknownErrorMsg, false},
+        {"IdeographicSpaceRefreshToken",
+         {{"fault", "body"}, {"text", "{\"access_token\":\"a1\",\"refresh_token\":\"\u3000\u3000\"}"}},
+         kUnknownErrorMsg, false},
     };
     online();
     startUserCentre({"Cell_Set_UserLogin"});
@@ -697,6 +711,8 @@ TEST_P(LoginEndsTest, TheUserIsToldToLogInAgainAndSeesTheLoginEnded) {
 const LoginEndsCase kLoginEndsCases[] = {
     {"RefusedUnderTheUserCentre", nullptr, true},
     {"RefusedWithNoScreenShown", nullptr, false},
+    {"BlankRefreshTokenUnderTheUserCentre", "\u00A0\t", true},
+    {"BlankRefreshTokenWithNoScreenShown", "\u3000", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoginEndsTest, ::testing::ValuesIn(kLoginEndsCases),

@@ -42,7 +42,8 @@ struct LoginCase {
     bool loginScreen;
     bool retryTimer;
     size_t renewals;
-    const char* told = nullptr;  // the notice over the login screen
+    const char* told = nullptr;          // the notice over the login screen
+    const char* storedRefresh = nullptr;  // in place of the refresh token the login gave
 };
 
 void PrintTo(const LoginCase& c, std::ostream* out) { *out << c.name; }
@@ -56,6 +57,8 @@ const LoginCase kLoginCases[] = {
      UserLoginState::Nobody, false, true, false, 1, kElsewhereText},
     {"LogInAgain", 2, {{"fault", "code"}, {"error_code", "21320"}, {"msg", "请重新登录"}},
      UserLoginState::Nobody, false, true, false, 1, kLoginAgainText},
+    // A login kept without a usable refresh token cannot be renewed: as if refused.
+    {"BlankRefreshToken", 1, nullptr, UserLoginState::Nobody, false, true, false, 0, kLoginAgainText, "\u3000 "},
     {"ServerError", 1, {{"fault", "status"}, {"status", 503}}, UserLoginState::NotRenewed, true, false, true, 1},
     {"NoAnswer", 1, {{"fault", "drop"}}, UserLoginState::NotRenewed, true, false, true, 1},
     {"OtherCode", 1, {{"fault", "code"}, {"error_code", "29999"}, {"msg", "?"}}, UserLoginState::NotRenewed, true,
@@ -66,7 +69,11 @@ class AutoLoginTest : public AccountScreenCase, public ::testing::WithParamInter
 
 TEST_P(AutoLoginTest, TheStoredAccountIsRenewedOnceAndTheAnswerDecidesTheUser) {
     const LoginCase& c = GetParam();
-    const OauthInfo before = storedSignIn(c.storedState);
+    OauthInfo before = storedSignIn(c.storedState);
+    if (c.storedRefresh) {
+        before.setRefreshToken(std::string(c.storedRefresh));
+        UserQJEDBManger::Instance().refleshUserOauthInfo(&before);
+    }
     if (!c.renewalFault.is_null()) {
         ASSERT_TRUE(knob("oauth2/access_token", c.renewalFault));
     }
