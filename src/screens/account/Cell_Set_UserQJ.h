@@ -43,6 +43,8 @@ class Cell_Set_UserQJ : public Cell_Set_UserBase,
     // Screens opened from here come without their tutorial.
     Stack doUserAndStudy_animated(const pellox::ui::ViewController&, bool) override { return {}; }
     void dialogRespond_clickedButtonAtIndex(pellox::ui::AlertView& dialog, int index) override;
+    // Logged out behind the notice: the rows say so while it shows.
+    void loginStateChanged() override { resetLoginInfo(); }
 
     int tableView_numberOfRowsInSection(pellox::ui::TableView& table, int section) override;
     std::shared_ptr<pellox::ui::TableViewCell> tableView_cellForRowAtIndexPath(

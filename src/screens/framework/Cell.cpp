@@ -1,6 +1,7 @@
 #include "screens/framework/Cell.h"
 
 #include <mutex>
+#include <optional>
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
@@ -41,12 +42,12 @@ class UnlineRelay final : public UserUnlineDelegate {
     }
     void userUnlineNotify(UserDataSend& /*sender*/) override { Cell::showUserUnlineHintFor(shown()); }
     void userLoginAgainNotify(UserDataSend& /*sender*/) override { Cell::showUserUnlineHintFor(shown(), true); }
-
-  private:
     std::weak_ptr<ViewController> shown() {
         std::lock_guard<std::mutex> guard(lock_);
         return weak_;
     }
+
+  private:
 
     std::mutex lock_;
     const Cell* screen_ = nullptr;
@@ -88,10 +89,15 @@ void Cell::viewDidLoad() {
     m_keyboardHeight = 0;
 }
 
+std::shared_ptr<Cell> Cell::shownCell() { return std::dynamic_pointer_cast<Cell>(unlineRelay().shown().lock()); }
+
 void Cell::viewWillAppear(bool animated) {
     CellBase::viewWillAppear(animated);
     unlineRelay().show(this, weak_from_this());
     UserDataSend::Instance().setUserUnlineDelegate(&unlineRelay());
+    // What came while no screen was there to tell it.
+    if (const std::optional<bool> untold = UserDataSend::Instance().takeUntold())
+        showUserUnlineHintFor(weak_from_this(), *untold);
 }
 
 void Cell::viewWillDisappear(bool animated) {

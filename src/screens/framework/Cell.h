@@ -133,8 +133,12 @@ class Cell : public CellBase, public pellox::ui::AlertViewDelegate {
     // the notice (on a worker it waits until the alert is shown). A screen gone by then
     // shows nothing.
     void showUserUnlineHint();
-    // refused: the server no longer renews the login (else: signed in elsewhere).
+    // refused: the server no longer renews the login (else: signed in elsewhere). When the
+    // screen is gone, the screen shown tells; with none, the next one to show.
     static void showUserUnlineHintFor(std::weak_ptr<pellox::ui::ViewController> screen, bool refused = false);
+    // The user was just logged out under this screen: one that shows the login state
+    // shows it anew.
+    virtual void loginStateChanged() {}
     void changeUserUnlineCellStack();
     static void saveLogToFile(const std::string& text);
 
@@ -167,6 +171,8 @@ class Cell : public CellBase, public pellox::ui::AlertViewDelegate {
     std::shared_ptr<pellox::ui::AlertView> m_AppraiseAlert_;
 
   private:
+    // The screen shown last (told of a sign-in elsewhere), if still there.
+    static std::shared_ptr<Cell> shownCell();
     void setStack(Stack next, bool animated);
     // The dialog of a kind; the text of a dialog with a text area goes to areaText.
     std::shared_ptr<pellox::ui::AlertView> makeDialog(int type, const std::string& message, const std::string& title,

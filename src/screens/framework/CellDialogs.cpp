@@ -26,6 +26,7 @@
 #include "userdata/account/UserQJEDBManger.h"
 #include "userdata/content/QJCommendService.h"
 #include "userdata/store/DBManger.h"
+#include "userdata/sync/UserDataSend.h"
 
 using pellox::ui::AlertView;
 using pellox::ui::Rect;
@@ -371,7 +372,12 @@ void Cell::showUserUnlineHintFor(std::weak_ptr<pellox::ui::ViewController> scree
     // On the main thread this runs inline: waiting for itself would hang.
     pellox::foundation::performOnMainThreadAndWait([weak = std::move(screen), refused] {
         auto self = std::dynamic_pointer_cast<Cell>(weak.lock());
-        if (!self) return;
+        if (!self) self = shownCell();
+        if (!self) {
+            UserDataSend::Instance().keepUntold(refused);
+            return;
+        }
+        self->loginStateChanged();
         if (!self->m_dialogUnline)
             self->m_dialogUnline = std::make_shared<AlertView>("提示", refused ? kLoginAgainMessage : kUnlineMessage,
                                                                self.get(), "确定");

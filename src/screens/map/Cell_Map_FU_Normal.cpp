@@ -287,6 +287,8 @@ bool renewStoredLogin(const OptText& account) {
         user.setUserAccount(std::string(kPublicAccount));
         // Old data the engine still holds lands in the logged-out store.
         ConvertData::convertOldDataToNewData();
+        // The login screen that opens next says why.
+        UserDataSend::Instance().keepUntold(status == RespondStatus::LoginAgain);
         return true;
     }
     user.setUserLogined(UserLoginState::NotRenewed);

@@ -2,11 +2,28 @@
 
 #include <climits>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "engine/text/NumberText.h"
 #include "userdata/account/UserQJService.h"
 
 using nlohmann::json;
+
+namespace {
+
+// Unicode's white space in UTF-8, the no-break and ideographic spaces among it.
+constexpr std::string_view kSpaces[] = {" ",      "\t",     "\n",     "\v",     "\f",     "\r",     "\u0085",
+                                        "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004",
+                                        "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200A", "\u2028",
+                                        "\u2029", "\u202F", "\u205F", "\u3000"};
+
+size_t spaceAtStart(std::string_view text) {
+    for (std::string_view space : kSpaces)
+        if (text.starts_with(space)) return space.size();
+    return 0;
+}
+
+}  // namespace
 
 namespace accountreply {
 
@@ -26,6 +43,15 @@ void readCodeAndMsg(const json& object, RespondMsgInfo* result) {
                 UserQJService::parseStringJsonNode_key(&object, "msg"));
 }
 
+bool usableTokenText(std::string_view text) {
+    while (!text.empty()) {
+        const size_t space = spaceAtStart(text);
+        if (space == 0) return true;
+        text.remove_prefix(space);
+    }
+    return false;
+}
+
 }  // namespace accountreply
 
 namespace {
@@ -35,7 +61,7 @@ OptText usableToken(const json& object, const char* key) {
     const auto it = object.find(key);
     if (it == object.end() || !it->is_string()) return std::nullopt;
     const std::string& text = it->get_ref<const std::string&>();
-    if (text.find_first_not_of(" \t\r\n") == std::string::npos) return std::nullopt;
+    if (!accountreply::usableTokenText(text)) return std::nullopt;
     return text;
 }
 
@@ -101,9 +127,9 @@ bool UserQJService::parseRespondOauthInfo_repondInfo_returnMsg(const OptText& re
         if (const OptText user = parseStringJsonNode_key(&*object, "userid")) oauth->setUserAccount(user);
     }
     readCodeAndMsg(*object, result);
-    // A reply that hands out no usable token has not signed anybody in, whatever its code
-    // says.
-    if (!access && result && result->status() == RespondStatus::Success) unknownError(result);
+    // A reply that hands out no usable pair of tokens has not signed anybody in, whatever
+    // its code says: without the refresh token the login could not be renewed.
+    if ((!access || !refresh) && result && result->status() == RespondStatus::Success) unknownError(result);
     return access || refresh || hasExpiry;
 }
 
@@ -111,7 +137,8 @@ void UserQJService::readProfileReply(const std::string& body, UserMsgInfo* info,
                                      std::optional<double>* timestamp) {
     const auto object = parseObject(body);
     if (!object) return;  // left as it was
-    const int32_t status = UserQJServiceLib::getRespondStatus(parseStringJsonNode_key(&*object, "error_code"));
+    const int32_t status =
+        UserQJServiceLib::getRespondStatus(parseStringJsonNode_key(&*object, "error_code"));
     if (result) result->setStatus(status);
     double stamp = 0;
     parseDoubleJsonNode_key_result(&*object, "timestamp", &stamp);

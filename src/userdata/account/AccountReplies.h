@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -17,5 +18,7 @@ void unknownError(RespondMsgInfo* result);
 std::optional<nlohmann::json> parseObject(const std::string& body);
 // `error_code` as the status and `msg` as the message.
 void readCodeAndMsg(const nlohmann::json& object, RespondMsgInfo* result);
+// A token holds something besides white space (UTF-8 text).
+bool usableTokenText(std::string_view text);
 
 }  // namespace accountreply

@@ -12,6 +12,7 @@
 #include "engine/text/NumberText.h"
 #include "userdata/account/AccountReplies.h"
 #include "userdata/account/UserQJEDBManger.h"
+#include "userdata/store/DBManger.h"
 #include "userdata/sync/UserServiceData.h"
 
 using nlohmann::json;
@@ -310,9 +311,12 @@ std::optional<std::string> UserQJService::getIdentifyingCode_timestamp(const Opt
 }
 
 int32_t UserQJService::refleshAccountTokenInfo_oauthInfo(const OptText& account, OauthInfo* oauth) {
-    if (!account) return RespondStatus::Other;
+    if (!account || account->empty() || *account == kPublicAccount) return RespondStatus::Other;
     const auto stored = UserQJEDBManger::Instance().getUserOauthInfo(*account);
-    if (!stored || !stored->refreshToken()) return RespondStatus::Other;
+    // A login without a usable refresh token can never be renewed: as after a refused
+    // renewal, the user must log in again.
+    if (!stored || !stored->refreshToken() || !usableTokenText(*stored->refreshToken()))
+        return RespondStatus::LoginAgain;
     RefreshTokenInfo request;
     request.setClientID(clientID());
     request.setClientSecret(clientSecret());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -14,11 +15,21 @@
 class EDBManger;
 
 struct PushServerMessageInfo {
-    double creattime = 0;  // the server's "send_time": the row's key
+    double creattime = 0;  // the server's "send_time"; messages may share one
     std::string htmlInfo;
     std::string titleInfo;
     double time = 0;  // received, seconds since 1970
     int read = 0;
+    int64_t rowId = 0;  // the stored row (db_get_allInfo); what reads, marks and deletes find
+};
+
+// How far the fetches got: the newest send time received and how many messages of that
+// time the server gave, in its order. The next fetch asks from that time on again and
+// passes over that many, so that one sent later in the same second is still fetched and
+// one the user deleted does not come back.
+struct PushServerMessageMark {
+    double sendTime = 0;
+    int64_t received = 0;
 };
 
 class PushServerMessageProtocol {
@@ -60,8 +71,13 @@ class PushServerMessageEDB {
     bool isOpen() const { return db_.g_handle_db() != nullptr; }
     // A fresh file took the place of a damaged one at the open.
     bool wasReplaced() const { return replaced_; }
-    // Rows written (0 or 1).
+    // Rows written (0 or 1): a message stored already (the same send time, title and
+    // body) is not written again.
     int db_insert_data(const PushServerMessageInfo& info);
+    // The messages of one fetch (each unless stored already) and the fetch's mark (when
+    // given), in one transaction: the rows written, or -1 when nothing could be written.
+    int db_insert_fetched(const std::vector<PushServerMessageInfo>& infos, const PushServerMessageMark* mark);
+    PushServerMessageMark db_get_mark();
     bool db_del_data(const PushServerMessageInfo& info);
     bool db_Alldel_data();
     bool db_motify_readState(const PushServerMessageInfo& info);
@@ -72,6 +88,9 @@ class PushServerMessageEDB {
     std::vector<PushServerMessageInfo> db_get_allInfo();
 
   private:
+    int insertLocked(const PushServerMessageInfo& info);
+    void migrateKeyedTable();
+
     std::mutex lock_;
     DataBaseTemplate db_;
     bool replaced_ = false;
@@ -79,8 +98,8 @@ class PushServerMessageEDB {
 
 class PushServerMessageManger {
   public:
-    // At most this many messages are asked for and kept per fetch, each cut (on a whole
-    // character) to these sizes.
+    // A fetch asks for this many messages beyond those already received at the newest
+    // send time and keeps no more; each is cut (on a whole character) to these sizes.
     static constexpr int kFetchLimit = 30;
     static constexpr size_t kMaxTitleBytes = 256;
     static constexpr size_t kMaxBodyBytes = 64 * 1024;
@@ -111,6 +130,9 @@ class PushServerMessageManger {
     std::string requestText();
 
   private:
+    // The newest send time kept and how many of its messages were received.
+    PushServerMessageMark boundary();
+
     PushServerMessageEDB& store_;
     EDBManger& settings_;
     IconBarNumManger& badge_;

@@ -325,8 +325,20 @@ void UserDataSend::doRequest(const std::string& category) {
         sendAllUserData();
 }
 
+void UserDataSend::setUserUnlineDelegate(UserUnlineDelegate* delegate) {
+    std::lock_guard<std::mutex> guard(refusedLock_);
+    m_userUnlineDelegate.store(delegate);
+}
+
+UserUnlineDelegate* UserDataSend::delegateOrKeep(bool refused) {
+    std::lock_guard<std::mutex> guard(refusedLock_);
+    UserUnlineDelegate* delegate = m_userUnlineDelegate.load();
+    if (!delegate) untold_ = refused;
+    return delegate;
+}
+
 void UserDataSend::userUnline() {
-    if (UserUnlineDelegate* delegate = userUnlineDelegate()) delegate->userUnlineNotify(*this);
+    if (UserUnlineDelegate* delegate = delegateOrKeep(false)) delegate->userUnlineNotify(*this);
 }
 
 void UserDataSend::userLoginAgain(const OptText& account, const OptText& token, const OptText& refleshToken) {
@@ -337,7 +349,17 @@ void UserDataSend::userLoginAgain(const OptText& account, const OptText& token, 
         std::lock_guard<std::mutex> guard(refusedLock_);
         refused_ = Tokens{account, token, refleshToken};
     }
-    if (UserUnlineDelegate* delegate = userUnlineDelegate()) delegate->userLoginAgainNotify(*this);
+    if (UserUnlineDelegate* delegate = delegateOrKeep(true)) delegate->userLoginAgainNotify(*this);
+}
+
+void UserDataSend::keepUntold(bool refused) {
+    std::lock_guard<std::mutex> guard(refusedLock_);
+    untold_ = refused;
+}
+
+std::optional<bool> UserDataSend::takeUntold() {
+    std::lock_guard<std::mutex> guard(refusedLock_);
+    return std::exchange(untold_, std::nullopt);
 }
 
 bool UserDataSend::loginRefused() {

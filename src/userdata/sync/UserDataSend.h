@@ -42,14 +42,21 @@ class UserDataSend {
     void addRequest(const std::string& category);
     // Any thread, state 1 only: starts the worker unless it runs.
     void sendUserData();
+    // Signed in elsewhere: tells the delegate; with none, the next screen shown tells.
     void userUnline();
-    // The renewal of the account's tokens was refused for good: tells the delegate, and
-    // syncs nothing more while the user still holds these tokens (until the next login).
+    // The renewal of the account's tokens was refused for good: tells the delegate (with
+    // none, the next screen shown tells), and syncs nothing more while the user still
+    // holds these tokens (until the next login).
     void userLoginAgain(const OptText& account, const OptText& token, const OptText& refleshToken);
+    // Any thread: a notice no screen could show (refused: the login was refused for good,
+    // else signed in elsewhere), for the next screen shown.
+    void keepUntold(bool refused);
+    // Main thread, a screen about to show: the notice kept for it, taken.
+    std::optional<bool> takeUntold();
     // Any thread: the current user's tokens are those a renewal was refused for.
     bool loginRefused();
     UserUnlineDelegate* userUnlineDelegate() const { return m_userUnlineDelegate.load(); }
-    void setUserUnlineDelegate(UserUnlineDelegate* delegate) { m_userUnlineDelegate.store(delegate); }
+    void setUserUnlineDelegate(UserUnlineDelegate* delegate);
     // Neither queued requests nor a running worker.
     bool idle();
     // Any thread but the worker's, holding no store: drops the queued requests, ends the
@@ -71,6 +78,9 @@ class UserDataSend {
 
   private:
     UserDataSend();
+    // The delegate; with none, the notice is kept for the next screen (one step with the
+    // delegate's setting, so a notice is either told or kept for a screen that takes it).
+    UserUnlineDelegate* delegateOrKeep(bool refused);
     void doSendThread();
     void doRequest(const std::string& category);
 
@@ -86,5 +96,6 @@ class UserDataSend {
     };
     std::mutex refusedLock_;
     std::optional<Tokens> refused_;  // under refusedLock_
+    std::optional<bool> untold_;     // under refusedLock_
     std::atomic<int> stopping_{0};  // stop() calls under way: no pass begins or goes on
 };

@@ -143,6 +143,20 @@ TEST_F(AccountFormsCase, AFailedLoginSaysWhyAndLeavesNobodyLoggedIn) {
         {"EmptyToken", {{"fault", "body"}, {"text", R"({"access_token":""})"}}, kUnknownErrorMsg, false},
         {"ObjectToken", {{"fault", "body"}, {"text", R"({"access_token":{}})"}}, kUnknownErrorMsg, false},
         {"BlankToken", {{"fault", "body"}, {"text", R"({"access_token":"   "})"}}, kUnknownErrorMsg, false},
+        // A login that could never be renewed signs nobody in either.
+        {"NoRefreshToken", {{"fault", "body"}, {"text", R"({"access_token":"a1","expires_in":7200})"}},
+         kUnknownErrorMsg, false},
+        {"NullRefreshToken", {{"fault", "body"}, {"text", R"({"access_token":"a1","refresh_token":null})"}},
+         kUnknownErrorMsg, false},
+        {"EmptyRefreshToken", {{"fault", "body"}, {"text", R"({"access_token":"a1","refresh_token":""})"}},
+         kUnknownErrorMsg, false},
+        {"BlankRefreshToken", {{"fault", "body"}, {"text", R"({"access_token":"a1","refresh_token":" \t "})"}},
+         kUnknownErrorMsg, false},
+        {"NoBreakSpaceRefreshToken",
+         {{"fault", "body"}, {"text", R"({"access_token":"a1","refresh_token":"\u00a0"})"}}, kUnknownErrorMsg, false},
+        {"IdeographicSpaceRefreshToken",
+         {{"fault", "body"}, {"text", "{\"access_token\":\"a1\",\"refresh_token\":\"\u3000\u3000\"}"}},
+         kUnknownErrorMsg, false},
     };
     online();
     startUserCentre({"Cell_Set_UserLogin"});
@@ -638,6 +652,70 @@ const RenewalCase kRenewalCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Answers, RenewalTest, ::testing::ValuesIn(kRenewalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- a login the server will no longer renew, met by the sync ------------------------------
+
+struct LoginEndsCase {
+    const char* name;
+    const char* keptRefresh;  // in place of the refresh token the login gave; null: kept, the renewal refused
+    bool screenShown;         // the user centre shows while the sync meets it; else it shows after
+};
+
+void PrintTo(const LoginEndsCase& c, std::ostream* out) { *out << c.name; }
+
+class LoginEndsTest : public AccountFormsCase, public ::testing::WithParamInterface<LoginEndsCase> {};
+
+// A renewal refused for good, or one that cannot be made without a usable refresh token:
+// the user is asked to log in again, by the screen shown or else by the next one to show,
+// and the user centre behind the notice already reads the user logged out.
+TEST_P(LoginEndsTest, TheUserIsToldToLogInAgainAndSeesTheLoginEnded) {
+    const LoginEndsCase& c = GetParam();
+    online();
+    if (c.keptRefresh) {
+        auto kept = UserQJEDBManger::Instance().getUserOauthInfo(kSeedAccount);
+        ASSERT_NE(nullptr, kept);
+        kept->setRefreshToken(std::string(c.keptRefresh));
+        UserQJEDBManger::Instance().refleshUserOauthInfo(kept.get());
+        LoginUserInfo::Instance().setRefleshToken(std::string(c.keptRefresh));
+    } else {
+        ASSERT_TRUE(knob("oauth2/access_token", {{"fault", "code"}, {"error_code", "21320"}, {"msg", "请重新登录"}}));
+    }
+    ASSERT_TRUE(knob("favorites/receive.json", {{"fault", "expire"}}));
+    std::shared_ptr<Cell_Set_UserQJ> centre;
+    if (c.screenShown) {
+        centre = startUserCentre({});
+        ASSERT_EQ(std::string(kSeedAccount) + "已登录", centre->details()[0]);
+    } else {
+        UserDataSend::Instance().setUserUnlineDelegate(nullptr);
+    }
+    UserDataSend::Instance().addRequest("marker");
+    UserDataSend::Instance().sendUserData();
+    if (!c.screenShown) {
+        ASSERT_TRUE(idle());
+        centre = startUserCentre({});
+    }
+    ASSERT_TRUE(h->waitUntil([&] { return centre->unlineAlert() && centre->unlineAlert()->isVisible(); }, kWaitMs));
+    EXPECT_EQ("您的登录已失效，请重新登录", centre->unlineAlert()->message());
+    EXPECT_EQ((std::vector<std::string>{"登录后可以使用", "登录后启动云同步，数据不丢失"}), centre->details());
+    EXPECT_FALSE(centre->loginBtn()->isHidden());
+    EXPECT_EQ(UserLoginState::Nobody, LoginUserInfo::Instance().userLogined());
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(c.keptRefresh ? 0u : 1u, renewals());
+    ASSERT_TRUE(h->answer(0));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(navi_->viewControllers(), (Cell::Stack{centre}));
+    EXPECT_EQ(nullptr, h->topPanel()) << "told once";
+}
+
+const LoginEndsCase kLoginEndsCases[] = {
+    {"RefusedUnderTheUserCentre", nullptr, true},
+    {"RefusedWithNoScreenShown", nullptr, false},
+    {"BlankRefreshTokenUnderTheUserCentre", "\u00A0\t", true},
+    {"BlankRefreshTokenWithNoScreenShown", "\u3000", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LoginEndsTest, ::testing::ValuesIn(kLoginEndsCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -22,6 +22,7 @@ class UnlineDelegateTest : public ::testing::Test {
     void TearDown() override {
         LoginUserInfo::Instance().setUserLogined(UserLoginState::Nobody);
         LoginUserInfo::Instance().setUserAccount(std::string(kPublicAccount));
+        UserDataSend::Instance().takeUntold();
     }
     // What the worker does on a renewal answered "signed in elsewhere", on a thread of its own.
     static void workerTellsUnline() {
@@ -70,9 +71,61 @@ TEST_F(UnlineDelegateTest, AScreenGoneIsNeverCalledAndOnlyTheShownOneClearsTheDe
     EXPECT_NE(nullptr, UserDataSend::Instance().userUnlineDelegate()) << "the shown screen stays told";
     shown.reset();
     EXPECT_EQ(nullptr, UserDataSend::Instance().userUnlineDelegate());
-    workerTellsUnline();  // nobody to tell: nothing happens
+    workerTellsUnline();  // nobody to tell: nothing shows yet
     h.settle();
     EXPECT_EQ(nullptr, h.topPanel());
+}
+
+// Told while no screen shows: the next screen to show tells, once, and the user is logged
+// out before that screen reads the login state.
+TEST_F(UnlineDelegateTest, ANoticeWithNobodyToTellIsToldByTheNextScreen) {
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "signed in elsewhere");
+        LoginUserInfo::Instance().setUserLogined(UserLoginState::Online);
+        UserDataSend::Instance().setUserUnlineDelegate(nullptr);
+        std::thread worker([refused] {
+            if (refused) UserDataSend::Instance().userLoginAgain(std::string("told-in-a-test"), std::nullopt, std::nullopt);
+            else UserDataSend::Instance().userUnline();
+        });
+        worker.join();
+        EXPECT_EQ(UserLoginState::Online, LoginUserInfo::Instance().userLogined());
+
+        auto first = CellBase::create<PlainCell<74>>();
+        auto nav = std::make_shared<UINavi>(first);
+        h.start(nav);
+        h.settle();
+        ASSERT_TRUE(first->unlineAlert() && first->unlineAlert()->isVisible());
+        EXPECT_EQ(refused ? "您的登录已失效，请重新登录" : "您的帐号已在其他设备上登录，为了保证帐号安全，您需要重新登录",
+                  first->unlineAlert()->message());
+        EXPECT_EQ(UserLoginState::Nobody, LoginUserInfo::Instance().userLogined());
+        ASSERT_TRUE(h.answer(0));
+        auto second = CellBase::create<PlainCell<75>>();
+        nav->pushViewController_animated(second, false);
+        h.settle();
+        EXPECT_EQ(nullptr, second->unlineAlert()) << "told once";
+        EXPECT_EQ(nullptr, h.topPanel());
+    }
+}
+
+// The screen that asked for the notice went before it could show it: the screen shown
+// tells instead.
+TEST_F(UnlineDelegateTest, ANoticeForAScreenGoneIsToldByTheScreenShown) {
+    auto shown = CellBase::create<PlainCell<76>>();
+    auto nav = std::make_shared<UINavi>(shown);
+    h.start(nav);
+    h.settle();
+    std::weak_ptr<ui::ViewController> gone;
+    {
+        auto asked = CellBase::create<PlainCell<77>>();
+        gone = asked;
+    }
+    LoginUserInfo::Instance().setUserLogined(UserLoginState::Online);
+    std::thread worker([gone] { Cell::showUserUnlineHintFor(gone); });
+    const bool told = h.waitUntil([&] { return shown->unlineAlert() && shown->unlineAlert()->isVisible(); });
+    worker.join();  // its wait for the main thread ended as the main queue ran
+    ASSERT_TRUE(told);
+    EXPECT_EQ(UserLoginState::Nobody, LoginUserInfo::Instance().userLogined());
+    ASSERT_TRUE(h.answer(0));
 }
 
 }  // namespace

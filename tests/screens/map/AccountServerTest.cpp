@@ -30,6 +30,9 @@ const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new AccountServerEn
 
 // --- automatic login -----------------------------------------------------------------------
 
+constexpr const char* kElsewhereText = "您的帐号已在其他设备上登录，为了保证帐号安全，您需要重新登录";
+constexpr const char* kLoginAgainText = "您的登录已失效，请重新登录";
+
 struct LoginCase {
     const char* name;
     int32_t storedState;
@@ -39,6 +42,8 @@ struct LoginCase {
     bool loginScreen;
     bool retryTimer;
     size_t renewals;
+    const char* told = nullptr;          // the notice over the login screen
+    const char* storedRefresh = nullptr;  // in place of the refresh token the login gave
 };
 
 void PrintTo(const LoginCase& c, std::ostream* out) { *out << c.name; }
@@ -49,9 +54,11 @@ const LoginCase kLoginCases[] = {
     {"RenewedOnTheRepeat", 1, {{"fault", "code"}, {"error_code", "21327"}, {"msg", "请重新授权"}},
      UserLoginState::Online, true, false, false, 2},
     {"SignedInElsewhere", 1, {{"fault", "code"}, {"error_code", "21321"}, {"msg", "已在别处登录"}},
-     UserLoginState::Nobody, false, true, false, 1},
+     UserLoginState::Nobody, false, true, false, 1, kElsewhereText},
     {"LogInAgain", 2, {{"fault", "code"}, {"error_code", "21320"}, {"msg", "请重新登录"}},
-     UserLoginState::Nobody, false, true, false, 1},
+     UserLoginState::Nobody, false, true, false, 1, kLoginAgainText},
+    // A login kept without a usable refresh token cannot be renewed: as if refused.
+    {"BlankRefreshToken", 1, nullptr, UserLoginState::Nobody, false, true, false, 0, kLoginAgainText, "\u3000 "},
     {"ServerError", 1, {{"fault", "status"}, {"status", 503}}, UserLoginState::NotRenewed, true, false, true, 1},
     {"NoAnswer", 1, {{"fault", "drop"}}, UserLoginState::NotRenewed, true, false, true, 1},
     {"OtherCode", 1, {{"fault", "code"}, {"error_code", "29999"}, {"msg", "?"}}, UserLoginState::NotRenewed, true,
@@ -62,7 +69,11 @@ class AutoLoginTest : public AccountScreenCase, public ::testing::WithParamInter
 
 TEST_P(AutoLoginTest, TheStoredAccountIsRenewedOnceAndTheAnswerDecidesTheUser) {
     const LoginCase& c = GetParam();
-    const OauthInfo before = storedSignIn(c.storedState);
+    OauthInfo before = storedSignIn(c.storedState);
+    if (c.storedRefresh) {
+        before.setRefreshToken(std::string(c.storedRefresh));
+        UserQJEDBManger::Instance().refleshUserOauthInfo(&before);
+    }
     if (!c.renewalFault.is_null()) {
         ASSERT_TRUE(knob("oauth2/access_token", c.renewalFault));
     }
@@ -77,6 +88,17 @@ TEST_P(AutoLoginTest, TheStoredAccountIsRenewedOnceAndTheAnswerDecidesTheUser) {
     EXPECT_EQ(std::optional<std::string>(c.onAccount ? kSeedAccount : kPublicAccount), user.userAccount());
     EXPECT_EQ(c.loginScreen, top() == "PlainCell<61>") << top();
     EXPECT_EQ(c.retryTimer, Login::Instance().AutoLoginTimer() != nullptr);
+    // A login screen that opens in place of the map says why.
+    auto* alert = dynamic_cast<ui::AlertView*>(h->topPanel());
+    EXPECT_EQ(c.told ? c.told : "", alert ? alert->message() : "");
+    if (alert) {
+        auto login = std::dynamic_pointer_cast<Cell>(navi_->viewControllers().back());
+        EXPECT_TRUE(login && login->unlineAlert() == alert) << "shown by the login screen";
+        h->advance(ui::kNavigationTransitionMs + 50);  // the login screen's push
+        ASSERT_TRUE(h->answer(0));
+        h->advance(ui::kNavigationTransitionMs + 50);
+        EXPECT_EQ("PlainCell<61>", top()) << "the login screen stays";
+    }
     if (c.state == UserLoginState::Online) {
         // The new tokens in memory and in the keychain, and one full pass.
         const auto stored = UserQJEDBManger::Instance().getUserOauthInfo(kSeedAccount);

@@ -1,5 +1,5 @@
 // A password login with the configured client, as the login screen makes it, and the
-// current user set back to nobody on "public" without tokens.
+// current user set back to nobody on "public" without tokens or a notice kept for them.
 #pragma once
 
 #include <string>
@@ -7,6 +7,7 @@
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/account/UserQJService.h"
 #include "userdata/store/DBManger.h"
+#include "userdata/sync/UserDataSend.h"
 
 namespace accounts {
 
@@ -21,6 +22,8 @@ inline void resetCurrentUser() {
     user.setUserAccount(std::string(kPublicAccount));
     user.setToken(std::nullopt);
     user.setRefleshToken(std::nullopt);
+    // A notice kept for the next screen goes with the user it was for.
+    UserDataSend::Instance().takeUntold();
 }
 
 }  // namespace accounts

@@ -9,6 +9,7 @@
 #include "engine/net/UINetDeal.h"
 #include "userdata/account/UserQJEDBManger.h"
 #include "userdata/account/UserQJService.h"
+#include "userdata/store/DBManger.h"
 
 namespace accounttest {
 namespace {
@@ -169,8 +170,21 @@ TEST_F(AccountServiceTest, ALoginWithoutATokenFails) {
 }
 
 TEST_F(AccountServiceTest, RenewalRotatesTheStoredTokensAndSpendsTheOldOne) {
+    // Nobody to renew for: nothing asked.
     OauthInfo none;
-    EXPECT_EQ(0, UserQJService::refleshAccountTokenInfo_oauthInfo(std::string(kSeedAccount), &none));
+    for (const OptText& nobody : {OptText(), OptText(""), OptText(kPublicAccount)})
+        EXPECT_EQ(0, UserQJService::refleshAccountTokenInfo_oauthInfo(nobody, &none));
+    // An account whose login kept no usable refresh token can never be renewed: it must
+    // log in again, as when the server refuses, and nothing is asked.
+    EXPECT_EQ(3, UserQJService::refleshAccountTokenInfo_oauthInfo(std::string(kSeedAccount), &none));
+    OauthInfo blank;
+    blank.setUserAccount(std::string(kSeedAccount));
+    blank.setAccessToken(std::string("a1"));
+    for (const char* refresh : {"", " \t", "\u00A0", "\u3000"}) {
+        blank.setRefreshToken(std::string(refresh));
+        UserQJEDBManger::Instance().refleshUserOauthInfo(&blank);
+        EXPECT_EQ(3, UserQJService::refleshAccountTokenInfo_oauthInfo(std::string(kSeedAccount), &none)) << refresh;
+    }
     EXPECT_TRUE(received().empty());
 
     loginAndStore(kSeedAccount, kSeedPassword);
@@ -306,6 +320,17 @@ TEST(AccountRepliesTest, OauthReplies) {
         UserQJService::parseRespondOauthInfo_repondInfo_returnMsg(std::string(reply), &empty, &answer);
         EXPECT_EQ(0, answer.status());
         EXPECT_FALSE(empty.accessToken());
+    }
+    // Nor one whose refresh token is missing or blank: that login could never be renewed.
+    for (const char* reply : {R"({"access_token":"a1","expires_in":7200})", R"({"access_token":"a1","refresh_token":""})",
+                              R"({"access_token":"a1","refresh_token":"\u00a0\t "})",
+                              "{\"access_token\":\"a1\",\"refresh_token\":\"\u3000\"}"}) {
+        SCOPED_TRACE(reply);
+        RespondMsgInfo answer;
+        OauthInfo tokens;
+        UserQJService::parseRespondOauthInfo_repondInfo_returnMsg(std::string(reply), &tokens, &answer);
+        EXPECT_EQ(0, answer.status());
+        EXPECT_EQ(kUnknownErrorMsg, answer.msg().value_or(""));
     }
 }
 

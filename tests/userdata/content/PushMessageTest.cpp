@@ -4,12 +4,14 @@
 
 #include <atomic>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "ContentServerCase.h"
 #include "edbfixture/Damage.h"
 #include "engine/config/Config.h"
+#include "engine/db/DataBaseTemplate.h"
 #include "engine/db/StoreOpen.h"
 #include "engine/os/UserNotice.h"
 #include "engine/net/NetMiddleware.h"
@@ -58,6 +60,18 @@ class PushMessageTest : public ContentCase {
         ASSERT_TRUE(manager_->reviceServerMessageDataInfo());
         ASSERT_TRUE(waitFor([&] { return manager_->fetchesDone() > before; }));
     }
+    // The server's messages are these from now on (sent after "timestamp", at most "limit").
+    bool serve(const nlohmann::json& messages) {
+        return knob("10100001", {{"fault", "messages"}, {"items", messages}, {"count", -1}});
+    }
+    static nlohmann::json message(const std::string& title, double sendTime) {
+        return {{"title", title}, {"send_time", sendTime}, {"context", "<p>" + title + "</p>"}};
+    }
+    std::multiset<std::string> titles() {
+        std::multiset<std::string> out;
+        for (const PushServerMessageInfo& row : store_->db_get_allInfo()) out.insert(row.titleInfo);
+        return out;
+    }
 
     IconBarNumManger badge_;
     std::atomic<int> shown_{-1};
@@ -97,7 +111,9 @@ TEST_F(PushMessageTest, PushedCodeFetchesStoresCountsAndTellsScreensNewestFirst)
     fetchAndWait();
     const auto again = requests("10100001");
     ASSERT_EQ(2u, again.size());
-    EXPECT_NE(std::string::npos, again[1].find("timestamp=1765007200.750000&limit=30"));
+    // From just below it, so that one sent later in the same second still comes, passing
+    // over the one of that time received.
+    EXPECT_NE(std::string::npos, again[1].find("timestamp=1765007200.749999&limit=31")) << again[1];
     EXPECT_EQ(3, badge_.num());
     manager_->deallocPushServerMessageDelegate(&older);
     manager_->deallocPushServerMessageDelegate(&newer);
@@ -191,17 +207,21 @@ TEST_F(PushMessageTest, UnreadCountIsCappedAndStartsTheBadge) {
     EXPECT_EQ(99, shown_.load());
 }
 
-TEST_F(PushMessageTest, RowsAreFoundByTheSendTimeReadBack) {
+// Rows are found again by the row read back, also where two share a send time; a
+// message stored already is not written twice.
+TEST_F(PushMessageTest, RowsAreFoundByTheRowReadBack) {
     PushServerMessageInfo info;
     info.creattime = 1765000000.123456;
     info.time = 5;
     info.titleInfo = "标题 \"quoted\" 'single'; drop table x;";
     info.htmlInfo = "<p>正文</p>";
     ASSERT_EQ(1, store_->db_insert_data(info));
-    PushServerMessageInfo older = info;
-    older.creattime = 3;
-    older.time = 1;
-    ASSERT_EQ(1, store_->db_insert_data(older));
+    ASSERT_EQ(0, store_->db_insert_data(info));
+    PushServerMessageInfo twin = info;
+    twin.time = 1;
+    twin.titleInfo = "同一秒";
+    twin.htmlInfo = "<p>另一条</p>";
+    ASSERT_EQ(1, store_->db_insert_data(twin));
 
     auto rows = store_->db_get_allInfo();
     ASSERT_EQ(2u, rows.size());
@@ -209,6 +229,9 @@ TEST_F(PushMessageTest, RowsAreFoundByTheSendTimeReadBack) {
     auto body = store_->db_get_thml(rows[0]);
     ASSERT_TRUE(body);
     EXPECT_EQ(info.htmlInfo, *body);
+    body = store_->db_get_thml(rows[1]);
+    ASSERT_TRUE(body);
+    EXPECT_EQ(twin.htmlInfo, *body);
 
     badge_.addIconNum(2);
     rows[0].read = 1;
@@ -216,7 +239,10 @@ TEST_F(PushMessageTest, RowsAreFoundByTheSendTimeReadBack) {
     EXPECT_EQ(1, badge_.num());
     EXPECT_EQ(1, store_->db_getCnt_noReadInfo());
     EXPECT_TRUE(store_->db_del_data(rows[0]));
-    EXPECT_EQ(1u, store_->db_get_allInfo().size());
+    const auto left = store_->db_get_allInfo();
+    ASSERT_EQ(1u, left.size());
+    EXPECT_EQ(twin.titleInfo, left[0].titleInfo);
+    EXPECT_EQ(0, left[0].read);
     EXPECT_FALSE(store_->db_get_thml(rows[0]));
 }
 
@@ -254,24 +280,22 @@ TEST_F(PushMessageTest, AReplyOfMoreThanWasAskedKeepsTheOldestAskedForEachCutToI
     EXPECT_EQ(PushServerMessageManger::kFetchLimit, badge_.num());
     EXPECT_DOUBLE_EQ(kFirst + 29, lastSendTime());
 
-    PushServerMessageInfo oldest;
-    oldest.creattime = kFirst;
-    const auto body = store_->db_get_thml(oldest);
+    const auto oldest = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.creattime == kFirst; });
+    ASSERT_NE(rows.end(), oldest);
+    const auto body = store_->db_get_thml(*oldest);
     ASSERT_TRUE(body);
     EXPECT_LE(body->size(), PushServerMessageManger::kMaxBodyBytes);
     EXPECT_GT(body->size(), PushServerMessageManger::kMaxBodyBytes - 3);
     EXPECT_EQ(0u, body->size() % 3) << "cut on a whole character";
-    const auto longTitle = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.creattime == kFirst; });
-    ASSERT_NE(rows.end(), longTitle);
-    EXPECT_LE(longTitle->titleInfo.size(), PushServerMessageManger::kMaxTitleBytes);
-    EXPECT_EQ(0u, longTitle->titleInfo.rfind("消息 0长", 0));
+    EXPECT_LE(oldest->titleInfo.size(), PushServerMessageManger::kMaxTitleBytes);
+    EXPECT_EQ(0u, oldest->titleInfo.rfind("消息 0长", 0));
     EXPECT_LT(std::filesystem::file_size(dataFile(PushServerMessageEDB::kFileName)),
               PushServerMessageManger::kFetchLimit * 2048 + PushServerMessageManger::kMaxBodyBytes + 65536);
 
     fetchAndWait();
     const auto sent = requests("10100001");
     ASSERT_EQ(2u, sent.size());
-    EXPECT_NE(std::string::npos, sent[1].find("timestamp=1765000029.000000&limit=30")) << sent[1];
+    EXPECT_NE(std::string::npos, sent[1].find("timestamp=1765000028.999999&limit=31")) << sent[1];
 }
 
 // A damaged message store is set aside, the user told, and its messages asked for again
@@ -313,6 +337,109 @@ TEST_F(PushMessageTest, ADamagedStoreIsSetAsideAndItsMessagesAskedForAgain) {
         store_->db_Alldel_data();
     }
     pellox::notice::resetForTest();
+}
+
+// Messages that share a send time are each kept once. The next fetch asks from that time
+// on again and passes over those received, so one sent later in the same second comes,
+// none comes twice, and one the user deleted stays deleted.
+TEST_F(PushMessageTest, MessagesSharingASendTimeAreEachKeptOnceAndNoneIsMissed) {
+    constexpr double kSecond = 1765003600.0;
+    nlohmann::json sent = nlohmann::json::array(
+        {message("早", kSecond - 60), message("甲", kSecond), message("乙", kSecond), message("丙", kSecond)});
+    ASSERT_TRUE(serve(sent));
+    fetchAndWait();
+    EXPECT_EQ((std::multiset<std::string>{"早", "甲", "乙", "丙"}), titles());
+    EXPECT_EQ(4, badge_.num());
+    EXPECT_EQ(kSecond, lastSendTime());
+
+    fetchAndWait();
+    EXPECT_EQ((std::multiset<std::string>{"早", "甲", "乙", "丙"}), titles()) << "none twice";
+    EXPECT_EQ(4, badge_.num());
+
+    sent.push_back(message("丁", kSecond));
+    ASSERT_TRUE(serve(sent));
+    fetchAndWait();
+    EXPECT_EQ((std::multiset<std::string>{"早", "甲", "乙", "丙", "丁"}), titles()) << "sent later in the same second";
+    EXPECT_EQ(5, badge_.num());
+
+    for (const PushServerMessageInfo& row : store_->db_get_allInfo())
+        if (row.titleInfo == "乙") ASSERT_TRUE(store_->db_del_data(row));
+    sent.push_back(message("戊", kSecond + 1));
+    ASSERT_TRUE(serve(sent));
+    fetchAndWait();
+    EXPECT_EQ((std::multiset<std::string>{"早", "甲", "丙", "丁", "戊"}), titles()) << "the deleted one stays deleted";
+    EXPECT_EQ(kSecond + 1, lastSendTime());
+    const auto asked = requests("10100001");
+    ASSERT_EQ(4u, asked.size());
+    EXPECT_NE(std::string::npos, asked[3].find("timestamp=1765003599.999999&limit=34")) << asked[3];
+}
+
+// 2,000 messages of one second: each fetch brings the limit's worth of new ones, until
+// all are kept, each once.
+TEST_F(PushMessageTest, TwoThousandMessagesOfOneSecondAreAllKept) {
+    constexpr double kSecond = 1765003600.0;
+    constexpr size_t kCount = 2000;
+    constexpr size_t kLimit = PushServerMessageManger::kFetchLimit;
+    nlohmann::json sent = nlohmann::json::array();
+    for (size_t i = 0; i < kCount; ++i) sent.push_back(message("消息" + std::to_string(i), kSecond));
+    ASSERT_TRUE(serve(sent));
+    size_t kept = 0;
+    for (size_t fetch = 0; fetch < kCount / kLimit + 3; ++fetch) {
+        fetchAndWait();
+        const size_t now = store_->db_get_allInfo().size();
+        if (now == kept) break;
+        ASSERT_EQ(std::min(kept + kLimit, kCount), now);
+        kept = now;
+    }
+    EXPECT_EQ(kCount, kept);
+    const std::multiset<std::string> all = titles();
+    EXPECT_EQ(kCount, std::set<std::string>(all.begin(), all.end()).size());
+    EXPECT_NE(std::string::npos, requests("10100001").back().find("&limit=2030"));
+}
+
+// A file of the version that keyed messages on their send time: its rows are kept and
+// found as before, and the messages of its newest second that it could not keep come
+// again, the one it kept not twice.
+TEST_F(PushMessageTest, AFileKeyedOnTheSendTimeKeepsItsRowsAndTakesTheMessagesSharingOne) {
+    constexpr double kSecond = 1765003600.0;
+    const std::string file = dataFile(PushServerMessageEDB::kFileName);
+    manager_.reset();
+    store_.reset();
+    std::filesystem::remove(file);
+    {
+        DataBaseTemplate old;
+        ASSERT_EQ(0, old.open_DB(file.c_str()));
+        ASSERT_EQ(0, old.execSql("create table PushServerMessageEDB(creattime double PRIMARY KEY, time double, "
+                                 "title TEXT, read integer, value blob);"));
+        for (const auto& [title, sendTime, read] : {std::tuple{"早", kSecond - 60, 1}, std::tuple{"甲", kSecond, 0}}) {
+            const std::string body = std::string("<p>") + title + "</p>";
+            ASSERT_EQ(0, old.execSql("insert into PushServerMessageEDB values(?,?,?,?,?);",
+                                     {sendTime, 100.0, title, read, DBValue::blob(body.data(), body.size())}));
+        }
+    }
+    ASSERT_TRUE(settings_->edb_db_set_single_val_float_type(kSecond, EDBSettingSlot::Float::PushMessageTime));
+
+    store_ = std::make_unique<PushServerMessageEDB>(file);
+    manager_ = std::make_unique<PushServerMessageManger>(*store_, *settings_, badge_);
+    const auto rows = store_->db_get_allInfo();
+    ASSERT_EQ(2u, rows.size());
+    for (const PushServerMessageInfo& row : rows) {
+        EXPECT_EQ(row.titleInfo == "早" ? 1 : 0, row.read) << row.titleInfo;
+        const auto body = store_->db_get_thml(row);
+        ASSERT_TRUE(body);
+        EXPECT_EQ("<p>" + row.titleInfo + "</p>", *body);
+    }
+
+    ASSERT_TRUE(serve({message("早", kSecond - 60), message("甲", kSecond), message("乙", kSecond),
+                       message("丙", kSecond)}));
+    fetchAndWait();
+    EXPECT_EQ((std::multiset<std::string>{"早", "甲", "乙", "丙"}), titles());
+    EXPECT_EQ(2, badge_.num());
+    pellox::foundation::settleMainQueue();
+    manager_.reset();
+    store_ = std::make_unique<PushServerMessageEDB>(file);
+    manager_ = std::make_unique<PushServerMessageManger>(*store_, *settings_, badge_);
+    EXPECT_EQ((std::multiset<std::string>{"早", "甲", "乙", "丙"}), titles());
 }
 
 }  // namespace

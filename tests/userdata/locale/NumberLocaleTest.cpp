@@ -94,7 +94,8 @@ TEST_F(NumberLocaleTest, RequestTextsMatchThoseUnderC) {
     FeedBackEDB feedbackStore(folder_.file("feedback"));
     UIUserFeedBack feedback(feedbackStore, *settings_, ids);
 
-    EXPECT_NE(std::string::npos, push.requestText().find("timestamp=1765000800.500000")) << push.requestText();
+    // Just below the newest send time kept, so that its messages come again.
+    EXPECT_NE(std::string::npos, push.requestText().find("timestamp=1765000800.499999")) << push.requestText();
     EXPECT_NE(std::string::npos, feedback.fetchRequestText().find("start_time=1765000900.250000"))
         << feedback.fetchRequestText();
     AdvertisementEDB adStore(folder_.file("advertisement"));

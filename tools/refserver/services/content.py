@@ -33,6 +33,8 @@ app pages, "pictures" for the pictures) for the next `count` requests:
   {"fault": "status", "status": n}      the reply's status is n (HTTP too)
   {"fault": "items", "items": [...]}    the list (or object) of the reply is this one
   {"fault": "body", "text": t}          the reply is the text t as it stands
+  {"fault": "messages", "items": [...]}  "10100001" serves these messages (by
+                                        "timestamp" and "limit") in place of the dataset's
   {"fault": "dead_picture"}             picture addresses point where nothing answers
 The pictures take "status", "cut", "drop" and "delay". The third app's icon address
 names no picture.
@@ -159,9 +161,15 @@ def push_messages(request):
     data = _content(request.context)
     if since is None or limit is None or data is None:
         return Reply(status=400 if data else 503)
-    messages = _visible(request.context, data["messages"], MESSAGES)
-    items = [m for m in messages if m["send_time"] > since][:int(limit)]
-    return _answer(MESSAGES, request, items)
+    fault = _take(request.context, MESSAGES) or {}
+    if fault.get("fault") == "messages":
+        messages = list(fault.get("items", []))
+    else:
+        messages = _visible(request.context, data["messages"], MESSAGES)
+    # Oldest first, those of one send time in the order they were sent.
+    messages = sorted(messages, key=lambda m: m["send_time"])
+    items = [m for m in messages if m["send_time"] > since][:max(int(limit), 0)]
+    return _answer(MESSAGES, request, items, fault)
 
 
 @service(NOTICES)
