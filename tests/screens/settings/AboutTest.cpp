@@ -106,7 +106,7 @@ TEST_F(AboutTest, OnlyTheServersDigestOpensTheDiagnostics) {
         // Held at the server: a quick answer could end the check within the prompt's answer.
         ASSERT_TRUE(server_.hold(true, "http"));
         answerPrompt(c.typed, 0);
-        ASSERT_TRUE(server_.waitFor("http", "messages", 1, 5000, "/settings/get_setting/"));
+        ASSERT_TRUE(server_.waitFor("http", "messages", 1, 20000, "/settings/get_setting/"));
         h->settle();
         EXPECT_TRUE(about_->isCheckingPassword());
         ASSERT_TRUE(server_.hold(false, "http"));

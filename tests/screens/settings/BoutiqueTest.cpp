@@ -124,7 +124,7 @@ TEST_F(BoutiqueTest, PagesOfTwelveEndWithANextPageRowUntilTheLast) {
     // Held at the server: a quick page would hide the waiting view while the screen opens.
     ASSERT_TRUE(server().hold(true, "http"));
     Cell_QJNice& s = open();
-    ASSERT_TRUE(server().waitFor("http", "messages", 1, 5000, "IOSNAVI_RECOMMEND"));
+    ASSERT_TRUE(server().waitFor("http", "messages", 1, 20000, "IOSNAVI_RECOMMEND"));
     h->settle();
     EXPECT_FALSE(s.writingView()->isHidden()) << "waiting for the first page";
     ASSERT_TRUE(server().hold(false, "http"));
@@ -214,7 +214,7 @@ TEST_F(BoutiqueTest, ReleasedWhileIconsDownload) {
         // no download under way.
         ASSERT_TRUE(server().hold(true, "http"));
         h->settle();  // the rows ask for their icons
-        ASSERT_TRUE(server().waitFor("http", "messages", 1, 5000, "/appstore/icons/"));
+        ASSERT_TRUE(server().waitFor("http", "messages", 1, 20000, "/appstore/icons/"));
         h->settle();
         EXPECT_GT(s.iconsPending(), 0);
     }

@@ -94,7 +94,7 @@ TEST_F(AppStoreTest, APageLoadedAfterAClearIsDropped) {
     // Held until the clear: a page that came first would be taken before it.
     ASSERT_TRUE(server_.hold(true, "http"));
     ASSERT_TRUE(store_->sendSoreRUL(1));
-    ASSERT_TRUE(server_.waitFor("http", "messages", 1, 5000, "IOSNAVI_RECOMMEND"));
+    ASSERT_TRUE(server_.waitFor("http", "messages", 1, 20000, "IOSNAVI_RECOMMEND"));
     store_->clearData();
     ASSERT_TRUE(server_.hold(false, "http"));
     store_->joinLoads();

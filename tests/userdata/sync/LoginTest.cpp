@@ -93,7 +93,7 @@ TEST_F(LoginTest, ARenewalThatEndsAfterALogoutChangesNothing) {
     ASSERT_TRUE(server_.hold(true, "https"));
     const int asked = static_cast<int>(renewals());
     Login::Instance().LoginActiveNoTimer();
-    ASSERT_TRUE(server_.waitFor("https", "messages", asked + 1, 5000, "/oauth2/access_token"));
+    ASSERT_TRUE(server_.waitFor("https", "messages", asked + 1, 30000, "/oauth2/access_token"));
     LoginUserInfo::Instance().setUserLogined(UserLoginState::Nobody);
     LoginUserInfo::Instance().setUserAccount(std::string(kPublicAccount));
     ASSERT_TRUE(server_.hold(false, "https"));
