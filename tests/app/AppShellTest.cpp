@@ -59,10 +59,14 @@ class Gate {
 };
 
 TEST_F(AppShell, WithoutPicturesTheMainMapFollowsTheEngineStart) {
+    // Held: a quick engine would hand over while the launch settles.
+    auto gate = std::make_shared<Gate>();
+    Cell_Load::setEngineStartedGate([gate] { gate->pass(); });
     launch();
     EXPECT_FALSE(load_->logoview()->image().isNull()) << "the bundle's start picture, not a white screen";
     EXPECT_TRUE(load_->IsLogoEnd());
     EXPECT_FALSE(handedOver());
+    gate->open();
     ASSERT_TRUE(waitForEngine());
     EXPECT_TRUE(handedOver());
     EXPECT_EQ(MainMapScreen::made, 1);

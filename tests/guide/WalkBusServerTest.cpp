@@ -245,10 +245,12 @@ TEST_F(WalkBusServerTest, TheQueueCalculatesWalkAndBusRoutesForTheFacadeAndTheMa
     EXPECT_TRUE(RGServer::getWalkRouteData()) << "a bus request leaves the walk route";
 
     // A slow walk request cancelled while it is being calculated sends no event.
-    ASSERT_TRUE(fault({{"fault", "delay"}, {"delay_ms", 500}}));
+    // Held until the cancel: an answer that came first would be delivered before it.
+    ASSERT_TRUE(server_.hold(true));
     RGServer::RG_StartCalcRoute(request(kRouteModelWalk, 0, 1));
     ASSERT_TRUE(pellox::test::waitFor([&] { return walkBusRequests().size() == 3; }));
     RGServer::CancelCalcRoute();
+    ASSERT_TRUE(server_.hold(false));
     ASSERT_TRUE(idle());
     EXPECT_TRUE(events_.delivered().empty());
     EXPECT_EQ(WalkRouteControl::Instance().currentRequestInfo().usReturnCode, RouteServiceControl::kCancelled);

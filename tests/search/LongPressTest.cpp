@@ -139,11 +139,14 @@ TEST_F(LongPressTest, OutcomesWithoutAPlace) {
 
 TEST_F(LongPressTest, APressWhileALookupRunsIsIgnoredAndAMovedMapDropsTheResult) {
     ASSERT_EQ(0, MapInterface::getMapAzimuth() & 1);  // browse mode: a move counts
-    ASSERT_TRUE(fault(kPoint, {{"fault", "delay"}, {"delay_ms", 400}}));
+    // Held until the map moved: an answer that came first would end the lookup before the
+    // second press.
+    ASSERT_TRUE(server_.hold(true));
     control_->srcLongPress(stationAt());
-    control_->srcLongPress(GeoLocation(stationAt().longitude + 9, stationAt().latitude));
     ASSERT_TRUE(server_.waitFor("rrp", "messages", 1, 10000, kPoint));
+    control_->srcLongPress(GeoLocation(stationAt().longitude + 9, stationAt().latitude));
     MapInterface::upDataCenPoint(GeoLocation(stationAt().longitude + 5000, stationAt().latitude));
+    ASSERT_TRUE(server_.hold(false));
     finish();
     EXPECT_EQ(1u, requests(kPoint).size());
     EXPECT_TRUE(receiver_.titles.empty());

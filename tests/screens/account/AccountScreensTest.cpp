@@ -107,8 +107,13 @@ TEST_F(AccountFormsCase, ALoginMakesTheAccountTheCurrentUserAndSyncsEverything) 
     EXPECT_TRUE(login->passwordTextfield()->isSecureTextEntry());
     login->accountTextfield()->setText(kSeedAccount);
     login->passwordTextfield()->setText(kSeedPassword);
+    // Held at the server: a quick answer could end the dialog within the tap.
+    ASSERT_TRUE(server().hold(true, "https"));
     ASSERT_TRUE(h->tap(*h->findByName("m_landBtn")));
+    ASSERT_TRUE(server().waitFor("https", "messages", 1, kWaitMs, "/oauth2/access_token"));
+    h->settle();
     EXPECT_TRUE(login->isVisable()) << "the progress dialog while the request runs";
+    ASSERT_TRUE(server().hold(false, "https"));
     ASSERT_TRUE(settled());
 
     LoginUserInfo& user = LoginUserInfo::Instance();

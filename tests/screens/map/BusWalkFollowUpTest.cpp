@@ -166,7 +166,8 @@ TEST_F(BusWalkFollowUpTest, CancellingAHeldReRouteClearsTheRoute) {
     vehicle();
     auto map = openWalkMap(0);
     ASSERT_NE(map, nullptr);
-    ASSERT_TRUE(fault(R"({"fault": "delay", "delay_ms": 1500})"));
+    // Held until the cancel: an answer that came first would be taken within the tap.
+    ASSERT_TRUE(screenserver::server().hold(true));
     map->dealBusReRoute();
     ASSERT_TRUE(map->isVisable());
     ASSERT_TRUE(h->answer(0)) << "取消";
@@ -174,6 +175,7 @@ TEST_F(BusWalkFollowUpTest, CancellingAHeldReRouteClearsTheRoute) {
     EXPECT_EQ(stack(), (Names{"PlainCell<1>"}));
     EXPECT_EQ(UILib_UIDef::getGuideState(), 0);
     EXPECT_FALSE(map->isRequesting());
+    ASSERT_TRUE(screenserver::server().hold(false));
     EXPECT_TRUE(waitFor([] { return !RGCalcRouteControl::Instance().isCalculating(); }, std::chrono::seconds(30)));
     foundation::settleMainQueue();
     EXPECT_EQ(stack(), (Names{"PlainCell<1>"})) << "the late answer opens nothing";

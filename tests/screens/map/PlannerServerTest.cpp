@@ -159,9 +159,13 @@ TEST_F(PlannerServerTest, ADestinationPickedOnTheMapIsDrivenToAndKeptInTheHistor
     ASSERT_NE(UICalcMethod::Instance().getEndPointInfo(), nullptr);
     EXPECT_EQ(UICalcMethod::Instance().getEndPointInfo()->strName(), "地图上的位置");
 
+    ASSERT_TRUE(server().hold(true));  // a quick answer would close the dialog within the tap
     tapDrive();
+    ASSERT_TRUE(server().waitFor("rrp", "messages", 1, 5000, kDriveCode));
+    h->settle();
     ASSERT_TRUE(planner_->isVisable()) << "the waiting dialog";
     EXPECT_EQ(planner_->cancelAlert()->title(), "路线计算中...");
+    ASSERT_TRUE(server().hold(false));
     ASSERT_TRUE(h->waitUntil([&] { return top() == "PlainCell<41>"; }, 20000)) << "the overview";
     wait();
     EXPECT_FALSE(planner_->isVisable());

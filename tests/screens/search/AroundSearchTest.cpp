@@ -79,9 +79,14 @@ TEST_F(AroundSearchTest, EveryButtonSearchesItsCodeAndTitlesTheListWithItsName) 
                 h->saveScreenshot(std::string(dir) + "/around-search-" + std::to_string(page.index) + ".png");
             ui::View* button = h->findByName(choice.field);
             ASSERT_NE(button, nullptr) << choice.field;
+            // Held: a quick answer would close the wait dialog within the tap.
+            ASSERT_TRUE(screenserver::server().hold(true));
+            const size_t asked = screenserver::received(kAround).size();
             ASSERT_TRUE(h->tap(*button)) << choice.field;
-            // The wait dialog, unless the answer already came while the tap was handled.
-            EXPECT_TRUE(h->topPanel() != nullptr || top() == "Cell_Src_SearchResult") << choice.name;
+            ASSERT_TRUE(screenserver::server().waitFor("rrp", "messages", static_cast<int>(asked) + 1, 5000, kAround));
+            h->settle();
+            EXPECT_NE(h->topPanel(), nullptr) << choice.name;
+            ASSERT_TRUE(screenserver::server().hold(false));
             settleSearches();
             EXPECT_EQ(lastWhat(), page.what + std::to_string(choice.code)) << choice.name;
             ASSERT_EQ(top(), "Cell_Src_SearchResult") << choice.name << " " << toastText();

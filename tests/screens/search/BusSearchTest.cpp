@@ -126,8 +126,12 @@ TEST_F(BusSearchTest, ALineTappedShowsItsDetailAndAStopOpensTheBusMapThere) {
     ASSERT_EQ(list.m_tableView()->numberOfRowsInSection(0), 1);
     EXPECT_EQ(subtitle(*list.m_tableView(), 0), "首末车时间: 不详              车隔: 不详");
 
+    ASSERT_TRUE(screenserver::server().hold(true));  // a quick answer would close the dialog within the tap
     ASSERT_TRUE(h->tapRow(*list.m_tableView(), {0, 0}));
+    ASSERT_TRUE(screenserver::server().waitFor("rrp", "messages", 1, 5000, "mode=get&lineid="));
+    h->settle();
     ASSERT_NE(h->topPanel(), nullptr) << "no waiting dialog";
+    ASSERT_TRUE(screenserver::server().hold(false));
     settleSearches();
     EXPECT_EQ(list.m_iSrchType(), kSrchBusDetail);
     EXPECT_NE(screenserver::received(kLines).back().find("mode=get&lineid="), std::string::npos);

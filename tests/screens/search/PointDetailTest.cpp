@@ -211,8 +211,13 @@ TEST_F(PointDetailTest, MoreInformationCompletesAPickedPointOnce) {
     ASSERT_FALSE(v.moreInfoBtn()->isHidden());
     expectNoConflicts();
 
+    // Held: a quick answer would close the waiting dialog within the tap.
+    ASSERT_TRUE(screenserver::server().hold(true));
     ASSERT_TRUE(h->tap(*v.moreInfoBtn()));
+    ASSERT_TRUE(screenserver::server().waitFor("rrp", "messages", 1, 5000, "10030003"));
+    h->settle();
     EXPECT_TRUE(screen.isVisable());
+    ASSERT_TRUE(screenserver::server().hold(false));
     settleSearches();
     EXPECT_FALSE(screen.isVisable());
     EXPECT_EQ(titles(v), (std::vector<std::string>{"名   称:", "地   址:", "电   话:"}));

@@ -84,12 +84,15 @@ TEST_F(ResultListTest, FlicksThatComeToRestAtTheEndAskTheNextPage) {
     ui::TableView& table = *list.m_tableView();
     const size_t before = nameRequests().size();
     const ui::Point centre = h->centerOf(table);
+    // Held: a quick answer would close the dialog before the loop sees it.
+    ASSERT_TRUE(screenserver::server().hold(true));
     for (int flick = 0; flick < 10 && !list.isVisable(); ++flick) {
         h->swipe({centre.x, centre.y + 150}, {centre.x, centre.y - 150}, 100);
         h->advance(4000);  // the glide and the bounce end
     }
     EXPECT_EQ(table.contentOffset().y, table.contentSize().height - table.bounds().size.height);
     EXPECT_TRUE(list.isVisable()) << "no page asked at the end";
+    ASSERT_TRUE(screenserver::server().hold(false));
     settleSearches();
     ASSERT_EQ(nameRequests().size(), before + 1);
     EXPECT_EQ(screenserver::field(nameRequests().back(), "pageinfo"), "2,32");

@@ -101,9 +101,15 @@ TEST_F(AboutTest, OnlyTheServersDigestOpensTheDiagnostics) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ASSERT_TRUE(server_.clear());
         ASSERT_TRUE(c.server());
+        // Held at the server: a quick answer could end the check within the prompt's answer.
+        ASSERT_TRUE(server_.hold(true, "http"));
         answerPrompt(c.typed, 0);
+        ASSERT_TRUE(server_.waitFor("http", "messages", 1, 20000, "/settings/get_setting/"));
+        h->settle();
         EXPECT_TRUE(about_->isCheckingPassword());
+        ASSERT_TRUE(server_.hold(false, "http"));
         ASSERT_TRUE(h->waitUntil([&] { return !about_->isCheckingPassword(); }, 15000));
         h->advance(ui::kNavigationTransitionMs + 50);
         if (c.opens) {

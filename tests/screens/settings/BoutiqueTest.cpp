@@ -121,8 +121,13 @@ class BoutiqueTest : public ::testing::Test {
 
 TEST_F(BoutiqueTest, PagesOfTwelveEndWithANextPageRowUntilTheLast) {
     ASSERT_TRUE(knobPage(1, 3, 12, 1));
+    // Held at the server: a quick page would hide the waiting view while the screen opens.
+    ASSERT_TRUE(server().hold(true, "http"));
     Cell_QJNice& s = open();
+    ASSERT_TRUE(server().waitFor("http", "messages", 1, 20000, "IOSNAVI_RECOMMEND"));
+    h->settle();
     EXPECT_FALSE(s.writingView()->isHidden()) << "waiting for the first page";
+    ASSERT_TRUE(server().hold(false, "http"));
     ASSERT_TRUE(waitFor([&] { return s.writingView()->isHidden() && !s.entries().empty(); }));
     EXPECT_EQ(rows(), 13);
     EXPECT_EQ(label(0, "sizeLabel"), "12.0M");
@@ -202,10 +207,14 @@ TEST_F(BoutiqueTest, IconsArriveAndADeadAddressStaysEmpty) {
 }
 
 TEST_F(BoutiqueTest, ReleasedWhileIconsDownload) {
-    ASSERT_TRUE(server().service("pictures", {{"fault", "delay"}, {"delay_ms", 300}, {"count", 20}}));
     {
         Cell_QJNice& s = open();
         ASSERT_TRUE(waitFor([&] { return !s.entries().empty(); }));
+        // Held at the server until the screen is gone: icons that came at once would leave
+        // no download under way.
+        ASSERT_TRUE(server().hold(true, "http"));
+        h->settle();  // the rows ask for their icons
+        ASSERT_TRUE(server().waitFor("http", "messages", 1, 20000, "/appstore/icons/"));
         h->settle();
         EXPECT_GT(s.iconsPending(), 0);
     }
@@ -214,6 +223,7 @@ TEST_F(BoutiqueTest, ReleasedWhileIconsDownload) {
     screen_.reset();  // stops the downloads under way; their results find no screen
     h->settle();
     EXPECT_EQ(navi_->viewControllers().size(), 1u);
+    ASSERT_TRUE(server().hold(false, "http"));
 }
 
 // A server that takes connections and never answers: the pool's end must stop the downloads

@@ -91,9 +91,12 @@ TEST_F(AppStoreTest, ShortOrLastPageEndsTheList) {
 // A list cleared while a page loads (its screen gone) takes nothing of that page, and the
 // next screen's first page loads again.
 TEST_F(AppStoreTest, APageLoadedAfterAClearIsDropped) {
-    ASSERT_TRUE(knob("appstore", {{"fault", "delay"}, {"delay_ms", 300}}));
+    // Held until the clear: a page that came first would be taken before it.
+    ASSERT_TRUE(server_.hold(true, "http"));
     ASSERT_TRUE(store_->sendSoreRUL(1));
+    ASSERT_TRUE(server_.waitFor("http", "messages", 1, 20000, "IOSNAVI_RECOMMEND"));
     store_->clearData();
+    ASSERT_TRUE(server_.hold(false, "http"));
     store_->joinLoads();
     EXPECT_EQ(0u, entries());
     EXPECT_FALSE(store_->isLoading());

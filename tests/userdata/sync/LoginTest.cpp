@@ -89,10 +89,14 @@ TEST_F(LoginTest, OnDemandRenewalLeavesTheTimerAlone) {
 
 TEST_F(LoginTest, ARenewalThatEndsAfterALogoutChangesNothing) {
     signIn(UserLoginState::NotRenewed);
-    ASSERT_TRUE(knob("oauth2/access_token", {{"fault", "delay"}, {"delay_ms", 300}}));
+    // Held until the logout: a renewal that ended first would not end after it.
+    ASSERT_TRUE(server_.hold(true, "https"));
+    const int asked = static_cast<int>(renewals());
     Login::Instance().LoginActiveNoTimer();
+    ASSERT_TRUE(server_.waitFor("https", "messages", asked + 1, 30000, "/oauth2/access_token"));
     LoginUserInfo::Instance().setUserLogined(UserLoginState::Nobody);
     LoginUserInfo::Instance().setUserAccount(std::string(kPublicAccount));
+    ASSERT_TRUE(server_.hold(false, "https"));
     ASSERT_TRUE(settle());
     EXPECT_EQ(UserLoginState::Nobody, LoginUserInfo::Instance().userLogined());
 }

@@ -17,6 +17,7 @@ server was started with, when left out):
                                          their body but carry this status
   refuse  channel, count                 reset the next `count` connections (-1: all)
   hold    channel, on                    leave requests unanswered until released
+                                         (channel "http" or "https": that endpoint's)
   close_idle channel                     close connections that wait for a request
   push    code                           send a pushed code to every subscriber (kept
                                          in the journal's channel "pushes")

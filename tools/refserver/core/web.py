@@ -22,6 +22,11 @@ def make_handler(context, journal, name):
             url = urllib.parse.urlsplit(self.path)
             query = dict(urllib.parse.parse_qsl(url.query, keep_blank_values=True))
             journal.add_message(name, "%s %s" % (self.command, self.path))
+            if context.faults is not None:
+                # As on the channels: the control command "hold" keeps the answer back.
+                journal.count(name, "held")
+                context.faults.wait_while_held(name, lambda: True)
+                journal.count(name, "held", -1)
             fn, match = registry.dispatch_route(self.command, url.path)
             if fn is None:
                 reply = registry.HttpReply(b"not found", status=404, content_type="text/plain")
