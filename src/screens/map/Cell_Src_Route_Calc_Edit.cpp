@@ -189,6 +189,9 @@ void Cell_Src_Route_Calc_Edit::willJustAppear() { loadMainMapInfo(); }
 
 void Cell_Src_Route_Calc_Edit::viewWillDisappear(bool animated) {
     Cell_MapBase::viewWillDisappear(animated);
+    // Leaving closed the waiting dialog: as after any close of it, the buttons work again,
+    // or a request answered while covered would leave them dead.
+    mavoidDoubleClick = false;
     MapInterface::deleteOverlayPopup();
 }
 
@@ -498,16 +501,15 @@ void Cell_Src_Route_Calc_Edit::openResult(bool storeHistory) {
 }
 
 int Cell_Src_Route_Calc_Edit::dealCalcRouteFinish() {
+    mavoidDoubleClick = false;  // answered, on top or not
     if (!cellIsOnShow(this)) return 0;
-    mavoidDoubleClick = false;
     openResult(true);
     return 1;
 }
 
 void Cell_Src_Route_Calc_Edit::answerCalcEnd() {
-    if (!cellIsOnShow(this)) return;
-    Cell::cancelDialog();
     mavoidDoubleClick = false;
+    if (cellIsOnShow(this)) Cell::cancelDialog();
 }
 
 int Cell_Src_Route_Calc_Edit::dealCalcRouteFail() {
