@@ -7,7 +7,6 @@
 
 #include "platform/ui/Label.h"
 #include "platform/ui/QtBridge.h"
-#include "platform/ui/ViewController.h"
 #include "platform/ui/text/LineBreak.h"
 #include "ui/UiHarness.h"
 
@@ -106,24 +105,14 @@ double inkWidthOfLowerHalf(const Image& shot, const Rect& r) {
     return left < 0 ? 0 : (right - left + 1) / 2.0;
 }
 
-class Blank : public ViewController {
-public:
-    void loadView() override {
-        auto v = std::make_shared<View>(Rect(0, 20, 320, 460));
-        v->setBackgroundColor(whiteColor());
-        setView(v);
-    }
-};
-
 TEST_F(LineBreakTest, ACentredTitleIsDrawnInEvenLines) {
-    auto root = std::make_shared<Blank>();
-    h.start(root);
+    View& root = h.startPlainScreen();
     auto title = std::make_shared<Label>(Rect(34, 100, 252, 44));
     title->setFont(Font::boldSystemFont(17));
     title->setTextAlignment(TextAlignment::Center);
     title->setNumberOfLines(0);
     title->setText("“对“峦汐导航”说出使用感受吧！”");
-    root->view()->addSubview(title);
+    root.addSubview(title);
     ASSERT_NEAR(title->sizeThatFits({252, 0}).height, 2 * title->font().lineHeight(), 1) << "two lines";
     // "吧！”" alone would be about three glyphs wide.
     EXPECT_GT(inkWidthOfLowerHalf(h.screenshot(), Rect(34, 120, 252, 44)), 6 * 17);
