@@ -231,9 +231,11 @@ TEST_F(PlannerServerTest, AnAnswerThatCameWhileThePlannerWasCoveredLeavesItsButt
         wait();
         ASSERT_EQ(top(), "Cell_Src_Route_Calc_Edit");
         // The plan button takes again: a new request with its waiting dialog.
+        ASSERT_TRUE(server().hold(true));
         tapDrive();
         EXPECT_TRUE(planner_->isVisable()) << "the waiting dialog";
         EXPECT_TRUE(server().waitFor("rrp", "messages", static_cast<int>(sent) + 2, 5000, kDriveCode));
+        ASSERT_TRUE(server().hold(false));
         ASSERT_TRUE(h->waitUntil([&] { return !planner_->isCalculating(); }, 20000));
         navi_->popToViewController_animated(planner_.get(), false);
         wait();
