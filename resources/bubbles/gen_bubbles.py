@@ -2,7 +2,8 @@
 """Draws the pictures of the bubbles and the map panel into the bundle, at twice their
 size in points (@2x): the bubble's left and right halves and its middle with the pointer
 (bleb_left, bleb_right, bleb_middle), the long-press pin falling and landed (bleb,
-bleb_down), the bubble's left and right icon buttons (button_bleb_left, button_bleb_right),
+bleb_down), the bubble's left and right icon buttons (button_bleb_left, button_bleb_right:
+what each does written on it, 周边 for the search around, 到这 for the route there),
 the six states of the back-to-my-position button (back_*), and the panel's compass and
 centre arrow (sdkmap_compass, sdkmap_arrow).
 
@@ -12,7 +13,7 @@ Usage: gen_bubbles.py OUT_DIR
 import os
 import sys
 
-from PIL import Image, ImageDraw
+from PIL import Image, ImageDraw, ImageFont
 
 SUPER = 4   # drawn this many times larger, then scaled down for smooth edges
 SCALE = 2   # pixels per point of the bundle's pictures
@@ -25,6 +26,8 @@ GREY = (140, 140, 140, 255)
 WHITE = (255, 255, 255, 255)
 SHADOW = (0, 0, 0, 70)
 CLEAR = (0, 0, 0, 0)
+GREEN = (40, 150, 70, 255)
+FONT_PATH = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
 
 BODY_HEIGHT = 42  # points of the bubble body; the pointer fills the rest of 50
 
@@ -72,16 +75,15 @@ def pin(landed):
 
 
 def icon_button(kind):
-    """The bubble's icon buttons, 20 x 20 points: go there (left), details (right)."""
+    """The bubble's icon buttons, 20 x 20 points, a word on a tile: the search around
+    (left, 周边) and the route to the place (right, 到这), as the detail screen's 周边 and
+    到这里去 say it."""
     w = h = 20
     img, d, s = canvas(w, h)
-    d.ellipse((0, 0, 20 * s - 1, 20 * s - 1), fill=WHITE)
-    if kind == "left":
-        d.ellipse((2 * s, 2 * s, 18 * s, 18 * s), fill=BLUE)
-        d.polygon([(10 * s, 4 * s), (15 * s, 15 * s), (10 * s, 12 * s), (5 * s, 15 * s)], fill=WHITE)
-    else:
-        d.ellipse((2 * s, 2 * s, 18 * s, 18 * s), fill=(60, 160, 80, 255))
-        d.line([(8 * s, 5 * s), (13 * s, 10 * s), (8 * s, 15 * s)], fill=WHITE, width=3 * s)
+    d.rounded_rectangle((0, 0, 20 * s - 1, 20 * s - 1), radius=5 * s, fill=WHITE)
+    d.rounded_rectangle((1 * s, 1 * s, 19 * s - 1, 19 * s - 1), radius=4 * s, fill=BLUE if kind == "left" else GREEN)
+    font = ImageFont.truetype(FONT_PATH, 9 * s)
+    d.text((10 * s, 10 * s), "周边" if kind == "left" else "到这", font=font, fill=WHITE, anchor="mm")
     return done(img, w, h)
 
 

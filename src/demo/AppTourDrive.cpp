@@ -191,6 +191,10 @@ bool AppTour::arrive() {
             return false;
         if (!transitionDone("Cell_Src_Route_Calc_Edit", "overview left") || !tapNamed("returnBtn", "planner"))
             return false;
+        // The place was taken from the results on the map: back there, and home from them.
+        if (!transitionDone("Cell_OpenMap_Srch", "planner left") || !mapDrawn("results again") ||
+            !picture("results-again") || !tapNamed("mapBtn", "results"))
+            return false;
     } else if (CellFactory::Instance().isKindOf(*top(), "Cell_D_FUGuide")) {
         if (!tapNamed("m_stopGuideBtn", "arrival")) return false;
     }

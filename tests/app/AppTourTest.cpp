@@ -168,8 +168,8 @@ void tourShowsEachStep(const char* name, Steps part) {
             EXPECT_EQ(shots.count(picture), 1u) << picture;
         }
     for (const char* picture : {"01-main-map", "02-bubble", "03-overview", "03-condition", "04-drive",
-                                "04-camera", "05-main-map", "05-walk-map", "05-bus-map", "05-long-press",
-                                "05-mark-layer", "09-result-map", "09-planner"}) {
+                                "04-camera", "05-results-again", "05-main-map", "05-walk-map", "05-bus-map",
+                                "05-long-press", "05-mark-layer", "09-result-map", "09-planner"}) {
         if (!shows(picture)) continue;
         ASSERT_EQ(shots.count(picture), 1u) << picture;
         EXPECT_TRUE(mapDrawn(shots[picture])) << picture << ": no map drawn";

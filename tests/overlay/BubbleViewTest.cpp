@@ -12,6 +12,8 @@
 #include "overlay/bubble/Actor_ButtonBlebs.h"
 #include "overlay/bubble/Actor_OtherBlebs.h"
 #include "overlay/bubble/BMKAnimateMng.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ViewController.h"
 #include "ui/UiHarness.h"
 
@@ -254,6 +256,60 @@ TEST_F(BubbleViewTest, TheFactoryMakesFiveKindsAndScalesPictures) {
     overlay->setStrLeftIcon("no_such.png");
     cell->setInfoId(overlay);
     EXPECT_EQ(104, cell->frame().size.width);
+}
+
+// The white strokes of a 40 x 40 pixel picture, within the tile it stands on.
+std::vector<bool> whiteInk(const pellox::ui::Image& picture) {
+    std::vector<bool> ink(40 * 40, false);
+    for (int y = 4; y < 36; ++y)
+        for (int x = 4; x < 36; ++x) {
+            const pellox::ui::Color c = pellox::ui::colorAt(picture, x, y);
+            ink[static_cast<size_t>(y * 40 + x)] = c.a > 0.5f && c.r > 0.75f && c.g > 0.75f && c.b > 0.75f;
+        }
+    return ink;
+}
+
+// How well two drawings of strokes cover each other (shared over either), at the best
+// shift of a few pixels.
+double overlap(const std::vector<bool>& a, const std::vector<bool>& b) {
+    double best = 0;
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx) {
+            int both = 0, either = 0;
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 40; ++x) {
+                    const int bx = x + dx, by = y + dy;
+                    const bool inB = bx >= 0 && bx < 40 && by >= 0 && by < 40 && b[static_cast<size_t>(by * 40 + bx)];
+                    const bool inA = a[static_cast<size_t>(y * 40 + x)];
+                    both += inA && inB;
+                    either += inA || inB;
+                }
+            if (either > 0) best = std::max(best, static_cast<double>(both) / either);
+        }
+    return best;
+}
+
+TEST_F(BubbleViewTest, TheButtonPicturesSayWhatTheButtonsDo) {
+    const auto written = [](const std::string& word) {
+        return whiteInk(pellox::ui::imageDrawn({20, 20}, 2, [&](pellox::ui::Canvas& canvas) {
+            canvas.drawText(word, Rect(0, 0, 20, 20), pellox::ui::Font::systemFont(9), pellox::ui::whiteColor(),
+                            pellox::ui::TextAlignment::Center);
+        }));
+    };
+    struct Case {
+        const char* picture;
+        const char* word;  // what the button does: the search around, the route there
+        const char* other;
+    };
+    for (const Case& c : {Case{kBubbleLeftButtonImage, "周边", "到这"}, Case{kBubbleRightButtonImage, "到这", "周边"}}) {
+        const pellox::ui::Image picture = pellox::ui::imageNamed(c.picture);
+        ASSERT_EQ(picture.pixelWidth(), 40) << c.picture;
+        ASSERT_EQ(picture.pixelHeight(), 40) << c.picture;
+        const std::vector<bool> ink = whiteInk(picture);
+        const double own = overlap(ink, written(c.word)), other = overlap(ink, written(c.other));
+        EXPECT_GT(own, 0.5) << c.picture << " reads " << c.word;
+        EXPECT_GT(own, other + 0.15) << c.picture << " reads " << c.word << ", not " << c.other;
+    }
 }
 
 TEST(BubbleCentreTest, TheMapAreaCentreFollowsTheScreenAndItsOrientation) {

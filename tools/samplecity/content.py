@@ -119,8 +119,8 @@ def _apps():
 
 
 def _contact():
-    return {"weixin": "pellox_daohang", "qq": "27182818", "sina_weibo": "佩洛克斯导航官方",
-            "tencent_weibo": "佩洛克斯导航官方", "commercial_qq": "14142135", "email": "bd@pellox.example",
+    return {"weixin": "pellox_daohang", "qq": "27182818", "sina_weibo": "峦汐导航官方",
+            "tencent_weibo": "峦汐导航官方", "commercial_qq": "14142135", "email": "bd@pellox.example",
             "sina_weibo_id": "1414213562", "tencent_weibo_id": "pellox_daohang"}
 
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/ui/QtBridge.h"
+#include "platform/ui/text/LineBreak.h"
 
 namespace pellox::ui {
 namespace {
@@ -136,9 +137,6 @@ void Canvas::drawText(const std::string& text, const Rect& r, const Font& font, 
     if (text.empty() || r.size.width <= 0 || r.size.height <= 0) return;
     QPainter& p = *impl_->painter;
     const QRectF qr = toQt(r);
-    Qt::Alignment h = alignment == TextAlignment::Center  ? Qt::AlignHCenter
-                      : alignment == TextAlignment::Right ? Qt::AlignRight
-                                                          : Qt::AlignLeft;
     QString s = QString::fromStdString(text);
     gfx::TextLock held;
     p.save();
@@ -146,16 +144,25 @@ void Canvas::drawText(const std::string& text, const Rect& r, const Font& font, 
     p.setFont(f);
     p.setPen(toQt(c));
     QFontMetricsF m(f);
+    const double w = qr.width();
+    std::vector<QString> lines;
     if (numberOfLines == 1) {
-        s = m.elidedText(s.simplified(), Qt::ElideRight, qr.width());
-        p.drawText(qr, int(h | Qt::AlignVCenter), s);
+        lines.push_back(elideLine(s.simplified(), m, w));
     } else {
-        QRectF box = qr;
-        if (numberOfLines > 1) box.setHeight(std::min(qr.height(), numberOfLines * m.height()));
-        const QRectF need = m.boundingRect(box, int(h | Qt::TextWordWrap | Qt::TextWrapAnywhere), s);
-        box.moveTop(qr.top() + std::max(0.0, (qr.height() - std::min(need.height(), box.height())) / 2));
-        p.setClipRect(box, Qt::IntersectClip);
-        p.drawText(box, int(h | Qt::AlignTop | Qt::TextWordWrap | Qt::TextWrapAnywhere), s);
+        // A centred text (a title) breaks into even lines: no word stands alone on the last.
+        lines = breakLines(s, m, w, alignment == TextAlignment::Center, numberOfLines);
+    }
+    const double lineHeight = m.height();
+    const double need = lineHeight * static_cast<double>(lines.size());
+    double y = qr.top() + std::max(0.0, (qr.height() - need) / 2);
+    p.setClipRect(qr, Qt::IntersectClip);
+    for (const QString& line : lines) {
+        const double lw = m.horizontalAdvance(line);
+        const double x = alignment == TextAlignment::Center  ? qr.left() + (w - lw) / 2
+                         : alignment == TextAlignment::Right ? qr.right() - lw
+                                                             : qr.left();
+        p.drawText(QPointF(x, y + m.ascent()), line);
+        y += lineHeight;
     }
     p.restore();
 }

@@ -6,6 +6,7 @@
 
 #include "platform/graphics/Font.h"
 #include "platform/ui/QtBridge.h"
+#include "platform/ui/text/LineBreak.h"
 
 namespace pellox::ui {
 
@@ -47,8 +48,10 @@ Size Font::sizeOfText(const std::string& text, double maxWidth) const {
     const QString s = QString::fromStdString(text);
     gfx::TextLock held;
     const QFontMetricsF m(toQt(*this, held));
-    const QRectF r = m.boundingRect(QRectF(0, 0, maxWidth, 1e6), Qt::TextWrapAnywhere | Qt::TextWordWrap, s);
-    return {std::min(maxWidth, r.width()), r.height()};
+    const std::vector<QString> lines = breakLines(s, m, maxWidth);
+    double widest = 0;
+    for (const QString& line : lines) widest = std::max(widest, m.horizontalAdvance(line));
+    return {std::min(maxWidth, widest), m.height() * static_cast<double>(lines.size())};
 }
 
 }  // namespace pellox::ui

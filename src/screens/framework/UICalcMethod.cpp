@@ -85,12 +85,29 @@ bool UICalcMethod::checkPosition(int calcModel) {
     }
     const std::optional<DistanceBand> band = bandOf(calcModel);
     if (!band) return false;
+    if (isSamePlace(startPostion->strName(), startPostion->stLocation(), endPostion->strName(),
+                    endPostion->stLocation())) {
+        showToast(kSamePlaceText);
+        return false;
+    }
     const uint32_t d = UILib_Library_If::Instance().Lib_calcDistancePointToPoint_geoLocationB(
         startPostion->stLocation(), endPostion->stLocation());
     if (d >= band->nearest && d <= band->farthest) return true;
     showToast(d < band->nearest ? "距离太近" : "距离太远");
     UILib_RM::Instance().UILib_MM_SetUFORunningMode(kMatchingAuto);
     return false;
+}
+
+bool UICalcMethod::isSamePlace(const std::string& startName, const GeoLocation& start,
+                               const std::string& destinationName, const GeoLocation& destination) {
+    return (startName == kMyPosition && destinationName == kMyPosition) || start == destination;
+}
+
+bool UICalcMethod::refuseAsDestination(Cell* screen, const GeoLocation& location, const std::string& name) {
+    const UserDataInfo& start = *UILib_UIDef::changeStartPostion();
+    if (!isSet(start.stLocation()) || !isSamePlace(start.strName(), start.stLocation(), name, location)) return false;
+    if (screen) screen->showToast(kSamePlaceText);
+    return true;
 }
 
 bool UICalcMethod::routeCalc_isUseMyPosition(int calcModel, bool isUseMyPosition) {

@@ -28,6 +28,13 @@ class UICalcMethod {
     // YES when the request was handed over; NO (with a toast on the screen) when a check failed.
     bool startCalc_calcModel_isUseMyPosition(Cell* screen, int calcModel, bool isUseMyPosition);
     bool checkPosition(int calcModel);
+    // Start and destination the same place: both the own position, or one point. A route
+    // between them is refused with kSamePlaceText.
+    static bool isSamePlace(const std::string& startName, const GeoLocation& start, const std::string& destinationName,
+                            const GeoLocation& destination);
+    // Whether a point taken as destination is where the route would start; says so when it is.
+    bool refuseAsDestination(Cell* screen, const GeoLocation& location, const std::string& name);
+    static constexpr const char* kSamePlaceText = "起点和终点相同";
     static bool isVaildPosition(const GeoLocation& location);
     bool routeCalc_isUseMyPosition(int calcModel, bool isUseMyPosition);
     int getRequestID() const { return m_iReqID; }

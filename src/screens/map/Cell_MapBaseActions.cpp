@@ -229,6 +229,7 @@ void Cell_MapBase::takeAsDestination(const GeoLocation& position, const std::str
     const std::string name = (givenName.empty() || givenName == " ") ? kPointOnMap : givenName;
     UICalcMethod& calc = UICalcMethod::Instance();
     const bool hasStart = calc.getHasStartInfo();
+    if (hasStart && calc.refuseAsDestination(this, position, name)) return;
     calc.setSaveLocation_name(position, name);
     setSetDistHasRoutState(kPendingDestination);
     if (getDistHasRoute()) calc.setTempDestination_strName(position, name);

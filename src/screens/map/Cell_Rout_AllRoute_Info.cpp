@@ -1,6 +1,7 @@
 #include "screens/map/Cell_Rout_AllRoute_Info.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "guide/server/RGServer.h"
 #include "platform/ui/Button.h"
@@ -12,6 +13,14 @@
 #include "screens/map/Cell_OpenMap_RouteDetail.h"
 
 using namespace pellox::ui;
+
+namespace {
+
+const Font kStepFont = Font::systemFont(18);
+constexpr int kStepLines = 2;
+constexpr double kStepPadding = 5;
+
+}  // namespace
 
 std::shared_ptr<Cell_Rout_AllRoute_Info> Cell_Rout_AllRoute_Info::initwithRCType(int routeType) {
     auto screen = CellBase::create<Cell_Rout_AllRoute_Info>();
@@ -77,9 +86,20 @@ std::shared_ptr<TableViewCell> Cell_Rout_AllRoute_Info::tableView_cellForRowAtIn
     Label* text = cell->textLabel();
     text->setText(m_ptRouteDetailInfo[static_cast<size_t>(path.row)].acDetailStr);
     text->setTextColor(Color::rgb(0x000000));
-    text->setFont(Font::systemFont(18));
-    text->setNumberOfLines(2);
+    text->setFont(kStepFont);
+    text->setNumberOfLines(kStepLines);
     return cell;
+}
+
+double Cell_Rout_AllRoute_Info::tableView_heightForRowAtIndexPath(TableView& table, const IndexPath& path) {
+    if (path.row < 0 || path.row >= m_iReturnNum) return kTableRowHeight;
+    // A step that wraps gets a row as high as its lines, clear of the separator.
+    const double width = table.bounds().size.width - 2 * kTableCellMargin;
+    const double lineHeight = kStepFont.lineHeight();
+    const double lines =
+        std::min<double>(kStepLines, kStepFont.sizeOfText(m_ptRouteDetailInfo[static_cast<size_t>(path.row)].acDetailStr,
+                                                          width).height / lineHeight);
+    return std::max(kTableRowHeight, std::ceil(lines * lineHeight + 2 * kStepPadding));
 }
 
 void Cell_Rout_AllRoute_Info::tableView_didSelectRowAtIndexPath(TableView& table, const IndexPath& path) {

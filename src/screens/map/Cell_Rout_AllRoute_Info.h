@@ -30,6 +30,7 @@ class Cell_Rout_AllRoute_Info : public Cell, public pellox::ui::TableViewDataSou
     std::shared_ptr<pellox::ui::TableViewCell> tableView_cellForRowAtIndexPath(pellox::ui::TableView& table,
                                                                                const pellox::ui::IndexPath& path) override;
     void tableView_didSelectRowAtIndexPath(pellox::ui::TableView& table, const pellox::ui::IndexPath& path) override;
+    double tableView_heightForRowAtIndexPath(pellox::ui::TableView& table, const pellox::ui::IndexPath& path) override;
 
     pellox::ui::TableView* m_tableView() const { return m_table.get(); }
 

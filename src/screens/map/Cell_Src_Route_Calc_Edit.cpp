@@ -118,16 +118,29 @@ bool Cell_Src_Route_Calc_Edit::isMainKindCell(const ViewController& screen) {
     return false;
 }
 
+bool Cell_Src_Route_Calc_Edit::isResultMapCell(const ViewController& screen) {
+    const CellFactory& factory = CellFactory::Instance();
+    return factory.isKindOf(screen, "Cell_OpenMap_Srch") || factory.isKindOf(screen, "Cell_OpenMap_BusSrh");
+}
+
 void Cell_Src_Route_Calc_Edit::viewDidLoad() {
     Cell_MapBase::viewDidLoad();
-    // Search, detail and favourites screens that led here go: "back" reaches the map.
+    // Search, detail and favourites screens that led here go: "back" reaches the map, or
+    // the results on the map with the screens under them when a place was taken from there.
+    // Another planner goes wherever it stands.
     if (NavigationController* nav = navigationController()) {
-        Stack screens = nav->viewControllers();
-        for (size_t i = 1; i + 1 < screens.size();) {
-            if (screens[i].get() != this && !isMainKindCell(*screens[i])) screens.erase(screens.begin() + i);
-            else ++i;
+        const Stack all = nav->viewControllers();
+        size_t results = 0;
+        for (size_t i = 1; i + 1 < all.size(); ++i)
+            if (isResultMapCell(*all[i])) results = i;
+        Stack screens;
+        for (size_t i = 0; i < all.size(); ++i) {
+            const ViewController& screen = *all[i];
+            if (i == 0 || i + 1 == all.size() || &screen == this || isMainKindCell(screen) ||
+                (i <= results && !CellFactory::Instance().isKindOf(screen, "Cell_Src_Route_Calc_Edit")))
+                screens.push_back(all[i]);
         }
-        if (screens.size() != nav->viewControllers().size()) modifyControllerArray(screens);
+        if (screens.size() != all.size()) modifyControllerArray(screens);
     }
 
     // The rows, the exchange, the calculations and the route-type buttons; the map below.
@@ -189,6 +202,9 @@ void Cell_Src_Route_Calc_Edit::willJustAppear() { loadMainMapInfo(); }
 
 void Cell_Src_Route_Calc_Edit::viewWillDisappear(bool animated) {
     Cell_MapBase::viewWillDisappear(animated);
+    // Leaving closed the waiting dialog: as after any close of it, the buttons work again,
+    // or a request answered while covered would leave them dead.
+    mavoidDoubleClick = false;
     MapInterface::deleteOverlayPopup();
 }
 
@@ -444,7 +460,12 @@ void Cell_Src_Route_Calc_Edit::returnBtn() {
     UICalcMethod::Instance().releaseStartPointInfo();
     UICalcMethod::Instance().releaseEndPointInfo();
     startPostion = endPostion = nullptr;
-    MaxReturnEdit(false);
+    NavigationController* nav = navigationController();
+    const Stack screens = nav ? nav->viewControllers() : Stack();
+    if (screens.size() > 1 && screens.back().get() == this && isResultMapCell(*screens[screens.size() - 2]))
+        returnLastCell(false);  // back to the results the place was taken from
+    else
+        MaxReturnEdit(false);
 }
 
 void Cell_Src_Route_Calc_Edit::initInfo() {
@@ -498,16 +519,15 @@ void Cell_Src_Route_Calc_Edit::openResult(bool storeHistory) {
 }
 
 int Cell_Src_Route_Calc_Edit::dealCalcRouteFinish() {
+    mavoidDoubleClick = false;  // answered, on top or not
     if (!cellIsOnShow(this)) return 0;
-    mavoidDoubleClick = false;
     openResult(true);
     return 1;
 }
 
 void Cell_Src_Route_Calc_Edit::answerCalcEnd() {
-    if (!cellIsOnShow(this)) return;
-    Cell::cancelDialog();
     mavoidDoubleClick = false;
+    if (cellIsOnShow(this)) Cell::cancelDialog();
 }
 
 int Cell_Src_Route_Calc_Edit::dealCalcRouteFail() {

@@ -51,6 +51,8 @@ class Cell_Src_Route_Calc_Edit : public Cell_MapBase,
     void closeAnimationView();
     static bool isPointInFrame_point(const pellox::ui::View& button, const pellox::ui::Point& point);
     static bool isMainKindCell(const pellox::ui::ViewController& screen);
+    // The map of search results (names, around, intersections, bus stations).
+    static bool isResultMapCell(const pellox::ui::ViewController& screen);
     // Stops a running simulated drive; nothing calls it.
     void initInfo();
 

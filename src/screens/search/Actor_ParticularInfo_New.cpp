@@ -380,9 +380,10 @@ void Actor_ParticularInfo_New::btnSetDestationLoctaion() {
     const UserDataInfo record = pointRecord();
     UICalcMethod& calc = UICalcMethod::Instance();
     const GeoLocation& at = m_particularInfo.geo;
+    const bool hasStart = calc.getHasStartInfo();
+    if (hasStart && calc.refuseAsDestination(cell, at, record.strName())) return;
     cell->setSetDistHasRoutState(kPendingDestination);
     RGServer::setRouteDispState_state(kOverlayRouteDest, false);
-    const bool hasStart = calc.getHasStartInfo();
     calc.setSaveLocation_name(at, record.strName());
     if (Cell::getDistHasRoute()) calc.setTempDestination_strName(at, record.strName());
     if (cell->setDistIfHasRoute()) return;

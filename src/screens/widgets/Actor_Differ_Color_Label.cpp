@@ -47,17 +47,22 @@ void Actor_Differ_Color_Label::drawContent(Canvas& canvas) {
     getString_keyText(text, m_keyWord);
     const Rect b = bounds();
     const double width = b.size.width - m_subNum;
-    const int fits = UILib_Common::Instance().breakText_FontSize_width(text, static_cast<int>(font().size),
-                                                                      static_cast<int>(width));
+    const int size = static_cast<int>(font().size);
+    const int fits = UILib_Common::Instance().breakText_FontSize_width(text, size, static_cast<int>(width));
+    // The count takes the first character that passes the width: a cut text shows the
+    // characters before it whole, then the dots.
+    const bool cut = Font::systemFont(size).sizeOfText(text).width > static_cast<int>(width);
+    const int shown = cut ? fits - 1 : fits;
     const double textHeight = font().sizeOfText(text).height;
     const double y = (b.size.height - textHeight) / 2;
     const std::vector<std::string> chars = utf8Characters(text);
     double x = 0;
     int i = 0;
     bool everyCharacter = false;
-    for (; i < fits && i < static_cast<int>(chars.size()); ++i) {
-        canvas.drawText(chars[i], Rect(x, y, width > x ? width - x : 0, textHeight), font(), m_colorArray[i]);
-        x += font().sizeOfText(chars[i]).width;
+    for (; i < shown && i < static_cast<int>(chars.size()); ++i) {
+        const double w = font().sizeOfText(chars[i]).width;
+        canvas.drawText(chars[i], Rect(x, y, w + 1, textHeight), font(), m_colorArray[i]);
+        x += w;
         ++drawnCharacters_;
         if (i + 1 >= static_cast<int>(m_colorArray.size())) {
             everyCharacter = true;

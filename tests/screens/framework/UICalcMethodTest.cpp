@@ -120,6 +120,39 @@ TEST_F(UICalcMethodTest, CheckPositionAcceptsEachModelsDistanceBand) {
     EXPECT_EQ(toast->text(), "距离太近");
 }
 
+TEST_F(UICalcMethodTest, TheSamePlaceAtBothEndsIsRefusedWithItsWord) {
+    struct Case {
+        const char* startName;
+        GeoLocation start;
+        const char* endName;
+        GeoLocation end;
+        bool refused;
+    };
+    const GeoLocation far = northOf(kStart, 5000);
+    const Case cases[] = {
+        // The own position at both ends, wherever each was taken.
+        {"我的位置", kStart, "我的位置", far, true},
+        {"起点", kStart, "终点", kStart, true},
+        {"我的位置", kStart, "公园", far, false},
+        {"公园", far, "我的位置", kStart, false},
+    };
+    for (const Case& c : cases) {
+        calc().setStartOff_strName(c.start, c.startName);
+        calc().setDestination_strName(c.end, c.endName);
+        calc().getPostionInfo();
+        // getPostionInfo moves the own position to the vehicle; put the tested one back.
+        calc().getStartPointInfo()->setStLocation(c.start);
+        const std::string label = std::string(c.startName) + " > " + c.endName;
+        for (const int model : {UICalcMethod::kModelBus, UICalcMethod::kModelDrive, UICalcMethod::kModelWalk}) {
+            screen->heard.clear();
+            EXPECT_EQ(calc().checkPosition(model), !c.refused) << label << ", model " << model;
+            EXPECT_EQ(screen->heard, c.refused ? std::vector<std::string>{"起点和终点相同"} : std::vector<std::string>{})
+                << label << ", model " << model;
+        }
+        EXPECT_EQ(calc().refuseAsDestination(screen.get(), c.end, c.endName), c.refused) << label;
+    }
+}
+
 TEST_F(UICalcMethodTest, CheckPositionRefusesUnsetPointsBeforeMeasuring) {
     struct Case {
         GeoLocation start, end;

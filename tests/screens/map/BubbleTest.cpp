@@ -93,6 +93,17 @@ TEST_F(BubbleTest, TheLeftButtonOfTheDestinationBubbleTakesTheDestinationOffTheM
     EXPECT_EQ(toastText(), "");
 }
 
+TEST_F(BubbleTest, TheOwnPositionAsDestinationFromTheOwnPositionIsRefusedWithAWord) {
+    auto screen = startMapScreen();
+    UICalcMethod::Instance().setStartOff_strName(kPlace, "我的位置");
+    screen->doClickPaoPao_type_position(pointOf("我的位置( 精确定位 精度:12m)").get(), Cell_MapBase::kKindOwnPosition,
+                                        Cell_MapBase::kPlaceRight);
+    h->settle();
+    EXPECT_EQ(toastText(), "起点和终点相同");
+    EXPECT_EQ(navi_->viewControllers().size(), 1u) << "no planner";
+    EXPECT_FALSE(UICalcMethod::Instance().getHasEndInfo()) << "the destination stays unset";
+}
+
 TEST_F(BubbleTest, TheBubbleSlotsFollowTheTopScreenAndADeletedScreenIsNeverCalled) {
     auto first = startMapScreen();
     EXPECT_EQ(BMKOverlayDelegate::Instance().popupOverlay_delegate(), static_cast<MapPaoPaoClickProtocol*>(first.get()));

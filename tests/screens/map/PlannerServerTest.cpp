@@ -17,6 +17,8 @@
 #include "engine/net/NetMiddleware.h"
 #include "engine/settings/EDBManger.h"
 #include "map/control/BMKMapControl.h"
+#include "guide/events/RGDelegate.h"
+#include "guide/events/RGProtocol.h"
 #include "overlay/bubble/ViewContainMap.h"
 #include "overlay/facade/MapInterface.h"
 #include "platform/ui/AlertView.h"
@@ -200,6 +202,49 @@ TEST_F(PlannerServerTest, ARefusedRouteClosesTheDialogAndTellsTheUser) {
     EXPECT_FALSE(planner_->isCalculating());
     EXPECT_EQ(toastText(), "系统未找到合适路线");
     EXPECT_EQ(top(), "Cell_Src_Route_Calc_Edit");
+}
+
+// Counts the answers to route requests; passes them on to the older listeners.
+struct AnswerCount : RGProtocol {
+    int answers = 0;
+    int dealCalcRouteFinish() override { return ++answers, 1; }
+    int dealCalcRouteFail() override { return ++answers, 1; }
+    int dealCalcRouteNetFail() override { return ++answers, 1; }
+};
+
+TEST_F(PlannerServerTest, AnAnswerThatCameWhileThePlannerWasCoveredLeavesItsButtonsWorking) {
+    AnswerCount count;
+    RGDelegate::Instance().setRGDelegate(&count);
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused" : "planned");
+        if (refused)
+            ASSERT_TRUE(server().command({{"cmd", "service"}, {"code", kDriveCode}, {"no_route", true}, {"count", 1}})
+                            .value("ok", false));
+        ASSERT_TRUE(server().hold(true));
+        const size_t sent = driveRequests();
+        const int answered = count.answers;
+        tapDrive();
+        ASSERT_TRUE(server().waitFor("rrp", "messages", static_cast<int>(sent) + 1, 5000, kDriveCode));
+        // A screen comes over the planner while it waits (its waiting dialog goes), and the
+        // answer arrives meanwhile.
+        map_->pushToViewController_animated(CellFactory::Instance().makeCell("Cell_Map_AllRouteView"), false);
+        wait();
+        ASSERT_TRUE(server().hold(false));
+        ASSERT_TRUE(h->waitUntil([&] { return count.answers > answered; }, 20000));
+        navi_->popToViewController_animated(planner_.get(), false);
+        wait();
+        ASSERT_EQ(top(), "Cell_Src_Route_Calc_Edit");
+        // The plan button takes again: a new request with its waiting dialog.
+        ASSERT_TRUE(server().hold(true));
+        tapDrive();
+        EXPECT_TRUE(planner_->isVisable()) << "the waiting dialog";
+        EXPECT_TRUE(server().waitFor("rrp", "messages", static_cast<int>(sent) + 2, 5000, kDriveCode));
+        ASSERT_TRUE(server().hold(false));
+        ASSERT_TRUE(h->waitUntil([&] { return !planner_->isCalculating(); }, 20000));
+        navi_->popToViewController_animated(planner_.get(), false);
+        wait();
+    }
+    RGDelegate::Instance().deallocRGDelegate(&count);
 }
 
 }  // namespace

@@ -43,7 +43,9 @@ class PlannerTest : public MapScreenCase {
             .add<PlainCell<12>>("Cell_Favorite_All")
             .add<PlainCell<13>>("Cell_Src_Search_Result")
             .add<PlainCell<14>>("Cell_D_FUDS")
-            .add<PlainCell<15>>("Cell_Map_AllRouteView");
+            .add<PlainCell<15>>("Cell_Map_AllRouteView")
+            .add<PlainCell<16>>("Cell_OpenMap_Srch")
+            .add<PlainCell<17>>("Cell_Src_POI_SrcResult_ParticularInfo");
     }
     void TearDown() override {
         clearPoints();
@@ -67,9 +69,13 @@ class PlannerTest : public MapScreenCase {
     }
     // The bottom map screen, then a planner pushed over it.
     std::shared_ptr<Cell_Src_Route_Calc_Edit> openPlanner() {
-        auto map = startMapScreen();
+        startMapScreen();
+        return openPlannerOver();
+    }
+    // A planner pushed over the screens there are.
+    std::shared_ptr<Cell_Src_Route_Calc_Edit> openPlannerOver() {
         planner = CellBase::create<Cell_Src_Route_Calc_Edit>();
-        map->pushToViewController_animated(planner, false);
+        dynamic_cast<Cell&>(*navi_->viewControllers().back()).pushToViewController_animated(planner, false);
         wait();
         return planner;
     }
@@ -174,6 +180,26 @@ TEST_F(PlannerTest, LoadingTrimsSearchAndDetailScreensButKeepsGuidanceScreens) {
     EXPECT_EQ(stackNames(), (std::vector<std::string>{"Cell_MapBase", "PlainCell<14>", "Cell_Src_Route_Calc_Edit"}));
     popScreen();
     EXPECT_EQ(top(), "PlainCell<14>") << "back from the planner reaches the guidance screen";
+}
+
+TEST_F(PlannerTest, APlaceTakenFromTheResultsOnTheMapIsWhereBackLeads) {
+    UICalcMethod::Instance().setStartOff_strName(kPlanStart, "起点");
+    UICalcMethod::Instance().setDestination_strName(kPlanFar, "公园");
+    auto map = startMapScreen();
+    Cell::Stack stack = navi_->viewControllers();
+    for (const char* name : {"Cell_Src_Main", "Cell_Src_Route_Calc_Edit", "Cell_Src_Main", "Cell_Src_Search_Result",
+                              "Cell_OpenMap_Srch", "Cell_Src_POI_SrcResult_ParticularInfo"})
+        stack.push_back(CellFactory::Instance().makeCell(name));
+    map->modifyControllerArray(stack);
+    wait();
+    openPlannerOver();
+    EXPECT_EQ(stackNames(), (std::vector<std::string>{"Cell_MapBase", "PlainCell<11>", "PlainCell<11>", "PlainCell<13>",
+                                                      "PlainCell<16>", "Cell_Src_Route_Calc_Edit"}))
+        << "the results and the screens under them stay; the details and the other planner go";
+    ASSERT_TRUE(h->tap(*h->findByName("returnBtn")));
+    wait();
+    EXPECT_EQ(top(), "PlainCell<16>") << "back on the results on the map";
+    EXPECT_FALSE(UICalcMethod::Instance().getHasEndInfo()) << "the points are let go as before";
 }
 
 TEST_F(PlannerTest, TheSheetHasThreeEntriesForMyPositionAndFourForANamedPoint) {

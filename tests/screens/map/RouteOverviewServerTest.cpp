@@ -30,6 +30,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/controls/SegmentedControl.h"
 #include "platform/ui/table/TableView.h"
+#include "platform/ui/table/TableViewCell.h"
 #include "screens/framework/CellFactory.h"
 #include "screens/framework/Toast.h"
 #include "screens/framework/UICalcMethod.h"
@@ -305,6 +306,15 @@ TEST_F(RouteOverviewTest, TheListStepsThroughTheRouteOnTheMap) {
     ASSERT_NE(list, nullptr);
     const int steps = RGServer::getDriveRouteDetailCount();
     ASSERT_GE(steps, 3);
+    // A step that wraps has a row that holds both its lines clear of the separators.
+    int wrapped = 0;
+    for (pellox::ui::TableViewCell* row : list->m_tableView()->visibleCells()) {
+        const pellox::ui::Label& text = *row->textLabel();
+        const double needs = text.sizeThatFits({text.bounds().size.width, 0}).height;
+        if (needs > text.font().lineHeight() + 1) ++wrapped;
+        EXPECT_LE(needs + 8, text.bounds().size.height) << text.textValue();
+    }
+    EXPECT_GT(wrapped, 0) << "the sample route has steps longer than a line";
     EXPECT_EQ(list->m_tableView()->numberOfRowsInSection(0), steps);
     EXPECT_EQ(list->m_iRCType, 2);
 

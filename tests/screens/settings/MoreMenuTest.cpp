@@ -149,6 +149,9 @@ TEST_F(MoreMenuTest, HelpShowsTheContactDetailsAndOnlyLinkRowsReact) {
     const QJCompanyInf& company = QJCompanyInf::Instance();
     const Strings details = {"www.pellox.example", company.SinaWeibo(), company.TencWeibo(), company.QQ(),
                              company.WeiXin()};
+    // The microblogs go by the product's one name, the one the rest of the app gives.
+    for (const std::string& microblog : {company.SinaWeibo(), company.TencWeibo()})
+        EXPECT_EQ(microblog.rfind("峦汐导航", 0), 0u) << microblog;
     for (int row = 0; row < 5; ++row) {
         ui::TableViewCell* cell = table.cellForRowAtIndexPath(ui::IndexPath{1, row});
         ASSERT_TRUE(cell);

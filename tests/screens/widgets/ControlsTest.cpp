@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "EventCounter.h"
+#include "platform/ui/text/Utf8.h"
 #include "screens/widgets/Actor_Differ_Color_Label.h"
 #include "screens/widgets/Actor_PopView.h"
 #include "screens/widgets/CustomView.h"
@@ -75,6 +76,21 @@ TEST_F(DifferColorLabelDrawing, TextPastTheFreeWidthEndsWithAnEllipsis) {
     EXPECT_GT(label->drawnCharacters(), 0);
     EXPECT_LT(label->drawnCharacters(), 16);
     EXPECT_TRUE(label->drewEllipsis());
+}
+
+TEST_F(DifferColorLabelDrawing, ACutTextShowsOnlyWholeCharactersBeforeTheDots) {
+    for (const std::string text : {"北京市海淀区中关村大街二十七号院", "夜3路(夜班车,城南-城北)", "北辰站(52路,603路,夜3路,特8路)"}) {
+        auto label = place(text, "夜北");
+        ASSERT_TRUE(label->drewEllipsis()) << text;
+        const std::vector<std::string> chars = ui::utf8Characters(text);
+        double drawn = 0;
+        for (int i = 0; i < label->drawnCharacters(); ++i) drawn += label->font().sizeOfText(chars[i]).width;
+        const double free = label->bounds().size.width - label->subNum();
+        EXPECT_LE(drawn, free) << text << ": no character passes the free width, none is cut";
+        EXPECT_GT(drawn + label->font().sizeOfText(chars[label->drawnCharacters()]).width, free)
+            << text << ": every character that fits is drawn";
+        label->removeFromSuperview();
+    }
 }
 
 TEST_F(DifferColorLabelDrawing, AnEmptyKeyDrawsAsAPlainLabel) {

@@ -17,7 +17,7 @@ using ContactTest = ContentCase;
 TEST_F(ContactTest, StartsWithTheConfiguredValues) {
     QJCompanyInf contact;
     EXPECT_EQ("31415926", contact.QQ());
-    EXPECT_EQ("佩洛克斯导航", contact.SinaWeibo());
+    EXPECT_EQ("峦汐导航", contact.SinaWeibo());
     EXPECT_EQ(contact.SinaWeibo(), contact.TencWeibo());
     EXPECT_EQ("pellox_nav", contact.WeiXin());
     EXPECT_EQ(contact.WeiXin(), contact.TencId());
@@ -33,7 +33,7 @@ TEST_F(ContactTest, RefreshTakesEveryValueTheServerGives) {
     EXPECT_EQ((std::vector<std::string>{std::string("10100003key=") + UPF_Config_GetServiceKey() + "&vercode=98"}),
               requests("10100003"));
     EXPECT_EQ("27182818", contact.QQ());
-    EXPECT_EQ("佩洛克斯导航官方", contact.TencWeibo());
+    EXPECT_EQ("峦汐导航官方", contact.TencWeibo());
     EXPECT_EQ("pellox_daohang", contact.WeiXin());
     EXPECT_EQ("bd@pellox.example", contact.BusinessMail());
     EXPECT_EQ("1414213562", contact.SinaId());

@@ -5,7 +5,7 @@ import os
 HOST = "127.0.0.1"
 # The built-in contact values of the client (its help screen's starting values).
 CONTACT = [
-    ("$CONTACTQQ", "31415926"), ("$CONTACTWEIBO", "佩洛克斯导航"), ("$CONTACTWEIBOID", "2718281828"),
+    ("$CONTACTQQ", "31415926"), ("$CONTACTWEIBO", "峦汐导航"), ("$CONTACTWEIBOID", "2718281828"),
     ("$CONTACTWEIXIN", "pellox_nav"), ("$CONTACTBUSINESSQQ", "16180339"), ("$CONTACTMAIL", "business@pellox.example"),
 ]
 # The maker's web addresses (help, about and sharing pages).

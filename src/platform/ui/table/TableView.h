@@ -28,6 +28,8 @@ enum class TableViewRowAnimation { Fade, Right, Left, Top, Bottom, None, Middle 
 enum class TableViewCellSeparatorStyle { None, SingleLine };
 
 inline constexpr double kTableRowHeight = 44.0;
+// The inset of a cell's built-in labels from its sides.
+inline constexpr double kTableCellMargin = 10.0;
 inline constexpr double kTableSectionHeaderHeight = 22.0;
 // How long a deleted row takes to leave, on the interface clock.
 inline constexpr int kTableRowAnimationMs = 300;

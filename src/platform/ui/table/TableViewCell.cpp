@@ -11,7 +11,7 @@
 namespace pellox::ui {
 namespace {
 
-constexpr double kCellMargin = 10, kEditingShift = 38, kGroupRadius = 8;
+constexpr double kCellMargin = kTableCellMargin, kEditingShift = 38, kGroupRadius = 8;
 const Color kDetailBlue{0.22f, 0.33f, 0.53f, 1};
 const Color kSeveralTint = Color::rgb(0xDCE6F6);
 

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <QFontMetricsF>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/Label.h"
+#include "platform/ui/QtBridge.h"
+#include "platform/ui/text/LineBreak.h"
+#include "ui/UiHarness.h"
+
+namespace pellox::ui {
+namespace {
+
+class LineBreakTest : public ::testing::Test {
+protected:
+    // Width of a text in the case's font, and a hair more: that text just fits.
+    double fits(const std::string& text) const { return metrics().horizontalAdvance(QString::fromStdString(text)) + 0.5; }
+
+    std::vector<std::string> lines(const std::string& text, double width, bool balanced = false,
+                                   int maxLines = 0) const {
+        std::vector<std::string> out;
+        for (const QString& line : breakLines(QString::fromStdString(text), metrics(), width, balanced, maxLines))
+            out.push_back(line.toStdString());
+        return out;
+    }
+
+    QFontMetricsF metrics() const {
+        gfx::TextLock held;
+        return QFontMetricsF(toQt(font_, held));
+    }
+
+    test::UiHarness h;
+    Font font_ = Font::systemFont(15);
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(LineBreakTest, NumbersUnitsAndPunctuationStayWhole) {
+    struct Case {
+        std::string text;
+        std::string fitting;  // what just fits the width
+        Lines expected;
+    };
+    const std::vector<Case> cases = {
+        {"全程311米", "全程31", {"全程", "311米"}},
+        {"距离约1.1公里", "距离约1.1公", {"距离约", "1.1公里"}},
+        {"全程步行5分钟", "全程步行5分", {"全程步行", "5分钟"}},
+        {"公交52路", "公交5", {"公交", "52路"}},
+        {"使用感受吧！”", "使用感受吧！", {"使用感受", "吧！”"}},
+        {"出发前往“北辰”", "出发前往“", {"出发前往", "“北辰”"}},
+        {"go 1234567 now", "go 12345", {"go", "1234567", "now"}},
+        {"一行\n两行", "一行两行", {"一行", "两行"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(lines(c.text, fits(c.fitting)), c.expected) << c.text;
+}
+
+TEST_F(LineBreakTest, AShortLastLineTakesItsShareOfTheLineBefore) {
+    font_ = Font::systemFont(18);
+    const std::string step = "沿丰盛里行驶350m，左转进入柳荫胡同";
+    EXPECT_EQ(lines(step, fits("沿丰盛里行驶350m，左转进入柳荫胡")), (Lines{"沿丰盛里行驶350m，", "左转进入柳荫胡同"}));
+    const std::string three = "第一行的字第二行的字第三行的字末";
+    EXPECT_EQ(lines(three, fits("第一行的字")), (Lines{"第一行的字", "第二行的字", "第三行", "的字末"}))
+        << "only the last two lines share";
+}
+
+TEST_F(LineBreakTest, AWordWiderThanTheLineBreaksBetweenCharacters) {
+    const std::string word = "abcdefghijklmnopqrstuvwxyz";
+    const double width = fits("abcdefghij");
+    const Lines broken = lines(word, width);
+    ASSERT_GT(broken.size(), 2u);
+    std::string joined;
+    for (const std::string& line : broken) {
+        EXPECT_LE(metrics().horizontalAdvance(QString::fromStdString(line)), width) << line;
+        joined += line;
+    }
+    EXPECT_EQ(joined, word);
+}
+
+TEST_F(LineBreakTest, ABalancedTitleLeavesNoWordAloneOnItsLastLine) {
+    font_ = Font::boldSystemFont(17);
+    const std::string title = "“对“峦汐导航”说出使用感受吧！”";
+    const double width = 252;  // an alert's title
+    const Lines greedy = lines(title, width);
+    const Lines even = lines(title, width, true);
+    ASSERT_EQ(greedy.size(), 2u);
+    ASSERT_EQ(even.size(), 2u) << "as many lines as before";
+    EXPECT_EQ(even[0] + even[1], title);
+    const auto characters = [](const std::string& s) { return QString::fromStdString(s).toUcs4().size(); };
+    EXPECT_GE(characters(even[1]), 6) << even[0] << " / " << even[1];
+    EXPECT_LE(metrics().horizontalAdvance(QString::fromStdString(even[0])), width);
+}
+
+// The ink of the lower half of r on screen, from its leftmost to its rightmost dark pixel.
+double inkWidthOfLowerHalf(const Image& shot, const Rect& r) {
+    int left = -1, right = -1;
+    for (int y = int((r.origin.y + r.size.height / 2) * 2); y < int((r.origin.y + r.size.height) * 2); ++y)
+        for (int x = int(r.origin.x * 2); x < int((r.origin.x + r.size.width) * 2); ++x) {
+            const Color c = colorAt(shot, x, y);
+            if ((c.r + c.g + c.b) / 3 >= 0.4f) continue;
+            if (left < 0 || x < left) left = x;
+            right = std::max(right, x);
+        }
+    return left < 0 ? 0 : (right - left + 1) / 2.0;
+}
+
+TEST_F(LineBreakTest, ACentredTitleIsDrawnInEvenLines) {
+    View& root = h.startPlainScreen();
+    auto title = std::make_shared<Label>(Rect(34, 100, 252, 44));
+    title->setFont(Font::boldSystemFont(17));
+    title->setTextAlignment(TextAlignment::Center);
+    title->setNumberOfLines(0);
+    title->setText("“对“峦汐导航”说出使用感受吧！”");
+    root.addSubview(title);
+    ASSERT_NEAR(title->sizeThatFits({252, 0}).height, 2 * title->font().lineHeight(), 1) << "two lines";
+    // "吧！”" alone would be about three glyphs wide.
+    EXPECT_GT(inkWidthOfLowerHalf(h.screenshot(), Rect(34, 120, 252, 44)), 6 * 17);
+}
+
+TEST_F(LineBreakTest, ACutLineEndsWithTheWholeCharactersThatFitBeforeTheEllipsis) {
+    const QFontMetricsF m = metrics();
+    struct Case {
+        std::string text;
+        std::string kept;  // what fits before "…"
+    };
+    const std::vector<Case> cases = {
+        {"夜3路(夜班车,城南-城北)", "夜3路(夜"},
+        {"北辰站(52路,603路,夜3路)", "北辰站(52路"},
+        {"首末班(5:30-23:00)", "首末班(5:"},
+    };
+    for (const Case& c : cases) {
+        const double width = m.horizontalAdvance(QString::fromStdString(c.kept) + QStringLiteral("…")) + 0.5;
+        EXPECT_EQ(elideLine(QString::fromStdString(c.text), m, width).toStdString(), c.kept + "…") << c.text;
+    }
+    EXPECT_EQ(elideLine(QStringLiteral("短"), m, 100), QStringLiteral("短")) << "a line that fits stays whole";
+    EXPECT_TRUE(elideLine(QStringLiteral("短句"), m, 2).isEmpty()) << "not even the ellipsis fits";
+}
+
+TEST_F(LineBreakTest, TheLastLineAllowedTakesTheRestAndEndsWithAnEllipsis) {
+    const Lines two = lines("第一行 第二行 第三行", fits("第一行"), false, 2);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0], "第一行");
+    EXPECT_EQ(two[1].substr(two[1].size() - std::string("…").size()), "…");
+}
+
+TEST_F(LineBreakTest, TextIsMeasuredAsItIsBroken) {
+    // Broken between "31" and "1米", the first line would be the widest.
+    const Size size = font_.sizeOfText("全程311米", fits("全程31"));
+    EXPECT_DOUBLE_EQ(size.width, metrics().horizontalAdvance(QStringLiteral("311米")));
+    EXPECT_DOUBLE_EQ(size.height, 2 * font_.lineHeight());
+}
+
+}  // namespace
+}  // namespace pellox::ui
