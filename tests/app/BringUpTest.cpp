@@ -24,6 +24,7 @@
 #include "engine/net/NetState.h"
 #include "engine/net/UINetDeal.h"
 #include "engine/os/THP.h"
+#include "engine/os/Tuning.h"
 #include "engine/sound/SoundManager.h"
 #include "guide/control/DriveRouteControl.h"
 #include "guide/server/RouteDrawingSource.h"
@@ -37,6 +38,7 @@
 #include "platform/phone/Device.h"
 #include "search/bus/BusSearchRecords.h"
 #include "search/hub/SearchInside.h"
+#include "search/hub/SrchListManager.h"
 #include "screens/framework/UILib_UIDef.h"
 #include "support/wait/WaitFor.h"
 #include "userdata/account/AccountWork.h"
@@ -47,6 +49,11 @@ namespace fs = std::filesystem;
 using pellox::test::waitFor;
 
 namespace {
+
+// A server's answer waited for far longer than any shutdown takes on any machine: a
+// shutdown that returns well before it did not wait the request out.
+constexpr uint32_t kLongWaitMs = 600000;
+constexpr auto kNotWaitedOut = std::chrono::milliseconds(kLongWaitMs / 2);
 
 TEST(LayoutTable, DerivedEntriesFollowTheBaseWidthAndHeight) {
     int32_t* t = UILib_UIDef::getLayoutTable();
@@ -94,6 +101,7 @@ class BringUp : public ::testing::Test {
     }
     void TearDown() override {
         App_Shutdown();
+        pellox::tuning::reset();
         EDB_SetListener(nullptr, nullptr);
         App_SetEventSink(nullptr);
         pellox::foundation::settleMainQueue();
@@ -195,8 +203,10 @@ TEST_F(BringUp, PlatformThenEngineLeaveEveryModuleWorking) {
 }
 
 // A request that a silent server leaves unanswered fails at shutdown instead of being
-// waited out (the road-network download waits 20 s for its reply).
+// waited out (the road-network download waits for its reply, here far longer than any
+// shutdown on any machine takes).
 TEST_F(BringUp, ShutdownDoesNotWaitOutARequestToASilentServer) {
+    pellox::tuning::override(pellox::matching::kRoadNetDownloadTimeout.name, kLongWaitMs);
     App_InitPlatform(640, 960);
     ASSERT_EQ(App_StartEngine(640, 960), 0);
     ASSERT_TRUE(server_.hold(true));
@@ -207,7 +217,7 @@ TEST_F(BringUp, ShutdownDoesNotWaitOutARequestToASilentServer) {
     ASSERT_TRUE(server_.waitFor("rrp", "held", 1));
     const auto start = std::chrono::steady_clock::now();
     App_Shutdown();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kNotWaitedOut);
     ASSERT_TRUE(server_.hold(false));
 }
 
@@ -239,6 +249,7 @@ TEST_F(BringUp, ShutdownWaitsForALoginUnderWayAndTheMergeItStarts) {
 // Bus searches queued while the server keeps its replies back: the shutdown fails them and
 // ends the search worker with them, so that no worker is left behind by the exit.
 TEST_F(BringUp, ShutdownEndsTheSearchWorkerAndItsQueuedSearches) {
+    pellox::tuning::override(pellox::search::kSearchTimeout.name, kLongWaitMs);
     App_InitPlatform(640, 960);
     ASSERT_EQ(App_StartEngine(640, 960), 0);
     ASSERT_TRUE(server_.hold(true));
@@ -253,14 +264,15 @@ TEST_F(BringUp, ShutdownEndsTheSearchWorkerAndItsQueuedSearches) {
     const auto start = std::chrono::steady_clock::now();
     App_Shutdown();
     EXPECT_TRUE(SearchInside::Instance()->joinWorker(0)) << "the search worker outlived the shutdown";
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kNotWaitedOut);
     ASSERT_TRUE(server_.hold(false));
 }
 
 // Exit with requests open on both sessions of the channel and the road-network download
-// under each way a server can keep a reply back: the requests fail and the exit ends
-// within a second, however long the server would take.
-TEST_F(BringUp, ExitEndsRequestsThatAServerKeepsBackWithinASecond) {
+// under each way a server can keep a reply back: the requests fail, however long they
+// would wait for the server.
+TEST_F(BringUp, ExitEndsRequestsThatAServerKeepsBack) {
+    pellox::tuning::override(pellox::matching::kRoadNetDownloadTimeout.name, kLongWaitMs);
     struct Fault {
         const char* name;
         nlohmann::json plan;  // empty: the server holds every request unanswered
@@ -281,7 +293,8 @@ TEST_F(BringUp, ExitEndsRequestsThatAServerKeepsBackWithinASecond) {
         for (int i = 0; i < 2; ++i) {
             requests.emplace_back([&failed] {
                 ChunkStruct reply;
-                if (UINetDeal::Instance()->getServiceData_chunkStruct_outTime("10080001", &reply, 60) != 0) ++failed;
+                if (UINetDeal::Instance()->getServiceData_chunkStruct_outTime("10080001", &reply, kLongWaitMs / 1000) != 0)
+                    ++failed;
             });
         }
         LocationInt at;
@@ -293,7 +306,7 @@ TEST_F(BringUp, ExitEndsRequestsThatAServerKeepsBackWithinASecond) {
         const auto start = std::chrono::steady_clock::now();
         App_Shutdown();
         for (std::thread& t : requests) t.join();
-        EXPECT_LE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, kNotWaitedOut);
         EXPECT_EQ(failed.load(), 2);
         ASSERT_TRUE(server_.clear());
         if (f.plan.empty()) { ASSERT_TRUE(server_.hold(false)); }

@@ -41,9 +41,35 @@ int32_t LoginUserInfo::userLogined() {
 }
 
 void LoginUserInfo::setUserLogined(int32_t state) {
+    std::lock_guard<std::mutex> step(stateLock_);
     UserQJEDBManger::Instance().setLoginState(state);
     std::lock_guard<std::mutex> guard(lock_);
     m_bUserLogined = state;
+}
+
+bool LoginUserInfo::stillLoggedIn(const OptText& account) const {
+    return m_bUserLogined != UserLoginState::Nobody && m_strLoginUserAccount == account;
+}
+
+bool LoginUserInfo::takeRenewedTokens(const OptText& account, const OptText& token, const OptText& refleshToken) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!stillLoggedIn(account)) return false;
+    m_strToken = token;
+    m_strRefleshToken = refleshToken;
+    return true;
+}
+
+bool LoginUserInfo::setOnlineIfStill(const OptText& account) {
+    std::lock_guard<std::mutex> step(stateLock_);
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (!stillLoggedIn(account)) return false;
+    }
+    // A logout meanwhile waits for this step and then stores its own state after it.
+    UserQJEDBManger::Instance().setLoginState(UserLoginState::Online);
+    std::lock_guard<std::mutex> guard(lock_);
+    m_bUserLogined = UserLoginState::Online;
+    return true;
 }
 
 OptText LoginUserInfo::userAccount() {

@@ -27,6 +27,11 @@ class LoginUserInfo {
     int32_t userLogined();
     // Stores the state in "longin", then keeps it.
     void setUserLogined(int32_t state);
+    // A renewal's end, which a logout or another login may have overtaken (a logout sets
+    // the state, then the account): each takes effect only while the user is still logged
+    // in to `account`, checked and done in one step. True when it took effect.
+    bool takeRenewedTokens(const OptText& account, const OptText& token, const OptText& refleshToken);
+    bool setOnlineIfStill(const OptText& account);
     OptText userAccount();
     // On a change: switches the user-data file and keeps the name (together, under the
     // stores' lock), then switches the profile file, merges the logged-out data into an
@@ -63,6 +68,9 @@ class LoginUserInfo {
     std::string get(const std::string LoginUserInfo::*field);
     void put(std::string LoginUserInfo::*field, const std::string& v);
 
+    bool stillLoggedIn(const OptText& account) const;  // under lock_
+
+    std::mutex stateLock_;  // a state stored and kept, as one step
     std::mutex lock_;
     int32_t m_bUserLogined = 0;
     OptText m_strLoginUserAccount;

@@ -78,10 +78,7 @@ int32_t Login::renewTokens(const OptText& account) {
     if (status == RespondStatus::LoginAgain && user.userAccount() == account)
         UserDataSend::Instance().userLoginAgain(account, token, refleshToken);
     if (status != RespondStatus::Success) return status;
-    if (user.userAccount() == account) {
-        user.setToken(oauth.accessToken());
-        user.setRefleshToken(oauth.refreshToken());
-    }
+    user.takeRenewedTokens(account, oauth.accessToken(), oauth.refreshToken());
     return status;
 }
 
@@ -93,8 +90,7 @@ void Login::renew(bool stopTimerOnSuccess) {
         pellox::foundation::performOnMainThread([this] { stopAutoLoginTimer(); });
     if (status != RespondStatus::Success) return;
     // A logout or another login while the renewal ran: it no longer speaks for the user.
-    if (user.userAccount() != account) return;
-    user.setUserLogined(UserLoginState::Online);
+    if (!user.setOnlineIfStill(account)) return;
     UserDataSend& worker = UserDataSend::Instance();
     worker.addRequest(kAllCategory);
     worker.sendUserData();

@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -31,14 +30,6 @@ namespace {
 using foundation::UiClock;
 
 constexpr int kBoundMs = 10000;
-
-// Time this thread has waited for a processor (the kernel's scheduler statistics): the part
-// of a pass a loaded machine adds, which says nothing of the code. 0 where not kept.
-std::chrono::nanoseconds runQueueWait() {
-    std::ifstream stat("/proc/thread-self/schedstat");
-    long long running = 0, waiting = 0;
-    return stat >> running >> waiting ? std::chrono::nanoseconds(waiting) : std::chrono::nanoseconds(0);
-}
 
 // Serves connections one after another: reads the client's watch request, sends that
 // connection's lines (or lets a writer send as it likes) and closes it when told to.
@@ -177,12 +168,22 @@ TEST_F(GpsdSourceTest, PositionReportsBecomeFixesAndOthersGiveNone) {
 }
 
 // A hostile or broken daemon: each fix is handed on once, only when its report is whole,
-// and the main loop never waits on the socket nor stays in one read for long. Every
-// script ends with a last fix of its own, so the count is checked only once all arrived.
+// and the main loop never waits on the socket: where the daemon stops in the middle of a
+// report, it goes on only once the main loop has run passes meanwhile (a read that waited
+// for the rest would hold the loop, and the daemon with it, until the bound). Every script
+// ends with a last fix of its own, so the count is checked only once all arrived.
 TEST_F(GpsdSourceTest, BadStreamsGiveEachFixOnceAndNeverHoldTheMainLoop) {
     const std::string last = tpv(R"("mode":2,"time":"2013-09-01T08:01:00.000Z","lat":39.95,"lon":116.45)");
     using Send = FakeGpsd::Send;
-    const auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    std::atomic<int> passes{0};        // of the main loop, counted by its wait
+    std::atomic<bool> loopHeld{false};  // a daemon's pause saw no pass of the main loop
+    const auto loopRuns = [&] {
+        const int from = passes.load();
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
+        while (passes.load() < from + 2)
+            if (std::chrono::steady_clock::now() > bound) return void(loopHeld = true);
+            else std::this_thread::yield();
+    };
     struct Case {
         const char* name;
         FakeGpsd::Writer writer;
@@ -192,14 +193,14 @@ TEST_F(GpsdSourceTest, BadStreamsGiveEachFixOnceAndNeverHoldTheMainLoop) {
         {"half a report, the rest later", [&](const Send& send) {
              const std::string line = kFix + "\r\n";
              send(line + line.substr(0, 40));
-             pause(300);
+             loopRuns();
              send(line.substr(40));
              send(last + "\r\n");
          }, 2},
         {"a byte at a time", [&](const Send& send) {
              for (const char c : kFix + "\r\n") {
                  if (!send(std::string(1, c))) return;
-                 pause(2);
+                 loopRuns();
              }
              send(last + "\r\n");
          }, 1},
@@ -231,16 +232,9 @@ TEST_F(GpsdSourceTest, BadStreamsGiveEachFixOnceAndNeverHoldTheMainLoop) {
         seen.fixes.reserve(c.fixes + 1);  // the test's own bookkeeping stays out of the passes measured
         source.start(handlers(seen));
         ASSERT_TRUE(source.connected());
-        auto before = std::chrono::steady_clock::now();
-        auto waitedBefore = runQueueWait();
-        std::chrono::steady_clock::duration longest{};
         size_t mostPerPass = 0, fixesBefore = 0;
         const bool done = foundation::waitOnMainUntil([&] {
-            const auto now = std::chrono::steady_clock::now();
-            const auto waited = runQueueWait();
-            longest = std::max(longest, (now - before) - (waited - waitedBefore));
-            before = now;
-            waitedBefore = waited;
+            ++passes;
             mostPerPass = std::max(mostPerPass, seen.fixes.size() - fixesBefore);
             fixesBefore = seen.fixes.size();
             return !seen.fixes.empty() && seen.fixes.back().latitude == 39.95;
@@ -251,11 +245,7 @@ TEST_F(GpsdSourceTest, BadStreamsGiveEachFixOnceAndNeverHoldTheMainLoop) {
         // The work of a pass is small: a flood is handed on a few reports per pass of the
         // loop, never the whole of what waits in the socket.
         EXPECT_LE(mostPerPass, 10u) << "fixes in one pass of the main loop";
-        // A pass takes a few milliseconds of the main thread, far below the seconds a
-        // waiting read held the loop. The time it waited for a processor is left out, as
-        // on a loaded machine that alone passed the bound (296 ms at a load of 40).
-        EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count(), 250)
-            << "longest time the main loop was held";
+        EXPECT_FALSE(loopHeld.exchange(false)) << "the main loop stood still while the daemon paused";
         source.stop();
     }
 }

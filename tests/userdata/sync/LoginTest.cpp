@@ -101,6 +101,24 @@ TEST_F(LoginTest, ARenewalThatEndsAfterALogoutChangesNothing) {
     EXPECT_EQ(UserLoginState::Nobody, LoginUserInfo::Instance().userLogined());
 }
 
+// A logout sets the state, then the account: a renewal that ends between the two still
+// changes nothing (it once left the user online on the public account).
+TEST_F(LoginTest, ARenewalThatEndsWithinALogoutChangesNothing) {
+    signIn(UserLoginState::NotRenewed);
+    const std::optional<std::string> tokenBefore = LoginUserInfo::Instance().token();
+    ASSERT_TRUE(server_.hold(true, "https"));
+    const int asked = static_cast<int>(renewals());
+    Login::Instance().LoginActiveNoTimer();
+    ASSERT_TRUE(server_.waitFor("https", "messages", asked + 1, 30000, "/oauth2/access_token"));
+    LoginUserInfo::Instance().setUserLogined(UserLoginState::Nobody);
+    ASSERT_TRUE(server_.hold(false, "https"));
+    ASSERT_TRUE(settle());  // the renewal has ended
+    LoginUserInfo::Instance().setUserAccount(std::string(kPublicAccount));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(UserLoginState::Nobody, LoginUserInfo::Instance().userLogined());
+    EXPECT_EQ(tokenBefore, LoginUserInfo::Instance().token()) << "the renewed tokens were taken for nobody";
+}
+
 class UserServiceDataTest : public SyncCase {};
 
 TEST_F(UserServiceDataTest, FollowsTheAccountWithItsTablesAndDefaultRows) {
