@@ -2,7 +2,9 @@
 // silence (SQLite opens any file and only fails the statements, dropping every write).
 // A damaged file, or one cut to nothing, goes aside under a dated name beside it (never
 // deleted), a fresh one takes its place, and the user is told once, without the path
-// (that goes to the log).
+// (that goes to the log). A file that cannot be opened or written at all (a folder in its
+// place, marked read-only, in a folder that takes no file) is left as it is, and the user
+// is told the same way that what it holds cannot be read or kept for now.
 #pragma once
 
 #include <functional>
