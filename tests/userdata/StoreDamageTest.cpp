@@ -218,7 +218,7 @@ TEST_F(StoreDamageTest, AStoreThatCannotBeOpenedIsToldRefusesEveryWriteAndLosesN
             const auto said = pellox::notice::said();
             ASSERT_EQ(1u, said.size()) << "told once";
             const std::string what = c.obstacle == edbfixture::Obstacle::ReadOnlyFolder
-                                         ? "数据目录无法写入，已保存的数据暂时无法读取（没有删除）"
+                                         ? pellox::db::kFolderRefusedText
                                          : std::string(st.holds) + "文件无法打开，已保存的" + st.holds +
                                                "暂时无法读取（没有删除）";
             EXPECT_EQ(0u, said[0].rfind(what, 0)) << said[0];

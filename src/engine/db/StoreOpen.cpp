@@ -94,8 +94,7 @@ bool folderRefused(const std::string& file) {
 void tellRefused(const StoreKind& kind, bool folder) {
     if (!kind.holds) return;
     if (folder) {
-        pellox::notice::say("数据目录无法写入，已保存的数据暂时无法读取（没有删除），更改将不会保存。"
-                            "请检查数据目录的权限后重启应用");
+        pellox::notice::say(kFolderRefusedText);
         return;
     }
     const std::string holds = kind.holds;

@@ -15,6 +15,11 @@ class DataBaseTemplate;
 
 namespace pellox::db {
 
+// Told when the data folder (or a folder in it) takes no file: every store in it alike,
+// and the start-up's own check of the data folder, say it once together.
+inline constexpr const char* kFolderRefusedText =
+    "数据目录无法写入，地图、设置和收藏都无法保存，已保存的也暂时无法读取（没有删除）。请检查数据目录的权限后重启应用";
+
 enum class StoreState { Sound, Replaced, Failed };
 
 struct StoreOpened {
