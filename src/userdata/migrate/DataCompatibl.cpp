@@ -51,11 +51,15 @@ bool listed(const auto& names, const std::string& name) {
     return std::any_of(names.begin(), names.end(), [&](const char* n) { return name == n; });
 }
 
-// A database file with the companions SQLite may have left beside it; a stale journal
-// must not meet a new file of the same name.
+// The files SQLite may leave beside a database.
+constexpr const char* kCompanions[] = {"-journal", "-wal", "-shm"};
+
+// A database file with its companions; a stale journal must not meet a new file of the
+// same name.
 void removeDatabase(const std::string& file) {
     std::error_code ignored;
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(file + suffix, ignored);
+    fs::remove(file, ignored);
+    for (const char* suffix : kCompanions) fs::remove(file + suffix, ignored);
 }
 
 bool walk(const std::string& folder, int depth, bool firstRun) {
@@ -69,12 +73,19 @@ bool walk(const std::string& folder, int depth, bool firstRun) {
     }
     std::sort(entries.begin(), entries.end(),
               [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
+    // A track file beside a user file goes with that file's conversion, even when it is
+    // left after it.
+    const bool withUserFile = std::any_of(entries.begin(), entries.end(), [](const fs::directory_entry& e) {
+        std::error_code ignored;
+        return e.path().filename() == kOldUserData && fs::is_regular_file(e.symlink_status(ignored));
+    });
     bool converted = true;
     for (const fs::directory_entry& entry : entries) {
         // Links are not followed, so the walk never leaves the data folder.
         const fs::file_status status = entry.symlink_status(error);
         if (error || fs::is_symlink(status)) continue;
         const std::string name = entry.path().filename().string();
+        if (withUserFile && name == kOldTracks) continue;
         if (fs::is_directory(status)) {
             if (depth < kMaxDepth && !walk(folder + name + "/", depth + 1, firstRun)) converted = false;
         } else if (fs::is_regular_file(status)) {
@@ -104,8 +115,6 @@ void sayKept(unsigned missed) {
     if (missed) text += "（" + partsText(missed) + "）";
     pellox::notice::say(text + "，旧文件已原样保留在数据目录中");
 }
-
-constexpr const char* kCompanions[] = {"-journal", "-wal", "-shm"};
 
 // An old file is copied aside as the previous version left it before anything opens it:
 // the conversion writes into the file it reads (the old layer's tables made when missing,
