@@ -217,10 +217,14 @@ TEST_F(StoreDamageTest, AStoreThatCannotBeOpenedIsToldRefusesEveryWriteAndLosesN
             EXPECT_GE(0, st.count());
             const auto said = pellox::notice::said();
             ASSERT_EQ(1u, said.size()) << "told once";
-            const std::string what = c.obstacle == edbfixture::Obstacle::ReadOnlyFolder
+            // The data folder is told for every store in it; the user store's own folder as
+            // that store's.
+            const bool folder = c.obstacle == edbfixture::Obstacle::ReadOnlyFolder;
+            const bool ownFolder = st.file == store(kPublicAccount).string();
+            const std::string what = folder && !ownFolder
                                          ? pellox::db::kFolderRefusedText
-                                         : std::string(st.holds) + "文件无法打开，已保存的" + st.holds +
-                                               "暂时无法读取（没有删除）";
+                                         : std::string(st.holds) + (folder ? "所在的文件夹无法写入" : "文件无法打开") +
+                                               "，已保存的" + st.holds + "暂时无法读取（没有删除）";
             EXPECT_EQ(0u, said[0].rfind(what, 0)) << said[0];
             EXPECT_EQ(std::string::npos, said[0].find('/')) << "told in words, the path to the log";
             st.close();

@@ -89,16 +89,16 @@ bool folderRefused(const std::string& file) {
 }
 
 // A store that cannot be opened is not damaged: it is left as it is, and what it holds
-// stays unread until the user has it mended. A folder that takes no file fails every
-// store in it alike: that is told once for all of them.
+// stays unread until the user has it mended. The data folder that takes no file fails
+// every store in it alike: that is told once for all of them.
 void tellRefused(const StoreKind& kind, bool folder) {
     if (!kind.holds) return;
-    if (folder) {
+    if (folder && !kind.ownFolder) {
         pellox::notice::say(kFolderRefusedText);
         return;
     }
     const std::string holds = kind.holds;
-    pellox::notice::say(holds + "文件无法打开，已保存的" + holds +
+    pellox::notice::say(holds + (folder ? "所在的文件夹无法写入" : "文件无法打开") + "，已保存的" + holds +
                         "暂时无法读取（没有删除），更改将不会保存。请检查数据目录中的文件和权限后重启应用");
 }
 

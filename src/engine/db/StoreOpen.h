@@ -49,6 +49,9 @@ struct StoreKind {
     bool wholeCheck = true;
     // Damaged: moved aside, and no file made in its place (a copy made again elsewhere).
     bool makeFresh = true;
+    // Kept in a folder of its own: a folder that takes no file is told as this store's,
+    // not as the data folder's.
+    bool ownFolder = false;
 };
 
 // A cache of what is downloaded again: its header and schema checked, only the log told.
