@@ -5,12 +5,14 @@
 
 #include <cstdint>
 
+#include "engine/db/StoreOpen.h"
+
 // Said once when map blocks could not be downloaded (no reachable server).
 inline constexpr const char* kServerUnreachableText = "网络连接错误，请稍候重试。";
 // Said once at start when nothing can be saved: the configuration names no data folder,
 // or the folder it names cannot be written (the folder goes to the log).
 inline constexpr const char* kNoDataFolderText = "配置文件缺失或不全，地图、设置和收藏都无法保存";
-inline constexpr const char* kDataFolderUnwritableText = "数据目录无法写入，地图、设置和收藏都无法保存";
+inline constexpr const char* kDataFolderUnwritableText = pellox::db::kFolderRefusedText;
 
 // Loads "PelloxConfig" from the resource folder.
 void App_LoadConfig(const char* resPath);

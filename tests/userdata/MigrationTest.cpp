@@ -15,6 +15,7 @@
 #include "userdata/migrate/DataCompatibl.h"
 #include "userdata/account/UserQJEDBManger.h"
 #include "userdata/store/DBManger.h"
+#include "userdata/store/RouteDestinationHistory.h"
 #include "userdata/store/UserDataEeyeCache.h"
 #include "userdata/store/UserDataHistoryDestManger.h"
 #include "userdata/store/UserDataMarkManger.h"
@@ -157,9 +158,11 @@ TEST_F(MigrationTest, APreviousVersionFolderIsConvertedIntoTheLoggedOutStore) {
         }
     }
 
-    // The old files are gone; a second start finds the marker and does nothing.
-    EXPECT_FALSE(exists("userdata.db"));
-    EXPECT_FALSE(exists("usertrack.db"));
+    // The old files are gone, their copies too; a second start finds the marker and does
+    // nothing.
+    for (const char* name : {"userdata.db", "usertrack.db", "userdata.db.previous-version",
+                             "usertrack.db.previous-version"})
+        EXPECT_FALSE(exists(name)) << name;
     const size_t records = storedRecords();
     ASSERT_TRUE(edbfixture::writePreviousVersionFolder(data_, edbfixture::PreviousFolder{}));
     start();
@@ -205,10 +208,15 @@ TEST_F(MigrationTest, AFailedConversionKeepsTheOldFilesAndTriesAgain) {
         ASSERT_EQ(0, s.db().execSql("create trigger refuse before insert on UserMark "
                                     "begin select raise(abort, 'refused'); end;"));
     }
+    const std::string oldBytes = read("userdata.db");
     start();
     EXPECT_EQ(kRetry, marker());
+    // The user file stays for another try, as it was beside it; the tracks came over, and
+    // their file went.
     EXPECT_TRUE(exists("userdata.db"));
-    EXPECT_TRUE(exists("usertrack.db"));
+    EXPECT_EQ(oldBytes, read("userdata.db.previous-version"));
+    EXPECT_FALSE(exists("usertrack.db"));
+    EXPECT_FALSE(exists("usertrack.db.previous-version"));
     // Marks, destinations, cameras and the new group went back together.
     EXPECT_EQ(groupsBefore, groupTypesByName());
     EXPECT_EQ(0, UserDataMarkManger::Instance().getUserDataCnt());
@@ -224,23 +232,27 @@ TEST_F(MigrationTest, AFailedConversionKeepsTheOldFilesAndTriesAgain) {
     start();
     EXPECT_EQ(kDone, marker());
     EXPECT_FALSE(exists("userdata.db"));
+    EXPECT_FALSE(exists("userdata.db.previous-version"));
     EXPECT_EQ(4, UserDataMarkManger::Instance().getUserDataCnt());
     EXPECT_EQ(3, UserDataHistoryDestManger::Instance().getUserDataCnt());
     // The tracks were converted at the first start and not again.
     EXPECT_EQ(2u, UserDataTrackManger::Instance().getUserData().value_or(std::vector<userTrackInfo>{}).size());
 }
 
-// An old file that cannot be read whole is no conversion done: its files stay, the next
-// start tries again without doubling what came over, and the user is told where they are.
-TEST_F(MigrationTest, ADamagedOldFileKeepsTheOldFilesAndIsSaid) {
+// An old file that cannot be read whole is no conversion done: it stays exactly as it was,
+// what reads of it came over, and the user is told once, in words, that it is kept. The
+// next start converts nothing twice, tells nothing again and leaves alone what this
+// version keeps under the previous version's names (a destination kept in between).
+TEST_F(MigrationTest, ADamagedOldFileStaysAsItWasAndARerunKeepsWhatCameAfter) {
     struct Case {
         const char* name;
         const char* file;
-        bool cut;  // else random bytes
+        const char* other;  // converted whole, so gone
+        bool cut;           // else random bytes
     };
     const Case cases[] = {
-        {"userdata.db cut in half", "userdata.db", true},
-        {"usertrack.db of random bytes", "usertrack.db", false},
+        {"userdata.db cut in half", "userdata.db", "usertrack.db", true},
+        {"usertrack.db of random bytes", "usertrack.db", "userdata.db", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -253,27 +265,41 @@ TEST_F(MigrationTest, ADamagedOldFileKeepsTheOldFilesAndIsSaid) {
         } else {
             garble(file);
         }
+        const std::string damaged = read(c.file);
         pellox::notice::resetForTest();
 
         start();
         EXPECT_EQ(kRetry, marker());
-        EXPECT_TRUE(exists("userdata.db"));
-        EXPECT_TRUE(exists("usertrack.db"));
+        EXPECT_EQ(damaged, read(c.file)) << "left exactly as it was";
+        EXPECT_FALSE(exists(c.other));
+        for (const char* name : {"userdata.db.previous-version", "usertrack.db.previous-version"})
+            EXPECT_FALSE(exists(name)) << name;
+        EXPECT_FALSE(exists("RGDB")) << "the previous version's";
         const auto said = pellox::notice::said();
         ASSERT_EQ(1u, said.size());
-        EXPECT_NE(std::string::npos, said[0].find(data_ + "userdata.db"));
+        EXPECT_EQ(0u, said[0].rfind("旧版本的个人数据未能全部转换", 0)) << said[0];
+        EXPECT_NE(std::string::npos, said[0].find("旧文件已原样保留在数据目录中")) << said[0];
+        EXPECT_EQ(std::string::npos, said[0].find('/')) << "in words, no path";
         const size_t converted = storedRecords();
 
+        // This version keeps a destination in "RGDB" and its start picture in "log.png".
+        ASSERT_TRUE(RouteDestinationHistory::Instance().insertRouteDestinationHistoryData("西站", "北京西站",
+                                                                                          GeoLocation(7, 8)));
+        std::ofstream(data_ + "log.png", std::ios::binary) << "this version's picture";
+        pellox::notice::resetForTest();
         start();
         EXPECT_EQ(kRetry, marker());
         EXPECT_EQ(converted, storedRecords()) << "nothing doubled";
-        EXPECT_TRUE(exists(c.file));
+        EXPECT_EQ(damaged, read(c.file));
+        EXPECT_TRUE(pellox::notice::said().empty()) << "told once per data folder";
+        EXPECT_TRUE(exists("RGDB"));
+        EXPECT_EQ(1, RouteDestinationHistory::Instance().getRouteDestinationHistoryDataCnt());
+        EXPECT_EQ("this version's picture", read("log.png"));
     }
 }
 
 // Every old table that reads is converted, whichever old files are there and whole; the
-// marker says done only when nothing was left behind, and what was is said with where
-// its files stay.
+// marker says done only when nothing was left behind, and what was is said once.
 TEST_F(MigrationTest, EachCombinationOfOldFilesConvertsWhatReads) {
     enum class Old { Present, Missing, Damaged };  // damaged: the groups' page zeroed; tracks garbled
     struct Case {
@@ -286,12 +312,12 @@ TEST_F(MigrationTest, EachCombinationOfOldFilesConvertsWhatReads) {
     const Case cases[] = {
         {"both whole", Old::Present, Old::Present, 4, 3, 2, 2, 2, true, false, false, nullptr},
         {"no track file", Old::Present, Old::Missing, 4, 3, 2, 0, 2, true, false, false, nullptr},
-        {"track file garbled", Old::Present, Old::Damaged, 4, 3, 2, 0, 2, false, true, true, "（轨迹）"},
+        {"track file garbled", Old::Present, Old::Damaged, 4, 3, 2, 0, 2, false, false, true, "（轨迹）"},
         {"only the track file", Old::Missing, Old::Present, 0, 0, 0, 2, 0, true, false, false, nullptr},
         {"neither", Old::Missing, Old::Missing, 0, 0, 0, 0, 0, true, false, false, nullptr},
         {"only a garbled track file", Old::Missing, Old::Damaged, 0, 0, 0, 0, 0, false, false, true, "（轨迹）"},
-        {"groups unreadable", Old::Damaged, Old::Present, 0, 3, 2, 2, 2, false, true, true, "（标记点）"},
-        {"groups unreadable, no track file", Old::Damaged, Old::Missing, 0, 3, 2, 0, 2, false, true, true,
+        {"groups unreadable", Old::Damaged, Old::Present, 0, 3, 2, 2, 2, false, true, false, "（标记点）"},
+        {"groups unreadable, no track file", Old::Damaged, Old::Missing, 0, 3, 2, 0, 2, false, true, false,
          "（标记点）"},
         {"groups unreadable, track file garbled", Old::Damaged, Old::Damaged, 0, 3, 2, 0, 2, false, true, true,
          "（标记点、轨迹）"},
@@ -306,9 +332,11 @@ TEST_F(MigrationTest, EachCombinationOfOldFilesConvertsWhatReads) {
             ASSERT_TRUE(zeroRootPage(data_ + "userdata.db", "poigroup"));
         }
         if (c.tracks == Old::Damaged) garble(data_ + "usertrack.db");
-        pellox::notice::resetForTest();
+        const std::string user = read("userdata.db");
+        const std::string tracks = read("usertrack.db");
         for (int run = 0; run < 2; ++run) {
             SCOPED_TRACE(run == 0 ? "first start" : "next start");
+            pellox::notice::resetForTest();
             start();
             EXPECT_EQ(c.marks, UserDataMarkManger::Instance().getUserDataCnt());
             EXPECT_EQ(c.dests, UserDataHistoryDestManger::Instance().getUserDataCnt());
@@ -317,19 +345,18 @@ TEST_F(MigrationTest, EachCombinationOfOldFilesConvertsWhatReads) {
                       UserDataTrackManger::Instance().getUserData().value_or(std::vector<userTrackInfo>{}).size());
             EXPECT_EQ(static_cast<size_t>(c.accounts), UserQJEDBManger::Instance().getHistoryAccount().size());
             EXPECT_EQ(c.done ? kDone : kRetry, marker());
+            // What is left is left as it was.
             EXPECT_EQ(c.userLeft, exists("userdata.db"));
+            if (c.userLeft) EXPECT_EQ(user, read("userdata.db"));
             EXPECT_EQ(c.tracksLeft, exists("usertrack.db"));
+            if (c.tracksLeft) EXPECT_EQ(tracks, read("usertrack.db"));
             const auto said = pellox::notice::said();
-            if (!c.said) {
-                EXPECT_TRUE(said.empty());
+            if (!c.said || run > 0) {
+                EXPECT_TRUE(said.empty()) << "told once";
                 continue;
             }
             ASSERT_EQ(1u, said.size());
             EXPECT_NE(std::string::npos, said[0].find(c.said)) << said[0];
-            EXPECT_NE(std::string::npos, said[0].find(data_ + (c.userLeft ? "userdata.db" : "usertrack.db"))) << said[0];
-            if (c.tracksLeft) {
-                EXPECT_NE(std::string::npos, said[0].find(data_ + "usertrack.db")) << said[0];
-            }
         }
     }
 }

@@ -1,16 +1,22 @@
 // A damaged or unusable user store: what is saved after opening it is kept or refused,
-// never dropped in silence.
+// never dropped in silence; a store that cannot be opened is told and loses nothing.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <random>
 
 #include "UserStoreCase.h"
 #include "edbfixture/Damage.h"
 #include "engine/db/StoreOpen.h"
 #include "engine/os/UserNotice.h"
+#include "userdata/account/UserQJEDBManger.h"
+#include "userdata/content/PushServerMessage.h"
+#include "userdata/content/UIUserFeedBack.h"
 #include "userdata/store/RouteDestinationHistory.h"
 #include "userdata/store/UserDataInfo.h"
 #include "userdata/store/UserDataMarkIF.h"
@@ -128,13 +134,108 @@ TEST_F(StoreDamageTest, ADamagedDestinationFileIsSetAsideAndKeepsWhatComesAfter)
     pellox::notice::resetForTest();
 }
 
-TEST_F(StoreDamageTest, AStoreThatCannotBeOpenedRefusesEveryWrite) {
-    fs::create_directories(store("blocked"));  // a folder where the file should be
-    EXPECT_FALSE(DBManger::Instance().changeUserSoreDB("blocked"));
-    EXPECT_EQ("", DBManger::Instance().takeMovedDamagedStore());
-    EXPECT_FALSE(keep("家", 1));
-    EXPECT_EQ(0, UserDataMarkIF::GetUserDataCnt());
-    EXPECT_TRUE(fs::is_directory(store("blocked")));
+// Each store of the user's that cannot be opened at all (not damaged): the user is told
+// once which data cannot be read or kept, what it holds is not lost (found again once the
+// file can be opened), and every attempt to keep something in it meanwhile is refused.
+TEST_F(StoreDamageTest, AStoreThatCannotBeOpenedIsToldRefusesEveryWriteAndLosesNothing) {
+    const edbfixture::TempFolder elsewhere;
+    std::unique_ptr<PushServerMessageEDB> messages;
+    std::unique_ptr<FeedBackEDB> feedback;
+    int made = 0;
+    struct Store {
+        const char* holds;
+        std::string file;
+        std::function<void()> open, close;
+        std::function<bool()> keep;  // true when it says it kept
+        std::function<int()> count;
+    };
+    const Store stores[] = {
+        {"个人数据", store(kPublicAccount).string(),
+         [] { DBManger::Instance().changeUserSoreDB(kPublicAccount); },
+         [] { DBManger::Instance().changeUserSoreDB("elsewhere"); },
+         [&] {
+             ++made;
+             return keep("家 " + std::to_string(made), made);
+         },
+         [] { return UserDataMarkIF::GetUserDataCnt(); }},
+        {"登录记录", folder_.file(kAccountStoreFileName),
+         [&] { UserQJEDBManger::Instance().useDataFolder(folder_.slash()); },
+         [&] { UserQJEDBManger::Instance().useDataFolder(elsewhere.slash()); },
+         [&] {
+             UserQJEDBManger& accounts = UserQJEDBManger::Instance();
+             const size_t before = accounts.getHistoryAccount().size();
+             accounts.addHistroyAccout(std::string("2014000") + std::to_string(++made));
+             return accounts.getHistoryAccount().size() > before;
+         },
+         [] { return static_cast<int>(UserQJEDBManger::Instance().getHistoryAccount().size()); }},
+        {"目的地记录", folder_.file("RGDB"), [] {},
+         [&] {
+             DBManger::Instance().useDataFolder(elsewhere.slash());
+             RouteDestinationHistory::Instance().getRouteDestinationHistoryDataCnt();
+             DBManger::Instance().useDataFolder(folder_.slash());
+         },
+         [&] {
+             return RouteDestinationHistory::Instance().insertRouteDestinationHistoryData(
+                 "西站", "地址", GeoLocation(++made, 8));
+         },
+         [] { return RouteDestinationHistory::Instance().getRouteDestinationHistoryDataCnt(); }},
+        {"消息", folder_.file(PushServerMessageEDB::kFileName),
+         [&] { messages = std::make_unique<PushServerMessageEDB>(folder_.file(PushServerMessageEDB::kFileName)); },
+         [&] { messages.reset(); },
+         [&] {
+             PushServerMessageInfo info;
+             info.creattime = 1700000000 + ++made;
+             info.titleInfo = "通知";
+             return messages->db_insert_data(info) == 1;
+         },
+         [&] { return static_cast<int>(messages->db_get_allInfo().size()); }},
+        {"意见反馈记录", folder_.file(FeedBackEDB::kFileName),
+         [&] { feedback = std::make_unique<FeedBackEDB>(folder_.file(FeedBackEDB::kFileName)); },
+         [&] { feedback.reset(); },
+         [&] {
+             const int before = feedback->feedback_get_cnt(true);
+             FeedBackInfo info;
+             info.self = 1;
+             std::snprintf(info.context, sizeof info.context, "反馈 %d", ++made);
+             feedback->feedback_insert_data(&info);
+             return feedback->feedback_get_cnt(true) > before;
+         },
+         [&] { return feedback->feedback_get_cnt(true); }},
+    };
+    for (const Store& st : stores) {
+        SCOPED_TRACE(st.holds);
+        st.open();
+        ASSERT_TRUE(st.keep());
+        st.close();
+        for (const edbfixture::ObstacleCase& c : edbfixture::kObstacles) {
+            SCOPED_TRACE(c.name);
+            pellox::notice::resetForTest();
+            ASSERT_TRUE(edbfixture::obstruct(st.file, c.obstacle));
+            st.open();
+            EXPECT_FALSE(st.keep()) << "refused, never said to be kept";
+            EXPECT_FALSE(st.keep());
+            EXPECT_GE(0, st.count());
+            const auto said = pellox::notice::said();
+            ASSERT_EQ(1u, said.size()) << "told once";
+            // The data folder is told for every store in it; the user store's own folder as
+            // that store's.
+            const bool folder = c.obstacle == edbfixture::Obstacle::ReadOnlyFolder;
+            const bool ownFolder = st.file == store(kPublicAccount).string();
+            const std::string what = folder && !ownFolder
+                                         ? pellox::db::kFolderRefusedText
+                                         : std::string(st.holds) + (folder ? "所在的文件夹无法写入" : "文件无法打开") +
+                                               "，已保存的" + st.holds + "暂时无法读取（没有删除）";
+            EXPECT_EQ(0u, said[0].rfind(what, 0)) << said[0];
+            EXPECT_EQ(std::string::npos, said[0].find('/')) << "told in words, the path to the log";
+            st.close();
+            ASSERT_TRUE(edbfixture::clear(st.file, c.obstacle));
+            st.open();
+            EXPECT_EQ(1, st.count()) << "what was kept is there again";
+            st.close();
+        }
+    }
+    UserQJEDBManger::Instance().useDataFolder("");
+    pellox::notice::resetForTest();
 }
 
 }  // namespace

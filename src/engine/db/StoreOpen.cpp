@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -72,6 +75,33 @@ void tell(const StoreKind& kind, const std::string& what) {
     if (kind.holds) pellox::notice::say(std::string(kind.holds) + what + (kind.then ? kind.then : ""));
 }
 
+// Marked read-only for everyone: refused as SQLite refuses it for a user, also when the
+// app runs with the rights to write it all the same.
+bool markedReadOnly(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The store's folder takes no new file (its log, a fresh store).
+bool folderRefused(const std::string& file) {
+    const std::string folder = fs::path(file).parent_path().string();
+    return !folder.empty() && (markedReadOnly(folder) || ::access(folder.c_str(), W_OK | X_OK) != 0);
+}
+
+// A store that cannot be opened is not damaged: it is left as it is, and what it holds
+// stays unread until the user has it mended. The data folder that takes no file fails
+// every store in it alike: that is told once for all of them.
+void tellRefused(const StoreKind& kind, bool folder) {
+    if (!kind.holds) return;
+    if (folder && !kind.ownFolder) {
+        pellox::notice::say(kFolderRefusedText);
+        return;
+    }
+    const std::string holds = kind.holds;
+    pellox::notice::say(holds + (folder ? "所在的文件夹无法写入" : "文件无法打开") + "，已保存的" + holds +
+                        "暂时无法读取（没有删除），更改将不会保存。请检查数据目录中的文件和权限后重启应用");
+}
+
 }  // namespace
 
 StoreOpened DB_OpenChecked(DataBaseTemplate& db, const std::string& file, const StoreKind& kind) {
@@ -80,7 +110,9 @@ StoreOpened DB_OpenChecked(DataBaseTemplate& db, const std::string& file, const 
     std::error_code ec;
     const bool existed = fs::exists(file, ec);
     const bool empty = holdsNothing(file);
-    const Check first = empty ? Check::Damaged : openAndCheck(db, file, kind);
+    const bool folder = folderRefused(file);
+    const bool refused = folder || markedReadOnly(file);
+    const Check first = refused ? Check::Failed : empty ? Check::Damaged : openAndCheck(db, file, kind);
     if (first == Check::Sound) {
         out.state = StoreState::Sound;
         return out;
@@ -90,6 +122,7 @@ StoreOpened DB_OpenChecked(DataBaseTemplate& db, const std::string& file, const 
         // An empty file made here would read as a store cut to nothing at the next start.
         if (!existed && holdsNothing(file)) fs::remove(file, ec);
         UPF_ConsoleLog("[DB] %s cannot be opened or written; nothing is saved in it\n", file.c_str());
+        tellRefused(kind, folder);
         return out;
     }
     out.movedTo = DB_MoveAside(file);

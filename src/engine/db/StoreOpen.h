@@ -2,7 +2,9 @@
 // silence (SQLite opens any file and only fails the statements, dropping every write).
 // A damaged file, or one cut to nothing, goes aside under a dated name beside it (never
 // deleted), a fresh one takes its place, and the user is told once, without the path
-// (that goes to the log).
+// (that goes to the log). A file that cannot be opened or written at all (a folder in its
+// place, marked read-only, in a folder that takes no file) is left as it is, and the user
+// is told the same way that what it holds cannot be read or kept for now.
 #pragma once
 
 #include <functional>
@@ -12,6 +14,11 @@
 class DataBaseTemplate;
 
 namespace pellox::db {
+
+// Told when the data folder (or a folder in it) takes no file: every store in it alike,
+// and the start-up's own check of the data folder, say it once together.
+inline constexpr const char* kFolderRefusedText =
+    "数据目录无法写入，地图、设置和收藏都无法保存，已保存的也暂时无法读取（没有删除）。请检查数据目录的权限后重启应用";
 
 enum class StoreState { Sound, Replaced, Failed };
 
@@ -42,6 +49,9 @@ struct StoreKind {
     bool wholeCheck = true;
     // Damaged: moved aside, and no file made in its place (a copy made again elsewhere).
     bool makeFresh = true;
+    // Kept in a folder of its own: a folder that takes no file is told as this store's,
+    // not as the data folder's.
+    bool ownFolder = false;
 };
 
 // A cache of what is downloaded again: its header and schema checked, only the log told.

@@ -84,6 +84,9 @@ using EDB_EventCallback = void (*)(uint16_t eventId, void* arg);
 // no handle and every statement on it fails.
 int EDB_Open();
 int EDB_OpenIn(const char* folder);  // the same on a given folder (ending with "/")
+// Only "userdata.db" of the folder: the migration reads the track file by itself, and
+// leaves one it does not convert untouched.
+int EDB_OpenUserDataIn(const char* folder);
 int EDB_Close();
 sqlite3* EDB_GetDBHandle();  // "userdata.db", for the migration's own statements
 // Stores the engine's event callback. Changes are not reported through it: its

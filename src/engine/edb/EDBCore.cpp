@@ -112,7 +112,9 @@ void notify(int type, int kind, const void* record) {
 
 using namespace edb;
 
-int EDB_OpenIn(const char* folder) {
+namespace {
+
+int openIn(const char* folder, bool withTracks) {
     // No data folder configured: never fall back to the working folder.
     if (!folder || !*folder) return -1;
     Lock lock;
@@ -127,7 +129,7 @@ int EDB_OpenIn(const char* folder) {
             result = -1;
         }
     }
-    if (!s.track.g_handle_db()) {
+    if (withTracks && !s.track.g_handle_db()) {
         if (s.track.open_DB((base + "usertrack.db").c_str()) == 0) {
             prepareTrackTables(s.track);
         } else {
@@ -136,6 +138,12 @@ int EDB_OpenIn(const char* folder) {
     }
     return result;
 }
+
+}  // namespace
+
+int EDB_OpenIn(const char* folder) { return openIn(folder, true); }
+
+int EDB_OpenUserDataIn(const char* folder) { return openIn(folder, false); }
 
 int EDB_Open() { return EDB_OpenIn(UPF_Config_GetEDBPath()); }
 

@@ -42,8 +42,8 @@ void EDBManger::openStore(const std::string& filePath) {
     // shared-memory index is ever made.
     kind.firstPragmas = "pragma locking_mode=EXCLUSIVE;";
     kind.prepare = [this](DataBaseTemplate&) { return prepareTables(); };
-    pellox::db::DB_OpenChecked(db_, filePath, kind);
-    keepDeviceId();
+    // A store that cannot be opened leaves the kept id as it is: it is read from there.
+    if (pellox::db::DB_OpenChecked(db_, filePath, kind).opened()) keepDeviceId();
 }
 
 bool EDBManger::prepareTables() {
@@ -81,14 +81,14 @@ bool EDBManger::prepareTables() {
 
 void EDBManger::keepDeviceId() {
     if (keptFolder_.empty()) return;
-    pellox::keychain::Keychain kept(keptFolder_);
-    const std::optional<std::string> copy = kept.get(kDeviceIdService, kDeviceIdAccount);
+    const std::optional<std::string> copy = keptDeviceId();
     DBValue stored;
     const bool hasId = readSlot(kStrTable, kDeviceIdSlot, &stored) > 0 && isDeviceId(stored.toText());
     if (hasId) {
         // A device updated from a version without the copy gets one now.
-        if (copy != stored.toText()) kept.set(kDeviceIdService, kDeviceIdAccount, stored.toText());
-    } else if (copy && isDeviceId(*copy)) {
+        if (copy != stored.toText())
+            pellox::keychain::Keychain(keptFolder_).set(kDeviceIdService, kDeviceIdAccount, stored.toText());
+    } else if (copy) {
         writeSlot(kStrTable, *copy, kDeviceIdSlot);
     }
 }
@@ -148,17 +148,30 @@ bool EDBManger::edb_db_set_single_val_float_type(double value, int slot) {
 
 std::optional<std::string> EDBManger::edb_db_get_single_val_str(int slot) {
     DBValue v;
-    if (readSlot(kStrTable, slot, &v) <= 0) return std::nullopt;
+    const int found = readSlot(kStrTable, slot, &v);
+    // A store that cannot be read is no device without an id: else a new one would be
+    // made and replace the kept one for good.
+    if (found < 0 && slot == kDeviceIdSlot) return keptDeviceId();
+    if (found == 0) return std::nullopt;
     std::string text = v.toText();
     if (text.empty()) return std::nullopt;
     return text;
 }
 
 int EDBManger::edb_db_set_single_str_val_type(const std::string& text, int slot) {
-    // Kept also when the store cannot take it: the next start finds it there.
-    if (slot == kDeviceIdSlot && !keptFolder_.empty() && isDeviceId(text))
+    const int written = writeSlot(kStrTable, text, slot);
+    // Kept also when the store cannot take it, so that the next start finds it; but a
+    // kept id is replaced only by one the store took.
+    if (slot == kDeviceIdSlot && !keptFolder_.empty() && isDeviceId(text) && (written == 0 || !keptDeviceId()))
         pellox::keychain::Keychain(keptFolder_).set(kDeviceIdService, kDeviceIdAccount, text);
-    return writeSlot(kStrTable, text, slot);
+    return written;
+}
+
+std::optional<std::string> EDBManger::keptDeviceId() const {
+    if (keptFolder_.empty()) return std::nullopt;
+    const auto copy = pellox::keychain::Keychain(keptFolder_).get(kDeviceIdService, kDeviceIdAccount);
+    if (!copy || !isDeviceId(*copy)) return std::nullopt;
+    return copy;
 }
 
 void EDBManger::setM_edb_handle(sqlite3* handle) {

@@ -17,9 +17,10 @@ public:
 
     // A store on the given file, opened (and filled with the default rows) at once. A
     // damaged file is set aside and a fresh one made (the user told); a failed open keeps
-    // no handle: every operation then reports an SQL error. With a keychain folder, the
-    // device id (text slot UserRegisterRecord) is kept there too and comes back into a
-    // store that lost it.
+    // no handle (the user told): every operation then reports an SQL error. With a
+    // keychain folder, the device id (text slot UserRegisterRecord) is kept there too,
+    // comes back into a store that lost it and is read from there while the store cannot
+    // be read.
     explicit EDBManger(const std::string& filePath, std::string keptFolder = {});
     EDBManger(const EDBManger&) = delete;
     EDBManger& operator=(const EDBManger&) = delete;
@@ -46,6 +47,8 @@ private:
     void openStore(const std::string& filePath);
     bool prepareTables();
     void keepDeviceId();
+    // The device id's copy in the keychain, when it holds one.
+    std::optional<std::string> keptDeviceId() const;
     void addMissingRows(const char* table, int count, const DBValue& def);
     // 1 with the value, 0 when the slot has no row, -1 on an SQL error.
     int readSlot(const char* table, int slot, DBValue* value);

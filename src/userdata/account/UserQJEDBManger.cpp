@@ -55,6 +55,7 @@ void UserQJEDBManger::useDataFolder(const std::string& folder) {
 
 void UserQJEDBManger::openLocked() {
     userDataBase.initDB();
+    opened_ = false;
     keychain_.reset();
     const std::string folder = dataFolder();
     if (folder.empty()) return;
@@ -72,7 +73,7 @@ void UserQJEDBManger::openLocked() {
         // The settings row is what every later statement reads and writes.
         return db.getDataCountBySql("select count(*) from qjusersettable;") > 0;
     };
-    pellox::db::DB_OpenChecked(userDataBase, folder + kAccountStoreFileName, kind);
+    opened_ = pellox::db::DB_OpenChecked(userDataBase, folder + kAccountStoreFileName, kind).opened();
 }
 
 pellox::keychain::Keychain& UserQJEDBManger::keychainLocked() {
@@ -83,6 +84,8 @@ pellox::keychain::Keychain& UserQJEDBManger::keychainLocked() {
 void UserQJEDBManger::refleshUserOauthInfo(const OauthInfo* info) {
     if (!info) return;
     std::lock_guard<std::recursive_mutex> guard(lock_);
+    // Without the file no row finds them again: no secret is left in the keychain.
+    if (!opened_) return;
     const std::string account = info->userAccount().value_or("");
     nlohmann::json tokens = nlohmann::json::object();
     if (info->accessToken()) tokens["access"] = *info->accessToken();

@@ -61,6 +61,7 @@ class UserQJEDBManger {
 
     std::recursive_mutex lock_;  // guards the connection's replacement, not the statements' order
     DataBaseTemplate userDataBase;
+    bool opened_ = false;  // the file opened (else the user was told it cannot be)
     std::string folder_;
     std::unique_ptr<pellox::keychain::Keychain> keychain_;
 };

@@ -61,17 +61,19 @@ FeedBackEDB::FeedBackEDB(const std::string& path) {
     UPF_DebugLog("[EDB]create table:%s\n", path.c_str());
 }
 
-void FeedBackEDB::feedback_insert_data(FeedBackInfo* info) {
+bool FeedBackEDB::feedback_insert_data(FeedBackInfo* info) {
     std::lock_guard lock(sqliteLock);
-    if (!info || !isOpen()) return;
+    if (!info || !isOpen()) return false;
     auto rows = db_.getDataBySql("select count(*), max(id) from feedback;");
     info->id = rows && !rows->empty() && rows->front()[0].data.toInt64() > 0
                    ? static_cast<int>(rows->front()[1].data.toInt64()) + 1
                    : 0;
     const std::string text(info->context, strnlen(info->context, sizeof info->context));
     if (db_.execSql("insert into feedback(id, self, time, ret, context) values(?,?,?,?,?);",
-                    {info->id, info->self, info->time, info->ret, text}) != 0)
-        UPF_DebugLog("[EDB]insert table:%s\n", "feedback");
+                    {info->id, info->self, info->time, info->ret, text}) == 0)
+        return true;
+    UPF_DebugLog("[EDB]insert table:%s\n", "feedback");
+    return false;
 }
 
 int FeedBackEDB::feedback_get_cnt(bool all) {
@@ -239,7 +241,9 @@ bool UIUserFeedBack::receiveReplies() {
                 info.time = it->time;
                 info.ret = 0;
                 snprintf(info.context, sizeof info.context, "%s", it->context.c_str());
-                store_.feedback_insert_data(&info);
+                // The next fetch starts after the newest reply kept: what the store could
+                // not take is fetched again once it can.
+                if (!store_.feedback_insert_data(&info)) break;
                 if (it->time > settings_.edb_db_get_single_val_float(EDBSettingSlot::Float::FeedbackReplyTime))
                     settings_.edb_db_set_single_val_float_type(it->time, EDBSettingSlot::Float::FeedbackReplyTime);
             }

@@ -26,8 +26,8 @@ class FeedBackEDB {
     explicit FeedBackEDB(const std::string& path);
 
     bool isOpen() const { return db_.g_handle_db() != nullptr; }
-    // Gives the record the next id and inserts it, as one step.
-    void feedback_insert_data(FeedBackInfo* info);
+    // Gives the record the next id and inserts it, as one step; false when it is not kept.
+    bool feedback_insert_data(FeedBackInfo* info);
     int feedback_get_cnt(bool all);
     int feedback_getmaxdata_needSucess(int* maxId, bool confirmedOnly);
     int feedback_getdata_start_total_cnt(FeedBackInfo* out, int offset, int limit, int* count);

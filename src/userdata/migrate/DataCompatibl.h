@@ -1,6 +1,7 @@
 // The once-per-version check of the data folder at engine start: keeps the files this
 // version uses, removes the previous version's obsolete ones, converts its user
-// database, and records in the marker "dcCon" that it ran.
+// database (copied aside first: what does not come over is kept as it was), and records
+// in the marker "dcCon" that it ran.
 #pragma once
 
 #include <string>
@@ -22,8 +23,11 @@ class DataCompatibl {
     static void checkDataCompatibl(const std::string& path);
     // 0 when the marker says this version's check finished, else -1.
     static int parseVersionDatacompatibleFile(const std::string& text);
-    // false when a conversion failed (its old files are then kept).
-    static bool checkDataCompatibleVersion0(const std::string& folder);
+    // false when not all old data came over (another start tries again what a store did not
+    // take; what does not read is kept as it was beside). Only the first run of this
+    // version's check in the folder removes the previous version's files under names this
+    // version uses too.
+    static bool checkDataCompatibleVersion0(const std::string& folder, bool firstRun = true);
     static bool changIsVersion1(const std::string& name);
-    static bool changeData_fileName(const std::string& folder, const std::string& name);
+    static bool changeData_fileName(const std::string& folder, const std::string& name, bool firstRun = true);
 };

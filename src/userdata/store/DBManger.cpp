@@ -24,6 +24,7 @@ pellox::db::StoreKind userStoreKind(bool loggedIn) {
     kind.then = loggedIn ? "，同步时将从服务器重新下载" : nullptr;
     // Every use holds lock_ (a Session), so SQLite's own per-call mutex is pure cost.
     kind.serialisedByOwner = true;
+    kind.ownFolder = true;  // the account's folder (or "public")
     // The merge reads and clears the logged-out file through a connection of its own,
     // which may be rebuilding the file's log index as a logout opens it here: that moment
     // is waited out, not taken for a file that cannot be opened.

@@ -253,6 +253,67 @@ TEST(EDBManger, ADamagedStoreIsSetAsideKeepingTheDeviceIdAndWhatIsSetAfter) {
     pellox::notice::resetForTest();
 }
 
+// A settings file that cannot be opened is no new device: the kept id is the one read,
+// and nothing takes its place in the keychain (else the old id would be lost for good).
+// Every write is refused, the user told once, and the file found again as it was.
+TEST(EDBManger, AStoreThatCannotBeOpenedKeepsTheDeviceIdOfTheKeychain) {
+    constexpr const char* kOtherId = "fedcba9876543210fedcba9876543210";
+    for (const edbfixture::ObstacleCase& c : edbfixture::kObstacles) {
+        SCOPED_TRACE(c.name);
+        pellox::notice::resetForTest();
+        edbfixture::TempFolder dir;
+        std::filesystem::create_directories(dir.path() / "EDB");
+        const std::string file = (dir.path() / "EDB" / "setting").string();
+        const pellox::keychain::Keychain kept(dir.file("Keychain"));
+        {
+            EDBManger store(file, kept.folder());
+            ASSERT_EQ(0, store.edb_db_set_single_str_val_type(kDeviceId, Slot::Str::UserRegisterRecord));
+            ASSERT_EQ(0, store.edb_db_set_single_val_type(Slot::Int::MapColorDark, Slot::Int::MapColorMode));
+        }
+        ASSERT_TRUE(edbfixture::obstruct(file, c.obstacle));
+        {
+            EDBManger store(file, kept.folder());
+            EXPECT_EQ(nullptr, store.m_edb_handle());
+            EXPECT_EQ(kDeviceId, store.edb_db_get_single_val_str(Slot::Str::UserRegisterRecord).value_or("?"));
+            EXPECT_EQ(-1, store.edb_db_set_single_str_val_type(kOtherId, Slot::Str::UserRegisterRecord));
+            EXPECT_EQ(kDeviceId, store.edb_db_get_single_val_str(Slot::Str::UserRegisterRecord).value_or("?"));
+            EXPECT_EQ(-1, store.edb_db_set_single_val_type(Slot::Int::MapColorDay, Slot::Int::MapColorMode));
+            EXPECT_FALSE(store.edb_db_set_single_val_float_type(1.5, Slot::Float::LastRunUseTimeMs));
+        }
+        EXPECT_EQ(kDeviceId, kept.get("pellox.device", "uuid").value_or("?"));
+        const auto said = pellox::notice::said();
+        ASSERT_EQ(1u, said.size());
+        EXPECT_EQ(0u, said[0].rfind(c.obstacle == edbfixture::Obstacle::ReadOnlyFolder ? "数据目录无法写入"
+                                                                                        : "设置文件无法打开",
+                                    0))
+            << said[0];
+
+        ASSERT_TRUE(edbfixture::clear(file, c.obstacle));
+        EDBManger store(file, kept.folder());
+        EXPECT_EQ(kDeviceId, store.edb_db_get_single_val_str(Slot::Str::UserRegisterRecord).value_or("?"));
+        EXPECT_EQ(Slot::Int::MapColorDark, store.edb_db_get_single_val(Slot::Int::MapColorMode));
+    }
+    pellox::notice::resetForTest();
+}
+
+// A first id made while the store cannot take it still reaches the keychain.
+TEST(EDBManger, AFirstIdIsKeptWhenTheStoreCannotTakeIt) {
+    edbfixture::TempFolder dir;
+    const std::string file = dir.file("setting");
+    std::filesystem::create_directories(file);
+    const pellox::keychain::Keychain kept(dir.file("Keychain"));
+    {
+        EDBManger store(file, kept.folder());
+        EXPECT_FALSE(store.edb_db_get_single_val_str(Slot::Str::UserRegisterRecord).has_value());
+        EXPECT_EQ(-1, store.edb_db_set_single_str_val_type(kDeviceId, Slot::Str::UserRegisterRecord));
+        EXPECT_EQ(kDeviceId, store.edb_db_get_single_val_str(Slot::Str::UserRegisterRecord).value_or("?"));
+    }
+    std::filesystem::remove(file);
+    EDBManger store(file, kept.folder());
+    EXPECT_EQ(kDeviceId, store.edb_db_get_single_val_str(Slot::Str::UserRegisterRecord).value_or("?"));
+    pellox::notice::resetForTest();
+}
+
 // A device updated from a version that kept the id in the settings file only.
 TEST(EDBManger, AnIdStoredBeforeItHadACopyGetsOneAtTheNextOpen) {
     edbfixture::TempFolder dir;

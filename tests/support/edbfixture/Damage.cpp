@@ -1,8 +1,10 @@
 #include "edbfixture/Damage.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <system_error>
 
 namespace edbfixture {
 
@@ -33,6 +35,51 @@ bool damage(const std::string& file, Damage how) {
     }
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     return static_cast<bool>(out << bytes << std::flush);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string setAside(const std::string& file) { return file + ".out-of-the-way"; }
+
+bool readOnly(const fs::path& path, bool on) {
+    std::error_code ec;
+    if (on) {
+        fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove, ec);
+    } else {
+        fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ec);
+    }
+    return !ec;
+}
+
+}  // namespace
+
+bool obstruct(const std::string& file, Obstacle how) {
+    std::error_code ec;
+    switch (how) {
+        case Obstacle::FolderInPlace:
+            fs::rename(file, setAside(file), ec);
+            if (!ec) fs::create_directory(file, ec);
+            return !ec;
+        case Obstacle::ReadOnlyFile: return readOnly(file, true);
+        case Obstacle::ReadOnlyFolder: return readOnly(fs::path(file).parent_path(), true);
+    }
+    return false;
+}
+
+bool clear(const std::string& file, Obstacle how) {
+    std::error_code ec;
+    switch (how) {
+        case Obstacle::FolderInPlace:
+            fs::remove(file, ec);
+            if (!ec) fs::rename(setAside(file), file, ec);
+            return !ec;
+        case Obstacle::ReadOnlyFile: return readOnly(file, false);
+        case Obstacle::ReadOnlyFolder: return readOnly(fs::path(file).parent_path(), false);
+    }
+    return false;
 }
 
 }  // namespace edbfixture

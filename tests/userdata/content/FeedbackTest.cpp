@@ -9,9 +9,11 @@
 #include <string>
 
 #include "ContentServerCase.h"
+#include "edbfixture/Damage.h"
 #include "engine/config/Config.h"
 #include "engine/net/NetMiddleware.h"
 #include "engine/net/ServiceCodes.h"
+#include "engine/os/UserNotice.h"
 #include "engine/settings/EDBSettingSlot.h"
 #include "userdata/content/ContentService.h"
 #include "userdata/content/UIUserFeedBack.h"
@@ -173,6 +175,35 @@ TEST_F(FeedbackTest, ReplyWithoutAKeyIsSkippedAndAFailedFetchChangesNothing) {
     EXPECT_FALSE(feedback_->receiveReplies());
     EXPECT_EQ(1u, shown().size());
     EXPECT_EQ(1, events().count("bridge", EVENT_ID_FEEDBACK_CHAT_RECEIVED));
+}
+
+// Replies that arrive while the chat's file cannot be opened are not kept: the next fetch
+// still starts before them, so they come once the file opens again.
+TEST_F(FeedbackTest, RepliesTheStoreCannotKeepAreFetchedAgainOnceItCan) {
+    const std::string file = dataFile(FeedBackEDB::kFileName);
+    const auto reopen = [&] {
+        feedback_.reset();
+        store_ = std::make_unique<FeedBackEDB>(file);
+        feedback_ = std::make_unique<UIUserFeedBack>(*store_, *settings_, *ids_);
+    };
+    feedback_.reset();
+    store_.reset();
+    ASSERT_TRUE(edbfixture::obstruct(file, edbfixture::Obstacle::FolderInPlace));
+    reopen();
+    server_.push("10070002");  // both replies are there
+    EXPECT_TRUE(feedback_->receiveReplies());
+    EXPECT_EQ(0, store_->feedback_get_cnt(true));
+    EXPECT_EQ(0.0, replyTime());
+
+    feedback_.reset();
+    store_.reset();
+    ASSERT_TRUE(edbfixture::clear(file, edbfixture::Obstacle::FolderInPlace));
+    reopen();
+    EXPECT_TRUE(feedback_->receiveReplies());
+    const auto rows = shown();
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_DOUBLE_EQ(rows[1].time, replyTime());
+    pellox::notice::resetForTest();
 }
 
 TEST_F(FeedbackTest, IdsCountHiddenRowsAndTheNewestSixteenAreShownOldestFirst) {

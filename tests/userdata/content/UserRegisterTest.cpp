@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "ContentServerCase.h"
+#include "edbfixture/Damage.h"
 #include "engine/config/Config.h"
+#include "engine/os/UserNotice.h"
 #include "engine/settings/EDBSettingSlot.h"
 #include "userdata/content/ContentService.h"
+#include "platform/keychain/Keychain.h"
 #include "userdata/content/UserRegister.h"
 
 namespace {
@@ -99,6 +102,31 @@ TEST_F(UserRegisterTest, AUuidThatCannotBeStoredIsKeptForTheRun) {
     reports.joinReports();
     ASSERT_TRUE(waitReports(2));
     for (const auto& r : reportsOf("boot")) EXPECT_EQ(uuid, nlohmann::json::parse(r["body"].get<std::string>())["uuid"]);
+}
+
+// A settings file that cannot be opened is no new device: the id kept beside the data
+// folder is used, never replaced, and is the one the store holds again once it opens.
+TEST_F(UserRegisterTest, ASettingsFileThatCannotBeOpenedKeepsTheDevicesId) {
+    const std::string file = dataFile("setting-kept");
+    const std::string kept = dataFile("Keychain");
+    std::string uuid;
+    {
+        EDBManger settings(file, kept);
+        uuid = UserRegistEDB(settings).ensureUuid();
+    }
+    for (const edbfixture::ObstacleCase& c : edbfixture::kObstacles) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(edbfixture::obstruct(file, c.obstacle));
+        {
+            EDBManger blocked(file, kept);
+            EXPECT_EQ(uuid, UserRegistEDB(blocked).ensureUuid());
+        }
+        ASSERT_TRUE(edbfixture::clear(file, c.obstacle));
+        EDBManger settings(file, kept);
+        EXPECT_EQ(uuid, UserRegistEDB(settings).ensureUuid());
+        EXPECT_EQ(uuid, pellox::keychain::Keychain(kept).get("pellox.device", "uuid").value_or("?"));
+    }
+    pellox::notice::resetForTest();
 }
 
 TEST_F(UserRegisterTest, StartWithAWaitingRecordSendsOneActiveAndTwoBootReports) {
