@@ -37,6 +37,9 @@ struct Area {
 };
 // The map between the top controls and the bottom bar.
 constexpr Area kMapArea{60, 140, 260, 400};
+// The drive screens' manoeuvre panel and the panel of the rest of the route.
+constexpr Area kManoeuvrePanel{1, 63, 91, 153};
+constexpr Area kRestPanel{218, 63, 318, 133};
 
 // Pixels of the area (every other point) that pass the test.
 int count(const pellox::gfx::Image& image, Area a, const std::function<bool(const Color&)>& test) {
@@ -233,6 +236,17 @@ void tourShowsEachStep(const char* name, Steps part) {
         EXPECT_TRUE(std::any_of(shots.begin(), shots.end(),
                                 [](const auto& s) { return s.first.rfind("04-guide-", 0) == 0; }))
             << "no guide point passed with its panels";
+        // Past each guide point the panels show the next one and what is left of the route:
+        // never what they showed at the point before.
+        std::map<int, const pellox::gfx::Image*> guide;
+        for (const auto& s : shots)
+            if (s.first.rfind("04-guide-", 0) == 0) guide[std::stoi(s.first.substr(9))] = &s.second;
+        for (auto at = guide.begin(); at != guide.end() && std::next(at) != guide.end(); ++at) {
+            const pellox::gfx::Image& a = *at->second;
+            const pellox::gfx::Image& b = *std::next(at)->second;
+            EXPECT_GE(differing(a, b, kManoeuvrePanel) + differing(a, b, kRestPanel), 20)
+                << "04-guide-" << at->first << " and 04-guide-" << std::next(at)->first;
+        }
     }
     if (shows("08")) {
         // The sent feedback in its green bubble; the opened message's text on its white page.
