@@ -85,19 +85,18 @@ bool startToTheMainMap(demo::HeadlessApp& app) {
     return true;
 }
 
-void useStandingLog() {
+std::string standingLog() {
     const char* city = std::getenv("PELLOX_SAMPLECITY");
-    ASSERT_NE(city, nullptr);
-    ::setenv("PELLOX_LOCATION", (std::string("replay:") + city + "/traces/app_tour_stand.nmea").c_str(), 1);
+    return city ? std::string(city) + "/traces/app_tour_stand.nmea" : std::string();
 }
 
-// The car on the map: the map panel knows the own position, and its button shows no
-// "locating" ring.
 SDKMap* mapPanel(demo::HeadlessApp& app) {
     auto* map = dynamic_cast<Cell_MapBase*>(app.top());
     return map ? map->mapPanel() : nullptr;
 }
 
+// The car on the map: the map panel knows the own position, and its button shows no
+// "locating" ring.
 bool carShown(demo::HeadlessApp& app) {
     const SDKMap* panel = mapPanel(app);
     return MapInterface::getUFOLocationState() && panel && panel->ufoBackImageName() != "back_progressbar.png" &&
@@ -110,7 +109,8 @@ bool carShown(demo::HeadlessApp& app) {
 TEST(OwnPosition, FirstStartOfAFolder) {
     const char* run = std::getenv(kFirstStartEnv);
     if (!run) GTEST_SKIP() << "the first start of the case below";
-    ASSERT_NO_FATAL_FAILURE(useStandingLog());
+    // It locates from the sample city's log of the car standing at the tour's start.
+    ::setenv("PELLOX_LOCATION", ("replay:" + standingLog()).c_str(), 1);
     const RefServerControl server = RefServerControl::fromEnvironment();
     fs::path bundle;
     ASSERT_TRUE(demo::prepareOnServer(server, std::getenv("PELLOX_BUNDLE"), run, &bundle));
@@ -122,7 +122,6 @@ TEST(OwnPosition, FirstStartOfAFolder) {
 TEST(OwnPosition, ShowsOnTheSecondFixAfterAStartOnAUsedDataFolder) {
     const RefServerControl server = RefServerControl::fromEnvironment();
     ASSERT_TRUE(server.ready());
-    ASSERT_NO_FATAL_FAILURE(useStandingLog());
     const edbfixture::TempFolder folder;
     const fs::path run = folder.path() / "run";
     const ProgramRun first =
@@ -133,9 +132,7 @@ TEST(OwnPosition, ShowsOnTheSecondFixAfterAStartOnAUsedDataFolder) {
     ASSERT_NE(first.output.find("[       OK ]"), std::string::npos) << first.output;
 
     std::string error;
-    const auto log = pellox::location::ReplaySource::open(std::string(std::getenv("PELLOX_SAMPLECITY")) +
-                                                              "/traces/app_tour_stand.nmea",
-                                                          &error);
+    const auto log = pellox::location::ReplaySource::open(standingLog(), &error);
     ASSERT_TRUE(log) << error;
     pellox::location::LocationManager::setSource(std::make_unique<StandingReceiver>(log->fixes().front()));
     pellox::foundation::setBundlePath((run / "Pellox.app").string());
@@ -145,10 +142,11 @@ TEST(OwnPosition, ShowsOnTheSecondFixAfterAStartOnAUsedDataFolder) {
     // A used folder: no tutorial over the main map.
     ASSERT_EQ(app.stack(), "Cell_Map_FU_Normal");
     int fixes = 0;
-    for (; fixes <= kFixesToShow && !carShown(app); ++fixes) {
+    while (!carShown(app) && fixes < kFixesToShow) {
         app.ui().advance(kFixMs);
         ASSERT_TRUE(pellox::foundation::waitOnMainUntil(RoadMatchingService::idle, kThreadsMs));
         app.ui().settle();
+        ++fixes;
     }
     const SDKMap* panel = mapPanel(app);
     EXPECT_TRUE(carShown(app)) << fixes << " fixes after the main map; the locate button shows "
