@@ -109,7 +109,7 @@ class DrivePanelTest : public DriveServerCase {
         if (++missed_ <= kGraceFixes || ++failures_ > kMostFailures) return;
         ADD_FAILURE() << "at " << place.ulDist << " m: guide point " << next->index << " (icon " << icon << ") "
                       << next->toStart - place.ulDist << " m ahead, " << summary->ulTotalLen - place.ulDist << " m and "
-                      << restTime << " s to go; the panel shows icon " << RGServer::getDriveSimpleGuideCode() << " "
+                      << restTime << " s to go; the panel shows code " << RGServer::getDriveSimpleGuideCode() << " "
                       << distance << ", the rest " << rest << " " << time;
     }
 
