@@ -140,6 +140,8 @@ class AppTour {
     // --- the drive ---
     void driveMove(int64_t ms);
     void observeDrive();
+    // The drive screen on top and no screen turning: its panels show.
+    bool drivePanelsInSight();
 
     static constexpr int64_t kRouteUiMs = 30000;  // a route planned, on the clock
     static constexpr int64_t kBubbleGrowMs = 500;  // a map bubble's opening
@@ -165,6 +167,7 @@ class AppTour {
     demo::PromptNotes promptNotes_;
     std::unique_ptr<DemoPrompts> prompts_;
     int lastPoint_ = -1;
+    int pointToPicture_ = -1;  // the guide point passed last, its panels not pictured yet
     bool cameraShown_ = false;
     bool cameraPictured_ = false;
     bool junctionShown_ = false;

@@ -91,6 +91,15 @@ void AppTour::driveMove(int64_t ms) {
     }
 }
 
+bool AppTour::drivePanelsInSight() {
+    const Cell* screen = top();
+    pellox::ui::NavigationController* nav = app_->navigationController();
+    // The junction's flip back shows the junction until it has turned.
+    return screen && !nav->isInTransition() && !nav->view()->hasAnimations() &&
+           (CellFactory::Instance().isKindOf(*screen, "Cell_D_FUDS") ||
+            CellFactory::Instance().isKindOf(*screen, "Cell_D_FUGuide"));
+}
+
 void AppTour::observeDrive() {
     GuideControl::Instance().waitIdle();
     ui_->settle();
@@ -103,9 +112,15 @@ void AppTour::observeDrive() {
     const int point = demo::currentGuidePoint();
     if (point >= 0 && point != lastPoint_ && RGServer::getDriveIsStartGuide() && !arrived_) {
         timeline_.add(demo::driveClockMs(), "guide_point", kUIEventGuidePointBubbleOn);
-        picture("guide-" + std::to_string(point));
+        pointToPicture_ = point;
     }
     lastPoint_ = point;
+    // The panels of the point passed, once the drive screen is in sight again (an enlarged
+    // junction stays a few metres past its point).
+    if (pointToPicture_ >= 0 && pointToPicture_ == point && !arrived_ && drivePanelsInSight()) {
+        picture("guide-" + std::to_string(point));
+        pointToPicture_ = -1;
+    }
     if (!cameraShown_ && shows(ui_->findByName("m_guideEyeeBtn"))) {
         cameraShown_ = true;
         timeline_.add(demo::driveClockMs(), "camera_icon", 0);
@@ -157,6 +172,7 @@ bool AppTour::drive() {
     timeline_.add(demo::driveClockMs(), "guidance_started", 0, {{"replay", o_.replay}});
     if (!mapDrawn("drive") || !picture("drive")) return false;
     lastPoint_ = demo::currentGuidePoint();
+    pointToPicture_ = -1;
     const int64_t stepMs = o_.replay ? kFixMs : SimulatorGuide::kStepMs;
     // Fewer map frames while driving: a picture draws a fresh one (the drive's pictures are
     // its point, and the frames between them cost most of its time).

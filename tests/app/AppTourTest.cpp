@@ -37,6 +37,10 @@ struct Area {
 };
 // The map between the top controls and the bottom bar.
 constexpr Area kMapArea{60, 140, 260, 400};
+// The white texts of the drive screens' panels: the distance to the next manoeuvre, and
+// the distance and time left.
+constexpr Area kManoeuvreDistance{1, 127, 91, 151};
+constexpr Area kRestTexts{222, 67, 314, 129};
 
 // Pixels of the area (every other point) that pass the test.
 int count(const pellox::gfx::Image& image, Area a, const std::function<bool(const Color&)>& test) {
@@ -81,6 +85,16 @@ int differing(const pellox::gfx::Image& a, const pellox::gfx::Image& b, Area are
     return n;
 }
 
+// Points of the area (every other one) where one picture has white text and the other not.
+int textDiffering(const pellox::gfx::Image& a, const pellox::gfx::Image& b, Area area) {
+    const auto text = [](const Color& c) { return luminance(c) > 0.7f; };
+    int n = 0;
+    for (int y = area.y0; y < area.y1; y += 2)
+        for (int x = area.x0; x < area.x1; x += 2)
+            n += text(pellox::ui::colorAt(a, x * 2, y * 2)) != text(pellox::ui::colorAt(b, x * 2, y * 2)) ? 1 : 0;
+    return n;
+}
+
 float meanLuminance(const pellox::gfx::Image& image) {
     float sum = 0;
     int n = 0;
@@ -90,6 +104,20 @@ float meanLuminance(const pellox::gfx::Image& image) {
         return true;
     });
     return n ? sum / n : 0;
+}
+
+// Past each guide point the drive's panels show the next one and what is left of the
+// route: never what they showed at the point before.
+void expectPanelsFollowTheGuidePoints(const std::map<std::string, pellox::gfx::Image>& shots) {
+    std::map<int, const pellox::gfx::Image*> guide;
+    for (const auto& s : shots)
+        if (s.first.rfind("04-guide-", 0) == 0) guide[std::stoi(s.first.substr(9))] = &s.second;
+    for (auto at = guide.begin(); at != guide.end() && std::next(at) != guide.end(); ++at) {
+        const pellox::gfx::Image& a = *at->second;
+        const pellox::gfx::Image& b = *std::next(at)->second;
+        EXPECT_GE(textDiffering(a, b, kManoeuvreDistance) + textDiffering(a, b, kRestTexts), 10)
+            << "04-guide-" << at->first << " and 04-guide-" << std::next(at)->first;
+    }
 }
 
 // The steps a run shows.
@@ -233,6 +261,7 @@ void tourShowsEachStep(const char* name, Steps part) {
         EXPECT_TRUE(std::any_of(shots.begin(), shots.end(),
                                 [](const auto& s) { return s.first.rfind("04-guide-", 0) == 0; }))
             << "no guide point passed with its panels";
+        expectPanelsFollowTheGuidePoints(shots);
     }
     if (shows("08")) {
         // The sent feedback in its green bubble; the opened message's text on its white page.
@@ -269,8 +298,9 @@ std::map<std::string, int> timelineEvents(const fs::path& file) {
 }
 
 // The drive guided along the tour's GPS log: however fast the machine, it passes the
-// route's seven guide points with the same sixteen prompts, opens the enlarged junction
-// and arrives. The steps after the arrival are those of the runs above.
+// route's seven guide points with the same sixteen prompts and its panels following them,
+// opens the enlarged junction and arrives. The steps after the arrival are those of the
+// runs above.
 TEST(AppTour, TheReplayedDriveKeepsItsGuidePointsAndPromptsAndOpensTheJunction) {
     edbfixture::TempFolder folder;
     std::map<std::string, pellox::gfx::Image> shots;
@@ -283,6 +313,7 @@ TEST(AppTour, TheReplayedDriveKeepsItsGuidePointsAndPromptsAndOpensTheJunction) 
     EXPECT_EQ(times("junction_view"), 1);
     EXPECT_EQ(times("arrival"), 1);
     EXPECT_EQ(shots.count("04-junction"), 1u);
+    expectPanelsFollowTheGuidePoints(shots);
 }
 
 TEST(AppTour, AFirstRunShowsTheLaterStepsStates) { tourShowsEachStep("first", kSecondPart); }

@@ -217,12 +217,21 @@ TEST_F(GuidanceVoice, PanelDistanceFollowsItsShownValueAndTheCameraLimitComesAnd
     int limitSteps = 0;
     int refreshes = 0;
     std::optional<uint32_t> lastActive;  // guide point of the one active manoeuvre entry
+    std::optional<RouteRestInfo> restAnnounced;
     bool arrived = false;
     for (int i = 0; i < maxSteps(60) && !arrived; ++i) {
         const int shownBefore = control().GetSimpleGuideRestDist(RouteGuide::kPanelManoeuvre);
         const size_t eventsBefore = events.events.size();
         ASSERT_TRUE(step(drive, nullptr));
         arrived = events.count(kRGEventGuideArrive) > 0;
+        // The rest of the route is announced with the same event whenever its shown
+        // distance or its whole minutes change.
+        const RouteRestInfo restNow = control().getRouteRestInfo();
+        const bool restChanged = !restAnnounced ||
+                                 SimpleGuideTiming::IsDistanceTextChanged(restAnnounced->stDest.ulRestDist,
+                                                                          restNow.stDest.ulRestDist) ||
+                                 restAnnounced->stDest.ulRestTime / 60 != restNow.stDest.ulRestTime / 60;
+        if (restChanged) restAnnounced = restNow;
         const VehicleOnRoutePos place = match().getVehicleOnRoutePos();
         if (arrived || !place.bVaildFlag || match().getMatchStatus() != RouteMatch::kOnRoute) continue;
 
@@ -253,7 +262,7 @@ TEST_F(GuidanceVoice, PanelDistanceFollowsItsShownValueAndTheCameraLimitComesAnd
         for (size_t k = eventsBefore; k < events.events.size(); ++k) updates += events.events[k] == kRGEventGuideUpdate;
         const int shown = control().GetSimpleGuideRestDist(RouteGuide::kPanelManoeuvre);
         const int32_t rest = restTo(active->ulToStartDist, place);
-        EXPECT_EQ(updates, shown != shownBefore ? 1u : 0u) << shownBefore << " to " << shown;
+        EXPECT_EQ(updates, (shown != shownBefore ? 1u : 0u) + (restChanged ? 1u : 0u)) << shownBefore << " to " << shown;
         if (shown != shownBefore) {
             ++refreshes;
             EXPECT_TRUE(SimpleGuideTiming::IsDistanceTextChanged(shownBefore, shown)) << shownBefore << " to " << shown;

@@ -217,6 +217,29 @@ TEST_F(LocationProviderTest, AuthorisationWithAReceiverWaitsForFixesAndWithoutOn
     EXPECT_EQ(events.front(), EVENT_ID_LOCATION_STATE_CHANGED);
 }
 
+TEST_F(LocationProviderTest, AFixBeforeTheAuthorisationStaysAndTheFirstFixAfterWaitingIsTold) {
+    LocationManager::setSource(std::make_unique<locationtest::ScriptedSource>(false));
+    manager();  // the service tells the authorisation on the main queue
+    fix(0, 4.2);
+    events.clear();
+    pellox::foundation::settleMainQueue();
+    EXPECT_EQ(provider.getLocationStatus(), GpsLocationStatus::kFixes) << "the fix at hand came first";
+    EXPECT_EQ(events, (std::vector<uint16_t>{EVENT_ID_LOCATION_STATE_CHANGED}));
+
+    // Location taken away and given back: waiting, until a fix of the same accuracy as before.
+    provider.locationManager_didChangeAuthorizationStatus(*manager(), pellox::location::AuthorizationStatus::kDenied);
+    EXPECT_EQ(provider.getLocationStatus(), GpsLocationStatus::kOff);
+    provider.locationManager_didChangeAuthorizationStatus(*manager(), pellox::location::AuthorizationStatus::kAuthorized);
+    EXPECT_EQ(provider.getLocationStatus(), GpsLocationStatus::kWaiting);
+    events.clear();
+    fix(10, 4.2);
+    EXPECT_EQ(provider.getLocationStatus(), GpsLocationStatus::kFixes);
+    EXPECT_EQ(events, (std::vector<uint16_t>{EVENT_ID_LOCATION_STATE_CHANGED})) << "the fixes came again";
+    fix(20, 4.2);
+    EXPECT_EQ(events.size(), 1u) << "nothing changed";
+    LocationManager::setSource(nullptr);
+}
+
 TEST_F(LocationProviderTest, InTheBackgroundPoorFixesStopGpsAfterTheStopTimer) {
     LocationManager::setSource(std::make_unique<locationtest::ScriptedSource>(false));
     provider.Init();

@@ -188,6 +188,14 @@ void RouteGuide::UpdateRouteRestInfo(int status) {
     rest.stDest.ulRestTime = static_cast<uint32_t>(std::min<int64_t>(restTime, UINT32_MAX));
     rest.stDest.bValidFlag = true;
     m_pDataRouteHandle.setRouteRestInfo(rest);
+    // The screens read the rest when an event tells them: one goes out whenever the shown
+    // distance or the whole minutes change, as the car moves.
+    const RestShown now{rest.stDest.ulRestDist, rest.stDest.ulRestTime};
+    if (m_restShown && !SimpleGuideTiming::IsDistanceTextChanged(m_restShown->dist, now.dist) &&
+        m_restShown->time / 60 == now.time / 60)
+        return;
+    m_restShown = now;
+    sendGuideEvent(kRGEventGuideUpdate);
 }
 
 // --- voice window ---
@@ -361,12 +369,44 @@ bool RouteGuide::MakeSimple() {
 
 void RouteGuide::SimpleGuide(int status) {
     if (status != RouteMatch::kOnRoute) return;
-    if (!UpdateSimple() || !MakeSimple()) return;
-    const VehicleOnRoutePos place = vehiclePlace();
     // The speed-limit points go on the guide control's list, beside the camera warnings' own.
     GuidanceSimpleGuideOutput out(GuideControl::Instance());
-    SimpleGuideTiming::JudgeShowTiming(m_guidePosSimpleInfo.simpleGuideInfoList, m_guidePosSimpleInfo.curSimpleGuideIndex,
-                                       place.bVaildFlag, place.ulDist, out);
+    if (UpdateSimple() && MakeSimple()) {
+        const VehicleOnRoutePos place = vehiclePlace();
+        SimpleGuideTiming::JudgeShowTiming(m_guidePosSimpleInfo.simpleGuideInfoList,
+                                           m_guidePosSimpleInfo.curSimpleGuideIndex, place.bVaildFlag, place.ulDist, out);
+    }
+    ShowNextGuidePoint(vehiclePlace(), out);
+}
+
+// A passed manoeuvre must not stay on the panel until the next entry is due: a guide point
+// may have no manoeuvre entry (a bridge, a road's new name), or one due only close to it.
+// Meanwhile the panel shows the next guide point with its own code and distance.
+void RouteGuide::ShowNextGuidePoint(const VehicleOnRoutePos& place, SimpleGuideOutput& out) {
+    if (!place.bVaildFlag) return;
+    const std::vector<GuideSimplePos>& items = m_guidePosSimpleInfo.simpleGuideInfoList;
+    const bool entryActive = std::any_of(items.begin(), items.end(), [](const GuideSimplePos& item) {
+        return item.iType == kPanelManoeuvre && item.iStatus == SimpleGuideTiming::kActive;
+    });
+    const std::optional<routeGuideInfo> next =
+        entryActive ? std::nullopt : m_pDataRouteHandle.GetCurRouteGuidePosInfo(kUseKindAll);
+    if (!next) {
+        m_shownPointIndex = -1;
+        return;
+    }
+    const int32_t rest = restOf(next->ulToRouteStartDist, place);
+    if (m_shownPointIndex == next->ulIndex) {
+        if (SimpleGuideTiming::UpdateSimpleGuideDist_lastDist_newDist(out, kPanelManoeuvre, m_shownPointDist, rest))
+            m_shownPointDist = rest;
+        return;
+    }
+    m_shownPointIndex = next->ulIndex;
+    m_shownPointDist = rest;
+    m_guidePosSimpleInfo.curSimpleGuideIndex[kPanelManoeuvre] = static_cast<int32_t>(next->ulIndex);
+    out.setState(kPanelManoeuvre, SimpleGuideTiming::kActive);
+    out.setManoeuvreCode(next->usGuideCode);
+    out.setRestDist(kPanelManoeuvre, rest);
+    out.sendEvent(SimpleGuideTiming::EventOfKind(kPanelManoeuvre));
 }
 
 void RouteGuide::ResetRouteGuideInfo(int /*kind*/) {
@@ -387,6 +427,8 @@ void RouteGuide::ResetRouteGuideInfo(int /*kind*/) {
     sendGuideEvent(kRGEventHighRoadICUpdata);
     sendGuideEvent(kRGEventHighRoadSAUpdata);
     m_guidePosSimpleInfo = GuideSimplePosInfo();
+    m_shownPointIndex = -1;
+    m_restShown.reset();
     SendEvent::sendEventMassage_data(kUIEventGuidePointBubbleOff, nullptr);
     sendGuideEvent(kRGEventGuideUpdate);
 }

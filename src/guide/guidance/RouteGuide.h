@@ -8,11 +8,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "guide/guidance/GuideWindows.h"
 #include "guide/guidance/UFOInfo.h"
 
 class DriveRouteControl;
+class SimpleGuideOutput;
 
 class RouteGuide {
   public:
@@ -59,10 +61,22 @@ class RouteGuide {
     bool MakeWarnIcon();
     bool UpdateSimple();
     bool MakeSimple();
+    // While no manoeuvre entry is active the panel shows the next guide point itself.
+    void ShowNextGuidePoint(const VehicleOnRoutePos& place, SimpleGuideOutput& out);
+
+    // The remaining distance and time last announced to the screens.
+    struct RestShown {
+        uint32_t dist = 0;
+        uint32_t time = 0;
+    };
 
     DriveRouteControl& m_pDataRouteHandle;
     GuideMagMapInfo m_guidePosMagMapInfo;
     GuidePosVoiceInfo m_guidePosVoiceInfo;
     GuideWarIconInfo m_warnIconInfo;
     GuideSimplePosInfo m_guidePosSimpleInfo;
+    // The guide point the panel shows in place of an entry (-1 none) and its distance shown.
+    int64_t m_shownPointIndex = -1;
+    int32_t m_shownPointDist = 0;
+    std::optional<RestShown> m_restShown;
 };

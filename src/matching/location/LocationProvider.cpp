@@ -102,10 +102,15 @@ int LocationProvider::backgroundGpsOff() const {
 
 void LocationProvider::locationManager_didChangeAuthorizationStatus(LocationManager& /*manager*/, int status) {
     gpsAuthorizationStatus = status;
-    m_GpsLocationStatus = LocationManager::locationServicesEnabled() &&
-                                  status == pellox::location::AuthorizationStatus::kAuthorized
-                              ? GpsLocationStatus::kWaiting
-                              : GpsLocationStatus::kOff;
+    // The service tells the authorisation once the delegate is set, which may come after
+    // the fix it had at hand: fixes are still coming, not awaited.
+    const bool allowed =
+        LocationManager::locationServicesEnabled() && status == pellox::location::AuthorizationStatus::kAuthorized;
+    if (!allowed) {
+        m_GpsLocationStatus = GpsLocationStatus::kOff;
+    } else if (m_GpsLocationStatus != GpsLocationStatus::kFixes) {
+        m_GpsLocationStatus = GpsLocationStatus::kWaiting;
+    }
     fire(EVENT_ID_LOCATION_STATE_CHANGED);
 }
 
@@ -125,6 +130,7 @@ void LocationProvider::takeFix(const Location& fix) {
     assert(pellox::foundation::isMainThread());
     const double h = fix.horizontalAccuracy;
     m_firstLocation = 0;
+    const bool fixesBegin = m_GpsLocationStatus != GpsLocationStatus::kFixes;
     m_GpsLocationStatus = GpsLocationStatus::kFixes;
     m_gps_range = h;
     m_gps_curSpeed = truncated<int16_t>(fix.speed);
@@ -146,8 +152,9 @@ void LocationProvider::takeFix(const Location& fix) {
         }
     }
 
+    // The screens hear of the first fix after waiting even when its accuracy is the last one's.
     const int precision = truncated<int>(h);
-    if (precision != m_gpsPrecision) {
+    if (precision != m_gpsPrecision || fixesBegin) {
         m_gpsPrecision = precision;
         fire(EVENT_ID_LOCATION_STATE_CHANGED);
     }

@@ -79,7 +79,15 @@ BoradenMapPicture BoradenMapPicture::fromGuidance() {
 }
 
 void BoradenMapView::drawRect(Canvas& canvas, const Rect& rect) {
-    drawPicture(canvas, rect, source_ ? source_() : BoradenMapPicture::fromGuidance());
+    BoradenMapPicture picture = source_ ? source_() : BoradenMapPicture::fromGuidance();
+    // Guidance closes the junction before its screen has left: the screen goes with the
+    // junction it showed, not an empty picture.
+    if (picture.guideIndex != -1 && picture.mapInfo) {
+        lastShown_ = picture;
+    } else if (lastShown_) {
+        picture = *lastShown_;
+    }
+    drawPicture(canvas, rect, picture);
 }
 
 void BoradenMapView::drawPicture(Canvas& canvas, const Rect& rect, const BoradenMapPicture& picture) {

@@ -1,6 +1,7 @@
 // The enlarged junction picture of drive guidance: the roads around the next manoeuvre,
 // the route through it with an arrow, the exit numbers of a roundabout, the vehicle and a
-// gauge of the last 200 m. Every drawing reads guidance again; the picture of a junction
+// gauge of the last 200 m. Every drawing reads guidance again (once guidance has closed the
+// junction, the last picture stays while the screen leaves); the picture of a junction
 // (ground, roads, route, arrow and exit numbers) is drawn once and painted again until the
 // junction changes, so a frame draws only the vehicle and the gauge. Main thread only.
 #pragma once
@@ -115,6 +116,7 @@ class BoradenMapView : public pellox::ui::View {
     void drawBackdrop(Canvas& canvas, const Rect& rect, const BoradenMapPicture& picture);
 
     std::function<BoradenMapPicture()> source_;
+    std::optional<BoradenMapPicture> lastShown_;  // the last picture with its junction
     std::optional<Backdrop> backdrop_;
     // Of the drawing under way.
     double unit_ = 0;

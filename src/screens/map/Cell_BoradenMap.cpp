@@ -6,6 +6,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
 #include "screens/framework/UILib_Common.h"
 #include "screens/map/BoradenMapView.h"
 #include "screens/map/DriveScreenAwake.h"
@@ -84,7 +85,14 @@ int Cell_BoradenMap::supportedUIRotate() {
 
 void Cell_BoradenMap::returnAnimated(bool animated) {
     auto keep = shared_from_this();
-    setAnimation_subType(kFlipOut, 0);
+    // Closed while it still turns in: a turn back would begin from the half-turned picture,
+    // the junction as a narrow column between black bars. The turn ends and it leaves at once.
+    pellox::ui::NavigationController* nav = navigationController();
+    if (nav && nav->view()->hasAnimations()) {
+        nav->view()->removeAllAnimations();
+    } else {
+        setAnimation_subType(kFlipOut, 0);
+    }
     returnLastCell(animated);
 }
 

@@ -181,7 +181,7 @@ int Cell_D_FUDS::eyeeChanged() {
 }
 
 int Cell_D_FUDS::dealBroadenShow() {
-    if (m_bIsScroll || b_isBackGround) return 1;
+    if (m_bIsScroll || b_isBackGround || junctionClosed()) return 1;
     setAnimation_subType(Cell_BoradenMap::kFlipIn, 0);
     auto junction = CellBase::create<Cell_BoradenMap>();
     junction->initWithCell_BoradenMap(false);

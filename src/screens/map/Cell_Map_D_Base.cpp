@@ -315,6 +315,8 @@ void Cell_Map_D_Base::endGuidanceAfterLongRouteFail() {
     UILib_UIDef::setAllStateNone();
 }
 
+bool Cell_Map_D_Base::junctionClosed() { return RGServer::getGuideBoradenMapGuideIndex() == -1; }
+
 void Cell_Map_D_Base::placePanels(bool landscape) {
     if (!m_actor_simpleGuide) return;
     const bool tall = pellox::ui::Screen::isTall();

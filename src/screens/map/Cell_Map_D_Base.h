@@ -100,6 +100,9 @@ class Cell_Map_D_Base : public Cell_MapBase, public RGProtocol {
     // The rest of a long route failed to come: guidance and the simulation end, the route
     // drawings go, the screen stays.
     static void endGuidanceAfterLongRouteFail();
+    // Guidance closed the junction again before its opening reached the screen: a junction
+    // screen pushed now would show no junction.
+    static bool junctionClosed();
     std::shared_ptr<pellox::ui::Button> makeButton(const std::string& name, const pellox::ui::Rect& frame);
 
     std::shared_ptr<pellox::ui::View> m_actor_simpleGuide;

@@ -124,6 +124,21 @@ TEST_F(BoradenMapCellTest, OtherGuidanceStopsAtItButArrivalClosesItAndGoesOn) {
     EXPECT_EQ(depth(), 1u);
 }
 
+TEST_F(BoradenMapCellTest, ClosedWhileItTurnsInItLeavesWithoutAHalfTurnedPicture) {
+    auto junction = CellBase::create<Cell_BoradenMap>();
+    junction->initWithCell_BoradenMap(true);
+    map_->setAnimation_subType(Cell_BoradenMap::kFlipIn, 0);
+    map_->pushToViewController_animated(junction, false);
+    h->advance(300);  // the new side half turned in
+    RGDelegate::Instance().dealDelegate(kRGEventBroadenClose);
+    h->advance(50);
+    EXPECT_EQ(depth(), 1u);
+    // No narrow column between black bars: the map screen from edge to edge.
+    const ui::Image shot = h->screenshot();
+    for (const int x : {4, 60, 260, 316})
+        EXPECT_FALSE(UiHarness::near(ui::colorAt(shot, x * 2, 240 * 2), ui::blackColor(), 0.05f)) << "at x " << x;
+}
+
 TEST_F(BoradenMapCellTest, FromGuidanceItTurnsWithTheDeviceFromTheSimulationItStaysUpright) {
     EXPECT_EQ(open(false)->supportedUIRotate(), ui::kOrientationMaskPortrait);
     EXPECT_FALSE(h->rotateDevice(ui::kOrientationLandscapeRight));

@@ -237,6 +237,14 @@ TEST_F(BoradenMapViewTest, WithoutAJunctionOrAScaleOnlyTheBackgroundAndGaugeShow
     EXPECT_TRUE(UiHarness::near(pixel(track.origin.x + 12, track.origin.y + 4), kOrange));
 }
 
+TEST_F(BoradenMapViewTest, AJunctionClosedByGuidanceStaysDrawnWhileItsScreenLeaves) {
+    show(picture(turnWest(), 2));
+    ASSERT_TRUE(UiHarness::near(pixel(0, 50), kRoute));
+    show(BoradenMapPicture());  // guidance closed it: guide index -1
+    EXPECT_TRUE(UiHarness::near(pixel(0, 50), kRoute)) << "the approach, still yellow";
+    EXPECT_TRUE(UiHarness::near(pixel(60, 5), kRoad)) << "the crossing road, still dark";
+}
+
 TEST_F(BoradenMapViewTest, ARouteOfOnePointDrawsNoArrow) {
     show(picture({at(0, 0)}, 0));
     EXPECT_FALSE(UiHarness::near(pixel(0, -10), kArrow));

@@ -176,6 +176,10 @@ TEST_F(SimulatedDriveScreenTest, ArrivalOnlyShowsAToast) {
 }
 
 TEST_F(SimulatedDriveScreenTest, AJunctionOpensUprightUnlessTheMapIsScrolled) {
+    // Guidance closed the junction again before its opening came: no empty junction turns in.
+    RGDelegate::Instance().dealDelegate(kRGEventBroadenShow);
+    EXPECT_EQ(depth(), 2u);
+    EXPECT_FALSE(navi_->view()->hasAnimations());
     GuideControl::Instance().setBordenMapGuideIndex(2);
     ds_->m_bIsScroll = true;
     deliver(kRGEventBroadenShow);

@@ -135,6 +135,10 @@ TEST_F(DriveGuideScreenTest, TheStopDialogAnsweredNoChangesNothingAndYesStops) {
 }
 
 TEST_F(DriveGuideScreenTest, AJunctionOpensTurningWithTheDeviceUnlessTheMapIsScrolled) {
+    // Guidance closed the junction again before its opening came: no empty junction turns in.
+    RGDelegate::Instance().dealDelegate(kRGEventBroadenShow);
+    EXPECT_EQ(depth(), 2u);
+    EXPECT_FALSE(navi_->view()->hasAnimations());
     GuideControl::Instance().setBordenMapGuideIndex(2);
     guide_->m_bIsScroll = true;
     deliver(kRGEventBroadenShow);

@@ -7,8 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "GuidanceSupport.h"
-#include "RouteServerCase.h"
+#include "DriveServerCase.h"
 #include "guide/guidance/GuideClock.h"
 #include "guide/server/RGServer.h"
 #include "matching/simulation/SimulatorGuide.h"
@@ -17,7 +16,6 @@
 #include "platform/ui/NavigationController.h"
 #include "screens/map/Cell_BoradenMap.h"
 #include "screens/map/Cell_D_FUDS.h"
-#include "screens/map/DriveCells.h"
 
 namespace screenserver {
 namespace {
@@ -30,25 +28,8 @@ const GeoLocation kLapFrom(1072507817, 367429366);
 const GeoLocation kLapTo(1072605058, 367462518);
 constexpr int kDestinationIcon = 17;
 
-class DriveLapTest : public RouteServerCase {
+class DriveLapTest : public DriveServerCase {
   protected:
-    void registerScreens() override { registerDriveCells(); }
-
-    std::string label(const char* name) {
-        auto* l = dynamic_cast<ui::Label*>(h->findByName(name));
-        EXPECT_NE(l, nullptr) << name;
-        return l ? l->textValue() : std::string();
-    }
-    bool manoeuvreIconIs(int type) {
-        auto* icon = dynamic_cast<ui::Button*>(h->findByName("m_simpleGuide_btn"));
-        const ui::Image shown = icon ? icon->imageForState(ui::kControlStateNormal) : ui::Image();
-        const ui::Image wanted = Cell_Map_D_Base::SimpleGuildSetImg(type);
-        if (shown.isNull() || wanted.isNull() || shown.pixelWidth() != wanted.pixelWidth()) return false;
-        for (int y = 0; y < shown.pixelHeight(); y += 3)
-            for (int x = 0; x < shown.pixelWidth(); x += 3)
-                if (!(ui::colorAt(shown, x, y) == ui::colorAt(wanted, x, y))) return false;
-        return true;
-    }
     // One step of the simulated drive; an enlarged junction is closed again at once.
     void step(guidetest::HandClockGuidance& drive) {
         ASSERT_TRUE(drive.step());
@@ -91,7 +72,7 @@ TEST_F(DriveLapTest, ThePanelsShowTheArrivalAtTheDestinationThenTheNextLapFromTh
     EXPECT_EQ(label("m_restInfo_DistLabel"), "10m");
     const std::string time = label("m_restInfo_TimeLabel");
     EXPECT_TRUE(time == "00:00" || time == "00:01") << time << ": less than a minute";
-    EXPECT_TRUE(manoeuvreIconIs(kDestinationIcon)) << "the destination's flag";
+    EXPECT_TRUE(panelShowsIcon(kDestinationIcon)) << "the destination's flag";
     EXPECT_NE(label("m_nextNowRoude_nowLabel"), startRoad);
 
     // The drive starts over: once the car has gone 150 m from the start, the panels show
@@ -104,7 +85,7 @@ TEST_F(DriveLapTest, ThePanelsShowTheArrivalAtTheDestinationThenTheNextLapFromTh
     EXPECT_NEAR(static_cast<double>(rest), total - driven, 30.0);
     EXPECT_EQ(label("m_restInfo_DistLabel"), Cell_Map_D_Base::makeFormaDistance(rest));
     EXPECT_EQ(label("m_nextNowRoude_nowLabel"), startRoad);
-    EXPECT_FALSE(manoeuvreIconIs(kDestinationIcon));
+    EXPECT_FALSE(panelShowsIcon(kDestinationIcon));
 }
 
 }  // namespace

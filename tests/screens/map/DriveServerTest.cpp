@@ -1,32 +1,22 @@
 // Drives on routes that the reference server plans on the sample city, through the drive
-// screens to arrival. Guidance runs on a hand clock: each step moves the car on (100 ms
-// of the simulated drive, or one fix of a log and its matching step), waits for guidance
-// to be idle and delivers its events, so every check is a condition met at some step,
-// whatever the machine's load.
+// screens to arrival.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <string>
 
-#include "GuidanceSupport.h"
-#include "RouteServerCase.h"
+#include "DriveServerCase.h"
 #include "guide/control/DriveRouteControl.h"
 #include "guide/guidance/GuideControl.h"
 #include "guide/server/RGCalcRouteControl.h"
 #include "guide/server/RGServer.h"
-#include "matching/location/LocationProvider.h"
 #include "matching/service/RoadMatchingService.h"
 #include "matching/simulation/SimulatorGuide.h"
-#include "platform/location/LocationManager.h"
-#include "platform/location/ReplaySource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
 #include "engine/settings/EDBManger.h"
 #include "screens/framework/CellFamilies.h"
 #include "screens/framework/UILib_UIDef.h"
@@ -34,7 +24,6 @@
 #include "screens/map/Cell_BoradenMap.h"
 #include "screens/map/Cell_D_FUDS.h"
 #include "screens/map/Cell_D_FUGuide.h"
-#include "screens/map/DriveCells.h"
 #include "support/wait/WaitFor.h"
 
 namespace screenserver {
@@ -54,17 +43,11 @@ constexpr int kRoundaboutIcon = 14;
 constexpr const char* kCityLog = "traces/city.nmea";
 // The drive demo's log that turns off its route once, halfway (where from and to in its
 // route file).
-constexpr size_t kFixesBeforeGuidance = 5;
 constexpr const char* kDetourLog = "traces/demo_detour.nmea";
 const GeoLocation kCityLogStart(1071920123, 367652295);
 const GeoLocation kCityLogEnd(1072163489, 367715553);
 const GeoLocation kCityLogWay[] = {{1071920172, 367767666}, {1071919935, 367818430}, {1071981941, 367839864},
                                    {1072081153, 367784525}, {1072081513, 367744122}, {1072120640, 367715768}};
-
-std::string sampleCity(const char* file) {
-    const char* city = std::getenv("PELLOX_SAMPLECITY");
-    return city ? std::string(city) + "/" + file : std::string();
-}
 
 struct DetourLog {
     bool valid = false;
@@ -90,15 +73,6 @@ nlohmann::json cityLogVias() {
     return vias;
 }
 
-bool samePicture(const ui::Image& a, const ui::Image& b) {
-    if (a.isNull() || b.isNull() || a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight())
-        return false;
-    for (int y = 0; y < a.pixelHeight(); y += 4)
-        for (int x = 0; x < a.pixelWidth(); x += 4)
-            if (!(ui::colorAt(a, x, y) == ui::colorAt(b, x, y))) return false;
-    return true;
-}
-
 // Whether the screenshot has a pixel of the colour test in the box of a number written
 // at the window point p (system font of size 20, p its top-left corner).
 template <class Test>
@@ -110,136 +84,16 @@ bool numberColour(const ui::Image& shot, const ui::Point& p, Test test) {
     return false;
 }
 
-class DriveServerTest : public RouteServerCase {
+class DriveServerTest : public DriveServerCase {
   protected:
-    void registerScreens() override { registerDriveCells(); }
-    void TearDown() override {
-        EXPECT_TRUE(server().hold(false));
-        // A reroute still asked or answered would reach the next case's guidance.
-        EXPECT_TRUE(h->waitUntil([] {
-            GuideControl::Instance().waitIdle(0);
-            return chainIdle();
-        }, 30000)) << "the chain did not come to rest";
-        drive_.reset();
-        RouteServerCase::TearDown();
-        // The next case's drive starts elsewhere: matching forgets where this one ended.
-        RoadMatchingService::setRGRoute(nullptr);
-        RoadMatchingService::ckearMMData();
-    }
-
     // The city log's route, planned through points of its way so that it is the road the
     // log drives and guidance has no cause to reroute.
     void planCityLogRoute() {
         ASSERT_TRUE(server().command({{"cmd", "service"}, {"code", kDriveCode}, {"vias", cityLogVias()}}).value("ok", false));
         ASSERT_NO_FATAL_FAILURE(planDriveBetween(kCityLogStart, kCityLogEnd, 1));
     }
-    // [main, guidance]: real guidance started from the route overview, on the hand clock.
-    void startGuidance() {
-        auto overview = openOverview();
-        if (!drive_) drive_.emplace();
-        overview->startGuideBtn();
-        h->advance(ui::kNavigationTransitionMs + 50);
-        ASSERT_EQ(navi_->viewControllers().size(), 2u);
-        ASSERT_NE(top<Cell_D_FUGuide>(), nullptr);
-    }
-    // Fixes taken, their matching steps, what these asked of route matching, guidance
-    // and any route asked of the server: all done.
-    static bool chainIdle() {
-        return RoadMatchingService::idle() && GuideControl::Instance().waitIdle(0) &&
-               !RGCalcRouteControl::Instance().isCalculating() &&
-               DriveRouteControl::Instance().getRouteCalcState() == DriveRouteControl::kCalcIdle;
-    }
-    // A log of the sample city, a fix a second on the UI clock, through the location
-    // provider to matching, and guidance on the hand clock, until `done` holds or the
-    // log ends; each fix is taken through the whole chain before the next, then `each`
-    // runs. Guidance starts (`start`) once matching has had a few of the log's fixes to
-    // leave where the last case's drive ended, as a phone has a position before it guides. Whether `done` holds once all of it is through.
-    bool replayLog(const char* log, const std::function<void()>& start, const std::function<bool()>& done,
-                   const std::function<void()>& each = {}) {
-        std::string error;
-        auto opened = pellox::location::ReplaySource::open(sampleCity(log), &error);
-        EXPECT_TRUE(opened) << log << ": " << error;
-        if (!opened) return false;
-        pellox::location::ReplaySource* replay = opened.get();
-        pellox::location::LocationManager::setSource(std::move(opened));
-        struct Receiver {
-            Receiver() {
-                RoadMatchingService::setHandClock(true);
-                LocationProvider& provider = LocationProvider::GetInstance();
-                provider.setFixSink([](const pellox::location::Location& fix) { RoadMatchingService::addGPSPos(fix); });
-                provider.Init();
-                provider.StartGPS();
-            }
-            ~Receiver() {
-                LocationProvider::GetInstance().StopGPS();
-                LocationProvider::GetInstance().setFixSink(nullptr);
-                pellox::location::LocationManager::setSource(nullptr);
-                RoadMatchingService::setHandClock(false);
-            }
-        } receiver;
-        const auto settle = [&] {
-            const bool through = h->waitUntil([] {
-                GuideControl::Instance().waitIdle(0);
-                return chainIdle();
-            }, 60000);
-            h->settle();
-            return through;
-        };
-        drive_.emplace();
-        bool started = false;
-        const auto finished = [&] { return started && done(); };
-        // One second of the drive: matching's estimate carries the car on, a position at
-        // a time, each taken through the chain before the next.
-        const auto second = [&] {
-            long left = 1000, moved = 0;
-            while (!finished() && RoadMatchingService::advanceClock(&left)) {
-                drive_->advance(1000 - left - moved);
-                moved = 1000 - left;
-                if (!settle()) return false;
-            }
-            drive_->advance(1000 - moved);
-            return settle();
-        };
-        while (!replay->finished() && !finished()) {
-            h->advance(1000);
-            if (!settle()) return false;
-            if (!started && replay->delivered() >= kFixesBeforeGuidance) {
-                start();
-                started = true;
-                if (::testing::Test::HasFatalFailure()) return false;
-            }
-            if (!second()) return false;
-            if (each && started) each();
-        }
-        // The last fix's estimate may reach the destination a little after it.
-        for (int i = 0; i < 10 && started && !finished(); ++i) {
-            if (!second()) return false;
-            if (each && started) each();
-        }
-        fixes_ = replay->delivered();
-        return finished();
-    }
-
-    ui::Button& button(const char* name) {
-        auto* b = dynamic_cast<ui::Button*>(h->findByName(name));
-        EXPECT_NE(b, nullptr) << name;
-        return *b;
-    }
-    // Whether the manoeuvre panel shows the icon of guidance's manoeuvre code.
-    bool panelShowsManoeuvre() {
-        auto* icon = dynamic_cast<ui::Button*>(h->findByName("m_simpleGuide_btn"));
-        const int type = Cell_Map_D_Base::iconTypeOfCode(RGServer::getDriveSimpleGuideCode());
-        return icon && samePicture(icon->imageForState(ui::kControlStateNormal), Cell_Map_D_Base::SimpleGuildSetImg(type));
-    }
-    template <class T>
-    T* top() {
-        return dynamic_cast<T*>(navi_->topViewController());
-    }
 
     void restFailsWhileGuiding(bool mainThreadLags);
-
-    std::optional<guidetest::HandClockGuidance> drive_;
-    size_t fixes_ = 0;  // of the last log replayed
 
     // The roundabout's picture as the junction screen shows it: its third exit (the one
     // taken) yellow, the two before red.

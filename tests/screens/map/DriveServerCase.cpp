@@ -1,0 +1,155 @@
+#include "DriveServerCase.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "guide/control/DriveRouteControl.h"
+#include "guide/guidance/GuideControl.h"
+#include "guide/server/RGCalcRouteControl.h"
+#include "guide/server/RGServer.h"
+#include "matching/location/LocationProvider.h"
+#include "matching/service/RoadMatchingService.h"
+#include "platform/location/LocationManager.h"
+#include "platform/location/ReplaySource.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "screens/map/Cell_D_FUGuide.h"
+#include "screens/map/Cell_Map_D_Base.h"
+#include "screens/map/DriveCells.h"
+
+namespace screenserver {
+
+namespace ui = pellox::ui;
+
+std::string sampleCity(const char* file) {
+    const char* city = std::getenv("PELLOX_SAMPLECITY");
+    return city ? std::string(city) + "/" + file : std::string();
+}
+
+void DriveServerCase::registerScreens() { registerDriveCells(); }
+
+void DriveServerCase::TearDown() {
+    EXPECT_TRUE(server().hold(false));
+    // A reroute still asked or answered would reach the next case's guidance.
+    EXPECT_TRUE(h->waitUntil([] {
+        GuideControl::Instance().waitIdle(0);
+        return chainIdle();
+    }, 30000)) << "the chain did not come to rest";
+    drive_.reset();
+    RouteServerCase::TearDown();
+    // The next case's drive starts elsewhere: matching forgets where this one ended.
+    RoadMatchingService::setRGRoute(nullptr);
+    RoadMatchingService::ckearMMData();
+}
+
+void DriveServerCase::startGuidance() {
+    auto overview = openOverview();
+    if (!drive_) drive_.emplace();
+    overview->startGuideBtn();
+    h->advance(ui::kNavigationTransitionMs + 50);
+    ASSERT_EQ(navi_->viewControllers().size(), 2u);
+    ASSERT_NE(top<Cell_D_FUGuide>(), nullptr);
+}
+
+bool DriveServerCase::chainIdle() {
+    return RoadMatchingService::idle() && GuideControl::Instance().waitIdle(0) &&
+           !RGCalcRouteControl::Instance().isCalculating() &&
+           DriveRouteControl::Instance().getRouteCalcState() == DriveRouteControl::kCalcIdle;
+}
+
+bool DriveServerCase::replayLog(const char* log, const std::function<void()>& start, const std::function<bool()>& done,
+                                const std::function<void()>& each) {
+    std::string error;
+    auto opened = pellox::location::ReplaySource::open(sampleCity(log), &error);
+    EXPECT_TRUE(opened) << log << ": " << error;
+    if (!opened) return false;
+    pellox::location::ReplaySource* replay = opened.get();
+    pellox::location::LocationManager::setSource(std::move(opened));
+    struct Receiver {
+        Receiver() {
+            RoadMatchingService::setHandClock(true);
+            LocationProvider& provider = LocationProvider::GetInstance();
+            provider.setFixSink([](const pellox::location::Location& fix) { RoadMatchingService::addGPSPos(fix); });
+            provider.Init();
+            provider.StartGPS();
+        }
+        ~Receiver() {
+            LocationProvider::GetInstance().StopGPS();
+            LocationProvider::GetInstance().setFixSink(nullptr);
+            pellox::location::LocationManager::setSource(nullptr);
+            RoadMatchingService::setHandClock(false);
+        }
+    } receiver;
+    const auto settle = [&] {
+        const bool through = h->waitUntil([] {
+            GuideControl::Instance().waitIdle(0);
+            return chainIdle();
+        }, 60000);
+        h->settle();
+        return through;
+    };
+    drive_.emplace();
+    bool started = false;
+    const auto finished = [&] { return started && done(); };
+    // One second of the drive: matching's estimate carries the car on, a position at
+    // a time, each taken through the chain before the next.
+    const auto second = [&] {
+        long left = 1000, moved = 0;
+        while (!finished() && RoadMatchingService::advanceClock(&left)) {
+            drive_->advance(1000 - left - moved);
+            moved = 1000 - left;
+            if (!settle()) return false;
+        }
+        drive_->advance(1000 - moved);
+        return settle();
+    };
+    while (!replay->finished() && !finished()) {
+        h->advance(1000);
+        if (!settle()) return false;
+        if (!started && replay->delivered() >= kFixesBeforeGuidance) {
+            start();
+            started = true;
+            if (::testing::Test::HasFatalFailure()) return false;
+        }
+        if (!second()) return false;
+        if (each && started) each();
+    }
+    // The last fix's estimate may reach the destination a little after it.
+    for (int i = 0; i < 10 && started && !finished(); ++i) {
+        if (!second()) return false;
+        if (each && started) each();
+    }
+    fixes_ = replay->delivered();
+    return finished();
+}
+
+ui::Button& DriveServerCase::button(const char* name) {
+    auto* b = dynamic_cast<ui::Button*>(h->findByName(name));
+    EXPECT_NE(b, nullptr) << name;
+    return *b;
+}
+
+std::string DriveServerCase::label(const char* name) {
+    auto* l = dynamic_cast<ui::Label*>(h->findByName(name));
+    EXPECT_NE(l, nullptr) << name;
+    return l ? l->textValue() : std::string();
+}
+
+bool DriveServerCase::panelShowsIcon(int type) {
+    auto* icon = dynamic_cast<ui::Button*>(h->findByName("m_simpleGuide_btn"));
+    const ui::Image shown = icon ? icon->imageForState(ui::kControlStateNormal) : ui::Image();
+    const ui::Image wanted = Cell_Map_D_Base::SimpleGuildSetImg(type);
+    if (shown.isNull() || wanted.isNull() || shown.pixelWidth() != wanted.pixelWidth() ||
+        shown.pixelHeight() != wanted.pixelHeight())
+        return false;
+    for (int y = 0; y < shown.pixelHeight(); y += 3)
+        for (int x = 0; x < shown.pixelWidth(); x += 3)
+            if (!(ui::colorAt(shown, x, y) == ui::colorAt(wanted, x, y))) return false;
+    return true;
+}
+
+bool DriveServerCase::panelShowsManoeuvre() {
+    return panelShowsIcon(Cell_Map_D_Base::iconTypeOfCode(RGServer::getDriveSimpleGuideCode()));
+}
+
+}  // namespace screenserver

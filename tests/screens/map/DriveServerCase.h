@@ -1,0 +1,63 @@
+// Drives on routes that the reference server plans on the sample city, through the drive
+// screens. Guidance runs on a hand clock: each step moves the car on (100 ms of the
+// simulated drive, or one fix of a log and its matching step), waits for guidance to be
+// idle and delivers its events, so every check is a condition met at some step, whatever
+// the machine's load.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "GuidanceSupport.h"
+#include "RouteServerCase.h"
+#include "platform/ui/NavigationController.h"
+
+namespace pellox::ui {
+class Button;
+}
+
+namespace screenserver {
+
+// A file of the sample city ("traces/city.nmea"); empty without the city.
+std::string sampleCity(const char* file);
+
+class DriveServerCase : public RouteServerCase {
+  protected:
+    // Guidance starts once matching has had this many of a log's fixes.
+    static constexpr size_t kFixesBeforeGuidance = 5;
+
+    void registerScreens() override;
+    void TearDown() override;
+
+    // [main, guidance]: real guidance started from the route overview, on the hand clock.
+    void startGuidance();
+    // Fixes taken, their matching steps, what these asked of route matching, guidance
+    // and any route asked of the server: all done.
+    static bool chainIdle();
+    // A log of the sample city, a fix a second on the UI clock, through the location
+    // provider to matching, and guidance on the hand clock, until `done` holds or the
+    // log ends; each fix is taken through the whole chain before the next, then `each`
+    // runs. Guidance starts (`start`) once matching has had a few of the log's fixes to
+    // leave where the last case's drive ended, as a phone has a position before it guides.
+    // Whether `done` holds once all of it is through.
+    bool replayLog(const char* log, const std::function<void()>& start, const std::function<bool()>& done,
+                   const std::function<void()>& each = {});
+
+    pellox::ui::Button& button(const char* name);
+    std::string label(const char* name);
+    // Whether the manoeuvre panel shows the icon of the type.
+    bool panelShowsIcon(int type);
+    // Whether the manoeuvre panel shows the icon of guidance's manoeuvre code.
+    bool panelShowsManoeuvre();
+    template <class T>
+    T* top() {
+        return dynamic_cast<T*>(navi_->topViewController());
+    }
+
+    std::optional<guidetest::HandClockGuidance> drive_;
+    size_t fixes_ = 0;  // of the last log replayed
+};
+
+}  // namespace screenserver
