@@ -1,21 +1,64 @@
 #!/usr/bin/python3
 """The app in its window on a virtual display, closed as a user closes it (the window
-manager's delete request): the process must end with status 0, with no leak reported.
+manager's delete request) or by SIGTERM or SIGINT at the moments of its start-up that
+matter: within its first second, while the server holds the renewal of its stored login,
+and while it holds the upload of a favourite not yet sent. Each close must end the process
+with status 0 and no sanitizer report, and leave every store whole, the favourite in it.
 
-  window_close.py APP BUNDLE
+  window_close.py APP BUNDLE DEVICE GROUP
+      GROUP: "first_second", "start_up", "login" or "sync" (the closes of CASES)
+  window_close.py APP BUNDLE DEVICE --loop N
+      by hand: N closes at random moments of start-up, N during a login and N during a
+      sync; prints how many ended well and why each other did not
 
+Each close runs on a device of its own: a copy of the bundle configured for a session of
+the reference server in $PELLOX_REFSERVER_DIR that this process opens, with the data folder
+DEVICE prepares (the seed account logged in, a favourite kept while the server refused the
+sync). One Xvfb serves every close. $PELLOX_WINDOW_CLOSE_SEED replays the random moments.
 Skips (status 77) where Xvfb is not installed."""
 
+import contextlib
 import ctypes
+import json
 import os
+import random
 import select
 import shutil
+import signal
+import socket
+import sqlite3
 import subprocess
 import sys
 import tempfile
 import time
+import urllib.parse
+import uuid
 
-WAIT_S = 120  # the window appears once the sanitizer build has started
+WAIT_S = 120  # the window, the server's request or the end, under the sanitizers on a loaded machine
+# From the window to the end of the first sync pass, under the sanitizers on a loaded
+# machine: the loading screen, the main map, the renewal of the stored login and the sync.
+START_UP_MS = 8000
+POLL_S = 0.005  # how often the display is asked for the window: the moments count from its appearance
+# A renewal answered only after this long is one the case never sees answered.
+LOGIN_HELD_MS = 3600 * 1000
+SANITIZER_REPORTS = (b"ERROR: AddressSanitizer", b"ERROR: LeakSanitizer", b"runtime error:",
+                     b"WARNING: ThreadSanitizer", b"ERROR: UndefinedBehaviorSanitizer")
+SQLITE_MAGIC = b"SQLite format 3\0"
+# Sync states of a record the user deleted (the deletion waiting to be sent, or on its way).
+DELETED_STATES = (32, 288)
+
+# (held, how, moment): what the server holds ("login": the renewal of the stored login,
+# "sync": the favourite's upload; None: nothing), how the app is told to end ("window",
+# "SIGTERM" or "SIGINT") and when: ms after the window appeared, "random" (a moment of the
+# start-up), or "held" (once the server has received the held request).
+CASES = {
+    "first_second": [(None, "window", 0), (None, "window", 250), (None, "window", 500), (None, "window", 1000)],
+    "start_up": [(None, "window", "random"), (None, "SIGTERM", "random"), (None, "SIGINT", "random")],
+    "login": [("login", "window", "held"), ("login", "SIGTERM", "held"), ("login", "SIGINT", "held")],
+    "sync": [("sync", "window", "held"), ("sync", "SIGTERM", "held")],
+}
+# The request each hold waits for, as the server's journal of the account services keeps it.
+HELD_REQUEST = {"login": "refresh_token", "sync": "/favorites/add_batch.json"}
 
 
 class _ClientMessage(ctypes.Structure):
@@ -128,18 +171,87 @@ def xvfb_said(log):
     return "Xvfb's standard error:\n" + said if said else "Xvfb wrote nothing to its standard error"
 
 
+class Session:
+    """A session of the reference server of this process's own (its ports, journal and
+    faults); it ends when the process does. Commands go over the connection that opened it."""
+
+    def __init__(self, folder):
+        with open(os.path.join(folder, "ports.json")) as f:
+            control = json.load(f)["control"]
+        self.sock = socket.create_connection(("127.0.0.1", control))
+        self.lines = self.sock.makefile("rwb")
+        opened = self._send({"cmd": "session"})
+        if not opened.get("ok"):
+            raise RuntimeError("the reference server opened no session: %s" % opened)
+        self.number, self.config = opened["session"], opened["config"]
+
+    def _send(self, cmd):
+        self.lines.write(json.dumps(cmd).encode() + b"\n")
+        self.lines.flush()
+        line = self.lines.readline()
+        if not line:
+            raise RuntimeError("the reference server closed the control connection")
+        return json.loads(line)
+
+    def command(self, **cmd):
+        answer = self._send(dict(cmd, session=self.number))
+        if not answer.get("ok") and cmd["cmd"] != "wait":
+            raise RuntimeError("the reference server refused %s: %s" % (cmd, answer))
+        return answer
+
+    def received(self, text, alive, deadline):
+        """Waits until the account services received a request holding the text: true when
+        they did, false when alive() turned false or the deadline passed first."""
+        while alive() and time.monotonic() < deadline:
+            if self.command(cmd="wait", channel="accounts", field="messages", at_least=1, timeout_ms=500,
+                            contains=text)["ok"]:
+                return True
+        return False
+
+
+class Close:
+    """One close: what the server holds, how the app is told to end and when."""
+
+    def __init__(self, held, how, moment, rng):
+        self.held, self.how = held, how
+        self.moment = round(rng.uniform(0, START_UP_MS)) if moment == "random" else moment
+
+    def __str__(self):
+        when = ("once the server held the %s" % {"login": "renewal of the stored login",
+                                                  "sync": "upload of the favourite"}[self.held]
+                if self.moment == "held" else "%d ms after the window appeared" % self.moment)
+        return "%s %s" % ("closing the window" if self.how == "window" else self.how, when)
+
+
 def main():
-    app, bundle = sys.argv[1:3]
+    if len(sys.argv) != 5 and not (len(sys.argv) == 6 and sys.argv[4] == "--loop"):
+        print(__doc__)
+        return 2
+    app, bundle, device = sys.argv[1:4]
+    seed = int(os.environ.get("PELLOX_WINDOW_CLOSE_SEED") or time.time_ns() % 1000000)
+    print("random moments of seed %d (PELLOX_WINDOW_CLOSE_SEED)" % seed)
+    rng = random.Random(seed)
+    if sys.argv[4] == "--loop":
+        n = int(sys.argv[5])
+        closes = [Close(held, how, moment, rng) for _ in range(n)
+                  for held, how, moment in ((None, "window", "random"), ("login", "window", "held"),
+                                            ("sync", "window", "held"))]
+    elif sys.argv[4] in CASES:
+        closes = [Close(held, how, moment, rng) for held, how, moment in CASES[sys.argv[4]]]
+    else:
+        print(__doc__)
+        return 2
     xvfb = shutil.which("Xvfb")
     if not xvfb:
         print("Xvfb is not installed: skipped")
         return 77
-    return close_app(app, bundle, xvfb)
+    return run_all(app, bundle, device, xvfb, closes)
 
 
-def close_app(app, bundle, xvfb):
-    """0: ended with status 0; 1: no display, or the app ended otherwise, never showed or did
-    not end (with what Xvfb said)."""
+def run_all(app, bundle, device, xvfb, closes):
+    """0 when every close ended well; 1 when the display, the server or a close failed (with
+    what Xvfb said)."""
+    session = Session(os.environ["PELLOX_REFSERVER_DIR"])
     with tempfile.TemporaryDirectory() as tmp:
         log = os.path.join(tmp, "xvfb.log")
         with open(log, "wb") as out:
@@ -148,47 +260,164 @@ def close_app(app, bundle, xvfb):
             except DisplayError as e:
                 print("no virtual display could be started: %s\n%s" % (e, xvfb_said(log)))
                 return 1
+        failures = {}
         try:
-            failure = run_and_close(app, bundle, tmp, display, x)
+            for i, close in enumerate(closes):
+                run = os.path.join(tmp, "close%d" % i)
+                failure, seen = close_once(app, bundle, device, session, run, display, x, close)
+                print("%d. %s: %s" % (i + 1, close, failure or seen), flush=True)
+                if failure:
+                    failures.setdefault(close.held or "start-up", []).append(failure)
+                shutil.rmtree(run, ignore_errors=True)
         finally:
             stop(server)
-        if failure:
-            print("%s\n%s" % (failure, xvfb_said(log)))
+        for group in ("start-up", "login", "sync"):
+            made = len([c for c in closes if (c.held or "start-up") == group])
+            if made:
+                print("%s: %d of %d closes ended well" % (group, made - len(failures.get(group, [])), made))
+        if failures:
+            print(xvfb_said(log))
             return 1
         return 0
 
 
-def run_and_close(app, bundle, tmp, display, x):
-    """None when the app ended with status 0 once its window was closed, else what went wrong."""
-    # The app's own copy of the bundle: its data folder goes beside it.
-    shutil.copytree(bundle, os.path.join(tmp, "Pellox.app"))
-    runtime = os.path.join(tmp, "runtime")
+def prepare_device(bundle, device, session, run):
+    """A copy of the bundle for the session, its data folder that of a signed-in user with a
+    favourite waiting to be sent: (bundle copy, {"account", "favourite"}), or a string that
+    says what failed."""
+    app_bundle = os.path.join(run, "Pellox.app")
+    shutil.copytree(bundle, app_bundle)
+    shutil.copyfile(session.config, os.path.join(app_bundle, "PelloxConfig"))
+    favourite = uuid.uuid4().hex.upper()
+    session.command(cmd="clear")
+    session.command(cmd="service", code="accounts/favorites/add_batch.json", fault="reject", ids=[favourite])
+    try:
+        made = subprocess.run([device, app_bundle, favourite], capture_output=True, timeout=WAIT_S)
+    except subprocess.TimeoutExpired:
+        return "the device was not prepared within %d s" % WAIT_S
+    session.command(cmd="clear")
+    if made.returncode != 0:
+        return "the device was not prepared (status %d):\n%s%s" % (
+            made.returncode, made.stdout.decode(errors="replace"), made.stderr.decode(errors="replace"))
+    return app_bundle, dict(json.loads(made.stdout.decode().strip().splitlines()[-1]), favourite=favourite)
+
+
+def close_once(app, bundle, device, session, run, display, x, close):
+    """(None, what was seen) when the app, told to end as the close says, ended with status 0
+    and without a sanitizer report, its stores whole and the favourite kept; else (what went
+    wrong, None)."""
+    prepared = prepare_device(bundle, device, session, run)
+    if isinstance(prepared, str):
+        return prepared, None
+    app_bundle, made = prepared
+    if close.held == "login":
+        session.command(cmd="service", code="accounts/oauth2/access_token", fault="delay", delay_ms=LOGIN_HELD_MS)
+    elif close.held == "sync":
+        session.command(cmd="hold", channel="favorites", on=True)
+    runtime = os.path.join(run, "runtime")
     os.mkdir(runtime, 0o700)
-    env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=runtime, PELLOX_BUNDLE=os.path.join(tmp, "Pellox.app"))
+    env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=runtime, PELLOX_BUNDLE=app_bundle)
     env.pop("QT_QPA_PLATFORM", None)
     # No session bus, as on a build machine: the app must not hang on Qt's D-Bus.
     env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-    proc = subprocess.Popen([app, "--window"], env=env)
+    said = os.path.join(run, "app.log")
+    seen = []
+    with open(said, "wb") as out:
+        proc = subprocess.Popen([app, "--window"], env=env, stdout=out, stderr=subprocess.STDOUT)
+    try:
+        failure = tell_to_end(proc, session, x, close, seen)
+        if not failure:
+            told = time.monotonic()
+            try:
+                rc = proc.wait(timeout=WAIT_S)
+            except subprocess.TimeoutExpired:
+                rc = None
+            failure = ("the app did not end within %d s" % WAIT_S if rc is None else
+                       "the app ended with status %d" % rc if rc != 0 else None)
+            seen.append("status 0 %.1f s later" % (time.monotonic() - told))
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+        # What the server held goes, so that nothing of this close reaches the next.
+        session.command(cmd="clear")
+    with open(said, "rb") as f:
+        output = f.read()
+    if not failure and any(report in output for report in SANITIZER_REPORTS):
+        failure = "a sanitizer reported"
+    if not failure:
+        failure = check_stores(run, made, seen)
+    if failure:
+        tail = b"\n".join(output.splitlines()[-80:]).decode(errors="replace")
+        return "%s; the app's last output:\n%s" % (failure, tail), None
+    return None, ", ".join(seen)
+
+
+def tell_to_end(proc, session, x, close, seen):
+    """Waits for the window (and the held request) and tells the app to end as the close
+    says; None, or why it could not. What it saw goes to seen."""
     deadline = time.monotonic() + WAIT_S
     window = None
     while window is None and proc.poll() is None and time.monotonic() < deadline:
         window = x.window_named(b"Pellox")
         if window is None:
-            time.sleep(0.1)
+            time.sleep(POLL_S)
     if window is None:
-        proc.kill()
-        proc.wait()
-        return "the app's window never appeared"
-    x.ask_to_close(window)
-    try:
-        rc = proc.wait(timeout=WAIT_S)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
-        return "the app did not end when its window was closed"
-    if rc != 0:
-        return "the app ended with status %d when its window was closed" % rc
-    print("the app ended with status 0 when its window was closed")
+        return "the app's window never appeared" if proc.poll() is None else \
+            "the app ended with status %d before its window appeared" % proc.returncode
+    appeared = time.monotonic()
+    if close.moment == "held":
+        if not session.received(HELD_REQUEST[close.held], lambda: proc.poll() is None, time.monotonic() + WAIT_S):
+            return ("the server never received the request it holds" if proc.poll() is None else
+                    "the app ended with status %d before the server received the request it holds" % proc.returncode)
+        seen.append("the request held %.1f s after the window appeared" % (time.monotonic() - appeared))
+    else:
+        time.sleep(max(0.0, appeared + close.moment / 1000.0 - time.monotonic()))
+    if proc.poll() is not None:
+        return "the app ended by itself (status %d) before it was told to" % proc.returncode
+    if close.how == "window":
+        x.ask_to_close(window)
+    else:
+        proc.send_signal(getattr(signal, close.how))
+    return None
+
+
+def sqlite_files(folder):
+    for root, _, files in os.walk(folder):
+        for name in files:
+            path = os.path.join(root, name)
+            with open(path, "rb") as f:
+                if f.read(len(SQLITE_MAGIC)) == SQLITE_MAGIC:
+                    yield path
+
+
+def read_only(path):
+    return contextlib.closing(sqlite3.connect("file:%s?mode=ro" % urllib.parse.quote(path), uri=True))
+
+
+def check_stores(run, made, seen):
+    """None when every store of the data folder opens read-only, is whole and is not left
+    with a journal to roll back, and the favourite is still kept; else what is wrong. What
+    it found goes to seen."""
+    stores = list(sqlite_files(run))
+    if not stores:
+        return "no store in the data folder"
+    for path in stores:
+        if os.path.exists(path + "-journal") and os.path.getsize(path + "-journal") > 0:
+            return "the store %s was left with a journal to roll back" % os.path.relpath(path, run)
+        try:
+            with read_only(path) as db:
+                verdict = db.execute("PRAGMA integrity_check").fetchall()
+        except sqlite3.Error as e:
+            return "the store %s does not open: %s" % (os.path.relpath(path, run), e)
+        if verdict != [("ok",)]:
+            return "the store %s is damaged: %s" % (os.path.relpath(path, run), verdict)
+    account = os.path.join(run, "Documents", "EDB", made["account"], "UserSore.db")
+    with read_only(account) as db:
+        kept = db.execute("select state from UserMark where infoid = ?", (made["favourite"],)).fetchall()
+    if not kept or kept[0][0] in DELETED_STATES:
+        return "the favourite %s is no longer kept (%s)" % (made["favourite"], kept)
+    seen.append("%d stores whole, the favourite kept in state %d" % (len(stores), kept[0][0]))
     return None
 
 

@@ -7,7 +7,6 @@
 #include "guide/events/RGDelegate.h"
 #include "overlay/facade/MapInterface.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/phone/SerialQueue.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -22,6 +21,7 @@
 #include "screens/widgets/MediaVoice.h"
 #include "screens/widgets/UIToast.h"
 #include "search/version/VersionUpdata.h"
+#include "userdata/account/AccountWork.h"
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/account/UserQJEDBManger.h"
 #include "userdata/account/UserQJService.h"
@@ -250,18 +250,8 @@ namespace {
 
 std::atomic<int> g_renewalsRunning{0};
 
-// The global background queue of the token renewal. Made after the user, account and sync
-// singletons its work uses, so that it ends (running what is queued) before they go.
-pellox::phone::SerialQueue& loginQueue() {
-    LoginUserInfo::Instance();
-    UserDataSend::Instance();
-    Login::Instance();
-    static pellox::phone::SerialQueue queue;
-    return queue;
-}
-
 // The stored account's tokens renewed as the start-up login does; true when the account
-// can no longer be used and the login screen is due. Background queue.
+// can no longer be used and the login screen is due. Account work.
 bool renewStoredLogin(const OptText& account) {
     LoginUserInfo& user = LoginUserInfo::Instance();
     OauthInfo oauth;
@@ -310,7 +300,9 @@ void Cell_Map_FU_Normal::userLogin() {
         if (state != UserLoginState::Nobody) {
             std::weak_ptr<ViewController> weak = weak_from_this();
             ++g_renewalsRunning;
-            loginQueue().async([account, weak] {
+            // Account work: the way out drains it once the network has stopped, so a renewal
+            // the server holds ends within the shutdown, not in the process's exit.
+            accountwork::run([account, weak] {
                 if (renewStoredLogin(account)) {
                     pellox::foundation::performOnMainThread([weak] {
                         if (auto self = std::dynamic_pointer_cast<Cell>(weak.lock()))

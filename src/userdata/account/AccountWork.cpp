@@ -6,6 +6,7 @@
 #include "platform/phone/SerialQueue.h"
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/store/UserDataCache.h"
+#include "userdata/sync/Login.h"
 #include "userdata/sync/UserDataSend.h"
 
 namespace accountwork {
@@ -19,6 +20,7 @@ pellox::phone::SerialQueue& queue() {
     // runs what is left, and a login reaches all of these (the merge's runner included).
     LoginUserInfo::Instance();
     UserDataSend::Instance();
+    Login::Instance();
     UserDataCache::Instance().mergeRunning();
     HttpClient::prepare();
     static pellox::phone::SerialQueue queue;

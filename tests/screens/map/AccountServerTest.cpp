@@ -1,11 +1,14 @@
 // The map screens' account calls against the reference server's account and favourites
 // services: the main map's automatic login by the answers of the token renewal, the
-// previous version's data carried over when the account is refused, the user-centre
-// button's sync pass, and the notice a screen shows when the worker finds the account
-// signed in elsewhere. Each case is a device of its own (data folder and keychain).
+// previous version's data carried over when the account is refused, the way out during the
+// renewal, the user-centre button's sync pass, and the notice a screen shows when the worker
+// finds the account signed in elsewhere. Each case is a device of its own (data folder and
+// keychain).
 #include <gtest/gtest.h>
 
 #include "AccountScreenCase.h"
+#include "engine/net/NetMiddleware.h"
+#include "userdata/account/AccountWork.h"
 
 namespace pellox::test {
 namespace {
@@ -150,6 +153,26 @@ TEST_F(AccountScreenCase, ARefusedAccountCarriesThePreviousVersionsDataIntoTheLo
     EXPECT_TRUE(std::any_of(dests->begin(), dests->end(),
                             [](const auto& d) { return d.name == edbfixture::kLongOldName; }));
     EXPECT_TRUE(std::filesystem::exists(edb_ + std::string(kPublicAccount) + "/" + kUserStoreFileName));
+}
+
+// The renewal is account work, which the app's way out drains once it has stopped the
+// network: a renewal the server holds ends within the way out, never later in the process's
+// exit (after the application and the singletons made after it are gone).
+TEST_F(AccountScreenCase, TheWayOutEndsARenewalTheServerHolds) {
+    storedSignIn(UserLoginState::Online);
+    ASSERT_TRUE(knob("oauth2/access_token", {{"fault", "delay"}, {"delay_ms", 10 * kWaitMs}}));
+    startMainMap();
+    ASSERT_TRUE(server().waitFor("accounts", "messages", 1, kWaitMs, "refresh_token"));
+    EXPECT_TRUE(Cell_Map_FU_Normal::autoLoginRunning());
+    EXPECT_EQ(1, accountwork::running());
+    // The way out's first steps.
+    Net_Stop();
+    accountwork::drain();
+    EXPECT_FALSE(Cell_Map_FU_Normal::autoLoginRunning());
+    EXPECT_EQ(UserLoginState::NotRenewed, LoginUserInfo::Instance().userLogined());
+    h->settle();  // the retry timer the failed renewal asked for, stopped with the case
+    Net_Shutdown();
+    Net_Init();
 }
 
 // --- the user-centre button ----------------------------------------------------------------
