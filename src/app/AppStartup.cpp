@@ -47,6 +47,7 @@
 #include "userdata/account/AccountWork.h"
 #include "userdata/layers/UserDataMapSource.h"
 #include "userdata/store/UserDataCache.h"
+#include "userdata/sync/Login.h"
 #include "userdata/sync/UserDataSend.h"
 
 void App_LoadConfig(const char* resPath) {
@@ -96,6 +97,7 @@ bool App_CheckDataFolder() {
 int App_StartEngine(int32_t /*width*/, int32_t /*height*/) {
     // A start after a way out in the same process (tests): workers may wait on the main thread again.
     pellox::foundation::acceptMainThreadWaits();
+    Login::Instance().resume();
     App_PreInit();
     App_CheckDataVersions();
     App_InitModules();
@@ -222,6 +224,8 @@ void App_Shutdown() {
     Net_Stop();
     // A login under way ends in the account switch, which starts the merge waited for below.
     accountwork::drain();
+    // A renewal that succeeds starts a sync pass: it ends before the sync worker is stopped.
+    Login::Instance().stop();
     LongPressSrcControl::Instance()->shutdown();
     // The search worker ends with its queue (what waits fails at once) and is joined.
     SearchInside::Instance()->joinWorker(kSearchStopMs);

@@ -13,14 +13,27 @@ Login& Login::Instance() {
     return instance;
 }
 
-Login::~Login() {
+Login::~Login() { joinRenewals(); }
+
+void Login::stop() {
+    stopAutoLoginTimer();
+    joinRenewals();
+}
+
+void Login::joinRenewals() {
     std::vector<Renewal> renewals;
     {
         std::lock_guard<std::mutex> guard(renewalsLock_);
+        stopped_ = true;
         renewals.swap(renewals_);
     }
     for (Renewal& r : renewals)
         if (r.thread.joinable()) r.thread.join();
+}
+
+void Login::resume() {
+    std::lock_guard<std::mutex> guard(renewalsLock_);
+    stopped_ = false;
 }
 
 void Login::startAutoLoginTimer() {
@@ -48,6 +61,7 @@ void Login::LoginActiveNoTimer() { renewInBackground(false); }
 
 void Login::renewInBackground(bool stopTimerOnSuccess) {
     std::lock_guard<std::mutex> guard(renewalsLock_);
+    if (stopped_) return;
     // Finished renewals are joined here, so the list stays as short as the overlap.
     for (auto it = renewals_.begin(); it != renewals_.end();) {
         if (it->done->load()) {

@@ -44,9 +44,16 @@ class Login {
     // Background renewals not yet finished.
     int renewalsRunning() const { return running_.load(); }
 
+    // The way out (main thread, the network stopped): the timer stops, the renewals under
+    // way end and are joined, and none starts until resume() (a new start of the engine).
+    void stop();
+    void resume();
+
   private:
     Login() = default;
     void renewInBackground(bool stopTimerOnSuccess);
+    // Refuses new renewals and joins those under way.
+    void joinRenewals();
     void renew(bool stopTimerOnSuccess);
 
     std::unique_ptr<pellox::foundation::Timer> AutoLoginTimer_;  // main thread only
@@ -57,5 +64,6 @@ class Login {
     };
     std::mutex renewalsLock_;
     std::vector<Renewal> renewals_;
+    bool stopped_ = false;  // under renewalsLock_
     std::atomic<int> running_{0};
 };

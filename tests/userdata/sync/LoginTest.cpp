@@ -5,6 +5,7 @@
 
 #include "SyncCase.h"
 #include "engine/db/DataBaseTemplate.h"
+#include "engine/net/NetMiddleware.h"
 #include "platform/foundation/Timer.h"
 #include "platform/foundation/UiClock.h"
 #include "userdata/account/LoginUserInfo.h"
@@ -117,6 +118,26 @@ TEST_F(LoginTest, ARenewalThatEndsWithinALogoutChangesNothing) {
     ASSERT_TRUE(settle());
     EXPECT_EQ(UserLoginState::Nobody, LoginUserInfo::Instance().userLogined());
     EXPECT_EQ(tokenBefore, LoginUserInfo::Instance().token()) << "the renewed tokens were taken for nobody";
+}
+
+// A renewal under way at the way out: it fails with the network and is joined, and none
+// starts after it (a late success would start a sync pass behind the stopped worker).
+TEST_F(LoginTest, TheWayOutJoinsARenewalTheServerHolds) {
+    signIn(UserLoginState::NotRenewed);
+    ASSERT_TRUE(server_.hold(true, "https"));
+    const int asked = static_cast<int>(renewals());
+    Login::Instance().LoginActiveNoTimer();
+    ASSERT_TRUE(server_.waitFor("https", "messages", asked + 1, 30000, "/oauth2/access_token"));
+    Net_Stop();
+    Login::Instance().stop();
+    EXPECT_EQ(0, Login::Instance().renewalsRunning());
+    EXPECT_EQ(UserLoginState::NotRenewed, LoginUserInfo::Instance().userLogined());
+    Login::Instance().LoginActiveNoTimer();
+    EXPECT_EQ(0, Login::Instance().renewalsRunning()) << "a renewal started after the way out";
+    Login::Instance().resume();
+    ASSERT_TRUE(server_.hold(false, "https"));
+    Net_Shutdown();
+    Net_Init();
 }
 
 class UserServiceDataTest : public SyncCase {};
