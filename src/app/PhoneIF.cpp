@@ -11,6 +11,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/PlatformServices.h"
 #include "platform/ui/ViewController.h"
+#include "screens/framework/UIWebPage.h"
 
 namespace {
 
@@ -162,11 +163,7 @@ void PhoneIF::openAppstoreUpdataApp(const std::string& address) {
         UPF_DebugLog("[Phone] not a store address: %s\n", address.c_str());
 }
 
-void PhoneIF::openWebSiteURL(const std::string& address) {
-    if (!pellox::ui::PlatformServices::shared().openURL(address)) {
-        UPF_DebugLog("[Phone] not a web address: %s\n", address.c_str());
-    }
-}
+void PhoneIF::openWebSiteURL(const std::string& address) { UIWebPage::openAddress(address); }
 
 void PhoneIF::openAppstoreAppraise() {
     pellox::phone::StorePages::open(std::string("itms-apps://store/app/id") + kStoreAppId +

@@ -1,14 +1,17 @@
 // The settings step of the tour, all from the toolbar's 更多: the dark map switched on in
-// the settings screen (and seen on the main map after leaving), then off again; the
-// toolbox's distance measure with three taps on the map; then the more menu itself, the
-// app boutique, help with the contact details, the introduction pages, the tutorials' pages
-// and the about screen.
+// the settings screen (and seen on the main map after leaving), the toolbox's distance
+// measure with three taps and the compass on the dark map, then the dark map off; then
+// the more menu itself, the app boutique, help with the contact details and a link that no
+// browser opens offscreen, the introduction pages, the tutorials' pages and the about
+// screen.
 #include "demo/AppTour.h"
 #include "overlay/facade/MapInterface.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/table/TableView.h"
 #include "screens/framework/Cell.h"
+#include "screens/framework/Toast.h"
+#include "screens/framework/UIWebPage.h"
 #include "screens/settings/Cell_QJNice.h"
 #include "screens/settings/Cell_Set_DistanceMeasure.h"
 #include "screens/settings/Cell_Set_Help.h"
@@ -54,8 +57,7 @@ bool AppTour::switchDarkMapInSettings(bool on) {
 bool AppTour::settingsAndTools() {
     if (!switchDarkMapInSettings(true) || !mapDrawn("dark map after the settings") || !picture("settings-dark-map"))
         return false;
-    if (!switchDarkMapInSettings(false)) return false;
-
+    // The tools on the dark map, where their lines and dials must still show.
     if (!openFromMore(0, 1, "Cell_Set_ToolBox", "toolbox")) return false;
     auto* box = dynamic_cast<Cell_Set_ToolBox*>(top());
     if (!box || !ui_->tapRow(*box->tableView(), {0, 1})) return fail("toolbox: no 测距离 row");
@@ -72,8 +74,14 @@ bool AppTour::settingsAndTools() {
     if (!mapDrawn("distance measure") || !picture("distance-measure")) return false;
     if (!tapNamed("returnBtn", "distance measure") || !transitionDone("Cell_Set_ToolBox", "back to the toolbox"))
         return false;
-    if (!tapNamed("returnBtn", "toolbox") || !transitionDone("Cell_Set_MoreSett", "back in the more menu"))
+    box = dynamic_cast<Cell_Set_ToolBox*>(top());
+    if (!box || !ui_->tapRow(*box->tableView(), {0, 2})) return fail("toolbox: no 指南针 row");
+    if (!transitionDone("Cell_Set_Compass", "compass") || !mapDrawn("compass") || !picture("compass")) return false;
+    if (!tapNamed("returnBtn", "compass") || !transitionDone("Cell_Set_ToolBox", "back to the toolbox")) return false;
+    if (!tapNamed("returnBtn", "toolbox") || !transitionDone("Cell_Set_MoreSett", "back in the more menu") ||
+        !leaveMoreMenu("toolbox left"))
         return false;
+    if (!switchDarkMapInSettings(false) || !openMoreMenu("more menu")) return false;
     return moreHelpAndAbout();
 }
 
@@ -87,6 +95,15 @@ bool AppTour::moreHelpAndAbout() {
             "Help shows the contact details", help ? help->m_section2Contexts[3] : std::string()) ||
         !picture("help"))
         return false;
+    // A link row: offscreen no browser shows the page, and the user is told so.
+    if (!ui_->tapRow(*help->tableView(), {0, 0})) return fail("help: no 常见问题 row");
+    ui_->settle();
+    const Toast* said = Toast::getToastObject();
+    if (!ok(said && said->isOnScreen() && said->text().rfind(UIWebPage::kCannotOpenText, 0) == 0,
+            "常见问题 says that its page cannot be opened here", said ? said->text() : std::string()) ||
+        !picture("help-faq"))
+        return false;
+    ui_->advance(kToastDefaultDurationMs + kListRestMs);
     if (!ui_->tapRow(*help->tableView(), {0, 1}) || !transitionDone("Cell_Spectaular_Recipe", "introduction") ||
         !picture("introduction") || !closePager("introduction") || !transitionDone("Cell_Set_Help", "back in help"))
         return false;

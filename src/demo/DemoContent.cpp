@@ -84,19 +84,14 @@ void DemoContent_AfterPush(const RefServerControl& server) {
     for (const auto& r : chat()) confirmed = confirmed || (r.self == 1 && r.ret == 3);
     step("Feedback confirmed by the server", sent && confirmed);
 
-    say("Asking the server to push a staff reply (code 10070002)");
-    const int fetches = feedback.fetchesDone();
-    step("Server pushed it", server.push("10070002") >= 1);
-    const bool replied =
-        pellox::foundation::waitOnMainUntil([&] { return feedback.fetchesDone() > fetches; }, kContentWaitMs);
-    std::string reply;
-    int staff = 0;
-    for (const auto& r : chat()) {
-        if (r.self != 0) continue;
-        ++staff;
-        reply = r.context;
-    }
-    step("The staff's reply was fetched", replied && staff >= 2, "\"" + reply + "\"");
+    say("The staff answers it; the server pushes the answer (code 10070002)");
+    const auto answer = [] {
+        for (const auto& r : chat())
+            if (r.self == 0) return std::string(r.context);
+        return std::string();
+    };
+    const bool replied = pellox::foundation::waitOnMainUntil([&] { return !answer().empty(); }, kContentWaitMs);
+    step("The staff's answer was fetched", replied, "\"" + answer() + "\"");
 
     say("Going to the background and coming back: the run is reported");
     App_EnterBackground();

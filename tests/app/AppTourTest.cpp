@@ -68,7 +68,8 @@ bool mapDrawn(const pellox::gfx::Image& image) {
     return colours.size() >= 6 && ground < 0.9 * ((kMapArea.x1 - kMapArea.x0) / 2) * ((kMapArea.y1 - kMapArea.y0) / 2);
 }
 
-// The round icons of a bubble's buttons: blue on the left, green on the right.
+// The round icons of a bubble's buttons: blue on the left (the own position's blue too),
+// green on the right.
 bool isLeftIcon(const Color& c) { return c.b > 0.75f && c.r < 0.35f && c.g < 0.6f; }
 bool isRightIcon(const Color& c) { return c.g > 0.5f && c.r < 0.35f && c.b < 0.45f; }
 // The text of an editor's fields.
@@ -214,9 +215,16 @@ void tourShowsEachStep(const char* name, Steps part) {
         EXPECT_EQ(shots.count("01-bus-line-detail"), 1u) << "the bus side trip's line detail";
         ASSERT_EQ(shots.count("01-distance-measure"), 1u);
         EXPECT_TRUE(mapDrawn(shots["01-distance-measure"]));
+        // On the dark map the measure line keeps its light edges (its last leg runs down
+        // through this box), and the own position shows in the compass dial's middle.
+        EXPECT_GE(count(shots["01-distance-measure"], {205, 230, 225, 270},
+                        [](const Color& c) { return c.r > 0.95f && c.g > 0.95f && c.b > 0.95f; }),
+                  8);
+        ASSERT_EQ(shots.count("01-compass"), 1u);
+        EXPECT_GE(count(shots["01-compass"], {135, 305, 185, 355}, isLeftIcon), 20) << "the own position";
     }
     for (const char* picture :
-         {"01-more-menu", "01-boutique", "01-help", "01-introduction", "01-use-guide", "01-about"})
+         {"01-more-menu", "01-boutique", "01-help", "01-help-faq", "01-introduction", "01-use-guide", "01-about"})
         if (shows(picture)) {
             EXPECT_EQ(shots.count(picture), 1u) << picture;
         }

@@ -152,6 +152,46 @@ TEST_F(WalkBusServerTest, BusPlansThroughTheCity) {
     EXPECT_EQ(walkBusRequests().size(), 2u);
 }
 
+// The plans a rider takes: none walks more than a rider accepts (one walked 2.7 km of a
+// 3.4 km trip), and each ride says its fare where the plan's steps are read.
+TEST_F(WalkBusServerTest, PlansWalkLittleAndEveryRideSaysItsFare) {
+    constexpr int kMostWalked = 1500;  // metres
+    struct Trip {
+        const char* what;
+        GeoLocation from, to;
+    };
+    const Trip trips[] = {
+        {"south-west to north-east", kFrom, kTo},
+        {"the tour's start to its museum", GeoLocation(1071953660, 367716284), GeoLocation(1071848195, 367909664)},
+    };
+    for (const Trip& trip : trips) {
+        for (const int type : {0, 2, 3}) {
+            SCOPED_TRACE(std::string(trip.what) + ", type " + std::to_string(type));
+            RouteCalcInfo info = request(kRouteModelBus, type);
+            info.stStartPoint = trip.from;
+            info.stDestPoint = trip.to;
+            bus_.calcBusRoute(info);
+            ASSERT_EQ(events_.delivered(), (std::vector<uint16_t>{kRGEventCalcRouteFinish}));
+            const int count = bus_.getBusRouteCount();
+            ASSERT_GE(count, 1);
+            for (int n = 0; n < count; ++n) {
+                const auto bus = bus_.getBusRouteData(n);
+                ASSERT_TRUE(bus);
+                EXPECT_LE(bus->iWalkDistance, kMostWalked) << bus->strName;
+                for (const auto& [first, stops] : bus->busStopInfos) {
+                    const std::string& text = bus->routeAllDetailInfos.at(static_cast<size_t>(first)).strDetail;
+                    const size_t fare = text.find("票价");
+                    ASSERT_NE(fare, std::string::npos) << text;
+                    const std::string rest = text.substr(fare + std::string("票价").size());
+                    EXPECT_TRUE(!rest.empty() && rest[0] >= '1' && rest[0] <= '9' &&
+                                rest.find("元") != std::string::npos)
+                        << text;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(WalkBusServerTest, TheServersFaultsGiveTheirEvents) {
     pellox::tuning::override(pellox::guide::kWalkBusRouteTimeout.name, 1000);
     struct Case {

@@ -112,13 +112,15 @@ def glyph(draw, text, box, colour, size):
 
 
 def poi_icon(colour, text, night):
+    """The class icon of the map's places and of the result lists, which show it as small
+    as 10 points: the colour fills the square to a thin edge, the character fills most
+    of it."""
     w = h = 24
     img, d = canvas(w, h)
     fill = tuple(int(c * 0.6) for c in colour) if night else colour
     edge = (30, 30, 30) if night else (255, 255, 255)
-    d.rounded_rectangle((SUPER, SUPER, (w - 1) * SUPER, (h - 1) * SUPER), radius=5 * SUPER, fill=fill,
-                        outline=edge, width=2 * SUPER)
-    glyph(d, text, (0, 0, w * SUPER, h * SUPER), (230, 230, 230) if night else (255, 255, 255), 14)
+    d.rounded_rectangle((0, 0, w * SUPER - 1, h * SUPER - 1), radius=5 * SUPER, fill=fill, outline=edge, width=SUPER)
+    glyph(d, text, (0, 0, w * SUPER, h * SUPER), (230, 230, 230) if night else (255, 255, 255), 17)
     return finish(img, w, h)
 
 

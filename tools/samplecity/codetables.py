@@ -9,7 +9,8 @@ Written into DIR/codes/:
   categories.json     the server's category tree (likewise)
   regions_packaged.json, categories_packaged.json   the trees inside "citycode"
   versions.json       the component versions the version service reports
-  startpage.png       the start picture the server publishes
+  startpage.png       the start picture the server publishes, at the phone's screen size
+                      below the status bar; startpage-tall.png for the tall screen
 """
 
 import json
@@ -261,4 +262,13 @@ def write(out, model):
     _write(os.path.join(folder, "regions.json"), _json(region_tree(model, newer=True)))
     _write(os.path.join(folder, "categories.json"), _json(category_tree(model, newer=True)))
     _write(os.path.join(folder, "versions.json"), _json(SERVER))
-    _write(os.path.join(folder, "startpage.png"), png(64, 96, (200, 40, 40)))
+    _write_start_pictures(folder)
+
+
+def _write_start_pictures(folder):
+    """Drawn by the screens' picture generator (imported here only: the reference server
+    reads this module without it)."""
+    import content
+    from pictures.promo import png_bytes, start_page
+    _write(os.path.join(folder, "startpage.png"), png_bytes(start_page, *content.SCREEN_POINTS))
+    _write(os.path.join(folder, content.tall_name("startpage.png")), png_bytes(start_page, *content.TALL_SCREEN_POINTS))

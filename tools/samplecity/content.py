@@ -1,63 +1,30 @@
-"""The content services' data of the sample city: pushed messages, notices, staff
-replies to feedback (the newest message and reply only after a push of their code; the
-replies dated by the server near its own day),
-advertisements with their pictures, the recommended apps with
-their icons, and the makers' contact values.
+"""The content services' data of the sample city: pushed messages, notices, the staff's
+answer to a user's feedback, advertisements with their pictures, the recommended apps
+with their icons, and the makers' contact values. The pictures are drawn by the screens'
+picture generator (resources/screens/pictures/promo.py).
 
-write(out) puts DIR/content.json and the pictures under DIR/content/ (ads/*.png,
+write(out) puts DIR/content.json and the pictures under DIR/content/ (ads/*.png at the
+phone's screen size below the status bar, ads/*-tall.png for the tall screen,
 icons/*.png). Everything is fixed: the same files on every run.
 """
 
+import colorsys
 import json
-import math
 import os
-import struct
-import zlib
+import sys
 
-import accounts
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "screens"))
+
+import accounts  # noqa: E402
+from pictures.promo import advert, app_icon, png_bytes  # noqa: E402
 
 # Send times of the messages, seconds since 1970 with a fraction, as the server keeps them.
 MESSAGE_TIMES = [1765000000.25, 1765003600.5, 1765007200.75]
-
-
-def _png(width, height, colour, stripe):
-    """A small RGB picture: one colour with a band of another across its middle."""
-    return _encode(width, height, lambda x, y: stripe if height // 3 <= y < 2 * height // 3 else colour)
-
-
-def _icon_png(size, colour):
-    """An app icon: a rounded square of the colour, darker towards the bottom, with a
-    white ring and a dot of the colour in the middle; edges smoothed by 2 x 2 samples."""
-    radius, middle = size * 0.2, size / 2
-
-    def sample(x, y):
-        cx = min(max(x, radius), size - radius)
-        cy = min(max(y, radius), size - radius)
-        if (x - cx) ** 2 + (y - cy) ** 2 > radius ** 2:
-            return (255, 255, 255)
-        d = math.hypot(x - middle, y - middle)
-        if size * 0.18 <= d <= size * 0.3:
-            return (255, 255, 255)
-        shade = 1.0 - 0.3 * y / size
-        return tuple(c * shade for c in colour)
-
-    def pixel(x, y):
-        samples = [sample(x + dx, y + dy) for dx in (0.25, 0.75) for dy in (0.25, 0.75)]
-        return tuple(int(sum(s[i] for s in samples) / 4 + 0.5) for i in range(3))
-
-    return _encode(size, size, pixel)
-
-
-def _encode(width, height, pixel):
-    rows = [b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height)]
-    raw = zlib.compress(b"".join(rows), 9)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", raw) + chunk(b"IEND", b"")
+# Pictures of a full screen below the status bar, in points (drawn at two pixels a point).
+SCREEN_POINTS = (320, 460)
+TALL_SCREEN_POINTS = (320, 548)
+TALL_SUFFIX = "-tall"
+ICON_POINTS = 57
 
 
 def _messages():
@@ -75,22 +42,19 @@ def _messages():
 def _notices():
     return [
         # Applications only: the version service reports no newer version of this one.
-        {"title": "停车助手", "url": "http://127.0.0.1/appstore/apps/1", "package": "cn.pellox.park",
+        # Addresses of the server's own store pages, completed with its address when served.
+        {"title": "停车助手", "url": "appstore/apps/1003", "package": "cn.pellox.park",
          "description": "到达前查看附近停车场的空车位。", "code": 7, "level": 2, "tip_frequency": 24},
-        {"title": "推荐应用", "url": "http://127.0.0.1/appstore/apps/2", "package": "cn.pellox.bus",
+        {"title": "推荐应用", "url": "appstore/apps/1001", "package": "cn.pellox.bus",
          "description": "公交到站提醒。", "code": 8, "level": 28, "tip_frequency": 0},
         {"title": "不显示的通知", "url": "", "package": "", "description": "", "code": 9, "level": 0,
          "tip_frequency": 0},
     ]
 
 
-def _staff_replies():
-    """Dated by the server on its own clock: the first a day before it began (to the half
-    second), the pushed one when its push comes."""
-    return [
-        {"context": "您好，感谢您的反馈，我们已记录该路段。", "self": 0, "ago": 86400 - 0.5},
-        {"context": "该问题已在新版本中修复，请更新。", "self": 0, "pushed": True},
-    ]
+def _staff_answer():
+    """What the staff answers to each feedback ("%s" is the user's text, shortened)."""
+    return "您好，您反馈的“%s”我们已收到，会尽快核实处理，感谢您的支持！"
 
 
 def _ads():
@@ -99,21 +63,43 @@ def _ads():
             for i, n in enumerate(names)]
 
 
-DEAD_ICON_APP = 3
+# The recommended apps: name, slogan, the character on the icon, maker.
+APPS = [
+    ("峦汐公交", "公交到站 实时可查", "公", 0), ("地铁通", "全国地铁线路图", "铁", 1),
+    ("停车助手", "附近停车场空位一目了然", "停", 0), ("加油宝", "沿途油价比一比", "油", 2),
+    ("违章早知道", "违章记录随时查", "违", 1), ("天气通", "出行天气 提前知道", "天", 2),
+    ("美食地图", "身边好吃的都在这里", "食", 1), ("酒店快订", "到店前一键预订", "宿", 2),
+    ("景点导览", "语音讲解每一处景点", "景", 0), ("打车快", "一键叫车 就近接驾", "的", 2),
+    ("骑行记录", "记录每一次骑行路线", "骑", 1), ("高速路况", "收费站拥堵提前看", "速", 0),
+    ("火车时刻", "车次时刻 余票查询", "票", 2), ("航班动态", "航班起降实时提醒", "航", 1),
+    ("安心代驾", "酒后代驾 安全到家", "驾", 2), ("洗车汇", "附近洗车店 在线预约", "洗", 1),
+    ("充电桩地图", "电动车充电站一网打尽", "电", 0), ("拼车上下班", "同路拼车 省钱环保", "拼", 2),
+    ("租车宝", "异地租车 随取随还", "租", 1), ("养车日历", "保养提醒 养车不操心", "养", 2),
+    ("驾考宝典", "科目一到科目四 一次过", "考", 1), ("行车记录仪", "手机变身行车记录仪", "录", 0),
+    ("自驾路书", "分享你的自驾旅程", "书", 2), ("公交卡充值", "公交卡余额 手机充值", "卡", 1),
+    ("周边游", "周末去哪儿 看这里", "游", 2), ("洗手间地图", "最近的公共洗手间", "厕", 1),
+    ("ETC快办", "高速通行卡 在线办理", "E", 0), ("限行提醒", "尾号限行 每天提醒", "限", 2),
+    ("车友圈", "车友交流 路况分享", "友", 1), ("导航语音包", "换个声音 导航更有趣", "声", 0),
+]
+MAKERS = ["峦汐位置服务", "城市数据", "出行工坊"]
+
+
+def app_colour(n):
+    """The icon colour of app n (from 1): hues spread round the wheel, neighbours apart."""
+    hue = ((n - 1) * 11 % len(APPS)) / len(APPS)
+    # Light hues (yellow, green) darker, so that the white character reads on every one.
+    value = 0.86 - 0.16 * max(0.0, 1.0 - abs(hue - 0.22) / 0.14)
+    return tuple(int(c * 255) for c in colorsys.hsv_to_rgb(hue, 0.78, value))
 
 
 def _apps():
-    words = ["公交", "地铁", "打车", "停车", "加油", "天气", "违章", "美食", "酒店", "景点"]
-    makers = ["佩洛克斯", "城市数据", "出行工坊"]
     apps = []
-    for i in range(30):
+    for i, (name, slogan, _, maker) in enumerate(APPS):
         n = i + 1
         apps.append({
-            "id": 1000 + n, "size": round(1.5 + 0.37 * n, 2), "name": "%s助手%d" % (words[i % 10], n),
-            "slogan": "%s信息一手掌握" % words[i % 10],
-            # One icon address where no picture is, for the lists' empty icon.
-            "icon": "icons/app%d.png" % n if n != DEAD_ICON_APP else "icons/gone-app%d.png" % n,
-            "version": "1.%d.%d" % (n % 4, n % 7), "developer": makers[i % 3], "download": "apps/%d" % (1000 + n),
+            "id": 1000 + n, "size": round(1.5 + 0.37 * n, 2), "name": name, "slogan": slogan,
+            "icon": "icons/app%d.png" % n, "version": "1.%d.%d" % (n % 4, n % 7), "developer": MAKERS[maker],
+            "download": "apps/%d" % (1000 + n),
         })
     return apps
 
@@ -125,24 +111,33 @@ def _contact():
 
 
 def build():
-    return {"messages": _messages(), "notices": _notices(), "staff_replies": _staff_replies(), "ads": _ads(),
+    return {"messages": _messages(), "notices": _notices(), "staff_answer": _staff_answer(), "ads": _ads(),
             "apps": _apps(), "contact": _contact(), "store_switch": "false", "accounts": accounts.seed()}
+
+
+def tall_name(relative):
+    """The tall screen's picture beside a picture ("ads/ad1.png" -> "ads/ad1-tall.png")."""
+    stem, ext = os.path.splitext(relative)
+    return stem + TALL_SUFFIX + ext
+
+
+def _write(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
 
 
 def write(out):
     data = build()
     for sub in ("ads", "icons"):
         os.makedirs(os.path.join(out, "content", sub), exist_ok=True)
-    colours = [(200, 40, 40), (40, 160, 60), (40, 80, 200)]
     for i, ad in enumerate(data["ads"]):
-        with open(os.path.join(out, ad["icon"]), "wb") as f:
-            f.write(_png(160, 240, colours[i % 3], (250, 250, 250)))
-    for app in data["apps"]:
-        n = app["id"] - 1000
-        if n == DEAD_ICON_APP:
-            continue
-        with open(os.path.join(out, "content", app["icon"]), "wb") as f:
-            f.write(_icon_png(114, ((n * 37) % 200 + 40, (n * 91) % 200 + 40, (n * 53) % 200 + 40)))
+        path = os.path.join(out, ad["icon"])
+        _write(path, png_bytes(advert(i), *SCREEN_POINTS))
+        _write(tall_name(path), png_bytes(advert(i), *TALL_SCREEN_POINTS))
+    for i, app in enumerate(data["apps"]):
+        glyph = APPS[i][2]
+        _write(os.path.join(out, "content", app["icon"]), png_bytes(app_icon(app_colour(i + 1), glyph), ICON_POINTS,
+                                                                     ICON_POINTS))
     tmp = os.path.join(out, "content.json.tmp")
     with open(tmp, "w", encoding="utf-8") as f:
         json.dump(data, f, ensure_ascii=False, separators=(",", ":"))

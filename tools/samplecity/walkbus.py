@@ -10,7 +10,10 @@ Bus plans ride the city's bus lines (world.json "bus_lines"; every line runs bot
 along its shape): board at a stop near the start, ride, at most one transfer (at a stop
 the two lines share, or by walking to a stop of the other line close by), alight near
 the destination. Plans are ranked by the request's type: 2 fewest transfers first, 3
-least walking first, any other the quickest first. The walk legs are walk routes.
+least walking first, any other the quickest first. The walk legs are walk routes. A plan
+walks at most MAX_WALK in all, and rides at most MAX_RIDE_DETOUR times the straight
+trip: a plan that is mostly walking, or rides far round, is no choice. Each ride's step
+says its fare (the line's fare and a yuan for each whole 10 km ridden).
 
     city = City.load("world.json")
     reply = walk_reply(city, start, dest)             # positions in map units
@@ -32,7 +35,10 @@ BUS_SPEED = 20.0 / 3.6
 STOP_SECONDS = 30  # per stop passed
 TRANSFER_SECONDS = 180  # waiting for the second line
 WALK_DETOUR = 1.3  # walked distance over the straight one, for ranking
-BOARD_RADIUS = 1500.0  # metres from the start or destination to a stop used
+BOARD_RADIUS = 1000.0  # metres in a straight line from the start or destination to a stop used
+MAX_WALK = 1500.0  # metres a plan walks in all, its walk legs as planned
+MAX_RIDE_DETOUR = 2.5  # rides of a plan over the straight trip
+FARE_STEP_METRES = 10000.0  # a yuan more for each whole stretch ridden
 TRANSFER_RADIUS = 300.0  # metres walked between the stops of a transfer
 AT_STOP = 15.0  # closer than this, no walk leg is made
 MIN_STEP = 5.0  # walk pieces shorter than this join the link before them
@@ -242,12 +248,16 @@ def _rank(kind):
 
 
 def bus_plans(city, start, dest, limit=5, kind=0):
-    """Up to `limit` plans from start to dest (metres), each of other lines, best first."""
+    """Up to `limit` plans from start to dest (metres), each of other lines, best first;
+    None for no limit."""
     boards = _near(city, start, BOARD_RADIUS)
+    longest_ride = MAX_RIDE_DETOUR * geo.dist(start, dest)
     alights = _near(city, dest, BOARD_RADIUS)
     found = {}
 
     def offer(plan):
+        if sum(r.length for r in plan.rides) > longest_ride:
+            return
         key = plan.key()
         if key not in found or plan.seconds < found[key].seconds:
             found[key] = plan
@@ -279,9 +289,14 @@ def bus_plans(city, start, dest, limit=5, kind=0):
             continue
         lines_seen.add(lines)
         chosen.append(plan)
-        if len(chosen) == limit:
+        if limit is not None and len(chosen) == limit:
             break
     return chosen
+
+
+def ride_fare(ride):
+    """Yuan: the line's fare, and one more for each whole FARE_STEP_METRES ridden."""
+    return ride.entry["line"]["fare"] + int(ride.length // FARE_STEP_METRES)
 
 
 def _ride_link(city, ride):
@@ -300,8 +315,8 @@ def _ride_link(city, ride):
                      tuple(city.stops[entry["stops"][k]]["pos"])) for k in indexes]
     heading = geo.bearing(pts[0], pts[min(1, len(pts) - 1)]) if len(pts) > 1 else 0.0
     board, alight = stops[0], stops[-1]
-    steps = [wb.Step(board.pos, _octant(heading), 0, "在%s站乘坐%s（开往%s方向），经过%d站" % (
-                 board.name, line["name"], city.stops[terminal]["name"], len(stops) - 1)),
+    steps = [wb.Step(board.pos, _octant(heading), 0, "在%s站乘坐%s（开往%s方向），经过%d站，票价%d元" % (
+                 board.name, line["name"], city.stops[terminal]["name"], len(stops) - 1, ride_fare(ride))),
              wb.Step(alight.pos, _octant(heading), 0, "在%s站下车" % alight.name)]
     length = int(round(ride.length))
     return wb.BusLink(BUS, "%06d" % line["id"], name, length, int(round(ride.seconds)), stops, steps,
@@ -316,13 +331,16 @@ def _walk_leg(city, a, b, letter, origin, arrive_text):
     return walk_links(city, route, letter, origin, arrive_text) if route else []
 
 
+def _walked(links):
+    return sum(link.length for link in links if isinstance(link, wb.WalkLink))
+
+
 def bus_reply(city, start, dest, limit=5, kind=0, dest_name=None):
     net = city.walk_net
-    plans = bus_plans(city, net.to_metres(start), net.to_metres(dest), limit, kind)
-    if not plans:
-        return wb.Reply(code=1)
     routes_out = []
-    for plan in plans:
+    for plan in bus_plans(city, net.to_metres(start), net.to_metres(dest), None, kind):
+        if plan.walk / WALK_DETOUR > MAX_WALK:
+            continue  # no walk is shorter than the straight line
         links = []
         at, origin = start, "起点"
         for n, ride in enumerate(plan.rides):
@@ -333,6 +351,13 @@ def bus_reply(city, start, dest, limit=5, kind=0, dest_name=None):
             alight = city.stops[ride.alight]
             at, origin = tuple(alight["pos"]), alight["name"] + "站"
         links += _walk_leg(city, at, dest, WALK, origin, "到达终点")
+        # Ranked on the straight walk; kept on the walk as planned.
+        if _walked(links) > MAX_WALK:
+            continue
         routes_out.append(links)
+        if len(routes_out) == limit:
+            break
+    if not routes_out:
+        return wb.Reply(code=1)
     address, name = city.describe(dest)
     return wb.Reply(address=address, name=dest_name or name, routes=routes_out)

@@ -1,5 +1,6 @@
-"""The compass tool: the dial faces (north marked; the screen turns them by the heading),
-the fixed pointers over them and the side brackets that frame the dial."""
+"""The compass tool: the dial faces (north marked; the screen turns the big one by the
+heading, the small one's needle), the big dial's fixed mark of the way ahead, and the
+side brackets that frame the dial."""
 
 import math
 
@@ -10,29 +11,43 @@ FACE = (248, 249, 251)
 TICK = (90, 96, 108)
 
 
-def dial(with_letters):
-    def draw(pen):
-        w = pen.w
-        c, r = w / 2, w / 2 - 1
-        pen.shadow(c - r, c - r, c + r, c + r, r, offset=1.5, blur=3)
-        pen.circle(c, c, r, fill=DARK_BOTTOM)
-        pen.circle(c, c, r * 0.9, fill=FACE)
-        for degree in range(0, 360, 10 if with_letters else 30):
-            a = math.radians(degree)
-            long_tick = degree % 90 == 0
-            inner = r * (0.72 if long_tick else 0.8)
-            outer = r * 0.88
-            pen.line([(c + inner * math.sin(a), c - inner * math.cos(a)),
-                      (c + outer * math.sin(a), c - outer * math.cos(a))],
-                     RED if degree == 0 else TICK, max(1, r / (30 if long_tick else 60)))
-        if with_letters:
-            for degree, letter in ((0, "北"), (90, "东"), (180, "南"), (270, "西")):
-                a = math.radians(degree)
-                pen.text(c + r * 0.58 * math.sin(a), c - r * 0.58 * math.cos(a), letter, r * 0.17,
-                         RED if degree == 0 else INK)
-        else:
-            pen.polygon([(c, c - r * 0.86), (c - r * 0.14, c - r * 0.6), (c + r * 0.14, c - r * 0.6)], RED)
-    return draw
+def ticks(pen, c, r, step, long_inner):
+    """Ticks every `step` degrees round the dial, longer at the four points, red at north."""
+    for degree in range(0, 360, step):
+        a = math.radians(degree)
+        long_tick = degree % 90 == 0
+        inner = r * (long_inner if long_tick else 0.8)
+        outer = r * 0.88
+        pen.line([(c + inner * math.sin(a), c - inner * math.cos(a)),
+                  (c + outer * math.sin(a), c - outer * math.cos(a))],
+                 RED if degree == 0 else TICK, max(1, r / (30 if long_tick else 60)))
+
+
+def small_dial(pen):
+    """The small dial at the corner: a face with the north marked, the needle turning on it."""
+    w = pen.w
+    c, r = w / 2, w / 2 - 1
+    pen.shadow(c - r, c - r, c + r, c + r, r, offset=1.5, blur=3)
+    pen.circle(c, c, r, fill=DARK_BOTTOM)
+    pen.circle(c, c, r * 0.9, fill=FACE)
+    ticks(pen, c, r, 30, 0.72)
+    pen.polygon([(c, c - r * 0.86), (c - r * 0.14, c - r * 0.6), (c + r * 0.14, c - r * 0.6)], RED)
+
+
+def ring_dial(pen):
+    """The big dial rings the own position, which the map shows in its middle while it
+    follows it: ticks and letters on a band, and the middle left clear."""
+    w = pen.w
+    c, r = w / 2, w / 2 - 1
+    hole = r * 0.5
+    pen.circle(c, c, r, outline=DARK_BOTTOM, width=r * 0.1)
+    pen.circle(c, c, r * 0.9 - 0.5, outline=FACE + (235,), width=r * 0.4)
+    pen.circle(c, c, hole + 0.5, outline=DARK_BOTTOM, width=1.5)
+    ticks(pen, c, r, 10, 0.74)
+    for degree, letter in ((0, "北"), (90, "东"), (180, "南"), (270, "西")):
+        a = math.radians(degree)
+        pen.text(c + r * 0.62 * math.sin(a), c - r * 0.62 * math.cos(a), letter, r * 0.15,
+                 RED if degree == 0 else INK)
 
 
 def pointer(pen):
@@ -45,9 +60,18 @@ def pointer(pen):
     pen.circle(c, c, max(2.5, r * 0.08), fill=INK, outline=WHITE, width=max(0.6, r / 60))
 
 
-drawing("compassBig.png")(dial(True))
-drawing("compassSmall.png")(dial(False))
-drawing("compassPin.png", "compassSmallPin.png")(pointer)
+def lubber(pen):
+    """The big dial's fixed mark of the way ahead: a red wedge on its rim, the middle free."""
+    w = pen.w
+    c, r = w / 2, w / 2 - 1
+    half = r * 0.09
+    pen.polygon([(c, r * 0.14), (c + half, 1), (c - half, 1)], RED, outline=WHITE, width=1)
+
+
+drawing("compassBig.png")(ring_dial)
+drawing("compassSmall.png")(small_dial)
+drawing("compassPin.png")(lubber)
+drawing("compassSmallPin.png")(pointer)
 
 
 def bracket(opening_right):

@@ -43,11 +43,12 @@ def darker(colour, factor=0.75):
 
 class Pen:
     """A picture of w x h points at scale pixels a point. tall is set for the tall-screen
-    variant, whose drawings may lay out differently."""
+    variant, whose drawings may lay out differently. Large pictures may draw less large
+    (oversample), at a cost to their finest lines only."""
 
-    def __init__(self, w, h, scale, tall=False):
+    def __init__(self, w, h, scale, tall=False, oversample=OVERSAMPLE):
         self.w, self.h, self.scale, self.tall = w, h, scale, tall
-        self.k = scale * OVERSAMPLE
+        self.k = scale * oversample
         self.image = Image.new("RGBA", (round(w * self.k), round(h * self.k)), (0, 0, 0, 0))
         self.draw = ImageDraw.Draw(self.image, "RGBA")
 

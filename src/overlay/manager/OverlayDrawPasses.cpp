@@ -19,6 +19,8 @@ constexpr float kLineOutlineWidth = 10.0f;
 constexpr float kLineTextureWidth = 12.0f;
 constexpr float kDayTrackTextureWidth = 18.0f;
 constexpr float kMeasureLineWidth = 20.0f;
+// A light edge each side of the measure line: its dark blue alone sinks into the night map.
+constexpr float kMeasureLineEdge = 3.0f;
 constexpr float kSingleLineWidth = 2.0f;
 
 }  // namespace
@@ -54,6 +56,8 @@ void BMKOverlayMng::drawSingleLineOverlay(const ShaderDrawPar& line) {
         float width = kSingleLineWidth;
         if (key == kOverlayMeasureLine) {
             width = kMeasureLineWidth;
+            glUniform4f(line.colorHandle, 1.0f, 1.0f, 1.0f, 1.0f);
+            for (const auto& single : group) single->drawSingleLine(par, width + 2 * kMeasureLineEdge);
             glUniform4f(line.colorHandle, 0.11f, 0.11f, 0.522f, 1.0f);
         } else {
             glUniform4f(line.colorHandle, 0.0f, 0.0f, 0.0f, 1.0f);

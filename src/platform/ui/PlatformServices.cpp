@@ -1,5 +1,9 @@
 #include "platform/ui/PlatformServices.h"
 
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
 #include <QUrl>
 
 #include <algorithm>
@@ -45,10 +49,24 @@ bool PlatformServices::canOpenURL(const std::string& url) {
     return u.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !u.host().isEmpty();
 }
 
-bool PlatformServices::openURL(const std::string& url) {
-    if (!canOpenURL(url)) return false;
+PlatformServices::Opening PlatformServices::openURL(const std::string& url) {
+    if (!canOpenURL(url)) return Opening::Refused;
     opened_.push_back(url);
-    return true;
+    return browser_ && browser_(url) ? Opening::InBrowser : Opening::NoBrowser;
+}
+
+bool PlatformServices::openInDesktopBrowser(const std::string& url) {
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) return false;
+    return QProcess::startDetached(opener, QStringList{QString::fromStdString(url)});
+}
+
+bool PlatformServices::desktopBrowser(const std::string& url) {
+    // Offscreen (tests, the tour) nothing would show the page.
+    const bool onDisplay = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
+                           QGuiApplication::platformName() != QLatin1String("offscreen") &&
+                           QGuiApplication::platformName() != QLatin1String("minimal");
+    return onDisplay && openInDesktopBrowser(url);
 }
 
 bool PlatformServices::makeCall(const std::string& number) {

@@ -14,7 +14,7 @@ namespace {
 constexpr int kFieldTagBase = 10;
 constexpr int kCommentTag = 20;
 constexpr double kFieldX = 50;
-
+constexpr double kFieldHeight = 25;
 
 }  // namespace
 
@@ -128,7 +128,9 @@ std::shared_ptr<TableViewCell> Cell_Set_PointForm::tableView_cellForRowAtIndexPa
     cell->textLabel()->setTextColor(blackColor());
     auto& field = m_fields[path.row];
     if (!field) field = makeField(path.row);
-    field->setFrame(Rect(kFieldX, 12, cell->contentView()->bounds().size.width - 54, 25));
+    // On the row's middle, as its title: the entry reads on the title's line.
+    field->setFrame(Rect(kFieldX, (kFieldRowHeight - kFieldHeight) / 2, cell->contentView()->bounds().size.width - 54,
+                         kFieldHeight));
     cell->contentView()->addSubview(field);
     return cell;
 }

@@ -11,7 +11,6 @@
 #include "overlay/facade/MapInterface.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/PlatformServices.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/controls/ActivityIndicatorView.h"
 #include "search/version/VersionUpdata.h"
@@ -22,6 +21,7 @@
 #include "screens/framework/UILib_RM.h"
 #include "screens/framework/UILib_UIDef.h"
 #include "screens/framework/UIRoutRGMethod.h"
+#include "screens/framework/UIWebPage.h"
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/account/UserQJEDBManger.h"
 #include "userdata/content/QJCommendService.h"
@@ -42,13 +42,7 @@ constexpr int kPhoneCallBit = 0x01;
 constexpr int kBackgroundBit = 0x10;
 
 // Store addresses come from the server: only web pages reach the opener.
-void openStoreAddress(const std::string& address) {
-    if (address.rfind("http://", 0) != 0 && address.rfind("https://", 0) != 0) {
-        UPF_DebugLog("[Cell] store address refused: %s\n", address.c_str());
-        return;
-    }
-    pellox::ui::PlatformServices::shared().openURL(address);
-}
+void openStoreAddress(const std::string& address) { UIWebPage::openAddress(address); }
 
 std::shared_ptr<const VersionInfoRecord> versionAnswer() {
     VersionUpdata* check = VersionUpdata::Instance();

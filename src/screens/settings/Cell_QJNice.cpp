@@ -7,10 +7,10 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/PlatformServices.h"
 #include "platform/ui/controls/ActivityIndicatorView.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
+#include "screens/framework/UIWebPage.h"
 #include "screens/widgets/IconDownloadPool.h"
 #include "userdata/content/UIAppStoreManger.h"
 
@@ -259,7 +259,7 @@ std::shared_ptr<TableViewCell> Cell_QJNice::tableView_cellForRowAtIndexPath(Tabl
 void Cell_QJNice::tableView_didSelectRowAtIndexPath(TableView& table, const IndexPath& path) {
     table.deselectRowAtIndexPath_animated(path, false);
     if (path.row < m_count) {
-        PlatformServices::shared().openURL(m_array[path.row].download);
+        UIWebPage::openAddress(m_array[path.row].download);
         return;
     }
     if (m_searchingStore) return;

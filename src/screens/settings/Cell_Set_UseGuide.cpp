@@ -9,6 +9,8 @@ using namespace pellox::ui;
 namespace {
 
 const Color kPageColor = Color::rgb(0xE8ECF0);
+const Color kDotColor = Color::rgb(0x283040, 0.3f);
+const Color kCurrentDotColor = Color::rgb(0x1646A0);
 constexpr double kDotsFromBottom = 24;
 
 }  // namespace
@@ -32,9 +34,9 @@ void Cell_Set_UseGuide::viewDidLoad() {
     m_pageView = std::make_shared<Actor_Expand_PageView>(pages);
     m_pageView->setName("m_pageView");
     m_pageView->dataSource = this;
-    // The dots on a dark band at the foot of the light pictures, where they show.
+    // Dark dots straight on the light foot of the pictures: no band under them.
     m_pageView->setPageControlCenter(Point{pages.size.width / 2, pages.size.height - kDotsFromBottom});
-    m_pageView->setPageControlBackgroundColor(Color{0, 0, 0, 0.3f});
+    m_pageView->setPageControlDotColors(kDotColor, kCurrentDotColor);
     view()->addSubview(m_pageView);
 }
 

@@ -2,7 +2,7 @@
 
 #include "engine/config/Config.h"
 #include "engine/os/UPF.h"
-#include "platform/ui/PlatformServices.h"
+#include "screens/framework/UIWebPage.h"
 
 namespace SetLinks {
 
@@ -37,8 +37,7 @@ void setPhoneServices(PhoneServices s) { services() = std::move(s); }
 
 void openWebSite(const std::string& address) {
     if (services().openWebSite) services().openWebSite(address);
-    else if (!pellox::ui::PlatformServices::shared().openURL(address))
-        UPF_DebugLog("[Set] not a web address: %s\n", address.c_str());
+    else UIWebPage::openAddress(address);
 }
 
 void openAppraise() {

@@ -1,7 +1,7 @@
 // The maker's web addresses, from the configuration, and the phone services through which
 // the more menu, help and about screens open pages, rate the application and send text
 // messages. The app shell hands its phone services over at start-up; without them pages
-// open through the platform and the rest is logged. Main thread only.
+// open as every screen opens them (UIWebPage) and the rest is logged. Main thread only.
 #pragma once
 
 #include <functional>

@@ -48,6 +48,10 @@ void Actor_Expand_PageView::firstLayout() {
     m_pageControl->setName("m_pageControl");
     m_pageControl->setCenter(m_pageControlCenter);
     m_pageControl->setBackgroundColor(m_pageControlBackgroundColor);
+    if (m_pageControlDotColors) {
+        m_pageControl->setPageIndicatorTintColor(m_pageControlDotColors->first);
+        m_pageControl->setCurrentPageIndicatorTintColor(m_pageControlDotColors->second);
+    }
     m_pageControl->setNumberOfPages(m_bTwoPage ? m_numberOfPage - 1 : m_numberOfPage);
     m_pageControl->setCurrentPage(0);
     if (m_bPageControlHide) m_pageControl->setAlpha(0);

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "platform/ui/View.h"
 #include "platform/ui/scroll/ScrollView.h"
@@ -37,6 +38,9 @@ class Actor_Expand_PageView : public pellox::ui::View, private pellox::ui::Scrol
 
     // The dots' look; before the view enters a window.
     void setPageControlBackgroundColor(const pellox::ui::Color& colour) { m_pageControlBackgroundColor = colour; }
+    void setPageControlDotColors(const pellox::ui::Color& dot, const pellox::ui::Color& current) {
+        m_pageControlDotColors = {dot, current};
+    }
     void setPageControlHide(bool hide) { m_bPageControlHide = hide; }
     void initPageControlFrame(const pellox::ui::Rect& frame) { m_pageControlFrame = frame; }
     void setPageControlCenter(const pellox::ui::Point& centre) { m_pageControlCenter = centre; }
@@ -82,6 +86,7 @@ class Actor_Expand_PageView : public pellox::ui::View, private pellox::ui::Scrol
     pellox::ui::Rect m_pageControlFrame;
     pellox::ui::Point m_pageControlCenter;
     pellox::ui::Color m_pageControlBackgroundColor = pellox::ui::clearColor();
+    std::optional<std::pair<pellox::ui::Color, pellox::ui::Color>> m_pageControlDotColors;  // the control's own when unset
     bool m_bPageControlHide = false;
     pellox::ui::Point m_startPoint;
     bool m_bFirstCome = true;

@@ -4,6 +4,7 @@
 #include <QInputMethodEvent>
 #include <QWidget>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/text/Pasteboard.h"
+#include "platform/ui/text/SearchBar.h"
 #include "platform/ui/text/TextField.h"
 #include "platform/ui/text/Utf8.h"
 #include "ui/KeyboardLog.h"
@@ -261,6 +263,37 @@ TEST_F(TextFieldTest, AnAlertWithAFieldMovesAboveTheKeyboard) {
     h.settle();
     EXPECT_EQ(owned->frame().maxY(), centred);
     owned->dismissWithClickedButtonIndex_animated(0, false);
+}
+
+// The search bar's magnifier stands inside the pill: the field's rounded end, border and
+// the band inside it, looks the same with and without the magnifier.
+TEST(SearchBarLookTest, TheMagnifierKeepsClearOfTheFieldsRoundedEnd) {
+    test::UiHarness h;
+    View& root = h.startPlainScreen();
+    auto bar = std::make_shared<SearchBar>(Rect(0, 40, 320, 44));
+    root.addSubview(bar);
+    h.settle();
+    TextField& field = bar->textField();
+    ASSERT_NE(field.leftView(), nullptr);
+    const Rect f = field.convertRect_toView(field.bounds(), nullptr);
+    const double r = f.size.height / 2;
+    const Point centre{f.minX() + r, f.minY() + r};
+    const Image with = h.screenshot();
+    field.leftView()->setHidden(true);
+    h.settle();
+    const Image without = h.screenshot();
+    const double scale = with.scale();
+    int compared = 0;
+    for (double y = f.minY(); y < f.maxY(); y += 0.5) {
+        for (double x = f.minX(); x < centre.x; x += 0.5) {
+            const double d = std::hypot(x - centre.x, y - centre.y);
+            if (d > r || d < r - 4) continue;
+            const int px = static_cast<int>(x * scale), py = static_cast<int>(y * scale);
+            ++compared;
+            EXPECT_TRUE(UiDriver::near(colorAt(with, px, py), colorAt(without, px, py), 0.02f)) << x << ", " << y;
+        }
+    }
+    EXPECT_GT(compared, 100);
 }
 
 }  // namespace

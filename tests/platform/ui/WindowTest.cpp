@@ -5,6 +5,12 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,6 +24,7 @@
 #include "platform/ui/PlatformServices.h"
 #include "ui/KeyboardLog.h"
 #include "ui/UiHarness.h"
+#include "wait/WaitFor.h"
 
 namespace pellox::ui {
 namespace {
@@ -166,7 +173,10 @@ TEST(WindowTest, PlatformServicesOpenOnlyWebAddressesAndRecordCalls) {
         {"http://", false},                          {"tel:10086", false},
         {"", false},
     };
-    for (const auto& u : urls) EXPECT_EQ(s.openURL(u.url), u.opens) << u.url;
+    // Offscreen no browser shows a page: taken addresses are only recorded.
+    for (const auto& u : urls)
+        EXPECT_EQ(s.openURL(u.url), u.opens ? PlatformServices::Opening::NoBrowser : PlatformServices::Opening::Refused)
+            << u.url;
     EXPECT_EQ(s.openedURLs().size(), 3u);
     EXPECT_TRUE(s.makeCall("+86 10-8888 6666"));
     EXPECT_FALSE(s.makeCall("10086;reboot"));
@@ -188,6 +198,40 @@ TEST(WindowTest, PlatformServicesOpenOnlyWebAddressesAndRecordCalls) {
     EXPECT_EQ(s.applicationIconBadgeNumber(), 0);
     s.setIdleTimerDisabled(true);
     EXPECT_TRUE(s.idleTimerDisabled());
+}
+
+// An address goes to the browser whole, as the one argument of the desktop's opener:
+// nothing in it is read by a shell. A stand-in opener on the path records what it got.
+TEST(WindowTest, TheDesktopsOpenerGetsTheAddressAsItsOneArgument) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("pellox-opener-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path got = dir / "got", opener = dir / "xdg-open";
+    {
+        std::ofstream script(opener);
+        script << "#!/bin/sh\nprintf '%s\\n' \"$#\" > '" << got.string() << ".part'\nprintf '%s' \"$1\" >> '"
+               << got.string() << ".part'\nmv '" << got.string() << ".part' '" << got.string() << "'\n";
+    }
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (dir.string() + ":" + path).c_str(), 1);
+    const std::string url = "http://example.com/a?q=$(id)&r='x';ls%20-l#z";
+    auto& s = PlatformServices::shared();
+    s.reset();
+    s.setBrowser(PlatformServices::openInDesktopBrowser);
+    EXPECT_EQ(s.openURL(url), PlatformServices::Opening::InBrowser);
+    EXPECT_EQ(s.openURL("javascript:alert(1)"), PlatformServices::Opening::Refused);
+    ASSERT_TRUE(test::waitFor([&] { return std::filesystem::exists(got); }));
+    std::ifstream in(got);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "1\n" + url);
+    // No opener on the path: the address is recorded, and no browser took it.
+    ::setenv("PATH", "/nonexistent", 1);
+    EXPECT_EQ(s.openURL(url), PlatformServices::Opening::NoBrowser);
+    EXPECT_EQ(s.openedURLs(), (std::vector<std::string>{url, url}));
+    ::setenv("PATH", path.c_str(), 1);
+    s.reset();
+    std::filesystem::remove_all(dir);
 }
 
 // The window on the display, shown.

@@ -77,6 +77,14 @@ TEST_F(UserDataEditorsTest, AKeptPlaceIsStoredOnceAndItsEditKeepsGroupAndNewStat
     EXPECT_EQ(editor->addressTextField()->textValue(), "西长安街2号");
     EXPECT_EQ(editor->m_name(), "家");
     expectNoConflicts();
+    // Each entry reads on its title's line, not below it.
+    for (ui::TextField* field : {editor->nameTextField(), editor->addressTextField()}) {
+        auto* cell = dynamic_cast<ui::TableViewCell*>(field->superview() ? field->superview()->superview() : nullptr);
+        ASSERT_NE(cell, nullptr) << field->name();
+        const ui::Rect title = cell->textLabel()->convertRect_toView(cell->textLabel()->bounds(), nullptr);
+        const ui::Rect entry = field->convertRect_toView(field->bounds(), nullptr);
+        EXPECT_NEAR((title.minY() + title.maxY()) / 2, (entry.minY() + entry.maxY()) / 2, 0.5) << field->name();
+    }
     picture("favorites-mark-editor");
 
     const int redraws = markRedraws();

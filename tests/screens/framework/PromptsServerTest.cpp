@@ -26,10 +26,12 @@
 #include "screens/framework/Actor_Version_Update_Dialog.h"
 #include "screens/framework/Cell.h"
 #include "screens/framework/StackScreens.h"
+#include "screens/framework/Toast.h"
 #include "screens/framework/UICalcMethod.h"
 #include "screens/framework/UIEventSendAndBind.h"
 #include "screens/framework/UILib_UIDef.h"
 #include "screens/framework/UINavi.h"
+#include "screens/framework/UIWebPage.h"
 #include "search/codetables/CodeTableEvents.h"
 #include "search/version/VersionUpdata.h"
 #include "ui/UiHarness.h"
@@ -191,6 +193,12 @@ TEST_F(PromptsServerTest, ARecommendedAppOpensItsStorePage) {
     ASSERT_TRUE(h.answer(0));
     EXPECT_EQ(opened(), std::vector<std::string>{"https://example.com/bus"});
     EXPECT_EQ(shownUpdate(), nullptr);
+    // Offscreen no browser shows the store page: the user is told, with its address.
+    Toast* toast = Toast::getToastObject();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_TRUE(toast->isOnScreen());
+    EXPECT_EQ(toast->text(), std::string(UIWebPage::kCannotOpenText) + "\nhttps://example.com/bus");
+    toast->removeToast();
 }
 
 TEST_F(PromptsServerTest, TheRatingRequestIsAskedOnceAfterMoreThanTwoRuns) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -75,6 +76,19 @@ TEST(UICommonMethodImages, CategoryIconsComeFromTheMapIconFile) {
     ASSERT_FALSE(fallback.isNull());
     EXPECT_EQ(unknown.pixelWidth(), fallback.pixelWidth());
     EXPECT_EQ(unknown.pixelHeight(), fallback.pixelHeight());
+    // A class icon as the result lists show it, in 10 points: its colour fills the square
+    // to a thin edge, so that it reads at that size.
+    const pellox::ui::Image museum = UICommonMethod::View_RGBGetBitmap(0x0C177000);
+    ASSERT_FALSE(museum.isNull());
+    const int w = museum.pixelWidth(), h = museum.pixelHeight();
+    int left = w, right = -1;
+    for (int x = 0; x < w; ++x) {
+        const pellox::ui::Color c = pellox::ui::colorAt(museum, x, h / 2);
+        if (c.a < 0.9f || (c.r > 0.9f && c.g > 0.9f && c.b > 0.9f)) continue;  // clear, or the white edge
+        left = std::min(left, x);
+        right = std::max(right, x);
+    }
+    EXPECT_GE(right - left + 1, w * 85 / 100) << "coloured from " << left << " to " << right << " of " << w;
     IconMgr_Destroy();
 }
 

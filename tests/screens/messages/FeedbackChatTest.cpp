@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "MessagesCase.h"
@@ -120,6 +121,37 @@ TEST_F(FeedbackChatTest, SentMessageShowsAtOnceThenCarriesTheServersTime) {
     shot("messages-feedback-sent");
 }
 
+// A newcomer's chat holds nothing the staff wrote before the user did; what the user sends
+// the staff answers, quoting it, after the message.
+TEST_F(FeedbackChatTest, ANewUsersChatStartsEmptyAndTheStaffAnswersWhatWasSent) {
+    UIUserFeedBack& feedback = UIUserFeedBack::Instance();
+    const int fetches = feedback.fetchesDone();
+    feedback.serverToClientMessage();  // as the main map's first appearance fetches
+    ASSERT_TRUE(waitMain([&] { return feedback.fetchesDone() > fetches; }));
+    open("Cell_Set_Opinion");
+    EXPECT_TRUE(chat().rows().empty());
+
+    const int sends = feedback.sendsDone();
+    send("东四路口的限速牌被树挡住了");
+    ASSERT_TRUE(waitMain([&] { return feedback.sendsDone() > sends; }));
+    ASSERT_TRUE(waitMain([&] { return lastOwn("东四路口的限速牌被树挡住了") && lastOwn("东四路口的限速牌被树挡住了")->info.ret == 3; }));
+    // The answer's push, as the app hands it to the client.
+    feedback.serverToClientMessage();
+    const auto answered = [&] {
+        const auto& rows = chat().rows();
+        return std::any_of(rows.begin(), rows.end(), [](const FeedBackChatRow& r) { return r.isMessage && r.info.self != 1; });
+    };
+    ASSERT_TRUE(waitMain(answered));
+    h->settle();
+    EXPECT_EQ(texts(), (std::vector<std::string>{
+                           "东四路口的限速牌被树挡住了",
+                           "您好，您反馈的“东四路口的限速牌被树挡住了”我们已收到，会尽快核实处理，感谢您的支持！"}));
+    const auto& rows = chat().rows();
+    EXPECT_GT(rows.back().info.time, rows[1].info.time) << "answered after it was sent";
+    EXPECT_TRUE(controlsClear(*h));
+    shot("messages-feedback-answered");
+}
+
 TEST_F(FeedbackChatTest, ServerDownMarksTheMessageFailedAndLeavingDropsIt) {
     ASSERT_TRUE(screenserver::server().service("10070001", {{"fault", "drop"}, {"count", -1}}));
     UILib_UIDef::setNewOpinion(1);
@@ -150,7 +182,7 @@ TEST_F(FeedbackChatTest, ServerDownMarksTheMessageFailedAndLeavingDropsIt) {
     int n = 0;
     ASSERT_TRUE(feedback.getFeedBackData_icnt(stored.data(), &n));
     for (int i = 0; i < n; ++i) EXPECT_NE(2, stored[i].ret) << stored[i].context;
-    EXPECT_EQ(1, n) << "the staff reply fetched before the send stays";
+    EXPECT_EQ(0, n) << "nothing but the failed sends was there, and they are gone";
 }
 
 TEST_F(FeedbackChatTest, InputIsCheckedBeforeAnythingIsStored) {
@@ -250,7 +282,9 @@ TEST_F(FeedbackChatTest, NewestSixteenOldestFirstAndEditSelectionFollowsTheMessa
     EXPECT_TRUE(controlsClear(*h));
 
     // Two replies arrive: every row moves up, the selection stays on "m10".
-    ASSERT_GE(screenserver::server().push("10070002"), 0);
+    const nlohmann::json replies = {{{"context", kStaffReply}, {"self", 0}, {"time", 1700000100.5}},
+                                    {{"context", "该问题已在新版本中修复，请更新。"}, {"self", 0}, {"time", 1700000200.5}}};
+    ASSERT_TRUE(screenserver::server().service("10070002", {{"fault", "items"}, {"items", replies}}));
     const int fetches = UIUserFeedBack::Instance().fetchesDone();
     UIUserFeedBack::Instance().serverToClientMessage();
     ASSERT_TRUE(waitMain([&] { return UIUserFeedBack::Instance().fetchesDone() > fetches; }));

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -27,6 +29,7 @@
 #include "screens/framework/Toast.h"
 #include "screens/framework/UIEventSendAndBind.h"
 #include "screens/framework/UINavi.h"
+#include "screens/framework/UIWebPage.h"
 #include "screens/settings/Cell_QJNice.h"
 #include "screens/widgets/IconDownloadPool.h"
 #include "ui/UiHarness.h"
@@ -173,6 +176,9 @@ TEST_F(BoutiqueTest, FirstPageFailureHidesTheList) {
 }
 
 TEST_F(BoutiqueTest, IconsArriveAndADeadAddressStaysEmpty) {
+    nlohmann::json first = storePage(1, 3, 12, 1);
+    first["data"][2]["icon"] = "icons/gone-app3.png";
+    ASSERT_TRUE(server().service("appstore", {{"fault", "items"}, {"items", first}}));
     Cell_QJNice& s = open();
     ASSERT_TRUE(waitFor([&] { return !s.entries().empty(); }));
     h->settle();
@@ -199,11 +205,59 @@ TEST_F(BoutiqueTest, IconsArriveAndADeadAddressStaysEmpty) {
         }
     }
     if (const char* dir = std::getenv("PELLOX_UI_OUTPUT")) h->saveScreenshot(std::string(dir) + "/boutique.png");
-    // A tap opens the app's download address.
+    // A tap opens the app's download address: offscreen no browser shows it, and a toast
+    // says so; where one does, the browser has it.
+    ui::PlatformServices& services = ui::PlatformServices::shared();
+    services.reset();
     ASSERT_TRUE(h->tap(*row(0)));
-    const auto& opened = ui::PlatformServices::shared().openedURLs();
-    ASSERT_FALSE(opened.empty());
-    EXPECT_EQ(opened.back(), s.entries()[0].download);
+    EXPECT_EQ(services.openedURLs(), std::vector<std::string>{s.entries()[0].download});
+    EXPECT_EQ(toastText(), std::string(UIWebPage::kCannotOpenText) + "\n" + s.entries()[0].download);
+    std::vector<std::string> shown;
+    services.setBrowser([&](const std::string& address) {
+        shown.push_back(address);
+        return true;
+    });
+    Toast::getToastObject()->removeToast();
+    ASSERT_TRUE(h->tap(*row(1)));
+    EXPECT_EQ(shown, std::vector<std::string>{s.entries()[1].download});
+    EXPECT_EQ(toastText(), "");
+    services.reset();
+}
+
+// The sample server's apps as a newcomer sees them: each its own name (no numbered copies
+// of one) and its own icon, none missing.
+TEST_F(BoutiqueTest, EverySampleAppHasItsOwnNameAndIcon) {
+    Cell_QJNice& s = open();
+    ASSERT_TRUE(waitFor([&] { return s.entries().size() == 12; }));
+    const auto loaded = [&] {
+        for (int r = 0; r < 12; ++r)
+            if (!s.iconLoaded(r)) return false;
+        return s.iconsPending() == 0;
+    };
+    ASSERT_TRUE(waitFor([&] {
+        for (int r = 0; r < 12; ++r) row(r);  // each row built asks for its icon
+        return loaded();
+    }));
+    std::set<std::string> names;
+    std::vector<ui::Color> grounds;
+    for (int r = 0; r < 12; ++r) {
+        const std::string name = s.entries()[static_cast<size_t>(r)].name;
+        EXPECT_EQ(name.find_first_of("0123456789"), std::string::npos) << name;
+        names.insert(name);
+        ui::TableViewCell* cell = row(r);
+        ASSERT_NE(cell, nullptr);
+        auto* icon = dynamic_cast<ui::ImageView*>(cell->contentView()->viewWithTag(1));
+        ASSERT_NE(icon, nullptr);
+        ASSERT_FALSE(icon->image().isNull()) << name;
+        // The icon's ground beside its character.
+        const ui::Image& picture = icon->image();
+        const ui::Color ground = ui::colorAt(picture, picture.pixelWidth() / 8, picture.pixelHeight() / 2);
+        for (const ui::Color& other : grounds)
+            EXPECT_GT(std::abs(other.r - ground.r) + std::abs(other.g - ground.g) + std::abs(other.b - ground.b), 0.1f)
+                << name << " looks like an earlier app's icon";
+        grounds.push_back(ground);
+    }
+    EXPECT_EQ(names.size(), 12u);
 }
 
 TEST_F(BoutiqueTest, ReleasedWhileIconsDownload) {

@@ -144,5 +144,36 @@ TEST_F(CompassTest, TheScaleStaysAtTheFootClearOfTheDial) {
     }
 }
 
+// While the map follows the own position (heading up), the big dial rings it: the own
+// position shows in the dial's middle, which the dial leaves clear. (The tour's compass
+// picture shows the position there on the drawn map.)
+TEST_F(CompassTest, TheBigDialLeavesItsMiddleClearForTheOwnPosition) {
+    setOwnPosition(GeoLocation(kBaseLon, kBaseLat));
+    auto screen = push<Cell_Set_Compass>("Cell_Set_Compass");
+    ASSERT_TRUE(screen);
+    h->settle();
+    ui::View& dial = *screen->m_CompassView;
+    ASSERT_FALSE(dial.isHidden());
+    const ui::Rect ring = dial.convertRect_toView(dial.bounds(), nullptr);
+    const ui::Point middle{(ring.minX() + ring.maxX()) / 2, (ring.minY() + ring.maxY()) / 2};
+    const double clear = ring.size.width * 0.22;
+    const ui::Image shown = h->screenshot();
+    dial.setHidden(true);
+    h->settle();
+    const ui::Image bare = h->screenshot();
+    dial.setHidden(false);
+    const double scale = shown.scale();
+    int compared = 0;
+    for (double y = middle.y - clear; y <= middle.y + clear; y += 1)
+        for (double x = middle.x - clear; x <= middle.x + clear; x += 1) {
+            if (std::hypot(x - middle.x, y - middle.y) > clear) continue;
+            const int px = static_cast<int>(x * scale), py = static_cast<int>(y * scale);
+            ++compared;
+            EXPECT_TRUE(ui::UiDriver::near(ui::colorAt(shown, px, py), ui::colorAt(bare, px, py), 0.02f)) << x << ", " << y;
+        }
+    EXPECT_GT(compared, 1000);
+    popScreen();
+}
+
 }  // namespace
 }  // namespace pellox::test

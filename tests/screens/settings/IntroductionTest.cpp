@@ -120,6 +120,23 @@ TEST_F(IntroductionTest, TheTutorialsPagesArePagedThroughAgain) {
     EXPECT_EQ(pager.currentPage(), 2);
     EXPECT_EQ(pager.pageControl()->currentPage(), 2);
     EXPECT_EQ(shown(), 3);
+    // The dots stand straight on the picture's light foot: beside them, inside the
+    // control, the picture shows as it does at the same height outside it.
+    ui::PageControl& dots = *pager.pageControl();
+    const ui::Rect at = dots.convertRect_toView(dots.bounds(), nullptr);
+    const double y = (at.minY() + at.maxY()) / 2;
+    const ui::Color inside = h.pixel({at.minX() + 3, y}), outside = h.pixel({at.minX() - 3, y});
+    EXPECT_NEAR(inside.r, outside.r, 0.02f);
+    EXPECT_NEAR(inside.g, outside.g, 0.02f);
+    EXPECT_NEAR(inside.b, outside.b, 0.02f);
+    // The current dot reads darker than that ground.
+    const ui::Color ground = outside;
+    bool darkDot = false;
+    for (double x = at.minX(); x < at.maxX(); x += 1) {
+        const ui::Color c = h.pixel({x, y});
+        darkDot = darkDot || c.r + c.g + c.b < ground.r + ground.g + ground.b - 0.6f;
+    }
+    EXPECT_TRUE(darkDot) << "dots that show on the light picture";
     picture("use-guide");
     ASSERT_TRUE(h.tap(*h.findByName("returnBtn")));
     ASSERT_TRUE(h.advanceUntil([&] { return !navi_->isInTransition(); }));

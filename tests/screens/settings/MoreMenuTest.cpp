@@ -2,12 +2,16 @@
 // text message, and the help rows with the contact details.
 #include "MoreScreensCase.h"
 
+#include "app/PhoneIF.h"
 #include "engine/settings/EDBSettingSlot.h"
 #include "platform/phone/Recorders.h"
 #include "platform/share/ShareKit.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/PlatformServices.h"
 #include "platform/ui/Window.h"
 #include "screens/framework/CellFactory.h"
+#include "screens/framework/Toast.h"
+#include "screens/framework/UIWebPage.h"
 #include "screens/map/Cell_MapBase.h"
 #include "screens/settings/Cell_Set_Help.h"
 #include "search/version/VersionUpdata.h"
@@ -182,6 +186,59 @@ TEST_F(MoreMenuTest, HelpShowsTheContactDetailsAndOnlyLinkRowsReact) {
     ASSERT_EQ(help.get(), top());
     ASSERT_TRUE(tapRow(table, 0, 2));
     EXPECT_EQ("Cell_Set_UseGuide", CellFactory::classNameOf(*top()));
+}
+
+// The link rows as the app wires them: the page opens in the browser where one shows it,
+// else a toast says it cannot be opened, with its address; never nothing at all.
+TEST_F(MoreMenuTest, LinkRowsOpenTheBrowserOrSayTheyCannot) {
+    SetLinks::setPhoneServices({[](const std::string& address) { PhoneIF::GetInstance()->openWebSiteURL(address); },
+                                [this] { ++appraised_; },
+                                {}});
+    setIntSlot(EDBSettingSlot::Int::AppStoreUnlocked, 1);
+    struct Row {
+        bool help;  // else the more menu
+        int section, row;
+        std::string address;
+    };
+    const Row rows[] = {
+        {true, 0, 0, "http://app.pellox.example/faq_iosnavi"},
+        {true, 1, 0, "http://www.pellox.example/"},
+        {true, 1, 1, "http://weibo.example/pellox"},
+        {true, 1, 2, "http://t.qq.example/pellox"},
+        {false, 1, 1, "http://app.pellox.example/"},
+    };
+    ui::PlatformServices& services = ui::PlatformServices::shared();
+    for (const bool browser : {false, true}) {
+        for (const Row& r : rows) {
+            SCOPED_TRACE(r.address + (browser ? " with a browser" : " offscreen"));
+            services.reset();
+            Strings shown;
+            if (browser) services.setBrowser([&](const std::string& address) {
+                shown.push_back(address);
+                return true;
+            });
+            if (Toast* toast = Toast::getToastObject()) toast->removeToast();
+            std::shared_ptr<Cell> screen;
+            ui::TableView* table = nullptr;
+            if (r.help) {
+                auto help = open<Cell_Set_Help>("Cell_Set_Help");
+                table = help->tableView();
+                screen = help;
+            } else {
+                auto menu = open<Cell_Set_MoreSett>("Cell_Set_MoreSett");
+                table = menu->tableView();
+                screen = menu;
+            }
+            ASSERT_TRUE(table);
+            ASSERT_TRUE(tapRow(*table, r.section, r.row));
+            EXPECT_EQ(services.openedURLs(), Strings{r.address});
+            EXPECT_EQ(shown, browser ? Strings{r.address} : Strings{});
+            EXPECT_EQ(toastText(), browser ? "" : std::string(UIWebPage::kCannotOpenText) + "\n" + r.address);
+            EXPECT_EQ(screen.get(), top());
+            popScreen();
+        }
+    }
+    services.reset();
 }
 
 TEST_F(MoreMenuTest, HelpTakesNoOtherTouchWhileATapIsHandled) {

@@ -57,7 +57,7 @@ TEST_F(AppStoreTest, PagesLoadInTurnUntilTheLast) {
     EXPECT_EQ(1, now);
     const std::string base = UPF_Config_GetAppStoreURL();
     EXPECT_EQ(1001, list[0].iId);
-    EXPECT_EQ("公交助手1", list[0].name);
+    EXPECT_EQ("峦汐公交", list[0].name);
     EXPECT_EQ(base + "icons/app1.png", list[0].icon);
     EXPECT_EQ(base + "apps/1001", list[0].download);
     EXPECT_TRUE(server_.waitFor("http", "messages", 1, 1000,

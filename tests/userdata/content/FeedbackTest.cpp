@@ -1,5 +1,5 @@
-// The feedback chat: sending, confirmation and failure, staff replies fetched on a push,
-// and the table's numbering and listing.
+// The feedback chat: sending, confirmation and failure, the staff's answers fetched on a
+// push, and the table's numbering and listing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,6 +44,16 @@ class FeedbackTest : public ContentCase {
         ContentCase::TearDown();
         Net_SetEventCallback(nullptr, nullptr);
     }
+    // The server's pushes of the feedback code reach the client, as the app hands them over.
+    void listenForPushes() {
+        Net_SetEventCallback(
+            [](uint16_t id, void* fb) {
+                if (id == pellox::net::kPushEventFeedback) static_cast<UIUserFeedBack*>(fb)->serverToClientMessage();
+            },
+            feedback_.get());
+        ASSERT_EQ(0, Net_Listen("0123456789ABCDEF0123456789ABCDEF", UPF_Config_GetServiceKey(), "98"));
+        ASSERT_TRUE(server_.waitFor("psp", "messages", 1, 10000, "SUBSCRIBE"));
+    }
     double replyTime() { return settings_->edb_db_get_single_val_float(EDBSettingSlot::Float::FeedbackReplyTime); }
     std::vector<FeedBackInfo> shown() {
         std::vector<FeedBackInfo> rows(UIUserFeedBack::kShown);
@@ -82,21 +92,41 @@ TEST_F(FeedbackTest, ConfirmedMessageIsStoredAsConfirmedWithTheServersTime) {
     EXPECT_EQ(0u, sent[0].find(std::string("10070001key=") + UPF_Config_GetServiceKey() + "&uuid=" + info.uuid +
                                "&context="));
     EXPECT_NE(std::string::npos, sent[0].find("&version=98"));
-    // The send fetched replies first on its own thread.
+    // The send fetched replies first on its own thread: a new device has none.
     ASSERT_EQ(1u, requests("10070002").size());
 
-    const auto rows = shown();
-    ASSERT_EQ(2u, rows.size());  // the staff reply there before, then the confirmed message
-    EXPECT_EQ(3, rows[1].ret);
-    EXPECT_EQ(1, rows[1].self);
-    EXPECT_STREQ("导航把我带进了死胡同 \"东四\"", rows[1].context);
-    // The server's time of the send, and the staff's earlier reply on the day before.
-    EXPECT_GE(rows[1].time, sentAt - kTextSlack);
-    EXPECT_LE(rows[1].time, confirmedBy + kTextSlack);
-    EXPECT_DOUBLE_EQ(rows[1].time, replyTime());
-    EXPECT_NEAR(rows[1].time - 86400, rows[0].time, 60);
-    EXPECT_DOUBLE_EQ(0.5, std::fmod(rows[0].time, 1.0)) << "the fraction of the reply's time kept";
+    auto rows = shown();
+    ASSERT_EQ(1u, rows.size());
+    EXPECT_EQ(3, rows[0].ret);
+    EXPECT_EQ(1, rows[0].self);
+    EXPECT_STREQ("导航把我带进了死胡同 \"东四\"", rows[0].context);
+    // The server's time of the send.
+    EXPECT_GE(rows[0].time, sentAt - kTextSlack);
+    EXPECT_LE(rows[0].time, confirmedBy + kTextSlack);
+    EXPECT_DOUBLE_EQ(rows[0].time, replyTime());
     EXPECT_EQ(1, events().count("bridge", EVENT_ID_FEEDBACK_SENT));
+
+    // The staff's answer to it, a second later, its time kept to the fraction.
+    EXPECT_TRUE(feedback_->receiveReplies());
+    rows = shown();
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_EQ(0, rows[1].self);
+    EXPECT_NE(std::string::npos, std::string(rows[1].context).find("“导航把我带进了死胡同 \"东四\"”"));
+    EXPECT_DOUBLE_EQ(rows[0].time + 1.0, rows[1].time);
+    EXPECT_DOUBLE_EQ(rows[1].time, replyTime());
+}
+
+// The staff answers at once, and the server's push of the answer brings it to the chat
+// without a fetch of the user's own.
+TEST_F(FeedbackTest, ASentMessageIsAnsweredAndTheAnswerPushed) {
+    ASSERT_NO_FATAL_FAILURE(listenForPushes());
+    sendAndWait("东四路口的限速牌被树挡住了");
+    ASSERT_TRUE(waitFor([&] { return shown().size() == 2; }));
+    const auto rows = shown();
+    EXPECT_EQ(1, rows[0].self);
+    EXPECT_EQ(0, rows[1].self);
+    EXPECT_STREQ("您好，您反馈的“东四路口的限速牌被树挡住了”我们已收到，会尽快核实处理，感谢您的支持！", rows[1].context);
+    EXPECT_EQ(2u, requests("10070002").size()) << "the send's own fetch, then the push's";
 }
 
 TEST_F(FeedbackTest, SendFailuresAreReportedToTheDelegates) {
@@ -128,42 +158,40 @@ TEST_F(FeedbackTest, SendFailuresAreReportedToTheDelegates) {
 }
 
 TEST_F(FeedbackTest, PushedStaffReplyReplacesFailedRowsAndTellsTheScreen) {
+    sendAndWait("红绿灯坏了");  // answered on the server; no one listens for its push yet
+    const double confirmed = replyTime();
     FeedBackInfo failed = row(1, 100, 2, "failed one");
     store_->feedback_insert_data(&failed);
-    Net_SetEventCallback(
-        [](uint16_t id, void* fb) {
-            if (id == pellox::net::kPushEventFeedback) static_cast<UIUserFeedBack*>(fb)->serverToClientMessage();
-        },
-        feedback_.get());
-    ASSERT_EQ(0, Net_Listen("0123456789ABCDEF0123456789ABCDEF", UPF_Config_GetServiceKey(), "98"));
-    ASSERT_TRUE(server_.waitFor("psp", "messages", 1, 10000, "SUBSCRIBE"));
-    const double pushedAt = wallNow();
+    ASSERT_NO_FATAL_FAILURE(listenForPushes());
+    // The send's own fetch told the screen (on the main thread).
+    EXPECT_EQ(1, feedback_->fetchesDone());
+    ASSERT_TRUE(waitMain([&] { return events().count("bridge", EVENT_ID_FEEDBACK_CHAT_RECEIVED) == 1; }));
     ASSERT_EQ(1, server_.push("10070002"));
-    ASSERT_TRUE(waitFor([&] { return feedback_->fetchesDone() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return feedback_->fetchesDone() == 2; }));
 
     const auto sent = requests("10070002");
-    ASSERT_EQ(1u, sent.size());
-    EXPECT_NE(std::string::npos, sent[0].find("&start_time=0.000000"));
+    ASSERT_EQ(2u, sent.size());
+    EXPECT_EQ(std::string::npos, sent[1].find("&start_time=0.000000")) << "after the newest time known";
     const auto rows = shown();
-    ASSERT_EQ(2u, rows.size());
-    EXPECT_STREQ("您好，感谢您的反馈，我们已记录该路段。", rows[0].context);
-    EXPECT_EQ(0, rows[0].self);
-    EXPECT_EQ(0, rows[0].ret);
-    // The pushed reply is the newest, dated at its push.
-    EXPECT_GE(replyTime(), std::floor(pushedAt) + 0.5);
-    EXPECT_LE(replyTime(), wallNow() + 0.5);
-    EXPECT_EQ(1, events().count("bridge", EVENT_ID_FEEDBACK_CHAT_RECEIVED));
+    ASSERT_EQ(2u, rows.size()) << "the failed row is dropped";
+    EXPECT_STREQ("红绿灯坏了", rows[0].context);
+    EXPECT_NE(std::string::npos, std::string(rows[1].context).find("红绿灯坏了"));
+    EXPECT_EQ(0, rows[1].self);
+    EXPECT_EQ(0, rows[1].ret);
+    EXPECT_DOUBLE_EQ(confirmed + 1.0, replyTime());
+    EXPECT_TRUE(waitMain([&] { return events().count("bridge", EVENT_ID_FEEDBACK_CHAT_RECEIVED) == 2; }));
 
     // Nothing newer: no rows, yet the screen is told.
     ASSERT_TRUE(feedback_->receiveFeedDataIsSync(true));
-    ASSERT_TRUE(waitFor([&] { return feedback_->fetchesDone() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return feedback_->fetchesDone() == 3; }));
     EXPECT_EQ(2u, shown().size());
-    EXPECT_EQ(2, events().count("bridge", EVENT_ID_FEEDBACK_CHAT_RECEIVED));
+    EXPECT_TRUE(waitMain([&] { return events().count("bridge", EVENT_ID_FEEDBACK_CHAT_RECEIVED) == 3; }));
 }
 
 TEST_F(FeedbackTest, ReplyWithoutAKeyIsSkippedAndAFailedFetchChangesNothing) {
-    server_.push("10070002");  // both replies are there
-    ASSERT_TRUE(knob("10070002", {{"fault", "omit"}, {"key", "self"}, {"index", 0}}));
+    const nlohmann::json replies = {{{"context", "没有self的回复"}, {"time", 1765000000.5}},
+                                    {{"context", "该问题已在新版本中修复，请更新。"}, {"self", 0}, {"time", 1765000100.5}}};
+    ASSERT_TRUE(knob("10070002", {{"fault", "items"}, {"items", replies}}));
     EXPECT_TRUE(feedback_->receiveReplies());
     auto rows = shown();
     ASSERT_EQ(1u, rows.size());

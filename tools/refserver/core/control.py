@@ -7,8 +7,9 @@ server was started with, when left out):
                                          opens a session on free ports with state of
                                          its own and the client's configuration for it;
                                          it ends when this control connection closes
-  clear                                  forget faults, what was received and the
+  clear                                  forget faults, what was received, the
                                          push subscribers (closing their connections)
+                                         and the feedback answered
   fault   channel, split, gap_ms, close_at, stall_at, stall_ms, trickle_ms, target, count
                                          (trickle_ms: the whole frame a byte at a time)
   service code, ..., count               options for the next `count` requests of one
@@ -114,6 +115,7 @@ class ControlServer:
             session.faults.clear()
             session.journal.clear()
             session.hub.clear()
+            session.context.feedback = None
             return {"ok": True}
         if name == "fault":
             session.faults.set_plan(channel, cmd)

@@ -7,8 +7,8 @@ from core import registry
 
 class Context:
     """What services may read: configuration values, the dataset folder, and the
-    faults that tests set for a service (Faults.take_service); the session's journal
-    and the address of its HTTP endpoint, once the session set them."""
+    faults that tests set for a service (Faults.take_service); the session's journal,
+    its push subscribers and the address of its HTTP endpoint, once the session set them."""
 
     def __init__(self, config, data_dir, faults=None):
         self.config = config
@@ -18,6 +18,8 @@ class Context:
         self.journal = None
         self.http_base = ""
         self.state = None
+        self.hub = None
+        self.feedback = None  # the content service's answers to feedback, by device
 
 
 def make_rrp(context):

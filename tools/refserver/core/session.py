@@ -37,7 +37,8 @@ class Session:
         ports = ports or {}
         self.number = number
         self.journal, self.faults, self.hub = Journal(), Faults(), PushHub()
-        context = Context(settings.values, settings.data_dir, self.faults)
+        self.context = context = Context(settings.values, settings.data_dir, self.faults)
+        context.hub = self.hub
         # Only the first session keeps accounts and user data across runs: the sessions
         # that tests open start empty.
         context.state = settings.state if number == 0 else None

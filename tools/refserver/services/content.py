@@ -2,24 +2,27 @@
 --data, or else $PELLOX_SAMPLECITY):
 
   "10100001" KEY/98?timestamp=T&limit=N   pushed messages sent after T, at most N
-  "10100002" KEY/98                       notices
-  "10070001" key=&uuid=&context=&version= a user's feedback: {"success":true,"time":now}
-  "10070002" key=&uuid=&start_time=T      staff replies after T, dated on the server's
-                                          clock (see _staff_replies)
+  "10100002" KEY/98                       notices, their store pages' addresses made
+                                          absolute
+  "10070001" key=&uuid=&context=&version= a user's feedback: {"success":true,"time":now};
+                                          the staff answers it at once and the server
+                                          pushes "10070002" to the subscribers
+  "10070002" key=&uuid=&start_time=T      the staff's answers to that device after T
+                                          (a new device has none)
   "10070102" KEY/W/H?limit=1&loc=...      the advertisement for the screen, with the
-                                          absolute address of its picture
+                                          absolute address of its picture (the tall
+                                          screen's for a height nearer to it)
   "10100004" ID?count=N                   showings of an advertisement: "ok"
   "10070201" qjstore/KEY/VERSION/91       the store switch ("true" hides the app list)
   "10100003" key=KEY&vercode=98           contact values
 
 A request without the service key (where it carries one) gets status 403. Pushing
 "10100001" or "10070002" to the subscribers is the control command "push"; messages and
-staff replies marked "pushed" in the dataset are served only once the session pushed
-their code.
+feedback answers are served as soon as they are made.
 
 HTTP: GET /content/ads/NAME.png and /appstore/icons/NAME.png (pictures), GET
 /appstore/store/api/apps/categories/IOSNAVI_RECOMMEND/?pageinfo=P,N (a page of the
-app list), POST /register/log/mobile/client[/KEY/UUID] (usage reports, kept in the
+app list), GET /appstore/apps/ID (an app's store page, plain HTML), POST /register/log/mobile/client[/KEY/UUID] (usage reports, kept in the
 journal's channel "reports" as JSON {"path", "content_type", "body"}), and GET
 /register/settings/get_setting/KEY ({"LogPassword": the upper-case MD5 digest of the
 testers' password, $LOGPASSWORDDIGEST of the configuration or the built-in one; knobs
@@ -40,6 +43,7 @@ The pictures take "status", "cut", "drop" and "delay". The third app's icon addr
 names no picture.
 """
 
+import html
 import json
 import math
 import os
@@ -58,6 +62,8 @@ AD_COUNTS = "10100004"
 STORE_SWITCH = "10070201"
 CONTACT = "10100003"
 SETTINGS = "settings"
+# Pixel heights of the advertisements drawn: the screen below the status bar, and the tall one.
+SCREEN_HEIGHT, TALL_SCREEN_HEIGHT = 920, 1096
 # Only the digest of the testers' password is kept, never the password.
 LOG_PASSWORD_DIGEST = "D874A70B497446C28DE6CAC55E7454AE"
 
@@ -85,29 +91,20 @@ def _visible(context, items, code):
     return [{k: v for k, v in i.items() if k != "pushed"} for i in items if shown or not i.get("pushed")]
 
 
-_replies_lock = threading.Lock()
+_feedback_lock = threading.Lock()
+QUOTED_CHARACTERS = 20
 
 
-def _staff_replies(context, data):
-    """The staff replies a session shows, dated on the server's clock as a real exchange
-    is: those of the dataset "ago" seconds before the session first served them, and one
-    that a push announces when it is first served after the push (after every message
-    confirmed so far). Called under _replies_lock."""
-    dated = getattr(context, "staff_replies", None)
-    if dated is None:
-        began = float(int(time.time()))
-        dated = context.staff_replies = [dict(r, time=began - r["ago"]) if "ago" in r else dict(r)
-                                         for r in data["staff_replies"]]
-    shown = _pushed(context, FEEDBACK_FETCH)
-    out = []
-    for r in dated:
-        if r.get("pushed") and not shown:
-            continue
-        if "time" not in r:
-            confirmed = getattr(context, "feedback_confirmed", 0.0)
-            r["time"] = max(float(int(time.time())) + 0.5, confirmed + 1.0)
-        out.append({k: v for k, v in r.items() if k not in ("pushed", "ago")})
-    return out
+def _answers(context, uuid):
+    """The staff's answers to one device in this session, oldest first. Called under
+    _feedback_lock."""
+    if context.feedback is None:
+        context.feedback = {}
+    return context.feedback.setdefault(uuid, [])
+
+
+def _quoted(text):
+    return text if len(text) <= QUOTED_CHARACTERS else text[:QUOTED_CHARACTERS] + "…"
 
 
 def _take(context, code):
@@ -177,45 +174,60 @@ def notices(request):
     if not request.service_key_ok():
         return Reply(status=403)
     data = _content(request.context)
-    return _answer(NOTICES, request, data["notices"]) if data else Reply(status=503)
+    if data is None:
+        return Reply(status=503)
+    base = request.context.http_base
+    items = [dict(n, url=base + n["url"]) if n["url"] and "://" not in n["url"] else n for n in data["notices"]]
+    return _answer(NOTICES, request, items)
 
 
 @service(FEEDBACK_SEND)
 def feedback_send(request):
-    if not request.service_key_ok() or not request.query.get("uuid"):
+    uuid = request.query.get("uuid")
+    if not request.service_key_ok() or not uuid:
         return Reply(status=403)
     if "context" not in request.query:
         return Reply(status=400)
     data = _content(request.context)
     if data is None:
         return Reply(status=503)
-    # Confirmed with the server's time, and never before the newest staff reply given, so
-    # that the client's next fetch (replies after its newest time) misses no later reply.
-    with _replies_lock:
-        newest = max([r["time"] for r in _staff_replies(request.context, data)] or [0])
-        confirmed = max(time.time(), newest + 60.0)
-        request.context.feedback_confirmed = confirmed
-    return _answer(FEEDBACK_SEND, request, {"success": True, "time": confirmed})
+    fault = _take(request.context, FEEDBACK_SEND)
+    # Confirmed with the server's time, after every answer given to the device, so that its
+    # next fetch (answers after its newest time) misses none; answered a second later. To
+    # the millisecond: the client asks with the newest time it knows written to six
+    # decimals, which must not fall below the answer it has.
+    with _feedback_lock:
+        answers = _answers(request.context, uuid)
+        confirmed = round(max([time.time()] + [a["time"] + 1.0 for a in answers]), 3)
+        if not fault:
+            answers.append({"context": data["staff_answer"] % _quoted(request.query["context"]), "self": 0,
+                            "time": round(confirmed + 1.0, 3)})
+    hub = request.context.hub
+    if not fault and hub is not None:
+        hub.push(FEEDBACK_FETCH)
+    return _answer(FEEDBACK_SEND, request, {"success": True, "time": confirmed}, fault or {})
 
 
 @service(FEEDBACK_FETCH)
 def feedback_fetch(request):
-    if not request.service_key_ok() or not request.query.get("uuid"):
+    uuid = request.query.get("uuid")
+    if not request.service_key_ok() or not uuid:
         return Reply(status=403)
     since = _number(request.query.get("start_time", "0"))
-    data = _content(request.context)
-    if since is None or data is None:
-        return Reply(status=400 if data else 503)
-    with _replies_lock:
-        replies = _staff_replies(request.context, data)
-    return _answer(FEEDBACK_FETCH, request, [r for r in replies if r["time"] > since])
+    if since is None or _content(request.context) is None:
+        return Reply(status=400 if since is None else 503)
+    with _feedback_lock:
+        answers = [dict(a) for a in _answers(request.context, uuid) if a["time"] > since]
+    return _answer(FEEDBACK_FETCH, request, answers)
 
 
 def _ad_items(request, data, dead):
     base = request.context.http_base
+    tall = (_number(request.path[2], 0) or 0) >= (SCREEN_HEIGHT + TALL_SCREEN_HEIGHT) / 2
     items = []
     for ad in data["ads"]:
-        icon = base + ("content/ads/missing-%s.png" % ad["id"] if dead else ad["icon"])
+        stem, ext = os.path.splitext(ad["icon"])
+        icon = base + ("content/ads/missing-%s.png" % ad["id"] if dead else stem + ("-tall" if tall else "") + ext)
         items.append(dict(ad, icon=icon))
     return items
 
@@ -299,6 +311,25 @@ def app_page(request):
     value = {"pageinfo": {"per_page": per_page, "number": page, "num_pages": pages},
              "data": apps[(page - 1) * per_page:page * per_page]}
     return _http_answer("appstore", request, value)
+
+
+@route("GET", r"/appstore/apps/(\d+)")
+def app_store_page(request):
+    """What the download address of a recommended app shows in a browser."""
+    data = _content(request.context)
+    if data is None:
+        return HttpReply(b"", status=503)
+    wanted = int(request.match.group(1))
+    app = next((a for a in data["apps"] if a["id"] == wanted), None)
+    if app is None:
+        return HttpReply(b"not found", status=404, content_type="text/plain")
+    e = html.escape
+    page = ("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%s</title></head><body>"
+            "<img src=\"/appstore/%s\" width=\"57\" height=\"57\" alt=\"\"><h1>%s</h1><p>%s</p>"
+            "<p>%s · 版本 %s · %.1fM</p></body></html>") % (
+        e(app["name"]), e(app["icon"]), e(app["name"]), e(app["slogan"]), e(app["developer"]), e(app["version"]),
+        app["size"])
+    return HttpReply(page.encode("utf-8"), content_type="text/html; charset=utf-8")
 
 
 @route("POST", r"/register/log/mobile/client(/[^/]+/[^/]+)?")

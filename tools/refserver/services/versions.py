@@ -9,7 +9,9 @@ Requests:
   10080001                                        -> the region tree (JSON array)
   10090001                                        -> the category tree (JSON array)
   10070101<key>/<width>/<height>                  -> {"begin", "finish", "icon", "show_time"}
-  HTTP GET /startpage/<width>x<height>.png        -> the picture
+  HTTP GET /startpage/<width>x<height>.png        -> the picture drawn for the screen nearest
+                                                     that size (the sample city's
+                                                     codes/startpage.png, or -tall.png)
 A request without the service key where one belongs gets status 403, a malformed one 400.
 
 Options for the next `count` requests of a code (control command "service"; count -1
@@ -47,6 +49,8 @@ REGION_CODE = "10080001"
 CATEGORY_CODE = "10090001"
 PICTURE_CODE = "10070101"
 PICTURE_FAULTS = PICTURE_CODE + ".picture"
+# Pixel heights of the start pictures drawn: the screen below the status bar, and the tall one.
+SCREEN_HEIGHT, TALL_SCREEN_HEIGHT = 920, 1096
 
 
 def _read_bytes(path):
@@ -157,8 +161,11 @@ def picture(request):
     if kind == "oversize":
         size = int(fault.get("bytes", 5 * 1024 * 1024))
         return HttpReply(codetables.png(1, 1, (0, 0, 0)) + b"\x00" * size, content_type="image/png")
-    width, height = (min(int(v), 2048) for v in request.match.groups())
-    return HttpReply(codetables.png(max(1, width // 8), max(1, height // 8), (200, 40, 40)),
-                     content_type="image/png")
+    height = int(request.match.group(2))
+    name = "startpage-tall.png" if height >= (SCREEN_HEIGHT + TALL_SCREEN_HEIGHT) // 2 else "startpage.png"
+    body = dataset_file(request.context, os.path.join("codes", name), "codes", _read_bytes)
+    if body is None:
+        return HttpReply(b"not found", status=404, content_type="text/plain")
+    return HttpReply(body, content_type="image/png")
 
 

@@ -22,16 +22,18 @@ protected:
     }
 };
 
-// The magnifier in front of the text.
+// The magnifier in front of the text, inset from the pill's rounded end so that it stays
+// inside the field's border.
 class MagnifierView : public View {
 public:
-    MagnifierView() : View(Rect(0, 0, 15, 15)) { setUserInteractionEnabled(false); }
+    static constexpr double kInset = 10;
+    MagnifierView() : View(Rect(0, 0, kInset + 15, 15)) { setUserInteractionEnabled(false); }
 
 protected:
     void drawContent(Canvas& c) override {
         const Color grey = grayColor(0.5f);
-        c.strokeEllipse(Rect(1, 1, 9, 9), grey, 1.6);
-        c.drawLine({9, 9}, {14, 14}, grey, 2);
+        c.strokeEllipse(Rect(kInset + 1, 1, 9, 9), grey, 1.6);
+        c.drawLine({kInset + 9, 9}, {kInset + 14, 14}, grey, 2);
     }
 };
 
