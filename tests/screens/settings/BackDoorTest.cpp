@@ -64,7 +64,7 @@ class BackDoorTest : public MoreScreensCase {
 };
 
 TEST_F(BackDoorTest, ConfigurationShowsInPlainTextWhetherScrambledOrNot) {
-    const std::string plain = "$RESPATH,.\n$SERVICEKEY,0123456789abcdef0123456789abcdef\n$CONTACTWEIBO,佩洛克斯导航\n";
+    const std::string plain = "$RESPATH,.\n$SERVICEKEY,0123456789abcdef0123456789abcdef\n$CONTACTWEIBO,峦汐导航\n";
     std::string scrambled = plain;
     for (char& c : scrambled) c = static_cast<char>(c ^ 0x5A);
     std::reverse(scrambled.begin(), scrambled.end());

@@ -218,7 +218,10 @@ TEST_F(FeedbackTest, RepliesTheStoreCannotKeepAreFetchedAgainOnceItCan) {
     store_.reset();
     ASSERT_TRUE(edbfixture::obstruct(file, edbfixture::Obstacle::FolderInPlace));
     reopen();
-    server_.push("10070002");  // both replies are there
+    // The staff's two replies, served to both fetches.
+    const nlohmann::json replies = {{{"context", "收到，我们会尽快处理。"}, {"self", 0}, {"time", 1765000000.5}},
+                                    {{"context", "该问题已在新版本中修复，请更新。"}, {"self", 0}, {"time", 1765000100.5}}};
+    ASSERT_TRUE(knob("10070002", {{"fault", "items"}, {"items", replies}, {"count", 2}}));
     EXPECT_TRUE(feedback_->receiveReplies());
     EXPECT_EQ(0, store_->feedback_get_cnt(true));
     EXPECT_EQ(0.0, replyTime());
