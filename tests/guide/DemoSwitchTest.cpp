@@ -166,5 +166,30 @@ TEST_F(HeldDemoDrive, AStopOfGuidanceAfterTheDemoDriveStoppedTakesTheResetsPlace
     EXPECT_TRUE(control().getIsStartGuide());
 }
 
+// Starts and stops on the main thread while guidance steps through fixes on its own thread,
+// neither waiting for the other: each has guidance's state to itself in turn (a stop once
+// reset the spoken points' list while a step was adding to it).
+TEST_F(GuidanceDrive, StartsAndStopsTakeTurnsWithTheStepsOfGuidance) {
+    const std::shared_ptr<DriveDataRoute> route = MakeCurrentRoute("short");
+    ASSERT_TRUE(route);
+    HandClockGuidance drive;
+    const std::vector<GeoLocation> nodes = RouteNodes(*route);
+    ASSERT_EQ(1, guide().StartRouteGuide());
+    const uint64_t steps = guide().guideSteps();
+    for (int i = 0; i < 300; ++i) {
+        int bearing = 0;
+        const GeoLocation at = PointAlong(nodes, 5.0 * i, &bearing);
+        guide().onLocationChanged(MatchedFix(at, bearing));  // a step, not waited for
+        if (i % 3 == 2) {
+            guide().StopGuide(0);
+        } else {
+            guide().StartRouteGuide();
+        }
+    }
+    ASSERT_TRUE(guide().waitIdle());
+    pellox::foundation::settleMainQueue();
+    EXPECT_GT(guide().guideSteps(), steps) << "guidance took no step meanwhile";
+}
+
 }  // namespace
 }  // namespace guidetest

@@ -15,4 +15,15 @@ class SendEvent {
 
     // Fires the id, cut to 16 bits; the data is not used.
     static void sendEventMassage_data(uint32_t id, const void* data);
+
+    // While one lives on a thread, the events that thread sends wait and go out in their
+    // order when the outermost ends: guidance sends none while it holds its state, so that
+    // a screen the event reaches at once finds that state free.
+    class Held {
+      public:
+        Held();
+        ~Held();
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+    };
 };

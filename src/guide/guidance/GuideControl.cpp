@@ -154,19 +154,27 @@ void GuideControl::guideByThread() {
             std::lock_guard<std::mutex> lock(guideLock);
             ufo = LocationTOUFOInfo(lastLocation ? &*lastLocation : nullptr);
         }
-        if (bits & kEventDSSwitch) {
-            DSGuideProc();
-            bits &= ~(kEventGuide | kEventLocation);
-        }
-        if (bits & kEventGuide) {
-            GuideProc(ufo);
-            guideSteps_.fetch_add(1);
-        }
-        if (bits & kEventLocation) locationGuide(ufo);
-        for (const uint32_t bit : {kEventManualManoeuvre, kEventManualExit, kEventManualServiceArea, kEventManualRest}) {
-            if (bits & bit) ManualVoiceSpeak(bit);
+        {
+            SendEvent::Held events;  // sent once the step let go of the state, before it is idle
+            std::lock_guard<std::recursive_mutex> step(passLock_);
+            stepOn(bits, ufo);
         }
         markIdleUnlessPending();
+    }
+}
+
+void GuideControl::stepOn(uint32_t bits, const UFOInfo& ufo) {
+    if (bits & kEventDSSwitch) {
+        DSGuideProc();
+        bits &= ~(kEventGuide | kEventLocation);
+    }
+    if (bits & kEventGuide) {
+        GuideProc(ufo);
+        guideSteps_.fetch_add(1);
+    }
+    if (bits & kEventLocation) locationGuide(ufo);
+    for (const uint32_t bit : {kEventManualManoeuvre, kEventManualExit, kEventManualServiceArea, kEventManualRest}) {
+        if (bits & bit) ManualVoiceSpeak(bit);
     }
 }
 
@@ -361,6 +369,8 @@ void GuideControl::takeOverOwedReset() {
 }
 
 int GuideControl::StartRouteGuide() {
+    SendEvent::Held events;
+    std::lock_guard<std::recursive_mutex> state(passLock_);
     // Without a route nothing starts: a reset still owed is left to guidance.
     if (DriveRouteControl::Instance().GetAllRouteInfo()) takeOverOwedReset();
     return startGuide();
@@ -389,13 +399,19 @@ int GuideControl::startGuide() {
 }
 
 void GuideControl::StopGuide(int /*kind*/) {
-    takeOverOwedReset();
-    ResetRouteGuideInfo(kResetStop);
+    {
+        SendEvent::Held events;
+        std::lock_guard<std::recursive_mutex> state(passLock_);
+        takeOverOwedReset();
+        ResetRouteGuideInfo(kResetStop);
+    }
     if (DriveRouteControl::Instance().requestListSize() > 0) DriveRouteControl::Instance().CancelRouteCalc();
     handMatchingNoRoute();
 }
 
 void GuideControl::ResetRouteGuideInfo(int kind) {
+    SendEvent::Held events;
+    std::lock_guard<std::recursive_mutex> state(passLock_);
     DriveRouteControl::Instance().setIsStartGuide(false);
     RouteGuide::Instance().ResetRouteGuideInfo(kind);
     RouteMatch::Instance().ResetRouteGuideInfo(kind);

@@ -153,6 +153,8 @@ class GuideControl : public LocationChangeListener, public EeyeGuideHost, public
     // A start, stop or switch takes the place of a lap still owed (under switchLock_).
     void dropOwedLap();
     void ManualVoiceSpeak(uint32_t bit);
+    // A step of the guidance thread on the event bits that came, with its state held.
+    void stepOn(uint32_t bits, const UFOInfo& ufo);
     void markIdleUnlessPending();
     bool rerouteAllowed() const;
     void askReroute(int key);
@@ -162,6 +164,12 @@ class GuideControl : public LocationChangeListener, public EeyeGuideHost, public
     std::atomic<bool> m_bDSIsStop{true};
     std::unique_ptr<NSEvent> m_guideEvent;  // "guideEventName"
     mutable std::mutex guideLock;           // "GuideControllLock"
+    // Guidance's state (the route's guidance windows, route matching) belongs to one at a
+    // time: a step of the guidance thread, or a start, stop or reset from another thread.
+    // Events wait until it is let go (SendEvent::Held), so that no screen is reached while
+    // it is held and a step never keeps the main thread waiting on a screen. Recursive: a
+    // step resets guidance through the same calls.
+    std::recursive_mutex passLock_;
     std::atomic<int> iBordenMapGuideIndex{-1};
     std::vector<LimitSpeedPosInfo> m_limitSpeedPosList;  // under guideLock
     std::atomic<bool> m_bLastRerouteFlag{false};
