@@ -2,9 +2,7 @@
 # without the server, the warnings on cameras placed by hand, and both services of the
 # reference server on the sample city's cameras and administrative areas.
 set(guide_eeye_refserver_dir ${CMAKE_BINARY_DIR}/refserver/guide_eeye)
-pellox_refserver_fixture(guide_eeye_refserver ${guide_eeye_refserver_dir})
-set_tests_properties(guide_eeye_refserver_start PROPERTIES
-  ENVIRONMENT "PELLOX_SAMPLECITY=${PELLOX_SAMPLECITY_DIR};PYTHONDONTWRITEBYTECODE=1")
+pellox_refserver_fixture(guide_eeye_refserver ${guide_eeye_refserver_dir} SAMPLECITY)
 find_package(SQLite3 REQUIRED)
 list(APPEND guide_test_sources EeyeStoreTest.cpp EeyeDrive.cpp EeyeServerCase.cpp EeyeWarningTest.cpp EeyeServerTest.cpp
      AreaGuideTest.cpp)

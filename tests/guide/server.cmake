@@ -1,9 +1,7 @@
 # Drive route calculation, the request queue and the facade against a reference server
 # that plans on the sample city.
 set(guide_refserver_dir ${CMAKE_BINARY_DIR}/refserver/guide)
-pellox_refserver_fixture(guide_refserver ${guide_refserver_dir})
-set_tests_properties(guide_refserver_start PROPERTIES
-  ENVIRONMENT "PELLOX_SAMPLECITY=${PELLOX_SAMPLECITY_DIR};PYTHONDONTWRITEBYTECODE=1")
+pellox_refserver_fixture(guide_refserver ${guide_refserver_dir} SAMPLECITY)
 list(APPEND guide_test_sources DriveRouteServerSupport.cpp DriveRouteServerTest.cpp)
 list(APPEND guide_test_deps pellox_refserver_control pellox_engine_config pellox_platform_foundation)
 list(APPEND guide_test_env "PELLOX_REFSERVER_DIR=${guide_refserver_dir}")

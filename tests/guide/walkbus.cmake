@@ -3,9 +3,7 @@
 # that plans on the sample city (their drawing goes with the map items, which draw with
 # Mesa).
 set(guide_walkbus_refserver_dir ${CMAKE_BINARY_DIR}/refserver/guide_walkbus)
-pellox_refserver_fixture(guide_walkbus_refserver ${guide_walkbus_refserver_dir})
-set_tests_properties(guide_walkbus_refserver_start PROPERTIES
-  ENVIRONMENT "PELLOX_SAMPLECITY=${PELLOX_SAMPLECITY_DIR};PYTHONDONTWRITEBYTECODE=1")
+pellox_refserver_fixture(guide_walkbus_refserver ${guide_walkbus_refserver_dir} SAMPLECITY)
 list(APPEND guide_test_sources WalkBusCases.cpp WalkParseTest.cpp BusParseTest.cpp WalkBusFaultTest.cpp
      WalkBusControlTest.cpp WalkBusServerTest.cpp)
 list(APPEND guide_test_deps pellox_engine_net pellox_engine_config pellox_refserver_control

@@ -1,9 +1,7 @@
 # Block supply: memory pools, stores, parse and download threads, against a reference
 # server that serves the sample city's blocks.
 set(map_supply_refserver_dir ${CMAKE_BINARY_DIR}/refserver/map_supply)
-pellox_refserver_fixture(map_supply_refserver ${map_supply_refserver_dir})
-set_tests_properties(map_supply_refserver_start PROPERTIES
-  ENVIRONMENT "PELLOX_SAMPLECITY=${PELLOX_SAMPLECITY_DIR};PYTHONDONTWRITEBYTECODE=1")
+pellox_refserver_fixture(map_supply_refserver ${map_supply_refserver_dir} SAMPLECITY)
 list(APPEND map_test_sources
   SupplyTestEnv.cpp MemoryPoolTest.cpp BlockStoreTest.cpp BlockReplyTest.cpp ParseQueueTest.cpp
   DownloadTest.cpp DownloadFailureTest.cpp SupplyTest.cpp SupplyThreadTest.cpp TexturePoolTest.cpp)

@@ -3,9 +3,7 @@
 # server of this binary's own.
 find_package(SQLite3 REQUIRED)
 set(overlay_refserver_dir ${CMAKE_BINARY_DIR}/refserver/overlay)
-pellox_refserver_fixture(overlay_refserver ${overlay_refserver_dir})
-set_tests_properties(overlay_refserver_start PROPERTIES
-  ENVIRONMENT "PELLOX_SAMPLECITY=${PELLOX_SAMPLECITY_DIR};PYTHONDONTWRITEBYTECODE=1")
+pellox_refserver_fixture(overlay_refserver ${overlay_refserver_dir} SAMPLECITY)
 list(APPEND overlay_test_sources
   ${PROJECT_SOURCE_DIR}/tests/map/SupplyTestEnv.cpp ${PROJECT_SOURCE_DIR}/tests/map/ControlTestEnv.cpp
   OverlayFrameFixture.cpp OverlayFrameTest.cpp)

@@ -1,9 +1,7 @@
 # The code tables, the start picture and the data-version check against the reference
 # server's version, code and start-picture services on the sample city's tables.
 set(search_codes_refserver_dir ${CMAKE_BINARY_DIR}/refserver/search_codes)
-pellox_refserver_fixture(search_codes_refserver ${search_codes_refserver_dir})
-set_tests_properties(search_codes_refserver_start PROPERTIES
-  ENVIRONMENT "PELLOX_SAMPLECITY=${PELLOX_SAMPLECITY_DIR};PYTHONDONTWRITEBYTECODE=1")
+pellox_refserver_fixture(search_codes_refserver ${search_codes_refserver_dir} SAMPLECITY)
 find_package(SQLite3 REQUIRED)
 list(APPEND search_test_sources CodeTableCase.cpp CodeTableLookupTest.cpp CodeTableUpdateTest.cpp
      CodeTableAroundTest.cpp StartPictureTest.cpp VersionCheckTest.cpp)

@@ -1,9 +1,7 @@
 # The place searches (hub, name, around, pick-up, long press) against a reference server
 # that answers from the sample city's places.
 set(search_refserver_dir ${CMAKE_BINARY_DIR}/refserver/search)
-pellox_refserver_fixture(search_refserver ${search_refserver_dir})
-set_tests_properties(search_refserver_start PROPERTIES
-  ENVIRONMENT "PELLOX_SAMPLECITY=${PELLOX_SAMPLECITY_DIR};PYTHONDONTWRITEBYTECODE=1")
+pellox_refserver_fixture(search_refserver ${search_refserver_dir} SAMPLECITY)
 list(APPEND search_test_sources SrchReplyTest.cpp SearchServerCase.cpp NameSearchTest.cpp SearchHubTest.cpp
      AroundPickUpTest.cpp LongPressTest.cpp)
 list(APPEND search_test_deps pellox_engine_net pellox_engine_config pellox_refserver_control pellox_support_edbfixture

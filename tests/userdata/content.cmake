@@ -2,9 +2,7 @@
 # content: identity and reports, pushed messages, notices, feedback, ads, the app list,
 # contact values and the pictures the server hands out.
 set(userdata_content_refserver_dir ${CMAKE_BINARY_DIR}/refserver/userdata_content)
-pellox_refserver_fixture(userdata_content_refserver ${userdata_content_refserver_dir})
-set_tests_properties(userdata_content_refserver_start PROPERTIES
-  ENVIRONMENT "PELLOX_SAMPLECITY=${PELLOX_SAMPLECITY_DIR};PYTHONDONTWRITEBYTECODE=1")
+pellox_refserver_fixture(userdata_content_refserver ${userdata_content_refserver_dir} SAMPLECITY)
 list(APPEND userdata_test_sources
   content/ContentServerCase.cpp
   content/ContentRepliesTest.cpp
