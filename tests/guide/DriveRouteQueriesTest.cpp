@@ -157,16 +157,23 @@ TEST_F(DriveRouteQueries, PanelStatesOfSixKinds) {
     EXPECT_EQ(c.GetSimpleGuideState(5), 0);
 }
 
-TEST_F(DriveRouteQueries, FirstPanelStateFromTheFirstPointWithPanelData) {
+// The panel starts on the first point with a manoeuvre entry when that entry is due at the
+// start, as the first step shows it; otherwise on the first guide point, which the steps
+// show until the entry comes due.
+TEST_F(DriveRouteQueries, FirstPanelStateIsWhatTheFirstStepShows) {
     struct Case {
         const char* what;
-        int panelAt;      // the point given panel entries
+        int panelAt;      // the point given panel entries (shown below 500 m)
         int relatedFrom;  // -1, or a point without panel data related to panelAt
         int expectedPoint;
+        int expectedCode;
     };
     const Case cases[] = {
-        {"the fifth point", 4, -1, 4},
-        {"through a related point", 3, 1, 3},
+        {"an entry due at the start", 3, -1, 3, 39},
+        {"an entry due at the start, through a related point", 3, 1, 3, 39},
+        {"the first point's own entry", 0, -1, 0, 39},
+        {"an entry due only on the way: the nearer first point", 4, -1, 0, 7},
+        {"no entry at all: the first point", -1, -1, 0, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -175,6 +182,7 @@ TEST_F(DriveRouteQueries, FirstPanelStateFromTheFirstPointWithPanelData) {
         auto made = DriveDataRoute::Instance();
         for (size_t i = 0; i < route->m_RouteGuideInfoList.size(); ++i) {
             routeGuideInfo guide = route->m_RouteGuideInfoList[i];
+            if (i == 0) guide.usGuideCode = 7;
             if (static_cast<int>(i) == c.panelAt) givePanel(*made, guide, {240, 253, 39, 40});
             if (static_cast<int>(i) == c.relatedFrom) guide.arRelevancePosIndex = {static_cast<uint32_t>(c.panelAt)};
             made->m_RouteGuideInfoList.push_back(guide);
@@ -183,7 +191,7 @@ TEST_F(DriveRouteQueries, FirstPanelStateFromTheFirstPointWithPanelData) {
         control().setDriveRouteData_routeData(1, made);
         control().SelectDriveRoute(1);
         EXPECT_EQ(control().SetFirstSimpleGuideState(), 0);
-        EXPECT_EQ(control().getNormalSimpleGuideType(), 39) << "the first manoeuvre entry";
+        EXPECT_EQ(control().getNormalSimpleGuideType(), c.expectedCode);
         EXPECT_EQ(control().GetSimpleGuideRestDist(0),
                   static_cast<int>(made->m_RouteGuideInfoList[static_cast<size_t>(c.expectedPoint)].ulToRouteStartDist));
     }

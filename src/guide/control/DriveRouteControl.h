@@ -169,6 +169,7 @@ class DriveRouteControl : public DriveParseHost {
     bool SetNormalSimpleGuideType(int code);
     int getNormalSimpleGuideType() const;
     void ClearRouteGuideInfo();
+    // The panel before guidance's first step: what that step will show (-1 without a route).
     int SetFirstSimpleGuideState();
     static bool IsTheSameGeoLocation_locationB(const GeoLocation& a, const GeoLocation& b) {
         return a.compare(b);

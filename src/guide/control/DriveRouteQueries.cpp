@@ -1,4 +1,6 @@
 // The drive route control's queries on its routes and guidance's bookkeeping in them.
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "guide/control/DriveRouteControl.h"
@@ -22,15 +24,16 @@ const routeGuideInfo* guideAt(const DriveDataRoute& route, int n, int useKind) {
     return index ? route.m_RouteGuideInfoList.at(*index) : nullptr;
 }
 
-// The manoeuvre code of a point's panel entries, or -1 when it has none.
-int panelCodeOf(const DriveDataRoute& route, const routeGuideInfo& guide) {
-    if (!(guide.usMark & kGuideMarkSimpleGuide) || guide.lSimpleGuideIndex < 0) return -1;
+// The manoeuvre entry of a point's panel data (code 0 and no distance when the data has
+// none), or nothing when the point has no panel data.
+std::optional<SimpleGuideBaseInfo> panelEntryOf(const DriveDataRoute& route, const routeGuideInfo& guide) {
+    if (!(guide.usMark & kGuideMarkSimpleGuide) || guide.lSimpleGuideIndex < 0) return std::nullopt;
     const SimpleGuideInfo* panel = route.m_SimleGuideInfoList.at(static_cast<size_t>(guide.lSimpleGuideIndex));
-    if (!panel) return -1;
+    if (!panel) return std::nullopt;
     for (const SimpleGuideBaseInfo& entry : panel->arSimpleGuideBaseInfoList) {
-        if (IsManoeuvreSimpleCode(entry.iType)) return entry.iType;
+        if (IsManoeuvreSimpleCode(entry.iType)) return entry;
     }
-    return 0;
+    return SimpleGuideBaseInfo{};
 }
 
 }  // namespace
@@ -326,19 +329,37 @@ int DriveRouteControl::SetFirstSimpleGuideState() {
     if (!route) return -1;
     route->m_NormalSimpleGuideType.store(0);
     for (auto& distance : route->m_SimpleGuideRestLenList) distance.store(0);
-    auto take = [&](const routeGuideInfo& guide) {
-        const int code = panelCodeOf(*route, guide);
-        if (code < 0) return false;
+    auto show = [&](int code, uint32_t toStart) {
         route->m_NormalSimpleGuideType.store(code);
-        route->m_SimpleGuideRestLenList[0].store(static_cast<int32_t>(guide.ulToRouteStartDist));
+        route->m_SimpleGuideRestLenList[0].store(static_cast<int32_t>(toStart));
+    };
+    const auto points = route->m_RouteGuideInfoList.snapshot();
+    const routeGuideInfo* found = nullptr;
+    SimpleGuideBaseInfo entry;
+    auto take = [&](const routeGuideInfo& guide) {
+        const std::optional<SimpleGuideBaseInfo> panel = panelEntryOf(*route, guide);
+        if (!panel) return false;
+        found = &guide;
+        entry = *panel;
         return true;
     };
-    for (const routeGuideInfo& guide : route->m_RouteGuideInfoList.snapshot()) {
-        if (take(guide)) return 0;
-        for (uint32_t related : guide.arRelevancePosIndex) {
-            const routeGuideInfo* other = guideAt(*route, static_cast<int>(related), kUseKindAll);
-            if (other && take(*other)) return 0;
-        }
+    for (const routeGuideInfo& guide : points) {
+        if (take(guide)) break;
+        const auto related = std::find_if(guide.arRelevancePosIndex.begin(), guide.arRelevancePosIndex.end(),
+                                          [&](uint32_t index) {
+                                              const routeGuideInfo* other = guideAt(*route, static_cast<int>(index), kUseKindAll);
+                                              return other && take(*other);
+                                          });
+        if (related != guide.arRelevancePosIndex.end()) break;
     }
+    // Guidance's steps show the next guide point itself until a manoeuvre entry is due (a
+    // bridge's ends and a road's new name have none): the panel starts as they go on, not
+    // with a turn further on that they then put back behind a nearer point.
+    const bool dueAtStart = found && found->ulToRouteStartDist < entry.ulGuideDist;
+    const routeGuideInfo* first = points.size() > 0 ? &*points.begin() : nullptr;
+    if (first && !dueAtStart && (!found || first->ulToRouteStartDist < found->ulToRouteStartDist))
+        show(first->usGuideCode, first->ulToRouteStartDist);
+    else if (found)
+        show(entry.iType, found->ulToRouteStartDist);
     return 0;
 }

@@ -64,22 +64,39 @@ bool showsTime(const std::string& text, uint32_t seconds) {
 
 class DrivePanelTest : public DriveServerCase {
   protected:
-    void planTourRoute() {
+    static nlohmann::json tourRoute() {
         std::ifstream in(sampleCity(kTourRoute));
-        const nlohmann::json route = nlohmann::json::parse(in, nullptr, false);
+        return nlohmann::json::parse(in, nullptr, false);
+    }
+
+    void planTourRoute() {
+        const nlohmann::json route = tourRoute();
         ASSERT_TRUE(route.is_object() && route.contains("start") && route.contains("dest")) << kTourRoute;
         const GeoLocation start(route["start"][0].get<int32_t>(), route["start"][1].get<int32_t>());
         const GeoLocation dest(route["dest"][0].get<int32_t>(), route["dest"][1].get<int32_t>());
-        ASSERT_NO_FATAL_FAILURE(planDriveBetween(start, dest, route.value("condition", 1)));
+        ASSERT_NO_FATAL_FAILURE(planStops(start, dest, route.value("condition", 1)));
+    }
+
+    void planStops(const GeoLocation& start, const GeoLocation& dest, int condition) {
+        ASSERT_NO_FATAL_FAILURE(planDriveBetween(start, dest, condition));
         const int count = RGServer::getDriveRouteGuidePosCnt(kUseKindAll);
         for (int n = 0; n < count; ++n) {
             const auto point = RGServer::getDriveGuideInfoByIndex_useKind(n, kUseKindAll);
             ASSERT_TRUE(point);
             stops_.push_back({point->ulIndex, point->usGuideCode, point->ulToRouteStartDist});
         }
+    }
+
+    void checkTourStops() {
         ASSERT_GE(stops_.size(), 5u);
         // The route crosses the river on a bridge: guide points without a manoeuvre.
         EXPECT_TRUE(std::any_of(stops_.begin(), stops_.end(), [](const Stop& s) { return s.code == 0; }));
+    }
+
+    // Whether the manoeuvre panel shows the guide point at the distance from the start.
+    bool panelShows(const Stop& stop, uint32_t travelled) {
+        return panelShowsIcon(Cell_Map_D_Base::iconTypeOfCode(stop.code)) &&
+               showsDistance(label("m_simpleGuide_DistLabel"), stop.toStart - travelled);
     }
 
     // The panels against the car's place on the route, once a fix.
@@ -98,7 +115,7 @@ class DrivePanelTest : public DriveServerCase {
         const int icon = Cell_Map_D_Base::iconTypeOfCode(next->code);
         const std::string distance = label("m_simpleGuide_DistLabel"), rest = label("m_restInfo_DistLabel"),
                           time = label("m_restInfo_TimeLabel");
-        const bool panel = panelShowsIcon(icon) && showsDistance(distance, next->toStart - place.ulDist);
+        const bool panel = panelShows(*next, place.ulDist);
         const bool restShown = showsDistance(rest, summary->ulTotalLen - std::min(place.ulDist, summary->ulTotalLen)) &&
                                showsTime(time, restTime);
         if (panel && (shown_.empty() || shown_.back() != next->index)) shown_.push_back(next->index);
@@ -131,6 +148,7 @@ class DrivePanelTest : public DriveServerCase {
 
 TEST_F(DrivePanelTest, SimulatedDriveShowsEachGuidePointAndTheRestFixByFix) {
     ASSERT_NO_FATAL_FAILURE(planTourRoute());
+    ASSERT_NO_FATAL_FAILURE(checkTourStops());
     auto overview = openOverview();
     guidetest::HandClockGuidance drive;
     overview->simulateGuideBtn();
@@ -155,6 +173,7 @@ TEST_F(DrivePanelTest, SimulatedDriveShowsEachGuidePointAndTheRestFixByFix) {
 
 TEST_F(DrivePanelTest, DriveGuidedAlongTheTourLogShowsEachGuidePointAndTheRestFixByFix) {
     ASSERT_NO_FATAL_FAILURE(planTourRoute());
+    ASSERT_NO_FATAL_FAILURE(checkTourStops());
     const auto arrived = [&] { return navi_->viewControllers().size() == 1; };
     ASSERT_TRUE(replayLog(kTourLog, [&] { startGuidance(); }, arrived, [&] {
         if (!arrived()) check();
@@ -162,6 +181,33 @@ TEST_F(DrivePanelTest, DriveGuidedAlongTheTourLogShowsEachGuidePointAndTheRestFi
          << received(kDriveCode).size() << " route requests, toast " << toastText();
     EXPECT_EQ(received(kDriveCode).size(), 1u);  // no reroute
     everyPointShown();
+}
+
+// Back from the tour's place to a place south-east of its start, the route's first guide
+// points are the ends of the bridge back over the river; the first turn comes after them.
+// The panel shows the bridge from the moment the drive screen is up, not first the turn
+// and then, at the first step, the nearer bridge.
+TEST_F(DrivePanelTest, ThePanelStartsOnTheFirstGuidePointAsTheStepsGoOn) {
+    const nlohmann::json route = tourRoute();
+    ASSERT_TRUE(route.is_object() && route.contains("dest")) << kTourRoute;
+    const GeoLocation from(route["dest"][0].get<int32_t>(), route["dest"][1].get<int32_t>());
+    const GeoLocation to(1071994076, 367689316);  // 明德美食广场
+    ASSERT_NO_FATAL_FAILURE(planStops(from, to, 1));
+    const auto turn = std::find_if(stops_.begin(), stops_.end(), [](const Stop& s) { return s.code != 0; });
+    ASSERT_TRUE(stops_.size() > 2 && stops_[0].code == 0 && turn != stops_.end()) << "a bridge before the first turn";
+    auto overview = openOverview();
+    guidetest::HandClockGuidance drive;
+    overview->simulateGuideBtn();
+    h->advance(ui::kNavigationTransitionMs + 50);
+    ASSERT_NE(top<Cell_D_FUDS>(), nullptr);
+    EXPECT_TRUE(panelShows(stops_[0], 0)) << "before the first step: code " << RGServer::getDriveSimpleGuideCode()
+                                          << " " << label("m_simpleGuide_DistLabel");
+    for (int i = 0; i < 3 * kStepsPerFix; ++i) {
+        ASSERT_TRUE(drive.step());
+        h->advance(SimulatorGuide::kStepMs);
+    }
+    EXPECT_TRUE(panelShows(stops_[0], RouteMatch::Instance().getVehicleOnRoutePos().ulDist))
+        << "after three fixes: code " << RGServer::getDriveSimpleGuideCode() << " " << label("m_simpleGuide_DistLabel");
 }
 
 }  // namespace
