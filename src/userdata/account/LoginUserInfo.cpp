@@ -42,6 +42,10 @@ int32_t LoginUserInfo::userLogined() {
 
 void LoginUserInfo::setUserLogined(int32_t state) {
     std::lock_guard<std::mutex> step(stateLock_);
+    storeState(state);
+}
+
+void LoginUserInfo::storeState(int32_t state) {
     UserQJEDBManger::Instance().setLoginState(state);
     std::lock_guard<std::mutex> guard(lock_);
     m_bUserLogined = state;
@@ -66,9 +70,7 @@ bool LoginUserInfo::setOnlineIfStill(const OptText& account) {
         if (!stillLoggedIn(account)) return false;
     }
     // A logout meanwhile waits for this step and then stores its own state after it.
-    UserQJEDBManger::Instance().setLoginState(UserLoginState::Online);
-    std::lock_guard<std::mutex> guard(lock_);
-    m_bUserLogined = UserLoginState::Online;
+    storeState(UserLoginState::Online);
     return true;
 }
 

@@ -69,6 +69,8 @@ class LoginUserInfo {
     void put(std::string LoginUserInfo::*field, const std::string& v);
 
     bool stillLoggedIn(const OptText& account) const;  // under lock_
+    // Stores the state in "longin", then keeps it (under stateLock_).
+    void storeState(int32_t state);
 
     std::mutex stateLock_;  // a state stored and kept, as one step
     std::mutex lock_;
