@@ -16,6 +16,7 @@
 #include "engine/config/Config.h"
 #include "engine/os/UserNotice.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
 #include "engine/settings/EDBManger.h"
 #include "engine/settings/EDBSettingSlot.h"
 #include "engine/sound/SoundManager.h"

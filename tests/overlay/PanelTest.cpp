@@ -6,6 +6,7 @@
 
 #include <numbers>
 
+#include "OverlayTestEnv.h"
 #include "PanelFixture.h"
 #include "engine/events/EventIds.h"
 #include "engine/geo/Geodesy.h"

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "CodeTableCase.h"
+#include "engine/config/Config.h"
 #include "engine/settings/EDBManger.h"
 #include "engine/settings/EDBSettingSlot.h"
 #include "search/codetables/CodeTableEvents.h"

@@ -19,6 +19,7 @@
 #include "screens/framework/UILib_Common.h"
 #include "screens/framework/UILibrary.h"
 #include "screens/search/SearchScreenParts.h"
+#include "screens/widgets/Actor_TextField_Dialog.h"
 #include "userdata/content/ContentReplies.h"
 #include "userdata/store/StoreCommon.h"
 

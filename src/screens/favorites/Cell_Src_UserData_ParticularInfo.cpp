@@ -1,6 +1,7 @@
 #include "screens/favorites/Cell_Src_UserData_ParticularInfo.h"
 
 #include "engine/text/NumberText.h"
+#include "platform/ui/scroll/ScrollView.h"
 #include "screens/favorites/FavoriteRows.h"
 #include "userdata/store/StoreCommon.h"
 #include "userdata/store/UserDataEeyeCache.h"

@@ -11,6 +11,7 @@
 #include "overlay/facade/MapInterface.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/controls/ActivityIndicatorView.h"
 #include "search/version/VersionUpdata.h"

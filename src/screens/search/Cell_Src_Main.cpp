@@ -1,5 +1,6 @@
 #include "screens/search/Cell_Src_Main.h"
 
+#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "screens/framework/CellFactory.h"

@@ -9,6 +9,7 @@
 #include "map/render/MapGLRender.h"
 #include "overlay/bubble/ViewContainMap.h"
 #include "overlay/facade/MapFacadeAttach.h"
+#include "overlay/facade/MapInterface.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/table/TableViewCell.h"
 #include "screens/widgets/Actor_ShortCut_View.h"

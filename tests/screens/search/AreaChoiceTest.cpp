@@ -12,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ModalPanel.h"
 #include "platform/ui/table/TableView.h"
+#include "platform/ui/table/TableViewCell.h"
 #include "screens/framework/Cell.h"
 #include "screens/framework/CellFactory.h"
 #include "screens/framework/UILib_UIDef.h"

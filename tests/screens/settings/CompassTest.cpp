@@ -9,6 +9,7 @@
 #include "SettingsCase.h"
 #include "engine/settings/EDBSettingSlot.h"
 #include "map/control/BMKMapControl.h"
+#include "matching/records/LocationInt.h"
 #include "matching/location/LocationProvider.h"
 #include "overlay/facade/MapInterface.h"
 #include "platform/location/HeadingSource.h"
