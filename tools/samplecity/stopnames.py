@@ -43,7 +43,7 @@ def _side(origin, p):
     return "北" if dy > 0 else "南"
 
 
-def crossing_name(road):
+def _crossing_name(road):
     """The short name of a junction with this road: "槐树路口" of 槐树路, "青云街口" of
     青云街; None for a road that is no street (ramps, tunnel branches)."""
     if road.endswith("路"):
@@ -82,7 +82,7 @@ def _junctions(b, stop, at, road, nodes_of, out):
             names = [(junction["short"], 0.0)]
         else:
             others = [r for r in junction["roads"] if r != road]
-            short = crossing_name(b.roads[others[0]]["name"]) if others else None
+            short = _crossing_name(b.roads[others[0]]["name"]) if others else None
             if short is None:
                 continue
             names = [(short, 0.0), (b.roads[road]["name"] + short, QUALIFIED_COST)]

@@ -600,7 +600,8 @@ class WorldBuilder:
             if len(named) < 2:
                 continue
             if any(self.roads[r]["class"] <= 1 for r in named):
-                name = short = self.names.word() + "桥"
+                word = self.names.word()
+                name = short = word if word.endswith("桥") else word + "桥"  # 板桥, not 板桥桥
             else:
                 first, second = self.roads[named[0]]["name"], self.roads[named[1]]["name"]
                 name = "%s与%s交叉口" % (first, second)
