@@ -74,6 +74,20 @@ class Riding(unittest.TestCase):
             self.assertEqual([len(s) for s in truth["stops"].values()], [len(r.stops) for r in rides])
             self.assertEqual(truth["steps"][-1]["type"], ord("E"))
 
+    def test_every_stop_has_a_name_of_its_own_and_no_ride_ends_where_it_began(self):
+        names = [s["name"] for s in CITY.stops.values()]
+        self.assertEqual(sorted(set(names)), sorted(names))
+        rng = random.Random(11)
+        rides = 0
+        for _ in range(20):
+            a = (rng.uniform(-5000, 5000), rng.uniform(-5000, 5000))
+            b = (rng.uniform(-5000, 5000), rng.uniform(-5000, 5000))
+            for plan in walkbus.bus_plans(CITY, a, b, limit=5):
+                for ride in plan.rides:
+                    rides += 1
+                    self.assertNotEqual(CITY.stops[ride.board]["name"], CITY.stops[ride.alight]["name"])
+        self.assertGreater(rides, 20)
+
     def test_far_from_every_stop_there_is_no_plan(self):
         reply = walkbus.bus_reply(CITY, units(5900, -5900), units(5800, -5800))
         self.assertEqual(reply.code, 1)

@@ -253,7 +253,7 @@ TEST_F(BusSearchServerTest, PagesAppendRepeatsAreKeptAndAStopSearchEmptiesTheLin
         {2, 5, {kSrchBusStation, 0, true}, 5, 4},  // a new page size starts anew
     };
     for (const Step& s : steps) {
-        EXPECT_EQ(s.heard, searchBus(busRequest(kSrchBusStation, "路口", s.page, s.size))) << s.page;
+        EXPECT_EQ(s.heard, searchBus(busRequest(kSrchBusStation, "口", s.page, s.size))) << s.page;
         EXPECT_EQ(s.kept, bus().srchGetSelectBusStations().size()) << s.page;
         EXPECT_EQ(s.sent, requests(kStops).size()) << s.page;
     }

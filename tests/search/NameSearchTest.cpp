@@ -193,6 +193,30 @@ TEST_F(NameSearchTest, AFailedNextPageLeavesTheKeptList) {
     EXPECT_EQ(64u, kept().size());
 }
 
+TEST_F(NameSearchTest, InitialsOfThePinyinFindWhatTheCharactersFind) {
+    ASSERT_EQ((Heard{kSrchName, 0, true}), search(kSrchName, request("博物馆")));
+    std::vector<int32_t> museums;
+    for (const SearchRslt& r : kept()) museums.push_back(r.poiid);
+    size_t named = 0;
+    for (const nlohmann::json& p : places()["places"])
+        named += p["name"].get<std::string>().find("博物馆") != std::string::npos;
+    ASSERT_EQ(named, museums.size());
+    ASSERT_FALSE(museums.empty());
+    for (const char* initials : {"bwg", "BWG"}) {
+        EXPECT_EQ((Heard{kSrchName, 0, true}), search(kSrchName, request(initials))) << initials;
+        std::vector<int32_t> found;
+        for (const SearchRslt& r : kept()) found.push_back(r.poiid);
+        EXPECT_EQ(museums, found) << initials;
+        expectServerPlaces(kept());
+        EXPECT_NE(std::string::npos, requests(kName).back().find(std::string("&keyword=") + initials))
+            << initials;
+    }
+    // A keyword that names nothing gets the server's answer "nothing found", not a failure.
+    for (const char* nothing : {"无此地名", "qqqq"}) {
+        EXPECT_EQ((Heard{kSrchName, 2, false}), search(kSrchName, request(nothing))) << nothing;
+    }
+}
+
 TEST_F(NameSearchTest, KeywordsThatCannotBeSentSendNothing) {
     EXPECT_EQ((Heard{kSrchName, 5, false}), search(kSrchName, request(" ?/")));
     // Too long for the request buffer with its key part.

@@ -1,6 +1,6 @@
 """What an around search of the sample city finds near its centre reads like a real city:
 names of words and kinds, not numbered fixtures, and addresses of the district and a
-street the place lies on."""
+street the place lies on. The name search finds places by the initials of their names."""
 
 import json
 import os
@@ -9,6 +9,7 @@ import unittest
 
 import busdata
 import geo
+import pinyin
 import places
 
 FOLDER = os.environ.get("PELLOX_SAMPLECITY", "")
@@ -64,6 +65,24 @@ class AroundTheCentre(unittest.TestCase):
             self.assertTrue(street, (p["name"], p["address"]))
             self.assertLess(min(geo.point_segment_distance(here, a, b) for a, b in street), STREET_METRES,
                             (p["name"], p["address"]))
+
+
+class NameSearch(unittest.TestCase):
+    def test_initials_of_the_pinyin_find_what_the_characters_find(self):
+        for p in DATA["places"]:
+            self.assertEqual(p["initials"], pinyin.initials(p["name"]), p["name"])
+        lon, lat = geo.to_int_units(0.0, 0.0)
+        kind, museums = places.name_search(DATA, "博物馆", lon, lat, 0)
+        self.assertEqual(kind, "places")
+        self.assertTrue(museums)
+        for initials in ("bwg", "BWG", "ｂｗｇ"):
+            self.assertEqual(places.name_search(DATA, initials, lon, lat, 0), (kind, museums), initials)
+        self.assertEqual(pinyin.initials("万和大厦Ａ座（东区）"), "whdsazdq")
+
+    def test_a_keyword_that_names_nothing_finds_nothing(self):
+        lon, lat = geo.to_int_units(0.0, 0.0)
+        for keyword in ("无此地名", "qqqq"):
+            self.assertEqual(places.name_search(DATA, keyword, lon, lat, 0), ("none", None), keyword)
 
 
 if __name__ == "__main__":

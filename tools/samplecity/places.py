@@ -11,6 +11,9 @@ activity code, plus a few places made for the searches' hard cases:
 - a keyword whose places stand around whoever asks (RING_KEYWORD), at distances in every
   band the lists print and in every direction.
 
+Each place keeps the initials of its name's pinyin beside the name (pinyin.py), which the
+name search matches as a real one does: "bwg" finds what "博物馆" finds.
+
 `write(out, world)` writes DIR/places.json; the search service of the reference server
 answers from that file with the functions below, and tests read the same file for the
 expected answers.
@@ -24,6 +27,7 @@ import random
 import busdata
 import geo
 import names
+import pinyin
 
 CITY_CODE = 110100
 CITY_PROVINCE = "北平市"
@@ -73,9 +77,9 @@ def _post_code(district):
 
 
 def _place(pid, name, min_type, pos, admin, address, phone, city=CITY_CODE, activity=0):
-    return {"id": pid, "name": name, "min_type": min_type, "lon": pos[0], "lat": pos[1], "admin_code": admin,
-            "city": city, "address": address, "post_code": _post_code(admin), "tele_num": phone,
-            "activity": activity}
+    return {"id": pid, "name": name, "initials": pinyin.initials(name), "min_type": min_type, "lon": pos[0],
+            "lat": pos[1], "admin_code": admin, "city": city, "address": address, "post_code": _post_code(admin),
+            "tele_num": phone, "activity": activity}
 
 
 def station_title(name, lines):
@@ -197,13 +201,15 @@ def ring_places(lon, lat):
 
 def name_search(data, keyword, lon, lat, city):
     """("places", [(distance, place)] nearest first), ("suggest", [suggestion]) or
-    ("none", None) for a keyword in an area (0: the city at the position)."""
+    ("none", None) for a keyword in an area (0: the city at the position). A keyword of
+    letters finds the names it is a part of and the names whose initials hold it."""
     if not keyword:
         return "none", None
     if keyword == RING_KEYWORD:
         return "places", _by_distance(ring_places(lon, lat), lon, lat)
     city = city or city_at(data, lon, lat)
-    found = [p for p in data["places"] if keyword in p["name"]]
+    letters = pinyin.initials_keyword(keyword)
+    found = [p for p in data["places"] if keyword in p["name"] or (letters and letters in p["initials"])]
     here = [p for p in found if in_area(p, city)]
     if here:
         return "places", _by_distance(here, lon, lat)

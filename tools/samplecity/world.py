@@ -4,13 +4,16 @@ and speed cameras. Everything follows from the seed. The model is written as one
 file that the emitters of map blocks (and later road-network blocks, routes, cameras and
 search replies) read."""
 
+import bisect
 import heapq
+import itertools
 import math
 import random
 
 import features
 import geo
 import roundabout
+import stopnames
 from mapcodes import CATEGORIES, CATEGORY_TOPS
 from names import POI_NAMES, NamePool
 
@@ -550,6 +553,7 @@ class WorldBuilder:
         for name, waypoints in plans:
             link_ids = path(waypoints)
             shape = self._path_shape(link_ids, nearest_node(waypoints[0]))
+            ends = list(itertools.accumulate(self.links[k]["length"] for k in link_ids))
             stops = []
             total = geo.length(shape)
             s = 0.0
@@ -558,9 +562,10 @@ class WorldBuilder:
                 key = (round(p[0] / 60.0), round(p[1] / 60.0))
                 if key not in stop_at:
                     stop_at[key] = len(self.bus_stops)
-                    stop_name = self._stop_name(p)
-                    self.bus_stops.append({"name": stop_name, "pos": p, "lines": []})
-                    self._add_poi("bus_stop", stop_name + "公交站", p, 0)
+                    link = link_ids[min(bisect.bisect_left(ends, s), len(link_ids) - 1)]
+                    # Named once every stop is placed; the place's name follows then.
+                    self.bus_stops.append({"name": None, "pos": p, "lines": [], "road": self.links[link]["road"],
+                                           "poi": self._add_poi("bus_stop", None, p, 0)})
                 stop = stop_at[key]
                 if name not in self.bus_stops[stop]["lines"]:
                     self.bus_stops[stop]["lines"].append(name)
@@ -569,6 +574,9 @@ class WorldBuilder:
             self.bus_lines.append({"name": name, "links": link_ids, "stops": stops, "shape": shape,
                                    "first": "05:30", "last": "23:00" if not name.startswith("夜") else "04:30",
                                    "fare": 2 if not name.startswith("特") else 3})
+        stopnames.name_stops(self)
+        for stop in self.bus_stops:
+            stop.pop("poi")["name"] = stop["name"] + "公交站"
 
     def _path_shape(self, link_ids, start):
         shape = []
@@ -579,21 +587,6 @@ class WorldBuilder:
             at = link["to"] if link["from"] == at else link["from"]
             shape += pts if not shape else pts[1:]
         return shape
-
-    def _stop_name(self, p):
-        best = None
-        for n in self.junctions:
-            d = geo.dist(self.nodes[n]["pos"], p)
-            if d < 200 and (best is None or d < best[0]):
-                best = (d, n)
-        if best:
-            return self.junction_name(best[1])
-        near = [q for q in self.pois if q["category"] not in ("bus_stop", "parking")]
-        poi = min(near, key=lambda q: geo.dist(q["pos"], p), default=None)
-        if poi and geo.dist(poi["pos"], p) < 300:
-            return poi["name"]
-        road = self._nearest_road(p, 3)
-        return road["name"] + "中段" if road else "车站"
 
     def name_intersections(self):
         roads_at = {}
@@ -607,15 +600,13 @@ class WorldBuilder:
             if len(named) < 2:
                 continue
             if any(self.roads[r]["class"] <= 1 for r in named):
-                name = short = self.names.word() + "桥"
+                word = self.names.word()
+                name = short = word if word.endswith("桥") else word + "桥"  # 板桥, not 板桥桥
             else:
                 first, second = self.roads[named[0]]["name"], self.roads[named[1]]["name"]
                 name = "%s与%s交叉口" % (first, second)
                 short = (second[:-1] if second.endswith("路") else second) + "路口"
             self.junctions[n] = {"name": name, "short": short, "roads": named}
-
-    def junction_name(self, n):
-        return self.junctions[n]["short"]
 
     def make_cameras(self):
         rng = self.rng

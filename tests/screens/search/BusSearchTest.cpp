@@ -272,7 +272,7 @@ TEST_F(BusSearchTest, APageAlreadyLoadedClosesTheStopListsWaitingDialog) {
     auto& screen = *topAs<Cell_Src_BusSearch>();
     screen.segmentControl()->setSelectedSegmentIndex(1);
     screen.segmentIndexChanged();
-    searchAndSettle("路");
+    searchAndSettle("口");
     auto& list = *topAs<Cell_Src_BusStationSrch_Result>();
     ASSERT_LT(list.m_iCurrentNum(), list.m_iTotalNum()) << "needs more than one page of stops";
     ASSERT_TRUE(screenserver::server().hold(true));

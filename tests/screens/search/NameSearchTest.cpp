@@ -15,6 +15,7 @@
 #include "screens/search/Cell_Src_NameSearch.h"
 #include "screens/search/Cell_Src_SearchResult.h"
 #include "screens/search/Cell_Src_Suggest.h"
+#include "search/hub/SearchRecords.h"
 #include "search/hub/SrchServerIF.h"
 
 namespace pellox::test {
@@ -89,6 +90,36 @@ TEST_F(NameSearchTest, NoHitInTheAreaListsTheOtherAreasAndSearchesThere) {
     EXPECT_EQ(screenserver::field(nameRequests().back(), "range"), "city:460000");
     EXPECT_EQ(top(), "Cell_Src_SearchResult");
     EXPECT_EQ(topAs<Cell_Src_SearchResult>()->m_iTotalPoiCnt(), 2);
+}
+
+TEST_F(NameSearchTest, InitialsTypedInTheFieldListWhatTheCharactersList) {
+    std::vector<std::vector<std::string>> lists;
+    for (const char* keyword : {"博物馆", "bwg"}) {
+        openNameSearch();
+        search(keyword);
+        settleSearches();
+        ASSERT_EQ(top(), "Cell_Src_SearchResult") << keyword << ": " << toastText();
+        auto& list = *topAs<Cell_Src_SearchResult>();
+        std::vector<std::string> names;
+        for (const SearchRslt& r : *SrchServerIF::getPOISearchResult(kSrchName)) names.push_back(r.poiName);
+        EXPECT_EQ(list.m_iTotalPoiCnt(), static_cast<int>(names.size())) << keyword;
+        lists.push_back(names);
+    }
+    EXPECT_FALSE(lists[0].empty());
+    EXPECT_EQ(lists[0], lists[1]);
+}
+
+TEST_F(NameSearchTest, AKeywordThatNamesNothingToastsThatTheSearchFoundNothing) {
+    for (const char* keyword : {"无此地名", "qqqq"}) {
+        Cell_Src_NameSearch& screen = openNameSearch();
+        search(keyword);
+        settleSearches();
+        EXPECT_EQ(top(), "Cell_Src_NameSearch") << keyword;
+        EXPECT_EQ(h->topPanel(), nullptr) << keyword;
+        EXPECT_EQ(toastText(), "搜索失败") << keyword;
+        EXPECT_EQ(screen.m_historyInput().front(), keyword);
+        h->advance(5000);  // the toast goes
+    }
 }
 
 TEST_F(NameSearchTest, CancellingTheWaitingDialogGivesNoCallbackAndNoToast) {

@@ -3,7 +3,8 @@ by tools/samplecity/places.py, whose functions choose and order the places):
 
 "10030006" name search: "pos=" latitude "," longitude in degrees, "&pageinfo=" page ","
   count, "&keyword=" the keyword, optionally "&range=city:" a city code. The places of
-  that city (else of the city at the position) whose names hold the keyword, nearest
+  that city (else of the city at the position) whose names hold the keyword (a keyword
+  of letters also finds the names whose pinyin initials hold it: "bwg" 博物馆), nearest
   first: {"message": 0, "all_size", "data": [page]}; when only other cities have such
   places, {"message": 2, "suggest": {"suggest_group": [{"admin_code", "count",
   "province", "city"}]}}; else {"message": 1}. Positions of the data are degrees (the
