@@ -12,7 +12,9 @@ namespace accounttest {
 void AccountServerCase::SetUp() {
     AccountCase::SetUp();
     ASSERT_TRUE(server_.ready()) << "no reference server in $PELLOX_CONTENT_REFSERVER_DIR";
-    ASSERT_TRUE(server_.clear());
+    // Cases that share a process share its server session: each starts from the seeded
+    // accounts, whatever a case before it changed (a password, a sign-in elsewhere).
+    ASSERT_TRUE(server_.clear(true));
     loadConfigWith("", "");
 }
 

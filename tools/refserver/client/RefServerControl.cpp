@@ -117,8 +117,8 @@ nlohmann::json RefServerControl::command(const nlohmann::json& cmd) const {
     return parsed.is_object() ? parsed : failed("no answer");
 }
 
-bool RefServerControl::clear() const {
-    return command({{"cmd", "clear"}}).value("ok", false);
+bool RefServerControl::clear(bool accounts) const {
+    return command({{"cmd", "clear"}, {"accounts", accounts}}).value("ok", false);
 }
 
 bool RefServerControl::fault(nlohmann::json plan, const std::string& channel) const {

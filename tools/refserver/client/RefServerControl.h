@@ -29,7 +29,8 @@ class RefServerControl {
     // One command, one answer; {"ok": false, "error": ...} when the server cannot be reached.
     nlohmann::json command(const nlohmann::json& cmd) const;
 
-    bool clear() const;
+    // accounts: also the accounts, tokens and user data, back to the seeds.
+    bool clear(bool accounts = false) const;
     bool fault(nlohmann::json plan, const std::string& channel = "rrp") const;
     // Knobs of the service of `code` for its next requests; {"reply_status": N} instead
     // carries its whole reply with status N (for "count" replies, default 1).

@@ -7,9 +7,12 @@ server was started with, when left out):
                                          opens a session on free ports with state of
                                          its own and the client's configuration for it;
                                          it ends when this control connection closes
-  clear                                  forget faults, what was received, the
+  clear   [accounts]                     forget faults, what was received, the
                                          push subscribers (closing their connections)
-                                         and the feedback answered
+                                         and the feedback answered; with "accounts":
+                                         true also the accounts, tokens and user data,
+                                         back to the seeds (not of a session that keeps
+                                         them in a state folder)
   fault   channel, split, gap_ms, close_at, stall_at, stall_ms, trickle_ms, target, count
                                          (trickle_ms: the whole frame a byte at a time)
   service code, ..., count               options for the next `count` requests of one
@@ -116,6 +119,9 @@ class ControlServer:
             session.journal.clear()
             session.hub.clear()
             session.context.feedback = None
+            if cmd.get("accounts") and getattr(session.context, "state", None) is None:
+                session.context.accounts = None
+                session.context.favorites = None
             return {"ok": True}
         if name == "fault":
             session.faults.set_plan(channel, cmd)
