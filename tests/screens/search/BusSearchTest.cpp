@@ -312,6 +312,36 @@ TEST_F(BusSearchTest, ListRowsStayWithinTheServiceListWhenAnotherSearchReplacesI
     EXPECT_EQ(top(), "Cell_Src_BusRouteSrch_Result");
 }
 
+TEST_F(BusSearchTest, TheLineDetailKeepsItsStopsWhenAnotherSearchReplacesTheDetail) {
+    UISrchMethod::Instance().searchBusByCityCode_page_srchType_srchName(110000, 1, kSrchBusRoute, "郊游专线");
+    settleSearches();
+    const BusSearchResultList lines = SrchServerIF::getBusSearchResult(kSrchBusRoutesFound);
+    ASSERT_EQ(std::get<1>(lines)->size(), 1u);
+    UISrchMethod::Instance().searchBusByCityCode_page_srchType_srchName(
+        110000, 1, kSrchBusDetail, std::get<1>(lines)->front().m_strGuid);
+    settleSearches();
+    startWith(CellFactory::Instance().makeCell("Cell_Src_BusRouteDetail"));
+    auto& detail = *topAs<Cell_Src_BusRouteDetail>();
+    ui::TableView& stops = *detail.m_tableView();
+    ASSERT_GT(detail.m_iStationCnt(), 2);
+    const auto stopText = [&](int row) {
+        ui::TableViewCell* cell = stops.cellForRowAtIndexPath({0, row});
+        auto* text = cell ? dynamic_cast<ui::Label*>(cell->viewWithTag(Cell_Src_BusRouteDetail::kTagStopText))
+                          : nullptr;
+        return text ? text->textValue() : std::string("<no row>");
+    };
+    const std::string second = stopText(1);
+    ASSERT_EQ(second.substr(0, 2), "2 ");
+    // A stop search from a screen above empties the line detail the screen was made from.
+    UISrchMethod::Instance().searchBusByCityCode_page_srchType_srchName(110000, 1, kSrchBusStation, "路口");
+    settleSearches();
+    ASSERT_EQ(SrchServerIF::getBusSearchResultTotalCount(kSrchBusRouteStops), 0);
+    stops.reloadData();
+    h->settle();
+    EXPECT_EQ(stopText(1), second);
+    EXPECT_EQ(detail.labelRouteName()->textValue(), "郊游专线");
+}
+
 TEST_F(BusSearchTest, APageAlreadyLoadedClosesTheStopListsWaitingDialog) {
     openBusSearch();
     auto& screen = *topAs<Cell_Src_BusSearch>();
