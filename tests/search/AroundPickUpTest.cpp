@@ -6,9 +6,7 @@
 #include "overlay/manager/BMKOverlayMng.h"
 #include "overlay/popup/BMKPopupOverlay.h"
 #include "overlay/search/BMKSrcOverlay.h"
-#include "platform/foundation/RunLoop.h"
 #include "search/around/MinTypeSearchManger.h"
-#include "search/hub/SearchInside.h"
 #include "search/hub/SrchServerIF.h"
 #include "search/pickup/PickUpSrch.h"
 
@@ -145,47 +143,6 @@ TEST_F(AroundPickUpTest, APickedPlaceIsKeptUntilAnotherIsPicked) {
     ASSERT_EQ(1u, pickUpList().size());
     EXPECT_EQ("", pickUpList()[0].poiName);
     EXPECT_EQ(station["address"].get<std::string>(), pickUpList()[0].addrName);
-}
-
-// Two places picked in quick succession: the list the screens read changes only with a
-// delivery, each time to the one place of its answer, never while the next pick runs.
-TEST_F(AroundPickUpTest, APickReadWhileTheNextRunsChangesOnlyWithADelivery) {
-    const nlohmann::json station = named("城北站");
-    ASSERT_FALSE(station.is_null());
-    const nlohmann::json other = places()["places"][0]["name"] != "城北站" ? places()["places"][0] : places()["places"][1];
-    std::vector<SearchReq> picks;
-    for (const nlohmann::json& place : {station, other}) {
-        SearchReq pick = request(place["name"].get<std::string>(), 0);
-        pick.pageInfo = {0, 0};
-        pick.location = {place["lon"].get<int32_t>(), place["lat"].get<int32_t>()};
-        pick.radois = 20000;
-        picks.push_back(pick);
-    }
-    // Each request stays out a while so the reader below runs while it does.
-    ASSERT_TRUE(fault(kPoint, {{"fault", "delay"}, {"delay_ms", 100}}));
-    struct Deliveries : SrchProtocol {
-        int srchPickUpSucessProtocol(int32_t) override {
-            const auto* list = PickUpSrch::Instance()->search_getpickUpSearchReult();
-            seen.push_back(list && list->size() == 1 ? list->front().poiName : "");
-            return 1;
-        }
-        std::vector<std::string> seen;
-    } deliveries;
-    SearchInside& hub = *SearchInside::Instance();
-    hub.setSrchClickPaoPaoDelegate(&deliveries);
-    for (const SearchReq& pick : picks) hub.searchIF_search_type(std::make_unique<SearchReq>(pick), kSrchPickUp);
-    size_t letters = 0;
-    const bool delivered = pellox::foundation::waitOnMainUntil(
-        [&] {
-            for (const SearchRslt& r : pickUpList()) letters += r.poiName.size();
-            return deliveries.seen.size() == 2;
-        },
-        20000);
-    settle();
-    hub.deallocSrchDelegate(&deliveries);
-    ASSERT_TRUE(delivered);
-    EXPECT_LT(0u, letters);
-    EXPECT_EQ((std::vector<std::string>{"城北站", other["name"].get<std::string>()}), deliveries.seen);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/foundation/RunLoop.h"
 #include "search/bus/BusSearchManger.h"
 #include "search/hub/SrchTypes.h"
 
@@ -49,13 +50,21 @@ class BusReplyTest : public ::testing::Test {
   protected:
     void SetUp() override { reset(); }
     void TearDown() override { reset(); }
-    static void reset() { bus().resetReqData(request(kSrchBusStation)); }
+    static void reset() { bus().reset(); }
     static BusSearchManger& bus() { return *BusSearchManger::Instance(); }
+    // The lists as the parse left them, handed over to the ones the screens read as the hub
+    // does after a search.
+    static void show() {
+        pellox::foundation::performOnMainThread(bus().handOver());
+        pellox::foundation::settleMainQueue();
+    }
     // Parses a copy held in a buffer of exactly its size, so a read past it is caught.
     static int parse(const std::string& reply, const BusSearchReqInfo& r) {
         auto copy = std::make_unique<char[]>(reply.size() + 1);
         memcpy(copy.get(), reply.data(), reply.size());
-        return bus().parseBusDataFromMemory_reqInfo(copy.get(), reply.size(), r);
+        const int code = bus().parseBusDataFromMemory_reqInfo(copy.get(), reply.size(), r);
+        show();
+        return code;
     }
 };
 
@@ -203,10 +212,12 @@ TEST_F(BusReplyTest, CachesAnswerRepeatsAppendPagesAndResetByFamily) {
     ASSERT_EQ(0, parse(detail.b, request(kSrchBusDetail, 0, "9")));
     EXPECT_EQ(0, bus().checkBusSrchRequest(request(kSrchBusDetail, 5, "9")));
     bus().resetReqData(request(kSrchBusRoute));
+    show();
     EXPECT_TRUE(bus().srchGetSelectRouteDetail().empty());
     ASSERT_EQ(0, parse(Bytes().head(0, 1, 30).line(2, "二").b, request(kSrchBusRoute, 1)));
     ASSERT_EQ(0, parse(detail.b, request(kSrchBusDetail, 0, "9")));
     bus().resetReqData(request(kSrchBusStation));
+    show();
     EXPECT_EQ(0, bus().srchGetSelectBusRoutesCnt());
     EXPECT_EQ(0, bus().srchGetSelectBusRoutesTotalCnt());
     EXPECT_TRUE(bus().srchGetSelectRouteDetail().empty());

@@ -3,8 +3,6 @@
 // shape on the map.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -25,15 +23,9 @@ using Json = nlohmann::json;
 
 constexpr const char* kLines = "10060001";
 constexpr const char* kStops = "10060002";
-constexpr int32_t kCityCode = 110100;
 
 const Json& busData() {
-    static const Json data = [] {
-        const char* path = std::getenv("PELLOX_BUSSEARCH");
-        std::ifstream in(path ? path : "");
-        return Json::parse(in, nullptr, false);
-    }();
-    return data;
+    return sampleData("PELLOX_BUSSEARCH");
 }
 
 const Json& stopById(uint64_t id) {
@@ -48,15 +40,6 @@ const Json& lineById(uint64_t id) {
     for (const Json& l : busData()["lines"])
         if (l["id"].get<uint64_t>() == id) return l;
     return none;
-}
-
-std::unique_ptr<BusSearchReqInfo> busRequest(int kind, const std::string& name, int page = 1, int size = 10) {
-    auto r = std::make_unique<BusSearchReqInfo>();
-    r->m_srchType = kind;
-    r->m_iCityCode = kCityCode;
-    r->m_page = {page, size};
-    r->m_strName = name;
-    return r;
 }
 
 BusSearchManger& bus() { return *BusSearchManger::Instance(); }

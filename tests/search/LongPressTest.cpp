@@ -1,6 +1,7 @@
 // The long-press lookup against the reference server, through the map control's hooks.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 #include "SearchServerCase.h"
@@ -10,6 +11,7 @@
 #include "overlay/facade/MapInterface.h"
 #include "platform/foundation/RunLoop.h"
 #include "search/longpress/LongPressSrcControl.h"
+#include "wait/WaitFor.h"
 
 namespace searchtest {
 namespace {
@@ -156,6 +158,39 @@ TEST_F(LongPressTest, APressWhileALookupRunsIsIgnoredAndAMovedMapDropsTheResult)
     // A point with a coordinate of 0 starts nothing.
     control_->srcLongPress(GeoLocation(0, stationAt().latitude));
     EXPECT_FALSE(lookup().isSearching());
+}
+
+// A press that starts the next lookup before the last one's outcome has reached the main
+// thread: that outcome shows its own place while the next lookup fills its own overlay.
+TEST_F(LongPressTest, TheNextLookupFillsItsOwnOverlayWhileTheLastOutcomeIsShown) {
+    const nlohmann::json other =
+        places()["places"][0]["name"] != "城北站" ? places()["places"][0] : places()["places"][1];
+    const GeoLocation otherAt(other["lon"].get<int32_t>(), other["lat"].get<int32_t>());
+    control_->srcLongPress(stationAt());
+    // Ended, its outcome still queued for the main thread.
+    ASSERT_TRUE(pellox::test::waitFor([] { return !lookup().isSearching(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(server_.hold(true));
+    control_->srcLongPress(otherAt);
+    ASSERT_TRUE(server_.waitFor("rrp", "messages", 2, 10000, kPoint));
+    // The first outcome is shown while the second lookup waits on the server.
+    pellox::foundation::settleMainQueue();
+    EXPECT_EQ(std::vector<std::string>{"城北站"}, receiver_.titles);
+    EXPECT_EQ(std::vector<std::string>{"城北站"}, bubble_.titles);
+    EXPECT_EQ("城北站", lookup().getLongPressSrcOverlay()->strTitle());
+    // Read while the second lookup parses its answer, until its outcome is queued.
+    const int queued = pellox::foundation::pendingMainQueue();
+    ASSERT_TRUE(server_.hold(false));
+    bool steady = true;
+    EXPECT_TRUE(pellox::test::waitFor([&] {
+        const BMKLongPressSRCOverlay& shown = *lookup().getLongPressSrcOverlay();
+        steady = steady && shown.strTitle() == "城北站" && shown.coor() == stationAt();
+        return pellox::foundation::pendingMainQueue() > queued;
+    }));
+    EXPECT_TRUE(steady);
+    finish();
+    EXPECT_EQ((std::vector<std::string>{"城北站", other["name"].get<std::string>()}), receiver_.titles);
+    EXPECT_EQ(other["name"].get<std::string>(), lookup().getLongPressSrcOverlay()->strTitle());
+    EXPECT_EQ(otherAt, lookup().getLongPressSrcOverlay()->coor());
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 // and the intersection bubbles.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -28,12 +26,7 @@ constexpr const char* kRoads = "10030005";
 constexpr const char* kCrossings = "10030004";
 
 const Json& roadData() {
-    static const Json data = [] {
-        const char* path = std::getenv("PELLOX_ROADSEARCH");
-        std::ifstream in(path ? path : "");
-        return Json::parse(in, nullptr, false);
-    }();
-    return data;
+    return sampleData("PELLOX_ROADSEARCH");
 }
 
 bool holds(const Json& junction, const std::string& road) {
@@ -146,7 +139,7 @@ TEST_F(RoadSearchServerTest, AJunctionOfTwoRoadsLiesInTheSectorOfItsPlaceAndOpen
         {"south-west", {lon + 100, lat + 100}, 5},
     };
     for (const Case& c : cases) {
-        cross().resetReqData(kSrchIntersectionTwoRoads);
+        cross().reset();
         EXPECT_EQ((Heard{kSrchIntersectionTwoRoads, 0, true}),
                   searchCrossing(crossingRequest(kSrchIntersectionTwoRoads, a, b, c.from)))
             << c.what;

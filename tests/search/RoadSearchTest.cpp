@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/foundation/RunLoop.h"
 #include "search/hub/SearchInside.h"
 #include "search/hub/SrchServerIF.h"
 #include "search/road/IntersectionSearchManger.h"
@@ -41,11 +42,28 @@ class RoadSearchTest : public ::testing::Test {
     void SetUp() override { reset(); }
     void TearDown() override { reset(); }
     static void reset() {
-        RoadSearchManger::Instance()->resetReqData();
-        IntersectionSearchManger::Instance()->resetReqData(kSrchIntersectionOneRoad);
-        IntersectionSearchManger::Instance()->resetReqData(kSrchIntersectionTwoRoads);
+        RoadSearchManger::Instance()->reset();
+        IntersectionSearchManger::Instance()->reset();
     }
     static IntersectionSearchManger& cross() { return *IntersectionSearchManger::Instance(); }
+    static RoadSearchManger& roads() { return *RoadSearchManger::Instance(); }
+    // What the parses left, handed over to the lists the screens read as the hub does after
+    // a search.
+    static void show() {
+        pellox::foundation::performOnMainThread(roads().handOver());
+        pellox::foundation::performOnMainThread(cross().handOver());
+        pellox::foundation::settleMainQueue();
+    }
+    static int parseRoads(const std::string& reply, const RoadSearchReqInfo& request) {
+        const int code = roads().parseRoadResults_reqInfo(reply.data(), reply.size(), request);
+        show();
+        return code;
+    }
+    static int parseCrossings(const std::string& reply, const IntersectionSearchReqInfo& request) {
+        const int code = cross().parseIntersectionResults_reqInfo(reply.data(), reply.size(), request);
+        show();
+        return code;
+    }
     // Runs a queue item whose answer must come from the cache or the checks (no server here).
     template <class Req, class Run>
     static int run(const Req& request, int kind, Run runner) {
@@ -100,16 +118,16 @@ TEST_F(RoadSearchTest, RoadRepliesCapTotalsAndPagesKeepTheFirstTotal) {
     road.m_strRoadReqName = "长安街";
     road.m_stPageInfo = {1, 32};
     const std::string first = reply(300, 40);
-    ASSERT_EQ(0, RoadSearchManger::Instance()->parseRoadResults_reqInfo(first.data(), first.size(), road));
-    EXPECT_EQ(128, RoadSearchManger::Instance()->srchGetRoadTotalCnt());
-    EXPECT_EQ(32u, RoadSearchManger::Instance()->srchGetRoadLists().size());
-    EXPECT_EQ(110101, RoadSearchManger::Instance()->srchGetRoadLists()[0].m_iCityCode);
+    ASSERT_EQ(0, parseRoads(first, road));
+    EXPECT_EQ(128, roads().srchGetRoadTotalCnt());
+    EXPECT_EQ(32u, roads().srchGetRoadLists().size());
+    EXPECT_EQ(110101, roads().srchGetRoadLists()[0].m_iCityCode);
     road.m_stPageInfo.startPage = 2;
-    EXPECT_EQ(1, RoadSearchManger::Instance()->checkRoadSrchRequest(road));
+    EXPECT_EQ(1, roads().checkRoadSrchRequest(road));
     const std::string second = reply(50, 3);
-    ASSERT_EQ(0, RoadSearchManger::Instance()->parseRoadResults_reqInfo(second.data(), second.size(), road));
-    EXPECT_EQ(128, RoadSearchManger::Instance()->srchGetRoadTotalCnt());
-    EXPECT_EQ(35u, RoadSearchManger::Instance()->srchGetRoadLists().size());
+    ASSERT_EQ(0, parseRoads(second, road));
+    EXPECT_EQ(128, roads().srchGetRoadTotalCnt());
+    EXPECT_EQ(35u, roads().srchGetRoadLists().size());
 
     struct Case {
         const char* what;
@@ -129,9 +147,8 @@ TEST_F(RoadSearchTest, RoadRepliesCapTotalsAndPagesKeepTheFirstTotal) {
     for (const Case& c : cases) {
         reset();
         road.m_stPageInfo.startPage = 1;
-        EXPECT_EQ(c.code, RoadSearchManger::Instance()->parseRoadResults_reqInfo(c.reply.data(), c.reply.size(), road))
-            << c.what;
-        EXPECT_TRUE(RoadSearchManger::Instance()->srchGetRoadLists().empty()) << c.what;
+        EXPECT_EQ(c.code, parseRoads(c.reply, road)) << c.what;
+        EXPECT_TRUE(roads().srchGetRoadLists().empty()) << c.what;
     }
 }
 
@@ -147,7 +164,7 @@ TEST_F(RoadSearchTest, IntersectionsGetSectorsTitlesAndWholeCharacterNames) {
     while (longName.size() < 80) longName += "长";  // 3-byte characters: 63 is a whole 21
     const std::string r = reply(2, 2, 100100, 100000, longName + "x");
     const IntersectionSearchReqInfo req = crossing(kSrchIntersectionOneRoad, 1, at);
-    ASSERT_EQ(0, cross().parseIntersectionResults_reqInfo(r.data(), r.size(), req));
+    ASSERT_EQ(0, parseCrossings(r, req));
     const auto& list = cross().getOneRdIntecResultList();
     ASSERT_EQ(2u, list.size());
     EXPECT_EQ(2, list[0].m_iDirection);
@@ -158,21 +175,20 @@ TEST_F(RoadSearchTest, IntersectionsGetSectorsTitlesAndWholeCharacterNames) {
     // A name of 64 bytes whose 63rd byte is inside a character ends on the whole one before it.
     const std::string odd = reply(1, 1, 1, 1, "a" + longName);
     reset();
-    ASSERT_EQ(0, cross().parseIntersectionResults_reqInfo(odd.data(), odd.size(), req));
+    ASSERT_EQ(0, parseCrossings(odd, req));
     EXPECT_EQ(61u, cross().getOneRdIntecResultList()[0].m_strMainRdName.size());
 }
 
 TEST_F(RoadSearchTest, RepeatsAreAnsweredFromTheCacheAndFilteredNamesCanBeEmpty) {
     const std::string r = reply(20, 10, 100100, 100000);
-    ASSERT_EQ(0, cross().parseIntersectionResults_reqInfo(r.data(), r.size(), crossing(kSrchIntersectionOneRoad)));
+    ASSERT_EQ(0, parseCrossings(r, crossing(kSrchIntersectionOneRoad)));
     // The same search from elsewhere is answered from the cache, without a request.
     const auto runCross = [](SearchReqQueue& item) { return cross().startSearchIntersectionReq(item); };
     EXPECT_EQ(1, run(crossing(kSrchIntersectionOneRoad, 1, {7, 7}), 15, runCross));
     EXPECT_EQ(2, cross().checkIntersectionSrchRequest(crossing(kSrchIntersectionTwoRoads)));
     EXPECT_EQ(1, cross().checkIntersectionSrchRequest(crossing(kSrchIntersectionOneRoad, 2)));
     const std::string more = reply(99, 10, 100100, 100000);
-    ASSERT_EQ(0, cross().parseIntersectionResults_reqInfo(more.data(), more.size(),
-                                                         crossing(kSrchIntersectionOneRoad, 2)));
+    ASSERT_EQ(0, parseCrossings(more, crossing(kSrchIntersectionOneRoad, 2)));
     EXPECT_EQ(20, cross().getOneRdIntecTotalCnts());  // page 2 keeps the first total
     EXPECT_EQ(20u, cross().getOneRdIntecResultList().size());
     ASSERT_NE(nullptr, cross().getLastReqInfo(kSrchIntersectionOneRoad));
@@ -187,12 +203,12 @@ TEST_F(RoadSearchTest, RepeatsAreAnsweredFromTheCacheAndFilteredNamesCanBeEmpty)
     EXPECT_EQ(5, run(blank, 16, runCross));
     RoadSearchReqInfo road;
     road.m_strRoadReqName = "  , ";
-    EXPECT_EQ(5, run(road, 14, [](SearchReqQueue& item) { return RoadSearchManger::Instance()->startSearchRoadReq(item); }));
+    EXPECT_EQ(5, run(road, 14, [](SearchReqQueue& item) { return roads().startSearchRoadReq(item); }));
 }
 
 TEST_F(RoadSearchTest, TheHubGivesACopyOfTheLastAnsweredCrossingRequestByKind) {
     const std::string r = reply(3, 3, 100100, 100000);
-    ASSERT_EQ(0, cross().parseIntersectionResults_reqInfo(r.data(), r.size(), crossing(kSrchIntersectionTwoRoads, 2)));
+    ASSERT_EQ(0, parseCrossings(r, crossing(kSrchIntersectionTwoRoads, 2)));
     auto last = requestAs<IntersectionSearchReqInfo>(SrchServerIF::getLastSearchReq(kSrchIntersectionTwoRoads));
     ASSERT_NE(nullptr, last);
     EXPECT_EQ(kSrchIntersectionTwoRoads, last->m_iIntersectionSrchType);

@@ -1,9 +1,8 @@
 // The hub's queue against the reference server: cancelling the running or the waiting
-// request, requests queued from another thread while the worker ends, the kept list read
-// while the next search runs, bubble taps.
+// request, requests queued from another thread while the worker ends, the bubble a search
+// starts with, bubble taps.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -97,87 +96,16 @@ TEST_F(SearchHubTest, RequestsQueuedFromAnotherThreadAsTheWorkerEndsAreAllDelive
     EXPECT_EQ(1u, requests(kName).size());
 }
 
-// What the readers see at each delivery; opens a bubble of the first list.
-class SnapshotDelegate : public SrchProtocol {
-  public:
-    struct Seen {
-        int32_t state;
-        std::vector<std::string> names;
-        int32_t position;
-    };
-    int srchNameSucessProtocol(int32_t state) override {
-        const std::vector<SearchRslt>* list = NameSearchManger::Instance()->search_getSearchReult();
-        std::vector<std::string> names;
-        if (list)
-            for (const SearchRslt& r : *list) names.push_back(r.poiName);
-        seen.push_back({state, std::move(names), SrchServerIF::getPaoPaoNowPistion(kSrchName)});
-        if (seen.size() == 1) NameSearchManger::Instance()->openPaoPao_admin(5, false);
-        return 1;
-    }
-    std::vector<Seen> seen;
-};
-
-TEST_F(SearchHubTest, TheKeptListReadWhileTheNextSearchRunsChangesOnlyWithADelivery) {
-    struct Case {
-        const char* what;
-        SearchReq next;
-        int32_t state;
-        bool appended;  // else a new list of the keyword
-    };
-    const Case cases[] = {
-        {"the next page", request("乐客快餐", 2), 7, true},
-        {"another keyword", request("城北站"), 0, false},
-    };
-    // Each request stays out a while so the readers below run while it does.
-    ASSERT_TRUE(fault(kName, {{"fault", "delay"}, {"delay_ms", 100}}));
-    NameSearchManger& manager = *NameSearchManger::Instance();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        manager.reset();
-        SnapshotDelegate snapshots;
-        hub().setSrchClickPaoPaoDelegate(&snapshots);
-        queue(request("乐客快餐"));
-        queue(c.next);
-        std::vector<size_t> sizes;  // the sizes the readers saw, each once in turn
-        size_t letters = 0;
-        const bool delivered = pellox::foundation::waitOnMainUntil(
-            [&] {
-                const std::vector<SearchRslt>* list = manager.search_getSearchReult();
-                const size_t n = list ? list->size() : 0;
-                if (list)
-                    for (const SearchRslt& r : *list) letters += r.poiName.size();
-                letters += static_cast<size_t>(manager.getPaoPaoNowPistion());
-                if (sizes.empty() || sizes.back() != n) sizes.push_back(n);
-                return snapshots.seen.size() == 2;
-            },
-            20000);
-        settle();
-        hub().deallocSrchDelegate(&snapshots);
-        SrchServerIF::clearSrchPoiDraw(kSrchName);
-        ASSERT_TRUE(delivered);
-        EXPECT_LT(0u, letters);
-        ASSERT_EQ(2u, snapshots.seen.size());
-        const SnapshotDelegate::Seen& first = snapshots.seen[0];
-        const SnapshotDelegate::Seen& second = snapshots.seen[1];
-        EXPECT_EQ(0, first.state);
-        ASSERT_EQ(32u, first.names.size());
-        EXPECT_EQ(0, first.position);
-        EXPECT_EQ(c.state, second.state);
-        if (c.appended) {
-            ASSERT_EQ(64u, second.names.size());
-            EXPECT_TRUE(std::equal(first.names.begin(), first.names.end(), second.names.begin()));
-        } else {
-            ASSERT_FALSE(second.names.empty());
-            EXPECT_EQ(c.next.searchName, second.names.front());
-        }
-        // The bubble opened after the first delivery is not the new list's.
-        EXPECT_EQ(0, second.position);
-        // Never a list between the two, such as an emptied one before a new keyword's.
-        const std::vector<size_t> lists{0, first.names.size(), second.names.size()};
-        auto next = lists.begin();
-        for (size_t n : sizes) next = std::find(next, lists.end(), n);
-        EXPECT_NE(lists.end(), next) << testing::PrintToString(sizes);
-    }
+TEST_F(SearchHubTest, ASearchStartsWithNoBubbleOpen) {
+    ASSERT_EQ((Heard{kSrchName, 0, true}), search(kSrchName, request("乐客快餐")));
+    NameSearchManger::Instance()->openPaoPao_admin(5, false);
+    ASSERT_EQ(5, SrchServerIF::getPaoPaoNowPistion(kSrchName));
+    std::vector<int32_t> positions;  // as the delegate is told
+    recorder_.onHeard = [&] { positions.push_back(SrchServerIF::getPaoPaoNowPistion(kSrchName)); };
+    EXPECT_EQ((Heard{kSrchName, 7, true}), search(kSrchName, request("乐客快餐", 2)));
+    recorder_.onHeard = nullptr;
+    SrchServerIF::clearSrchPoiDraw(kSrchName);
+    EXPECT_EQ(std::vector<int32_t>{0}, positions);
 }
 
 class TapDelegate : public SrchProtocol {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 
 #include "engine/config/Config.h"
 #include "engine/net/NetMiddleware.h"
@@ -25,12 +26,9 @@ void resetManagers() {
     NameSearchManger::Instance()->reset();
     MinTypeSearchManger::Instance()->reset();
     PickUpSrch::Instance()->reset();
-    BusSearchReqInfo stops;
-    stops.m_srchType = kSrchBusStation;
-    BusSearchManger::Instance()->resetReqData(stops);  // a stop search's reset empties every bus list
-    RoadSearchManger::Instance()->resetReqData();
-    IntersectionSearchManger::Instance()->resetReqData(kSrchIntersectionOneRoad);
-    IntersectionSearchManger::Instance()->resetReqData(kSrchIntersectionTwoRoads);
+    BusSearchManger::Instance()->reset();
+    RoadSearchManger::Instance()->reset();
+    IntersectionSearchManger::Instance()->reset();
 }
 
 }  // namespace
@@ -55,6 +53,7 @@ void ServerCase::SetUp() {
 }
 
 void ServerCase::TearDown() {
+    recorder_.onHeard = nullptr;  // what it used was the case's
     settle();
     SearchInside::Instance()->deallocSrchDelegate(&recorder_);
     resetManagers();
@@ -92,12 +91,27 @@ void ServerCase::settle() {
 }
 
 const nlohmann::json& ServerCase::places() const {
-    static const nlohmann::json data = [] {
-        const char* path = std::getenv("PELLOX_PLACES");
+    return sampleData("PELLOX_PLACES");
+}
+
+std::unique_ptr<BusSearchReqInfo> busRequest(int kind, const std::string& name, int page, int size) {
+    auto r = std::make_unique<BusSearchReqInfo>();
+    r->m_srchType = kind;
+    r->m_iCityCode = 110100;
+    r->m_page = {page, size};
+    r->m_strName = name;
+    return r;
+}
+
+const nlohmann::json& sampleData(const std::string& variable) {
+    static std::map<std::string, nlohmann::json> loaded;
+    auto it = loaded.find(variable);
+    if (it == loaded.end()) {
+        const char* path = std::getenv(variable.c_str());
         std::ifstream in(path ? path : "");
-        return nlohmann::json::parse(in, nullptr, false);
-    }();
-    return data;
+        it = loaded.emplace(variable, nlohmann::json::parse(in, nullptr, false)).first;
+    }
+    return it->second;
 }
 
 nlohmann::json ServerCase::place(int32_t id) const {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "RefServerControl.h"
 #include "edbfixture/TempFolder.h"
+#include "search/bus/BusSearchRecords.h"
 #include "search/hub/SearchRecords.h"
 #include "search/hub/SrchProtocol.h"
 
@@ -38,6 +40,8 @@ class RecordingDelegate : public SrchProtocol {
   public:
     explicit RecordingDelegate(int answer = 1) : answer_(answer) {}
     std::vector<Heard> heard;
+    // Runs as an outcome is heard, when set.
+    std::function<void()> onHeard;
 
     int srchNameSucessProtocol(int32_t s) override { return note(kSrchName, s, true); }
     int srchNameFailProtocol(int32_t s) override { return note(kSrchName, s, false); }
@@ -61,6 +65,7 @@ class RecordingDelegate : public SrchProtocol {
   private:
     int note(SrchType t, int32_t s, bool ok) {
         heard.push_back({t, s, ok});
+        if (onHeard) onHeard();
         return answer_;
     }
     int answer_;
@@ -68,6 +73,13 @@ class RecordingDelegate : public SrchProtocol {
 
 // A request of the screens' shape: page 1 of 32 at the city's centre.
 SearchReq request(const std::string& name, int32_t startPage = 1);
+
+// A bus search of the kind in the sample city (110100).
+std::unique_ptr<BusSearchReqInfo> busRequest(int kind, const std::string& name, int page = 1, int size = 10);
+
+// The sample city's data in the JSON file the environment variable names (not an object
+// when there is none).
+const nlohmann::json& sampleData(const std::string& variable);
 
 class ServerCase : public ::testing::Test {
   protected:

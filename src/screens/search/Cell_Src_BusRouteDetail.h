@@ -67,8 +67,8 @@ class Cell_Src_BusRouteDetail : public Cell_Src_Base,
     std::shared_ptr<pellox::ui::ScrollView> m_scrollView;
     std::shared_ptr<pellox::ui::TableView> m_tableView_;
     std::shared_ptr<pellox::ui::View> m_busDetailView;
-    // The service's record, or the screen's own empty one.
-    const BusRouteDetailInfo* m_pBusRouteInfo = nullptr;
-    BusRouteDetailInfo m_emptyRoute;
+    // A copy of the service's record (a later bus search replaces the service's list while
+    // this screen stays on the stack), or an empty one.
+    BusRouteDetailInfo m_pBusRouteInfo;
     int m_iStationCnt_ = 0;
 };

@@ -2,7 +2,6 @@
 
 #include "engine/net/ServiceCodes.h"
 #include "engine/net/URLEnCode.h"
-#include "search/hub/SearchInside.h"
 
 MinTypeSearchManger* MinTypeSearchManger::Instance() {
     static MinTypeSearchManger* manager = new MinTypeSearchManger;  // lives for the process
@@ -10,9 +9,7 @@ MinTypeSearchManger* MinTypeSearchManger::Instance() {
 }
 
 int32_t MinTypeSearchManger::search_poi_minType_search_type(SearchReqQueue& item, SrchType type) {
-    const int32_t code = runSearch(item, type);
-    SearchInside::Instance()->sendMessageWithResult_type(code, type);
-    return code;
+    return runSearch(item, type);
 }
 
 std::optional<std::string> MinTypeSearchManger::makeRequestText(const SearchReq& request, SrchType type) {

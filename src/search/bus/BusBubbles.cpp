@@ -20,7 +20,7 @@ constexpr int32_t kBusStopMapScale = 200;
 }  // namespace
 
 const std::vector<BusStationInfo>* BusSearchManger::stopsOf(SrchType kind) const {
-    if (kind == kSrchBusStationsFound) return &m_arrSelectBusStaions;
+    if (kind == kSrchBusStationsFound) return &shown().m_arrSelectBusStaions;
     if (kind == kSrchBusRouteStops || kind == kSrchBusRouteDetail) return srchGetBusRouteStops();
     return nullptr;
 }
@@ -61,8 +61,9 @@ void BusSearchManger::makeSrcOverlayData(SrchType kind) {
 }
 
 void BusSearchManger::makeSrcOverlayLineData(SrchType kind) {
-    if (kind != kSrchBusRouteStops || m_arrSelectRouteDetail.empty()) return;
-    const std::vector<BusStationNodeInfo>& nodes = m_arrSelectRouteDetail.front().m_arrBusNodes;
+    const auto& detail = shown().m_arrSelectRouteDetail;
+    if (kind != kSrchBusRouteStops || detail.empty()) return;
+    const std::vector<BusStationNodeInfo>& nodes = detail.front().m_arrBusNodes;
     if (nodes.empty()) return;
     RouteNoteList shape;
     shape.reserve(nodes.size());

@@ -7,9 +7,9 @@
 #include "engine/net/URLEnCode.h"
 #include "search/bus/BusReplyReader.h"
 #include "search/bus/SrchFetch.h"
-#include "search/hub/SearchInside.h"
 #include "search/hub/SrchBubbles.h"
 #include "search/hub/SrchKeyAppend.h"
+#include "search/hub/SrchRun.h"
 #include "search/road/RoadReply.h"
 
 namespace {
@@ -42,59 +42,68 @@ BusSearchManger* BusSearchManger::Instance() {
 }
 
 int32_t BusSearchManger::searchBusInfo(SearchReqQueue& item) {
-    const int32_t code = searchBusStartSearch(item);
-    SearchInside::Instance()->sendMessageWithResult_type(code, item.type);
-    return code;
+    return Srch_RunAndReport(m_iSearchStatus, kept_, item.type, [&] { return startSearch(item); });
 }
 
 int32_t BusSearchManger::searchBusStartSearch(SearchReqQueue& item) {
-    return Srch_RunOnce(m_iSearchStatus, [&]() -> int32_t {
-        const auto* request = dynamic_cast<const BusSearchReqInfo*>(item.sqObject.get());
-        if (!request) return kBusNoRequest;
-        const int32_t kind = request->m_srchType;
-        if (kind >= kSrchBusStation && kind <= kSrchBusStationRoutes && request->m_strName.empty())
-            return kBusNoRequest;
-        bool isPage = false;
-        switch (checkBusSrchRequest(*request)) {
-            case 2: resetReqData(*request); break;
-            case 1: isPage = true; break;
-            case 0: return kBusCached;
-            default: break;
-        }
-        char text[kSrchRequestSize] = {};
-        if (kind < kSrchBusStation || kind > kSrchBusDetail ||
-            !makeBusSrchUrl_maxUrlLength_reqInfo(text, sizeof text, *request))
-            return kBusRefused;
-        return doNetGetData_isPage_reqInfo(text, isPage, item);
-    });
+    return Srch_RunOnce(m_iSearchStatus, [&] { return startSearch(item); });
 }
 
-int32_t BusSearchManger::checkBusSrchRequest(const BusSearchReqInfo& request) const {
+int32_t BusSearchManger::startSearch(SearchReqQueue& item) {
+    const auto* request = dynamic_cast<const BusSearchReqInfo*>(item.sqObject.get());
+    if (!request) return kBusNoRequest;
+    const int32_t kind = request->m_srchType;
+    if (kind >= kSrchBusStation && kind <= kSrchBusStationRoutes && request->m_strName.empty())
+        return kBusNoRequest;
+    bool isPage = false;
+    switch (checkBusSrchRequest(*request)) {
+        case 2:
+            resetReqData(*request);
+            break;
+        case 1:
+            isPage = true;
+            break;
+        case 0:
+            return kBusCached;
+        default:
+            break;
+    }
+    char text[kSrchRequestSize] = {};
+    if (kind < kSrchBusStation || kind > kSrchBusDetail ||
+        !makeBusSrchUrl_maxUrlLength_reqInfo(text, sizeof text, *request))
+        return kBusRefused;
+    return doNetGetData_isPage_reqInfo(text, isPage, item);
+}
+
+int32_t BusSearchManger::checkBusSrchRequest(const BusSearchReqInfo& request) {
+    const BusSearchKept& kept = kept_.working();
     const int32_t kind = request.m_srchType;
     if (kind == kSrchBusDetail)
-        return sameSearch(request, m_routeDetailReq, false) && !m_arrSelectRouteDetail.empty() ? 0 : 2;
+        return sameSearch(request, kept.m_routeDetailReq, false) && !kept.m_arrSelectRouteDetail.empty() ? 0
+                                                                                                         : 2;
     const bool stops = kind == kSrchBusStation;
-    const BusSearchReqInfo& cached = stops ? m_stationListReq : m_routeListReq;
-    const bool empty = stops ? m_arrSelectBusStaions.empty() : m_arrSelectBusRoutes.empty();
+    const BusSearchReqInfo& cached = stops ? kept.m_stationListReq : kept.m_routeListReq;
+    const bool empty = stops ? kept.m_arrSelectBusStaions.empty() : kept.m_arrSelectBusRoutes.empty();
     if (!sameSearch(request, cached, true) || empty) return 2;
     return request.m_page.startPage > cached.m_page.startPage ? 1 : 0;
 }
 
 void BusSearchManger::resetReqData(const BusSearchReqInfo& request) {
+    BusSearchKept& kept = kept_.working();
     const int32_t kind = request.m_srchType;
     if (kind == kSrchBusStation) {
-        m_stationListReq.clear();
-        m_arrSelectBusStaions.clear();
-        m_iSelectBusStationsTotalCnt = 0;
+        kept.m_stationListReq.clear();
+        kept.m_arrSelectBusStaions.clear();
+        kept.m_iSelectBusStationsTotalCnt = 0;
     }
     if (kind >= kSrchBusStation && kind <= kSrchBusStationRoutes) {
-        m_routeListReq.clear();
-        m_arrSelectBusRoutes.clear();
-        m_iSelectBusRoutesTotalCnt = 0;
+        kept.m_routeListReq.clear();
+        kept.m_arrSelectBusRoutes.clear();
+        kept.m_iSelectBusRoutesTotalCnt = 0;
     }
     if (kind >= kSrchBusStation && kind <= kSrchBusDetail) {
-        m_routeDetailReq.clear();
-        m_arrSelectRouteDetail.clear();
+        kept.m_routeDetailReq.clear();
+        kept.m_arrSelectRouteDetail.clear();
     }
 }
 
@@ -139,30 +148,35 @@ int32_t BusSearchManger::parseBusDataFromMemory_reqInfo(const char* data, size_t
     if (head.status != 0) return kBusBadReply;
     if (head.count == 0 || head.total == 0) return kBusNothing;
 
+    BusSearchKept& kept = kept_.working();
     const int32_t kind = request.m_srchType;
     if (kind == kSrchBusDetail) {
         BusRouteDetailInfo detail;
         if (!reader.routeDetail(&detail)) return kBusBadReply;
-        m_arrSelectRouteDetail.push_back(std::move(detail));
-        m_routeDetailReq = request;
+        kept.m_arrSelectRouteDetail.push_back(std::move(detail));
+        kept.m_routeDetailReq = request;
         return kBusNew;
     }
     if (kind >= kSrchBusRoute && kind <= kSrchBusStationRoutes) {
         std::vector<BusRouteBaseInfo> routes(head.count);
         for (auto& route : routes)
             if (!reader.route(&route)) return kBusBadReply;
-        m_iSelectBusRoutesTotalCnt = cappedTotal(head.total);
-        m_arrSelectBusRoutes.insert(m_arrSelectBusRoutes.end(), routes.begin(), routes.end());
-        m_routeListReq = request;
+        kept.m_iSelectBusRoutesTotalCnt = cappedTotal(head.total);
+        kept.m_arrSelectBusRoutes.insert(kept.m_arrSelectBusRoutes.end(),
+                                         std::make_move_iterator(routes.begin()),
+                                         std::make_move_iterator(routes.end()));
+        kept.m_routeListReq = request;
         return kBusNew;
     }
     if (kind == kSrchBusStation) {
         std::vector<BusStationInfo> stops(head.count);
         for (auto& stop : stops)
             if (!reader.station(&stop)) return kBusBadReply;
-        m_iSelectBusStationsTotalCnt = cappedTotal(head.total);
-        m_arrSelectBusStaions.insert(m_arrSelectBusStaions.end(), stops.begin(), stops.end());
-        m_stationListReq = request;
+        kept.m_iSelectBusStationsTotalCnt = cappedTotal(head.total);
+        kept.m_arrSelectBusStaions.insert(kept.m_arrSelectBusStaions.end(),
+                                          std::make_move_iterator(stops.begin()),
+                                          std::make_move_iterator(stops.end()));
+        kept.m_stationListReq = request;
         return kBusNew;
     }
     return kBusBadReply;
@@ -179,13 +193,15 @@ std::optional<std::string> BusSearchManger::srchBusFilterName(std::optional<std:
 std::vector<BusRouteBaseInfo> BusSearchManger::srchGetSelectBusRoutes_maxCnt(int32_t start, int32_t count) const {
     std::vector<BusRouteBaseInfo> out;
     if (start < 0 || count <= 0) return out;
-    for (size_t i = static_cast<size_t>(start); i < m_arrSelectBusRoutes.size() && out.size() < size_t(count); ++i)
-        out.push_back(m_arrSelectBusRoutes[i]);
+    const auto& routes = shown().m_arrSelectBusRoutes;
+    for (size_t i = static_cast<size_t>(start); i < routes.size() && out.size() < size_t(count); ++i)
+        out.push_back(routes[i]);
     return out;
 }
 
 const std::vector<BusStationInfo>* BusSearchManger::srchGetBusRouteStops() const {
-    return m_arrSelectRouteDetail.size() == 1 ? &m_arrSelectRouteDetail.front().m_arrBusStations : nullptr;
+    const auto& detail = shown().m_arrSelectRouteDetail;
+    return detail.size() == 1 ? &detail.front().m_arrBusStations : nullptr;
 }
 
 int32_t BusSearchManger::srchGetBusRouteStopsTotalCnt() const {
@@ -194,7 +210,7 @@ int32_t BusSearchManger::srchGetBusRouteStopsTotalCnt() const {
 }
 
 int32_t BusSearchManger::stopTotalOf(SrchType kind) const {
-    if (kind == kSrchBusStationsFound) return m_iSelectBusStationsTotalCnt;
+    if (kind == kSrchBusStationsFound) return shown().m_iSelectBusStationsTotalCnt;
     if (kind == kSrchBusRouteStops) return srchGetBusRouteStopsTotalCnt();
     return 0;
 }

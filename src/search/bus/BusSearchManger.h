@@ -1,12 +1,14 @@
 // The bus searches: stops by name, lines by name, the exact line, the lines through a
 // stop and the detail of one line, run on the search hub's worker. Answers are kept per
 // family (stops, lines, detail) so that a repeated request is answered from them and a
-// further page appends.
+// further page appends. The worker keeps them on its own copy; the lists the screens read
+// change only on the main thread, at the search's hand-over (SrchKept).
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,38 +16,67 @@
 #include <vector>
 
 #include "search/bus/BusSearchRecords.h"
+#include "search/hub/SrchKept.h"
 #include "search/hub/SrchTypes.h"
 
 struct SearchReqQueue;
+
+// What the bus searches keep: per family the last answered request and its list, with the
+// server's totals.
+struct BusSearchKept {
+    BusSearchReqInfo m_stationListReq;
+    BusSearchReqInfo m_routeListReq;
+    BusSearchReqInfo m_routeDetailReq;
+    std::vector<BusRouteBaseInfo> m_arrSelectBusRoutes;
+    int32_t m_iSelectBusRoutesTotalCnt = 0;
+    std::vector<BusRouteDetailInfo> m_arrSelectRouteDetail;
+    std::vector<BusStationInfo> m_arrSelectBusStaions;
+    int32_t m_iSelectBusStationsTotalCnt = 0;
+};
 
 class BusSearchManger {
   public:
     static BusSearchManger* Instance();
 
-    // Worker thread: runs the item and hands the code to the hub.
+    // Worker thread: runs the item and hands the code with the lists it left to the hub.
     int32_t searchBusInfo(SearchReqQueue& item);
     int32_t searchBusStartSearch(SearchReqQueue& item);
+
+    // --- the steps of a search, on the worker's copy (worker thread, or the main thread
+    // while no search runs) ---
     // 2 new search, 1 further page of the last answered one, 0 answered already.
-    int32_t checkBusSrchRequest(const BusSearchReqInfo& request) const;
+    int32_t checkBusSrchRequest(const BusSearchReqInfo& request);
     void resetReqData(const BusSearchReqInfo& request);
     static bool makeBusSrchUrl_maxUrlLength_reqInfo(char* buffer, size_t maximum, const BusSearchReqInfo& request);
     // Parses a reply into the lists; the manager code. A reply that ends inside a record
     // gives 6 and adds nothing.
     int32_t parseBusDataFromMemory_reqInfo(const char* data, size_t length, const BusSearchReqInfo& request);
+    // The main-thread step that shows the lists as the worker's copy holds them now.
+    std::function<void()> handOver() { return kept_.handOver(); }
 
     static std::optional<std::string> srchBusFilterName(std::optional<std::string_view> text);
     static bool searchIsFilterChar(char c);
 
-    // Results (read on the main thread after the hub's delivery).
-    const std::vector<BusRouteBaseInfo>& srchGetSelectBusRoutes() const { return m_arrSelectBusRoutes; }
-    int32_t srchGetSelectBusRoutesTotalCnt() const { return m_iSelectBusRoutesTotalCnt; }
-    int32_t srchGetSelectBusRoutesCnt() const { return static_cast<int32_t>(m_arrSelectBusRoutes.size()); }
+    // --- results: main thread ---
+    const std::vector<BusRouteBaseInfo>& srchGetSelectBusRoutes() const {
+        return shown().m_arrSelectBusRoutes;
+    }
+    int32_t srchGetSelectBusRoutesTotalCnt() const { return shown().m_iSelectBusRoutesTotalCnt; }
+    int32_t srchGetSelectBusRoutesCnt() const {
+        return static_cast<int32_t>(shown().m_arrSelectBusRoutes.size());
+    }
     std::vector<BusRouteBaseInfo> srchGetSelectBusRoutes_maxCnt(int32_t start, int32_t count) const;
-    const std::vector<BusStationInfo>& srchGetSelectBusStations() const { return m_arrSelectBusStaions; }
-    int32_t srchGetSelectBusStationsTotalCnt() const { return m_iSelectBusStationsTotalCnt; }
-    const std::vector<BusRouteDetailInfo>& srchGetSelectRouteDetail() const { return m_arrSelectRouteDetail; }
+    const std::vector<BusStationInfo>& srchGetSelectBusStations() const {
+        return shown().m_arrSelectBusStaions;
+    }
+    int32_t srchGetSelectBusStationsTotalCnt() const { return shown().m_iSelectBusStationsTotalCnt; }
+    const std::vector<BusRouteDetailInfo>& srchGetSelectRouteDetail() const {
+        return shown().m_arrSelectRouteDetail;
+    }
     const std::vector<BusStationInfo>* srchGetBusRouteStops() const;
     int32_t srchGetBusRouteStopsTotalCnt() const;
+    // Drops every list and request (a new session).
+    void reset() { kept_.reset(); }
 
     // Place of an index among the kind's stops: 1 first or below, 0 middle, 2 last or
     // beyond, 3 the only one.
@@ -68,6 +99,9 @@ class BusSearchManger {
 
   private:
     BusSearchManger() = default;
+    const BusSearchKept& shown() const { return kept_.shown(); }
+    // searchBusStartSearch without its guard.
+    int32_t startSearch(SearchReqQueue& item);
     // The stop total of a map kind: the capped server total of kind 11, the detailed
     // line's stops of kind 13, else 0.
     int32_t stopTotalOf(SrchType kind) const;
@@ -75,14 +109,7 @@ class BusSearchManger {
     const std::vector<BusStationInfo>* stopsOf(SrchType kind) const;
     int32_t doNetGetData_isPage_reqInfo(const char* text, bool isPage, SearchReqQueue& item);
 
-    BusSearchReqInfo m_stationListReq;
-    BusSearchReqInfo m_routeListReq;
-    BusSearchReqInfo m_routeDetailReq;
     std::atomic<int32_t> m_iSearchStatus{0};
-    std::vector<BusRouteBaseInfo> m_arrSelectBusRoutes;
-    int32_t m_iSelectBusRoutesTotalCnt = 0;
-    std::vector<BusRouteDetailInfo> m_arrSelectRouteDetail;
-    std::vector<BusStationInfo> m_arrSelectBusStaions;
-    int32_t m_iSelectBusStationsTotalCnt = 0;
-    int32_t m_curPosition = 0;
+    SrchKept<BusSearchKept> kept_;
+    int32_t m_curPosition = 0;  // main thread
 };

@@ -26,12 +26,25 @@ int32_t Srch_FetchAndParse(const char* text, bool isPage, SearchReqQueue& item,
     return code == kSrchCodeNew && isPage ? kSrchCodePageAdded : code;
 }
 
-int32_t Srch_RunOnce(std::atomic<int32_t>& status, const std::function<int32_t()>& search) {
-    int32_t idle = 0;
-    if (!status.compare_exchange_strong(idle, 1)) return kSrchCodeRefused;
-    const int32_t code = search();
-    status.store(0);
-    return code;
+int32_t Srch_FetchCompared(int32_t compared, SearchReqQueue& item, const std::function<void()>& reset,
+                           const std::function<bool(char* text, size_t size)>& makeText,
+                           const std::function<int32_t(const char* data, size_t length)>& parse) {
+    bool isPage = false;
+    switch (compared) {
+        case 2:
+            reset();
+            break;
+        case 1:
+            isPage = true;
+            break;
+        case 0:
+            return kSrchCodeCached;
+        default:
+            break;
+    }
+    char text[kSrchRequestSize] = {};
+    if (!makeText(text, sizeof text)) return kSrchCodeRefused;
+    return Srch_FetchAndParse(text, isPage, item, parse);
 }
 
 bool Srch_FinishRequest(char* buffer, size_t maximum, const std::string& text) {

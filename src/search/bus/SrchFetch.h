@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <atomic>
 
 struct SearchReqQueue;
 
@@ -26,9 +25,13 @@ inline constexpr int32_t kSrchCodeServerFailed = 13;
 int32_t Srch_FetchAndParse(const char* text, bool isPage, SearchReqQueue& item,
                            const std::function<int32_t(const char* data, size_t length)>& parse);
 
-// Runs `search` unless a run of the same manager is under way (4); the status is 1 only
-// during the run.
-int32_t Srch_RunOnce(std::atomic<int32_t>& status, const std::function<int32_t()>& search);
+// The run of a search once its request is compared with what is kept (`compared`: 2 new, 1
+// a further page, 0 answered already, else new without a reset): 1 for one answered
+// already; `reset` for a new one; 4 when `makeText` cannot build the request text in a
+// buffer of the request size; else as Srch_FetchAndParse.
+int32_t Srch_FetchCompared(int32_t compared, SearchReqQueue& item, const std::function<void()>& reset,
+                           const std::function<bool(char* text, size_t size)>& makeText,
+                           const std::function<int32_t(const char* data, size_t length)>& parse);
 
 // Copies the request text and the key part into the buffer; false (and an empty buffer)
 // when the whole does not fit below `maximum`.

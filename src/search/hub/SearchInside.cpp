@@ -185,13 +185,17 @@ bool SearchInside::joinWorker(int timeoutMs) {
 
 // --- deliveries -----------------------------------------------------------------------------
 
-void SearchInside::sendMessageWithResult_type(int32_t code, SrchType type) {
+void SearchInside::sendMessageWithResult_type(int32_t code, SrchType type, std::function<void()> handOver) {
     srchToMainThread message;
     bool success = false;
-    if (!stateOfCode(code, &message.state, &success)) return;
+    const bool delivered = stateOfCode(code, &message.state, &success);
+    if (!delivered && !handOver) return;
     message.type = type;
     message.isSucess = success ? 1 : 0;
-    pellox::foundation::performOnMainThread([message] { Instance()->dealSrchDelegate(message); });
+    pellox::foundation::performOnMainThread([message, delivered, handOver = std::move(handOver)] {
+        if (handOver) handOver();
+        if (delivered) Instance()->dealSrchDelegate(message);
+    });
 }
 
 void SearchInside::setSrchClickPaoPaoDelegate(SrchProtocol* delegate) {

@@ -59,8 +59,10 @@ class SearchInside : public LongEnterPaoPaoDelegate {
     void dealUnLock() { searchIFLock.unlock(); }
     // The item's state, read under the hub lock.
     int32_t stateOf(const SearchReqQueue& item);
-    // Reports the outcome of one request; queued for the main thread (nothing for code 9).
-    void sendMessageWithResult_type(int32_t code, SrchType type);
+    // Reports the outcome of one request. One step is queued for the main thread: first the
+    // manager's hand-over (what its search left for the screens), then the delivery to the
+    // delegates (none for code 9), so a delegate told of a result finds it.
+    void sendMessageWithResult_type(int32_t code, SrchType type, std::function<void()> handOver);
 
     // --- delegates (not owned; a delegate removes itself before it goes) ---
     void setSrchClickPaoPaoDelegate(SrchProtocol* delegate);

@@ -1,10 +1,12 @@
-// The records of the place searches: a request, a place found, a suggested city, and a
-// city of a city-choice history. Texts are UTF-8.
+// The records of the place searches: a request, a place found, a suggested city, what a
+// search keeps of them, and a city of a city-choice history. Texts are UTF-8.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 // The request object of a queued search; the requests of each search kind derive from it.
 class SrchRequestBase {
@@ -59,6 +61,17 @@ struct SuggestSrchRslt {
     int32_t count = 0;
     std::string province;
     std::string city;  // may be empty
+};
+
+// What a place search keeps: the last answered request, the result list, the city
+// suggestions and the server's total.
+struct SrchPlaces {
+    std::optional<SearchReq> m_searchReq;
+    std::optional<std::vector<SearchRslt>> m_searchResultArray;
+    std::optional<std::vector<SuggestSrchRslt>> m_suggestResultArray;
+    int32_t m_totalNum = 0;
+    // Drops the list, the request and the total; the suggestions stay.
+    void clearReqAndReslut();
 };
 
 struct CityHitory {

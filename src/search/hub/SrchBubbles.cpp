@@ -73,11 +73,12 @@ int Srch_PlaceOfIndex(int32_t index, int32_t n) {
 }
 
 int SrchListManager::openPaoPao(SrchType type, int32_t index, bool animate, bool popup) {
-    const int32_t total = m_totalNum;
+    const int32_t total = totalNum();
     if (index < 0) return 1;
     if (index >= total) return 2;
     m_curPosition = index;
-    if (!m_searchResultArray || index >= static_cast<int32_t>(m_searchResultArray->size())) return 4;
+    const auto* list = resultList();
+    if (!list || index >= static_cast<int32_t>(list->size())) return 4;
     controlSrcData(type, index);
     scollToSrcData(type, index, animate);
     if (popup) makeSrcPopup(type, index);
@@ -89,10 +90,11 @@ void SrchListManager::clearDraw(SrchType type) {
 }
 
 void SrchListManager::makeSrcOverlayData(SrchType type) {
-    if (!m_searchResultArray) return;
+    const auto* list = resultList();
+    if (!list) return;
     OverlayList overlays;
     int32_t index = 0;
-    for (const SearchRslt& r : *m_searchResultArray) {
+    for (const SearchRslt& r : *list) {
         auto o = Srch_NewResultOverlay(type, index++, r.location, r.poiName, r.ulClassCode | kSrcAtlasClass);
         o->setPoiid(r.poiid);
         o->setLAddrCode(r.lAddrCode);
@@ -112,7 +114,7 @@ void SrchListManager::controlSrcData(SrchType type, int32_t index) {
 }
 
 void SrchListManager::scollToSrcData(SrchType type, int32_t index, bool animate) {
-    const SrchLocation& at = (*m_searchResultArray)[static_cast<size_t>(index)].location;
+    const SrchLocation& at = (*resultList())[static_cast<size_t>(index)].location;
     MapInterface::setAnimateDataByOverlayGeoAndSroll_overlayGeo_animate_mapScale(
         SearchInside::srchTypeChangeOverLayType(type), GeoLocation(at.iLongitude, at.iLatitude), animate, -1);
 }

@@ -4,10 +4,10 @@
 
 #include "engine/net/ChunkStruct.h"
 #include "engine/net/UINetDeal.h"
-#include "platform/foundation/RunLoop.h"
 #include "search/hub/SearchInside.h"
 #include "search/hub/SrchKeyAppend.h"
 #include "search/hub/SrchReply.h"
+#include "search/hub/SrchRun.h"
 
 int pellox::search::requestTimeoutSeconds() {
     return static_cast<int>((tuning::ms(kSearchTimeout) + 999) / 1000);
@@ -61,41 +61,24 @@ bool Srch_SendRequest(SearchReqQueue& item, const std::string& text, std::string
 }
 
 std::unique_ptr<SearchReq> SrchListManager::lastRequest() const {
-    return m_searchReq ? std::make_unique<SearchReq>(*m_searchReq) : nullptr;
+    return shown().m_searchReq ? std::make_unique<SearchReq>(*shown().m_searchReq) : nullptr;
 }
 
 int32_t SrchListManager::getPaoPaoNowPistion() const {
-    const int32_t last = m_searchResultArray ? static_cast<int32_t>(m_searchResultArray->size()) - 1 : -1;
+    const auto* list = resultList();
+    const int32_t last = list ? static_cast<int32_t>(list->size()) - 1 : -1;
     return std::max(0, std::min(m_curPosition, last));
 }
 
 void SrchListManager::reset() {
-    session_.fetch_add(1);
-    clearReqAndReslut();
-    m_suggestResultArray.reset();
+    kept_.reset();
     m_curPosition = 0;
 }
 
-void SrchListManager::clearReqAndReslut() {
+void SrchPlaces::clearReqAndReslut() {
     m_searchResultArray.reset();
     m_searchReq.reset();
     m_totalNum = 0;
-}
-
-void SrchListManager::Kept::clearList() {
-    results.reset();
-    request.reset();
-    total = 0;
-}
-
-void SrchListManager::publish(uint64_t session, const Kept* kept) {
-    if (session != session_.load()) return;
-    m_curPosition = 0;
-    if (!kept) return;
-    m_searchReq = kept->request ? std::make_unique<SearchReq>(*kept->request) : nullptr;
-    m_searchResultArray = kept->results;
-    m_suggestResultArray = kept->suggestions;
-    m_totalNum = kept->total;
 }
 
 int SrchListManager::search_compar_srhReq(const SearchReq& request, const SearchReq& last) {
@@ -108,46 +91,32 @@ int SrchListManager::search_compar_srhReq(const SearchReq& request, const Search
 }
 
 int32_t SrchListManager::runSearch(SearchReqQueue& item, SrchType type) {
-    const uint64_t session = session_.load();
-    int32_t code = kSrchCannotRun;
-    std::shared_ptr<const Kept> left;
-    int32_t idle = 0;
-    if (m_searchState.compare_exchange_strong(idle, 1)) {
-        if (session != workerSession_) {
-            worker_ = Kept();
-            workerSession_ = session;
-        }
-        bool changed = false;
-        code = doSearch(item, type, &changed);
-        if (changed) left = std::make_shared<const Kept>(worker_);
-        m_searchState.store(0);
-    }
-    // Queued before the outcome's delivery, so the readers see the state with it.
-    pellox::foundation::performOnMainThread([this, session, left] { publish(session, left.get()); });
-    return code;
+    // A search starts with no bubble open.
+    return Srch_RunAndReport(
+        m_searchState, kept_, type, [&] { return doSearch(item, type); }, [this] { m_curPosition = 0; });
 }
 
-int32_t SrchListManager::doSearch(SearchReqQueue& item, SrchType type, bool* changed) {
+int32_t SrchListManager::doSearch(SearchReqQueue& item, SrchType type) {
     const auto* given = dynamic_cast<const SearchReq*>(item.sqObject.get());
     if (!given) return kSrchNoKeyword;
+    SrchPlaces& kept = kept_.working();
     SearchReq request = *given;
-    const bool kept = worker_.results && !worker_.results->empty();
-    if (worker_.request) {
-        switch (search_compar_srhReq(request, *worker_.request)) {
+    const bool listed = kept.m_searchResultArray && !kept.m_searchResultArray->empty();
+    if (kept.m_searchReq) {
+        switch (search_compar_srhReq(request, *kept.m_searchReq)) {
             case 2:
-                worker_.clearList();
-                *changed = true;
+                kept.clearReqAndReslut();
                 break;
             case 1:
-                if (!kept) {
+                if (!listed) {
                     // Everything up to the wanted page in one list.
                     request.pageInfo.pageCnt *= request.pageInfo.startPage;
                     request.pageInfo.startPage = 1;
                 }
                 break;
             default:
-                if (kept) return kSrchKeptList;
-                if (withSuggestions_ && worker_.suggestions && !worker_.suggestions->empty())
+                if (listed) return kSrchKeptList;
+                if (withSuggestions_ && kept.m_suggestResultArray && !kept.m_suggestResultArray->empty())
                     return kSrchKeptSuggestions;
                 break;
         }
@@ -156,10 +125,8 @@ int32_t SrchListManager::doSearch(SearchReqQueue& item, SrchType type, bool* cha
     const std::optional<std::string> text = requestText(request, type, &code);
     if (!text) return code;
     code = doNetGetReult_isPage_reqObj(item, *text, request);
-    if (code == kSrchNewList || code == kSrchPageAppended || code == kSrchSuggestions) {
-        worker_.request = request;
-        *changed = true;
-    }
+    if (code == kSrchNewList || code == kSrchPageAppended || code == kSrchSuggestions)
+        kept.m_searchReq = request;
     return code;
 }
 
@@ -171,17 +138,19 @@ int32_t SrchListManager::doNetGetReult_isPage_reqObj(SearchReqQueue& item, const
     SrchPlaceReply parsed;
     code = Srch_ParsePlaceList(reply.data(), reply.size(), coordinatesInDegrees(), withSuggestions_,
                                request.location, &parsed);
+    SrchPlaces& kept = kept_.working();
     if (code == kSrchSuggestions) {
-        worker_.suggestions = std::move(parsed.suggestions);
+        kept.m_suggestResultArray = std::move(parsed.suggestions);
     } else if (code == kSrchNewList) {
-        if (worker_.results) {
+        if (kept.m_searchResultArray) {
             code = kSrchPageAppended;
-            worker_.results->insert(worker_.results->end(), std::make_move_iterator(parsed.places.begin()),
-                                    std::make_move_iterator(parsed.places.end()));
+            kept.m_searchResultArray->insert(kept.m_searchResultArray->end(),
+                                             std::make_move_iterator(parsed.places.begin()),
+                                             std::make_move_iterator(parsed.places.end()));
         } else {
-            worker_.results = std::move(parsed.places);
+            kept.m_searchResultArray = std::move(parsed.places);
         }
-        worker_.total = parsed.total;
+        kept.m_totalNum = parsed.total;
     }
     return code;
 }

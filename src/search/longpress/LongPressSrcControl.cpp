@@ -26,10 +26,8 @@ LongPressSrcControl* LongPressSrcControl::Instance() {
     return control;
 }
 
-LongPressSrcControl::LongPressSrcControl() : longPressOverlay_(std::make_shared<BMKLongPressSRCOverlay>()) {}
-
 void LongPressSrcControl::setLongPressOverlay(std::shared_ptr<BMKLongPressSRCOverlay> overlay) {
-    if (overlay) longPressOverlay_ = std::move(overlay);
+    if (overlay) kept_.reset(LongPressKept(std::move(overlay)));
 }
 
 void LongPressSrcControl::startLongPressSrc(int32_t longitude, int32_t latitude) {
@@ -40,7 +38,7 @@ void LongPressSrcControl::startLongPressSrc(int32_t longitude, int32_t latitude)
     bIsSearching_.store(true);
     std::lock_guard<std::mutex> guard(threadLock_);
     if (thread_.joinable()) thread_.join();  // the last lookup has cleared its flag: it is ending
-    thread_ = std::thread([this, point = srcPoint_, overlay = longPressOverlay_] { srcByThread(point, *overlay); });
+    thread_ = std::thread([this, point = srcPoint_] { srcByThread(point); });
 }
 
 int LongPressSrcControl::cancleLongPressSrc() const {
@@ -50,7 +48,7 @@ int LongPressSrcControl::cancleLongPressSrc() const {
 
 void LongPressSrcControl::sendLongPressSrcEvent(int code) {
     if (code == kLongPressFound) {
-        if (longPressdelegate_) longPressdelegate_->updataLongPressData(longPressOverlay_.get());
+        if (longPressdelegate_) longPressdelegate_->updataLongPressData(getLongPressSrcOverlay());
     } else if (code == kLongPressNoReply) {
         SendEvent::sendEventMassage_data(EVENT_ID_LONG_PRESS_NET_ERROR, nullptr);
     } else if (code == kLongPressServerFailed) {
@@ -96,16 +94,17 @@ int LongPressSrcControl::parseSrcData(const char* data, size_t length, const Geo
     return kLongPressFound;
 }
 
-void LongPressSrcControl::srcByThread(GeoLocation point, BMKLongPressSRCOverlay& overlay) {
+void LongPressSrcControl::srcByThread(GeoLocation point) {
     const std::string url = makeSrcURL_url(point.longitude, point.latitude);
     ChunkStruct reply;
     const int32_t fetched = pellox::search::fetchReply(url.c_str(), &reply);
     const bool got = fetched == kSrchNewList;
-    const int code = fetched == kSrchServerFailed
-                         ? kLongPressServerFailed
-                         : parseSrcData(got ? reply.data : nullptr, got ? static_cast<size_t>(reply.length) : 0,
-                                        point, overlay);
-    pellox::foundation::performOnMainThread([this, code] {
+    const int code = fetched == kSrchServerFailed ? kLongPressServerFailed
+                                                  : parseSrcData(got ? reply.data : nullptr,
+                                                                 got ? static_cast<size_t>(reply.length) : 0,
+                                                                 point, *kept_.working().longPressOverlay);
+    pellox::foundation::performOnMainThread([this, code, shown = kept_.handOver()] {
+        shown();
         if (control_) control_->showLongPressOverlay(code);
     });
     bIsSearching_.store(false);
@@ -117,9 +116,9 @@ void LongPressSrcControl::attach(BMKMapControl& control) {
     hooks.startLongPressSearch = [this](const GeoLocation& at) { startLongPressSrc(at.longitude, at.latitude); };
     hooks.longPressSearchStillWanted = [this] { return cancleLongPressSrc() != 0; };
     hooks.sendLongPressEvent = [this](int code) { sendLongPressSrcEvent(code); };
-    // The bubble gets a copy: the next lookup refills the overlay on its own thread.
+    // The bubble gets a copy of its own: the next hand-over replaces the overlay.
     hooks.showLongPressResult = [this] {
-        BMKAnimateMng::Instance().longPressOverlaySuccess(longPressOverlay_->copyWithZone());
+        BMKAnimateMng::Instance().longPressOverlaySuccess(getLongPressSrcOverlay()->copyWithZone());
     };
 }
 

@@ -1,7 +1,8 @@
 // The long-press lookup: the map control calls it with the pressed point; the lookup asks
-// the server on a thread of its own, fills the one result overlay and hands its outcome
-// back to the map control on the main thread, which passes it on when the map has not
-// been moved away since the press.
+// the server on a thread of its own, fills the result overlay and hands its outcome back to
+// the map control on the main thread, which passes it on when the map has not been moved
+// away since the press. The lookup fills a copy of its own; the overlay the main thread
+// reads changes only there, at the hand-over ahead of the outcome (SrchKept).
 #pragma once
 
 #include <atomic>
@@ -14,6 +15,7 @@
 
 #include "engine/events/EventIds.h"
 #include "engine/geo/GeoLocation.h"
+#include "search/hub/SrchKept.h"
 #include "search/longpress/BMKLongPressSRCOverlay.h"
 
 class BMKMapControl;
@@ -32,6 +34,26 @@ class LongPressProtocol {
     virtual void updataLongPressData(BMKLongPressSRCOverlay* /*overlay*/) {}
 };
 
+// The result overlay held as a value: a copy is a copy of the overlay.
+struct LongPressKept {
+    std::shared_ptr<BMKLongPressSRCOverlay> longPressOverlay = std::make_shared<BMKLongPressSRCOverlay>();
+
+    LongPressKept() = default;
+    explicit LongPressKept(std::shared_ptr<BMKLongPressSRCOverlay> overlay)
+        : longPressOverlay(std::move(overlay)) {}
+    LongPressKept(const LongPressKept& other) : longPressOverlay(copyOf(*other.longPressOverlay)) {}
+    LongPressKept& operator=(const LongPressKept& other) {
+        if (this != &other) longPressOverlay = copyOf(*other.longPressOverlay);
+        return *this;
+    }
+    LongPressKept(LongPressKept&&) = default;
+    LongPressKept& operator=(LongPressKept&&) = default;
+
+    static std::shared_ptr<BMKLongPressSRCOverlay> copyOf(const BMKLongPressSRCOverlay& overlay) {
+        return std::static_pointer_cast<BMKLongPressSRCOverlay>(overlay.copyWithZone());
+    }
+};
+
 class LongPressSrcControl {
   public:
     // The controller of the process, made on first use (main thread).
@@ -46,8 +68,12 @@ class LongPressSrcControl {
     // Main thread: a found place to the delegate; no reply becomes the network-error event.
     void sendLongPressSrcEvent(int code);
 
-    BMKLongPressSRCOverlay* getLongPressSrcOverlay() const { return longPressOverlay_.get(); }
-    std::shared_ptr<BMKLongPressSRCOverlay> longPressOverlay() const { return longPressOverlay_; }
+    // Main thread: the result overlay of the last lookup handed over.
+    BMKLongPressSRCOverlay* getLongPressSrcOverlay() const { return kept_.shown().longPressOverlay.get(); }
+    std::shared_ptr<BMKLongPressSRCOverlay> longPressOverlay() const {
+        return kept_.shown().longPressOverlay;
+    }
+    // Main thread: the overlay shown from now on; the next lookup starts from a copy of it.
     void setLongPressOverlay(std::shared_ptr<BMKLongPressSRCOverlay> overlay);
     // Not owned: the delegate clears itself before it goes.
     void setDelegate(LongPressProtocol* delegate) { longPressdelegate_ = delegate; }
@@ -69,13 +95,13 @@ class LongPressSrcControl {
                             BMKLongPressSRCOverlay& overlay);
 
   private:
-    LongPressSrcControl();
-    // The overlay is the one of the start, held by the thread while it runs.
-    void srcByThread(GeoLocation point, BMKLongPressSRCOverlay& overlay);
+    LongPressSrcControl() = default;
+    // The lookup thread: fills its own overlay and hands it over with the outcome.
+    void srcByThread(GeoLocation point);
 
     std::atomic<bool> bIsSearching_{false};
     GeoLocation srcPoint_;
-    std::shared_ptr<BMKLongPressSRCOverlay> longPressOverlay_;
+    SrchKept<LongPressKept> kept_;
     LongPressProtocol* longPressdelegate_ = nullptr;
     GeoLocation mapCenterPoint_;
     int32_t iMapViewState_ = 0;

@@ -5,7 +5,6 @@
 
 #include "engine/net/ServiceCodes.h"
 #include "engine/net/URLEnCode.h"
-#include "search/hub/SearchInside.h"
 
 namespace {
 
@@ -24,9 +23,7 @@ NameSearchManger* NameSearchManger::Instance() {
 }
 
 int32_t NameSearchManger::search_poi_search(SearchReqQueue& item) {
-    const int32_t code = runSearch(item, kSrchName);
-    SearchInside::Instance()->sendMessageWithResult_type(code, kSrchName);
-    return code;
+    return runSearch(item, kSrchName);
 }
 
 bool NameSearchManger::search_isFilter_char(char c) {

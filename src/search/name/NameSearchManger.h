@@ -15,9 +15,7 @@ class NameSearchManger : public SrchListManager {
     int32_t search_poi_search(SearchReqQueue& item);
 
     const std::vector<SearchRslt>* search_getSearchReult() const { return resultList(); }
-    const std::vector<SuggestSrchRslt>* search_getSuggestSearchReult() const {
-        return m_suggestResultArray ? &*m_suggestResultArray : nullptr;
-    }
+    const std::vector<SuggestSrchRslt>* search_getSuggestSearchReult() const { return suggestionList(); }
     int32_t getNameSrchTotalNum() const { return totalNum(); }
     std::unique_ptr<SearchReq> getNameSrchReq() const { return lastRequest(); }
     int openPaoPao_admin(int32_t index, bool animate) { return openPaoPao(kSrchName, index, animate, false); }

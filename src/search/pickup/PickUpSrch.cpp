@@ -2,10 +2,9 @@
 
 #include "engine/net/ServiceCodes.h"
 #include "engine/net/URLEnCode.h"
-#include "platform/foundation/RunLoop.h"
-#include "search/hub/SearchInside.h"
 #include "search/hub/SrchListManager.h"
 #include "search/hub/SrchReply.h"
+#include "search/hub/SrchRun.h"
 
 PickUpSrch* PickUpSrch::Instance() {
     static PickUpSrch* manager = new PickUpSrch;  // lives for the process
@@ -13,13 +12,8 @@ PickUpSrch* PickUpSrch::Instance() {
 }
 
 std::unique_ptr<SearchReq> PickUpSrch::getpickUpSrchReq() const {
-    return m_searchReq ? std::make_unique<SearchReq>(*m_searchReq) : nullptr;
-}
-
-void PickUpSrch::reset() {
-    session_.fetch_add(1);
-    m_searchResultArray.reset();
-    m_searchReq.reset();
+    const auto& request = kept_.shown().m_searchReq;
+    return request ? std::make_unique<SearchReq>(*request) : nullptr;
 }
 
 std::string PickUpSrch::makeRequestText(const SearchReq& request) {
@@ -28,39 +22,19 @@ std::string PickUpSrch::makeRequestText(const SearchReq& request) {
 }
 
 int32_t PickUpSrch::search_poi_pickUp_search_type(SearchReqQueue& item, SrchType type) {
-    int32_t code = kSrchCannotRun;
-    int32_t idle = 0;
-    if (m_searchState.compare_exchange_strong(idle, 1)) {
-        const uint64_t session = session_.load();
-        if (session != workerSession_) {
-            worker_ = Kept();
-            workerSession_ = session;
-        }
-        bool changed = false;
-        code = doSearch_poi_serarch_type(item, &changed);
-        m_searchState.store(0);
-        // Queued before the outcome's delivery, so the readers see the list with it.
-        if (changed)
-            pellox::foundation::performOnMainThread([this, session, kept = worker_] {
-                if (session != session_.load()) return;
-                m_searchReq = kept.request ? std::make_unique<SearchReq>(*kept.request) : nullptr;
-                m_searchResultArray = kept.results;
-            });
-    }
-    SearchInside::Instance()->sendMessageWithResult_type(code, type);
-    return code;
+    return Srch_RunAndReport(m_searchState, kept_, type, [&] { return doSearch_poi_serarch_type(item); });
 }
 
-int32_t PickUpSrch::doSearch_poi_serarch_type(SearchReqQueue& item, bool* changed) {
+int32_t PickUpSrch::doSearch_poi_serarch_type(SearchReqQueue& item) {
     const auto* given = dynamic_cast<const SearchReq*>(item.sqObject.get());
     if (!given) return kSrchNoKeyword;
     const SearchReq request = *given;
-    if (worker_.request) {
-        const int compared = SrchListManager::search_compar_srhReq(request, *worker_.request);
+    SrchPlaces& kept = kept_.working();
+    if (kept.m_searchReq) {
+        const int compared = SrchListManager::search_compar_srhReq(request, *kept.m_searchReq);
         if (compared == 2) {
-            worker_ = Kept();
-            *changed = true;
-        } else if (compared == 0 && worker_.results && !worker_.results->empty()) {
+            kept = SrchPlaces();
+        } else if (compared == 0 && kept.m_searchResultArray && !kept.m_searchResultArray->empty()) {
             return kSrchKeptList;
         }
     }
@@ -84,9 +58,8 @@ int32_t PickUpSrch::doSearch_poi_serarch_type(SearchReqQueue& item, bool* change
     place.addrName = parsed.address.value_or("");
     place.postName = parsed.postCode.value_or("");
     place.telNum = parsed.telNum.value_or("");
-    if (!worker_.results) worker_.results.emplace();
-    worker_.results->push_back(std::move(place));
-    worker_.request = request;
-    *changed = true;
+    if (!kept.m_searchResultArray) kept.m_searchResultArray.emplace();
+    kept.m_searchResultArray->push_back(std::move(place));
+    kept.m_searchReq = request;
     return kSrchNewList;
 }

@@ -2,7 +2,7 @@
 // place tapped on the map. Each answered request adds its one place to the kept list.
 //
 // As with the name search, the worker decides and fetches on a copy of its own; the list the
-// screens read changes only on the main thread, ahead of the outcome's delivery.
+// screens read changes only on the main thread, at the search's hand-over (SrchKept).
 #pragma once
 
 #include <atomic>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "search/hub/SearchRecords.h"
+#include "search/hub/SrchKept.h"
 #include "search/hub/SrchTypes.h"
 
 struct SearchReqQueue;
@@ -25,34 +26,24 @@ class PickUpSrch {
     int32_t search_poi_pickUp_search_type(SearchReqQueue& item, SrchType type);
 
     const std::vector<SearchRslt>* search_getpickUpSearchReult() const {
-        return m_searchResultArray ? &*m_searchResultArray : nullptr;
+        const auto& list = kept_.shown().m_searchResultArray;
+        return list ? &*list : nullptr;
     }
     int32_t getSearchPickUpState() const { return m_searchState.load(); }
     int32_t getSearchState() const { return m_searchState.load(); }
     std::unique_ptr<SearchReq> getpickUpSrchReq() const;
     // Main thread: drops the kept list and the last request (a new session).
-    void reset();
+    void reset() { kept_.reset(); }
 
     // The request text before its key part.
     static std::string makeRequestText(const SearchReq& request);
 
   private:
-    struct Kept {
-        std::optional<SearchReq> request;
-        std::optional<std::vector<SearchRslt>> results;
-    };
-
     PickUpSrch() = default;
-    // Worker thread, on worker_; *changed is set when it changed.
-    int32_t doSearch_poi_serarch_type(SearchReqQueue& item, bool* changed);
+    // Worker thread, on the worker's copy.
+    int32_t doSearch_poi_serarch_type(SearchReqQueue& item);
 
-    // What the screens read: main thread only.
-    std::unique_ptr<SearchReq> m_searchReq;
-    std::optional<std::vector<SearchRslt>> m_searchResultArray;
     std::atomic<int32_t> m_searchState{0};
-    // Bumped by reset(); a search's list of an older session is dropped.
-    std::atomic<uint64_t> session_{0};
-    // Only the worker touches these.
-    Kept worker_;
-    uint64_t workerSession_ = 0;
+    // The last answered request and the places found (no suggestions, no total).
+    SrchKept<SrchPlaces> kept_;
 };

@@ -3,9 +3,9 @@
 #include "engine/net/ServiceCodes.h"
 #include "engine/net/URLEnCode.h"
 #include "search/bus/SrchFetch.h"
-#include "search/hub/SearchInside.h"
 #include "search/hub/SrchBubbles.h"
 #include "search/hub/SrchKeyAppend.h"
+#include "search/hub/SrchRun.h"
 #include "search/road/RoadReply.h"
 #include "search/road/RoadSearchManger.h"
 
@@ -15,61 +15,59 @@ IntersectionSearchManger* IntersectionSearchManger::Instance() {
 }
 
 int32_t IntersectionSearchManger::searchIntersectionReqInfo(SearchReqQueue& item) {
-    const int32_t code = startSearchIntersectionReq(item);
     const auto* request = dynamic_cast<const IntersectionSearchReqInfo*>(item.sqObject.get());
-    SearchInside::Instance()->sendMessageWithResult_type(code, request ? request->m_iIntersectionSrchType : item.type);
-    return code;
+    const SrchType kind = request ? request->m_iIntersectionSrchType : item.type;
+    return Srch_RunAndReport(m_iSearchStatus, kept_, kind, [&] { return startSearch(item); });
 }
 
 int32_t IntersectionSearchManger::startSearchIntersectionReq(SearchReqQueue& item) {
-    return Srch_RunOnce(m_iSearchStatus, [&]() -> int32_t {
-        auto* request = dynamic_cast<IntersectionSearchReqInfo*>(item.sqObject.get());
-        if (!request) return kSrchCodeNoRequest;
-        const auto a = Road_FilterName(request->m_strRoadAName);
-        if (!a) return kSrchCodeNoRequest;
-        request->m_strRoadAName = *a;
-        if (request->m_iIntersectionSrchType == kSrchIntersectionTwoRoads) {
-            const auto b = Road_FilterName(request->m_strRoadBName);
-            if (!b) return kSrchCodeNoRequest;
-            request->m_strRoadBName = *b;
-        }
-        bool isPage = false;
-        switch (checkIntersectionSrchRequest(*request)) {
-            case 2: resetReqData(request->m_iIntersectionSrchType); break;
-            case 1: isPage = true; break;
-            case 0: return kSrchCodeCached;
-            default: break;
-        }
-        char text[kSrchRequestSize] = {};
-        if (!makeIntersectionSrchUrl_maxUrlLength_reqInfo(text, sizeof text, *request)) return kSrchCodeRefused;
-        return Srch_FetchAndParse(text, isPage, item, [this, request](const char* data, size_t length) {
-            return parseIntersectionResults_reqInfo(data, length, *request);
-        });
-    });
+    return Srch_RunOnce(m_iSearchStatus, [&] { return startSearch(item); });
 }
 
-int32_t IntersectionSearchManger::checkIntersectionSrchRequest(const IntersectionSearchReqInfo& request) const {
+int32_t IntersectionSearchManger::startSearch(SearchReqQueue& item) {
+    auto* request = dynamic_cast<IntersectionSearchReqInfo*>(item.sqObject.get());
+    if (!request) return kSrchCodeNoRequest;
+    const auto a = Road_FilterName(request->m_strRoadAName);
+    if (!a) return kSrchCodeNoRequest;
+    request->m_strRoadAName = *a;
+    if (request->m_iIntersectionSrchType == kSrchIntersectionTwoRoads) {
+        const auto b = Road_FilterName(request->m_strRoadBName);
+        if (!b) return kSrchCodeNoRequest;
+        request->m_strRoadBName = *b;
+    }
+    return Srch_FetchCompared(
+        checkIntersectionSrchRequest(*request), item,
+        [this, request] { resetReqData(request->m_iIntersectionSrchType); },
+        [request](char* text, size_t size) {
+            return makeIntersectionSrchUrl_maxUrlLength_reqInfo(text, size, *request);
+        },
+        [this, request](const char* data, size_t length) {
+            return parseIntersectionResults_reqInfo(data, length, *request);
+        });
+}
+
+int32_t IntersectionSearchManger::checkIntersectionSrchRequest(const IntersectionSearchReqInfo& request) {
     const int32_t kind = request.m_iIntersectionSrchType;
     if (kind != kSrchIntersectionOneRoad && kind != kSrchIntersectionTwoRoads) return 2;
+    IntersectionSearchKept& kept = kept_.working();
     const bool two = kind == kSrchIntersectionTwoRoads;
-    const auto& cached = two ? m_preTwoRdReqInfo : m_preOneRdReqInfo;
+    const auto& cached = kept.requestOf(kind);
     if (!cached || cached->m_strRoadAName != request.m_strRoadAName ||
-        (two && cached->m_strRoadBName != request.m_strRoadBName) || cached->m_iCityCode != request.m_iCityCode ||
-        cached->m_stPageInfo.pageCnt != request.m_stPageInfo.pageCnt || listOf(kind)->empty())
+        (two && cached->m_strRoadBName != request.m_strRoadBName) ||
+        cached->m_iCityCode != request.m_iCityCode ||
+        cached->m_stPageInfo.pageCnt != request.m_stPageInfo.pageCnt || kept.listOf(kind).empty())
         return 2;
     return request.m_stPageInfo.startPage > cached->m_stPageInfo.startPage ? 1 : 0;
 }
 
 void IntersectionSearchManger::resetReqData(SrchType kind) {
-    if (kind == kSrchIntersectionOneRoad) {
-        m_preOneRdReqInfo.reset();
-        m_arrOneRdIntecResultList.clear();
-        m_iOneRdIntecTotalCnts = 0;
-    } else {
-        m_preTwoRdReqInfo.reset();
-        m_arrTwoRdIntecResultList.clear();
-        m_iTwoRdIntecTotalCnts = 0;
-    }
+    // Kind 15 its own; any other kind the two-road ones.
+    const SrchType of =
+        kind == kSrchIntersectionOneRoad ? kSrchIntersectionOneRoad : kSrchIntersectionTwoRoads;
+    IntersectionSearchKept& kept = kept_.working();
+    kept.requestOf(of).reset();
+    kept.listOf(of).clear();
+    kept.totalOf(of) = 0;
 }
 
 bool IntersectionSearchManger::makeIntersectionSrchUrl_maxUrlLength_reqInfo(char* buffer, size_t maximum,
@@ -92,34 +90,35 @@ int32_t IntersectionSearchManger::parseIntersectionResults_reqInfo(const char* d
     if (kind != kSrchIntersectionOneRoad && kind != kSrchIntersectionTwoRoads) return kSrchCodeBadReply;
     RoadReply reply = Road_ParseReply(data, length, true, request.m_stPageInfo.pageCnt, request.m_stGeom);
     if (reply.code != kSrchCodeNew) return reply.code;
-    const bool two = kind == kSrchIntersectionTwoRoads;
-    int32_t& total = two ? m_iTwoRdIntecTotalCnts : m_iOneRdIntecTotalCnts;
+    IntersectionSearchKept& kept = kept_.working();
+    int32_t& total = kept.totalOf(kind);
     // Later pages keep the first page's total.
     if (total == 0) total = reply.total;
     if (reply.total == 0 || reply.intersections.empty()) return kSrchCodeNothing;
-    (two ? m_preTwoRdReqInfo : m_preOneRdReqInfo) = request;
-    auto& list = two ? m_arrTwoRdIntecResultList : m_arrOneRdIntecResultList;
-    list.insert(list.end(), reply.intersections.begin(), reply.intersections.end());
+    kept.requestOf(kind) = request;
+    auto& list = kept.listOf(kind);
+    list.insert(list.end(), std::make_move_iterator(reply.intersections.begin()),
+                std::make_move_iterator(reply.intersections.end()));
     return kSrchCodeNew;
 }
 
 std::unique_ptr<IntersectionSearchReqInfo> IntersectionSearchManger::getLastReqInfo(SrchType kind) const {
-    const auto& cached = kind == kSrchIntersectionOneRoad   ? m_preOneRdReqInfo
-                         : kind == kSrchIntersectionTwoRoads ? m_preTwoRdReqInfo
+    const auto& cached = kind == kSrchIntersectionOneRoad    ? shown().m_preOneRdReqInfo
+                         : kind == kSrchIntersectionTwoRoads ? shown().m_preTwoRdReqInfo
                                                              : std::optional<IntersectionSearchReqInfo>();
     if (!cached) return nullptr;
     return std::make_unique<IntersectionSearchReqInfo>(*cached);
 }
 
 const std::vector<IntersecionSearchResult>* IntersectionSearchManger::listOf(SrchType kind) const {
-    if (kind == kSrchIntersectionOneRoad) return &m_arrOneRdIntecResultList;
-    if (kind == kSrchIntersectionTwoRoads) return &m_arrTwoRdIntecResultList;
+    if (kind == kSrchIntersectionOneRoad) return &shown().m_arrOneRdIntecResultList;
+    if (kind == kSrchIntersectionTwoRoads) return &shown().m_arrTwoRdIntecResultList;
     return nullptr;
 }
 
 int32_t IntersectionSearchManger::totalOf(SrchType kind) const {
-    if (kind == kSrchIntersectionOneRoad) return m_iOneRdIntecTotalCnts;
-    if (kind == kSrchIntersectionTwoRoads) return m_iTwoRdIntecTotalCnts;
+    if (kind == kSrchIntersectionOneRoad) return shown().m_iOneRdIntecTotalCnts;
+    if (kind == kSrchIntersectionTwoRoads) return shown().m_iTwoRdIntecTotalCnts;
     return 0;
 }
 

@@ -5,8 +5,8 @@
 #include "engine/net/ServiceCodes.h"
 #include "engine/net/URLEnCode.h"
 #include "search/bus/SrchFetch.h"
-#include "search/hub/SearchInside.h"
 #include "search/hub/SrchKeyAppend.h"
+#include "search/hub/SrchRun.h"
 #include "search/road/RoadReply.h"
 
 RoadSearchManger* RoadSearchManger::Instance() {
@@ -15,45 +15,41 @@ RoadSearchManger* RoadSearchManger::Instance() {
 }
 
 int32_t RoadSearchManger::searchRoadReqInfo(SearchReqQueue& item) {
-    const int32_t code = startSearchRoadReq(item);
-    SearchInside::Instance()->sendMessageWithResult_type(code, kSrchRoad);
-    return code;
+    return Srch_RunAndReport(m_iSearchStatus, kept_, kSrchRoad, [&] { return startSearch(item); });
 }
 
 int32_t RoadSearchManger::startSearchRoadReq(SearchReqQueue& item) {
-    return Srch_RunOnce(m_iSearchStatus, [&]() -> int32_t {
-        auto* request = dynamic_cast<RoadSearchReqInfo*>(item.sqObject.get());
-        if (!request) return kSrchCodeNoRequest;
-        const auto name = Road_FilterName(request->m_strRoadReqName);
-        if (!name) return kSrchCodeNoRequest;
-        request->m_strRoadReqName = *name;
-        bool isPage = false;
-        switch (checkRoadSrchRequest(*request)) {
-            case 2: resetReqData(); break;
-            case 1: isPage = true; break;
-            case 0: return kSrchCodeCached;
-            default: break;
-        }
-        char text[kSrchRequestSize] = {};
-        if (!makeRdSrchUrl_maxUrlLength_reqInfo(text, sizeof text, *request)) return kSrchCodeRefused;
-        return Srch_FetchAndParse(text, isPage, item, [this, request](const char* data, size_t length) {
-            return parseRoadResults_reqInfo(data, length, *request);
-        });
-    });
+    return Srch_RunOnce(m_iSearchStatus, [&] { return startSearch(item); });
 }
 
-int32_t RoadSearchManger::checkRoadSrchRequest(const RoadSearchReqInfo& request) const {
-    const auto& cached = m_preRdSearchReq;
-    if (!cached || cached->m_strRoadReqName != request.m_strRoadReqName || cached->m_iCityCode != request.m_iCityCode ||
-        cached->m_stPageInfo.pageCnt != request.m_stPageInfo.pageCnt || m_arrRoads.empty())
+int32_t RoadSearchManger::startSearch(SearchReqQueue& item) {
+    auto* request = dynamic_cast<RoadSearchReqInfo*>(item.sqObject.get());
+    if (!request) return kSrchCodeNoRequest;
+    const auto name = Road_FilterName(request->m_strRoadReqName);
+    if (!name) return kSrchCodeNoRequest;
+    request->m_strRoadReqName = *name;
+    return Srch_FetchCompared(
+        checkRoadSrchRequest(*request), item, [this] { resetReqData(); },
+        [request](char* text, size_t size) {
+            return makeRdSrchUrl_maxUrlLength_reqInfo(text, size, *request);
+        },
+        [this, request](const char* data, size_t length) {
+            return parseRoadResults_reqInfo(data, length, *request);
+        });
+}
+
+int32_t RoadSearchManger::checkRoadSrchRequest(const RoadSearchReqInfo& request) {
+    const RoadSearchKept& kept = kept_.working();
+    const auto& cached = kept.m_preRdSearchReq;
+    if (!cached || cached->m_strRoadReqName != request.m_strRoadReqName ||
+        cached->m_iCityCode != request.m_iCityCode ||
+        cached->m_stPageInfo.pageCnt != request.m_stPageInfo.pageCnt || kept.m_arrRoads.empty())
         return 2;
     return request.m_stPageInfo.startPage > cached->m_stPageInfo.startPage ? 1 : 0;
 }
 
 void RoadSearchManger::resetReqData() {
-    m_preRdSearchReq.reset();
-    m_arrRoads.clear();
-    m_iRdTotalCnts = 0;
+    kept_.working() = RoadSearchKept();
 }
 
 bool RoadSearchManger::makeRdSrchUrl_maxUrlLength_reqInfo(char* buffer, size_t maximum,
@@ -68,11 +64,13 @@ int32_t RoadSearchManger::parseRoadResults_reqInfo(const char* data, size_t leng
                                                   const RoadSearchReqInfo& request) {
     RoadReply reply = Road_ParseReply(data, length, false, request.m_stPageInfo.pageCnt, {});
     if (reply.code != kSrchCodeNew) return reply.code;
+    RoadSearchKept& kept = kept_.working();
     // Later pages keep the first page's total.
-    if (m_iRdTotalCnts == 0) m_iRdTotalCnts = reply.total;
-    if (m_iRdTotalCnts == 0 || reply.roads.empty()) return kSrchCodeNothing;
-    m_preRdSearchReq = request;
-    m_arrRoads.insert(m_arrRoads.end(), reply.roads.begin(), reply.roads.end());
+    if (kept.m_iRdTotalCnts == 0) kept.m_iRdTotalCnts = reply.total;
+    if (kept.m_iRdTotalCnts == 0 || reply.roads.empty()) return kSrchCodeNothing;
+    kept.m_preRdSearchReq = request;
+    kept.m_arrRoads.insert(kept.m_arrRoads.end(), std::make_move_iterator(reply.roads.begin()),
+                           std::make_move_iterator(reply.roads.end()));
     return kSrchCodeNew;
 }
 

@@ -41,9 +41,8 @@ class UISrchServerTest : public ::testing::Test {
     static void reset() {
         NameSearchManger::Instance()->reset();
         MinTypeSearchManger::Instance()->reset();
-        RoadSearchManger::Instance()->resetReqData();
-        IntersectionSearchManger::Instance()->resetReqData(kSrchIntersectionOneRoad);
-        IntersectionSearchManger::Instance()->resetReqData(kSrchIntersectionTwoRoads);
+        RoadSearchManger::Instance()->reset();
+        IntersectionSearchManger::Instance()->reset();
     }
     static void settle() {
         EXPECT_TRUE(SearchInside::Instance()->joinWorker(20000));
@@ -160,6 +159,9 @@ TEST_F(UISrchServerTest, ANextPageOfCrossingsResendsBothRoadNames) {
             .dump();
     ASSERT_EQ(kSrchNewList, IntersectionSearchManger::Instance()->parseIntersectionResults_reqInfo(
                                 reply.data(), reply.size(), answered));
+    // Handed over to what the screens read, as the hub does with a search's outcome.
+    pellox::foundation::performOnMainThread(IntersectionSearchManger::Instance()->handOver());
+    settle();
 
     const std::string next = sent("10030004", [] { srch().sreachPage_type(2, kSrchIntersectionTwoRoads); });
     std::string expected = first;

@@ -6,12 +6,15 @@
 
 #include "SearchCase.h"
 #include "ServerEnv.h"
+#include "engine/events/EventIds.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ModalPanel.h"
 #include "platform/ui/controls/SegmentedControl.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
+#include "screens/framework/Cell.h"
 #include "screens/framework/CellFactory.h"
 #include "screens/framework/UISrchMethod.h"
 #include "screens/search/BusRows.h"
@@ -20,10 +23,10 @@
 #include "screens/search/Cell_Src_BusSearch.h"
 #include "screens/search/Cell_Src_BusStationSrch_Result.h"
 #include "screens/search/Cell_Src_City_Change.h"
+#include "search/bus/BusSearchManger.h"
 #include "search/codetables/UICityCode.h"
-#include "engine/events/EventIds.h"
-#include "screens/framework/Cell.h"
 #include "search/hub/SrchServerIF.h"
+#include "wait/WaitFor.h"
 
 namespace pellox::test {
 namespace {
@@ -39,6 +42,7 @@ class BusSearchTest : public SearchCase {
         cells_.add<PlainCell<3>>("Cell_Src_BusStationDetail");
         SrchServerIF::clearSrchHistoryInputRecords(Cell_Src_BusSearch::kRouteHistory);
         SrchServerIF::clearSrchHistoryInputRecords(Cell_Src_BusSearch::kStationHistory);
+        BusSearchManger::Instance()->reset();  // each case asks the server afresh
     }
     Cell_Src_BusSearch& openBusSearch() {
         startWith(CellFactory::Instance().makeCell("Cell_Src_BusSearch"));
@@ -95,6 +99,47 @@ TEST_F(BusSearchTest, ALineNameOpensTheLineListWhichPagesToItsTotalThenStops) {
     EXPECT_EQ(list.m_tableView()->numberOfRowsInSection(0), 100);
     EXPECT_EQ(h->topPanel(), nullptr);
     if (const char* dir = std::getenv("PELLOX_UI_OUTPUT")) h->saveScreenshot(std::string(dir) + "/bus-line-list.png");
+}
+
+// The next page is asked and its answer held: the list lays out its rows again while the
+// search waits on the server, and the page reaches the rows only with its delivery.
+TEST_F(BusSearchTest, TheLineListReadsItsRowsWhileTheNextPageIsFetched) {
+    openBusSearch();
+    searchAndSettle("通勤");
+    ASSERT_EQ(top(), "Cell_Src_BusRouteSrch_Result");
+    auto& list = *topAs<Cell_Src_BusRouteSrch_Result>();
+    ui::TableView& table = *list.m_tableView();
+    ASSERT_EQ(table.numberOfRowsInSection(0), 32);
+
+    ASSERT_TRUE(screenserver::server().hold(true));
+    restAtEnd(table);
+    ASSERT_TRUE(screenserver::server().waitFor("rrp", "messages", 1, 5000, "&page=2&"));
+    ASSERT_NE(h->topPanel(), nullptr) << "no waiting dialog";
+    const std::string lastRow = subtitle(table, 31);
+    ASSERT_NE(lastRow, "<no row>");
+    for (int round = 0; round < 3; ++round) {
+        table.reloadData();
+        h->settle();
+        EXPECT_EQ(table.numberOfRowsInSection(0), 32);
+        EXPECT_EQ(subtitle(table, 31), lastRow);
+    }
+    // Rows read as the layout reads them while the page is parsed, until its outcome is
+    // queued for the main thread.
+    const int queued = foundation::pendingMainQueue();
+    ASSERT_TRUE(screenserver::server().hold(false));
+    bool steady = true;
+    EXPECT_TRUE(waitFor([&] {
+        steady = steady && list.tableView_numberOfRowsInSection(table, 0) == 32;
+        list.tableView_cellForRowAtIndexPath(table, {0, 31});
+        return foundation::pendingMainQueue() > queued;
+    }));
+    EXPECT_TRUE(steady);
+    settleSearches();
+    EXPECT_EQ(h->topPanel(), nullptr);
+    EXPECT_EQ(table.numberOfRowsInSection(0), 64);
+    table.scrollToRowAtIndexPath_atScrollPosition_animated({0, 63}, ui::TableViewScrollPosition::None, false);
+    h->settle();
+    EXPECT_NE(subtitle(table, 63), "<no row>");
 }
 
 TEST_F(BusSearchTest, LineRowsSayWhatTheServerDoesNotKnow) {
@@ -265,6 +310,36 @@ TEST_F(BusSearchTest, ListRowsStayWithinTheServiceListWhenAnotherSearchReplacesI
     EXPECT_FALSE(h->tapRow(*list.m_tableView(), {0, 20}));
     EXPECT_EQ(h->topPanel(), nullptr);
     EXPECT_EQ(top(), "Cell_Src_BusRouteSrch_Result");
+}
+
+TEST_F(BusSearchTest, TheLineDetailKeepsItsStopsWhenAnotherSearchReplacesTheDetail) {
+    UISrchMethod::Instance().searchBusByCityCode_page_srchType_srchName(110000, 1, kSrchBusRoute, "郊游专线");
+    settleSearches();
+    const BusSearchResultList lines = SrchServerIF::getBusSearchResult(kSrchBusRoutesFound);
+    ASSERT_EQ(std::get<1>(lines)->size(), 1u);
+    UISrchMethod::Instance().searchBusByCityCode_page_srchType_srchName(
+        110000, 1, kSrchBusDetail, std::get<1>(lines)->front().m_strGuid);
+    settleSearches();
+    startWith(CellFactory::Instance().makeCell("Cell_Src_BusRouteDetail"));
+    auto& detail = *topAs<Cell_Src_BusRouteDetail>();
+    ui::TableView& stops = *detail.m_tableView();
+    ASSERT_GT(detail.m_iStationCnt(), 2);
+    const auto stopText = [&](int row) {
+        ui::TableViewCell* cell = stops.cellForRowAtIndexPath({0, row});
+        auto* text = cell ? dynamic_cast<ui::Label*>(cell->viewWithTag(Cell_Src_BusRouteDetail::kTagStopText))
+                          : nullptr;
+        return text ? text->textValue() : std::string("<no row>");
+    };
+    const std::string second = stopText(1);
+    ASSERT_EQ(second.substr(0, 2), "2 ");
+    // A stop search from a screen above empties the line detail the screen was made from.
+    UISrchMethod::Instance().searchBusByCityCode_page_srchType_srchName(110000, 1, kSrchBusStation, "路口");
+    settleSearches();
+    ASSERT_EQ(SrchServerIF::getBusSearchResultTotalCount(kSrchBusRouteStops), 0);
+    stops.reloadData();
+    h->settle();
+    EXPECT_EQ(stopText(1), second);
+    EXPECT_EQ(detail.labelRouteName()->textValue(), "郊游专线");
 }
 
 TEST_F(BusSearchTest, APageAlreadyLoadedClosesTheStopListsWaitingDialog) {

@@ -116,8 +116,7 @@ class RoadSearchTest : public SearchCase {
         BMKOverlayMng::Instance().removeAllAnnotations();
         RoadSrchHistory::Instance().clearRoadSrchHistroyRecords();
         // Each case asks its intersections afresh rather than from an earlier case's answer.
-        for (SrchType kind : {kSrchIntersectionOneRoad, kSrchIntersectionTwoRoads})
-            IntersectionSearchManger::Instance()->resetReqData(kind);
+        IntersectionSearchManger::Instance()->reset();
     }
     void shot(const std::string& name) {
         if (const char* dir = std::getenv("PELLOX_UI_OUTPUT")) {
@@ -322,7 +321,7 @@ TEST_F(RoadSearchTest, LeavingAListWhileItsRequestRunsCancelsItQuietly) {
     EXPECT_EQ(one.m_iCurIntersectionCnts(), 32) << "the cancelled page was not taken";
 
     // Tapping a road while the answer is held, then leaving: nothing is pushed.
-    IntersectionSearchManger::Instance()->resetReqData(kSrchIntersectionOneRoad);  // asked afresh, not kept
+    IntersectionSearchManger::Instance()->reset();  // asked afresh, not kept
     ASSERT_TRUE(screenserver::server().hold(true));
     ASSERT_TRUE(h->tapRow(*ring.m_tableView(), {0, 1}));
     ASSERT_NE(h->topPanel(), nullptr);

@@ -68,12 +68,9 @@ class ServerFailureCase : public SearchCase, public ::testing::WithParamInterfac
     void SetUp() override {
         SearchCase::SetUp();
         MinTypeSearchManger::Instance()->reset();
-        BusSearchReqInfo stops;
-        stops.m_srchType = kSrchBusStation;
-        BusSearchManger::Instance()->resetReqData(stops);  // empties every bus list
-        RoadSearchManger::Instance()->resetReqData();
-        for (SrchType kind : {kSrchIntersectionOneRoad, kSrchIntersectionTwoRoads})
-            IntersectionSearchManger::Instance()->resetReqData(kind);
+        BusSearchManger::Instance()->reset();
+        RoadSearchManger::Instance()->reset();
+        IntersectionSearchManger::Instance()->reset();
     }
     void tapSegment(ui::SegmentedControl& segments, int index) {
         const ui::Rect r = segments.rectForSegmentAtIndex(index);
