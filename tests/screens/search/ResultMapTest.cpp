@@ -2,6 +2,8 @@
 // scale, the bubble's buttons, and the list shown again at the result last open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ResultMapCase.h"
 #include "ServerEnv.h"
 #include "guide/server/RGServer.h"
@@ -137,6 +139,42 @@ TEST_F(ResultMapTest, TheListsRowOpensItsResultOnTheMapAndItsMapButtonTheMainMap
     ASSERT_TRUE(h->tap(*h->findByName("maxReturnBtn")));
     wait();
     EXPECT_EQ(stack(), std::vector<std::string>{"PlainCell<1>"}) << "the main map alone";
+}
+
+// The darkest pixel of the view as it shows on screen, by its mean of the channels.
+float darkestInk(UiHarness& h, const ui::View& view) {
+    const ui::Image shot = h.screenshot();
+    const ui::Rect r = view.convertRect_toView(view.bounds(), nullptr);
+    float darkest = 1;
+    for (int y = int(r.origin.y * 2); y < int(r.maxY() * 2); ++y) {
+        for (int x = int(r.origin.x * 2); x < int(r.maxX() * 2); ++x) {
+            const ui::Color c = ui::colorAt(shot, x, y);
+            darkest = std::min(darkest, (c.r + c.g + c.b) / 3);
+        }
+    }
+    return darkest;
+}
+
+// On the first result of the list, 上一个 is disabled and looks it beside 下一个; a tap on
+// it does nothing.
+TEST_F(ResultMapTest, OnTheFirstResultLastIsDisabledAndDrawnSo) {
+    UISrchMethod::Instance().sreachName_name(110000, "博物馆");
+    settleSearches();
+    startWith(Cell_Src_SearchResult::initWithSearchName_hasKeyName_srchType("博物馆", true, kSrchName));
+    auto* list = topAs<Cell_Src_SearchResult>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->m_tableView()->numberOfRowsInSection(0), 1);
+    ASSERT_TRUE(h->tapRow(*list->m_tableView(), {0, 0}));
+    wait();
+    auto* map = topAs<Cell_OpenMap_Srch>();
+    ASSERT_NE(map, nullptr) << top();
+    EXPECT_EQ(enabled(*map), std::make_pair(false, true));
+    h->settle();
+    EXPECT_LT(darkestInk(*h, *map->NextButton()), 0.15f) << "下一个 reads black";
+    EXPECT_GT(darkestInk(*h, *map->LastButtoon()), 0.45f) << "上一个 is faint";
+    h->tap(*map->LastButtoon());
+    EXPECT_EQ(map->m_iCurIndex, 0);
+    EXPECT_EQ(top(), "Cell_OpenMap_Srch");
 }
 
 TEST_F(ResultMapTest, TheBubbleBodyOpensTheDetailOfItsKind) {
