@@ -3,6 +3,7 @@
 #include "MoreScreensCase.h"
 
 #include "app/PhoneIF.h"
+#include "engine/config/Config.h"
 #include "engine/settings/EDBSettingSlot.h"
 #include "platform/phone/Recorders.h"
 #include "platform/share/ShareEditViewController.h"
@@ -279,11 +280,14 @@ TEST_F(MoreMenuTest, HelpShowsTheContactDetailsAndOnlyLinkRowsReact) {
 }
 
 // The link rows as the app wires them: the page opens in the browser where one shows it,
-// else a toast says it cannot be opened, with its address; never nothing at all.
+// else a toast says it cannot be opened, with its address; never nothing at all. The
+// rating row too: its review page is the store service's page of the application.
 TEST_F(MoreMenuTest, LinkRowsOpenTheBrowserOrSayTheyCannot) {
     SetLinks::setPhoneServices({[](const std::string& address) { PhoneIF::GetInstance()->openWebSiteURL(address); },
-                                [this] { ++appraised_; },
+                                [] { PhoneIF::GetInstance()->openAppstoreAppraise(); },
                                 {}});
+    const std::string store = UPF_Config_GetAppStoreURL();
+    ASSERT_EQ(store.rfind("http://127.0.0.1:", 0), 0u) << store;
     setIntSlot(EDBSettingSlot::Int::AppStoreUnlocked, 1);
     struct Row {
         bool help;  // else the more menu
@@ -296,6 +300,7 @@ TEST_F(MoreMenuTest, LinkRowsOpenTheBrowserOrSayTheyCannot) {
         {true, 1, 1, "http://weibo.example/pellox"},
         {true, 1, 2, "http://t.qq.example/pellox"},
         {false, 1, 1, "http://app.pellox.example/"},
+        {false, 1, 3, store + "apps/980000001?action=write-review"},
     };
     ui::PlatformServices& services = ui::PlatformServices::shared();
     for (const bool browser : {false, true}) {
