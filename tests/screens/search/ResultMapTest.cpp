@@ -57,6 +57,17 @@ class ResultMapTest : public ResultMapCase {
             1, at, 0, kSrchBusStationsFound, -1, name));
         return topAs<Cell_OpenMap_BusSrh>();
     }
+    // The result list of a name search, then the map its row opens.
+    Cell_OpenMap_Srch* mapFromList(const std::string& keyword, int row) {
+        UISrchMethod::Instance().sreachName_name(110000, keyword);
+        settleSearches();
+        startWith(Cell_Src_SearchResult::initWithSearchName_hasKeyName_srchType(keyword, true, kSrchName));
+        auto* list = topAs<Cell_Src_SearchResult>();
+        EXPECT_NE(list, nullptr);
+        if (!list || !h->tapRow(*list->m_tableView(), {0, row})) return nullptr;
+        wait();
+        return topAs<Cell_OpenMap_Srch>();
+    }
     static std::pair<bool, bool> enabled(const Cell_OpenMap_SrchBase& map) {
         return {map.LastButtoon()->isEnabled(), map.NextButton()->isEnabled()};
     }
@@ -121,14 +132,7 @@ TEST_F(ResultMapTest, TheButtonsFollowTheResultsPlace) {
 
 // The list's rows open the map of results; its 地图 goes back to the main map.
 TEST_F(ResultMapTest, TheListsRowOpensItsResultOnTheMapAndItsMapButtonTheMainMap) {
-    UISrchMethod::Instance().sreachName_name(110000, "书香阁");
-    settleSearches();
-    startWith(Cell_Src_SearchResult::initWithSearchName_hasKeyName_srchType("书香阁", true, kSrchName));
-    auto* list = topAs<Cell_Src_SearchResult>();
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(h->tapRow(*list->m_tableView(), {0, 2}));
-    wait();
-    auto* map = topAs<Cell_OpenMap_Srch>();
+    auto* map = mapFromList("书香阁", 2);
     ASSERT_NE(map, nullptr) << top();
     EXPECT_EQ(map->m_iCurIndex, 2);
     EXPECT_EQ(SrchServerIF::getPaoPaoNowPistion(kSrchName), 2) << "the tapped result's bubble open";
@@ -158,16 +162,9 @@ float darkestInk(UiHarness& h, const ui::View& view) {
 // On the first result of the list, 上一个 is disabled and looks it beside 下一个; a tap on
 // it does nothing.
 TEST_F(ResultMapTest, OnTheFirstResultLastIsDisabledAndDrawnSo) {
-    UISrchMethod::Instance().sreachName_name(110000, "博物馆");
-    settleSearches();
-    startWith(Cell_Src_SearchResult::initWithSearchName_hasKeyName_srchType("博物馆", true, kSrchName));
-    auto* list = topAs<Cell_Src_SearchResult>();
-    ASSERT_NE(list, nullptr);
-    ASSERT_GT(list->m_tableView()->numberOfRowsInSection(0), 1);
-    ASSERT_TRUE(h->tapRow(*list->m_tableView(), {0, 0}));
-    wait();
-    auto* map = topAs<Cell_OpenMap_Srch>();
+    auto* map = mapFromList("博物馆", 0);
     ASSERT_NE(map, nullptr) << top();
+    ASSERT_GT(SrchServerIF::getPOISearchResult(kSrchName)->size(), 1u);
     EXPECT_EQ(enabled(*map), std::make_pair(false, true));
     h->settle();
     EXPECT_LT(darkestInk(*h, *map->NextButton()), 0.15f) << "下一个 reads black";
