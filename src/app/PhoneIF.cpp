@@ -5,6 +5,7 @@
 
 #include "app/EngineEvents.h"
 #include "app/NetManager.h"
+#include "engine/config/Config.h"
 #include "engine/os/UPF.h"
 #include "platform/phone/Recorders.h"
 #include "platform/phone/Telephony.h"
@@ -166,8 +167,11 @@ void PhoneIF::openAppstoreUpdataApp(const std::string& address) {
 void PhoneIF::openWebSiteURL(const std::string& address) { UIWebPage::openAddress(address); }
 
 void PhoneIF::openAppstoreAppraise() {
-    pellox::phone::StorePages::open(std::string("itms-apps://store/app/id") + kStoreAppId +
-                                    "?action=write-review");
+    // A desktop has no store: the review page is the store service's web page of the
+    // application, opened as every web page is.
+    std::string base = UPF_Config_GetAppStoreURL();
+    if (!base.empty() && base.back() != '/') base += '/';
+    openWebSiteURL(base + "apps/" + kStoreAppId + "?action=write-review");
 }
 
 void PhoneIF::phoneCalling() {

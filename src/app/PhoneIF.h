@@ -47,6 +47,8 @@ class PhoneIF : public pellox::ui::MessageComposeViewControllerDelegate {
     void openAppstoreUpdataApp(const std::string& address);
     // Opens http and https addresses only.
     void openWebSiteURL(const std::string& address);
+    // The application's review page on the configured store service ($APPSTOREURL), in
+    // the browser as a web page.
     void openAppstoreAppraise();
 
     // Installs the call-state handler, which raises 20495 while a call is dialled,

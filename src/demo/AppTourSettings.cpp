@@ -1,11 +1,13 @@
 // The settings step of the tour, all from the toolbar's 更多: the dark map switched on in
 // the settings screen (and seen on the main map after leaving), the toolbox's distance
 // measure with three taps and the compass on the dark map, then the dark map off; then
-// the more menu itself, the app boutique, help with the contact details and a link that no
-// browser opens offscreen, the introduction pages, the tutorials' pages and the about
-// screen.
+// the more menu itself, a share to a microblog through the sharing package's edit screen,
+// the app boutique, help with the contact details and a link that no browser opens
+// offscreen, the introduction pages, the tutorials' pages and the about screen.
 #include "demo/AppTour.h"
 #include "overlay/facade/MapInterface.h"
+#include "platform/share/ShareEditViewController.h"
+#include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/table/TableView.h"
@@ -86,7 +88,31 @@ bool AppTour::settingsAndTools() {
 }
 
 bool AppTour::moreHelpAndAbout() {
-    if (!dynamic_cast<Cell_Set_MoreSett*>(top()) || !picture("more-menu")) return fail("no more menu");
+    auto* more = dynamic_cast<Cell_Set_MoreSett*>(top());
+    if (!more || !picture("more-menu")) return fail("no more menu");
+    // 分享软件 → 新浪微博: the edit screen slides up with the text, 发送 posts it to the
+    // reference server's share service and its answer is told.
+    if (!ui_->tapRow(*more->tableView(), {1, 0}) || !ui_->answer(Cell_Set_MoreSett::kShareSina))
+        return fail("more menu: no share choice");
+    auto* edit = dynamic_cast<pellox::share::ShareEditViewController*>(ui_->presentedController());
+    if (!ok(edit != nullptr, "新浪微博 opens the sharing package's edit screen")) return false;
+    ui_->advance(pellox::ui::kModalTransitionMs + kSettingsFrameMs);
+    if (!ok(edit->text() == Cell_Set_MoreSett::shareText(Cell_Set_MoreSett::kShareSina), "The edit screen holds the share text") ||
+        !picture("share-edit"))
+        return false;
+    pellox::ui::View* send = ui_->findByText("发送");
+    if (!send || !tapView(*send, "the edit screen (发送)")) return fail("the edit screen: no 发送");
+    const auto told = [] {
+        const Toast* toast = Toast::getToastObject();
+        return toast && toast->isOnScreen() && !toast->text().empty();
+    };
+    if (!until(told, 20000, "the share's answer") ||
+        !ok(Toast::getToastObject()->text() == "微博发送成功", "The share service answers the post",
+            Toast::getToastObject()->text()) ||
+        !until([&] { return ui_->presentedController() == nullptr; }, pellox::ui::kModalTransitionMs * 4,
+               "the edit screen closed"))
+        return false;
+    ui_->advance(kToastDefaultDurationMs + kListRestMs);
     if (!boutique()) return false;
     auto* menu = dynamic_cast<Cell_Set_MoreSett*>(top());
     if (!menu || !ui_->tapRow(*menu->tableView(), {2, 1}) || !transitionDone("Cell_Set_Help", "help")) return false;

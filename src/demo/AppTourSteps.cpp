@@ -1,6 +1,6 @@
 // Steps 2 and 3 of the tour: a place found by name through the search screens, shown on
-// the map of the results and taken as destination, and the drive route planned and shown
-// with a condition switched.
+// the map of the results (上一个 disabled on the first result) and taken as destination,
+// and the drive route planned and shown with a condition switched.
 #include "demo/AppTour.h"
 #include "demo/AppTourWays.h"
 #include "demo/DemoSteps.h"
@@ -11,6 +11,7 @@
 #include "screens/framework/CellFactory.h"
 #include "screens/framework/UICalcMethod.h"
 #include "screens/map/Cell_Map_AllRouteView.h"
+#include "screens/search/Cell_OpenMap_Srch.h"
 #include "screens/search/Cell_Src_SearchResult.h"
 #include "search/hub/SrchServerIF.h"
 #include "userdata/store/UserDataInfo.h"
@@ -58,6 +59,13 @@ bool AppTour::findPlace(const std::string& keyword) {
     auto* list = dynamic_cast<Cell_Src_SearchResult*>(top());
     if (!ok(ui_->tapRow(*list->m_tableView(), {0, 0}), "First result tapped") ||
         !transitionDone("Cell_OpenMap_Srch", "the map of results") || !mapDrawn("the place's bubble"))
+        return false;
+    // Nothing comes before the first of several results: 上一个 is disabled, and drawn so
+    // beside 下一个.
+    auto* results = dynamic_cast<Cell_OpenMap_SrchBase*>(top());
+    if (found->size() > 1 &&
+        !ok(results && !results->LastButtoon()->isEnabled() && results->NextButton()->isEnabled(),
+            "上一个 disabled and 下一个 live on the first of " + std::to_string(found->size()) + " results"))
         return false;
     ui_->advance(kBubblePopMs);
     if (!ok(ui_->findByText(placeName_) != nullptr, "The result's bubble names " + placeName_) ||

@@ -28,7 +28,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ModalPanel.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/phone/Recorders.h"
+#include "platform/ui/PlatformServices.h"
 #include "screens/framework/Cell_Spectaular_Study.h"
 #include "screens/framework/UILib_UIDef.h"
 #include "screens/framework/UseAndStudyManger.h"
@@ -160,8 +160,10 @@ TEST_F(AppShell, MapBlocksThatCannotBeDownloadedAreSaidOnceOnScreen) {
 TEST_F(AppShell, TheAppraisalPromptOpensTheStoreReviewPage) {
     ASSERT_TRUE(launchToTheRatingPrompt());
     ASSERT_TRUE(harness_->answer(1));
-    const auto opened = pellox::phone::StorePages::opened();
+    // A desktop has no store: the review page opens as a web page.
+    const auto& opened = pellox::ui::PlatformServices::shared().openedURLs();
     ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back().rfind(UPF_Config_GetAppStoreURL(), 0), 0u) << opened.back();
     EXPECT_NE(opened.back().find("write-review"), std::string::npos) << opened.back();
 }
 

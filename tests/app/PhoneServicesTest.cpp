@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -7,6 +8,8 @@
 #include "app/EngineEvents.h"
 #include "app/NetManager.h"
 #include "app/PhoneIF.h"
+#include "edbfixture/TempFolder.h"
+#include "engine/config/Config.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UiClock.h"
@@ -124,12 +127,17 @@ TEST_F(PhoneServices, MessagesPagesAndCallsFollowTheirRules) {
          {},
          {},
          {"itms-apps://store/app/id%s%n%d", "https://127.0.0.1:17443/app?v=%@"}},
-        {"review page",
-         [&] { phone->openAppstoreAppraise(); },
+        {"review page: the store service's page of the app, as a web page",
+         [&] {
+             edbfixture::TempFolder folder;
+             std::ofstream(folder.file("PelloxConfig")) << "$APPSTOREURL,http://127.0.0.1:17080/appstore/\n";
+             UPF_Config_Load(folder.file("PelloxConfig").c_str(), folder.path().c_str());
+             phone->openAppstoreAppraise();
+             UPF_Config_Reset();
+         },
          {},
          {},
-         {},
-         {"itms-apps://store/app/id980000001?action=write-review"}},
+         {"http://127.0.0.1:17080/appstore/apps/980000001?action=write-review"}},
         {"tel keeps dialable characters",
          [&] {
              for (const char* n :

@@ -2,20 +2,25 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/HttpClient.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/share/ShareEditViewController.h"
 
 namespace pellox::share {
 
 namespace {
 
-struct Records {
-    std::vector<SharePost> posts;
-    int responseCode = kShareResponseSent;
-};
-
-Records& records() {
-    static Records r;
-    return r;
+// The service's answer: {"code": N}. Anything else is no answer.
+int responseCodeOf(const HttpResponse& reply) {
+    if (!reply.received) return kShareResponseNoAnswer;
+    const auto body = nlohmann::json::parse(reply.body, nullptr, false);
+    if (!body.is_object()) return kShareResponseNoAnswer;
+    const auto code = body.find("code");
+    if (code == body.end() || !code->is_number_integer()) return kShareResponseNoAnswer;
+    const auto value = code->get<int64_t>();
+    return value >= 0 && value <= 99999 ? static_cast<int>(value) : kShareResponseNoAnswer;
 }
 
 }  // namespace
@@ -25,22 +30,42 @@ ShareController& ShareController::shared() {
     return controller;
 }
 
-bool ShareController::post(const std::string& platform, const std::string& text, Finished finished) {
-    if (std::find(platforms_.begin(), platforms_.end(), platform) == platforms_.end()) return false;
-    records().posts.push_back({platform, text});
-    const int code = records().responseCode;
-    if (finished) foundation::performOnMainThread([finished = std::move(finished), code] { finished(code); });
-    return true;
+// The HTTP and TLS libraries are readied first, so that at exit the queue's thread ends
+// before their clean-up.
+ShareController::ShareController() { HttpClient::prepare(); }
+
+ShareController::~ShareController() { stopping_ = true; }
+
+std::string ShareController::platformName(const std::string& platform) {
+    if (platform == "sina") return "新浪微博";
+    if (platform == "tencent") return "腾讯微博";
+    if (platform == "renren") return "人人网";
+    return {};
 }
 
-std::vector<SharePost> ShareController::posts() { return records().posts; }
+std::shared_ptr<ui::ViewController> ShareController::editScreen(const std::string& platform, const std::string& text,
+                                                                Finished finished) {
+    if (std::find(platforms_.begin(), platforms_.end(), platform) == platforms_.end()) return nullptr;
+    return std::make_shared<ShareEditViewController>(
+        platform, text, portraitOnly_,
+        [this, platform, finished = std::move(finished)](const std::string& edited) { send(platform, edited, finished); });
+}
 
-void ShareController::setResponseCode(int code) { records().responseCode = code; }
-
-void ShareController::reset() {
-    records() = Records{};
-    shared().platforms_.clear();
-    shared().portraitOnly_ = false;
+void ShareController::send(const std::string& platform, const std::string& text, Finished finished) {
+    const std::string body = nlohmann::json{{"platform", platform}, {"text", text}}.dump();
+    queue_.async([this, address = serviceAddress_, body, finished = std::move(finished)] {
+        if (stopping_) return;
+        HttpRequest request;
+        request.method = "POST";
+        request.url = address;
+        request.body = &body;
+        request.headers = {{"Content-Type", "application/json; charset=utf-8"}};
+        request.timeoutMs = kShareTimeoutMs;
+        request.cancel = &stopping_;
+        const int code = responseCodeOf(HttpClient::send(request));
+        if (stopping_ || !finished) return;
+        foundation::performOnMainThread([finished, code] { finished(code); });
+    });
 }
 
 }  // namespace pellox::share

@@ -8,11 +8,27 @@ namespace {
 template <typename T>
 const T* lookup(const std::map<unsigned, T>& m, unsigned state) {
     if (auto it = m.find(state); it != m.end()) return &it->second;
-    if ((state & kControlStateSelected) != 0) {
-        if (auto it = m.find(kControlStateSelected); it != m.end()) return &it->second;
+    for (const unsigned part : {kControlStateDisabled, kControlStateSelected}) {
+        if ((state & part) == 0) continue;
+        if (auto it = m.find(part); it != m.end()) return &it->second;
     }
     if (auto it = m.find(kControlStateNormal); it != m.end()) return &it->second;
     return nullptr;
+}
+
+// A disabled state that falls back on another state's look shows it dimmed.
+template <typename T>
+bool dimmed(const std::map<unsigned, T>& m, unsigned state) {
+    if ((state & kControlStateDisabled) == 0) return false;
+    return !m.contains(state) && !m.contains(kControlStateDisabled);
+}
+
+void drawImageIn(Canvas& canvas, const Image& image, const Rect& r, bool dim) {
+    if (image.isNull()) return;
+    canvas.save();
+    if (dim) canvas.multiplyAlpha(kControlDisabledAlpha);
+    canvas.drawImage(image, r);
+    canvas.restore();
 }
 
 }  // namespace
@@ -127,17 +143,20 @@ void Button::drawContent(Canvas& canvas) {
     const Rect b = bounds();
     canvas.translate(b.origin.x, b.origin.y);  // drawn in the visible rectangle
     const Rect box(0, 0, b.size.width, b.size.height);
-    canvas.drawImage(currentBackgroundImage(), box);
+    const unsigned s = state();
+    drawImageIn(canvas, currentBackgroundImage(), box, dimmed(backgrounds_, s));
     const Image img = currentImage();
     const std::string title = currentTitle();
     const Size is = img.size();
     const double titleWidth = title.empty() ? 0 : std::min(font_.sizeOfText(title).width + 1, b.size.width - is.width);
     const double x = (b.size.width - is.width - titleWidth) / 2;
-    if (!img.isNull()) canvas.drawImage(img, Rect(x, (b.size.height - is.height) / 2, is.width, is.height));
+    drawImageIn(canvas, img, Rect(x, (b.size.height - is.height) / 2, is.width, is.height), dimmed(images_, s));
     if (!title.empty()) {
-        const Color* c = lookup(titleColors_, state());
-        canvas.drawText(title, Rect(x + is.width, 0, std::max(0.0, titleWidth), b.size.height), font_,
-                        c ? *c : whiteColor(), TextAlignment::Center, 1);
+        const Color* c = lookup(titleColors_, s);
+        Color ink = c ? *c : whiteColor();
+        if (dimmed(titleColors_, s)) ink.a *= kControlDisabledAlpha;
+        canvas.drawText(title, Rect(x + is.width, 0, std::max(0.0, titleWidth), b.size.height), font_, ink,
+                        TextAlignment::Center, 1);
     }
 }
 

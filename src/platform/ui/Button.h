@@ -1,5 +1,7 @@
 // Controls and the button: a title, title colour, image and background image for each
-// state, and actions for touch-down and touch-up-inside.
+// state, and actions for touch-down and touch-up-inside. A disabled button without a
+// title colour, image or background image of the disabled state draws the normal one
+// dimmed, as the phone does, so that no screen has to give it a disabled look.
 #pragma once
 
 #include <functional>
@@ -18,6 +20,10 @@ enum ControlState : unsigned {
     kControlStateDisabled = 2,
     kControlStateSelected = 4,
 };
+
+// How much of its normal look a disabled control shows where it has no disabled look of
+// its own.
+inline constexpr float kControlDisabledAlpha = 0.4f;
 
 enum class ControlEvent {
     TouchDown,

@@ -27,10 +27,27 @@ const Color kGaugeGrey{0.73f, 0.73f, 0.73f, 1.0f};
 
 Font labelFont() { return Font::systemFont(20); }
 
+// The box of a text of the size with its top-left corner at p.
+Rect labelBox(const pellox::ui::Size& size, const Point& p) { return Rect(p.x, p.y, size.width + 1, size.height); }
+Rect labelBox(const std::string& text, const Point& p) { return labelBox(labelFont().sizeOfText(text), p); }
+
+// The gauge's texts, measured once: every frame lays the gauge out.
+struct GaugeTexts {
+    pellox::ui::Size zero, hundred, twoHundred;
+};
+const GaugeTexts& gaugeTexts() {
+    static const GaugeTexts texts{labelFont().sizeOfText("0m"), labelFont().sizeOfText("100m"),
+                                  labelFont().sizeOfText("200m")};
+    return texts;
+}
+
 // Text with its top-left corner at p.
 void drawLabel(BoradenMapView::Canvas& canvas, const std::string& text, const Point& p, const Color& c) {
-    const auto size = labelFont().sizeOfText(text);
-    canvas.drawText(text, Rect(p.x, p.y, size.width + 1, size.height), labelFont(), c);
+    canvas.drawText(text, labelBox(text, p), labelFont(), c);
+}
+
+void drawLabel(BoradenMapView::Canvas& canvas, const BoradenMapView::GaugeLabel& label) {
+    canvas.drawText(label.text, label.box, labelFont(), pellox::ui::blackColor());
 }
 
 // Strokes the polyline in dashes of `on` points with gaps of `off`, the pattern running on
@@ -295,13 +312,16 @@ void BoradenMapView::drawGuideRoute_mapInfo_guideIndex(Canvas& canvas, const Bor
 }
 
 BoradenMapView::Box BoradenMapView::routeBox(const Rect& rect) {
-    // A few points between the arrow's tip and what it must not reach.
-    constexpr double kGap = 4;
-    const double reach = kHeadLength + kGap;
+    // A few points between the arrow's tip and the view's edge.
+    constexpr double kEdgeGap = 4;
+    const double reach = kHeadLength + kEdgeGap;
     const double halfW = rect.size.width / 2, halfH = rect.size.height / 2;
-    const double gaugeLeft = getProgressBarBkgRect(rect).origin.x;
-    return {-std::min(kBoxX, halfW - reach), -std::min(kBoxY, halfH - reach), std::min(kBoxX, gaugeLeft - reach),
-            std::min(kBoxY, halfH - reach)};
+    // The head reaches kHeadLength past the box on any side, so the box stops that far
+    // and a clear gap short of the gauge's left edge (or of a label, should one stand out).
+    double gaugeLeft = getProgressBarBkgRect(rect).origin.x;
+    for (const GaugeLabel& label : gaugeLabels(rect)) gaugeLeft = std::min(gaugeLeft, label.box.origin.x);
+    return {-std::min(kBoxX, halfW - reach), -std::min(kBoxY, halfH - reach),
+            std::min(kBoxX, gaugeLeft - kHeadLength - kGaugeClearance), std::min(kBoxY, halfH - reach)};
 }
 
 std::vector<Point> BoradenMapView::arrowHead(const Point& start, const Point& end) {
@@ -352,31 +372,38 @@ void BoradenMapView::drawUFO_mapInfo_guideIndex(Canvas& canvas, const BoradenMap
 }
 
 Rect BoradenMapView::getProgressBarBkgRect(const Rect& rect) {
-    const auto t = labelFont().sizeOfText("200m");
+    const auto t = gaugeTexts().twoHundred;
     const double w = rect.size.width, h = rect.size.height;
     const double bw = static_cast<int>(t.width + 4);
     return Rect(static_cast<int>(w / 2 - bw - 16), static_cast<int>(-h / 4), bw, static_cast<int>(h / 2));
 }
 
 Rect BoradenMapView::getProgressingBarRect(const Rect& rect) {
-    const auto t = labelFont().sizeOfText("200m");
+    const auto t = gaugeTexts().twoHundred;
     const double w = rect.size.width, h = rect.size.height;
     return Rect(static_cast<int>(w / 2 - 16 - (t.width / 2 + 2) - 12), static_cast<int>(t.height + 1 - h / 4), 25,
                 static_cast<int>(h / 2 - 2 * t.height - 2));
 }
 
-void BoradenMapView::drawProgressBar_drawRect(Canvas& canvas, const Rect& rect) {
+std::vector<BoradenMapView::GaugeLabel> BoradenMapView::gaugeLabels(const Rect& rect) {
     const double w = rect.size.width, h = rect.size.height;
+    const GaugeTexts& t = gaugeTexts();
+    // Right-aligned 2 points inside the background: "0m" at the top, "100m" just above the
+    // middle mark, "200m" at the bottom.
+    return {{"0m", labelBox(t.zero, {w / 2 - 16 - (t.zero.width + 2), 1 - h / 4})},
+            {"100m", labelBox(t.hundred, {w / 2 - 16 - (t.hundred.width + 2), -t.hundred.height})},
+            {"200m", labelBox(t.twoHundred, {w / 2 - 16 - (t.twoHundred.width + 2), h / 4 - t.twoHundred.height - 1})}};
+}
+
+void BoradenMapView::drawProgressBar_drawRect(Canvas& canvas, const Rect& rect) {
     canvas.fillRoundedRect(getProgressBarBkgRect(rect), kGaugeRadius, Color{0.78f, 0.86f, 0.75f, 0.7f});
     canvas.fillRoundedRect(getProgressingBarRect(rect), kGaugeRadius, pellox::ui::whiteColor());
-    const auto t0 = labelFont().sizeOfText("0m");
-    const auto t = labelFont().sizeOfText("200m");
-    drawLabel(canvas, "0m", {w / 2 - 16 - (t0.width + 2), 1 - h / 4}, pellox::ui::blackColor());
-    drawLabel(canvas, "200m", {w / 2 - 16 - (t.width + 2), h / 4 - t.height - 1}, pellox::ui::blackColor());
+    const auto labels = gaugeLabels(rect);
+    drawLabel(canvas, labels[0]);
+    drawLabel(canvas, labels[2]);
 }
 
 void BoradenMapView::drawProgressingBar_drawRect_distance(Canvas& canvas, const Rect& rect, int metres) {
-    const double w = rect.size.width;
     const auto f = static_cast<float>(static_cast<double>(metres) / kGaugeMetres);
     const Rect track = getProgressingBarRect(rect);
     const Rect fill(track.origin.x, track.origin.y, track.size.width, track.size.height * f);
@@ -392,8 +419,7 @@ void BoradenMapView::drawProgressingBar_drawRect_distance(Canvas& canvas, const 
     }
     canvas.strokeRoundedRect(track, kGaugeRadius, kGaugeGrey, 2);
     canvas.drawLine({track.origin.x, 0}, {track.origin.x + 25, 0}, kGaugeGrey, 1);
-    const auto t1 = labelFont().sizeOfText("100m");
-    drawLabel(canvas, "100m", {w / 2 - 16 - (t1.width + 2), -t1.height}, pellox::ui::blackColor());
+    drawLabel(canvas, gaugeLabels(rect)[1]);  // over the fill
 }
 
 bool BoradenMapView::bIsNoteInRect_point(double minX, double minY, double maxX, double maxY, const Point& p) {

@@ -68,11 +68,13 @@ class BoradenMapView : public pellox::ui::View {
     };
     GuideRoute makeGuideRoute(const BoradenMapPicture& picture);
     // The box the route ahead is cut to in a view of the rectangle's size: the junction's
-    // box, narrowed where the arrow head past it would leave the view or reach the gauge.
+    // box, narrowed where the arrow head past it would leave the view or come nearer the
+    // gauge and its labels than kGaugeClearance.
     struct Box {
         double minX, minY, maxX, maxY;
     };
     static Box routeBox(const Rect& rect);
+    static constexpr double kGaugeClearance = 12;
     static void drawGuideArrow_startPoint_endPoint(Canvas& canvas, const Point& start, const Point& end);
     // The arrow head's tip and the two ends of its base.
     static std::vector<Point> arrowHead(const Point& start, const Point& end);
@@ -84,6 +86,12 @@ class BoradenMapView : public pellox::ui::View {
     static void drawProgressingBar_drawRect_distance(Canvas& canvas, const Rect& rect, int metres);
     static Rect getProgressBarBkgRect(const Rect& rect);
     static Rect getProgressingBarRect(const Rect& rect);
+    // The gauge's labels "0m", "100m" and "200m", in this order, and where each is written.
+    struct GaugeLabel {
+        const char* text;
+        Rect box;
+    };
+    static std::vector<GaugeLabel> gaugeLabels(const Rect& rect);
 
     Point convertPointFromCoordinate_mapInfo_guideIndex(int32_t lon, int32_t lat, const BoradenMapPicture& picture);
     Point convertToPiexlPoint_mapInfo(int32_t lon, int32_t lat, const BroadenMapGuideInfo& info) const;

@@ -82,6 +82,8 @@ std::string Cell_Set_MoreSett::toastForShareResponse(int code) {
         case 5020:
         case 5050: return "微博发送失败";
         case 5027: return "授权过期";
+        // Nothing came back: the post was not made, and the user is told so.
+        case pellox::share::kShareResponseNoAnswer: return "微博发送失败";
         default: return {};
     }
 }
@@ -95,10 +97,12 @@ void Cell_Set_MoreSett::shareToPlatform(int choice) {
     auto& controller = pellox::share::ShareController::shared();
     controller.setPlatforms({kSharePlatforms[0], kSharePlatforms[1], kSharePlatforms[2]});
     controller.setPortraitOnly(true);
+    controller.setServiceAddress(SetLinks::shareService());
     std::weak_ptr<ViewController> self = weak_from_this();
-    controller.post(kSharePlatforms[choice], shareText(choice), [self](int code) {
+    auto edit = controller.editScreen(kSharePlatforms[choice], shareText(choice), [self](int code) {
         if (auto screen = std::dynamic_pointer_cast<Cell_Set_MoreSett>(self.lock())) screen->shareFinished(code);
     });
+    if (edit) presentViewController_animated_completion(edit, true);
 }
 
 void Cell_Set_MoreSett::actionSheet_clickedButtonAtIndex(ActionSheet& /*sheet*/, int index) {

@@ -32,6 +32,7 @@ std::string appSitePage(const std::string& path) { return joined(configValue("$A
 std::string sinaWeiboPage() { return configValue("$SINAWEIBOURL"); }
 std::string tencWeiboPage() { return configValue("$TENCWEIBOURL"); }
 std::string downloadPage() { return joined(webSite(), "download?type=navi"); }
+std::string shareService() { return joined(configValue("$SERVERBASEURL"), "share/update"); }
 
 void setPhoneServices(PhoneServices s) { services() = std::move(s); }
 

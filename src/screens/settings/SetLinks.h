@@ -20,6 +20,8 @@ std::string sinaWeiboPage();
 std::string tencWeiboPage();
 // The download page: path "download" of the web site with the query "type=navi".
 std::string downloadPage();
+// Where the sharing package posts: path "share/update" below the server base.
+std::string shareService();
 
 struct PhoneServices {
     std::function<void(const std::string& address)> openWebSite;

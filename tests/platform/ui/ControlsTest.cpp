@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/ui/Button.h"
 #include "platform/ui/controls/ActivityIndicatorView.h"
 #include "platform/ui/controls/SegmentedControl.h"
 #include "platform/ui/controls/Switch.h"
@@ -96,6 +99,104 @@ TEST_F(ControlsTest, ASwitchTurnsOverOnATapOrWhereTheKnobIsLetGo) {
     sw->setEnabled(false);
     h.tap(*sw);
     EXPECT_FALSE(sw->isOn());
+}
+
+// A picture of one colour.
+Image swatch(const Color& c) {
+    return imageDrawn({20, 20}, 2, [&](Canvas& canvas) { canvas.fillRect(Rect(0, 0, 20, 20), c); });
+}
+
+// Colour a to the fraction k over white, as the screen shows it.
+Color overWhite(const Color& a, float k) {
+    return {1 - (1 - a.r) * k, 1 - (1 - a.g) * k, 1 - (1 - a.b) * k, 1};
+}
+
+// The darkest pixel of the rectangle (window points), by the sum of its channels.
+Color darkest(test::UiHarness& h, const Rect& r) {
+    const Image shot = h.screenshot();
+    Color best{1, 1, 1, 1};
+    for (int y = int(r.origin.y * 2); y < int(r.maxY() * 2); ++y) {
+        for (int x = int(r.origin.x * 2); x < int(r.maxX() * 2); ++x) {
+            const Color c = colorAt(shot, x, y);
+            if (c.r + c.g + c.b < best.r + best.g + best.b) best = c;
+        }
+    }
+    return best;
+}
+
+// Disabled, a button shows its disabled state's title colour, image or background where
+// it has one, and else the normal one dimmed; enabled it shows the normal one as it is.
+TEST_F(ControlsTest, ADisabledButtonDrawsItsNormalLookDimmedUnlessItHasADisabledOne) {
+    const Color blue = Color::rgb(0x0000FF), green = Color::rgb(0x00A000), red = Color::rgb(0xFF0000);
+    struct Case {
+        const char* what;
+        std::function<void(Button&)> make;
+        Color enabled, disabled;  // the darkest pixel of the button
+    };
+    const Case cases[] = {
+        {"title, normal colour only",
+         [](Button& b) {
+             b.setTitle_forState("上一个", kControlStateNormal);
+             b.setTitleColor_forState(blackColor(), kControlStateNormal);
+         },
+         blackColor(), overWhite(blackColor(), kControlDisabledAlpha)},
+        {"title with a disabled colour",
+         [&](Button& b) {
+             b.setTitle_forState("上一个", kControlStateNormal);
+             b.setTitleColor_forState(blackColor(), kControlStateNormal);
+             b.setTitleColor_forState(red, kControlStateDisabled);
+         },
+         blackColor(), red},
+        {"image, normal only", [&](Button& b) { b.setImage_forState(swatch(blue), kControlStateNormal); }, blue,
+         overWhite(blue, kControlDisabledAlpha)},
+        {"image with a disabled one",
+         [&](Button& b) {
+             b.setImage_forState(swatch(blue), kControlStateNormal);
+             b.setImage_forState(swatch(green), kControlStateDisabled);
+         },
+         blue, green},
+        {"background, normal only", [&](Button& b) { b.setBackgroundImage_forState(swatch(blue), kControlStateNormal); },
+         blue, overWhite(blue, kControlDisabledAlpha)},
+        {"background with a disabled one",
+         [&](Button& b) {
+             b.setBackgroundImage_forState(swatch(blue), kControlStateNormal);
+             b.setBackgroundImage_forState(swatch(green), kControlStateDisabled);
+         },
+         blue, green},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto button = std::make_shared<Button>(Rect(40, 100, 110, 36));
+        button->setBackgroundColor(whiteColor());
+        c.make(*button);
+        rootView->addSubview(button);
+        const Rect onScreen = button->convertRect_toView(button->bounds(), nullptr);
+        EXPECT_TRUE(test::UiHarness::near(darkest(h, onScreen), c.enabled, 0.05f));
+        button->setEnabled(false);
+        EXPECT_TRUE(test::UiHarness::near(darkest(h, onScreen), c.disabled, 0.05f));
+        button->setEnabled(true);
+        EXPECT_TRUE(test::UiHarness::near(darkest(h, onScreen), c.enabled, 0.05f));
+        button->removeFromSuperview();
+    }
+}
+
+// A disabled switch is dimmed whole, on or off, its knob too.
+TEST_F(ControlsTest, ADisabledSwitchIsDimmedOnOrOff) {
+    auto sw = std::make_shared<Switch>(Rect(100, 100, 0, 0));
+    rootView->setBackgroundColor(whiteColor());
+    rootView->addSubview(sw);
+    const Rect onScreen = sw->convertRect_toView(sw->bounds(), nullptr);
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        sw->setOn(on);
+        sw->setEnabled(true);
+        const Color liveDark = darkest(h, onScreen);
+        sw->setEnabled(false);
+        const Color dimDark = darkest(h, onScreen);
+        // Even its darkest ink is faint: nothing of it reads as live.
+        EXPECT_GT(dimDark.r + dimDark.g + dimDark.b, liveDark.r + liveDark.g + liveDark.b + 0.3f);
+        EXPECT_GT(std::min({dimDark.r, dimDark.g, dimDark.b}), 0.5f);
+    }
 }
 
 TEST_F(ControlsTest, TheActivityIndicatorTurnsOnTheClockAndHidesWhenStopped) {

@@ -3,13 +3,16 @@
 // screenshot of the view in the UI harness.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string>
 #include <optional>
 #include <vector>
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Canvas.h"
 #include "screens/map/BoradenMapView.h"
 #include "ui/UiHarness.h"
@@ -272,6 +275,94 @@ TEST(BoradenMapGeometry, RouteInsideTheBoxArrowsItsLastTwoPointsAndRepeatsCountO
     EXPECT_NEAR(route.arrow->first.x, -40, 0.2);
     EXPECT_NEAR(route.arrow->second.x, -80, 0.2);
     EXPECT_NEAR(route.points.front().y, 100, 0.2) << "south of the junction is down the screen";
+}
+
+// The shortest distance from p to the segment ab.
+double pointToSegment(const Point& p, const Point& a, const Point& b) {
+    const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+    const double t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+// Whether p lies inside (or on) the convex polygon.
+bool insideConvex(const std::vector<Point>& poly, const Point& p) {
+    int sign = 0;
+    for (size_t i = 0; i < poly.size(); ++i) {
+        const Point& a = poly[i];
+        const Point& b = poly[(i + 1) % poly.size()];
+        const double cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        const int s = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+        if (s != 0 && sign != 0 && s != sign) return false;
+        if (s != 0) sign = s;
+    }
+    return true;
+}
+
+// The shortest distance between two convex polygons (0 where they meet).
+double polygonDistance(const std::vector<Point>& a, const std::vector<Point>& b) {
+    for (const Point& p : a)
+        if (insideConvex(b, p)) return 0;
+    for (const Point& p : b)
+        if (insideConvex(a, p)) return 0;
+    double best = std::numeric_limits<double>::max();
+    for (size_t i = 0; i < a.size(); ++i) {
+        for (size_t j = 0; j < b.size(); ++j) {
+            const Point &a0 = a[i], &a1 = a[(i + 1) % a.size()], &b0 = b[j], &b1 = b[(j + 1) % b.size()];
+            const auto side = [](const Point& p, const Point& q, const Point& r) {
+                return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+            };
+            if (side(a0, a1, b0) * side(a0, a1, b1) < 0 && side(b0, b1, a0) * side(b0, b1, a1) < 0) return 0;
+            best = std::min({best, pointToSegment(a0, b0, b1), pointToSegment(a1, b0, b1), pointToSegment(b0, a0, a1),
+                             pointToSegment(b1, a0, a1)});
+        }
+    }
+    return best;
+}
+
+std::vector<Point> corners(const ui::Rect& r) {
+    return {{r.minX(), r.minY()}, {r.maxX(), r.minY()}, {r.maxX(), r.maxY()}, {r.minX(), r.maxY()}};
+}
+
+// Whichever way the route leaves the junction, far or near, in portrait, on the tall screen
+// and in landscape, and at every distance the gauge shows: the arrow head keeps a clear gap
+// to the gauge and each of its labels.
+TEST(BoradenMapGeometry, TheArrowKeepsClearOfTheGaugeAndItsLabelsAtEveryDistance) {
+    ui::Application::ensureQtApplication();  // the labels are measured in the system font
+    const ui::Rect views[] = {{0, 0, 320, 460}, {0, 0, 320, 548}, {0, 0, 480, 300}};
+    for (const ui::Rect& rect : views) {
+        const auto labels = BoradenMapView::gaugeLabels(rect);
+        ASSERT_EQ(labels.size(), 3u);
+        std::vector<std::pair<std::string, std::vector<Point>>> gauge = {
+            {"the gauge", corners(BoradenMapView::getProgressBarBkgRect(rect))}};
+        for (const auto& label : labels) gauge.emplace_back(label.text, corners(label.box));
+        for (int degrees = -165; degrees <= 165; degrees += 15) {
+            for (const double length : {60.0, 400.0}) {
+                const double a = degrees * M_PI / 180;
+                // Up to the junction from the south, then out clockwise from north.
+                const std::vector<GeoLocation> route = {at(0, -200), at(0, -100), at(0, 0),
+                                                        at(length * std::sin(a), length * std::cos(a))};
+                BoradenMapView view(rect);
+                auto p = picture(route, 2);
+                for (int metres = 0; metres <= BoradenMapView::kGaugeMetres; ++metres) {
+                    p.restLen = metres;
+                    p.ufoPos = at(0, -metres / 2.0);
+                    ASSERT_TRUE(view.prepare(p));
+                    const BoradenMapView::GuideRoute drawn = view.makeGuideRoute(p);
+                    ASSERT_TRUE(drawn.arrow);
+                    const auto head = BoradenMapView::arrowHead(drawn.arrow->first, drawn.arrow->second);
+                    ASSERT_EQ(head.size(), 3u);
+                    for (const auto& [what, box] : gauge) {
+                        const double gap = polygonDistance(head, box);
+                        if (gap < BoradenMapView::kGaugeClearance - 1e-6) {
+                            FAIL() << rect.size.width << "x" << rect.size.height << ", out at " << degrees
+                                   << " degrees for " << length << " points, " << metres << " m: the arrow head comes "
+                                   << gap << " points near " << what;
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(BoradenMapGeometry, ArrowHeadAndVehicleTurn) {

@@ -2,6 +2,8 @@
 // scale, the bubble's buttons, and the list shown again at the result last open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ResultMapCase.h"
 #include "ServerEnv.h"
 #include "guide/server/RGServer.h"
@@ -54,6 +56,17 @@ class ResultMapTest : public ResultMapCase {
         startWith(Cell_OpenMap_BusSrh::init_Geom_cicyCode_maptype_ExternType_stationName(
             1, at, 0, kSrchBusStationsFound, -1, name));
         return topAs<Cell_OpenMap_BusSrh>();
+    }
+    // The result list of a name search, then the map its row opens.
+    Cell_OpenMap_Srch* mapFromList(const std::string& keyword, int row) {
+        UISrchMethod::Instance().sreachName_name(110000, keyword);
+        settleSearches();
+        startWith(Cell_Src_SearchResult::initWithSearchName_hasKeyName_srchType(keyword, true, kSrchName));
+        auto* list = topAs<Cell_Src_SearchResult>();
+        EXPECT_NE(list, nullptr);
+        if (!list || !h->tapRow(*list->m_tableView(), {0, row})) return nullptr;
+        wait();
+        return topAs<Cell_OpenMap_Srch>();
     }
     static std::pair<bool, bool> enabled(const Cell_OpenMap_SrchBase& map) {
         return {map.LastButtoon()->isEnabled(), map.NextButton()->isEnabled()};
@@ -119,14 +132,7 @@ TEST_F(ResultMapTest, TheButtonsFollowTheResultsPlace) {
 
 // The list's rows open the map of results; its 地图 goes back to the main map.
 TEST_F(ResultMapTest, TheListsRowOpensItsResultOnTheMapAndItsMapButtonTheMainMap) {
-    UISrchMethod::Instance().sreachName_name(110000, "书香阁");
-    settleSearches();
-    startWith(Cell_Src_SearchResult::initWithSearchName_hasKeyName_srchType("书香阁", true, kSrchName));
-    auto* list = topAs<Cell_Src_SearchResult>();
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(h->tapRow(*list->m_tableView(), {0, 2}));
-    wait();
-    auto* map = topAs<Cell_OpenMap_Srch>();
+    auto* map = mapFromList("书香阁", 2);
     ASSERT_NE(map, nullptr) << top();
     EXPECT_EQ(map->m_iCurIndex, 2);
     EXPECT_EQ(SrchServerIF::getPaoPaoNowPistion(kSrchName), 2) << "the tapped result's bubble open";
@@ -137,6 +143,35 @@ TEST_F(ResultMapTest, TheListsRowOpensItsResultOnTheMapAndItsMapButtonTheMainMap
     ASSERT_TRUE(h->tap(*h->findByName("maxReturnBtn")));
     wait();
     EXPECT_EQ(stack(), std::vector<std::string>{"PlainCell<1>"}) << "the main map alone";
+}
+
+// The darkest pixel of the view as it shows on screen, by its mean of the channels.
+float darkestInk(UiHarness& h, const ui::View& view) {
+    const ui::Image shot = h.screenshot();
+    const ui::Rect r = view.convertRect_toView(view.bounds(), nullptr);
+    float darkest = 1;
+    for (int y = int(r.origin.y * 2); y < int(r.maxY() * 2); ++y) {
+        for (int x = int(r.origin.x * 2); x < int(r.maxX() * 2); ++x) {
+            const ui::Color c = ui::colorAt(shot, x, y);
+            darkest = std::min(darkest, (c.r + c.g + c.b) / 3);
+        }
+    }
+    return darkest;
+}
+
+// On the first result of the list, 上一个 is disabled and looks it beside 下一个; a tap on
+// it does nothing.
+TEST_F(ResultMapTest, OnTheFirstResultLastIsDisabledAndDrawnSo) {
+    auto* map = mapFromList("博物馆", 0);
+    ASSERT_NE(map, nullptr) << top();
+    ASSERT_GT(SrchServerIF::getPOISearchResult(kSrchName)->size(), 1u);
+    EXPECT_EQ(enabled(*map), std::make_pair(false, true));
+    h->settle();
+    EXPECT_LT(darkestInk(*h, *map->NextButton()), 0.15f) << "下一个 reads black";
+    EXPECT_GT(darkestInk(*h, *map->LastButtoon()), 0.45f) << "上一个 is faint";
+    h->tap(*map->LastButtoon());
+    EXPECT_EQ(map->m_iCurIndex, 0);
+    EXPECT_EQ(top(), "Cell_OpenMap_Srch");
 }
 
 TEST_F(ResultMapTest, TheBubbleBodyOpensTheDetailOfItsKind) {

@@ -3,8 +3,10 @@
 #include "MoreScreensCase.h"
 
 #include "app/PhoneIF.h"
+#include "engine/config/Config.h"
 #include "engine/settings/EDBSettingSlot.h"
 #include "platform/phone/Recorders.h"
+#include "platform/share/ShareEditViewController.h"
 #include "platform/share/ShareKit.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/PlatformServices.h"
@@ -30,6 +32,13 @@ class MoreMenuTest : public MoreScreensCase {
         setIntSlot(EDBSettingSlot::Int::AppStoreUnlocked, locked ? 0 : 1);
         return open<Cell_Set_MoreSett>("Cell_Set_MoreSett");
     }
+    // The posts the share service received, oldest first.
+    std::vector<nlohmann::json> sharesReceived() {
+        std::vector<nlohmann::json> posts;
+        for (const auto& m : server_.received("shares").value("messages", nlohmann::json::array()))
+            posts.push_back(nlohmann::json::parse(m.get<std::string>()));
+        return posts;
+    }
     // Opens the share choice and picks the button.
     bool share(Cell_Set_MoreSett& menu, int choice) {
         if (!tapRow(*menu.tableView(), 1, 0)) return false;
@@ -39,6 +48,9 @@ class MoreMenuTest : public MoreScreensCase {
 };
 
 class MarkedCell : public Cell {};
+
+// Bounds the wait for the share service's answer on the loopback.
+constexpr int kAnswerBoundMs = 10000;
 
 TEST_F(MoreMenuTest, StoreLockDecidesTheBoutiqueRowsAndWhereTheSecondRowLeads) {
     struct Case {
@@ -90,40 +102,117 @@ TEST_F(MoreMenuTest, ToolbarMoreOpensTheMenuAndItsReturnRevealsTheMap) {
     EXPECT_EQ(map, top());
 }
 
-TEST_F(MoreMenuTest, EachShareAnswerShowsItsToast) {
+TEST_F(MoreMenuTest, AShareOpensTheEditScreenWhoseSendPostsTheEditedTextAndToastsTheAnswer) {
     const std::string address = "http://www.pellox.example/download?type=navi";
-    struct Case {
-        int code;
-        const char* toast;
-    };
-    const Case cases[] = {{200, "微博发送成功"}, {505, "微博发送失败"}, {5016, "微博发送失败"}, {5020, "微博发送失败"},
-                          {5050, "微博发送失败"}, {5027, "授权过期"},     {404, ""}};
+    const std::string body = "我正在用峦汐导航，一款免费的语音导航，用起来非常方便！向大家推荐一下，下载地址  " + address;
     auto menu = openMenu(true);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.code);
-        share::ShareController::setResponseCode(c.code);
-        ASSERT_TRUE(share(*menu, Cell_Set_MoreSett::kShareSina));
-        h->settle();
-        EXPECT_EQ(c.toast, toastText());
-        h->advance(5000);  // the toast goes
-    }
-    const auto posts = share::ShareController::posts();
-    ASSERT_EQ(std::size(cases), posts.size());
-    EXPECT_EQ("sina", posts[0].platform);
-    EXPECT_EQ("我正在用峦汐导航，一款免费的语音导航，用起来非常方便！向大家推荐一下，下载地址  " + address, posts[0].text);
+    ASSERT_TRUE(share(*menu, Cell_Set_MoreSett::kShareSina));
+    // Presented modally and animated: it slides up over the menu.
+    auto* edit = dynamic_cast<share::ShareEditViewController*>(h->presentedController());
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->isViewLoaded());
+    EXPECT_LT(edit->view()->presentationFrame().origin.y, 480) << "sliding up";
+    EXPECT_GT(edit->view()->presentationFrame().origin.y, 20) << "not yet in place";
+    h->advance(ui::kModalTransitionMs + 50);
+    EXPECT_EQ("sina", edit->platform());
+    EXPECT_EQ(body, edit->text());
+    EXPECT_NE(h->findByText("新浪微博"), nullptr) << "the platform's name on its bar";
     EXPECT_EQ((Strings{"sina", "tencent", "renren"}), share::ShareController::shared().platforms());
     EXPECT_TRUE(share::ShareController::shared().portraitOnly());
+    EXPECT_FALSE(edit->shouldAutorotateToInterfaceOrientation(ui::kOrientationLandscapeLeft));
+    EXPECT_TRUE(controlsClear(*h));
+    EXPECT_EQ("", toastText()) << "nothing is said before a send";
 
-    share::ShareController::setResponseCode(200);
-    ASSERT_TRUE(share(*menu, Cell_Set_MoreSett::kShareTencent));
-    ASSERT_TRUE(share(*menu, Cell_Set_MoreSett::kShareRenren));
+    // The user adds a word at the end of the text and sends.
+    ui::View* text = h->findByName("shareEditText");
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(h->tap(*text));
+    ASSERT_TRUE(h->type("!"));
+    ui::View* send = h->findByText("发送");
+    ASSERT_NE(send, nullptr);
+    ASSERT_TRUE(h->tap(*send));
+    ASSERT_TRUE(h->waitUntil([&] { return !toastText().empty(); }, kAnswerBoundMs));
+    EXPECT_EQ("微博发送成功", toastText());
+    EXPECT_EQ(sharesReceived(), (std::vector<nlohmann::json>{{{"platform", "sina"}, {"text", body + "!"}, {"code", 200}}}));
+    h->advance(ui::kModalTransitionMs + 50);
+    EXPECT_EQ(h->presentedController(), nullptr) << "the edit screen closed";
+    EXPECT_EQ(menu.get(), top());
+}
+
+TEST_F(MoreMenuTest, EachShareAnswerShowsItsToast) {
+    struct Case {
+        const char* what;
+        nlohmann::json command;  // what the server is told before the post
+        const char* toast;
+    };
+    const auto status = [](int code) { return nlohmann::json{{"cmd", "status"}, {"code", "share"}, {"status", code}}; };
+    const Case cases[] = {
+        {"sent", nullptr, "微博发送成功"},
+        {"505", status(505), "微博发送失败"},
+        {"5016", status(5016), "微博发送失败"},
+        {"5020", status(5020), "微博发送失败"},
+        {"5050", status(5050), "微博发送失败"},
+        {"5027", status(5027), "授权过期"},
+        {"a code of no meaning", status(404), ""},
+        // The post was not made, and the user is told so.
+        {"no reply", {{"cmd", "service"}, {"code", "share"}, {"fault", "drop"}}, "微博发送失败"},
+    };
+    auto menu = openMenu(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.command.is_null()) ASSERT_TRUE(server_.command(c.command).value("ok", false));
+        ASSERT_TRUE(share(*menu, Cell_Set_MoreSett::kShareSina));
+        h->advance(ui::kModalTransitionMs + 50);
+        auto* edit = dynamic_cast<share::ShareEditViewController*>(h->presentedController());
+        ASSERT_NE(edit, nullptr);
+        edit->sendPost();
+        share::ShareController::shared().drain();
+        h->settle();
+        EXPECT_EQ(c.toast, toastText());
+        h->advance(5000);  // the toast goes, the edit screen with it
+        EXPECT_EQ(h->presentedController(), nullptr);
+    }
+    EXPECT_EQ(sharesReceived().size(), std::size(cases));
+
+    // The other microblogs: their own texts on their own platforms.
+    for (const int choice : {Cell_Set_MoreSett::kShareTencent, Cell_Set_MoreSett::kShareRenren}) {
+        ASSERT_TRUE(share(*menu, choice));
+        h->advance(ui::kModalTransitionMs + 50);
+        auto* edit = dynamic_cast<share::ShareEditViewController*>(h->presentedController());
+        ASSERT_NE(edit, nullptr);
+        EXPECT_NE(h->findByText(choice == Cell_Set_MoreSett::kShareTencent ? "腾讯微博" : "人人网"), nullptr);
+        edit->sendPost();
+        share::ShareController::shared().drain();
+        h->settle();
+        EXPECT_EQ("微博发送成功", toastText());
+        h->advance(5000);
+    }
+    const auto shares = sharesReceived();
+    ASSERT_EQ(shares.size(), std::size(cases) + 2);
+    EXPECT_EQ(shares[std::size(cases)]["platform"], "tencent");
+    EXPECT_EQ(shares[std::size(cases)]["text"], Cell_Set_MoreSett::shareText(Cell_Set_MoreSett::kShareTencent));
+    EXPECT_EQ(Cell_Set_MoreSett::shareText(Cell_Set_MoreSett::kShareTencent),
+              "@峦汐位置服务   我正在用峦汐导航，一款免费的语音导航，用起来非常方便！向大家推荐一下，下载地址  "
+              "http://www.pellox.example/download?type=navi");
+    EXPECT_EQ(shares.back()["platform"], "renren");
+    EXPECT_EQ(shares.back()["text"], Cell_Set_MoreSett::shareText(Cell_Set_MoreSett::kShareRenren));
+}
+
+TEST_F(MoreMenuTest, CancelInTheEditScreenPostsNothingAndSaysNothing) {
+    auto menu = openMenu(true);
+    ASSERT_TRUE(share(*menu, Cell_Set_MoreSett::kShareSina));
+    h->advance(ui::kModalTransitionMs + 50);
+    ASSERT_NE(dynamic_cast<share::ShareEditViewController*>(h->presentedController()), nullptr);
+    ui::View* cancel = h->findByText("取消");
+    ASSERT_NE(cancel, nullptr);
+    ASSERT_TRUE(h->tap(*cancel));
+    h->advance(ui::kModalTransitionMs + 50);
+    share::ShareController::shared().drain();
     h->settle();
-    const auto more = share::ShareController::posts();
-    ASSERT_EQ(std::size(cases) + 2, more.size());
-    EXPECT_EQ("tencent", more[std::size(cases)].platform);
-    EXPECT_EQ("@峦汐位置服务   我正在用峦汐导航，一款免费的语音导航，用起来非常方便！向大家推荐一下，下载地址  " + address,
-              more[std::size(cases)].text);
-    EXPECT_EQ("renren", more.back().platform);
+    EXPECT_EQ(h->presentedController(), nullptr);
+    EXPECT_EQ("", toastText());
+    EXPECT_TRUE(sharesReceived().empty());
+    EXPECT_EQ(menu.get(), top());
 }
 
 TEST_F(MoreMenuTest, MessageChoiceHandsThePhoneTheBodyAndCancelDoesNothing) {
@@ -132,7 +221,7 @@ TEST_F(MoreMenuTest, MessageChoiceHandsThePhoneTheBodyAndCancelDoesNothing) {
     ASSERT_TRUE(share(*menu, Cell_Set_MoreSett::kShareCancel));
     h->settle();
     EXPECT_TRUE(phone::MessageComposer::presentedBodies().empty());
-    EXPECT_TRUE(share::ShareController::posts().empty());
+    EXPECT_EQ(h->presentedController(), nullptr);
     EXPECT_EQ(menu.get(), top());
 
     ASSERT_TRUE(share(*menu, Cell_Set_MoreSett::kShareSMS));
@@ -141,7 +230,9 @@ TEST_F(MoreMenuTest, MessageChoiceHandsThePhoneTheBodyAndCancelDoesNothing) {
     EXPECT_EQ("我正在用峦汐导航，一款免费的语音导航，用起来非常方便！向你推荐一下，下载地址 "
               "http://www.pellox.example/download?type=navi",
               bodies.back());
-    EXPECT_TRUE(share::ShareController::posts().empty());
+    EXPECT_EQ(dynamic_cast<share::ShareEditViewController*>(h->presentedController()), nullptr);
+    share::ShareController::shared().drain();
+    EXPECT_TRUE(sharesReceived().empty()) << "nothing posted to a microblog";
 }
 
 TEST_F(MoreMenuTest, HelpShowsTheContactDetailsAndOnlyLinkRowsReact) {
@@ -189,11 +280,14 @@ TEST_F(MoreMenuTest, HelpShowsTheContactDetailsAndOnlyLinkRowsReact) {
 }
 
 // The link rows as the app wires them: the page opens in the browser where one shows it,
-// else a toast says it cannot be opened, with its address; never nothing at all.
+// else a toast says it cannot be opened, with its address; never nothing at all. The
+// rating row too: its review page is the store service's page of the application.
 TEST_F(MoreMenuTest, LinkRowsOpenTheBrowserOrSayTheyCannot) {
     SetLinks::setPhoneServices({[](const std::string& address) { PhoneIF::GetInstance()->openWebSiteURL(address); },
-                                [this] { ++appraised_; },
+                                [] { PhoneIF::GetInstance()->openAppstoreAppraise(); },
                                 {}});
+    const std::string store = UPF_Config_GetAppStoreURL();
+    ASSERT_EQ(store.rfind("http://127.0.0.1:", 0), 0u) << store;
     setIntSlot(EDBSettingSlot::Int::AppStoreUnlocked, 1);
     struct Row {
         bool help;  // else the more menu
@@ -206,6 +300,7 @@ TEST_F(MoreMenuTest, LinkRowsOpenTheBrowserOrSayTheyCannot) {
         {true, 1, 1, "http://weibo.example/pellox"},
         {true, 1, 2, "http://t.qq.example/pellox"},
         {false, 1, 1, "http://app.pellox.example/"},
+        {false, 1, 3, store + "apps/980000001?action=write-review"},
     };
     ui::PlatformServices& services = ui::PlatformServices::shared();
     for (const bool browser : {false, true}) {

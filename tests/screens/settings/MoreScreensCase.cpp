@@ -4,7 +4,6 @@
 #include "engine/config/Config.h"
 #include "engine/settings/EDBSettingSlot.h"
 #include "platform/phone/Recorders.h"
-#include "platform/share/ShareKit.h"
 #include "screens/settings/Cell_Set_BackDoor.h"
 #include "screens/settings/SetLinks.h"
 #include "userdata/content/QJCompanyInf.h"
@@ -19,7 +18,6 @@ void MoreScreensCase::SetUp() {
     SettingsCase::SetUp();
     // The contact refresh of the help screen is the content service's to test.
     QJCompanyInf::Instance().setCompanyInfoUpdate(true);
-    share::ShareController::reset();
     Cell_Set_BackDoor::resetLogFlags();
     SetLinks::setPhoneServices({[this](const std::string& address) { opened_.push_back(address); },
                                 [this] { ++appraised_; },

@@ -193,11 +193,15 @@ void SegmentedControl::drawContent(Canvas& c) {
         c.fillVerticalGradient(Rect(b.origin.x + 1, b.origin.y + 1, b.size.width - 2, b.size.height - 2), top, bottom,
                                radius - 1);
         c.restore();
-        const Color ink = !s.enabled || !isEnabled() ? grayColor(0.6f) : lit || bar ? whiteColor() : grayColor(0.3f);
+        const bool off = !s.enabled || !isEnabled();
+        const Color ink = off ? grayColor(0.6f) : lit || bar ? whiteColor() : grayColor(0.3f);
         if (!s.image.isNull()) {
             const Size is = s.image.size();
+            c.save();
+            if (off) c.multiplyAlpha(kControlDisabledAlpha);
             c.drawImage(s.image, Rect(r.origin.x + (r.size.width - is.width) / 2, r.origin.y + (r.size.height - is.height) / 2,
                                       is.width, is.height));
+            c.restore();
         } else {
             c.drawText(s.title, r, kFont, ink, TextAlignment::Center, 1);
         }

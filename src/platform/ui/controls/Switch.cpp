@@ -16,6 +16,8 @@ public:
 protected:
     void drawContent(Canvas& c) override {
         const Rect b = bounds();
+        if (const auto* control = dynamic_cast<const Control*>(superview()); control && !control->isEnabled())
+            c.multiplyAlpha(kControlDisabledAlpha);
         c.fillRoundedRect(b, b.size.height / 2, grayColor(0.6f));
         c.fillVerticalGradient(Rect(b.origin.x + 1, b.origin.y + 1, b.size.width - 2, b.size.height - 2), whiteColor(),
                                grayColor(0.9f), b.size.height / 2 - 1);
@@ -102,6 +104,8 @@ void Switch::touchesCancelled(const TouchSet& touches, const TouchEvent& event) 
 void Switch::drawContent(Canvas& c) {
     const Rect b = bounds();
     const double r = b.size.height / 2;
+    // Disabled, on or off: the whole switch is dimmed, its knob too.
+    if (!isEnabled()) c.multiplyAlpha(kControlDisabledAlpha);
     // The track is lit left of the knob's middle, as the knob slides.
     const Rect k = knob_->presentationFrame();
     const double split = k.origin.x + k.size.width / 2;
@@ -109,7 +113,7 @@ void Switch::drawContent(Canvas& c) {
     c.save();
     c.clipToRect(Rect(b.origin.x, b.origin.y, split - b.origin.x, b.size.height));
     c.fillRoundedRect(Rect(b.origin.x + 1, b.origin.y + 1, b.size.width - 2, b.size.height - 2), r - 1,
-                      isEnabled() ? onTint_ : grayColor(0.7f));
+                      onTint_);
     c.restore();
     c.save();
     c.clipToRect(Rect(split, b.origin.y, b.maxX() - split, b.size.height));
