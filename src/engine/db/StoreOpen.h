@@ -19,6 +19,10 @@ namespace pellox::db {
 // and the start-up's own check of the data folder, say it once together.
 inline constexpr const char* kFolderRefusedText =
     "数据目录无法写入，地图、设置和收藏都无法保存，已保存的也暂时无法读取（没有删除）。请检查数据目录的权限后重启应用";
+// Told when a store cannot be written for want of room on the device: every store, the
+// start-up's check of the data folder and the migration say it once together.
+inline constexpr const char* kDiskFullText =
+    "设备存储空间不足，地图、设置和收藏的更改都无法保存，已保存的没有删除。请清理设备存储空间后重启应用";
 
 enum class StoreState { Sound, Replaced, Failed };
 
@@ -65,6 +69,18 @@ inline StoreKind DB_CacheKind() {
 // moved to `movedTo`, a fresh one open unless the kind says not) or Failed (no
 // connection: the file cannot be opened or written, or the damaged one not moved).
 StoreOpened DB_OpenChecked(DataBaseTemplate& db, const std::string& file, const StoreKind& kind);
+
+// Whether the device holding `folder` has (next to) no room left for a store's writes or a
+// new file.
+bool DB_NoSpaceIn(const std::string& folder);
+// Answers DB_NoSpaceIn in the device's place; an empty answer asks the device again.
+void DB_SetNoSpaceForTest(std::function<bool(const std::string& folder)> answer);
+
+enum class FolderWrite { Takes, Refused, Full };
+// Whether `folder` takes a new file (a small one written and removed again): Full when the
+// write failed for want of room, Refused for any other cause (its rights, a file in its
+// place).
+FolderWrite DB_ProbeFolder(const std::string& folder);
 
 // The file with its write-ahead log and index moved to one dated name beside it
 // ("<file>.damaged-YYYYmmdd-HHMMSS"), so that the log of the damaged file never lands in
