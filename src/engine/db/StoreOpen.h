@@ -16,9 +16,11 @@ class DataBaseTemplate;
 namespace pellox::db {
 
 // Told when the data folder (or a folder in it) takes no file: every store in it alike,
-// and the start-up's own check of the data folder, say it once together.
+// and the start-up's own check of the data folder, say it once together. The user's own
+// data (favourites, tracks) lives in a folder of each account's and is told apart.
 inline constexpr const char* kFolderRefusedText =
-    "数据目录无法写入，地图、设置和收藏都无法保存，已保存的也暂时无法读取（没有删除）。请检查数据目录的权限后重启应用";
+    "数据目录无法写入，地图、设置、登录状态、目的地记录和搜索历史等都无法保存，已保存的也暂时无法读取（没有删除）。"
+    "请检查数据目录的权限后重启应用";
 // Told when a store cannot be written for want of room on the device: every store, the
 // start-up's check of the data folder and the migration say it once together.
 inline constexpr const char* kDiskFullText =
