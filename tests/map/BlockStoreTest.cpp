@@ -127,9 +127,9 @@ TEST(SqliteDataPool, CacheKeepsTheFirstRecordOfAKeyAndClears) {
     EXPECT_EQ(-1, stores.getDataByInputData_OutPutData(BlockID(0, 12, 34), &chunk));
 }
 
-// A damaged cache is set aside and made again: its blocks are downloaded and kept anew.
-// (A zeroed page inside is not looked for at the open: reading a whole cache at every
-// start costs more than the downloads such a page costs.)
+// A damaged cache is made anew, without a rescue copy: its blocks are downloaded and kept
+// anew. (A zeroed page inside is not looked for at the open: reading a whole cache at
+// every start costs more than the downloads such a page costs.)
 TEST(SqliteDataPool, ADamagedCacheIsMadeAgainAndKeepsWhatComesAfter) {
     edbfixture::TempFolder folder;
     const std::string file = folder.file("cache");
@@ -153,7 +153,7 @@ TEST(SqliteDataPool, ADamagedCacheIsMadeAgainAndKeepsWhatComesAfter) {
         ASSERT_EQ(0, reopened.getDataByInputData_OutPutData(BlockID(0, 12, 34), &chunk));
         EXPECT_EQ(record, recordOf(chunk));
     }
-    EXPECT_EQ(2u, pellox::db::DB_RescueCopiesOf(file).size());
+    EXPECT_TRUE(pellox::db::DB_RescueCopiesOf(file).empty());
 }
 
 TEST(SqliteDataPool, ACacheThatCannotOpenFindsAndKeepsNothing) {

@@ -131,6 +131,15 @@ void tellRefused(const StoreKind& kind, bool folder, bool noRoom) {
                         "暂时无法读取（没有删除），更改将不会保存。请检查数据目录中的文件和权限后重启应用");
 }
 
+// A damaged cache with what SQLite keeps beside it (a log of it must not land in the new one).
+bool removeStore(const std::string& file) {
+    std::error_code ec;
+    fs::remove(file, ec);
+    if (ec) return false;
+    for (const char* part : {"-wal", "-shm", "-journal"}) fs::remove(file + part, ec);
+    return true;
+}
+
 }  // namespace
 
 StoreOpened DB_OpenChecked(DataBaseTemplate& db, const std::string& file, const StoreKind& kind) {
@@ -158,13 +167,15 @@ StoreOpened DB_OpenChecked(DataBaseTemplate& db, const std::string& file, const 
         return out;
     }
     const char* was = empty ? "empty" : "damaged";
-    out.movedTo = DB_MoveAside(file);
-    if (out.movedTo.empty()) {
-        UPF_ConsoleLog("[DB] %s is damaged and cannot be moved aside; nothing is saved in it\n", file.c_str());
+    // What a cache held comes again: it is made anew, with no copy kept.
+    out.movedTo = kind.keepDamaged ? DB_MoveAside(file) : std::string();
+    if (kind.keepDamaged ? out.movedTo.empty() : !removeStore(file)) {
+        UPF_ConsoleLog("[DB] %s is damaged and cannot be %s; nothing is saved in it\n", file.c_str(),
+                       kind.keepDamaged ? "moved aside" : "removed");
         tell(kind, "文件已损坏，无法新建，更改将不会保存");
         return out;
     }
-    const std::string gone = "moved to " + out.movedTo;
+    const std::string gone = kind.keepDamaged ? "moved to " + out.movedTo : std::string("removed");
     out.wasEmpty = empty;
     if (kind.makeFresh && openAndCheck(db, file, kind, &noRoom) != Check::Sound) {
         db.initDB();

@@ -55,21 +55,27 @@ struct StoreKind {
     bool wholeCheck = true;
     // Damaged: moved aside, and no file made in its place (a copy made again elsewhere).
     bool makeFresh = true;
+    // Damaged: a rescue copy kept. A cache (told to the log only) is just made anew: what
+    // it held comes again.
+    bool keepDamaged = true;
     // Kept in a folder of its own: a folder that takes no file is told as this store's,
     // not as the data folder's.
     bool ownFolder = false;
 };
 
-// A cache of what is downloaded again: its header and schema checked, only the log told.
+// A cache of what is downloaded again: its header and schema checked, a damaged one
+// removed and made anew, only the log told.
 inline StoreKind DB_CacheKind() {
     StoreKind kind;
     kind.wholeCheck = false;
+    kind.keepDamaged = false;
     return kind;
 }
 
 // Opens `file` into `db` (which holds no connection): Sound, Replaced (the damaged file
-// moved to `movedTo`, a fresh one open unless the kind says not) or Failed (no
-// connection: the file cannot be opened or written, or the damaged one not moved).
+// moved to `movedTo`, or removed for a cache; a fresh one open unless the kind says not)
+// or Failed (no connection: the file cannot be opened or written, or the damaged one not
+// moved).
 StoreOpened DB_OpenChecked(DataBaseTemplate& db, const std::string& file, const StoreKind& kind);
 
 // Whether the device holding `folder` has (next to) no room left for a store's writes or a
