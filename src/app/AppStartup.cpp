@@ -1,7 +1,6 @@
 #include "app/AppStartup.h"
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -80,18 +79,16 @@ bool App_CheckDataFolder() {
     }
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    const std::string probe = folder + "/.write-probe";
-    bool writable = false;
-    {
-        std::ofstream out(probe, std::ios::binary | std::ios::trunc);
-        writable = static_cast<bool>(out << "probe" << std::flush);
-    }
-    std::filesystem::remove(probe, ec);
-    if (!writable) {
+    const pellox::db::FolderWrite probe = pellox::db::DB_ProbeFolder(folder);
+    if (probe == pellox::db::FolderWrite::Full) {
+        UPF_ConsoleLog("[Start] the data folder %s takes no file: the device is full; nothing is saved\n",
+                       folder.c_str());
+        pellox::notice::say(kDiskFullText);
+    } else if (probe == pellox::db::FolderWrite::Refused) {
         UPF_ConsoleLog("[Start] the data folder %s cannot be written: nothing is saved\n", folder.c_str());
         pellox::notice::say(kDataFolderUnwritableText);
     }
-    return writable;
+    return probe == pellox::db::FolderWrite::Takes;
 }
 
 int App_StartEngine(int32_t /*width*/, int32_t /*height*/) {

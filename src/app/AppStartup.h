@@ -13,6 +13,8 @@ inline constexpr const char* kServerUnreachableText = "网络连接错误，请�
 // or the folder it names cannot be written (the folder goes to the log).
 inline constexpr const char* kNoDataFolderText = "配置文件缺失或不全，地图、设置和收藏都无法保存";
 inline constexpr const char* kDataFolderUnwritableText = pellox::db::kFolderRefusedText;
+// Said once at start when the data folder takes no file for want of room on the device.
+inline constexpr const char* kDiskFullText = pellox::db::kDiskFullText;
 
 // Loads "PelloxConfig" from the resource folder.
 void App_LoadConfig(const char* resPath);
@@ -20,7 +22,8 @@ void App_LoadConfig(const char* resPath);
 // starts opening on a thread of its own.
 void App_InitPlatform(int32_t width, int32_t height);
 // Tells the user once when no data folder is configured or the configured one cannot be
-// written: nothing would be kept (map blocks, settings, favourites). True when it can.
+// written (for want of room on the device, or another cause): nothing would be kept. True
+// when it can.
 bool App_CheckDataFolder();
 // The engine bring-up; returns 0. The size is not used further.
 int App_StartEngine(int32_t width, int32_t height);

@@ -5,14 +5,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "FullDisk.h"
 #include "SupplyTestEnv.h"
 #include "edbfixture/Damage.h"
 #include "edbfixture/TempFolder.h"
 #include "engine/db/StoreOpen.h"
+#include "engine/os/UserNotice.h"
 #include "map/block/MapViewDataParse.h"
 #include "engine/os/Tuning.h"
 #include "map/data/SqliteDataPool.h"
@@ -127,9 +130,9 @@ TEST(SqliteDataPool, CacheKeepsTheFirstRecordOfAKeyAndClears) {
     EXPECT_EQ(-1, stores.getDataByInputData_OutPutData(BlockID(0, 12, 34), &chunk));
 }
 
-// A damaged cache is set aside and made again: its blocks are downloaded and kept anew.
-// (A zeroed page inside is not looked for at the open: reading a whole cache at every
-// start costs more than the downloads such a page costs.)
+// A damaged cache is made anew, without a rescue copy: its blocks are downloaded and kept
+// anew. (A zeroed page inside is not looked for at the open: reading a whole cache at
+// every start costs more than the downloads such a page costs.)
 TEST(SqliteDataPool, ADamagedCacheIsMadeAgainAndKeepsWhatComesAfter) {
     edbfixture::TempFolder folder;
     const std::string file = folder.file("cache");
@@ -153,7 +156,49 @@ TEST(SqliteDataPool, ADamagedCacheIsMadeAgainAndKeepsWhatComesAfter) {
         ASSERT_EQ(0, reopened.getDataByInputData_OutPutData(BlockID(0, 12, 34), &chunk));
         EXPECT_EQ(record, recordOf(chunk));
     }
-    EXPECT_EQ(2u, pellox::db::DB_RescueCopiesOf(file).size());
+    EXPECT_TRUE(pellox::db::DB_RescueCopiesOf(file).empty());
+}
+
+// A full device: no cache, and nothing left behind that the next start would take for a
+// damaged one; with room again the cache is made as new, without a word to the user.
+TEST(SqliteDataPool, ACacheOnAFullDeviceLeavesNothingBehind) {
+    edbfixture::TempFolder folder;
+    const std::string file = folder.file("mapview");
+    pellox::notice::resetForTest();
+    {
+        const dbtest::FullDisk full;
+        SqliteDataPool stores(std::string(), file);
+        EXPECT_FALSE(stores.hasBlockCache());
+        const Bytes record = cacheRecord(0, 12, 34, {1, 1});
+        EXPECT_EQ(-1, stores.insert_data_by_para_data(BlockID(0, 12, 34), record.data(), record.size()));
+    }
+    EXPECT_FALSE(std::filesystem::exists(file));
+    SqliteDataPool stores(std::string(), file);
+    EXPECT_TRUE(stores.hasBlockCache());
+    EXPECT_TRUE(pellox::db::DB_RescueCopiesOf(file).empty());
+    EXPECT_TRUE(pellox::notice::said().empty());
+}
+
+// The cache is the checked open's connection: a file the check refuses (marked read-only)
+// is not opened behind it.
+TEST(SqliteDataPool, ACacheTheCheckRefusesIsNotOpened) {
+    edbfixture::TempFolder folder;
+    const std::string file = folder.file("mapview");
+    const Bytes record = cacheRecord(0, 12, 34, {1, 1});
+    {
+        SqliteDataPool stores(std::string(), file);
+        ASSERT_EQ(0, stores.insert_data_by_para_data(BlockID(0, 12, 34), record.data(), record.size()));
+    }
+    const std::string bytes = edbfixture::fileBytes(file);
+    ASSERT_TRUE(edbfixture::obstruct(file, edbfixture::Obstacle::ReadOnlyFile));
+    {
+        SqliteDataPool stores(std::string(), file);
+        EXPECT_FALSE(stores.hasBlockCache());
+        EXPECT_FALSE(stores.isInBlockCache(BlockID(0, 12, 34)));
+        EXPECT_EQ(-1, stores.insert_data_by_para_data(BlockID(0, 13, 34), record.data(), record.size()));
+    }
+    EXPECT_EQ(bytes, edbfixture::fileBytes(file));
+    ASSERT_TRUE(edbfixture::clear(file, edbfixture::Obstacle::ReadOnlyFile));
 }
 
 TEST(SqliteDataPool, ACacheThatCannotOpenFindsAndKeepsNothing) {

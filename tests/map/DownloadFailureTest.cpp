@@ -106,7 +106,7 @@ class DownloadFailureTest : public supplytest::SupplyFixture {
 // Before, every failed store passed as stored: the parse thread found nothing in the
 // cache and the same blocks were fetched frame after frame, with nothing drawn.
 TEST_F(DownloadFailureTest, AnUnwritableCacheStillDrawsFromMemoryAndAsksOnce) {
-    // A damaged file is set aside and made again at the open: the blocks are then kept.
+    // A damaged file is made anew at the open: the blocks are then kept.
     struct Case {
         const char* name;
         void (*spoil)(const fs::path& cache);
@@ -115,7 +115,7 @@ TEST_F(DownloadFailureTest, AnUnwritableCacheStillDrawsFromMemoryAndAsksOnce) {
     const Case cases[] = {
         {"a damaged cache file",
          [](const fs::path& cache) { std::ofstream(cache, std::ios::binary) << std::string(8192, '\x5A'); },
-         "was damaged: moved to"},
+         "was damaged: removed"},
         {"a folder where the cache file should be", [](const fs::path& cache) { fs::create_directories(cache); },
          "cannot be written"},
     };

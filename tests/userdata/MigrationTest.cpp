@@ -9,8 +9,10 @@
 #include <iterator>
 #include <map>
 
+#include "FullDisk.h"
 #include "MigrationCase.h"
 #include "edbfixture/TempFolder.h"
+#include "engine/db/StoreOpen.h"
 #include "engine/os/UserNotice.h"
 #include "userdata/migrate/DataCompatibl.h"
 #include "userdata/account/UserQJEDBManger.h"
@@ -243,6 +245,45 @@ TEST_F(MigrationTest, AFailedConversionKeepsTheOldFilesAndTriesAgain) {
 // what reads of it came over, and the user is told once, in words, that it is kept. The
 // next start converts nothing twice, tells nothing again and leaves alone what this
 // version keeps under the previous version's names (a destination kept in between).
+// A device that is full while the old data is converted: the cause is told once, as such,
+// whether a store finds it at its open or only the conversion's writes do, beside what did
+// not come over; the old files stay, and a start with room converts them.
+TEST_F(MigrationTest, AFullDeviceIsToldOnceAsSuchAndAStartWithRoomConverts) {
+    struct Case {
+        const char* name;
+        bool storesOpenBefore;
+    };
+    for (const Case& c : {Case{"the stores opened on the full device", false},
+                          Case{"the stores open before the device filled up", true}}) {
+        SCOPED_TRACE(c.name);
+        useDevice(c.storesOpenBefore ? "open-before" : "open-on-full");
+        ASSERT_TRUE(edbfixture::writePreviousVersionFolder(data_, edbfixture::PreviousFolder{}));
+        if (c.storesOpenBefore) ASSERT_NE(nullptr, DBManger::Instance().getUsersSoreDB().g_handle_db());
+        pellox::notice::resetForTest();
+        {
+            const dbtest::FullDisk full;
+            start();
+        }
+        EXPECT_EQ(kRetry, marker());
+        const auto said = pellox::notice::said();
+        ASSERT_EQ(2u, said.size());
+        EXPECT_EQ(pellox::db::kDiskFullText, said[0]);
+        EXPECT_EQ(0u, said[1].rfind("旧版本的个人数据未能全部转换", 0)) << said[1];
+        EXPECT_TRUE(exists("userdata.db"));
+        EXPECT_TRUE(exists("usertrack.db"));
+
+        // The next run of the app, with room: the store that could not be opened is opened anew.
+        pellox::notice::resetForTest();
+        DBManger::Instance().useDataFolder(data_);
+        start();
+        EXPECT_EQ(kDone, marker());
+        EXPECT_EQ(4, UserDataMarkManger::Instance().getUserDataCnt());
+        EXPECT_EQ(2u, UserDataTrackManger::Instance().getUserData().value_or(std::vector<userTrackInfo>{}).size());
+        EXPECT_FALSE(exists("userdata.db"));
+        EXPECT_TRUE(pellox::notice::said().empty());
+    }
+}
+
 TEST_F(MigrationTest, ADamagedOldFileStaysAsItWasAndARerunKeepsWhatCameAfter) {
     struct Case {
         const char* name;

@@ -2,14 +2,19 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include "engine/db/DataBaseTemplate.h"
@@ -22,8 +27,13 @@ namespace pellox::db {
 namespace {
 
 constexpr const char* kRescueMark = ".damaged-";
+// With less room a store's first writes and their journal may not fit: the device is full.
+constexpr uint64_t kRoomNeeded = 1 << 20;
 
 enum class Check { Sound, Damaged, Failed };
+
+std::mutex noSpaceLock;
+std::function<bool(const std::string&)> noSpaceAnswer;  // guarded by noSpaceLock
 
 uintmax_t sizeOf(const std::string& file) {
     std::error_code ec;
@@ -54,7 +64,12 @@ int schemaCheck(sqlite3* db, bool* sound) {
     return rc;
 }
 
-Check openAndCheck(DataBaseTemplate& db, const std::string& file, const StoreKind& kind) {
+bool isFull(int rc) { return (rc & 0xff) == SQLITE_FULL; }
+
+// *noRoom: SQLite said that a write found the device full (a failure it does not name is
+// looked at on the device).
+Check openAndCheck(DataBaseTemplate& db, const std::string& file, const StoreKind& kind, bool* noRoom) {
+    *noRoom = false;
     const int opened = kind.serialisedByOwner ? db.open_DBSerialisedByOwner(file.c_str()) : db.open_DB(file.c_str());
     if (opened != 0) return Check::Failed;
     if (!kind.firstPragmas.empty()) db.execSql(kind.firstPragmas.c_str());
@@ -62,12 +77,20 @@ Check openAndCheck(DataBaseTemplate& db, const std::string& file, const StoreKin
     bool sound = false;
     const int rc = kind.wholeCheck ? DB_QuickCheck(handle, &sound) : schemaCheck(handle, &sound);
     if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || (rc == SQLITE_OK && !sound)) return Check::Damaged;
-    if (rc != SQLITE_OK || sqlite3_db_readonly(handle, "main") == 1) return Check::Failed;
-    if (kind.prepare && !kind.prepare(db)) return Check::Failed;
+    if (rc != SQLITE_OK || sqlite3_db_readonly(handle, "main") == 1) {
+        *noRoom = isFull(rc);
+        return Check::Failed;
+    }
+    if (kind.prepare && !kind.prepare(db)) {
+        *noRoom = isFull(sqlite3_errcode(handle));
+        return Check::Failed;
+    }
     // A new file holds no byte until its first write: written now, so that a file of no
     // bytes always means one that was cut.
-    if (holdsNothing(file) && db.execSql("pragma user_version=0;") != 0)
+    if (holdsNothing(file) && db.execSql("pragma user_version=0;") != 0) {
+        *noRoom = isFull(sqlite3_errcode(handle));
         return Check::Failed;
+    }
     return Check::Sound;
 }
 
@@ -82,17 +105,23 @@ bool markedReadOnly(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
+std::string folderOf(const std::string& file) { return fs::path(file).parent_path().string(); }
+
 // The store's folder takes no new file (its log, a fresh store).
 bool folderRefused(const std::string& file) {
-    const std::string folder = fs::path(file).parent_path().string();
+    const std::string folder = folderOf(file);
     return !folder.empty() && (markedReadOnly(folder) || ::access(folder.c_str(), W_OK | X_OK) != 0);
 }
 
 // A store that cannot be opened is not damaged: it is left as it is, and what it holds
-// stays unread until the user has it mended. The data folder that takes no file fails
-// every store in it alike: that is told once for all of them.
-void tellRefused(const StoreKind& kind, bool folder) {
+// stays unread until the user has it mended. A cause that fails every store alike (the
+// data folder that takes no file, a full device) is told once for all of them.
+void tellRefused(const StoreKind& kind, bool folder, bool noRoom) {
     if (!kind.holds) return;
+    if (noRoom) {
+        pellox::notice::say(kDiskFullText);
+        return;
+    }
     if (folder && !kind.ownFolder) {
         pellox::notice::say(kFolderRefusedText);
         return;
@@ -100,6 +129,15 @@ void tellRefused(const StoreKind& kind, bool folder) {
     const std::string holds = kind.holds;
     pellox::notice::say(holds + (folder ? "所在的文件夹无法写入" : "文件无法打开") + "，已保存的" + holds +
                         "暂时无法读取（没有删除），更改将不会保存。请检查数据目录中的文件和权限后重启应用");
+}
+
+// A damaged cache with what SQLite keeps beside it (a log of it must not land in the new one).
+bool removeStore(const std::string& file) {
+    std::error_code ec;
+    fs::remove(file, ec);
+    if (ec) return false;
+    for (const char* part : {"-wal", "-shm", "-journal"}) fs::remove(file + part, ec);
+    return true;
 }
 
 }  // namespace
@@ -112,7 +150,8 @@ StoreOpened DB_OpenChecked(DataBaseTemplate& db, const std::string& file, const 
     const bool empty = holdsNothing(file);
     const bool folder = folderRefused(file);
     const bool refused = folder || markedReadOnly(file);
-    const Check first = refused ? Check::Failed : empty ? Check::Damaged : openAndCheck(db, file, kind);
+    bool noRoom = false;
+    const Check first = refused ? Check::Failed : empty ? Check::Damaged : openAndCheck(db, file, kind, &noRoom);
     if (first == Check::Sound) {
         out.state = StoreState::Sound;
         return out;
@@ -121,26 +160,39 @@ StoreOpened DB_OpenChecked(DataBaseTemplate& db, const std::string& file, const 
     if (first == Check::Failed) {
         // An empty file made here would read as a store cut to nothing at the next start.
         if (!existed && holdsNothing(file)) fs::remove(file, ec);
-        UPF_ConsoleLog("[DB] %s cannot be opened or written; nothing is saved in it\n", file.c_str());
-        tellRefused(kind, folder);
+        noRoom = !refused && (noRoom || DB_NoSpaceIn(folderOf(file)));
+        UPF_ConsoleLog("[DB] %s cannot be opened or written%s; nothing is saved in it\n", file.c_str(),
+                       noRoom ? " (the device is full)" : "");
+        tellRefused(kind, folder, noRoom);
         return out;
     }
-    out.movedTo = DB_MoveAside(file);
-    if (out.movedTo.empty()) {
-        UPF_ConsoleLog("[DB] %s is damaged and cannot be moved aside; nothing is saved in it\n", file.c_str());
+    const char* was = empty ? "empty" : "damaged";
+    // What a cache held comes again: it is made anew, with no copy kept.
+    out.movedTo = kind.keepDamaged ? DB_MoveAside(file) : std::string();
+    if (kind.keepDamaged ? out.movedTo.empty() : !removeStore(file)) {
+        UPF_ConsoleLog("[DB] %s is damaged and cannot be %s; nothing is saved in it\n", file.c_str(),
+                       kind.keepDamaged ? "moved aside" : "removed");
         tell(kind, "文件已损坏，无法新建，更改将不会保存");
         return out;
     }
+    const std::string gone = kind.keepDamaged ? "moved to " + out.movedTo : std::string("removed");
     out.wasEmpty = empty;
-    if (kind.makeFresh && openAndCheck(db, file, kind) != Check::Sound) {
+    if (kind.makeFresh && openAndCheck(db, file, kind, &noRoom) != Check::Sound) {
         db.initDB();
-        UPF_ConsoleLog("[DB] %s was %s and moved to %s; a fresh one cannot be made: nothing is saved in it\n",
-                       file.c_str(), empty ? "empty" : "damaged", out.movedTo.c_str());
-        tell(kind, "文件已损坏，无法新建，更改将不会保存");
+        noRoom = noRoom || DB_NoSpaceIn(folderOf(file));
+        UPF_ConsoleLog("[DB] %s was %s and %s; a fresh one cannot be made%s: nothing is saved in it\n", file.c_str(),
+                       was, gone.c_str(), noRoom ? " (the device is full)" : "");
+        if (!noRoom) {
+            tell(kind, "文件已损坏，无法新建，更改将不会保存");
+            return out;
+        }
+        // Two causes: what the file held is kept aside, and the device takes no fresh one.
+        tell(kind, empty ? "文件已被清空" : "文件已损坏，已另存备份");
+        if (kind.holds) pellox::notice::say(kDiskFullText);
         return out;
     }
     out.state = StoreState::Replaced;
-    UPF_ConsoleLog("[DB] %s was %s: moved to %s%s\n", file.c_str(), empty ? "empty" : "damaged", out.movedTo.c_str(),
+    UPF_ConsoleLog("[DB] %s was %s: %s%s\n", file.c_str(), was, gone.c_str(),
                    kind.makeFresh ? ", a fresh one made" : "");
     if (!kind.makeFresh) tell(kind, empty ? "文件已被清空" : "文件已损坏，已另存备份");
     else tell(kind, empty ? "文件已被清空，已新建" : "文件已损坏，已另存备份并新建");
@@ -188,6 +240,44 @@ std::vector<std::string> DB_RescueCopiesOf(const std::string& file) {
     };
     std::sort(copies.begin(), copies.end(), [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
     return copies;
+}
+
+bool DB_NoSpaceIn(const std::string& folder) {
+    std::function<bool(const std::string&)> answer;
+    {
+        std::lock_guard<std::mutex> guard(noSpaceLock);
+        answer = noSpaceAnswer;
+    }
+    if (answer) return answer(folder);
+    struct statvfs device{};
+    if (folder.empty() || ::statvfs(folder.c_str(), &device) != 0) return false;
+    const uint64_t room = static_cast<uint64_t>(device.f_bavail) * device.f_frsize;
+    // A device that counts no files at all has no limit on them.
+    return room < kRoomNeeded || (device.f_files > 0 && device.f_favail == 0);
+}
+
+void DB_SetNoSpaceForTest(std::function<bool(const std::string& folder)> answer) {
+    std::lock_guard<std::mutex> guard(noSpaceLock);
+    noSpaceAnswer = std::move(answer);
+}
+
+FolderWrite DB_ProbeFolder(const std::string& folder) {
+    const std::string probe = folder + "/.write-probe";
+    static constexpr char kProbe[] = "probe";
+    int error = 0;
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = errno;
+    } else {
+        const ssize_t written = ::write(fd, kProbe, sizeof kProbe - 1);
+        // A file cut short found no room for the rest.
+        if (written != static_cast<ssize_t>(sizeof kProbe - 1)) error = written < 0 ? errno : ENOSPC;
+        if (::close(fd) != 0 && error == 0) error = errno;
+        ::unlink(probe.c_str());
+    }
+    if (error == 0) return FolderWrite::Takes;
+    if (error == ENOSPC || error == EDQUOT || DB_NoSpaceIn(folder)) return FolderWrite::Full;
+    return FolderWrite::Refused;
 }
 
 }  // namespace pellox::db

@@ -16,9 +16,15 @@ class DataBaseTemplate;
 namespace pellox::db {
 
 // Told when the data folder (or a folder in it) takes no file: every store in it alike,
-// and the start-up's own check of the data folder, say it once together.
+// and the start-up's own check of the data folder, say it once together. The user's own
+// data (favourites, tracks) lives in a folder of each account's and is told apart.
 inline constexpr const char* kFolderRefusedText =
-    "数据目录无法写入，地图、设置和收藏都无法保存，已保存的也暂时无法读取（没有删除）。请检查数据目录的权限后重启应用";
+    "数据目录无法写入，地图、设置、登录状态、目的地记录和搜索历史等都无法保存，已保存的也暂时无法读取（没有删除）。"
+    "请检查数据目录的权限后重启应用";
+// Told when a store cannot be written for want of room on the device: every store, the
+// start-up's check of the data folder and the migration say it once together.
+inline constexpr const char* kDiskFullText =
+    "设备存储空间不足，地图、设置和收藏的更改都无法保存，已保存的没有删除。请清理设备存储空间后重启应用";
 
 enum class StoreState { Sound, Replaced, Failed };
 
@@ -49,22 +55,40 @@ struct StoreKind {
     bool wholeCheck = true;
     // Damaged: moved aside, and no file made in its place (a copy made again elsewhere).
     bool makeFresh = true;
+    // Damaged: a rescue copy kept. A cache (told to the log only) is just made anew: what
+    // it held comes again.
+    bool keepDamaged = true;
     // Kept in a folder of its own: a folder that takes no file is told as this store's,
     // not as the data folder's.
     bool ownFolder = false;
 };
 
-// A cache of what is downloaded again: its header and schema checked, only the log told.
+// A cache of what is downloaded again: its header and schema checked, a damaged one
+// removed and made anew, only the log told.
 inline StoreKind DB_CacheKind() {
     StoreKind kind;
     kind.wholeCheck = false;
+    kind.keepDamaged = false;
     return kind;
 }
 
 // Opens `file` into `db` (which holds no connection): Sound, Replaced (the damaged file
-// moved to `movedTo`, a fresh one open unless the kind says not) or Failed (no
-// connection: the file cannot be opened or written, or the damaged one not moved).
+// moved to `movedTo`, or removed for a cache; a fresh one open unless the kind says not)
+// or Failed (no connection: the file cannot be opened or written, or the damaged one not
+// moved).
 StoreOpened DB_OpenChecked(DataBaseTemplate& db, const std::string& file, const StoreKind& kind);
+
+// Whether the device holding `folder` has (next to) no room left for a store's writes or a
+// new file.
+bool DB_NoSpaceIn(const std::string& folder);
+// Answers DB_NoSpaceIn in the device's place; an empty answer asks the device again.
+void DB_SetNoSpaceForTest(std::function<bool(const std::string& folder)> answer);
+
+enum class FolderWrite { Takes, Refused, Full };
+// Whether `folder` takes a new file (a small one written and removed again): Full when the
+// write failed for want of room, Refused for any other cause (its rights, a file in its
+// place).
+FolderWrite DB_ProbeFolder(const std::string& folder);
 
 // The file with its write-ahead log and index moved to one dated name beside it
 // ("<file>.damaged-YYYYmmdd-HHMMSS"), so that the log of the damaged file never lands in

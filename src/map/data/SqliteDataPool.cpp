@@ -57,26 +57,20 @@ SqliteDataPool::SqliteDataPool(const std::string& readOnlyStorePath, const std::
     }
     cachePath_ = blockCachePath;
     if (blockCachePath.empty()) return;
-    {
-        // A damaged cache is set aside and made again: its blocks are downloaded anew.
-        DataBaseTemplate checked;
-        pellox::db::DB_OpenChecked(checked, blockCachePath, pellox::db::DB_CacheKind());
-    }
-    if (sqlite3_open(blockCachePath.c_str(), &m_TeleData_handle) != SQLITE_OK) {
-        UPF_DebugLog(" open db error:%s\n", sqlite3_errmsg(m_TeleData_handle));
-        sqlite3_close(m_TeleData_handle);
-        m_TeleData_handle = nullptr;
-        return;
-    }
+    // A damaged cache is made anew: its blocks are downloaded again.
+    pellox::db::StoreKind kind = pellox::db::DB_CacheKind();
     // Another connection reading the file (a diagnostics tool) only delays a commit.
-    sqlite3_busy_timeout(m_TeleData_handle, static_cast<int>(pellox::tuning::ms(kBusyTimeout)));
-    // Fails harmlessly when the table exists.
-    execSql("create table tmap(key TEXT PRIMARY KEY, value blob);");
+    kind.firstPragmas = "PRAGMA busy_timeout=" + std::to_string(pellox::tuning::ms(kBusyTimeout)) + ";";
+    kind.prepare = [](DataBaseTemplate& db) {
+        return db.execSql("create table if not exists tmap(key TEXT PRIMARY KEY, value blob);") == 0;
+    };
+    auto cache = std::make_unique<DataBaseTemplate>();
+    if (!pellox::db::DB_OpenChecked(*cache, blockCachePath, kind).opened()) return;
+    m_blockCache = std::move(cache);
+    m_TeleData_handle = m_blockCache->g_handle_db();
 }
 
-SqliteDataPool::~SqliteDataPool() {
-    sqlite3_close(m_TeleData_handle);
-}
+SqliteDataPool::~SqliteDataPool() = default;
 
 std::string SqliteDataPool::makeCacheKey(const BlockID& id) {
     std::string key = std::to_string(id.iNo_x()) + "." + std::to_string(id.iNo_y()) + ".";

@@ -65,6 +65,7 @@ class SqliteDataPool {
     // With the lock held: reports a failed write once until a write succeeds again.
     void writeFailed(const char* what);
 
+    std::unique_ptr<DataBaseTemplate> m_blockCache;  // holds m_TeleData_handle
     sqlite3* m_TeleData_handle = nullptr;
     std::mutex m_sqliteLock;
     std::string cachePath_;

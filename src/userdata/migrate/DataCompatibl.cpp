@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/db/StoreOpen.h"
 #include "engine/edb/EDB.h"
 #include "engine/os/UPF.h"
 #include "engine/os/UserNotice.h"
@@ -110,6 +111,12 @@ std::string partsText(unsigned parts) {
     return text;
 }
 
+// A device without room is the cause, for the conversion and every store alike: told
+// once for all of them, at every start until it has room again.
+void sayIfNoRoom(const std::string& folder) {
+    if (pellox::db::DB_NoSpaceIn(folder)) pellox::notice::say(pellox::db::kDiskFullText);
+}
+
 void sayKept(unsigned missed) {
     std::string text = "旧版本的个人数据未能全部转换";
     if (missed) text += "（" + partsText(missed) + "）";
@@ -189,6 +196,7 @@ bool convertOldFiles(const std::string& folder, bool withUserFile, bool firstRun
     if ((user && !keepAside(userFile, &madeNow)) || (tracks && !keepAside(trackFile, &madeNow))) {
         UPF_ConsoleLog("[DataCompatibl] the previous version's files in %s cannot be copied aside: "
                        "they are left as they are for the next start\n", folder.c_str());
+        sayIfNoRoom(folder);
         if (firstRun) sayKept(0);
         return false;
     }
@@ -220,6 +228,7 @@ bool convertOldFiles(const std::string& folder, bool withUserFile, bool firstRun
     UPF_ConsoleLog("[DataCompatibl] the previous version's data in %s did not all come over: what a store did "
                    "not take is tried again at the next start, a file that does not read whole stays as it was\n",
                    folder.c_str());
+    sayIfNoRoom(folder);
     if (firstRun || madeNow) sayKept(missed);
     return false;
 }
@@ -263,6 +272,7 @@ void DataCompatibl::checkDataCompatibl(const std::string& path) {
     if (firstRun && !writeMarker(folder, 0)) {
         UPF_ConsoleLog("[DataCompatibl] the marker cannot be written in %s: the files this version uses as well "
                        "are left\n", folder.c_str());
+        sayIfNoRoom(folder);
         firstRun = false;
     }
     const bool converted = checkDataCompatibleVersion0(folder, firstRun);
