@@ -81,25 +81,31 @@ pellox::keychain::Keychain& UserQJEDBManger::keychainLocked() {
     return *keychain_;
 }
 
-void UserQJEDBManger::refleshUserOauthInfo(const OauthInfo* info) {
-    if (!info) return;
+bool UserQJEDBManger::refleshUserOauthInfo(const OauthInfo* info) {
+    if (!info) return false;
     std::lock_guard<std::recursive_mutex> guard(lock_);
     // Without the file no row finds them again: no secret is left in the keychain.
-    if (!opened_) return;
+    if (!opened_) return false;
     const std::string account = info->userAccount().value_or("");
     nlohmann::json tokens = nlohmann::json::object();
     if (info->accessToken()) tokens["access"] = *info->accessToken();
     if (info->refreshToken()) tokens["refresh"] = *info->refreshToken();
     // The row keeps its columns, but the token texts go to the keychain only.
-    if (!keychainLocked().set(kTokenService, account, tokens.dump())) return;
+    if (!keychainLocked().set(kTokenService, account, tokens.dump())) return false;
     const int rows = userDataBase.getDataCountBySql("select count(*) from useroauthinfo where userid = ?;", {account});
-    if (rows == 0) {
-        userDataBase.execSql("insert into useroauthinfo values (?, '', '', ?);", {account, info->expireTime()});
-    } else {
-        userDataBase.execSql("update useroauthinfo set accesstoken = '', refreshtoken = '', expiretime = ? "
-                             "where userid = ?;",
-                             {info->expireTime(), account});
-    }
+    if (rows == 0)
+        return userDataBase.execSql("insert into useroauthinfo values (?, '', '', ?);", {account, info->expireTime()}) ==
+               0;
+    return userDataBase.execSql("update useroauthinfo set accesstoken = '', refreshtoken = '', expiretime = ? "
+                                "where userid = ?;",
+                                {info->expireTime(), account}) == 0;
+}
+
+bool UserQJEDBManger::replaceUserOauthInfo_spent(const OauthInfo& renewed, const std::string& spent) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    const std::unique_ptr<OauthInfo> stored = getUserOauthInfo(renewed.userAccount().value_or(""));
+    if (!stored || stored->refreshToken() != spent) return false;
+    return refleshUserOauthInfo(&renewed);
 }
 
 std::unique_ptr<OauthInfo> UserQJEDBManger::getUserOauthInfo(const std::string& account) {

@@ -26,7 +26,11 @@ class UserQJEDBManger {
     UserQJEDBManger(const UserQJEDBManger&) = delete;
     UserQJEDBManger& operator=(const UserQJEDBManger&) = delete;
 
-    void refleshUserOauthInfo(const OauthInfo* info);
+    // True when the tokens are kept (they are not while the store cannot be written).
+    bool refleshUserOauthInfo(const OauthInfo* info);
+    // Renewed tokens stored only in place of the ones they were renewed from (`spent`):
+    // tokens a login stored meanwhile stay, and a logout meanwhile leaves none.
+    bool replaceUserOauthInfo_spent(const OauthInfo& renewed, const std::string& spent);
     // The account's tokens (from the keychain) with the stored lifetime; none without a row.
     std::unique_ptr<OauthInfo> getUserOauthInfo(const std::string& account);
     // The account's tokens gone from the keychain and its token row from the file.

@@ -40,24 +40,6 @@ std::string addMark(const std::string& id, const std::string& name, int32_t stat
 
 int32_t stateOf(const std::string& id) { return UserDataMarkManger::Instance().getUserDataState(id); }
 
-void queue(const char* category) {
-    UserDataSend::Instance().addRequest(category);
-    UserDataSend::Instance().sendUserData();
-}
-
-struct CountingDelegate : UserUnlineDelegate {
-    explicit CountingDelegate(bool signsOut = true) : signsOut(signsOut) {}
-    const bool signsOut;
-    std::atomic<int> calls{0};
-    std::atomic<int> loginAgain{0};
-    void userUnlineNotify(UserDataSend&) override { ++calls; }
-    // Signs the user out as the screens do, unless it is one that does nothing.
-    void userLoginAgainNotify(UserDataSend&) override {
-        ++loginAgain;
-        if (signsOut) LoginUserInfo::Instance().setUserLogined(UserLoginState::Nobody);
-    }
-};
-
 class WorkerTest : public SyncCase {
   protected:
     void TearDown() override {
