@@ -107,12 +107,12 @@ bool UserQJEDBManger::refleshUserOauthInfo(const OauthInfo* info) {
     // The row keeps its columns, but the token texts go to the keychain only.
     if (!keychainLocked().set(kTokenService, account, tokens.dump())) return false;
     const int rows = userDataBase.getDataCountBySql("select count(*) from useroauthinfo where userid = ?;", {account});
-    if (rows == 0)
-        return userDataBase.execSql("insert into useroauthinfo values (?, '', '', ?);", {account, info->expireTime()}) ==
-               0;
-    return userDataBase.execSql("update useroauthinfo set accesstoken = '', refreshtoken = '', expiretime = ? "
-                                "where userid = ?;",
-                                {info->expireTime(), account}) == 0;
+    const int rc = rows == 0 ? userDataBase.execSql("insert into useroauthinfo values (?, '', '', ?);",
+                                                    {account, info->expireTime()})
+                             : userDataBase.execSql("update useroauthinfo set accesstoken = '', refreshtoken = '', "
+                                                    "expiretime = ? where userid = ?;",
+                                                    {info->expireTime(), account});
+    return rc == 0;
 }
 
 bool UserQJEDBManger::replaceUserOauthInfo_spent(const OauthInfo& renewed, const std::string& spent) {

@@ -88,8 +88,10 @@ int32_t Login::renewTokens(const OptText& account) {
     LoginUserInfo& user = LoginUserInfo::Instance();
     if (renewal.toTell && user.userAccount() == account) {
         UserDataSend& worker = UserDataSend::Instance();
-        if (renewal.status == RespondStatus::LoginAgain) worker.userLoginAgain(account, user.token(), user.refleshToken());
-        else worker.userUnline();
+        if (renewal.status == RespondStatus::LoginAgain)
+            worker.userLoginAgain(account, user.token(), user.refleshToken());
+        else
+            worker.userUnline();
     }
     return renewal.status;
 }

@@ -189,11 +189,8 @@ TEST_P(StartUpMeetingTest, AFavouriteSavedDuringTheStartUpRenewalSharesItsOneReq
     ASSERT_TRUE(server().hold(true, "refresh_token"));
     startMainMap();
     ASSERT_TRUE(server().waitFor("refresh_token", "held", 1, kWaitMs)) << "no start-up renewal";
-    UserDataCollectInf mark;
+    UserDataCollectInf mark;  // new: its store queues a sync
     mark.name = "南湖公园";
-    mark.groupName = std::string("家");
-    mark.stPos = GeoLocation(1072742400, 367718400);
-    mark.time = "1765000800.000000";
     mark.state = UserDataSyncState::New;
     ASSERT_TRUE(UserDataMarkManger::Instance().insertUserData(mark));
     // Met: the sync's renewal waits on the start-up's (or, as it once did, sends its own).

@@ -2,12 +2,14 @@
 // second request with it is refused, and that refusal once logged the user out. Each case
 // holds the first renewal at the server until the second caller has met it (waiting on
 // it, or a login or logout done), so the overlap is certain: every refresh token is sent
-// once, and only a refusal of the current tokens ends the login, told once.
+// once, and only a refusal of the current tokens ends the login, told once. The way out
+// ends a renewal and the callers waiting on it alike.
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "SyncCase.h"
+#include "engine/net/NetMiddleware.h"
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/account/TokenRenewal.h"
 #include "userdata/account/UserQJEDBManger.h"
@@ -178,6 +180,29 @@ TEST_P(RenewalRaceTest, EachRefreshTokenIsSentOnceAndOnlyACurrentRefusalEndsTheL
 
 INSTANTIATE_TEST_SUITE_P(Pairs, RenewalRaceTest, ::testing::ValuesIn(kRaces),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The way out stops the network: the renewal in flight fails, and the caller waiting on it
+// ends with it, so that joining them returns; nobody is logged out for it.
+using RenewalWayOutTest = SyncCase;
+
+TEST_F(RenewalWayOutTest, EndsARenewalAndTheCallerWaitingOnIt) {
+    signIn(UserLoginState::NotRenewed);
+    ASSERT_TRUE(server_.hold(true, "refresh_token"));
+    Login& login = Login::Instance();
+    login.LoginActiveNoTimer();
+    ASSERT_TRUE(server_.waitFor("refresh_token", "held", 1, 30000));
+    login.LoginActiveNoTimer();
+    ASSERT_TRUE(pellox::test::waitFor([] { return TokenRenewal::Instance().waiting() == 1; }));
+    Net_Stop();
+    login.stop();
+    EXPECT_EQ(0, login.renewalsRunning());
+    EXPECT_EQ(0, TokenRenewal::Instance().waiting());
+    EXPECT_EQ(UserLoginState::NotRenewed, LoginUserInfo::Instance().userLogined());
+    login.resume();
+    ASSERT_TRUE(server_.hold(false, "refresh_token"));
+    Net_Shutdown();
+    Net_Init();
+}
 
 }  // namespace
 }  // namespace synctest
