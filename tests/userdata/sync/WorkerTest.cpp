@@ -194,24 +194,25 @@ TEST_F(WorkerTest, ARenewalRefusedForGoodAsksForALoginAndTheSyncWaitsForIt) {
 
 TEST_F(WorkerTest, OneRejectedIdOfThreeReturnsToNew) {
     signIn(UserLoginState::Online);
-    for (const char* id : {"M1", "M2", "M3"}) addMark(id, std::string("点") + id);
-    ASSERT_TRUE(knob("favorites/add_batch.json", {{"fault", "reject"}, {"ids", {"M2"}}}));
+    // Ids of its own: what other cases of the process kept on the server comes down too.
+    for (const char* id : {"R1", "R2", "R3"}) addMark(id, std::string("点") + id);
+    ASSERT_TRUE(knob("favorites/add_batch.json", {{"fault", "reject"}, {"ids", {"R2"}}}));
     queue("marker");
     ASSERT_TRUE(settle());
     ASSERT_EQ(1u, receivedOn("/favorites/add_batch.json").size());
     EXPECT_EQ(3u, receivedOn("/favorites/add_batch.json")[0]["json"]["data"].size());
-    EXPECT_EQ(512, stateOf("M1"));
-    EXPECT_EQ(16, stateOf("M2"));
-    EXPECT_EQ(512, stateOf("M3"));
+    EXPECT_EQ(512, stateOf("R1"));
+    EXPECT_EQ(16, stateOf("R2"));
+    EXPECT_EQ(512, stateOf("R3"));
     // No answer at all: every sent record goes back (the download failing too, so that
     // what the server kept anyway does not come back in the same pass).
-    addMark("M4", "点M4");
+    addMark("R4", "点R4");
     ASSERT_TRUE(knob("favorites/add_batch.json", {{"fault", "status"}, {"status", 500}}));
     ASSERT_TRUE(knob("favorites/receive.json", {{"fault", "status"}, {"status", 503}}));
     queue("marker");
     ASSERT_TRUE(settle());
-    EXPECT_EQ(16, stateOf("M2"));
-    EXPECT_EQ(16, stateOf("M4"));
+    EXPECT_EQ(16, stateOf("R2"));
+    EXPECT_EQ(16, stateOf("R4"));
 }
 
 TEST_F(WorkerTest, AnEditDuringAHeldUploadKeepsItsState) {
