@@ -2,5 +2,6 @@
 # against the reference server's account and favourites services over HTTPS, with two
 # device folders on one account.
 list(APPEND userdata_test_sources
-  sync/SyncCase.cpp sync/LoginTest.cpp sync/CodecTest.cpp sync/TwoDeviceTest.cpp sync/WorkerTest.cpp)
+  sync/SyncCase.cpp sync/LoginTest.cpp sync/CodecTest.cpp sync/TwoDeviceTest.cpp sync/WorkerTest.cpp
+  sync/RenewalRaceTest.cpp)
 list(APPEND userdata_test_deps pellox_platform_foundation)

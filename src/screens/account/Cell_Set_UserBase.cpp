@@ -188,12 +188,11 @@ void Cell_Set_UserBase::callAccountService(std::function<void(RespondMsgInfo&)> 
         separateServerFailure(reply);
         int32_t renewal = kNoRenewal;
         if (reply.status() == RespondStatus::RenewToken) {
-            LoginUserInfo& user = LoginUserInfo::Instance();
+            // Shared with any renewal in flight, which also puts the tokens into the user
+            // (never over fresher ones a login put there meanwhile).
             OauthInfo renewed;
-            renewal = refleshAccountTokenInfo_oauthInfo(user.userAccount(), &renewed);
+            renewal = refleshAccountTokenInfo_oauthInfo(LoginUserInfo::Instance().userAccount(), &renewed);
             if (renewal == RespondStatus::Success) {
-                user.setToken(renewed.accessToken());
-                user.setRefleshToken(renewed.refreshToken());
                 reply = RespondMsgInfo();
                 call(reply);
                 separateServerFailure(reply);

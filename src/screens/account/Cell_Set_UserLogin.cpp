@@ -7,6 +7,7 @@
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
 #include "screens/framework/CellFactory.h"
+#include "screens/widgets/NoticeDialogs.h"
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/account/UserQJEDBManger.h"
 #include "userdata/account/UserQJService.h"
@@ -114,6 +115,8 @@ void Cell_Set_UserLogin::login() {
         RespondMsgInfo reply = UserQJService::passwordLogin(account, password, &oauth);
         separateServerFailure(reply);
         LoginUserInfo& user = LoginUserInfo::Instance();
+        // What to tell when the login holds for this run only: the store keeps none of it.
+        std::string notKept;
         if (reply.status() == RespondStatus::Success) {
             user.setUserLogined(UserLoginState::Online);
             user.setUserAccount(account);
@@ -123,15 +126,15 @@ void Cell_Set_UserLogin::login() {
             worker.addRequest(kAllCategory);
             worker.sendUserData();
             UserQJEDBManger& store = UserQJEDBManger::Instance();
-            store.refleshUserOauthInfo(&oauth);
-            store.setAutoLoginAccount(account);
-            store.addHistroyAccout(account);
+            if (!store.keepLogin(oauth, account)) notKept = store.refusedNotice();
             store.setUserSkip(false);
         } else {
             user.setUserLogined(UserLoginState::Nobody);
             user.setUserAccount(std::string(kPublicAccount));
         }
-        pellox::foundation::performOnMainThread([weak, reply] {
+        pellox::foundation::performOnMainThread([weak, reply, notKept] {
+            // Logged in, but the next start will not find the login: said now, not only at the start.
+            if (!notKept.empty()) NoticeDialogs::Instance().show(notKept);
             auto self = std::dynamic_pointer_cast<Cell_Set_UserLogin>(weak.lock());
             if (!self) return;
             self->cancelDialog();

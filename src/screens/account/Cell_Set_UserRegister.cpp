@@ -9,6 +9,7 @@
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
 #include "screens/framework/CellFactory.h"
+#include "screens/widgets/NoticeDialogs.h"
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/account/UserQJEDBManger.h"
 #include "userdata/account/UserQJService.h"
@@ -270,10 +271,9 @@ void Cell_Set_UserRegister::signedUpAndLoggedIn(const std::string& account, cons
     user.setToken(oauth.accessToken());
     user.setRefleshToken(oauth.refreshToken());
     setDefaultLoginUerInfo();
+    // Logged in, but the next start will not find the login: said now, not only at the start.
     UserQJEDBManger& store = UserQJEDBManger::Instance();
-    store.refleshUserOauthInfo(&oauth);
-    store.setAutoLoginAccount(account);
-    store.addHistroyAccout(account);
+    if (!store.keepLogin(oauth, account)) NoticeDialogs::Instance().show(store.refusedNotice());
     returnCellAfterLogin();
 }
 

@@ -23,8 +23,8 @@
 #include "search/version/VersionUpdata.h"
 #include "userdata/account/AccountWork.h"
 #include "userdata/account/LoginUserInfo.h"
+#include "userdata/account/TokenRenewal.h"
 #include "userdata/account/UserQJEDBManger.h"
-#include "userdata/account/UserQJService.h"
 #include "userdata/content/UIUserFeedBack.h"
 #include "userdata/migrate/ConvertData.h"
 #include "userdata/store/DBManger.h"
@@ -250,40 +250,40 @@ namespace {
 
 std::atomic<int> g_renewalsRunning{0};
 
-// The stored account's tokens renewed as the start-up login does; true when the account
-// can no longer be used and the login screen is due. Account work.
+// The stored account's tokens renewed as the start-up login does, sharing any renewal in
+// flight (a sync request queued meanwhile asks for one too); true when the account can no
+// longer be used and the login screen is due. Account work.
 bool renewStoredLogin(const OptText& account) {
     LoginUserInfo& user = LoginUserInfo::Instance();
-    OauthInfo oauth;
-    int32_t status = UserQJService::refleshAccountTokenInfo_oauthInfo(account, &oauth);
-    if (status == RespondStatus::RenewToken) {
-        oauth = OauthInfo();
-        status = UserQJService::refleshAccountTokenInfo_oauthInfo(account, &oauth);
+    TokenRenewal& renewal = TokenRenewal::Instance();
+    TokenRenewal::Outcome outcome = renewal.renew(account);
+    if (outcome.status == RespondStatus::RenewToken) {
+        outcome = renewal.renew(account);
         // The tokens of a second success are as good as those of a first one.
-        if (status != RespondStatus::Success) return false;
+        if (outcome.status != RespondStatus::Success) return false;
     }
-    if (status == RespondStatus::Success) {
-        user.setToken(oauth.accessToken());
-        user.setRefleshToken(oauth.refreshToken());
-        user.setUserLogined(UserLoginState::Online);
-        user.setUserAccount(account);
+    if (outcome.status == RespondStatus::Success) {
+        // The renewal put the tokens into the user; a logout or another login meanwhile
+        // keeps its own state.
+        if (!user.setOnlineIfStill(account)) return false;
         UserDataSend& worker = UserDataSend::Instance();
         worker.addRequest(kAllCategory);
         worker.sendUserData();
         return false;
     }
-    if (status == RespondStatus::LoginAgain || status == RespondStatus::ElsewhereIn) {
+    if (outcome.status == RespondStatus::LoginAgain || outcome.status == RespondStatus::ElsewhereIn) {
         user.setUserLogined(UserLoginState::Nobody);
         user.setUserAccount(std::string(kPublicAccount));
         // Old data the engine still holds lands in the logged-out store.
         ConvertData::convertOldDataToNewData();
-        // The login screen that opens next says why.
-        UserDataSend::Instance().keepUntold(status == RespondStatus::LoginAgain);
+        // The login screen that opens next says why, unless the caller that shared the
+        // refused renewal told it already.
+        if (outcome.toTell) UserDataSend::Instance().keepUntold(outcome.status == RespondStatus::LoginAgain);
         return true;
     }
-    user.setUserLogined(UserLoginState::NotRenewed);
-    user.setUserAccount(account);
-    Login::Instance().startAutoLoginTimer();
+    // Still offline on the account (a logout meanwhile ends it): the timer tries again.
+    if (user.userLogined() == UserLoginState::NotRenewed && user.userAccount() == account)
+        Login::Instance().startAutoLoginTimer();
     return false;
 }
 

@@ -55,12 +55,23 @@ bool LoginUserInfo::stillLoggedIn(const OptText& account) const {
     return m_bUserLogined != UserLoginState::Nobody && m_strLoginUserAccount == account;
 }
 
-bool LoginUserInfo::takeRenewedTokens(const OptText& account, const OptText& token, const OptText& refleshToken) {
+bool LoginUserInfo::takeRenewedTokens(const OptText& account, const std::string& spent, const OptText& token,
+                                      const OptText& refleshToken) {
     std::lock_guard<std::mutex> guard(lock_);
-    if (!stillLoggedIn(account)) return false;
+    if (!stillLoggedIn(account) || (m_strRefleshToken && *m_strRefleshToken != spent)) return false;
     m_strToken = token;
     m_strRefleshToken = refleshToken;
     return true;
+}
+
+std::optional<OauthInfo> LoginUserInfo::tokensOf(const std::string& account) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!stillLoggedIn(account) || !m_strRefleshToken) return std::nullopt;
+    OauthInfo tokens;
+    tokens.setUserAccount(account);
+    tokens.setAccessToken(m_strToken);
+    tokens.setRefreshToken(m_strRefleshToken);
+    return tokens;
 }
 
 bool LoginUserInfo::setOnlineIfStill(const OptText& account) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "userdata/account/AccountRecords.h"
@@ -29,9 +30,14 @@ class LoginUserInfo {
     void setUserLogined(int32_t state);
     // A renewal's end, which a logout or another login may have overtaken (a logout sets
     // the state, then the account): each takes effect only while the user is still logged
-    // in to `account`, checked and done in one step. True when it took effect.
-    bool takeRenewedTokens(const OptText& account, const OptText& token, const OptText& refleshToken);
+    // in to `account`, checked and done in one step. True when it took effect. Renewed
+    // tokens replace only those renewed from (`spent`), or none: never a login's fresher ones.
+    bool takeRenewedTokens(const OptText& account, const std::string& spent, const OptText& token,
+                           const OptText& refleshToken);
     bool setOnlineIfStill(const OptText& account);
+    // The tokens of the user logged in on `account` (its user account filled), read in one
+    // step; none for another user or without a refresh token.
+    std::optional<OauthInfo> tokensOf(const std::string& account);
     OptText userAccount();
     // On a change: switches the user-data file and keeps the name (together, under the
     // stores' lock), then switches the profile file, merges the logged-out data into an

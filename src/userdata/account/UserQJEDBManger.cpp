@@ -7,6 +7,7 @@
 #include "engine/config/Config.h"
 #include "engine/config/DataPaths.h"
 #include "engine/db/StoreOpen.h"
+#include "engine/os/UserNotice.h"
 #include "platform/keychain/Keychain.h"
 #include "userdata/store/DBManger.h"
 
@@ -16,6 +17,16 @@ namespace {
 
 constexpr const char* kTokenService = "pellox.oauth";
 constexpr int kMaxHistory = 3;
+
+// The notice a refused open gave: the one it said, or, told once a run, the same one said
+// earlier (the store's own, or the data folder's for every store in it).
+std::string noticeOfRefusal(size_t toldBefore, const std::string& holds) {
+    const std::vector<std::string> said = pellox::notice::said();
+    if (said.size() > toldBefore) return said.back();
+    for (auto it = said.rbegin(); it != said.rend(); ++it)
+        if (it->rfind(holds, 0) == 0 || *it == pellox::db::kFolderRefusedText) return *it;
+    return pellox::db::kFolderRefusedText;
+}
 
 OptText firstText(const std::optional<DBRows>& rows) {
     if (!rows || rows->empty() || rows->front().empty() || rows->front()[0].data.isNull()) return std::nullopt;
@@ -56,6 +67,7 @@ void UserQJEDBManger::useDataFolder(const std::string& folder) {
 void UserQJEDBManger::openLocked() {
     userDataBase.initDB();
     opened_ = false;
+    refusedNotice_.clear();
     keychain_.reset();
     const std::string folder = dataFolder();
     if (folder.empty()) return;
@@ -73,7 +85,9 @@ void UserQJEDBManger::openLocked() {
         // The settings row is what every later statement reads and writes.
         return db.getDataCountBySql("select count(*) from qjusersettable;") > 0;
     };
+    const size_t told = pellox::notice::said().size();
     opened_ = pellox::db::DB_OpenChecked(userDataBase, folder + kAccountStoreFileName, kind).opened();
+    if (!opened_) refusedNotice_ = noticeOfRefusal(told, kind.holds);
 }
 
 pellox::keychain::Keychain& UserQJEDBManger::keychainLocked() {
@@ -81,25 +95,31 @@ pellox::keychain::Keychain& UserQJEDBManger::keychainLocked() {
     return *keychain_;
 }
 
-void UserQJEDBManger::refleshUserOauthInfo(const OauthInfo* info) {
-    if (!info) return;
+bool UserQJEDBManger::refleshUserOauthInfo(const OauthInfo* info) {
+    if (!info) return false;
     std::lock_guard<std::recursive_mutex> guard(lock_);
     // Without the file no row finds them again: no secret is left in the keychain.
-    if (!opened_) return;
+    if (!opened_) return false;
     const std::string account = info->userAccount().value_or("");
     nlohmann::json tokens = nlohmann::json::object();
     if (info->accessToken()) tokens["access"] = *info->accessToken();
     if (info->refreshToken()) tokens["refresh"] = *info->refreshToken();
     // The row keeps its columns, but the token texts go to the keychain only.
-    if (!keychainLocked().set(kTokenService, account, tokens.dump())) return;
+    if (!keychainLocked().set(kTokenService, account, tokens.dump())) return false;
     const int rows = userDataBase.getDataCountBySql("select count(*) from useroauthinfo where userid = ?;", {account});
-    if (rows == 0) {
-        userDataBase.execSql("insert into useroauthinfo values (?, '', '', ?);", {account, info->expireTime()});
-    } else {
-        userDataBase.execSql("update useroauthinfo set accesstoken = '', refreshtoken = '', expiretime = ? "
-                             "where userid = ?;",
-                             {info->expireTime(), account});
-    }
+    const int rc = rows == 0 ? userDataBase.execSql("insert into useroauthinfo values (?, '', '', ?);",
+                                                    {account, info->expireTime()})
+                             : userDataBase.execSql("update useroauthinfo set accesstoken = '', refreshtoken = '', "
+                                                    "expiretime = ? where userid = ?;",
+                                                    {info->expireTime(), account});
+    return rc == 0;
+}
+
+bool UserQJEDBManger::replaceUserOauthInfo_spent(const OauthInfo& renewed, const std::string& spent) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    const std::unique_ptr<OauthInfo> stored = getUserOauthInfo(renewed.userAccount().value_or(""));
+    if (!stored || stored->refreshToken() != spent) return false;
+    return refleshUserOauthInfo(&renewed);
 }
 
 std::unique_ptr<OauthInfo> UserQJEDBManger::getUserOauthInfo(const std::string& account) {
@@ -151,9 +171,9 @@ void UserQJEDBManger::setLoginState(int32_t state) {
     userDataBase.execSql("update qjusersettable set autologin = ?;", {state});
 }
 
-void UserQJEDBManger::setAutoLoginAccount(const std::string& account) {
+bool UserQJEDBManger::setAutoLoginAccount(const std::string& account) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    userDataBase.execSql("update qjusersettable set loginaccount = ?;", {account});
+    return userDataBase.execSql("update qjusersettable set loginaccount = ?;", {account}) == 0;
 }
 
 void UserQJEDBManger::setAutoLoginPassword_account(const OptText& password, const OptText& account) {
@@ -195,6 +215,20 @@ void UserQJEDBManger::addHistroyAccout(const OptText& account) {
         userDataBase.execSql("delete from qjuseraccounttable where account = ?;", {list[taken]});
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(taken));
     }
+}
+
+bool UserQJEDBManger::keepLogin(const OauthInfo& oauth, const std::string& account) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    const bool tokens = refleshUserOauthInfo(&oauth);
+    const bool automatic = setAutoLoginAccount(account);
+    addHistroyAccout(account);
+    return opened_ && tokens && automatic;
+}
+
+std::string UserQJEDBManger::refusedNotice() {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    // Open, yet its writes (or the keychain's) refused: the data folder takes none.
+    return refusedNotice_.empty() ? pellox::db::kFolderRefusedText : refusedNotice_;
 }
 
 void UserQJEDBManger::logoutUserAccount(const OptText& account) {

@@ -26,7 +26,11 @@ class UserQJEDBManger {
     UserQJEDBManger(const UserQJEDBManger&) = delete;
     UserQJEDBManger& operator=(const UserQJEDBManger&) = delete;
 
-    void refleshUserOauthInfo(const OauthInfo* info);
+    // True when the tokens are kept (they are not while the store cannot be written).
+    bool refleshUserOauthInfo(const OauthInfo* info);
+    // Renewed tokens stored only in place of the ones they were renewed from (`spent`):
+    // tokens a login stored meanwhile stay, and a logout meanwhile leaves none.
+    bool replaceUserOauthInfo_spent(const OauthInfo& renewed, const std::string& spent);
     // The account's tokens (from the keychain) with the stored lifetime; none without a row.
     std::unique_ptr<OauthInfo> getUserOauthInfo(const std::string& account);
     // The account's tokens gone from the keychain and its token row from the file.
@@ -35,12 +39,19 @@ class UserQJEDBManger {
     void setUserSkip(bool skip);
     int32_t getLoginState();
     void setLoginState(int32_t state);
-    void setAutoLoginAccount(const std::string& account);
+    bool setAutoLoginAccount(const std::string& account);
     void setAutoLoginPassword_account(const OptText& password, const OptText& account);
     OptText getAutoLoginAccount();
     OptText getAutoLoginAccountPassword(const OptText& account);
     std::vector<std::string> getHistoryAccount();
     void addHistroyAccout(const OptText& account);
+    // What the next start needs to log the account in again, as a login keeps it: its
+    // tokens, the account to log in automatically and its place in the device's history.
+    // False when it is not kept (the store could not be opened, or refuses the writes).
+    bool keepLogin(const OauthInfo& oauth, const std::string& account);
+    // What to tell a user whose login cannot be kept: the notice given when the store could
+    // not be opened (told once a run, so said again by whoever shows it).
+    std::string refusedNotice();
     void logoutUserAccount(const OptText& account);
     // Removes the account's folder in the data folder with everything in it but the copies
     // of a damaged store (the folder stays while it holds any); a name that is no plain
@@ -62,6 +73,7 @@ class UserQJEDBManger {
     std::recursive_mutex lock_;  // guards the connection's replacement, not the statements' order
     DataBaseTemplate userDataBase;
     bool opened_ = false;  // the file opened (else the user was told it cannot be)
+    std::string refusedNotice_;  // what the user was told then
     std::string folder_;
     std::unique_ptr<pellox::keychain::Keychain> keychain_;
 };

@@ -11,6 +11,7 @@
 #include "engine/net/URLEnCode.h"
 #include "engine/text/NumberText.h"
 #include "userdata/account/AccountReplies.h"
+#include "userdata/account/TokenRenewal.h"
 #include "userdata/account/UserQJEDBManger.h"
 #include "userdata/store/DBManger.h"
 #include "userdata/sync/UserServiceData.h"
@@ -311,22 +312,19 @@ std::optional<std::string> UserQJService::getIdentifyingCode_timestamp(const Opt
 }
 
 int32_t UserQJService::refleshAccountTokenInfo_oauthInfo(const OptText& account, OauthInfo* oauth) {
-    if (!account || account->empty() || *account == kPublicAccount) return RespondStatus::Other;
-    const auto stored = UserQJEDBManger::Instance().getUserOauthInfo(*account);
-    // A login without a usable refresh token can never be renewed: as after a refused
-    // renewal, the user must log in again.
-    if (!stored || !stored->refreshToken() || !usableTokenText(*stored->refreshToken()))
-        return RespondStatus::LoginAgain;
+    TokenRenewal::Outcome renewal = TokenRenewal::Instance().renew(account);
+    if (oauth && renewal.status == RespondStatus::Success) *oauth = std::move(renewal.tokens);
+    return renewal.status;
+}
+
+int32_t UserQJService::spendRefreshToken(const std::string& refreshToken, OauthInfo* oauth) {
     RefreshTokenInfo request;
     request.setClientID(clientID());
     request.setClientSecret(clientSecret());
     request.setGrantType(std::string("refresh_token"));
-    request.setRefreshToken(stored->refreshToken());
-    OauthInfo filled;
-    OauthInfo* target = oauth ? oauth : &filled;
+    request.setRefreshToken(refreshToken);
     RespondMsgInfo result;
-    refreshToken_respondInfo_returnMsg(&request, target, &result);
-    if (result.status() == RespondStatus::Success) UserQJEDBManger::Instance().refleshUserOauthInfo(target);
+    refreshToken_respondInfo_returnMsg(&request, oauth, &result);
     return result.status();
 }
 

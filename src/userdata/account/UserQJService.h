@@ -56,8 +56,12 @@ class UserQJService {
     static void setUserMsgInfo_returnMsg(const UserMsgInfo* info, RespondMsgInfo* result);
     // The picture code's image bytes, whatever the HTTP status; none when nothing came.
     static std::optional<std::string> getIdentifyingCode_timestamp(const OptText& platform, long timestamp);
-    // Renews the account's stored tokens; 0 without stored refresh token (nothing sent).
+    // Renews the account's tokens through the one renewal in flight (TokenRenewal): 0 for
+    // nobody; on success the current tokens in *oauth, stored and in the current user.
     static int32_t refleshAccountTokenInfo_oauthInfo(const OptText& account, OauthInfo* oauth);
+    // One refresh-token grant with the configured client, as it stands (TokenRenewal's
+    // own request: nothing stored).
+    static int32_t spendRefreshToken(const std::string& refreshToken, OauthInfo* oauth);
 
     static bool updateDataTimeStamp_category(double timestamp, const std::string& category);
     static double getDataTimeStampWithCategory(const std::string& category);

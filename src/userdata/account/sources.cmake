@@ -9,6 +9,7 @@ list(APPEND userdata_sources
   ${account_dir}/AccountSwitch.cpp
   ${account_dir}/AccountReplies.cpp
   ${account_dir}/UserQJService.cpp
+  ${account_dir}/TokenRenewal.cpp
   ${account_dir}/UserDataMerge.cpp
   ${account_dir}/AccountWork.cpp)
 list(APPEND userdata_deps

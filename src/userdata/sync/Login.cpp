@@ -3,7 +3,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "userdata/account/LoginUserInfo.h"
-#include "userdata/account/UserQJService.h"
+#include "userdata/account/TokenRenewal.h"
 #include "userdata/sync/UserDataSend.h"
 
 using pellox::foundation::Timer;
@@ -82,25 +82,25 @@ void Login::renewInBackground(bool stopTimerOnSuccess) {
 }
 
 int32_t Login::renewTokens(const OptText& account) {
+    const TokenRenewal::Outcome renewal = TokenRenewal::Instance().renew(account);
+    // Refused for good (or signed in elsewhere): every sync would fail from now on without
+    // a word. Told once, by the caller whose request was refused, while the user is on it.
     LoginUserInfo& user = LoginUserInfo::Instance();
-    // Taken before the request: a login meanwhile brings tokens that were not refused.
-    const OptText token = user.token();
-    const OptText refleshToken = user.refleshToken();
-    OauthInfo oauth;
-    const int32_t status = UserQJService::refleshAccountTokenInfo_oauthInfo(account, &oauth);
-    // Refused for good: every sync would fail from now on without a word.
-    if (status == RespondStatus::LoginAgain && user.userAccount() == account)
-        UserDataSend::Instance().userLoginAgain(account, token, refleshToken);
-    if (status != RespondStatus::Success) return status;
-    user.takeRenewedTokens(account, oauth.accessToken(), oauth.refreshToken());
-    return status;
+    if (renewal.toTell && user.userAccount() == account) {
+        UserDataSend& worker = UserDataSend::Instance();
+        if (renewal.status == RespondStatus::LoginAgain)
+            worker.userLoginAgain(account, user.token(), user.refleshToken());
+        else
+            worker.userUnline();
+    }
+    return renewal.status;
 }
 
 void Login::renew(bool stopTimerOnSuccess) {
     LoginUserInfo& user = LoginUserInfo::Instance();
     const OptText account = user.userAccount();
     const int32_t status = renewTokens(account);
-    if (status == RespondStatus::LoginAgain && stopTimerOnSuccess)
+    if ((status == RespondStatus::LoginAgain || status == RespondStatus::ElsewhereIn) && stopTimerOnSuccess)
         pellox::foundation::performOnMainThread([this] { stopAutoLoginTimer(); });
     if (status != RespondStatus::Success) return;
     // A logout or another login while the renewal ran: it no longer speaks for the user.

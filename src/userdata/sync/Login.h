@@ -37,8 +37,9 @@ class Login {
     const pellox::foundation::Timer* AutoLoginTimer() const { return AutoLoginTimer_.get(); }
     void setAutoLoginTimer(std::unique_ptr<pellox::foundation::Timer> timer);
 
-    // Renews the account's tokens (stored on success) and, on success, puts them into
-    // the current user when the account is still the current one. The RespondStatus.
+    // Renews the account's tokens, sharing the renewal in flight (TokenRenewal: stored and
+    // put into the current user on success); a refusal of the current tokens is told here,
+    // once. The RespondStatus: success when the current tokens may be used again.
     static int32_t renewTokens(const OptText& account);
 
     // Background renewals not yet finished.

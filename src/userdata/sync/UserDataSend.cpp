@@ -93,10 +93,9 @@ class SyncPass {
         call(result);
         if (!holds()) return false;
         if (result.status() != RespondStatus::RenewToken) return true;
+        // Shared with any renewal in flight; a refusal is told there.
         const int32_t renewal = Login::renewTokens(account_);
-        if (!holds()) return false;
-        if (renewal == RespondStatus::ElsewhereIn) worker_.userUnline();
-        if (renewal != RespondStatus::Success) return false;
+        if (!holds() || renewal != RespondStatus::Success) return false;
         result = UserDataRespondResultInfo();
         call(result);
         return holds();

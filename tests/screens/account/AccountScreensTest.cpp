@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
 #include "../framework/StudyFolders.h"
 #include "AccountFormsCase.h"
+#include "engine/os/UserNotice.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Keyboard.h"
@@ -131,6 +134,65 @@ TEST_F(AccountFormsCase, ALoginMakesTheAccountTheCurrentUserAndSyncsEverything) 
     EXPECT_EQ(navi_->viewControllers(), (Cell::Stack{centre}));
     EXPECT_EQ(std::string(kSeedAccount) + "已登录", centre->details()[0]);
     EXPECT_TRUE(centre->loginBtn()->isHidden());
+}
+
+// The login store refused at the start (its file read-only, or a folder in its place): a
+// login the server grants holds for this run, and the user is told at once, with the
+// store's own notice, that the next start will not find it.
+TEST_F(AccountFormsCase, ALoginTheStoreCannotKeepIsToldAsItHappens) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> refuse;
+    };
+    const Case cases[] = {
+        {"ReadOnlyFile",
+         [](const std::filesystem::path& file) {
+             std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                                    std::filesystem::perms::others_read);
+         }},
+        {"FolderInItsPlace",
+         [](const std::filesystem::path& file) {
+             std::filesystem::remove(file);
+             std::filesystem::create_directory(file);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = edb_ + kAccountStoreFileName;
+        std::filesystem::remove_all(file);
+        UserQJEDBManger& store = UserQJEDBManger::Instance();
+        store.useDataFolder(edb_);  // made anew
+        c.refuse(file);
+        store.useDataFolder(edb_);  // opened as a new start opens it: refused
+        const std::vector<std::string> said = pellox::notice::said();
+        const auto told = std::find_if(said.begin(), said.end(),
+                                       [](const std::string& text) { return text.rfind("登录记录", 0) == 0; });
+        ASSERT_NE(said.end(), told) << "the start said nothing of the store";
+
+        startUserCentre({"Cell_Set_UserLogin"});
+        auto login = topAs<Cell_Set_UserLogin>();
+        ASSERT_NE(nullptr, login);
+        login->accountTextfield()->setText(kSeedAccount);
+        login->passwordTextfield()->setText(kSeedPassword);
+        login->login();
+        ASSERT_TRUE(settled());
+
+        // Logged in for this run, and told now that the next start will not find it.
+        LoginUserInfo& user = LoginUserInfo::Instance();
+        EXPECT_EQ(UserLoginState::Online, user.userLogined());
+        EXPECT_EQ(std::optional<std::string>(kSeedAccount), user.userAccount());
+        auto* notice = dynamic_cast<ui::AlertView*>(h->topPanel());
+        ASSERT_NE(nullptr, notice) << "the login was shown as kept";
+        EXPECT_EQ(*told, notice->message());
+        ASSERT_TRUE(h->answer(0));
+        // As it said: the next start finds nobody logged in.
+        user.restartFromStore();
+        EXPECT_EQ(UserLoginState::Nobody, user.userLogined());
+        ASSERT_TRUE(settled());
+        accounts::resetCurrentUser();
+        if (std::filesystem::is_regular_file(file))
+            std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
 }
 
 TEST_F(AccountFormsCase, AFailedLoginSaysWhyAndLeavesNobodyLoggedIn) {

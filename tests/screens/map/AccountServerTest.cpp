@@ -9,6 +9,8 @@
 #include "AccountScreenCase.h"
 #include "engine/net/NetMiddleware.h"
 #include "userdata/account/AccountWork.h"
+#include "userdata/account/TokenRenewal.h"
+#include "userdata/store/UserDataMarkManger.h"
 
 namespace pellox::test {
 namespace {
@@ -154,6 +156,76 @@ TEST_F(AccountScreenCase, ARefusedAccountCarriesThePreviousVersionsDataIntoTheLo
                             [](const auto& d) { return d.name == edbfixture::kLongOldName; }));
     EXPECT_TRUE(std::filesystem::exists(edb_ + std::string(kPublicAccount) + "/" + kUserStoreFileName));
 }
+
+// --- the start-up renewal meets a sync request ------------------------------------------------
+
+// A favourite saved as soon as the main map shows queues a sync, which asks for a renewal
+// while the start-up's is still held at the server. Both once sent the same refresh token:
+// the server spent it on the first and refused the second, and the user was logged out.
+struct MeetingCase {
+    const char* name;
+    bool refused;  // the server refuses the stored tokens themselves
+};
+
+void PrintTo(const MeetingCase& c, std::ostream* out) { *out << c.name; }
+
+const MeetingCase kMeetings[] = {{"Renewed", false}, {"Refused", true}};
+
+class StartUpMeetingTest : public AccountScreenCase, public ::testing::WithParamInterface<MeetingCase> {
+  protected:
+    void TearDown() override {
+        server().hold(false, "refresh_token");
+        AccountScreenCase::TearDown();
+    }
+};
+
+TEST_P(StartUpMeetingTest, AFavouriteSavedDuringTheStartUpRenewalSharesItsOneRequest) {
+    const MeetingCase& c = GetParam();
+    const OauthInfo before = storedSignIn(UserLoginState::Online);
+    if (c.refused) {
+        ASSERT_TRUE(knob("oauth2/access_token",
+                         {{"fault", "code"}, {"error_code", "21320"}, {"msg", "请重新登录"}, {"count", 2}}));
+    }
+    ASSERT_TRUE(server().hold(true, "refresh_token"));
+    startMainMap();
+    ASSERT_TRUE(server().waitFor("refresh_token", "held", 1, kWaitMs)) << "no start-up renewal";
+    UserDataCollectInf mark;  // new: its store queues a sync
+    mark.name = "南湖公园";
+    mark.state = UserDataSyncState::New;
+    ASSERT_TRUE(UserDataMarkManger::Instance().insertUserData(mark));
+    // Met: the sync's renewal waits on the start-up's (or, as it once did, sends its own).
+    ASSERT_TRUE(h->waitUntil([] { return TokenRenewal::Instance().waiting() > 0 || renewals() > 1; }, kWaitMs));
+    ASSERT_TRUE(server().hold(false, "refresh_token"));
+    ASSERT_TRUE(idle());
+    h->settle();
+
+    EXPECT_EQ(1u, renewals());
+    LoginUserInfo& user = LoginUserInfo::Instance();
+    auto* alert = dynamic_cast<ui::AlertView*>(h->topPanel());
+    if (!c.refused) {
+        EXPECT_EQ(UserLoginState::Online, user.userLogined());
+        EXPECT_NE("PlainCell<61>", top());
+        EXPECT_EQ(nullptr, alert) << alert->message();
+        const auto stored = UserQJEDBManger::Instance().getUserOauthInfo(kSeedAccount);
+        ASSERT_NE(nullptr, stored);
+        EXPECT_NE(before.refreshToken(), stored->refreshToken());
+        EXPECT_EQ(stored->refreshToken(), user.refleshToken());
+        return;
+    }
+    // Logged out once, told once, over the login screen.
+    EXPECT_EQ(UserLoginState::Nobody, user.userLogined());
+    EXPECT_EQ(std::optional<std::string>(kPublicAccount), user.userAccount());
+    EXPECT_EQ("PlainCell<61>", top());
+    ASSERT_NE(nullptr, alert);
+    EXPECT_EQ(kLoginAgainText, alert->message());
+    h->advance(ui::kNavigationTransitionMs + 50);
+    ASSERT_TRUE(h->answer(0));
+    h->advance(ui::kNavigationTransitionMs + 50);
+    EXPECT_EQ(nullptr, dynamic_cast<ui::AlertView*>(h->topPanel())) << "told twice";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, StartUpMeetingTest, ::testing::ValuesIn(kMeetings),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The renewal is account work, which the app's way out drains once it has stopped the
 // network: a renewal the server holds ends within the way out, never later in the process's

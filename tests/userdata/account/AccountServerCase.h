@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AccountCase.h"
@@ -16,6 +17,15 @@ namespace accounttest {
 // A seed account of the sample city.
 inline constexpr const char* kSeedAccount = "20140001";
 inline constexpr const char* kSeedPassword = "xiaoyu2014";
+
+// Runs the work on a thread of its own and returns its result: a token renewal never runs
+// on the main thread (it waits on the network).
+template <typename Work>
+auto offMain(Work work) {
+    decltype(work()) result{};
+    std::thread([&] { result = work(); }).join();
+    return result;
+}
 
 class AccountServerCase : public AccountCase {
   protected:

@@ -170,20 +170,23 @@ TEST_F(AccountServiceTest, ALoginWithoutATokenFails) {
 }
 
 TEST_F(AccountServiceTest, RenewalRotatesTheStoredTokensAndSpendsTheOldOne) {
+    const auto renew = [](const OptText& account, OauthInfo* oauth) {
+        return offMain([&] { return UserQJService::refleshAccountTokenInfo_oauthInfo(account, oauth); });
+    };
     // Nobody to renew for: nothing asked.
     OauthInfo none;
     for (const OptText& nobody : {OptText(), OptText(""), OptText(kPublicAccount)})
-        EXPECT_EQ(0, UserQJService::refleshAccountTokenInfo_oauthInfo(nobody, &none));
+        EXPECT_EQ(0, renew(nobody, &none));
     // An account whose login kept no usable refresh token can never be renewed: it must
     // log in again, as when the server refuses, and nothing is asked.
-    EXPECT_EQ(3, UserQJService::refleshAccountTokenInfo_oauthInfo(std::string(kSeedAccount), &none));
+    EXPECT_EQ(3, renew(std::string(kSeedAccount), &none));
     OauthInfo blank;
     blank.setUserAccount(std::string(kSeedAccount));
     blank.setAccessToken(std::string("a1"));
     for (const char* refresh : {"", " \t", "\u00A0", "\u3000"}) {
         blank.setRefreshToken(std::string(refresh));
         UserQJEDBManger::Instance().refleshUserOauthInfo(&blank);
-        EXPECT_EQ(3, UserQJService::refleshAccountTokenInfo_oauthInfo(std::string(kSeedAccount), &none)) << refresh;
+        EXPECT_EQ(3, renew(std::string(kSeedAccount), &none)) << refresh;
     }
     EXPECT_TRUE(received().empty());
 
@@ -191,17 +194,19 @@ TEST_F(AccountServiceTest, RenewalRotatesTheStoredTokensAndSpendsTheOldOne) {
     const auto first = UserQJEDBManger::Instance().getUserOauthInfo(kSeedAccount);
     ASSERT_NE(nullptr, first);
     OauthInfo renewed;
-    EXPECT_EQ(6, UserQJService::refleshAccountTokenInfo_oauthInfo(std::string(kSeedAccount), &renewed));
+    EXPECT_EQ(6, renew(std::string(kSeedAccount), &renewed));
     const auto second = UserQJEDBManger::Instance().getUserOauthInfo(kSeedAccount);
     ASSERT_NE(nullptr, second);
     EXPECT_NE(first->refreshToken(), second->refreshToken());
     EXPECT_EQ(renewed.accessToken(), second->accessToken());
     EXPECT_EQ("refresh_token", received().back()["form"].value("grant_type", ""));
 
-    // The spent refresh token is refused: the user must log in again.
+    // The spent refresh token is never sent again: the user must log in again.
     UserQJEDBManger::Instance().refleshUserOauthInfo(first.get());
+    const size_t asked = received().size();
     OauthInfo again;
-    EXPECT_EQ(3, UserQJService::refleshAccountTokenInfo_oauthInfo(std::string(kSeedAccount), &again));
+    EXPECT_EQ(3, renew(std::string(kSeedAccount), &again));
+    EXPECT_EQ(asked, received().size());
 }
 
 TEST_F(AccountServiceTest, ProfileDownloadAndUpload) {
@@ -291,6 +296,16 @@ TEST_F(AccountServiceTest, SafetyMailPasswordChangeAndSignInElsewhere) {
     EXPECT_EQ(4, result.status());
     EXPECT_FALSE(UserQJService::getUserSafeMail_returnMsg(std::string("87654321"), &result));
     EXPECT_EQ(0, result.status());
+
+    // The seed account is every later case's in this process: its password and mail go back.
+    UserQJEDBManger::Instance().refleshUserOauthInfo(&other);
+    UserQJService::changePassword_newPassword_account_returnMsg(std::string("n&w=1 新"), std::string(kSeedPassword),
+                                                                std::string(kSeedAccount), &result);
+    EXPECT_EQ(6, result.status());
+    UserQJService::setUserSafeMail_account_password_returnMsg(std::string("xiaoyu@pellox.example"),
+                                                              std::string(kSeedAccount), std::string(kSeedPassword),
+                                                              &result);
+    EXPECT_EQ(6, result.status());
 }
 
 TEST(AccountRepliesTest, OauthReplies) {

@@ -222,7 +222,7 @@ TEST_F(AccountManagerTest, ProfileUploadByState) {
 TEST_F(AccountManagerTest, ExpiredTokenIsRenewedOnceAndAFailedRenewalKeepsTheProfileWaiting) {
     setProfile("晓雨", 1);
     ASSERT_TRUE(knob("users/update.json", {{"fault", "code"}, {"error_code", "21327"}, {"msg", "过期"}}));
-    EXPECT_EQ(RespondStatus::Success, AccountManagerSendData::sendAccountMaagerData());
+    EXPECT_EQ(RespondStatus::Success, accounttest::offMain(AccountManagerSendData::sendAccountMaagerData));
     EXPECT_EQ(512, data().getUserAccountMangerInfoState(kProfileAccount));
     const auto stored = UserQJEDBManger::Instance().getUserOauthInfo(kProfileAccount);
     EXPECT_EQ(stored->accessToken(), LoginUserInfo::Instance().token());
@@ -230,7 +230,7 @@ TEST_F(AccountManagerTest, ExpiredTokenIsRenewedOnceAndAFailedRenewalKeepsThePro
     setProfile("晓雨2", 1);
     ASSERT_TRUE(knob("users/update.json", {{"fault", "code"}, {"error_code", "21327"}, {"msg", "过期"}}));
     ASSERT_TRUE(knob("oauth2/access_token", {{"fault", "status"}, {"status", 500}}));
-    EXPECT_EQ(RespondStatus::RenewToken, AccountManagerSendData::sendAccountMaagerData());
+    EXPECT_EQ(RespondStatus::RenewToken, accounttest::offMain(AccountManagerSendData::sendAccountMaagerData));
     EXPECT_EQ(1, data().getUserAccountMangerInfoState(kProfileAccount));
 }
 

@@ -16,6 +16,16 @@ namespace synctest {
 
 using pellox::foundation::UiClock;
 
+void queue(const char* category) {
+    UserDataSend::Instance().addRequest(category);
+    UserDataSend::Instance().sendUserData();
+}
+
+void CountingDelegate::userLoginAgainNotify(UserDataSend&) {
+    ++loginAgain;
+    if (signsOut) LoginUserInfo::Instance().setUserLogined(UserLoginState::Nobody);
+}
+
 void SyncCase::SetUp() {
     AccountServerCase::SetUp();
     UiClock::shared().reset();

@@ -2,12 +2,28 @@
 // account signed in on the device, and helpers to move to a second device folder.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "../account/AccountServerCase.h"
 #include "edbfixture/TempFolder.h"
+#include "userdata/sync/UserDataSend.h"
 
 namespace synctest {
+
+// Queues the category and starts the worker, as the stores do after a change.
+void queue(const char* category);
+
+// The screen the worker tells, counting what it was told.
+struct CountingDelegate : UserUnlineDelegate {
+    explicit CountingDelegate(bool signsOut = true) : signsOut(signsOut) {}
+    const bool signsOut;
+    std::atomic<int> calls{0};
+    std::atomic<int> loginAgain{0};
+    void userUnlineNotify(UserDataSend&) override { ++calls; }
+    // Signs the user out as the screens do, unless it is one that does nothing.
+    void userLoginAgainNotify(UserDataSend&) override;
+};
 
 class SyncCase : public accounttest::AccountServerCase {
   protected:

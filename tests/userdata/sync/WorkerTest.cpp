@@ -40,24 +40,6 @@ std::string addMark(const std::string& id, const std::string& name, int32_t stat
 
 int32_t stateOf(const std::string& id) { return UserDataMarkManger::Instance().getUserDataState(id); }
 
-void queue(const char* category) {
-    UserDataSend::Instance().addRequest(category);
-    UserDataSend::Instance().sendUserData();
-}
-
-struct CountingDelegate : UserUnlineDelegate {
-    explicit CountingDelegate(bool signsOut = true) : signsOut(signsOut) {}
-    const bool signsOut;
-    std::atomic<int> calls{0};
-    std::atomic<int> loginAgain{0};
-    void userUnlineNotify(UserDataSend&) override { ++calls; }
-    // Signs the user out as the screens do, unless it is one that does nothing.
-    void userLoginAgainNotify(UserDataSend&) override {
-        ++loginAgain;
-        if (signsOut) LoginUserInfo::Instance().setUserLogined(UserLoginState::Nobody);
-    }
-};
-
 class WorkerTest : public SyncCase {
   protected:
     void TearDown() override {
@@ -212,24 +194,25 @@ TEST_F(WorkerTest, ARenewalRefusedForGoodAsksForALoginAndTheSyncWaitsForIt) {
 
 TEST_F(WorkerTest, OneRejectedIdOfThreeReturnsToNew) {
     signIn(UserLoginState::Online);
-    for (const char* id : {"M1", "M2", "M3"}) addMark(id, std::string("点") + id);
-    ASSERT_TRUE(knob("favorites/add_batch.json", {{"fault", "reject"}, {"ids", {"M2"}}}));
+    // Ids of its own: what other cases of the process kept on the server comes down too.
+    for (const char* id : {"R1", "R2", "R3"}) addMark(id, std::string("点") + id);
+    ASSERT_TRUE(knob("favorites/add_batch.json", {{"fault", "reject"}, {"ids", {"R2"}}}));
     queue("marker");
     ASSERT_TRUE(settle());
     ASSERT_EQ(1u, receivedOn("/favorites/add_batch.json").size());
     EXPECT_EQ(3u, receivedOn("/favorites/add_batch.json")[0]["json"]["data"].size());
-    EXPECT_EQ(512, stateOf("M1"));
-    EXPECT_EQ(16, stateOf("M2"));
-    EXPECT_EQ(512, stateOf("M3"));
+    EXPECT_EQ(512, stateOf("R1"));
+    EXPECT_EQ(16, stateOf("R2"));
+    EXPECT_EQ(512, stateOf("R3"));
     // No answer at all: every sent record goes back (the download failing too, so that
     // what the server kept anyway does not come back in the same pass).
-    addMark("M4", "点M4");
+    addMark("R4", "点R4");
     ASSERT_TRUE(knob("favorites/add_batch.json", {{"fault", "status"}, {"status", 500}}));
     ASSERT_TRUE(knob("favorites/receive.json", {{"fault", "status"}, {"status", 503}}));
     queue("marker");
     ASSERT_TRUE(settle());
-    EXPECT_EQ(16, stateOf("M2"));
-    EXPECT_EQ(16, stateOf("M4"));
+    EXPECT_EQ(16, stateOf("R2"));
+    EXPECT_EQ(16, stateOf("R4"));
 }
 
 TEST_F(WorkerTest, AnEditDuringAHeldUploadKeepsItsState) {

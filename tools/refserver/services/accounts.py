@@ -39,6 +39,11 @@ the leading "/", e.g. "accounts/oauth2/access_token") for the next `count` reque
                                          no refresh token)
   {"fault": "omit", "key": k}            the answer leaves out k
   {"fault": "expires_in", "value": s}    tokens given now live s seconds
+
+Two channels for the control command "hold" keep a renewal (a "refresh_token" grant)
+back, so that a test can make another request meet it: "refresh_token" before its token
+is looked at, "refresh_token_answer" after the token was spent, with the answer kept back.
+While held, a renewal is counted in the journal's "held" of that channel.
 """
 
 import hashlib
@@ -250,6 +255,18 @@ def _json_body(request):
     return value, None
 
 
+def _held(request, channel):
+    """Keeps the request back while a test holds `channel` (counted under its "held")."""
+    faults, journal = request.context.faults, request.context.journal
+    if faults is None:
+        return
+    if journal is not None:
+        journal.count(channel, "held")
+    faults.wait_while_held(channel, lambda: True)
+    if journal is not None:
+        journal.count(channel, "held", -1)
+
+
 def _query_key_ok(request):
     return request.query.get("key") == request.context.service_key and request.query.get("vercode") == "98"
 
@@ -353,6 +370,9 @@ def access_token(request):
             form.get("client_secret") != values.get("$OAUTHCLIENTSECRET")):
         return _reply(_error("21301", "客户端未授权"), fault, account)
     grant = form.get("grant_type")
+    renewal = grant == "refresh_token"
+    if renewal:
+        _held(request, "refresh_token")
     with state.lock:
         if grant == "password":
             if not state.password_ok(account or "", form.get("password", "")):
@@ -374,6 +394,8 @@ def access_token(request):
                 state.commit()
         else:
             answer = _error("21303", "不支持的授权方式")
+    if renewal:
+        _held(request, "refresh_token_answer")
     return _reply(answer, fault, account)
 
 
