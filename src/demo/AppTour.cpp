@@ -101,6 +101,7 @@ bool AppTour::runSteps(const std::string& keyword) {
         {1, true, [&] { return findCrossing(); }},
         {2, false, [&] { return findPlace(keyword); }},
         {3, false, [&] { return planDrive(); }},
+        {3, true, [&] { return routeSteps(); }},
         {kDriveStep, false, [&] { return drive(); }},
         {5, false, [&] { return arrive(); }},
         {5, false, [&] { return walkAndBus(); }},
@@ -162,6 +163,14 @@ View* AppTour::need(const std::string& name, const std::string& when) {
     View* view = ui_->findByName(name);
     if (!view) fail(when + ": no view " + name);
     return view;
+}
+
+bool AppTour::inSight(const std::string& name) {
+    ui_->window().layoutPending();
+    View* view = ui_->findByName(name);
+    if (!view) return false;
+    View* hit = ui_->window().hitTest(ui_->centerOf(*view));
+    return hit && hit->isDescendantOfView(view);
 }
 
 bool AppTour::tapView(View& view, const std::string& what) {
@@ -229,17 +238,14 @@ bool AppTour::picture(const std::string& state) {
     return true;
 }
 
-bool AppTour::closePager(const std::string& when) {
+bool AppTour::closePager(const std::string& when, const std::string& lastPagePicture) {
     // The close button is on the last page, which the pager may not hold yet.
     for (int page = 0; page < 8; ++page) {
-        ui_->window().layoutPending();
-        if (View* close = ui_->findByName("closeButton")) {
-            View* hit = ui_->window().hitTest(ui_->centerOf(*close));
-            if (hit && hit->isDescendantOfView(close)) break;
-        }
+        if (inSight("closeButton")) break;
         ui_->swipe({280, 240}, {40, 240});
         ui_->advance(kTransitionMs);
     }
+    if (!lastPagePicture.empty() && !picture(lastPagePicture)) return false;
     return tapNamed("closeButton", when);
 }
 

@@ -78,8 +78,9 @@ class AppTour {
     bool leaveMoreMenu(const std::string& when);
     bool moreHelpAndAbout();
     bool boutique();
-    // Swipes a pager of pictures to its last page and taps its closing control.
-    bool closePager(const std::string& when);
+    // Swipes a pager of pictures to its last page and taps its closing control; the last
+    // page pictured first when named.
+    bool closePager(const std::string& when, const std::string& lastPagePicture = "");
     // A bus line by name, its detail and one stop on the bus map; back on the main map.
     bool busLineTrip();
     bool findPlace(const std::string& keyword);
@@ -90,6 +91,8 @@ class AppTour {
     // the car's position when asked), the planner opened over the main map.
     bool openPlanner(const std::string& when, bool fromTourStart = false);
     bool planDrive();
+    // From the route overview: 详情, a manoeuvre on its map and 下一个; back to the overview.
+    bool routeSteps();
     bool drive();
     bool arrive();
     bool walkAndBus();
@@ -125,6 +128,8 @@ class AppTour {
     // The screen of the class on top, the tour ends otherwise.
     Cell* onTop(const std::string& screenClass, const std::string& when);
     pellox::ui::View* need(const std::string& name, const std::string& when);
+    // The named view is on the screen and a tap at its middle reaches it.
+    bool inSight(const std::string& name);
     bool tapNamed(const std::string& name, const std::string& when);
     bool tapView(pellox::ui::View& view, const std::string& what);
     // Moves the clock by frames until the condition holds, giving the engine's threads

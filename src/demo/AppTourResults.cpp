@@ -37,6 +37,7 @@ bool AppTour::resultsOnTheMap() {
     if (!mapDrawn("the map of results")) return false;
     ui_->advance(kBubbleShownMs);
     if (!ok(ui_->findByText(placeName_) != nullptr, "The result's bubble names " + placeName_) ||
+        !ok(inSight("LastButtoon") && inSight("NextButton"), "The map of results shows 上一个 and 下一个") ||
         !picture("result-map"))
         return false;
 

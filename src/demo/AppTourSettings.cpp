@@ -131,7 +131,8 @@ bool AppTour::moreHelpAndAbout() {
         return false;
     ui_->advance(kToastDefaultDurationMs + kListRestMs);
     if (!ui_->tapRow(*help->tableView(), {0, 1}) || !transitionDone("Cell_Spectaular_Recipe", "introduction") ||
-        !picture("introduction") || !closePager("introduction") || !transitionDone("Cell_Set_Help", "back in help"))
+        !picture("introduction") || !closePager("introduction", "introduction-last") ||
+        !transitionDone("Cell_Set_Help", "back in help"))
         return false;
     if (!ui_->tapRow(*help->tableView(), {0, 2}) || !transitionDone("Cell_Set_UseGuide", "tutorials' pages") ||
         !picture("use-guide") || !tapNamed("returnBtn", "tutorials' pages") ||

@@ -1,9 +1,11 @@
 // Steps 2 and 3 of the tour: a place found by name through the search screens, shown on
 // the map of the results (上一个 disabled on the first result) and taken as destination,
-// and the drive route planned and shown with a condition switched.
+// and the drive route planned and shown with a condition switched, its manoeuvres listed
+// and one stepped through on its map.
 #include "demo/AppTour.h"
 #include "demo/AppTourWays.h"
 #include "demo/DemoSteps.h"
+#include "guide/server/RGServer.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/controls/SegmentedControl.h"
 #include "platform/ui/table/TableView.h"
@@ -11,6 +13,8 @@
 #include "screens/framework/CellFactory.h"
 #include "screens/framework/UICalcMethod.h"
 #include "screens/map/Cell_Map_AllRouteView.h"
+#include "screens/map/Cell_OpenMap_RouteDetail.h"
+#include "screens/map/Cell_Rout_AllRoute_Info.h"
 #include "screens/search/Cell_OpenMap_Srch.h"
 #include "screens/search/Cell_Src_SearchResult.h"
 #include "search/hub/SrchServerIF.h"
@@ -20,6 +24,7 @@ namespace {
 
 constexpr int64_t kSearchUiMs = 20000;
 constexpr int64_t kBubblePopMs = 500;  // the bubble grows to its size
+constexpr int64_t kStepMoveUiMs = 5000;  // the map moving on to a route's next manoeuvre
 constexpr const char* kTourCity = demo::kSampleCityArea;
 
 }  // namespace
@@ -124,4 +129,41 @@ bool AppTour::planDrive() {
             std::to_string(before) + " to " + std::to_string(condition_)))
         return false;
     return mapDrawn("switched route") && picture("condition");
+}
+
+bool AppTour::routeSteps() {
+    step_ = 3;
+    demo::say("Step 3: the route's manoeuvres listed, one on its map and the next after it");
+    if (!onTop("Cell_Map_AllRouteView", "route overview") || !tapNamed("routeInfoBtn", "route overview (详情)") ||
+        !transitionDone("Cell_Rout_AllRoute_Info", "the route's manoeuvres"))
+        return false;
+    auto* list = dynamic_cast<Cell_Rout_AllRoute_Info*>(top());
+    pellox::ui::TableView* rows = list ? list->m_tableView() : nullptr;
+    if (!rows || !ok(rows->numberOfRowsInSection(0) > 2, "The route's manoeuvres listed",
+                     std::to_string(rows->numberOfRowsInSection(0)) + " rows"))
+        return false;
+    if (!ok(ui_->tapRow(*rows, {0, 1}), "The second manoeuvre tapped") ||
+        !transitionDone("Cell_OpenMap_RouteDetail", "the manoeuvre's map") || !mapDrawn("the manoeuvre's map"))
+        return false;
+    auto* map = dynamic_cast<Cell_OpenMap_RouteDetail*>(top());
+    const std::vector<DriveRouteDetailInfo> manoeuvres = RGServer::getDriveRouteDetailInfo();
+    // The map stands at the manoeuvre with its bubble grown.
+    const auto bubbleOf = [&](size_t index, const std::string& what) {
+        if (index >= manoeuvres.size() ||
+            !until([&] { return ui_->findByText(manoeuvres[index].acDetailStr) != nullptr; }, kStepMoveUiMs,
+                   what + ": its bubble"))
+            return false;
+        ui_->advance(kBubblePopMs);
+        return mapDrawn(what);
+    };
+    if (!map || !bubbleOf(1, "the second manoeuvre") ||
+        !ok(inSight("m_LastButtoon_") && inSight("m_NextButton_"), "The manoeuvre's map shows 上一个 and 下一个") ||
+        !picture("route-step") ||
+        !tapNamed("m_NextButton_", "the manoeuvre's map (下一个)") || !bubbleOf(2, "the third manoeuvre"))
+        return false;
+    if (!ok(map->m_iCurIndex == 2, "下一个: the third manoeuvre") || !picture("route-next-step")) return false;
+    return tapNamed("returnBtn", "the manoeuvre's map (返回)") &&
+           transitionDone("Cell_Rout_AllRoute_Info", "back to the manoeuvres") &&
+           tapNamed("returnBtn", "the manoeuvres (返回)") && transitionDone("Cell_Map_AllRouteView", "back to the overview") &&
+           mapDrawn("the overview again");
 }

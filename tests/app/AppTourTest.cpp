@@ -1,8 +1,9 @@
 // The tour of the app as scripts/demo runs it, twice in a row against one reference
 // server: every step works both times, and each step's pictures show what the step is
-// about (the map drawn, the dark map, the bubble, the junction gauge's orange); and once
-// more with the drive guided along the tour's GPS log. Each run is checked in two parts,
-// a part a case; the two parts of a run are cases of one shard, which runs the tour once.
+// about (the map drawn, the dark map, the bubble, the junction gauge's orange); once
+// more with the drive guided along the tour's GPS log; and once on the tall screen. Each
+// run is checked in two parts, a part a case; the two parts of a run are cases of one
+// shard, which runs the tour once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -135,12 +136,12 @@ constexpr int kToTheEnd = 99;
 
 // The tour program as scripts/demo runs it, and its pictures by name ("01-main-map").
 ProgramRun runTour(const fs::path& out, std::map<std::string, pellox::gfx::Image>* pictures, Steps steps,
-                   bool replay = false) {
+                   bool replay = false, bool tall = false) {
     const ProgramRun run = runProgram(std::string("'") + std::getenv("PELLOX_TOUR") + "' --bundle '" +
                                       std::getenv("PELLOX_BUNDLE") + "' --server '" +
                                       std::getenv("PELLOX_REFSERVER_DIR") + "' --traces '" +
                                       std::getenv("PELLOX_SAMPLECITY") + "/traces' --out '" + out.string() + "' --steps " +
-                                      steps.option() + (replay ? " --replay" : ""));
+                                      steps.option() + (replay ? " --replay" : "") + (tall ? " --tall" : ""));
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(out, ec))
         if (e.path().extension() == ".png" && e.path().stem() != "contact")
@@ -286,10 +287,10 @@ void tourShowsEachStep(const char* name, Steps part) {
     EXPECT_TRUE(fs::exists(folder.path() / name / "timeline.jsonl"));
 }
 
-// The two runs in two parts each, a part a case. GoogleTest deals case k of the five to
+// The two runs in two parts each, a part a case. GoogleTest deals case k of the six to
 // shard k % 3, so this order makes a run's two parts the cases of one shard (0: the first
-// run, 1: the second) and the replayed drive between them the third: CTest runs the
-// second run after the first against one server.
+// run, 1: the second) and the replayed drive between them and the tall screen's run last
+// the third: CTest runs the second run after the first against one server.
 constexpr Steps kFirstPart{1, 4}, kSecondPart{5, kToTheEnd};
 TEST(AppTour, AFirstRunShowsTheFirstStepsStates) { tourShowsEachStep("first", kFirstPart); }
 TEST(AppTour, ASecondRunAgainstTheSameServerShowsTheFirstStepsStates) { tourShowsEachStep("second", kFirstPart); }
@@ -326,5 +327,23 @@ TEST(AppTour, TheReplayedDriveKeepsItsGuidePointsAndPromptsAndOpensTheJunction) 
 
 TEST(AppTour, AFirstRunShowsTheLaterStepsStates) { tourShowsEachStep("first", kSecondPart); }
 TEST(AppTour, ASecondRunAgainstTheSameServerShowsTheLaterStepsStates) { tourShowsEachStep("second", kSecondPart); }
+
+// The whole tour on the tall screen (dealt to the third shard, after the replayed drive on
+// its server): every step works and is pictured at the tall screen's size, the maps that
+// step through results and manoeuvres among them with their buttons in sight.
+TEST(AppTour, TheTallScreenShowsEveryStep) {
+    edbfixture::TempFolder folder;
+    std::map<std::string, pellox::gfx::Image> shots;
+    const ProgramRun run = runTour(folder.path() / "tall", &shots, Steps{1, kToTheEnd}, false, true);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::set<char> steps;
+    for (const auto& [name, shot] : shots) {
+        steps.insert(name[1]);
+        EXPECT_EQ(shot.pixelHeight(), 1136) << name;
+    }
+    EXPECT_EQ(steps, (std::set<char>{'1', '2', '3', '4', '5', '6', '7', '8', '9'}));
+    for (const char* picture : {"09-result-map", "03-route-step", "03-route-next-step", "01-introduction-last"})
+        EXPECT_EQ(shots.count(picture), 1u) << picture;
+}
 
 }  // namespace

@@ -3,12 +3,15 @@
 // 50000, guide-point, stop, start and destination bubbles, and the guide icons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "RouteTestEnv.h"
 #include "map/labels/PointGraphicData.h"
 #include "overlay/base/BMKOverlayDelegate.h"
+#include "overlay/bubble/BMKAnimateMng.h"
+#include "overlay/facade/MapInterface.h"
 #include "overlay/line/BMKLineOverlay.h"
 #include "overlay/manager/BMKOverlayType.h"
 #include "overlay/popup/BMKPopupOverlay.h"
@@ -318,6 +321,62 @@ TEST_F(RouteDrawingTest, WalkAndBusRoutesBringTheirLinesStepsAndStops) {
     EXPECT_EQ(manager.getBubbleOverlayData(kOverlayBusRoute), nullptr);
     // The walk route stays.
     EXPECT_NE(manager.getLineGraphicData(kOverlayWalkRoute), nullptr);
+}
+
+// What the bubble container is asked to show.
+class ShownBubbles : public paopaoPro {
+  public:
+    void paopaoSrcShow_datas(pellox::ui::Point, const OverlayList& overlays) override {
+        titles.push_back(overlays.empty() || !overlays.front() ? "" : overlays.front()->strTitle());
+    }
+    void paopaoShow_overlayBubbleType_overlayInfoClass(pellox::ui::Point, int, int) override {}
+    void paopaoTapPOISucess_animateData(pellox::ui::Point, const std::shared_ptr<BMKOverlayBase>&) override {}
+    void paopaolongPressage(pellox::ui::Point) override {}
+    void paopaolongPressageSucess_animateData(pellox::ui::Point, const std::shared_ptr<BMKOverlayBase>&) override {}
+    void deletePaopaoAnimate() override {}
+    std::vector<std::string> titles;
+};
+
+// Steps of a route that share a point (getting off at a stop and walking on from it, two
+// manoeuvres at one junction): each opens the bubble of its own text, stepping either
+// way, and is drawn above the others there while open.
+TEST_F(RouteDrawingTest, StepsOnOnePointEachOpenTheirOwnBubble) {
+    const GeoLocation a(kLon, kLat), shared(kLon + 900, kLat + 900), c(kLon + 900, kLat + 1500);
+    const std::vector<RGRouteStep> steps = {
+        {a, "乘坐1路", 'B'}, {shared, "在中街站下车", 'W'}, {shared, "从中街站向南出发", 'W'}, {c, "到达终点", 'E'}};
+    source.walkSteps = steps;
+    source.busSteps = steps;
+    source.busStops = {{0, {{shared, "中街站"}}}};
+    for (const RGRouteStep& step : steps)
+        source.guidePoints.push_back(RGDriveGuidePoint{step.routePos, step.strDetail});
+    ShownBubbles shown;
+    BMKAnimateMng& bubblesShown = BMKAnimateMng::Instance();
+    paopaoPro* before = bubblesShown.paoPaoDelegte();
+    bubblesShown.setPaoPaoDelegte(&shown);
+    for (const int32_t key : {kOverlayWalkRoute, kOverlayBusRoute, kOverlayDriveGuidePoints}) {
+        SCOPED_TRACE(key);
+        control.setRouteDispState_state(key, true);
+        shown.titles.clear();
+        const std::vector<int> order = {0, 1, 2, 3, 2, 1, 2};
+        for (const int i : order) {
+            const RGRouteStep& step = steps[static_cast<size_t>(i)];
+            MapInterface::setAnimateDataByOverlayGeoAndSroll_overlayGeo_animate_mapScale(key, step.routePos, false, 50, i);
+            ASSERT_NE(bubblesShown.animateData(), nullptr) << i;
+            EXPECT_EQ(guide(bubblesShown.animateData()).dataIndex(), i);
+            // Drawn last of those on its point.
+            const OverlayList& group = bubbles(key);
+            const auto last = std::find_if(group.rbegin(), group.rend(),
+                                           [&](const auto& o) { return o->coor() == step.routePos; });
+            ASSERT_NE(last, group.rend());
+            EXPECT_EQ(guide(*last).dataIndex(), i);
+            bubblesShown.paopaoAnimateFinish();  // the map stands: the bubble shows
+        }
+        std::vector<std::string> expected;
+        for (const int i : order) expected.push_back(steps[static_cast<size_t>(i)].strDetail);
+        EXPECT_EQ(shown.titles, expected);
+        control.setRouteDispState_state(key, false);
+    }
+    bubblesShown.setPaoPaoDelegte(before);
 }
 
 TEST_F(RouteDrawingTest, EmptyRoutesAndNoSourceDrawNothing) {

@@ -1,6 +1,7 @@
 """The feature-introduction pages: what the app does, a page a feature, each with a
 drawing of the screen that does it; the portrait pages keep a band free above the page
-dots for the closing button of the last page."""
+dots for the closing button of the last page (its top 126.5 points above the page's
+foot), and the drawing takes the height down to that band on either screen."""
 
 from .pages import account_page, route_page, search_page
 from .pen import drawing
@@ -16,7 +17,7 @@ def introduction(title, lines, picture):
             tx, ty, width = w * 0.75, h * 0.32, w * 0.44
         else:
             tx, ty, width = w / 2, 40, w - 40
-            picture(pen, 40, 110, w - 40, h * 0.68)
+            picture(pen, 40, 110, w - 40, h - 147)
         pen.text(tx, ty, title, 22, DEEP_BLUE, max_width=width)
         for i, line in enumerate(lines):
             pen.text(tx, ty + 30 + i * 20, line, 13, INK, max_width=width)

@@ -1,5 +1,6 @@
 #include "overlay/bubble/BMKAnimateMng.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "map/control/BMKMapControl.h"
@@ -18,6 +19,16 @@ constexpr double kStillPoints = 0.1;
 
 bool samePlace(ui::Point a, ui::Point b) {
     return std::fabs(a.x - b.x) < kStillPoints && std::fabs(a.y - b.y) < kStillPoints;
+}
+
+// Whether another overlay of the key's group on the same point is drawn above it.
+bool coveredAtItsPoint(const BMKOverlayMng& overlays, int32_t key, const std::shared_ptr<BMKOverlayBase>& overlay) {
+    const OverlayList* group = overlays.getBubbleOverlayData(key);
+    if (!group) return false;
+    const auto at = std::find(group->begin(), group->end(), overlay);
+    if (at == group->end()) return false;
+    const GeoLocation point = overlay->coor();
+    return std::any_of(std::next(at), group->end(), [&](const auto& other) { return other && other->coor() == point; });
 }
 
 }  // namespace
@@ -97,11 +108,17 @@ void BMKAnimateMng::deleteAnimateByScale(int32_t key) {
 
 void BMKAnimateMng::setAnimateDataByOverlayGeoAndSroll_overlayGeo_animate_mapScale(int32_t type,
                                                                                   const GeoLocation& coordinate,
-                                                                                  bool animated, int32_t scale) {
+                                                                                  bool animated, int32_t scale,
+                                                                                  int32_t step) {
     deleteAnimate();
     iOverlayKey = type;
-    setAnimateDataByOverlayGeo_overlayGeo(type, coordinate);
-    MapInterface::highLightedDispOverlay_overlayGeo(type, coordinate);
+    BMKOverlayMng& overlays = BMKOverlayMng::Instance();
+    setAnimateDataByOverlay(overlays.getOverlayByOverlayGeo_overlayGeo(type, coordinate, step));
+    if (step < 0 || !animateData_) {
+        MapInterface::highLightedDispOverlay_overlayGeo(type, coordinate);
+    } else if (coveredAtItsPoint(overlays, type, animateData_)) {
+        overlays.highlightedDisp_overlayType(animateData_, type);
+    }
     scrollMap_overlayGeo_mapScale(animated, coordinate, scale);
 }
 

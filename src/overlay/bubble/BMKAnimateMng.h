@@ -71,9 +71,11 @@ class BMKAnimateMng : public overlayMngDelegate {
     void selectPoiData(const std::shared_ptr<BMKOverlayBase>& overlay) override;
     void deleteAnimateByScale(int32_t key) override;
 
-    // A screen opens the bubble of the type's overlay at the coordinate.
+    // A screen opens the bubble of the type's overlay at the coordinate; with a step
+    // index, the bubble of that route step, drawn above the others on its point.
     void setAnimateDataByOverlayGeoAndSroll_overlayGeo_animate_mapScale(int32_t type, const GeoLocation& coordinate,
-                                                                       bool animated, int32_t scale);
+                                                                       bool animated, int32_t scale,
+                                                                       int32_t step = -1);
     void setAnimateDataByOverlayGeo_overlayGeo(int32_t type, const GeoLocation& coordinate);
     void setAnimateDataByOverlay(const std::shared_ptr<BMKOverlayBase>& overlay);
     void setAnimateDatabyPOIData(const std::shared_ptr<BMKOverlayBase>& label);

@@ -38,6 +38,6 @@ int DriveOpenMap::DriveDetailOpenMapState_admin(int step, bool animated) {
     if (step < 0 || step >= count) return state;
     if (!animated) RGGraphicDataControl::Instance().judgeDriveRouteGraphData(kStepScale);
     MapInterface::setAnimateDataByOverlayGeoAndSroll_overlayGeo_animate_mapScale(
-        kOverlayDriveGuidePoints, steps[static_cast<size_t>(step)].stPos, animated, kStepScale);
+        kOverlayDriveGuidePoints, steps[static_cast<size_t>(step)].stPos, animated, kStepScale, step);
     return state;
 }

@@ -304,9 +304,10 @@ void MapInterface::highLightedDispOverlay_overlayGeo(int32_t type, const GeoLoca
 
 void MapInterface::setAnimateDataByOverlayGeoAndSroll_overlayGeo_animate_mapScale(int32_t type,
                                                                                  const GeoLocation& coordinate,
-                                                                                 bool animated, int32_t scale) {
+                                                                                 bool animated, int32_t scale,
+                                                                                 int32_t step) {
     BMKAnimateMng::Instance().setAnimateDataByOverlayGeoAndSroll_overlayGeo_animate_mapScale(type, coordinate,
-                                                                                            animated, scale);
+                                                                                            animated, scale, step);
 }
 
 void MapInterface::deleteAnimate() {

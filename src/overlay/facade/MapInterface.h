@@ -118,10 +118,12 @@ class MapInterface {
 
     // --- the bubble ---
     // Opens the bubble of the type's overlay at the coordinate and moves the map there:
-    // animated keeping the scale, else centred at once at the scale.
+    // animated keeping the scale, else centred at once at the scale. A route's step is
+    // opened by its index too, as steps may share a point.
     static void setAnimateDataByOverlayGeoAndSroll_overlayGeo_animate_mapScale(int32_t type,
                                                                               const GeoLocation& coordinate,
-                                                                              bool animated, int32_t scale);
+                                                                              bool animated, int32_t scale,
+                                                                              int32_t step = -1);
     static void deleteAnimate();
 
     // --- the route fit ---

@@ -171,8 +171,10 @@ class BMKOverlayMng {
                                                                                    double angle, float zoomRate);
     // Lookups for the bubble manager and the guidance overlays.
     std::shared_ptr<BMKOverlayBase> getOverlayByPopup(int32_t key) const;
-    std::shared_ptr<BMKOverlayBase> getOverlayByOverlayGeo_overlayGeo(int32_t key,
-                                                                      const GeoLocation& coordinate) const;
+    // The key's overlay at the coordinate; with a step index, the route step's own of
+    // those there (route steps may share a point).
+    std::shared_ptr<BMKOverlayBase> getOverlayByOverlayGeo_overlayGeo(int32_t key, const GeoLocation& coordinate,
+                                                                      int32_t step = -1) const;
 
   private:
     BMKOverlayMng();

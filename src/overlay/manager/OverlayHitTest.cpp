@@ -12,6 +12,7 @@
 #include "overlay/manager/BMKOverlayType.h"
 #include "overlay/manager/OverlayThread.h"
 #include "overlay/popup/BMKPopupOverlay.h"
+#include "overlay/route/BMKRGOverlay.h"
 #include "overlay/route/RGGraphicDataControl.h"
 #include "overlay/route/RGRouteSource.h"
 
@@ -273,13 +274,18 @@ std::shared_ptr<BMKOverlayBase> BMKOverlayMng::getOverlayByPopup(int32_t key) co
 }
 
 std::shared_ptr<BMKOverlayBase> BMKOverlayMng::getOverlayByOverlayGeo_overlayGeo(int32_t key,
-                                                                                 const GeoLocation& coordinate) const {
+                                                                                 const GeoLocation& coordinate,
+                                                                                 int32_t step) const {
     Overlay_CheckMainThread("getOverlayByOverlayGeo_overlayGeo");
     const auto group = poiOverlayDatas_.find(key);
     if (group == poiOverlayDatas_.end()) return nullptr;
     const bool stops = busStopSelected();
     for (const auto& overlay : group->second) {
         if (!overlay || !(overlay->coor() == coordinate)) continue;
+        if (step >= 0) {
+            const auto* guide = dynamic_cast<const BMKRGOverlay*>(overlay.get());
+            if (!guide || guide->dataIndex() != step) continue;
+        }
         // Of the bus route's guide points, the stops while one is selected, else the others.
         if (key == kOverlayBusRoute && (overlay->ulIconKind() == kBusStopKind) != stops) continue;
         return overlay;

@@ -51,5 +51,6 @@ std::shared_ptr<BMKOverlayBase> BMKRGOverlay::copyWithZone() const {
     auto& guide = static_cast<BMKRGOverlay&>(*copy);
     guide.setIType(iType());
     guide.setIInsideIconCode(iInsideIconCode());
+    guide.setDataIndex(dataIndex());
     return copy;
 }

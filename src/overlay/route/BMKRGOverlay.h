@@ -45,6 +45,10 @@ class BMKRGOverlay : public BMKOverlayBase {
     // The icon drawn inside the bubble; 0 for a plain icon.
     uint32_t iInsideIconCode() const { return iInsideIconCode_.load(); }
     void setIInsideIconCode(uint32_t v) { iInsideIconCode_ = v; }
+    // The index of the route's step the bubble shows (steps may share a point); -1 for
+    // stops, the start and the destination.
+    int32_t dataIndex() const { return dataIndex_; }
+    void setDataIndex(int32_t v) { dataIndex_ = v; }
 
   protected:
     std::shared_ptr<BMKOverlayBase> makeEmpty() const override { return std::make_shared<BMKRGOverlay>(); }
@@ -52,4 +56,5 @@ class BMKRGOverlay : public BMKOverlayBase {
   private:
     std::atomic<int32_t> iType_{0};
     std::atomic<uint32_t> iInsideIconCode_{0};
+    int32_t dataIndex_ = -1;
 };

@@ -51,6 +51,14 @@ std::shared_ptr<BMKRGOverlay> guidePoint(const GeoLocation& at, uint32_t icon, u
     return overlay;
 }
 
+// The guide point of the route's step `index`, which it keeps: steps may share a point.
+std::shared_ptr<BMKRGOverlay> stepPoint(size_t index, const GeoLocation& at, uint32_t icon, uint32_t inside,
+                                        int32_t type, std::string title) {
+    auto overlay = guidePoint(at, icon, inside, type, std::move(title), true);
+    overlay->setDataIndex(static_cast<int32_t>(index));
+    return overlay;
+}
+
 void fileBubbles(int32_t key, const OverlayList& overlays) {
     if (overlays.empty()) return;
     BMKOverlayMng::Instance().addBubbleData_datas(key, overlays);
@@ -90,8 +98,8 @@ void RGGraphicDataControl::makeWalkRouteGuidePointData() {
     if (!source_) return;
     OverlayList steps;
     for (const RGRouteStep& step : source_->getWalkRouteDetailInfoList())
-        steps.push_back(guidePoint(step.routePos, kOverlayBubbleKind, kWalkBadgeKind, kRGTypeWalkStep, step.strDetail,
-                                   true));
+        steps.push_back(stepPoint(steps.size(), step.routePos, kOverlayBubbleKind, kWalkBadgeKind, kRGTypeWalkStep,
+                                  step.strDetail));
     fileBubbles(kOverlayWalkRoute, steps);
 }
 
@@ -101,8 +109,9 @@ void RGGraphicDataControl::makeBusRouteGuidePointData() {
     OverlayList bubbles;
     for (const RGRouteStep& step : source_->getBusRouteDetailInfoList(route)) {
         const bool ride = isRideStep(step.iRouteType);
-        bubbles.push_back(guidePoint(step.routePos, kOverlayBubbleKind, ride ? kRideBadgeKind : kWalkBadgeKind,
-                                     ride ? kRGTypeBusRide : kRGTypeWalkStep, step.strDetail, true));
+        bubbles.push_back(stepPoint(bubbles.size(), step.routePos, kOverlayBubbleKind,
+                                    ride ? kRideBadgeKind : kWalkBadgeKind, ride ? kRGTypeBusRide : kRGTypeWalkStep,
+                                    step.strDetail));
     }
     for (const auto& [firstStep, stops] : source_->getBusRouteStopDatas(route)) {
         for (const RGBusStop& stop : stops)
@@ -115,8 +124,8 @@ void RGGraphicDataControl::makeDriveRouteGuidePointData() {
     if (!source_) return;
     OverlayList points;
     for (const RGDriveGuidePoint& point : source_->getDriveRouteDetailInfo())
-        points.push_back(guidePoint(point.stPos, kOverlayBubbleKind, makeGuiedIconCodeIndex(point.usGuideCode),
-                                    kRGTypeDriveGuide, point.acDetailStr, true));
+        points.push_back(stepPoint(points.size(), point.stPos, kOverlayBubbleKind,
+                                   makeGuiedIconCodeIndex(point.usGuideCode), kRGTypeDriveGuide, point.acDetailStr));
     fileBubbles(kOverlayDriveGuidePoints, points);
 }
 

@@ -26,6 +26,7 @@ void Cell_BW_BusFU::drawGuidPoint() {
     MapInterface::setMapAzimuth(kNorthUp);
     // The step's own position stands in where the stop list lacks the entry.
     std::optional<GeoLocation> point;
+    int step = m_iGuidePostion;
     const auto steps = RGServer::getBusRouteDetailInfoList(m_iRouteIndex);
     if (steps && m_iGuidePostion >= 0 && static_cast<size_t>(m_iGuidePostion) < steps->size())
         point = (*steps)[static_cast<size_t>(m_iGuidePostion)].routePos;
@@ -33,9 +34,12 @@ void Cell_BW_BusFU::drawGuidPoint() {
         const auto stops = RGServer::getBusRouteStopDatas(m_iRouteIndex);
         const auto it = stops ? stops->find(m_iGuidePostion) : decltype(stops->end()){};
         const size_t entry = m_iStationIndex <= 1 ? 0 : static_cast<size_t>(m_iStationIndex - 1);
-        if (stops && it != stops->end() && entry < it->second.size()) point = it->second[entry].stopPos;
+        if (stops && it != stops->end() && entry < it->second.size()) {
+            point = it->second[entry].stopPos;
+            step = -1;
+        }
     }
-    if (point) showStepBubble(kOverlayBus, *point, false);
+    if (point) showStepBubble(kOverlayBus, step, *point, false);
 }
 
 void Cell_BW_BusFU::dealListBtn() {
@@ -55,7 +59,7 @@ void Cell_BW_WalkFU::initWithCell_BW_WalkFU_routeIndex(int step, int routeIndex)
 void Cell_BW_WalkFU::drawGuidPoint() {
     MapInterface::setMapAzimuth(kNorthUp);
     if (const auto step = RGServer::getWalkRouteDetailInfo(m_iGuidePostion))
-        showStepBubble(kOverlayWalk, step->routePos, false);
+        showStepBubble(kOverlayWalk, m_iGuidePostion, step->routePos, false);
 }
 
 void Cell_BW_WalkFU::dealListBtn() {

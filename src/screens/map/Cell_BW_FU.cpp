@@ -11,6 +11,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/controls/Toolbar.h"
 #include "screens/framework/CellFactory.h"
+#include "screens/framework/ScreenFoot.h"
 #include "screens/framework/UICalcMethod.h"
 #include "screens/framework/UILib_RM.h"
 #include "screens/framework/UILib_UIDef.h"
@@ -55,7 +56,7 @@ void Cell_BW_FollowUp::buildControls() {
     m_lastBtn->addTarget(ControlEvent::TouchUpInside, [this] { dealLastBtn(); });
     m_nextBtn = routeButton("m_nextBtn", Rect(265, 370, 50, 40), "下一步");
     m_nextBtn->addTarget(ControlEvent::TouchUpInside, [this] { dealNextBtn(); });
-    for (const auto& button : {m_lastBtn, m_nextBtn}) keepAtFoot(*button);
+    for (const auto& button : {m_lastBtn, m_nextBtn}) keepAtFoot(*button, *view());
     for (const auto& button : {m_rerouteBtn, m_celarRouteBtn, m_listBtn, m_lastBtn, m_nextBtn})
         view()->addSubview(button);
 

@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "screens/framework/ScreenFoot.h"
 #include "screens/framework/UICalcMethod.h"
 #include "screens/framework/UILib_Common.h"
 #include "screens/framework/UILib_RM.h"
@@ -37,7 +38,7 @@ void Cell_D_FUDS::viewDidLoad() {
     m_actor_changeSpeed->addTarget(pellox::ui::ControlEvent::TouchUpInside, [this] { dealSpeedBtn(); });
     for (const auto& b : {m_actor_stopBtn, m_actor_changeSpeed}) setTranslucentBackground(*b);
     for (const auto& b : {m_actor_paushBtn, m_actor_stopBtn, m_actor_changeSpeed}) {
-        keepAtFoot(*b);
+        keepAtFoot(*b, *view());
         view()->addSubview(b);
     }
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/controls/Toolbar.h"
 #include "screens/framework/CellFactory.h"
+#include "screens/framework/ScreenFoot.h"
 #include "screens/framework/UICalcMethod.h"
 #include "screens/framework/UILib_Common.h"
 #include "screens/framework/UILib_RM.h"
@@ -78,7 +79,7 @@ void Cell_D_FUGuide::viewDidLoad() {
     for (const auto& v : {std::static_pointer_cast<pellox::ui::View>(m_stopGuideBtn),
                           std::static_pointer_cast<pellox::ui::View>(m_actor_lock),
                           std::static_pointer_cast<pellox::ui::View>(m_thumbnailBtn), m_carSpeedView}) {
-        keepAtFoot(*v);
+        keepAtFoot(*v, root);
         root.addSubview(v);
     }
     m_toolbar = addMapToolbar();

@@ -86,17 +86,6 @@ std::vector<Rect> Cell_MapBase::reservedMapAreas() {
     return areas;
 }
 
-Rect Cell_MapBase::atFoot(const Rect& frame) {
-    Rect moved = frame;
-    moved.origin.y += view()->bounds().size.height - kLayoutHeight;
-    return moved;
-}
-
-void Cell_MapBase::keepAtFoot(View& v) {
-    v.setFrame(atFoot(v.frame()));
-    v.setAutoresizingMask(v.autoresizingMask() | kFlexibleTopMargin);
-}
-
 void Cell_MapBase::mapAreasChanged() {
     if (m_mapPanel) m_mapPanel->setNeedsLayout();
 }

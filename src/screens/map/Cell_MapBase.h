@@ -168,11 +168,6 @@ class Cell_MapBase : public Cell_MapBase_Base,
     std::vector<pellox::ui::Rect> reservedMapAreas();
     // After the screen moved or resized its own bars and buttons.
     void mapAreasChanged();
-    // A frame of the 320 x 460 layout that keeps to the screen's foot: moved down by what
-    // the screen is taller now (the tall screen), and kept there by its autoresizing.
-    pellox::ui::Rect atFoot(const pellox::ui::Rect& frame);
-    void keepAtFoot(pellox::ui::View& v);
-    static constexpr double kLayoutHeight = 460;
 
   private:
     void releaseBubbleSlots();

@@ -9,6 +9,7 @@
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/controls/Toolbar.h"
 #include "screens/framework/CellFactory.h"
+#include "screens/framework/ScreenFoot.h"
 #include "screens/framework/UICalcMethod.h"
 #include "screens/framework/UILib_UIDef.h"
 #include "screens/framework/UILibrary.h"
@@ -34,7 +35,7 @@ std::shared_ptr<Toolbar> Cell_MapBase::addMapToolbar() {
     auto toolbar = std::make_shared<Toolbar>(Rect(0, kLayoutHeight - kToolbarHeight, 320, kToolbarHeight));
     toolbar->setName("toolbar");
     toolbar->setAutoresizingMask(kFlexibleWidth);
-    keepAtFoot(*toolbar);
+    keepAtFoot(*toolbar, *view());
     view()->addSubview(toolbar);
     return toolbar;
 }

@@ -16,6 +16,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/controls/SegmentedControl.h"
 #include "screens/framework/CellFactory.h"
+#include "screens/framework/ScreenFoot.h"
 #include "screens/framework/UICalcMethod.h"
 #include "screens/framework/UILib_Common.h"
 #include "screens/framework/UILib_RM.h"
@@ -98,7 +99,7 @@ std::shared_ptr<Button> Cell_Map_AllRouteView::addButton(const char* name, const
     button->setTitle_forState(title, kControlStateNormal);
     button->setBackgroundColor(Color::rgb(0x3A6EA5));
     button->addTarget(ControlEvent::TouchUpInside, [this, action] { (this->*action)(); });
-    if (frame.origin.y > kLayoutHeight / 2) keepAtFoot(*button);
+    if (frame.origin.y > kLayoutHeight / 2) keepAtFoot(*button, *view());
     view()->addSubview(button);
     return button;
 }

@@ -106,13 +106,14 @@ std::optional<GeoLocation> Cell_Map_BW_Base::stepPosition(const RouteSteps& step
     return (*steps.list)[static_cast<size_t>(index)].routePos;
 }
 
-void Cell_Map_BW_Base::showStepBubble(int overlayType, const GeoLocation& at, bool animated) {
+void Cell_Map_BW_Base::showStepBubble(int overlayType, int step, const GeoLocation& at, bool animated) {
     MapInterface::setAnimateDataByOverlayGeoAndSroll_overlayGeo_animate_mapScale(overlayType, at, animated,
-                                                                               kStepScale);
+                                                                               kStepScale, step);
 }
 
 void Cell_Map_BW_Base::showStep(const RouteSteps& steps) {
-    if (auto at = stepPosition(steps, m_iGuidePostion)) showStepBubble(steps.bus ? kOverlayBus : kOverlayWalk, *at, true);
+    if (auto at = stepPosition(steps, m_iGuidePostion))
+        showStepBubble(steps.bus ? kOverlayBus : kOverlayWalk, m_iGuidePostion, *at, true);
 }
 
 // --- stepping ----------------------------------------------------------------------------

@@ -85,8 +85,9 @@ class Cell_Map_BW_Base : public Cell_MapBase {
     static bool isWalkRoute();
     // The step's position, when the list holds it.
     static std::optional<GeoLocation> stepPosition(const RouteSteps& steps, int index);
-    // Opens the step's bubble and moves the map there (animated keeps the scale).
-    static void showStepBubble(int overlayType, const GeoLocation& at, bool animated);
+    // Opens the bubble of step `step` (-1: of the stop) at its point and moves the map
+    // there (animated keeps the scale).
+    static void showStepBubble(int overlayType, int step, const GeoLocation& at, bool animated);
 
   private:
     void showStep(const RouteSteps& steps);

@@ -7,6 +7,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "screens/framework/CellFactory.h"
+#include "screens/framework/ScreenFoot.h"
 #include "screens/framework/UICalcMethod.h"
 #include "screens/framework/UILib_Common.h"
 #include "screens/map/MapTitledButton.h"
@@ -31,18 +32,23 @@ void Cell_Map_Route_View_Select::loadView() { setView(std::make_shared<View>(Rec
 
 void Cell_Map_Route_View_Select::viewDidLoad() {
     Cell_MapBase::viewDidLoad();
+    // On the map's centre, the point a confirm takes, however tall or turned the screen.
     auto mark = std::make_shared<ImageView>(UILib_Common::Instance().getUIImageObject("map_center_mark.png"));
     mark->setName("centerMark");
-    mark->setFrame(Rect(148, 218, 24, 24));
+    const Size size = view()->bounds().size;
+    mark->setFrame(Rect(size.width / 2 - 12, size.height / 2 - 12, 24, 24));
+    mark->setAutoresizingMask(kFlexibleLeftMargin | kFlexibleRightMargin | kFlexibleTopMargin | kFlexibleBottomMargin);
     mark->setUserInteractionEnabled(false);
     view()->addSubview(mark);
 
     auto addButton = [this](const char* name, const Rect& frame, const char* title,
                             void (Cell_Map_Route_View_Select::*action)()) {
-        addTitledButton(*view(), name, frame, title, [this, action] { (this->*action)(); });
+        return addTitledButton(*view(), name, frame, title, [this, action] { (this->*action)(); });
     };
     addButton("returnBtn", Rect(6, 10, 60, 30), "返回", &Cell_Map_Route_View_Select::dealReturnBtn);
-    addButton("confirmBtn", Rect(110, 410, 100, 36), "确定", &Cell_Map_Route_View_Select::confirmBtn);
+    auto confirm = addButton("confirmBtn", Rect(110, 410, 100, 36), "确定", &Cell_Map_Route_View_Select::confirmBtn);
+    confirm->setAutoresizingMask(kFlexibleLeftMargin | kFlexibleRightMargin);
+    keepAtFoot(*confirm, *view());
     m_sysMessage = MapUnreadBarView::make(*view(), [this] { dealSysMessage(); });
 }
 

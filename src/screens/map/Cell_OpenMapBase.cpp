@@ -5,6 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "screens/framework/ScreenFoot.h"
 #include "screens/map/MapTitledButton.h"
 #include "screens/map/MapUnreadBar.h"
 
@@ -46,13 +47,14 @@ void Cell_OpenMapBase::addTopButtons(std::function<void()> back, std::function<v
     mapAreasChanged();
 }
 
-Cell_OpenMapBase::StepButtons Cell_OpenMapBase::addStepButtons(std::function<void()> last, std::function<void()> next) {
+Cell_OpenMapBase::StepButtons Cell_OpenMapBase::addStepButtons(std::function<void()> last, std::function<void()> next,
+                                                              const char* lastName, const char* nextName) {
     View& root = *view();
     StepButtons buttons;
-    buttons.last = addTitledButton(root, "LastButtoon", atFoot(Rect(40, 414, 110, 36)), "上一个", std::move(last));
-    buttons.next = addTitledButton(root, "NextButton", atFoot(Rect(170, 414, 110, 36)), "下一个", std::move(next));
-    keepAtFoot(*buttons.last);
-    keepAtFoot(*buttons.next);
+    buttons.last = addTitledButton(root, lastName, Rect(40, 414, 110, 36), "上一个", std::move(last));
+    buttons.next = addTitledButton(root, nextName, Rect(170, 414, 110, 36), "下一个", std::move(next));
+    keepAtFoot(*buttons.last, root);
+    keepAtFoot(*buttons.next, root);
     m_bDrawLeftAndRight = false;
     mapAreasChanged();
     return buttons;

@@ -43,7 +43,8 @@ class Cell_OpenMapBase : public Cell_MapBase, public PushServerMessageProtocol {
         std::shared_ptr<pellox::ui::Button> last;
         std::shared_ptr<pellox::ui::Button> next;
     };
-    StepButtons addStepButtons(std::function<void()> last, std::function<void()> next);
+    StepButtons addStepButtons(std::function<void()> last, std::function<void()> next,
+                               const char* lastName = "LastButtoon", const char* nextName = "NextButton");
 
   private:
     MapUnreadBarView m_unreadBar;

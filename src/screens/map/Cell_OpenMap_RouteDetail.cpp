@@ -12,20 +12,8 @@ using namespace pellox::ui;
 
 namespace {
 
-
 // The step last shown by such a screen; the main thread's only.
 int g_curIndex = 0;
-
-std::shared_ptr<Button> makeButton(const char* name, const char* title, const Rect& frame, std::function<void()> action,
-                                   View& parent) {
-    auto button = std::make_shared<Button>(frame);
-    button->setName(name);
-    button->setTitle_forState(title, kControlStateNormal);
-    button->setBackgroundColor(Color::rgb(0x3A6EA5));
-    button->addTarget(ControlEvent::TouchUpInside, std::move(action));
-    parent.addSubview(button);
-    return button;
-}
 
 }  // namespace
 
@@ -54,12 +42,11 @@ void Cell_OpenMap_RouteDetail::initMemberVal() {
 
 void Cell_OpenMap_RouteDetail::viewDidLoad() {
     Cell_OpenMapBase::viewDidLoad();
-    View& root = *view();
-    makeButton("returnBtn", "返回", Rect(4, 4, 50, 36), [this] { dealRetrunButter(); }, root);
-    makeButton("mapBtn", "地图", Rect(266, 4, 50, 36), [this] { OpenMap_Src_MaxReturnCell(); }, root);
-    m_last = makeButton("m_LastButtoon_", "上一个", Rect(40, 420, 110, 36), [this] { lastRslt(); }, root);
-    m_next = makeButton("m_NextButton_", "下一个", Rect(170, 420, 110, 36), [this] { nextRslt(); }, root);
-    m_bDrawLeftAndRight = false;
+    addTopButtons([this] { dealRetrunButter(); }, [this] { OpenMap_Src_MaxReturnCell(); });
+    const StepButtons steps =
+        addStepButtons([this] { lastRslt(); }, [this] { nextRslt(); }, "m_LastButtoon_", "m_NextButton_");
+    m_last = steps.last;
+    m_next = steps.next;
     RGServer::setDriveIsSimpleRoute(false);
     showRouteDrawing();
 }

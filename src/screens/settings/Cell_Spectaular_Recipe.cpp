@@ -3,6 +3,7 @@
 #include "engine/geo/SysFlags.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "screens/framework/ScreenFoot.h"
 #include "screens/framework/UILib_Common.h"
 
 using namespace pellox::ui;
@@ -29,10 +30,10 @@ bool Cell_Spectaular_Recipe::shouldAutorotateToInterfaceOrientation(int orientat
     return orientation == kOrientationPortrait;
 }
 
+// The dots keep to the foot where the pages put them.
 void Cell_Spectaular_Recipe::portraitActorPostion(int orientation) {
     Cell_Spectaular_Study::portraitActorPostion(orientation);
     placeClosingControl(orientation, false);
-    pageView()->setPageControlCenter(Sys_IsIPhone5() ? Point{160, 517} : Point{160, 437});
 }
 
 void Cell_Spectaular_Recipe::orientationActorPostion(int orientation) {
@@ -56,8 +57,9 @@ void Cell_Spectaular_Recipe::placeClosingControl(int orientation, bool landscape
         close->setImage_forState(pictures.getUIImageObject("spec_study_delete.png"), kControlStateNormal);
         close->setImage_forState(pictures.getUIImageObject("spec_study_delet_push.png"), kControlStateHighlighted);
     } else {
-        close = std::make_shared<Button>(Rect(0, 0, 237, 33));
-        close->setCenter(Point{160, Sys_IsIPhone5() ? 390.0 : 350.0});
+        // Above the dots at the foot; the pictures keep its band clear.
+        close = std::make_shared<Button>(Rect(41.5, 333.5, 237, 33));
+        keepAtFoot(*close, *page);
         close->setImage_forState(pictures.getUIImageObject("spec_introduction_btn.png"), kControlStateNormal);
         close->setImage_forState(pictures.getUIImageObject("spec_introduction_btnpush.png"),
                                  kControlStateHighlighted);

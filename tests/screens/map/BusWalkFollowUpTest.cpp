@@ -9,6 +9,7 @@
 #include "guide/server/RGCalcRouteControl.h"
 #include "guide/server/RGServer.h"
 #include "support/wait/WaitFor.h"
+#include "overlay/bubble/BMKAnimateMng.h"
 #include "overlay/facade/MapInterface.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
@@ -126,6 +127,39 @@ TEST_F(BusWalkFollowUpTest, NextAtTheLastBusStepStillClearsTheSelectedStop) {
     map->dealNextBtn();
     EXPECT_EQ(RGServer::getCurBusStopSelectIndex(), -1);
     EXPECT_EQ(map->m_iGuidePostion, last);
+}
+
+// Steps of a plan that share a point (getting off at a stop, then walking on from it):
+// each shows the bubble of its own text, opened at it and stepping either way.
+TEST_F(BusWalkFollowUpTest, StepsAtOnePointEachShowTheirOwnBubble) {
+    ASSERT_TRUE(plan(UICalcMethod::kModelBus, kBusFrom, kBusTo));
+    int route = -1, first = -1;
+    for (int r = 0; r < RGServer::getBusRouteCount() && first < 0; ++r) {
+        const auto planned = RGServer::getBusData(r);
+        for (int i = 0; planned && i + 1 < planned->iChildCnt && first < 0; ++i) {
+            if (planned->routeAllDetailInfos[i].routePos == planned->routeAllDetailInfos[i + 1].routePos) {
+                route = r;
+                first = i;
+            }
+        }
+    }
+    ASSERT_GE(first, 0) << "no plan of the trip has two steps on one point";
+    RGServer::setCurBusRouteSelectIndex(route);
+    const std::vector<RouteDetailInfo> steps = RGServer::getBusData(route)->routeAllDetailInfos;
+    const auto shown = [] {
+        const auto bubble = BMKAnimateMng::Instance().animateData();
+        return bubble ? bubble->strTitle() : std::string();
+    };
+    auto map = CellBase::create<Cell_BW_BusFU>();
+    map->initWithCell_BW_FU_routeIndex_stationIndex(first + 1, route, -1);
+    startWith(map);
+    EXPECT_EQ(shown(), steps[first + 1].strDetail) << "opened at the second of them";
+    for (const int step : {first, first + 1, first}) {
+        if (step < map->m_iGuidePostion) map->dealLastBtn();
+        else map->dealNextBtn();
+        ASSERT_EQ(map->m_iGuidePostion, step);
+        EXPECT_EQ(shown(), steps[static_cast<size_t>(step)].strDetail) << step;
+    }
 }
 
 TEST_F(BusWalkFollowUpTest, AStopOutsideTheListShowsTheStepItself) {
