@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/AppScreens.h"
+#include "app/DataFolderLock.h"
 #include "app/TarvaneAppDelegate.h"
 #include "map/render/MapGLRender.h"
 #include "platform/foundation/QuitSignals.h"
@@ -33,9 +34,14 @@ int main(int argc, char** argv) {
         window = false;
     }
     if (!window) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // A second start on a data folder in use touches nothing there.
+    const DataFolderClaim claim = App_ClaimDataFolder();
+    if (claim.refused) return App_RefuseStart(argc, argv, window, claim);
     // The map's GL context and programs (the driver's loading is most of it) are made
     // while the application, the window, the loading screen and the engine come up.
     MapGLRender::Initance().prepareGLAhead();
     App_RegisterScreens();
-    return pellox::ui::Application::run(argc, argv, std::make_unique<TarvaneAppDelegate>());
+    const int rc = pellox::ui::Application::run(argc, argv, std::make_unique<TarvaneAppDelegate>());
+    App_ReleaseDataFolder();
+    return rc;
 }
