@@ -28,17 +28,22 @@ namespace {
 
 constexpr int kWheelNotch = 120;  // Qt's angle of one notch, in eighths of a degree
 
+// The event destroys the window. Read without the thread sanitizer: the event comes from
+// Qt's reader thread through Qt's own hand-over, which the sanitizer cannot see (Qt is not
+// built with it), and the bytes are Qt's, read once here on the main thread.
+__attribute__((no_sanitize("thread"))) bool destroys(const void* message, WId window) {
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & ~0x80) != XCB_DESTROY_NOTIFY) return false;
+    return window != 0 && static_cast<const xcb_destroy_notify_event_t*>(message)->window == window;
+}
+
 // Another X client may destroy the window (not a window manager's close, which asks the
 // app): Qt then goes on without it, so the app is told to quit as if it had been closed.
 class DestroyWatch : public QAbstractNativeEventFilter {
 public:
     explicit DestroyWatch(const QWidget& host) : host_(host) { QCoreApplication::instance()->installNativeEventFilter(this); }
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        if (type != "xcb_generic_event_t") return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & ~0x80) != XCB_DESTROY_NOTIFY) return false;
-        const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
-        if (host_.internalWinId() != 0 && destroyed->window == host_.internalWinId()) foundation::quitMainLoop();
+        if (type == "xcb_generic_event_t" && destroys(message, host_.internalWinId())) foundation::quitMainLoop();
         return false;
     }
 
