@@ -42,13 +42,6 @@ using benchlaunch::msSince;
 
 constexpr int kLoadBoundMs = 20000;
 
-// The loading screen gave way to the main map (on the first launch the tutorial covers it).
-bool mainMapOnStack(const TarvaneAppDelegate& app) {
-    const pellox::ui::NavigationController* navi = app.navigationController();
-    return navi && !navi->viewControllers().empty() &&
-           dynamic_cast<Cell_Map_FU_Normal*>(navi->viewControllers().front().get()) != nullptr;
-}
-
 // The install every timed launch starts: the bundle after its first launch.
 fs::path returningInstall() {
     static const fs::path bundle = [] {
@@ -66,6 +59,12 @@ void BM_MainMapAndTapFromLaunch(benchmark::State& state) {
 BENCHMARK(BM_MainMapAndTapFromLaunch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 }  // namespace
+
+bool mainMapOnStack(const TarvaneAppDelegate& app) {
+    const pellox::ui::NavigationController* navi = app.navigationController();
+    return navi && !navi->viewControllers().empty() &&
+           dynamic_cast<Cell_Map_FU_Normal*>(navi->viewControllers().front().get()) != nullptr;
+}
 
 bool fullMapFrameShown() {
     BMKMapControl& control = BMKMapControl::Instance();

@@ -11,7 +11,8 @@
 //   - the city-centre frame of the app as it came up: one whole frame of the render loop
 //     (draw and read-back). Goal: 4 ms at most of the main thread's time (the CPU
 //     column); Mesa's own threads rasterise beside it.
-// The app itself, from its exec to the main map, is AppBringUpBench.cpp's.
+// The app itself, from its exec to the main map, is AppBringUpBench.cpp's; its way out,
+// from the close to the exit, WayOutBench.cpp's.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == kLaunchFlag) launch(argv[2], benchlaunch::execTime(argv[3]));
     if (argc == 4 && std::string(argv[1]) == benchapp::kAppLaunchFlag)
         benchapp::launchApp(argv[2], benchlaunch::execTime(argv[3]));
+    if (argc == 3 && std::string(argv[1]) == benchapp::kWayOutFlag) return benchapp::runToTheWayOut(argc, argv, argv[2]);
     if (!std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("PELLOX_AUDIO_DIR", (benchlaunch::workFolder() / "audio").c_str(), 0);
     benchmark::Initialize(&argc, argv);

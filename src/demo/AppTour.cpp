@@ -51,6 +51,8 @@ AppTour::AppTour(Options options) : o_(std::move(options)) {}
 AppTour::~AppTour() { close(); }
 
 bool AppTour::run() {
+    // A quit signal ends the tour at its next step, the app through its own way out.
+    demo::setWayOut([this] { close(); });
     std::error_code ec;
     fs::create_directories(o_.out / "audio", ec);
     demo::speakIntoFolder(o_.out / "audio");
@@ -121,6 +123,7 @@ bool AppTour::runSteps(const std::string& keyword) {
 }
 
 void AppTour::close() {
+    demo::setWayOut(nullptr);
     if (!ui_) return;
     RGDelegate::Instance().deallocRGDelegate(&events_);
     SimulatorGuide::Instance().setHandClock(false);

@@ -15,6 +15,7 @@
 #include "demo/DemoPictureCode.h"
 #include "demo/DemoSteps.h"
 #include "demo/HeadlessApp.h"
+#include "platform/foundation/QuitSignals.h"
 
 namespace fs = std::filesystem;
 
@@ -38,6 +39,7 @@ bool stepRange(const std::string& text, int* first, int* last) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    pellox::foundation::catchQuitSignals();
     const std::string bundle = demo::argument(argc, argv, "--bundle");
     const std::string serverDir = demo::argument(argc, argv, "--server");
     const std::string traces = demo::argument(argc, argv, "--traces");

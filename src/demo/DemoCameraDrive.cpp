@@ -6,6 +6,7 @@
 #include <fstream>
 #include <unordered_map>
 
+#include "demo/DemoSteps.h"
 #include "guide/area/AreaGuide.h"
 #include "guide/eeye/RG_Eeye.h"
 #include "guide/request/UFOPlainInfo.h"
@@ -51,6 +52,7 @@ bool DemoCameraDrive_Run(const std::string& trace, size_t cameras, size_t areas,
     RG_Eeye* eeye = RG_Eeye::Instance();
     std::string lastArea;
     for (std::string line; std::getline(truth, line);) {
+        demo::stopIfAsked();
         const nlohmann::json fix = nlohmann::json::parse(line, nullptr, false);
         if (!fix.is_object() || fix.value("tunnel", false)) continue;
         const auto kind = kinds.find(fix.value("link", 0));

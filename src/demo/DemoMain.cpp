@@ -28,6 +28,7 @@
 #include "engine/os/THP.h"
 #include "engine/sound/SoundManager.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/QuitSignals.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace fs = std::filesystem;
@@ -55,6 +56,7 @@ int subscriptions(const RefServerControl& server) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    pellox::foundation::catchQuitSignals();
     const std::string bundle = argument(argc, argv, "--bundle");
     const std::string serverDir = argument(argc, argv, "--server");
     const fs::path out = argument(argc, argv, "--out");
@@ -90,6 +92,11 @@ int main(int argc, char** argv) {
     std::vector<uint16_t> events;  // main thread only
     App_SetEventSink([&events](uint16_t id) {
         pellox::foundation::performOnMainThread([&events, id] { events.push_back(id); });
+    });
+    demo::setWayOut([] {
+        App_Shutdown();
+        App_SetEventSink(nullptr);
+        pellox::foundation::settleMainQueue();
     });
 
     say("Bringing the platform up");
@@ -163,9 +170,7 @@ int main(int argc, char** argv) {
     step("An area change announced", drove && drive.areas.size() >= 2);
     pellox::foundation::waitOnMainUntil([] { return SM_IsPlaying() == 0; }, kWaitMs);
 
-    App_Shutdown();
-    App_SetEventSink(nullptr);
-    pellox::foundation::settleMainQueue();
+    demo::runWayOut();
 
     say(demo::failures() == 0 ? "Demo finished: every step worked."
                       : "Demo failed: " + std::to_string(demo::failures()) + " step(s).");

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "demo/DemoSteps.h"
 #include "matching/location/LocationProvider.h"
 #include "matching/records/GEOHelper.h"
 #include "matching/service/RoadMatchingService.h"
@@ -53,6 +54,7 @@ bool DemoReplay_Drive(const std::string& path, const std::function<void()>& fram
     // the estimate carries the cursor on for the second to the next one.
     RoadMatchingService::setHandClock(true);
     while (!replay->finished()) {
+        demo::stopIfAsked();
         clock.advance(kStepMs);
         pellox::foundation::waitOnMainUntil(RoadMatchingService::idle, kStepWaitMs);
         for (long left = kStepMs; RoadMatchingService::advanceClock(&left);) {

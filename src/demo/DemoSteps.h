@@ -1,9 +1,14 @@
 // What the demo programs share: steps printed in plain words with a count of those that
-// failed, and their command-line arguments.
+// failed, their way out, and their command-line arguments.
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
+#include <utility>
+
+#include "platform/foundation/QuitSignals.h"
 
 namespace demo {
 
@@ -17,8 +22,29 @@ inline void say(const std::string& text) {
     std::fflush(stdout);
 }
 
+// The demo's way out: what it set up let go, and the engine's ordered shutdown. Run once,
+// at the demo's end or at its next step after a quit signal.
+inline std::function<void()>& wayOutStep() {
+    static std::function<void()> wayOut;
+    return wayOut;
+}
+inline void setWayOut(std::function<void()> wayOut) { wayOutStep() = std::move(wayOut); }
+inline void runWayOut() {
+    if (std::function<void()> wayOut = std::exchange(wayOutStep(), nullptr)) wayOut();
+}
+
+// A quit signal (SIGTERM, SIGINT, SIGHUP: caught first thing in main) ends the demo here,
+// through its way out, with status 0. Every step asks; so do loops that take no steps.
+inline void stopIfAsked() {
+    if (!pellox::foundation::quitRequested()) return;
+    say("Stopped by a signal: ending through the way out");
+    runWayOut();
+    std::exit(0);
+}
+
 // Prints one step; a failed step counts.
 inline bool step(const std::string& what, bool ok, const std::string& detail = "") {
+    stopIfAsked();
     say(std::string(ok ? "  ok    " : "  FAIL  ") + what + (detail.empty() ? "" : ": " + detail));
     if (!ok) ++failures();
     return ok;

@@ -37,7 +37,6 @@
 #include "demo/DriveTimeline.h"
 #include "demo/DriveWatch.h"
 #include "engine/icon/IconMgr.h"
-#include "engine/net/NetMiddleware.h"
 #include "engine/sound/SoundManager.h"
 #include "guide/control/DriveRouteControl.h"
 #include "guide/events/GuideEventIds.h"
@@ -51,7 +50,6 @@
 #include "guide/server/RGCalcRouteControl.h"
 #include "guide/server/RGServer.h"
 #include "map/control/BMKMapControl.h"
-#include "map/data/BMKMapDataMng.h"
 #include "map/grid/MapScreen.h"
 #include "map/labels/MapLabelHooks.h"
 #include "map/mapview/BMKMapView.h"
@@ -62,6 +60,7 @@
 #include "overlay/facade/MapInterface.h"
 #include "overlay/manager/BMKOverlayType.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/QuitSignals.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Font.h"
 #include "platform/location/NmeaReader.h"
@@ -156,6 +155,7 @@ void drainEvents(demo::DriveEvents& events, DriveTimeline& timeline, FrameTaker&
 }  // namespace
 
 int main(int argc, char** argv) {
+    foundation::catchQuitSignals();
     const std::string bundle = argument(argc, argv, "--bundle");
     const std::string serverDir = argument(argc, argv, "--server");
     const fs::path out = argument(argc, argv, "--out");
@@ -185,8 +185,20 @@ int main(int argc, char** argv) {
     foundation::setBundlePath(appBundle.string());
     demo::speakIntoFolder(out / "audio");
 
+    demo::DriveEvents events;
+    demo::setWayOut([&events] {
+        RGDelegate::Instance().deallocRGDelegate(&events);
+        SendEvent::setEventBridge(nullptr);
+        App_Shutdown();
+        foundation::settleMainQueue();
+    });
+    // From here every end goes through the way out.
+    const auto end = [](int status) {
+        demo::runWayOut();
+        return status;
+    };
     const std::shared_ptr<BMKMapView> map = DemoMap_Start(demo::kFrameWidth, demo::kFrameHeight);
-    if (!map) return 1;
+    if (!map) return end(1);
     BMKMapControl& control = BMKMapControl::Instance();
     MapGLRender& renderer = MapGLRender::Initance();
     const GeoLocation centre(kMapFirstLongitude, kMapFirstLatitude);
@@ -207,7 +219,7 @@ int main(int argc, char** argv) {
     }
     if (!planOfLog) {
         const std::optional<GeoLocation> place = DemoSearch_FindPlace(kDestKeyword, start);
-        if (!place) return 1;
+        if (!place) return end(1);
         dest = *place;
     }
     step("Sound manager and speech started", SM_Init() == 0 && SM_Enable(1) == 0 && SM_StartTask() == 0,
@@ -223,12 +235,11 @@ int main(int argc, char** argv) {
     SimulatorGuide& simulator = SimulatorGuide::Instance();
     simulator.setHandClock(true);
     GuideControl& guide = GuideControl::Instance();
-    demo::DriveEvents events;
     demo::PromptNotes promptNotes;
     RGDelegate::Instance().setRGDelegate(&events);
     DriveTimeline timeline;
     if (!step("Timeline opened", timeline.open((out / "timeline.jsonl").string()), (out / "timeline.jsonl").string()))
-        return 1;
+        return end(1);
     FrameTaker frames(control, renderer, *map, out / "frames");
     int frameFailures = 0;
 
@@ -247,7 +258,7 @@ int main(int argc, char** argv) {
                       : !answered ? "the route planning did not end in time"
                       : events.pending.front() == kRGEventCalcRouteNetFail ? "the route server did not answer in time"
                                                                             : "the server found no route between the two"))
-        return 1;
+        return end(1);
     showRoute();
     demo::rememberDestination(dest);
     drainEvents(events, timeline, frames, &frameFailures);
@@ -270,6 +281,7 @@ int main(int argc, char** argv) {
 
     // After each move: guide point advances, reroute requests and the events.
     auto observe = [&] {
+        demo::stopIfAsked();
         guide.waitIdle();
         // Counted, so that a request answered within one move is not missed; before the
         // events, so that a request comes before its answer.
@@ -404,12 +416,8 @@ int main(int argc, char** argv) {
 
     demo::signUpAndMerge([&server](long stamp) { return demo::pictureCodeOf(server, stamp); });
 
-    RGDelegate::Instance().deallocRGDelegate(&events);
-    SendEvent::setEventBridge(nullptr);
-    SM_Uninit();
-    Net_Shutdown();
-    BMKMapDataMng::Release();
-    foundation::settleMainQueue();
+    // The merge the sign-up started ends before the stores, with every worker.
+    demo::runWayOut();
     say(demo::failures() == 0 ? "Drive demo finished: every step worked."
                               : "Drive demo failed: " + std::to_string(demo::failures()) + " step(s).");
     return demo::failures() == 0 ? 0 : 1;

@@ -38,6 +38,7 @@
 #include "map/render/MapGLRender.h"
 #include "map/style/DrawParaInterface.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/QuitSignals.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Application.h"
@@ -91,6 +92,7 @@ void showWindow(BMKMapControl& control, ui::Window& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    foundation::catchQuitSignals();
     const std::string bundle = argument(argc, argv, "--bundle");
     const std::string serverDir = argument(argc, argv, "--server");
     const fs::path out = argument(argc, argv, "--out");
@@ -127,8 +129,19 @@ int main(int argc, char** argv) {
         return 1;
     foundation::setBundlePath(appBundle.string());
 
+    std::shared_ptr<ui::Window> window;  // the map panel's, once made
+    demo::setWayOut([&window] {
+        DemoPanel_Close(window);
+        DemoRoute_Hide();
+        // The block workers stop before the network their downloads go through.
+        App_Shutdown();
+        foundation::settleMainQueue();
+    });
     const std::shared_ptr<BMKMapView> map = DemoMap_Start(kWidth, kHeight);
-    if (!map) return 1;
+    if (!map) {
+        demo::runWayOut();
+        return 1;
+    }
     BMKMapControl& control = BMKMapControl::Instance();
     MapGLRender& renderer = MapGLRender::Initance();
     const GeoLocation centre(kMapFirstLongitude, kMapFirstLatitude);
@@ -192,7 +205,7 @@ int main(int argc, char** argv) {
     DrawParaInterface::setMapViewDrawMode(0);
     control.clearMemoryCache();
     control.setCenterCoordinate_MapScale_mapAzimuth_animated(centre, kScales[1], -1, false);
-    const std::shared_ptr<ui::Window> window = DemoPanel_Window(map);
+    window = DemoPanel_Window(map);
     std::string bubble;
     step("The map panel in the phone window with the bubble of a mark open",
          DemoPanel_BubblePicture(*window, control, renderer, kOverlayUserMarkLayer, DemoOverlays_Bookstore(centre),
@@ -205,12 +218,7 @@ int main(int argc, char** argv) {
         control.setCenterCoordinate_MapScale_mapAzimuth_animated(centre, kScales[1], -1, false);
         showWindow(control, *window);
     }
-    DemoPanel_Close(window);
-
-    DemoRoute_Hide();
-    // The block workers stop before the network their downloads go through.
-    App_Shutdown();
-    foundation::settleMainQueue();
+    demo::runWayOut();
     say(demo::failures() == 0 ? "Map demo finished: every step worked."
                       : "Map demo failed: " + std::to_string(demo::failures()) + " step(s).");
     return demo::failures() == 0 ? 0 : 1;

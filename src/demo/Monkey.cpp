@@ -14,6 +14,7 @@
 #include "demo/HeadlessApp.h"
 #include "demo/MonkeyWatch.h"
 #include "engine/os/THP.h"
+#include "platform/foundation/QuitSignals.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ModalPanel.h"
@@ -180,7 +181,8 @@ bool Monkey::run() {
     watch_ = std::make_unique<MonkeyWatch>(o_.seed, (o_.out / "events.jsonl").string(), o_.hangMs, kEngineStartMs);
     if (!launch()) return false;
     const auto begun = std::chrono::steady_clock::now();
-    for (int64_t i = 0; i < o_.events; ++i) {
+    // A quit signal ends the run between two events, through the app's way out.
+    for (int64_t i = 0; i < o_.events && !pellox::foundation::quitRequested(); ++i) {
         const MonkeyEvent event = replay.empty() ? choose() : replay[static_cast<size_t>(i)];
         if (!send(event)) return false;
         if ((i + 1) % kProgressEvery == 0) {

@@ -19,6 +19,7 @@
 #include "demo/DemoSteps.h"
 #include "demo/HeadlessApp.h"
 #include "demo/Monkey.h"
+#include "platform/foundation/QuitSignals.h"
 #include "screens/framework/CellFactory.h"
 
 namespace fs = std::filesystem;
@@ -44,6 +45,7 @@ std::string joined(const auto& names) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    pellox::foundation::catchQuitSignals();
     const std::string bundle = demo::argument(argc, argv, "--bundle");
     const std::string serverDir = demo::argument(argc, argv, "--server");
     const std::string traces = demo::argument(argc, argv, "--traces");
@@ -76,6 +78,10 @@ int main(int argc, char** argv) {
     demo::Monkey monkey({seed, static_cast<int64_t>(events), appBundle, traces, out, replay, static_cast<int>(hangMs),
                          [&server](long stamp) { return demo::pictureCodeOf(server, stamp); }});
     const bool ran = monkey.run();
+    if (pellox::foundation::quitRequested()) {
+        demo::say("monkey: stopped by a signal after " + std::to_string(monkey.sent()) + " events");
+        return 0;  // the app closed through its way out on the way here
+    }
     demo::say("monkey: " + std::to_string(monkey.sent()) + " events sent" +
               (ran ? ", no crash, no hang" : "; stopped: " + monkey.failure()));
     demo::say("monkey: screens reached (" + std::to_string(monkey.reached().size()) + "): " + joined(monkey.reached()));

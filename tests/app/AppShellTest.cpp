@@ -36,6 +36,7 @@
 #include "userdata/content/ContentService.h"
 #include "userdata/account/AccountWork.h"
 #include "userdata/content/UserRegister.h"
+#include "userdata/sync/UserDataSend.h"
 
 namespace appshell {
 namespace {
@@ -358,7 +359,8 @@ TEST_F(AppShell, AHeadlessStartTakesAHandOverWithinItsSettle) {
 
 // A "signed in elsewhere" answer just before the network stops: the account work shows its
 // dialog on the main thread and waits there, while the way out drains the account work on
-// the main thread. The way out ends all the same.
+// the main thread. The way out ends all the same, and the notice the dialog did not show is
+// kept, as when no screen listens.
 TEST_F(AppShell, TheWayOutEndsWhileAccountWorkWaitsOnTheMainThread) {
     launch();
     ASSERT_TRUE(waitForEngine());
@@ -373,6 +375,7 @@ TEST_F(AppShell, TheWayOutEndsWhileAccountWorkWaitsOnTheMainThread) {
     while (!calling || pellox::foundation::pendingMainQueue() == 0) std::this_thread::yield();
     App_Shutdown();  // drains the account work
     EXPECT_EQ(accountwork::running(), 0);
+    EXPECT_EQ(UserDataSend::Instance().takeUntold(), std::optional<bool>(false));
 }
 
 }  // namespace

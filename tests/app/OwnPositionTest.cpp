@@ -15,7 +15,6 @@
 #include "ProgramRun.h"
 #include "RefServerControl.h"
 #include "app/AppScreens.h"
-#include "app/Cell_Load.h"
 #include "demo/HeadlessApp.h"
 #include "edbfixture/TempFolder.h"
 #include "matching/service/RoadMatchingService.h"
@@ -37,7 +36,6 @@ namespace {
 constexpr const char* kFirstStartEnv = "PELLOX_POSITION_FIRST_START";
 constexpr int kEngineStartMs = 60000;
 constexpr int kThreadsMs = 30000;
-constexpr int64_t kFrameMs = 50;
 constexpr int64_t kHandOverMs = 20000;  // of the interface clock, pictures included
 constexpr int64_t kFixMs = 1000;        // a fix a second
 // The car shows by the second fix after the main map: the first may still be on its way
@@ -72,17 +70,10 @@ class StandingReceiver : public pellox::location::LocationSource {
     pellox::foundation::Timer timer_;
 };
 
-// The app launched on its bundle and up on the main map.
-bool startToTheMainMap(demo::HeadlessApp& app) {
-    if (!app.launch()) return false;
-    const std::shared_ptr<Cell_Load> load = app.loadingScreen();
-    if (!load || !app.ui().waitUntil([&] { return load->IsEngineStartUpEnd(); }, kEngineStartMs)) return false;
-    for (int64_t spent = 0; !app.mainMapBelow(); spent += kFrameMs) {
-        if (spent >= kHandOverMs) return false;
-        app.ui().advance(kFrameMs);
-        pellox::foundation::waitOnMainUntil([&] { return app.mainMapBelow(); }, 50);
-    }
-    return true;
+// The app launched on its bundle and up on the main map; else false and why.
+bool startToTheMainMap(demo::HeadlessApp& app, std::string* why) {
+    if (!app.launch()) return *why = "no launch with the loading screen first: " + app.stack(), false;
+    return app.reachMainMap(kEngineStartMs, kHandOverMs, why);
 }
 
 std::string standingLog() {
@@ -115,7 +106,8 @@ TEST(OwnPosition, FirstStartOfAFolder) {
     fs::path bundle;
     ASSERT_TRUE(demo::prepareOnServer(server, std::getenv("PELLOX_BUNDLE"), run, &bundle));
     demo::HeadlessApp app(false);
-    ASSERT_TRUE(startToTheMainMap(app)) << app.stack();
+    std::string why;
+    ASSERT_TRUE(startToTheMainMap(app, &why)) << why;
     app.close();
 }
 
@@ -138,7 +130,8 @@ TEST(OwnPosition, ShowsOnTheSecondFixAfterAStartOnAUsedDataFolder) {
     pellox::foundation::setBundlePath((run / "Pellox.app").string());
     App_RegisterScreens();
     demo::HeadlessApp app(false);
-    ASSERT_TRUE(startToTheMainMap(app)) << app.stack();
+    std::string why;
+    ASSERT_TRUE(startToTheMainMap(app, &why)) << why;
     // A used folder: no tutorial over the main map.
     ASSERT_EQ(app.stack(), "Cell_Map_FU_Normal");
     int fixes = 0;

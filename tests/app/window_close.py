@@ -1,12 +1,17 @@
 #!/usr/bin/python3
 """The app in its window on a virtual display, closed as a user closes it (the window
-manager's delete request) or by SIGTERM or SIGINT at the moments of its start-up that
-matter: within its first second, while the server holds the renewal of its stored login,
-and while it holds the upload of a favourite not yet sent. Each close must end the process
-with status 0 and no sanitizer report, and leave every store whole, the favourite in it.
+manager's delete request), by SIGTERM, SIGINT or SIGHUP (the terminal closed), or by another
+X client destroying its window, at the moments of its start-up that matter: with the signal
+already waiting at its first instruction, within its first second, while the server holds
+the renewal of its stored login, and while it holds the upload of a favourite not yet sent.
+Each close must end the process with status 0 and no sanitizer report, and leave every store
+whole, the favourite in it. And a second start on a data folder in use: refused at once,
+with nothing written there, the first left running; the folder free again once the first
+ended, whether through its way out or killed.
 
   window_close.py APP BUNDLE DEVICE GROUP
-      GROUP: "first_second", "start_up", "login" or "sync" (the closes of CASES)
+      GROUP: "first_second", "start_up", "login", "sync", "other_ways" (the closes of CASES)
+      or "second_start"
   window_close.py APP BUNDLE DEVICE --loop N
       by hand: N closes at random moments of start-up, N during a login and N during a
       sync; prints how many ended well and why each other did not
@@ -19,6 +24,8 @@ Skips (status 77) where Xvfb is not installed."""
 
 import contextlib
 import ctypes
+import fcntl
+import hashlib
 import json
 import os
 import random
@@ -44,18 +51,27 @@ LOGIN_HELD_MS = 3600 * 1000
 SANITIZER_REPORTS = (b"ERROR: AddressSanitizer", b"ERROR: LeakSanitizer", b"runtime error:",
                      b"WARNING: ThreadSanitizer", b"ERROR: UndefinedBehaviorSanitizer")
 SQLITE_MAGIC = b"SQLite format 3\0"
+# What a start refused for a data folder in use ends with and says, and the lock it meets.
+REFUSED_STATUS = 3
+REFUSED_SAID = b"is in use by another running Pellox"
+LOCK_FILE = os.path.join("Documents", "pellox.lock")
 # Sync states of a record the user deleted (the deletion waiting to be sent, or on its way).
 DELETED_STATES = (32, 288)
 
 # (held, how, moment): what the server holds ("login": the renewal of the stored login,
-# "sync": the favourite's upload; None: nothing), how the app is told to end ("window",
-# "SIGTERM" or "SIGINT") and when: ms after the window appeared, "random" (a moment of the
-# start-up), or "held" (once the server has received the held request).
+# "sync": the favourite's upload; None: nothing), how the app is told to end ("window": the
+# window manager's delete request, "destroy": another X client destroys the window,
+# "SIGTERM", "SIGINT" or "SIGHUP") and when: ms after the window appeared, "random" (a moment
+# of the start-up), "held" (once the server has received the held request) or "first" (the
+# signal already waits, blocked, when the app is started: it is taken at its first
+# instruction, before any window).
 CASES = {
     "first_second": [(None, "window", 0), (None, "window", 250), (None, "window", 500), (None, "window", 1000)],
     "start_up": [(None, "window", "random"), (None, "SIGTERM", "random"), (None, "SIGINT", "random")],
     "login": [("login", "window", "held"), ("login", "SIGTERM", "held"), ("login", "SIGINT", "held")],
     "sync": [("sync", "window", "held"), ("sync", "SIGTERM", "held")],
+    "other_ways": [(None, "SIGTERM", "first"), (None, "SIGHUP", "random"), (None, "destroy", "random"),
+                   ("sync", "destroy", "held")],
 }
 # The request each hold waits for, as the server's journal of the account services keeps it.
 HELD_REQUEST = {"login": "refresh_token", "sync": "/favorites/add_batch.json"}
@@ -82,6 +98,7 @@ class X:
                                  ctypes.POINTER(ctypes.POINTER(win)), ctypes.POINTER(ctypes.c_uint)]
         x.XFetchName.argtypes = [vp, win, ctypes.POINTER(ctypes.c_char_p)]
         x.XSendEvent.argtypes = [vp, win, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+        x.XDestroyWindow.argtypes = [vp, win]
         x.XFlush.argtypes = [vp]
         x.XFree.argtypes = [vp]
         self.x = x
@@ -90,16 +107,20 @@ class X:
             raise RuntimeError("cannot open display " + display)
 
     def window_named(self, name):
+        found = self.windows_named(name)
+        return found[-1] if found else None
+
+    def windows_named(self, name):
         x, root = self.x, self.x.XDefaultRootWindow(self.d)
         r, p, n = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_uint()
         children = ctypes.POINTER(ctypes.c_ulong)()
         if not x.XQueryTree(self.d, root, ctypes.byref(r), ctypes.byref(p), ctypes.byref(children), ctypes.byref(n)):
             return None
-        found = None
+        found = []
         for i in range(n.value):
             title = ctypes.c_char_p()
             if x.XFetchName(self.d, children[i], ctypes.byref(title)) and title.value == name:
-                found = children[i]
+                found.append(children[i])
         if children:
             x.XFree(children)
         return found
@@ -111,6 +132,11 @@ class X:
         m.message_type = self.x.XInternAtom(self.d, b"WM_PROTOCOLS", 0)
         m.l[0] = self.x.XInternAtom(self.d, b"WM_DELETE_WINDOW", 0)
         self.x.XSendEvent(self.d, window, 0, 0, ctypes.byref(e))
+        self.x.XFlush(self.d)
+
+    def destroy(self, window):
+        """As another client that takes the window away (not a request to its owner)."""
+        self.x.XDestroyWindow(self.d, window)
         self.x.XFlush(self.d)
 
 
@@ -217,10 +243,13 @@ class Close:
         self.moment = round(rng.uniform(0, START_UP_MS)) if moment == "random" else moment
 
     def __str__(self):
+        if self.moment == "first":
+            return "%s waiting at the first instruction" % self.how
         when = ("once the server held the %s" % {"login": "renewal of the stored login",
                                                   "sync": "upload of the favourite"}[self.held]
                 if self.moment == "held" else "%d ms after the window appeared" % self.moment)
-        return "%s %s" % ("closing the window" if self.how == "window" else self.how, when)
+        how = {"window": "closing the window", "destroy": "another X client destroying the window"}
+        return "%s %s" % (how.get(self.how, self.how), when)
 
 
 def main():
@@ -238,6 +267,8 @@ def main():
                                             ("sync", "window", "held"))]
     elif sys.argv[4] in CASES:
         closes = [Close(held, how, moment, rng) for held, how, moment in CASES[sys.argv[4]]]
+    elif sys.argv[4] == "second_start":
+        closes = None
     else:
         print(__doc__)
         return 2
@@ -249,8 +280,8 @@ def main():
 
 
 def run_all(app, bundle, device, xvfb, closes):
-    """0 when every close ended well; 1 when the display, the server or a close failed (with
-    what Xvfb said)."""
+    """0 when every close (or, without closes, the second start) ended well; 1 when the
+    display, the server or a close failed (with what Xvfb said)."""
     session = Session(os.environ["PELLOX_REFSERVER_DIR"])
     with tempfile.TemporaryDirectory() as tmp:
         log = os.path.join(tmp, "xvfb.log")
@@ -260,6 +291,15 @@ def run_all(app, bundle, device, xvfb, closes):
             except DisplayError as e:
                 print("no virtual display could be started: %s\n%s" % (e, xvfb_said(log)))
                 return 1
+        if closes is None:
+            try:
+                failure = second_start(app, bundle, device, session, os.path.join(tmp, "second"), display, x)
+            finally:
+                stop(server)
+            print(failure or "the second start was refused, the first ended well, the folder was free again")
+            if failure:
+                print(xvfb_said(log))
+            return 1 if failure else 0
         failures = {}
         try:
             for i, close in enumerate(closes):
@@ -314,16 +354,12 @@ def close_once(app, bundle, device, session, run, display, x, close):
         session.command(cmd="service", code="accounts/oauth2/access_token", fault="delay", delay_ms=LOGIN_HELD_MS)
     elif close.held == "sync":
         session.command(cmd="hold", channel="favorites", on=True)
-    runtime = os.path.join(run, "runtime")
-    os.mkdir(runtime, 0o700)
-    env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=runtime, PELLOX_BUNDLE=app_bundle)
-    env.pop("QT_QPA_PLATFORM", None)
-    # No session bus, as on a build machine: the app must not hang on Qt's D-Bus.
-    env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+    env = app_env(run, display, app_bundle)
     said = os.path.join(run, "app.log")
     seen = []
     with open(said, "wb") as out:
-        proc = subprocess.Popen([app, "--window"], env=env, stdout=out, stderr=subprocess.STDOUT)
+        proc = subprocess.Popen([app, "--window"], env=env, stdout=out, stderr=subprocess.STDOUT,
+                                preexec_fn=signal_waiting(close.how) if close.moment == "first" else None)
     try:
         failure = tell_to_end(proc, session, x, close, seen)
         if not failure:
@@ -353,18 +389,47 @@ def close_once(app, bundle, device, session, run, display, x, close):
     return None, ", ".join(seen)
 
 
+def app_env(run, display, app_bundle):
+    runtime = os.path.join(run, "runtime")
+    os.makedirs(runtime, 0o700, exist_ok=True)
+    env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=runtime, PELLOX_BUNDLE=app_bundle)
+    env.pop("QT_QPA_PLATFORM", None)
+    # No session bus, as on a build machine: the app must not hang on Qt's D-Bus.
+    env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+    return env
+
+
+def signal_waiting(how):
+    """For the child before its exec: the signal sent and kept waiting, blocked (a mask and a
+    pending signal outlive exec), so that the app meets it at its first instruction."""
+    sig = getattr(signal, how)
+
+    def send():
+        signal.pthread_sigmask(signal.SIG_BLOCK, {sig})
+        os.kill(os.getpid(), sig)
+    return send
+
+
+def wait_for_window(proc, x, name=b"Pellox", besides=()):
+    """The first window of that name not among besides, or why none came."""
+    deadline = time.monotonic() + WAIT_S
+    while proc.poll() is None and time.monotonic() < deadline:
+        for window in x.windows_named(name):
+            if window not in besides:
+                return window, None
+        time.sleep(POLL_S)
+    return None, ("the app's window never appeared" if proc.poll() is None else
+                  "the app ended with status %d before its window appeared" % proc.returncode)
+
+
 def tell_to_end(proc, session, x, close, seen):
     """Waits for the window (and the held request) and tells the app to end as the close
     says; None, or why it could not. What it saw goes to seen."""
-    deadline = time.monotonic() + WAIT_S
-    window = None
-    while window is None and proc.poll() is None and time.monotonic() < deadline:
-        window = x.window_named(b"Pellox")
-        if window is None:
-            time.sleep(POLL_S)
+    if close.moment == "first":
+        return None  # told before it started
+    window, why = wait_for_window(proc, x)
     if window is None:
-        return "the app's window never appeared" if proc.poll() is None else \
-            "the app ended with status %d before its window appeared" % proc.returncode
+        return why
     appeared = time.monotonic()
     if close.moment == "held":
         if not session.received(HELD_REQUEST[close.held], lambda: proc.poll() is None, time.monotonic() + WAIT_S):
@@ -377,9 +442,127 @@ def tell_to_end(proc, session, x, close, seen):
         return "the app ended by itself (status %d) before it was told to" % proc.returncode
     if close.how == "window":
         x.ask_to_close(window)
+    elif close.how == "destroy":
+        x.destroy(window)
     else:
         proc.send_signal(getattr(signal, close.how))
     return None
+
+
+def start_app(app, env, run, name, window=True):
+    """The app started on the device, its output into run/name.log."""
+    with open(os.path.join(run, name + ".log"), "wb") as out:
+        return subprocess.Popen([app] + (["--window"] if window else []), env=env, stdout=out,
+                                stderr=subprocess.STDOUT)
+
+
+def ended(proc, run, name, status):
+    """None when the app ended within WAIT_S with that status and no sanitizer report, else why."""
+    try:
+        rc = proc.wait(timeout=WAIT_S)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+        return "the %s start did not end within %d s" % (name, WAIT_S)
+    with open(os.path.join(run, name + ".log"), "rb") as f:
+        output = f.read()
+    tail = b"\n".join(output.splitlines()[-40:]).decode(errors="replace")
+    if rc != status:
+        return "the %s start ended with status %d, not %d; its last output:\n%s" % (name, rc, status, tail)
+    if any(report in output for report in SANITIZER_REPORTS):
+        return "a sanitizer reported in the %s start:\n%s" % (name, tail)
+    if status == REFUSED_STATUS and REFUSED_SAID not in output:
+        return "the %s start did not say why it was refused:\n%s" % (name, tail)
+    return None
+
+
+def folder_state(folders):
+    """Every file under the folders: its size, change time and digest."""
+    state = {}
+    for folder in folders:
+        for root, _, files in os.walk(folder):
+            for name in files:
+                path = os.path.join(root, name)
+                with open(path, "rb") as f:
+                    state[path] = (os.stat(path).st_size, os.stat(path).st_mtime_ns, hashlib.sha256(f.read()).hexdigest())
+    return state
+
+
+def opened_and_closed(app, env, run, x, name):
+    """None when a start on the device opens the app's window and ends with status 0 when it is
+    closed (a refused start ends with another), else why."""
+    proc = start_app(app, env, run, name)
+    window, why = wait_for_window(proc, x)
+    if window is None:
+        proc.kill()
+        proc.wait()
+        return "the %s start: %s" % (name, why)
+    x.ask_to_close(window)
+    return ended(proc, run, name, 0)
+
+
+def second_start(app, bundle, device, session, run, display, x):
+    """None when a second start on a data folder in use is refused at once (with the folder
+    held by another process, or by the app itself in its window) and writes nothing there,
+    the first goes on and ends well, and the folder is free again after the first ended,
+    through its way out or killed; else what went wrong."""
+    prepared = prepare_device(bundle, device, session, run)
+    if isinstance(prepared, str):
+        return prepared
+    app_bundle, made = prepared
+    env = app_env(run, display, app_bundle)
+    data = [os.path.join(run, "Documents"), os.path.join(run, "Library")]
+    # Held by another process: refused, and nothing in the data folder changed.
+    with open(os.path.join(run, LOCK_FILE), "a+") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        before = folder_state(data)
+        failure = ended(start_app(app, env, run, "locked", window=False), run, "locked", REFUSED_STATUS)
+        after = folder_state(data)
+    if failure:
+        return "with the folder held by another process: " + failure
+    if before != after:
+        return "the refused start changed the data folder: %s" % sorted(
+            path for path in set(before) | set(after) if before.get(path) != after.get(path))
+    # Two starts of the app: the second refused, offscreen and in a window of its own.
+    first = start_app(app, env, run, "first")
+    try:
+        window, why = wait_for_window(first, x)
+        if window is None:
+            return "the first start: " + why
+        failure = ended(start_app(app, env, run, "second", window=False), run, "second", REFUSED_STATUS)
+        if failure:
+            return failure
+        second = start_app(app, env, run, "second-window")
+        dialog, why = wait_for_window(second, x, besides=(window,))
+        if dialog is None:
+            second.kill()
+            second.wait()
+            return "the refused start in a window: " + why
+        x.ask_to_close(dialog)
+        failure = ended(second, run, "second-window", REFUSED_STATUS)
+        if failure:
+            return failure
+        if first.poll() is not None:
+            return "the first start ended (status %d) beside the refused ones" % first.returncode
+        x.ask_to_close(window)
+        failure = ended(first, run, "first", 0)
+    finally:
+        if first.poll() is None:
+            first.kill()
+            first.wait()
+    seen = []
+    failure = failure or check_stores(run, made, seen)
+    # Free again after a way out, and after a kill.
+    failure = failure or opened_and_closed(app, env, run, x, "after")
+    if failure:
+        return failure
+    killed = start_app(app, env, run, "killed")
+    window, why = wait_for_window(killed, x)
+    killed.kill()
+    killed.wait()
+    if window is None:
+        return "the start to be killed: " + why
+    return opened_and_closed(app, env, run, x, "after-kill")
 
 
 def sqlite_files(folder):

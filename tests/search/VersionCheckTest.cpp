@@ -2,16 +2,20 @@
 // prompt's levels and quiet time, the caches cleared by changed versions, the tables and
 // start picture it updates, and the comparison at engine start.
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "CodeTableCase.h"
 #include "engine/config/Config.h"
+#include "engine/net/NetMiddleware.h"
 #include "engine/settings/EDBManger.h"
 #include "engine/settings/EDBSettingSlot.h"
 #include "search/codetables/CodeTableEvents.h"
 #include "search/version/VersionFiles.h"
 #include "search/version/VersionUpdata.h"
+#include "support/wait/WaitFor.h"
 
 namespace codetest {
 namespace {
@@ -209,6 +213,36 @@ TEST_F(VersionCheckTest, ChecksRunOneAtATimeBesideLookups) {
     EXPECT_EQ(1, count(EVENT_ID_TYPE_CODE_UPDATED));
     EXPECT_EQ(1, regions_->getAddrCntSrchWithStr_CityAttr("XCQ", 0));
     EXPECT_LE(requests(kVersionCode).size(), 2u);
+}
+
+size_t threadCount() {
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return static_cast<size_t>(std::distance(std::filesystem::begin(tasks), std::filesystem::end(tasks)));
+}
+
+// A process that ends without the way out still joins the process's check threads: a
+// finished one left unjoined fails the exit under the thread sanitizer.
+TEST_F(VersionCheckTest, AProcessEndingWithoutTheWayOutJoinsTheProcesssChecks) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // The process's own check, on a data folder inside this case's folder, without
+            // a network: its request fails at once and it starts no thread but its own.
+            std::filesystem::create_directories(folder_.file("app"));
+            UPF_Config_Reset();
+            UPF_Config_Load(server_.clientConfig().c_str(), folder_.file("app").c_str());
+            Net_Stop();
+            VersionUpdata* check = VersionUpdata::Instance();
+            std::thread([] {}).join();  // a sanitizer starts a helper thread with the first thread
+            const size_t threads = threadCount();
+            check->checkVersionFromServiceSync(false);
+            // Ended and not joined: only the exit can join it now.
+            if (!pellox::test::waitFor([&] { return threadCount() == threads; })) std::exit(2);
+            std::error_code ec;
+            std::filesystem::remove_all(folder_.path(), ec);  // exit runs no destructor of this child's folder
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(VersionCheckTest, EngineStartDeletesCachesOlderThanThePackage) {

@@ -1,6 +1,7 @@
 #include "engine/sound/SoundManager.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -118,6 +119,11 @@ int soundTask(void* arg) {
     // Loading the voice is slow: done here, it keeps off the start-up path.
     // The control is the sound task's alone from now on.
     if (TTSC_Init(&m->tts) != 0) UPF_DebugLog("[SM] speech not ready\n");
+    // A process that ends without the way out still stops this task and joins the player's
+    // thread. Registered once speech is up (no prompt plays before), so that exit runs it
+    // before it tears down what speech made.
+    static std::once_flag atExit;
+    std::call_once(atExit, [] { std::atexit([] { SM_Uninit(); }); });
     for (;;) {
         uint32_t bits = 0;
         if (UPF_Flag_Wait(UPF_WAIT_ANY | UPF_WAIT_CONSUME, &bits, m->hFlag, kWaitBits, UPF_WAIT_FOREVER) !=

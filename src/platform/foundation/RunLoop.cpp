@@ -2,14 +2,20 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
+
+#include "platform/foundation/QuitSignals.h"
 
 namespace pellox::foundation {
 namespace {
@@ -137,7 +143,8 @@ bool waitOnMainUntil(const std::function<bool()>& condition, int timeoutMs) {
     QElapsedTimer timer;
     timer.start();
     while (!condition()) {
-        if (timer.elapsed() >= timeoutMs) return condition();
+        // A program told to quit waits for nothing more: it goes on to its way out.
+        if (timer.elapsed() >= timeoutMs || quitRequested()) return condition();
         settleMainQueue();
         if (condition()) return true;
         if (QCoreApplication* app = QCoreApplication::instance()) {
@@ -156,12 +163,36 @@ int pendingMainQueue() {
     return static_cast<int>(queue().items.size());
 }
 
+namespace {
+
+// A quit asked while the loop did not run (before it, or between two runs) ends the next
+// run at once: Qt forgets a quit made outside its loop.
+std::atomic<bool> gQuitAsked{false};
+
+}  // namespace
+
 int runMainLoop() {
     if (!QCoreApplication::instance()) return -1;
-    return QCoreApplication::exec();
+    // A quit signal ends the loop from the main thread; the handler only wrote a byte.
+    std::unique_ptr<QSocketNotifier> watch;
+    if (quitSignalFd() >= 0) {
+        watch = std::make_unique<QSocketNotifier>(quitSignalFd(), QSocketNotifier::Read);
+        QObject::connect(watch.get(), &QSocketNotifier::activated, [] {
+            char bytes[16];
+            while (::read(quitSignalFd(), bytes, sizeof bytes) > 0) {
+            }
+            quitMainLoop();
+        });
+    }
+    // Once watched: a signal from here on wakes the loop; one before it ends it before it starts.
+    if (gQuitAsked.exchange(false) || quitRequested()) return 0;
+    const int rc = QCoreApplication::exec();
+    gQuitAsked = false;
+    return rc;
 }
 
 void quitMainLoop() {
+    gQuitAsked = true;
     if (QCoreApplication::instance()) QCoreApplication::quit();
 }
 

@@ -27,13 +27,15 @@ void acceptMainThreadWaits();
 // for at most maxRounds items. Returns the number of items still queued.
 int settleMainQueue(int maxRounds = 10000);
 
-// Main thread only: processes events until the condition holds or timeoutMs passes.
+// Main thread only: processes events until the condition holds or timeoutMs passes, or a
+// quit signal came (the program goes on to its way out).
 bool waitOnMainUntil(const std::function<bool()>& condition, int timeoutMs);
 
 // Number of queued items not yet run.
 int pendingMainQueue();
 
-// Runs the event loop until quitMainLoop(); the application must exist.
+// Runs the event loop until quitMainLoop() or a quit signal (QuitSignals.h); the
+// application must exist. A quit asked or signalled before the loop runs ends it at once.
 int runMainLoop();
 void quitMainLoop();
 

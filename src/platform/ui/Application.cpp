@@ -1,18 +1,16 @@
 #include "platform/ui/Application.h"
 
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <QApplication>
-#include <QSocketNotifier>
+#include <QThreadPool>
 
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/QuitSignals.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/QtFont.h"
 #include "platform/ui/Font.h"
@@ -37,32 +35,6 @@ void refuseBusLauncher() {
         if (::stat((std::string(runtime) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) return;
     }
     ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
-}
-
-// SIGTERM and SIGINT end the main loop like a closed window, so that the delegate's way out
-// runs: the handler only writes a byte that the loop reads.
-int gQuitPipe[2] = {-1, -1};
-
-void onQuitSignal(int) {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(gQuitPipe[1], &byte, 1);
-}
-
-std::unique_ptr<QSocketNotifier> quitOnSignals() {
-    if (gQuitPipe[0] < 0 && ::pipe2(gQuitPipe, O_CLOEXEC | O_NONBLOCK) != 0) return nullptr;
-    auto notifier = std::make_unique<QSocketNotifier>(gQuitPipe[0], QSocketNotifier::Read);
-    QObject::connect(notifier.get(), &QSocketNotifier::activated, [] {
-        char bytes[16];
-        while (::read(gQuitPipe[0], bytes, sizeof bytes) > 0) {
-        }
-        foundation::quitMainLoop();
-    });
-    struct sigaction action {};
-    action.sa_handler = onQuitSignal;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    for (int s : {SIGTERM, SIGINT}) ::sigaction(s, &action, nullptr);
-    return notifier;
 }
 
 }  // namespace
@@ -129,20 +101,25 @@ void Application::ensureQtApplication() {
 }
 
 int Application::run(int argc, char** argv, std::unique_ptr<ApplicationDelegate> delegate) {
+    foundation::catchQuitSignals();  // main's first instruction does it; here for those that do not
     refuseBusLauncher();
     auto qapp = std::make_unique<QApplication>(argc, argv);
     installFonts();
     Application& app = shared();
     app.delegate_ = delegate.get();
-    auto quitOnSignal = quitOnSignals();  // before the launch: a signal during it waits for the loop
-    if (delegate && !delegate->application_didFinishLaunchingWithOptions()) return 1;
-    if (app.keyWindow_) app.keyWindow_->attachToDisplay();
-    const int rc = foundation::runMainLoop();
+    // A quit signal before the launch: nothing is launched, the way out runs at once. One
+    // during the launch ends the loop as it starts.
+    const bool launch = !foundation::quitRequested();
+    if (launch && delegate && !delegate->application_didFinishLaunchingWithOptions()) return 1;
+    if (launch && app.keyWindow_) app.keyWindow_->attachToDisplay();
+    const int rc = launch ? foundation::runMainLoop() : 0;
     // A second signal meanwhile finds the loop ended and leaves the way out to finish.
     if (delegate) delegate->applicationWillTerminate();
     app.delegate_ = nullptr;
     delegate.reset();  // its windows go while Qt is still there
-    quitOnSignal.reset();
+    // Qt's own pool (the painter's and the picture loader's work) ends before the
+    // application it works for.
+    QThreadPool::globalInstance()->waitForDone();
     // Threads that stop only at exit may still draw text: they wait for this and then
     // find none.
     gfx::TextLock held;

@@ -64,7 +64,9 @@ public:
     void receiveMemoryWarning();
 
     // Runs the app: makes the Qt application, pins the fonts, calls the delegate's
-    // launch hook and shows the key window; returns when the loop ends.
+    // launch hook and shows the key window; when the loop ends (the window closed or
+    // destroyed, a quit signal, the app's own quit) the delegate's way out runs, then
+    // Qt's thread pool is waited for and the application goes.
     static int run(int argc, char** argv, std::unique_ptr<ApplicationDelegate> delegate);
     // Makes the Qt application when none exists yet (tests and tools); pins the fonts.
     static void ensureQtApplication();

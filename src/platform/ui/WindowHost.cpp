@@ -1,6 +1,10 @@
 // The window on a real display: one Qt widget that paints the view tree, turns mouse
 // and touch-screen input into touches, and is the desktop input method's client for the
 // focused text input (pinyin is composed there and committed into the field).
+#include <xcb/xcb.h>
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
@@ -12,6 +16,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Painter.h"
 #include "platform/ui/WindowImpl.h"
@@ -22,6 +27,29 @@ namespace pellox::ui {
 namespace {
 
 constexpr int kWheelNotch = 120;  // Qt's angle of one notch, in eighths of a degree
+
+// The event destroys the window. Read without the thread sanitizer: the event comes from
+// Qt's reader thread through Qt's own hand-over, which the sanitizer cannot see (Qt is not
+// built with it), and the bytes are Qt's, read once here on the main thread.
+__attribute__((no_sanitize("thread"))) bool destroys(const void* message, WId window) {
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & ~0x80) != XCB_DESTROY_NOTIFY) return false;
+    return window != 0 && static_cast<const xcb_destroy_notify_event_t*>(message)->window == window;
+}
+
+// Another X client may destroy the window (not a window manager's close, which asks the
+// app): Qt then goes on without it, so the app is told to quit as if it had been closed.
+class DestroyWatch : public QAbstractNativeEventFilter {
+public:
+    explicit DestroyWatch(const QWidget& host) : host_(host) { QCoreApplication::instance()->installNativeEventFilter(this); }
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type == "xcb_generic_event_t" && destroys(message, host_.internalWinId())) foundation::quitMainLoop();
+        return false;
+    }
+
+private:
+    const QWidget& host_;
+};
 
 class WindowHost : public QWidget {
 public:
@@ -166,6 +194,7 @@ private:
     Window& window_;
     QTimer ticker_;
     int wheelTurn_ = 0;  // less than a notch, waiting for more
+    DestroyWatch destroyWatch_{*this};  // removes itself from the application when it goes
 };
 
 }  // namespace

@@ -364,8 +364,9 @@ void Cell::showUserUnlineHintFor(std::weak_ptr<pellox::ui::ViewController> scree
     UserQJEDBManger::Instance().setAutoLoginPassword_account(std::string(), user.userAccount());
     user.setUserLogined(UserLoginState::Nobody);
     user.setUserAccount(std::string(kPublicAccount));
-    // On the main thread this runs inline: waiting for itself would hang.
-    pellox::foundation::performOnMainThreadAndWait([weak = std::move(screen), refused] {
+    // On the main thread this runs inline: waiting for itself would hang. Refused once the
+    // way out has begun: the notice is then kept, as when no screen listens.
+    const bool ran = pellox::foundation::performOnMainThreadAndWait([weak = std::move(screen), refused] {
         auto self = std::dynamic_pointer_cast<Cell>(weak.lock());
         if (!self) self = shownCell();
         if (!self) {
@@ -378,6 +379,7 @@ void Cell::showUserUnlineHintFor(std::weak_ptr<pellox::ui::ViewController> scree
                                                                self.get(), "确定");
         self->m_dialogUnline->show();
     });
+    if (!ran) UserDataSend::Instance().keepUntold(refused);
 }
 
 void Cell::changeUserUnlineCellStack() {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -51,9 +52,14 @@ VersionUpdata::VersionUpdata(Parts parts) : parts_(std::move(parts)) {}
 VersionUpdata::~VersionUpdata() { waitForChecks(); }
 
 VersionUpdata* VersionUpdata::Instance() {
-    static VersionUpdata* check = new VersionUpdata(Parts{&EDBManger::Instance(), UICityCode::Instance(),
-                                                          UITpyeCode::Instance(), UIStartLog::Instance(),
-                                                          UPF_Config_GetResPath(), UPF_Config_GetEDBPath()});
+    static VersionUpdata* check = [] {
+        auto* made = new VersionUpdata(Parts{&EDBManger::Instance(), UICityCode::Instance(), UITpyeCode::Instance(),
+                                             UIStartLog::Instance(), UPF_Config_GetResPath(), UPF_Config_GetEDBPath()});
+        // The process's check outlives main: a process that ends without the way out still
+        // joins its check threads, before exit closes the stores they write.
+        std::atexit([] { Instance()->waitForChecks(); });
+        return made;
+    }();
     return check;
 }
 

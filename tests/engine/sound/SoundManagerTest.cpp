@@ -194,8 +194,9 @@ TEST_F(SoundManagerTest, RequestsThatCannotBeQueuedAreRefused) {
     EXPECT_EQ(0, SM_StartTask());
 }
 
-// The app never stops the sound task: leaving the process while prompts play must end it
-// normally (exit code 0), not abort or touch a manager that exit has destroyed.
+// A process that leaves without the way out while prompts play ends normally (exit code 0):
+// it neither aborts nor touches a manager that exit destroyed, and it still stops the sound
+// task and joins the player's thread (under the thread sanitizer one left behind fails it).
 TEST_F(SoundManagerTest, ProcessExitsNormallyWhilePromptsPlay) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(

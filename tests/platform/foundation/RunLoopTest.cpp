@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <atomic>
 #include <thread>
@@ -133,6 +134,26 @@ TEST_F(RunLoopTest, RealTimeClockFiresFromTheEventLoop) {
     EXPECT_FALSE(clock.advance(10)) << "real time is not moved by hand";
     EXPECT_TRUE(waitOnMainUntil([&] { return fired; }, 5000));
     clock.setManual(true);
+}
+
+// A quit asked while the loop does not run (the window gone or the app told to end during its
+// launch) ends the next run as it starts: Qt alone forgets a quit made outside its loop.
+TEST_F(RunLoopTest, AQuitAskedBeforeTheLoopEndsItAsItStarts) {
+    bool bounded = false;
+    QTimer bound;  // a loop that forgot the quit ends here instead of never
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, [&] {
+        bounded = true;
+        QCoreApplication::quit();
+    });
+    bound.start(60000);
+    quitMainLoop();
+    EXPECT_EQ(runMainLoop(), 0);
+    EXPECT_FALSE(bounded);
+    // Taken by that run: the next one runs until asked again.
+    performOnMainThread([] { quitMainLoop(); });
+    EXPECT_EQ(runMainLoop(), 0);
+    EXPECT_FALSE(bounded);
 }
 
 }  // namespace
