@@ -84,14 +84,16 @@ STUDY_LINES = ["登录后收藏、目的地和电子眼", "自动同步到云端
 @drawing("user_study.png", "user_study_lan.png")
 def study_page(pen):
     """The account intro: what the cloud account keeps, with the register and exit buttons
-    of the page (122 x 32 at y 358 in portrait, at x 290 in landscape) on clear ground."""
+    of the page (122 x 32 at y 358 in portrait, kept at the foot of the tall screen, at x 290
+    in landscape) on clear ground."""
     w, h = pen.w, pen.h
     pen.gradient(0, 0, w, h, (236, 244, 255), (200, 222, 250))
     if w > h:
         account_page(pen, 20, 24, w * 0.52, h - 40)
         tx, ty, width = 351, 34, w - 270
     else:
-        account_page(pen, 30, 140, w - 30, 336)
+        # The card grows into the tall screen's extra height, above its buttons.
+        account_page(pen, 30, 140, w - 30, 336 + (h - 460))
         tx, ty, width = w / 2, 50, w - 40
     pen.text(tx, ty, STUDY_TITLE, 24, DEEP_BLUE, max_width=width)
     for i, line in enumerate(STUDY_LINES):

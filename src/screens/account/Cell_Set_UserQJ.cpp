@@ -1,5 +1,6 @@
 #include "screens/account/Cell_Set_UserQJ.h"
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
 #include "screens/framework/CellFactory.h"
+#include "screens/framework/UILib_Common.h"
 #include "screens/framework/UseAndStudyManger.h"
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/account/UserQJService.h"
@@ -223,9 +225,11 @@ void UserStudy::viewDidLoad() {
 
 void UserStudy::portraitActorPostion(int) {
     if (!m_imageView) return;
-    m_imageView->setImage(imageNamed("user_study.png"));
-    m_button_zhuce->setFrame(Rect(21, 358, 122, 32));
-    m_button_exit->setFrame(Rect(176, 358, 122, 32));
+    m_imageView->setImage(UILib_Common::Instance().getIPhone5UIImageObject("user_study.png"));
+    // On the picture's clear ground, as far above the foot on the tall screen as on the other.
+    const double y = 358 + (pellox::ui::Screen::bounds().size.height - 480);
+    m_button_zhuce->setFrame(Rect(21, y, 122, 32));
+    m_button_exit->setFrame(Rect(176, y, 122, 32));
 }
 
 void UserStudy::orientationActorPostion(int) {

@@ -54,6 +54,7 @@ const std::vector<FootScreen>& footScreens() {
         {"Cell_Set_DistanceMeasure", {"deleteMeatureNode", "celarMeatureNode", "addMeatureNode"}},
         {"Cell_Set_Opinion", {"m_msgView"}},
         {"Cell_Set_UserManger", {"m_zhuxiao"}},
+        {"UserStudy", {"m_button_zhuce", "m_button_exit"}},
         {"Cell_Set_UseGuide", {"m_pageControl"}},
         {"Cell_Spectaular_Recipe",
          {"closeButton", "m_pageControl"},
