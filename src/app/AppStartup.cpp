@@ -37,6 +37,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/gl/Context.h"
+#include "platform/share/ShareKit.h"
 #include "platform/ui/Application.h"
 #include "screens/framework/Toast.h"
 #include "screens/framework/UIEventSendAndBind.h"
@@ -236,6 +237,7 @@ void App_Shutdown() {
     DataPrefetchService::Release();
     RG_Eeye::JoinProcessDownload();
     App_StopContentServices();
+    pellox::share::ShareController::cancelSends();
     // The merge of the logged-out data and the sync worker write the user's files: they
     // end here, not under the stores as the process drops them.
     UserDataCache::Instance().waitForMerge();

@@ -25,6 +25,10 @@ int responseCodeOf(const HttpResponse& reply) {
 
 }  // namespace
 
+namespace {
+std::atomic<ShareController*> gMade{nullptr};
+}  // namespace
+
 ShareController& ShareController::shared() {
     static ShareController controller;
     return controller;
@@ -32,9 +36,23 @@ ShareController& ShareController::shared() {
 
 // The HTTP and TLS libraries are readied first, so that at exit the queue's thread ends
 // before their clean-up.
-ShareController::ShareController() { HttpClient::prepare(); }
+ShareController::ShareController() {
+    HttpClient::prepare();
+    gMade.store(this);
+}
 
-ShareController::~ShareController() { stopping_ = true; }
+ShareController::~ShareController() {
+    gMade.store(nullptr);
+    stopping_ = true;
+}
+
+void ShareController::cancelSends() {
+    ShareController* made = gMade.load();
+    if (!made) return;
+    made->stopping_ = true;
+    made->queue_.drain();
+    made->stopping_ = false;
+}
 
 std::string ShareController::platformName(const std::string& platform) {
     if (platform == "sina") return "新浪微博";

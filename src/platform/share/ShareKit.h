@@ -60,6 +60,9 @@ class ShareController {
     // Waits until the sends queued so far have been answered (their answers are then
     // queued for the main thread). Not on the main thread while a send waits on it.
     void drain() { queue_.drain(); }
+    // The way out: a send under way ends now and nobody hears of it, and what is queued is
+    // dropped; sends made later go out again. Nothing is made when no share ever was.
+    static void cancelSends();
 
     // The display name of a platform key ("sina": "新浪微博"); empty for others.
     static std::string platformName(const std::string& platform);

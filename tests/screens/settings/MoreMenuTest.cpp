@@ -198,6 +198,33 @@ TEST_F(MoreMenuTest, EachShareAnswerShowsItsToast) {
     EXPECT_EQ(shares.back()["text"], Cell_Set_MoreSett::shareText(Cell_Set_MoreSett::kShareRenren));
 }
 
+// The way out while the service holds a post: the send ends unanswered and untold, not
+// when its time runs out, and a share made after it goes out again.
+TEST_F(MoreMenuTest, TheWayOutEndsASendTheServiceHoldsAndLaterSendsGoOut) {
+    auto menu = openMenu(true);
+    ASSERT_TRUE(server_.hold(true, "http"));
+    ASSERT_TRUE(share(*menu, Cell_Set_MoreSett::kShareSina));
+    h->advance(ui::kModalTransitionMs + 50);
+    auto* edit = dynamic_cast<share::ShareEditViewController*>(h->presentedController());
+    ASSERT_NE(edit, nullptr);
+    edit->sendPost();
+    ASSERT_TRUE(server_.waitFor("http", "held", 1, kAnswerBoundMs));
+    share::ShareController::cancelSends();
+    ASSERT_TRUE(server_.hold(false, "http"));
+    h->settle();
+    h->advance(5000);
+    EXPECT_EQ("", toastText()) << "a send the way out ended is not told";
+
+    ASSERT_TRUE(share(*menu, Cell_Set_MoreSett::kShareSina));
+    h->advance(ui::kModalTransitionMs + 50);
+    edit = dynamic_cast<share::ShareEditViewController*>(h->presentedController());
+    ASSERT_NE(edit, nullptr);
+    edit->sendPost();
+    share::ShareController::shared().drain();
+    h->settle();
+    EXPECT_EQ("微博发送成功", toastText());
+}
+
 TEST_F(MoreMenuTest, CancelInTheEditScreenPostsNothingAndSaysNothing) {
     auto menu = openMenu(true);
     ASSERT_TRUE(share(*menu, Cell_Set_MoreSett::kShareSina));
