@@ -212,8 +212,8 @@ TEST_F(MoreMenuTest, TheWayOutEndsASendTheServiceHoldsAndLaterSendsGoOut) {
     share::ShareController::cancelSends();
     ASSERT_TRUE(server_.hold(false, "http"));
     h->settle();
-    h->advance(5000);
     EXPECT_EQ("", toastText()) << "a send the way out ended is not told";
+    h->advance(5000);
 
     ASSERT_TRUE(share(*menu, Cell_Set_MoreSett::kShareSina));
     h->advance(ui::kModalTransitionMs + 50);
