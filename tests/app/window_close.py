@@ -62,15 +62,17 @@ DELETED_STATES = (32, 288)
 # "sync": the favourite's upload; None: nothing), how the app is told to end ("window": the
 # window manager's delete request, "destroy": another X client destroys the window,
 # "SIGTERM", "SIGINT" or "SIGHUP") and when: ms after the window appeared, "random" (a moment
-# of the start-up), "held" (once the server has received the held request) or "first" (the
+# of the start-up), "held" (once the server has received the held request), "first" (the
 # signal already waits, blocked, when the app is started: it is taken at its first
-# instruction, before any window).
+# instruction, before any window) or "early" (as soon as the started process blocks it, at its
+# first instruction: while the app's libraries load, before any code of the app runs).
 CASES = {
     "first_second": [(None, "window", 0), (None, "window", 250), (None, "window", 500), (None, "window", 1000)],
     "start_up": [(None, "window", "random"), (None, "SIGTERM", "random"), (None, "SIGINT", "random")],
     "login": [("login", "window", "held"), ("login", "SIGTERM", "held"), ("login", "SIGINT", "held")],
     "sync": [("sync", "window", "held"), ("sync", "SIGTERM", "held")],
-    "other_ways": [(None, "SIGTERM", "first"), (None, "SIGHUP", "random"), (None, "destroy", "random"),
+    "other_ways": [(None, "SIGTERM", "first"), (None, "SIGTERM", "early"), (None, "SIGHUP", "random"),
+                   (None, "destroy", "random"),
                    ("sync", "destroy", "held")],
 }
 # The request each hold waits for, as the server's journal of the account services keeps it.
@@ -245,6 +247,8 @@ class Close:
     def __str__(self):
         if self.moment == "first":
             return "%s waiting at the first instruction" % self.how
+        if self.moment == "early":
+            return "%s as soon as the started process blocks it" % self.how
         when = ("once the server held the %s" % {"login": "renewal of the stored login",
                                                   "sync": "upload of the favourite"}[self.held]
                 if self.moment == "held" else "%d ms after the window appeared" % self.moment)
@@ -427,6 +431,12 @@ def tell_to_end(proc, session, x, close, seen):
     says; None, or why it could not. What it saw goes to seen."""
     if close.moment == "first":
         return None  # told before it started
+    if close.moment == "early":
+        sig = getattr(signal, close.how)
+        if not wait_until_blocked(proc, sig):
+            return "the started process never blocked %s" % close.how
+        proc.send_signal(sig)
+        return None
     window, why = wait_for_window(proc, x)
     if window is None:
         return why
@@ -447,6 +457,21 @@ def tell_to_end(proc, session, x, close, seen):
     else:
         proc.send_signal(getattr(signal, close.how))
     return None
+
+
+def wait_until_blocked(proc, sig):
+    """True once the process blocks sig (its mask, as /proc shows it), within WAIT_S."""
+    deadline = time.monotonic() + WAIT_S
+    while proc.poll() is None and time.monotonic() < deadline:
+        try:
+            with open("/proc/%d/status" % proc.pid) as f:
+                blocked = next(int(line.split()[1], 16) for line in f if line.startswith("SigBlk:"))
+        except (OSError, StopIteration, ValueError):
+            blocked = 0
+        if blocked & (1 << (sig - 1)):
+            return True
+        time.sleep(0)  # blocked only until the app's code runs: asked again at once
+    return False
 
 
 def start_app(app, env, run, name, window=True):
