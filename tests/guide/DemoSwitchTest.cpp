@@ -77,38 +77,60 @@ class HeldGuidance {
     std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
 };
 
-// The demo drive on the short route, started and driven until guidance is held inside a
-// step.
-class HeldDemoDrive : public GuidanceDrive {
+// The demo drive on the short route on the hand clock, stepped on until guidance is held at
+// a gate (where each fixture below puts it).
+class GatedDemoDrive : public GuidanceDrive {
   protected:
-    void SetUp() override {
-        GuidanceDrive::SetUp();
+    virtual Gate& gate() = 0;
+    // The route and the hand clock, the demo drive started on them at the speed.
+    void startDemoDrive(int speed) {
         route_ = MakeCurrentRoute("short");
         ASSERT_TRUE(route_);
         drive_.emplace();
-        held_.emplace();
+        holdGuidance();
         ASSERT_EQ(1, guide().StartRouteGuide());
         guide().ChangeDS(false);
-        SimulatorGuide& simulator = SimulatorGuide::Instance();
-        ASSERT_EQ(SimulatorGuide::kRunning, simulator.getSimulatorStatus());
-        simulator.setSimulatorSpeed(60);
-        for (int i = 0; i < 3000 && !gate().holding(); ++i) {
-            simulator.tick();
-            drive_->advance(SimulatorGuide::kStepMs);
-            ASSERT_TRUE(pellox::test::waitFor([&] { return gate().holding() || guide().waitIdle(0); }));
-            pellox::foundation::settleMainQueue();
+        ASSERT_EQ(SimulatorGuide::kRunning, SimulatorGuide::Instance().getSimulatorStatus());
+        SimulatorGuide::Instance().setSimulatorSpeed(speed);
+    }
+    // Puts the gate in guidance's way, once the hand clock exists.
+    virtual void holdGuidance() = 0;
+    // One step of the simulated drive; false when guidance neither went idle nor was held.
+    bool step() {
+        SimulatorGuide::Instance().tick();
+        drive_->advance(SimulatorGuide::kStepMs);
+        const bool ok = pellox::test::waitFor([&] { return gate().holding() || guide().waitIdle(0); });
+        pellox::foundation::settleMainQueue();
+        return ok;
+    }
+    // Steps until guidance is held at the gate (at most maxSteps).
+    bool driveUntilHeld(int maxSteps) {
+        for (int i = 0; i < maxSteps && !gate().holding(); ++i) {
+            if (!step()) return false;
         }
-        ASSERT_TRUE(gate().holding()) << "guidance fired no event from its thread";
+        return gate().holding();
+    }
+
+    std::shared_ptr<DriveDataRoute> route_;
+    std::optional<HandClockGuidance> drive_;
+};
+
+// Guidance held inside a step, at the first event it fires from its thread.
+class HeldDemoDrive : public GatedDemoDrive {
+  protected:
+    void SetUp() override {
+        GuidanceDrive::SetUp();
+        ASSERT_NO_FATAL_FAILURE(startDemoDrive(60));
+        ASSERT_TRUE(driveUntilHeld(3000)) << "guidance fired no event from its thread";
     }
     void TearDown() override {
         held_.reset();  // released first
         drive_.reset();
         GuidanceDrive::TearDown();
     }
-    Gate& gate() { return held_->gate(); }
+    void holdGuidance() override { held_.emplace(); }
+    Gate& gate() override { return held_->gate(); }
 
-    std::shared_ptr<DriveDataRoute> route_;
-    std::optional<HandClockGuidance> drive_;
     std::optional<HeldGuidance> held_;
 };
 
@@ -170,22 +192,13 @@ TEST_F(HeldDemoDrive, AStopOfGuidanceAfterTheDemoDriveStoppedTakesTheResetsPlace
     EXPECT_TRUE(control().getIsStartGuide());
 }
 
-// The demo drive on the short route with guidance's pauses held on a gate: the pause goes
-// on, on guidance's clock, only once the gate lets it go.
-class HeldPause : public GuidanceDrive {
+// Guidance's pauses held at a gate: the pause goes on, on guidance's clock, only once the
+// gate lets it go.
+class HeldPause : public GatedDemoDrive {
   protected:
     void SetUp() override {
         GuidanceDrive::SetUp();
-        route_ = MakeCurrentRoute("short");
-        ASSERT_TRUE(route_);
-        drive_.emplace();
-        guideclock::setSleepForTest([gate = gate_, this](uint32_t ms) {
-            gate->holdHere();
-            drive_->advance(ms);
-        });
-        ASSERT_EQ(1, guide().StartRouteGuide());
-        guide().ChangeDS(false);
-        SimulatorGuide::Instance().setSimulatorSpeed(180);
+        ASSERT_NO_FATAL_FAILURE(startDemoDrive(180));
     }
     void TearDown() override {
         gate_->release();
@@ -195,21 +208,13 @@ class HeldPause : public GuidanceDrive {
         drive_.reset();
         GuidanceDrive::TearDown();
     }
-    // Steps of the simulated drive until guidance is in its pause (at most maxSteps).
-    bool driveUntilPaused(int maxSteps) {
-        for (int i = 0; i < maxSteps && !gate_->holding(); ++i) {
-            if (!step()) return false;
-        }
-        return gate_->holding();
+    void holdGuidance() override {
+        guideclock::setSleepForTest([gate = gate_, this](uint32_t ms) {
+            gate->holdHere();
+            drive_->advance(ms);
+        });
     }
-    // One step of the simulated drive; false when guidance neither went idle nor paused.
-    bool step() {
-        SimulatorGuide::Instance().tick();
-        drive_->advance(SimulatorGuide::kStepMs);
-        const bool ok = pellox::test::waitFor([&] { return gate_->holding() || guide().waitIdle(0); });
-        pellox::foundation::settleMainQueue();
-        return ok;
-    }
+    Gate& gate() override { return *gate_; }
     // The pause let go, guidance idle again and its events delivered.
     bool letGo() {
         gate_->release();
@@ -218,8 +223,6 @@ class HeldPause : public GuidanceDrive {
         return idle && !gate_->timedOut();
     }
 
-    std::shared_ptr<DriveDataRoute> route_;
-    std::optional<HandClockGuidance> drive_;
     std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
 };
 
@@ -236,7 +239,7 @@ class CallDuringTheArrivalPause : public HeldPause, public ::testing::WithParamI
 
 TEST_P(CallDuringTheArrivalPause, ReturnsWhileThePauseRuns) {
     const CallDuringPause& c = GetParam();
-    ASSERT_TRUE(driveUntilPaused(5000)) << "no pause at the arrival";
+    ASSERT_TRUE(driveUntilHeld(5000)) << "no pause at the arrival";
     SimulatorGuide& simulator = SimulatorGuide::Instance();
     const float atArrival = simulator.passedDistance();
     ASSERT_GT(atArrival, 1000.0f);
