@@ -51,6 +51,16 @@ endfunction()
 #   system, each was faulted in and zeroed again at its next use: a twentieth of the run's
 #   processor time. A test process is short and its peak small beside the machine's memory.
 set(PELLOX_ASAN_TEST_OPTIONS "intercept_tls_get_addr=0:quarantine_size_mb=32:allocator_release_to_os_interval_ms=-1")
+# The thread sanitizer's: a report ends the process at once (so that it fails the test), with
+# the second stack of a lock-order report; the suppressions name third-party libraries only.
+set(PELLOX_TSAN_TEST_OPTIONS "suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1")
+# Under the thread sanitizer Mesa's software renderer draws on the thread that calls it: its
+# own worker threads (third-party, their races suppressed) took half the processor time of
+# the drawing cases there and checked nothing of ours. The address-sanitizer build keeps them.
+set(PELLOX_TSAN_TEST_ENV)
+if(PELLOX_TSAN)
+  set(PELLOX_TSAN_TEST_ENV "LP_NUM_THREADS=0")
+endif()
 
 # pellox_test(<name> SOURCES ... [DEPS ...] [FIXTURES ...] [ENV ...] [SHARDS n])
 #   One GoogleTest binary per test folder, registered with CTest as n shards
@@ -83,9 +93,10 @@ function(pellox_test name)
     "ASAN_OPTIONS=${PELLOX_ASAN_TEST_OPTIONS}"
     "PELLOX_SOURCE=${PROJECT_SOURCE_DIR}"
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
-    "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
+    "TSAN_OPTIONS=${PELLOX_TSAN_TEST_OPTIONS}"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     "QT_QPA_PLATFORM=offscreen"
+    ${PELLOX_TSAN_TEST_ENV}
     ${A_ENV})
   set(shards ${A_SHARDS})
   if(NOT shards)

@@ -4,11 +4,13 @@
 // positions the way map matching hands them out.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "EeyeDrive.h"
 #include "EeyeServerCase.h"
@@ -102,6 +104,29 @@ TEST_F(AreaGuideTest, ADriveAcrossACityBorderAndAProvinceBorder) {
     EXPECT_EQ(110000, area().iClassCode);
     EXPECT_EQ("北平市", area().acProvince);
     EXPECT_EQ("", area().acCity);  // the same as the province
+}
+
+// Matching hands positions in on its own thread from the moment the guide listens, before
+// the guide has started (the app starts it on the main thread once the engine is up).
+TEST_F(AreaGuideTest, PositionsThatComeWhileTheGuideStartsDoNotMeetItsStart) {
+    guide_ = std::make_unique<AreaGuide>(folder_.file(AreaGuide::kFileName));
+    // Relaxed: no order between the two threads but the guide's own.
+    std::atomic<int> handedIn{0};
+    std::atomic<bool> started{false};
+    std::thread matching([&] {
+        for (int i = 0; i < 100000 && !started.load(std::memory_order_relaxed); ++i) {
+            guide_->onLocationChanged(kInQingHe);
+            handedIn.store(i + 1, std::memory_order_relaxed);
+        }
+    });
+    const bool before = pellox::test::waitFor([&] { return handedIn.load(std::memory_order_relaxed) > 0; });
+    guide_->initDB();
+    started.store(true, std::memory_order_relaxed);
+    matching.join();
+    ASSERT_TRUE(before) << "no position handed in before the start";
+    // The started guide takes the next position.
+    drive(kInQingHe);
+    EXPECT_EQ(130100, area().iClassCode);
 }
 
 TEST_F(AreaGuideTest, ANameWithAQuoteIsStoredAndReadAfterARestart) {

@@ -32,6 +32,8 @@ class ManualVoiceSpeak : public ::testing::Test {
         route->m_SimleGuideInfoList.push_back(panel);
         ASSERT_TRUE(control().setDriveRouteData_routeData(1, route));
         ASSERT_TRUE(control().SelectDriveRoute(1));
+        // No remaining distance known, whatever guidance an earlier case of the process started.
+        control().setRouteRestInfo(RouteRestInfo());
         context.vehicleDist = 400;
         context.curSimpleGuideIndex = &current;
     }

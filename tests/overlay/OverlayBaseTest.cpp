@@ -2,6 +2,8 @@
 // the shared popup delegate.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "OverlayTestEnv.h"
 #include "map/grid/ViewLibrary.h"
 #include "map/labels/PointGraphicData.h"
@@ -104,16 +106,24 @@ TEST_F(OverlayBaseTest, AGroupBecomesOneGraphicOnItsOwnTexture) {
     const BubbleGraphicList* graphics = BMKOverlayMng::Instance().getBubbleGraphicData(kOverlayOwnPosition);
     ASSERT_NE(graphics, nullptr);
     ASSERT_EQ(graphics->size(), 1u);
-    const PointGraphicData& graphic = *graphics->front();
-    EXPECT_FALSE(graphic.bIsUseCacheTexture);
-    ASSERT_EQ(graphic.arTxtData.size(), 2u);
-    EXPECT_EQ(graphic.iVertexCnt, 4 * 6) << "three parts per item";
-    EXPECT_GT(graphic.iWidth, 0);
-    EXPECT_FALSE(graphic.textureData.empty()) << "its own atlas, until the first draw";
+    // Kept alive here, so that the rebuild's graphic cannot take its place in memory.
+    const std::shared_ptr<PointGraphicData> first = graphics->front();
+    EXPECT_FALSE(first->bIsUseCacheTexture);
+    ASSERT_EQ(first->arTxtData.size(), 2u);
+    EXPECT_EQ(first->iVertexCnt, 4 * 6) << "three parts per item";
+    EXPECT_GT(first->iWidth, 0);
+    EXPECT_FALSE(first->textureData.empty()) << "its own atlas, until the first draw";
 
-    // A rebuild replaces the graphic.
+    // A rebuild replaces the graphic with a new one on a texture of its own.
     BMKOverlayBase::makeBubbleGraphicData(kOverlayOwnPosition);
-    EXPECT_NE(BMKOverlayMng::Instance().getBubbleGraphicData(kOverlayOwnPosition)->front().get(), &graphic);
+    graphics = BMKOverlayMng::Instance().getBubbleGraphicData(kOverlayOwnPosition);
+    ASSERT_NE(graphics, nullptr);
+    ASSERT_EQ(graphics->size(), 1u);
+    const PointGraphicData& rebuilt = *graphics->front();
+    EXPECT_NE(&rebuilt, first.get());
+    EXPECT_FALSE(rebuilt.bIsUseCacheTexture);
+    EXPECT_EQ(rebuilt.arTxtData.size(), 2u);
+    EXPECT_FALSE(rebuilt.textureData.empty()) << "its own atlas";
 }
 
 TEST_F(OverlayBaseTest, RoundedRectanglesWithAZeroCornerArePlain) {

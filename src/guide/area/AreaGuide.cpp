@@ -73,17 +73,21 @@ void AreaGuide::initDB() {
     }
     IsPause_.store(false);
     m_ulUpdateDist.store(kUpdateDistance);
-    worker_ = std::make_unique<EventWorker>(eventName_, [this] { GuideEntry(); });
-    worker_->start();
+    auto worker = std::make_unique<EventWorker>(eventName_, [this] { GuideEntry(); });
+    worker->start();
+    std::lock_guard<std::mutex> guard(m_AreaGuideLock);
+    worker_ = std::move(worker);
 }
 
 void AreaGuide::onLocationChanged(const LocationOut& location) {
     // Stored before the wake-up, so that the thread finds this position.
+    EventWorker* worker = nullptr;
     {
         std::lock_guard<std::mutex> guard(m_AreaGuideLock);
         lastLocation = location;
+        worker = worker_.get();
     }
-    if (worker_) worker_->sendEvent(EventWorker::kWorkBit);
+    if (worker) worker->sendEvent(EventWorker::kWorkBit);
 }
 
 void AreaGuide::GuideEntry() {

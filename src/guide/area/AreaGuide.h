@@ -94,11 +94,13 @@ class AreaGuide : public LocationChangeListener {
     std::atomic<uint32_t> m_ulReqDistance{0};
     std::atomic<uint32_t> m_ulUpdateDist{kUpdateDistance};
     std::unique_ptr<DataBaseTemplate> m_dataBase;
-    std::mutex m_AreaGuideLock;  // "AreaGuideLock": lastLocation and the current area
+    std::mutex m_AreaGuideLock;  // "AreaGuideLock": lastLocation, the current area and worker_ once made
     std::atomic<bool> IsPause_{false};
     std::optional<LocationOut> lastLocation;
     std::atomic<uint32_t> steps_{0};
-    std::unique_ptr<EventWorker> worker_;  // last: joined first
+    // Last: joined first. Made on the caller's thread while matching's thread may already
+    // hand in positions: set and read by them under m_AreaGuideLock.
+    std::unique_ptr<EventWorker> worker_;
 };
 
 // The start-up screen's and the screens' door to the area announcement.

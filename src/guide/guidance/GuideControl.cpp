@@ -154,39 +154,49 @@ void GuideControl::guideByThread() {
             std::lock_guard<std::mutex> lock(guideLock);
             ufo = LocationTOUFOInfo(lastLocation ? &*lastLocation : nullptr);
         }
+        Pause pause = Pause::kNone;
         {
             SendEvent::Held events;  // sent once the step let go of the state, before it is idle
             std::lock_guard<std::recursive_mutex> step(passLock_);
-            stepOn(bits, ufo);
+            pause = stepOn(bits, ufo);
+        }
+        // The pause lets go of the state: a start or stop from the screens never waits for it.
+        if (pause != Pause::kNone) guideclock::sleepMs(kDemoPauseMs);
+        if (pause == Pause::kBeforeLap) {
+            SendEvent::Held events;
+            std::lock_guard<std::recursive_mutex> step(passLock_);
+            endLapPause();
         }
         markIdleUnlessPending();
     }
 }
 
-void GuideControl::stepOn(uint32_t bits, const UFOInfo& ufo) {
+GuideControl::Pause GuideControl::stepOn(uint32_t bits, const UFOInfo& ufo) {
+    Pause pause = Pause::kNone;
     if (bits & kEventDSSwitch) {
-        DSGuideProc();
+        pause = DSGuideProc();
         bits &= ~(kEventGuide | kEventLocation);
     }
     if (bits & kEventGuide) {
-        GuideProc(ufo);
+        pause = GuideProc(ufo);
         guideSteps_.fetch_add(1);
     }
     if (bits & kEventLocation) locationGuide(ufo);
     for (const uint32_t bit : {kEventManualManoeuvre, kEventManualExit, kEventManualServiceArea, kEventManualRest}) {
         if (bits & bit) ManualVoiceSpeak(bit);
     }
+    return pause;
 }
 
-void GuideControl::GuideProc(const UFOInfo& ufo) {
+GuideControl::Pause GuideControl::GuideProc(const UFOInfo& ufo) {
     DriveRouteControl& control = DriveRouteControl::Instance();
     RouteMatch& match = RouteMatch::Instance();
-    if (!startOwedLap(ufo)) return;
-    if (!control.IsRouteCalcSuccess() || match.getArriveFlag()) return;
+    if (!startOwedLap(ufo)) return Pause::kNone;
+    if (!control.IsRouteCalcSuccess() || match.getArriveFlag()) return Pause::kNone;
     match.RouteMatchProc(ufo);
     if (!control.getIsStartGuide()) {
         retryReroute(ufo);
-        return;
+        return Pause::kNone;
     }
     // Guided again after a reroute: its new route came.
     if (m_bLastRerouteFlag.load() && rerouteAnsweredAt_.load() == 0) rerouteAnsweredAt_.store(guideclock::nowSeconds());
@@ -194,7 +204,7 @@ void GuideControl::GuideProc(const UFOInfo& ufo) {
         if (control.getReRouteFlag()) {
             if (ufo.iMMStatus == UFOInfo::kOnRoad && ufo.iRoadType == kNoRerouteRoadType) {
                 control.setReRouteFlag(false);
-                return;
+                return Pause::kNone;
             }
             if (control.getRouteCalcState() == DriveRouteControl::kCalcIdle &&
                 SimulatorGuide::Instance().getSimulatorStatus() == SimulatorGuide::kStopped && rerouteAllowed() &&
@@ -202,14 +212,14 @@ void GuideControl::GuideProc(const UFOInfo& ufo) {
                 ResetRouteGuideInfo(kResetStop);
                 control.setReRouteTryCnt(0);
                 askReroute(control.GetDriveRouteTypeIndex());
-                return;
+                return Pause::kNone;
             }
             control.setReRouteFlag(false);
         } else {
             m_bLastRerouteFlag.store(false);
         }
         RouteGuide::Instance().RouteGuideProc(ufo);
-        return;
+        return Pause::kNone;
     }
     RouteGuide::Instance().RouteGuideProc(ufo);
     if (const std::shared_ptr<const allRouteInfo> summary = control.GetAllRouteInfo()) {
@@ -227,31 +237,38 @@ void GuideControl::GuideProc(const UFOInfo& ufo) {
     if (demoLap) RGDelegate::Instance().sendEventMessage_type(kRGEventGuideUpdate, kEventKindGuide);
     RGDelegate::Instance().sendEventMessage_type(kRGEventGuideArrive, kEventKindGuide);
     if (demoLap) {
-        // The demo drive repeats the route endlessly, unless it was stopped during the pause.
-        guideclock::sleepMs(kDemoPauseMs);
-        // Checked under the switch's lock: a stop that comes meanwhile finds the lap owed
-        // and takes its place.
+        // The demo drive repeats the route endlessly after a pause, unless a start, stop or
+        // switch comes during it and takes the lap's place.
         std::lock_guard<std::mutex> lock(switchLock_);
-        if (m_bDSIsStop.load()) {
-            ResetRouteGuideInfo(kResetDemo);
-        } else {
-            // The lap starts with the car's first fix from the start; the fixes of the car
-            // standing at the end through the pause are not the lap's.
-            SimulatorGuide::Instance().arriveReGuide();
-            {
-                std::lock_guard<std::mutex> fixLock(guideLock);
-                lastLocation.reset();
-            }
-            lapOwed_ = true;
-            awaitingLap_.store(true);
-        }
-    } else {
-        handMatchingNoRoute();
+        lapAfterPause_ = true;
+        return Pause::kBeforeLap;
     }
+    handMatchingNoRoute();
+    return Pause::kNone;
+}
+
+void GuideControl::endLapPause() {
+    std::lock_guard<std::mutex> lock(switchLock_);
+    if (!lapAfterPause_) return;
+    lapAfterPause_ = false;
+    if (m_bDSIsStop.load()) {
+        ResetRouteGuideInfo(kResetDemo);
+        return;
+    }
+    // The lap starts with the car's first fix from the start; the fixes of the car standing
+    // at the end through the pause are not the lap's.
+    SimulatorGuide::Instance().arriveReGuide();
+    {
+        std::lock_guard<std::mutex> fixLock(guideLock);
+        lastLocation.reset();
+    }
+    lapOwed_ = true;
+    awaitingLap_.store(true);
 }
 
 void GuideControl::dropOwedLap() {
     lapOwed_ = false;
+    lapAfterPause_ = false;
     awaitingLap_.store(false);
 }
 
@@ -309,17 +326,15 @@ void GuideControl::locationGuide(const UFOInfo& ufo) {
     TrackNodeControl::Instance().TrackNodeProc(ufo.stUFOAbsPos);
 }
 
-void GuideControl::DSGuideProc() {
-    {
-        // Only the caller's last word is kept: a start, stop or switch that came after the
-        // stop of the demo drive has taken its place (a late reset would end guidance the
-        // user has just started).
-        std::lock_guard<std::mutex> lock(switchLock_);
-        if (resetOwedAt_ == 0 || resetOwedAt_ != switchSeq_) return;
-        resetOwedAt_ = 0;
-        ResetRouteGuideInfo(kResetDemo);
-    }
-    guideclock::sleepMs(kDemoPauseMs);
+GuideControl::Pause GuideControl::DSGuideProc() {
+    // Only the caller's last word is kept: a start, stop or switch that came after the stop
+    // of the demo drive has taken its place (a late reset would end guidance the user has
+    // just started).
+    std::lock_guard<std::mutex> lock(switchLock_);
+    if (resetOwedAt_ == 0 || resetOwedAt_ != switchSeq_) return Pause::kNone;
+    resetOwedAt_ = 0;
+    ResetRouteGuideInfo(kResetDemo);
+    return Pause::kAfterStop;
 }
 
 void GuideControl::ManualVoiceSpeak(uint32_t bit) {

@@ -141,11 +141,18 @@ class GuideControl : public LocationChangeListener, public EeyeGuideHost, public
     void resetFixFilter();
 
   private:
+    // What a step leaves to do once it has let go of guidance's state: the demo drive's
+    // pause after its stop, or the pause at an arrival before its next lap.
+    enum class Pause { kNone, kAfterStop, kBeforeLap };
+
     void guideByThread();
     bool CheckRouteGuideProc(const LocationOut& fix);
-    void GuideProc(const UFOInfo& ufo);
+    Pause GuideProc(const UFOInfo& ufo);
     void locationGuide(const UFOInfo& ufo);
-    void DSGuideProc();
+    Pause DSGuideProc();
+    // After the pause at an arrival: the car back to the start for the next lap, unless a
+    // start, stop or switch came meanwhile.
+    void endLapPause();
     int startGuide();
     void takeOverOwedReset();
     // The demo drive's next lap, once the car's first fix of it is in; false while none is.
@@ -154,7 +161,7 @@ class GuideControl : public LocationChangeListener, public EeyeGuideHost, public
     void dropOwedLap();
     void ManualVoiceSpeak(uint32_t bit);
     // A step of the guidance thread on the event bits that came, with its state held.
-    void stepOn(uint32_t bits, const UFOInfo& ufo);
+    Pause stepOn(uint32_t bits, const UFOInfo& ufo);
     void markIdleUnlessPending();
     bool rerouteAllowed() const;
     void askReroute(int key);
@@ -195,6 +202,8 @@ class GuideControl : public LocationChangeListener, public EeyeGuideHost, public
     // The demo drive's lap to start, the car sent back to the start and no switch since
     // (under switchLock_); and the same for the fix filter.
     bool lapOwed_ = false;
+    // The pause at an arrival is running and no switch came since (under switchLock_).
+    bool lapAfterPause_ = false;
     std::atomic<bool> awaitingLap_{false};
 
     std::mutex idleLock_;
