@@ -105,6 +105,8 @@ std::string HeadlessApp::stack() const {
 void HeadlessApp::close() {
     if (!ui_) return;
     releaseEngine();  // an engine still held would never end
+    // The engine's start ends before the harness resets the application it was started from.
+    if (loading_) loading_->waitForEngineStart();
     loading_.reset();
     ui_.reset();
     app_->applicationWillTerminate();  // the app's own way out

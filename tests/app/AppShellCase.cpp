@@ -62,6 +62,8 @@ void AppShell::SetUp() {
 }
 
 void AppShell::TearDown() {
+    // The engine's start ends before the harness resets the application it was started from.
+    if (load_) load_->waitForEngineStart();
     harness_.reset();
     load_.reset();
     Cell_Load::setEngineStartedGate(nullptr);
