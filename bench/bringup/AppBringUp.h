@@ -25,5 +25,7 @@ bool mainMapOnStack(const TarvaneAppDelegate& app);
 // The child process of one way out (WayOutBench.cpp): the app as its entry runs it, until a
 // quit signal ends it; the app's status.
 int runToTheWayOut(int argc, char** argv, const std::filesystem::path& bundle);
+// The reference server of the way-out figures, if one was started.
+void stopServer();
 
 }  // namespace benchapp

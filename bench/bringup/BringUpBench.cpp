@@ -112,6 +112,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // Before its folder goes: the server is stopped by what it left there.
+    benchapp::stopServer();
     std::error_code ec;
     fs::remove_all(benchlaunch::workFolder(), ec);
     return 0;

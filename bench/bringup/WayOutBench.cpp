@@ -98,8 +98,14 @@ class Server {
     fs::path folder_;
 };
 
+std::unique_ptr<Server>& serverSlot() {
+    static std::unique_ptr<Server> s;
+    return s;
+}
+
 Server& server() {
-    static Server* s = new Server;  // stopped by the program's end
+    std::unique_ptr<Server>& s = serverSlot();
+    if (!s) s = std::make_unique<Server>();
     return *s;
 }
 
@@ -192,6 +198,8 @@ void BM_WayOutWithASyncInFlight(benchmark::State& state) {
 BENCHMARK(BM_WayOutWithASyncInFlight)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace
+
+void stopServer() { serverSlot().reset(); }
 
 int runToTheWayOut(int argc, char** argv, const fs::path& bundle) {
     pellox::foundation::catchQuitSignals();
