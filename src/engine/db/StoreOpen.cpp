@@ -94,8 +94,12 @@ Check openAndCheck(DataBaseTemplate& db, const std::string& file, const StoreKin
     return Check::Sound;
 }
 
-void tell(const StoreKind& kind, const std::string& what) {
-    if (kind.holds) pellox::notice::say(std::string(kind.holds) + what + (kind.then ? kind.then : ""));
+// What the user is told of the store (nothing for a cache).
+std::string tell(const StoreKind& kind, const std::string& what) {
+    if (!kind.holds) return {};
+    std::string text = std::string(kind.holds) + what + (kind.then ? kind.then : "");
+    pellox::notice::say(text);
+    return text;
 }
 
 // Marked read-only for everyone: refused as SQLite refuses it for a user, also when the
@@ -116,19 +120,20 @@ bool folderRefused(const std::string& file) {
 // A store that cannot be opened is not damaged: it is left as it is, and what it holds
 // stays unread until the user has it mended. A cause that fails every store alike (the
 // data folder that takes no file, a full device) is told once for all of them.
-void tellRefused(const StoreKind& kind, bool folder, bool noRoom) {
-    if (!kind.holds) return;
+std::string tellRefused(const StoreKind& kind, bool folder, bool noRoom) {
+    if (!kind.holds) return {};
+    std::string text;
     if (noRoom) {
-        pellox::notice::say(kDiskFullText);
-        return;
+        text = kDiskFullText;
+    } else if (folder && !kind.ownFolder) {
+        text = kFolderRefusedText;
+    } else {
+        const std::string holds = kind.holds;
+        text = holds + (folder ? "所在的文件夹无法写入" : "文件无法打开") + "，已保存的" + holds +
+               "暂时无法读取（没有删除），更改将不会保存。请检查数据目录中的文件和权限后重启应用";
     }
-    if (folder && !kind.ownFolder) {
-        pellox::notice::say(kFolderRefusedText);
-        return;
-    }
-    const std::string holds = kind.holds;
-    pellox::notice::say(holds + (folder ? "所在的文件夹无法写入" : "文件无法打开") + "，已保存的" + holds +
-                        "暂时无法读取（没有删除），更改将不会保存。请检查数据目录中的文件和权限后重启应用");
+    pellox::notice::say(text);
+    return text;
 }
 
 // A damaged cache with what SQLite keeps beside it (a log of it must not land in the new one).
@@ -163,7 +168,7 @@ StoreOpened DB_OpenChecked(DataBaseTemplate& db, const std::string& file, const 
         noRoom = !refused && (noRoom || DB_NoSpaceIn(folderOf(file)));
         UPF_ConsoleLog("[DB] %s cannot be opened or written%s; nothing is saved in it\n", file.c_str(),
                        noRoom ? " (the device is full)" : "");
-        tellRefused(kind, folder, noRoom);
+        out.told = tellRefused(kind, folder, noRoom);
         return out;
     }
     const char* was = empty ? "empty" : "damaged";
@@ -172,7 +177,7 @@ StoreOpened DB_OpenChecked(DataBaseTemplate& db, const std::string& file, const 
     if (kind.keepDamaged ? out.movedTo.empty() : !removeStore(file)) {
         UPF_ConsoleLog("[DB] %s is damaged and cannot be %s; nothing is saved in it\n", file.c_str(),
                        kind.keepDamaged ? "moved aside" : "removed");
-        tell(kind, "文件已损坏，无法新建，更改将不会保存");
+        out.told = tell(kind, "文件已损坏，无法新建，更改将不会保存");
         return out;
     }
     const std::string gone = kind.keepDamaged ? "moved to " + out.movedTo : std::string("removed");
@@ -183,12 +188,12 @@ StoreOpened DB_OpenChecked(DataBaseTemplate& db, const std::string& file, const 
         UPF_ConsoleLog("[DB] %s was %s and %s; a fresh one cannot be made%s: nothing is saved in it\n", file.c_str(),
                        was, gone.c_str(), noRoom ? " (the device is full)" : "");
         if (!noRoom) {
-            tell(kind, "文件已损坏，无法新建，更改将不会保存");
+            out.told = tell(kind, "文件已损坏，无法新建，更改将不会保存");
             return out;
         }
         // Two causes: what the file held is kept aside, and the device takes no fresh one.
         tell(kind, empty ? "文件已被清空" : "文件已损坏，已另存备份");
-        if (kind.holds) pellox::notice::say(kDiskFullText);
+        if (kind.holds) pellox::notice::say(out.told = kDiskFullText);
         return out;
     }
     out.state = StoreState::Replaced;

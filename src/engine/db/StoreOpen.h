@@ -32,6 +32,8 @@ struct StoreOpened {
     StoreState state = StoreState::Failed;
     std::string movedTo;    // Replaced: where the damaged file went
     bool wasEmpty = false;  // Replaced: the file was there but held nothing
+    // Failed: what the user is told of it (said once a run, so maybe before); empty for a cache.
+    std::string told;
     // A connection is held (unless a damaged file was set aside with none made in its place).
     bool opened() const { return state != StoreState::Failed; }
 };

@@ -7,7 +7,6 @@
 #include "engine/config/Config.h"
 #include "engine/config/DataPaths.h"
 #include "engine/db/StoreOpen.h"
-#include "engine/os/UserNotice.h"
 #include "platform/keychain/Keychain.h"
 #include "userdata/store/DBManger.h"
 
@@ -17,16 +16,6 @@ namespace {
 
 constexpr const char* kTokenService = "pellox.oauth";
 constexpr int kMaxHistory = 3;
-
-// The notice a refused open gave: the one it said, or, told once a run, the same one said
-// earlier (the store's own, or the data folder's for every store in it).
-std::string noticeOfRefusal(size_t toldBefore, const std::string& holds) {
-    const std::vector<std::string> said = pellox::notice::said();
-    if (said.size() > toldBefore) return said.back();
-    for (auto it = said.rbegin(); it != said.rend(); ++it)
-        if (it->rfind(holds, 0) == 0 || *it == pellox::db::kFolderRefusedText) return *it;
-    return pellox::db::kFolderRefusedText;
-}
 
 OptText firstText(const std::optional<DBRows>& rows) {
     if (!rows || rows->empty() || rows->front().empty() || rows->front()[0].data.isNull()) return std::nullopt;
@@ -85,9 +74,9 @@ void UserQJEDBManger::openLocked() {
         // The settings row is what every later statement reads and writes.
         return db.getDataCountBySql("select count(*) from qjusersettable;") > 0;
     };
-    const size_t told = pellox::notice::said().size();
-    opened_ = pellox::db::DB_OpenChecked(userDataBase, folder + kAccountStoreFileName, kind).opened();
-    if (!opened_) refusedNotice_ = noticeOfRefusal(told, kind.holds);
+    const auto opened = pellox::db::DB_OpenChecked(userDataBase, folder + kAccountStoreFileName, kind);
+    opened_ = opened.opened();
+    if (!opened_) refusedNotice_ = opened.told;
 }
 
 pellox::keychain::Keychain& UserQJEDBManger::keychainLocked() {
