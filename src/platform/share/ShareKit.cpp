@@ -1,6 +1,7 @@
 #include "platform/share/ShareKit.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <nlohmann/json.hpp>
 
@@ -11,6 +12,10 @@
 namespace pellox::share {
 
 namespace {
+
+// The controller once it is made (and until it goes): the way out cancels its sends without
+// making one.
+std::atomic<ShareController*> gMade{nullptr};
 
 // The service's answer: {"code": N}. Anything else is no answer.
 int responseCodeOf(const HttpResponse& reply) {
@@ -23,10 +28,6 @@ int responseCodeOf(const HttpResponse& reply) {
     return value >= 0 && value <= 99999 ? static_cast<int>(value) : kShareResponseNoAnswer;
 }
 
-}  // namespace
-
-namespace {
-std::atomic<ShareController*> gMade{nullptr};
 }  // namespace
 
 ShareController& ShareController::shared() {
