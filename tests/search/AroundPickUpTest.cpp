@@ -103,6 +103,29 @@ TEST_F(AroundPickUpTest, AroundRepliesWithoutPlacesFail) {
     EXPECT_TRUE(aroundList().empty());
 }
 
+TEST_F(AroundPickUpTest, InitialsTypedForANameFindAroundWhatItsCharactersFind) {
+    struct Case {
+        const char* characters;
+        const char* initials;
+        size_t atLeast;
+    };
+    const Case cases[] = {{"明德美食广场", "mdmsgc", 1}, {"烤鸭店", "kyd", 2}, {"烤鸭店", "KYD", 2}};
+    for (const Case& c : cases) {
+        std::vector<std::vector<std::string>> lists;
+        for (const char* name : {c.characters, c.initials}) {
+            SearchReq byName = around(0, 0);
+            byName.searchName = name;
+            EXPECT_EQ((Heard{kSrchAroundName, 0, true}), search(kSrchAroundName, byName)) << name;
+            std::vector<std::string> names;
+            for (const SearchRslt& r : aroundList()) names.push_back(r.poiName);
+            lists.push_back(names);
+        }
+        EXPECT_EQ(lists[0], lists[1]) << c.initials;
+        EXPECT_LE(c.atLeast, lists[1].size()) << c.initials;
+        if (c.atLeast == 1) EXPECT_EQ(std::vector<std::string>{c.characters}, lists[1]);
+    }
+}
+
 TEST_F(AroundPickUpTest, APickedPlaceIsKeptUntilAnotherIsPicked) {
     const nlohmann::json station = named("城北站");
     ASSERT_FALSE(station.is_null());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,36 @@ TEST_F(RoadSearchServerTest, RoadsComeInTheGeneratorsOrderAndLaterPagesKeepTheFi
         r->m_strRoadReqName = c.fault.is_null() ? "无此路名" : "街";
         EXPECT_EQ(c.heard, search(kSrchRoad, std::move(r))) << c.what;
         EXPECT_TRUE(SrchServerIF::getRoadSearchResultList().empty()) << c.what;
+    }
+}
+
+TEST_F(RoadSearchServerTest, TheInitialsOfARoadsNameFindItAsItsCharactersDo) {
+    ASSERT_TRUE(roadData().is_object()) << "no road data in $PELLOX_ROADSEARCH";
+    struct Case {
+        const char* initials;
+        std::set<std::string> names;  // the roads whose initials hold them
+    };
+    const Case cases[] = {
+        {"dldj", {"东篱大街"}},
+        {"hyl", {"花园路", "怀远里", "花园里", "宏业里"}},
+        {"HYL", {"花园路", "怀远里", "花园里", "宏业里"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Json> expected;
+        for (const Json& r : roadData()["roads"])
+            if (c.names.count(r["name"].get<std::string>())) expected.push_back(r);
+        ASSERT_FALSE(expected.empty()) << c.initials;
+        auto r = std::make_unique<RoadSearchReqInfo>();
+        r->m_iCityCode = 110100;
+        r->m_stPageInfo = {1, 32};
+        r->m_strRoadReqName = c.initials;
+        EXPECT_EQ((Heard{kSrchRoad, 0, true}), search(kSrchRoad, std::move(r))) << c.initials;
+        const auto& roads = SrchServerIF::getRoadSearchResultList();
+        ASSERT_EQ(expected.size(), roads.size()) << c.initials;
+        for (size_t i = 0; i < roads.size(); ++i) {
+            EXPECT_EQ(expected[i]["name"].get<std::string>(), roads[i].m_strRdName) << c.initials << " " << i;
+            EXPECT_EQ(expected[i]["admin_code"].get<int32_t>(), roads[i].m_iCityCode) << c.initials << " " << i;
+        }
     }
 }
 

@@ -12,7 +12,8 @@ activity code, plus a few places made for the searches' hard cases:
   band the lists print and in every direction.
 
 Each place keeps the initials of its name's pinyin beside the name (pinyin.py), which the
-name search matches as a real one does: "bwg" finds what "博物馆" finds.
+name search and the around search by name match as real ones do: "bwg" finds what
+"博物馆" finds.
 
 `write(out, world)` writes DIR/places.json; the search service of the reference server
 answers from that file with the functions below, and tests read the same file for the
@@ -208,8 +209,7 @@ def name_search(data, keyword, lon, lat, city):
     if keyword == RING_KEYWORD:
         return "places", _by_distance(ring_places(lon, lat), lon, lat)
     city = city or city_at(data, lon, lat)
-    letters = pinyin.initials_keyword(keyword)
-    found = [p for p in data["places"] if keyword in p["name"] or (letters and letters in p["initials"])]
+    found = [p for p in data["places"] if pinyin.matches(keyword, p["name"], p["initials"])]
     here = [p for p in found if in_area(p, city)]
     if here:
         return "places", _by_distance(here, lon, lat)
@@ -300,10 +300,10 @@ def matches_type(place, min_type):
 
 
 def around_search(data, lon, lat, radius, what, value):
-    """[(distance, place)] nearest first within the radius, by name part ("name"),
-    category ("mintype") or activity code ("activity")."""
+    """[(distance, place)] nearest first within the radius, by name part or initials
+    ("name"), category ("mintype") or activity code ("activity")."""
     if what == "name":
-        chosen = [p for p in data["places"] if value and value in p["name"]]
+        chosen = [p for p in data["places"] if pinyin.matches(value, p["name"], p["initials"])]
     elif what == "mintype":
         chosen = [p for p in data["places"] if matches_type(p, value)]
     else:

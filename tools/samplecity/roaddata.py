@@ -2,7 +2,8 @@
 world's roads and named junctions (world.json "roads", "links", "intersections"):
 
 - a road is listed once per district it runs through (by the middle of each of its
-  links), as {"name", "admin_code"}; roads of one name in one district are one entry;
+  links), as {"name", "initials" (of its pinyin, pinyin.py), "admin_code"}; roads of one
+  name in one district are one entry;
 - a junction of two named roads, at its node, with the district it lies in.
 
 samplecity.py writes `build(world)` to DIR/roadsearch.json; the road and intersection
@@ -12,6 +13,7 @@ read the same file for the expected answers.
 
 import busdata
 import geo
+import pinyin
 
 
 def build(world):
@@ -30,7 +32,8 @@ def build(world):
         for code in sorted(codes):
             if (road["name"], code) not in seen:
                 seen.add((road["name"], code))
-                roads.append({"id": len(roads) + 1, "name": road["name"], "admin_code": code})
+                roads.append({"id": len(roads) + 1, "name": road["name"], "initials": pinyin.initials(road["name"]),
+                              "admin_code": code})
     junctions = []
     for j in world.get("intersections", []):
         pos = nodes[j["node"]]["pos"]
@@ -50,8 +53,9 @@ def _in_city(item, city):
 
 
 def roads_by_name(data, name, city=0):
-    """The roads whose names hold `name`, in the order of the roads."""
-    return [r for r in data["roads"] if name and name in r["name"] and _in_city(r, city)]
+    """The roads whose names (or, for letters, whose initials) hold `name`, in the order
+    of the roads."""
+    return [r for r in data["roads"] if pinyin.matches(name, r["name"], r["initials"]) and _in_city(r, city)]
 
 
 def crossings(data, names, city=0, near=None):

@@ -8,6 +8,8 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/controls/NavigationBar.h"
+#include "platform/ui/controls/NavigationItem.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
 #include "screens/map/Cell_OpenMap_RouteDetail.h"
@@ -37,6 +39,15 @@ Cell_Rout_AllRoute_Info::~Cell_Rout_AllRoute_Info() {
 
 void Cell_Rout_AllRoute_Info::viewDidLoad() {
     Cell::viewDidLoad();
+    const Rect bounds = view()->bounds();
+    // The bar of the other route lists, so that this one is titled as they are.
+    m_bar = std::make_shared<NavigationBar>(Rect(0, 0, bounds.size.width, kBarHeight));
+    m_bar->setName("m_navigationBar");
+    m_bar->setAutoresizingMask(kFlexibleWidth);
+    auto item = std::make_shared<NavigationItem>();
+    item->setTitle(kTitle);
+    m_bar->setItems_animated({item}, false);
+    view()->addSubview(m_bar);
     auto back = std::make_shared<Button>(Rect(4, 4, 50, 36));
     back->setName("returnBtn");
     back->setTitle_forState("返回", kControlStateNormal);
@@ -44,8 +55,7 @@ void Cell_Rout_AllRoute_Info::viewDidLoad() {
     back->addTarget(ControlEvent::TouchUpInside, [this] { dealRturn(); });
     view()->addSubview(back);
 
-    const Rect bounds = view()->bounds();
-    m_table = std::make_shared<TableView>(Rect(0, 44, bounds.size.width, bounds.size.height - 44));
+    m_table = std::make_shared<TableView>(Rect(0, kBarHeight, bounds.size.width, bounds.size.height - kBarHeight));
     m_table->setName("m_tableView");
     m_table->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
     m_table->setDataSource(this);
@@ -66,6 +76,7 @@ void Cell_Rout_AllRoute_Info::viewDidUnload() {
         m_table->setDelegate(nullptr);
     }
     m_table.reset();
+    m_bar.reset();
 }
 
 void Cell_Rout_AllRoute_Info::getData() {

@@ -10,12 +10,15 @@
 #include "screens/framework/Cell.h"
 
 namespace pellox::ui {
+class NavigationBar;
 class TableView;
 }
 
 class Cell_Rout_AllRoute_Info : public Cell, public pellox::ui::TableViewDataSource, public pellox::ui::TableViewDelegate {
   public:
     static constexpr int kRouteDetailMapType = 1024;
+    static constexpr const char* kTitle = "路线详情";
+    static constexpr double kBarHeight = 44;
 
     static std::shared_ptr<Cell_Rout_AllRoute_Info> initwithRCType(int routeType);
     ~Cell_Rout_AllRoute_Info() override;
@@ -33,11 +36,13 @@ class Cell_Rout_AllRoute_Info : public Cell, public pellox::ui::TableViewDataSou
     double tableView_heightForRowAtIndexPath(pellox::ui::TableView& table, const pellox::ui::IndexPath& path) override;
 
     pellox::ui::TableView* m_tableView() const { return m_table.get(); }
+    pellox::ui::NavigationBar* navigationBar() const { return m_bar.get(); }
 
     std::vector<DriveRouteDetailInfo> m_ptRouteDetailInfo;
     int m_iReturnNum = 0;
     int m_iRCType = 0;
 
   private:
+    std::shared_ptr<pellox::ui::NavigationBar> m_bar;
     std::shared_ptr<pellox::ui::TableView> m_table;
 };

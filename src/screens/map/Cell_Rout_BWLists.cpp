@@ -115,7 +115,7 @@ void Cell_Rout_BusListData::viewDidLoad() {
 
 void Cell_Rout_BusListData::viewWillAppear(bool animated) {
     Cell_Rout_BWListBase::viewWillAppear(animated);
-    if (navigationController()) navigationController()->setNavigationBarHidden(true);
+    setBarTitle(kTitle);
     getData();
     if (_mTableView) _mTableView->reloadData();
 }

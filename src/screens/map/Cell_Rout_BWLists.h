@@ -47,6 +47,7 @@ class Cell_Rout_BusListData : public Cell_Rout_BWListBase,
                               public pellox::ui::TableViewDelegate {
   public:
     static constexpr double kRowHeight = 60;
+    static constexpr const char* kTitle = "公交方案";
 
     ~Cell_Rout_BusListData() override;
     void viewDidLoad() override;

@@ -2,7 +2,11 @@
 // the rows, the steps and stops, and the follow-up map each choice opens.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "BusWalkCase.h"
+#include "engine/geo/SysFlags.h"
 #include "guide/server/RGServer.h"
 #include "overlay/facade/MapInterface.h"
 #include "platform/ui/controls/NavigationItem.h"
@@ -90,6 +94,25 @@ TEST_F(BusWalkListsTest, PlanRowsShowNumberLinesTimeAndWalk) {
         EXPECT_EQ(labelText(*cell, 6), UILibrary::Instance().FormatDist(planData->iWalkDistance));
         EXPECT_EQ(list->tableView_heightForRowAtIndexPath(table, IndexPath{0, r}), 60);
     }
+}
+
+TEST_F(BusWalkListsTest, ThePlanListIsTitledAndClearOnBothHeights) {
+    ASSERT_TRUE(plan(UICalcMethod::kModelBus, kBusFrom, kBusTo));
+    for (const bool tall : {false, true}) {
+        SCOPED_TRACE(tall ? "tall" : "480 points");
+        navi_.reset();
+        h.reset();
+        Sys_SetIPhone5(tall);
+        h.emplace(UiHarness::Options{.tall = tall});
+        auto list = CellBase::create<Cell_Rout_BusListData>();
+        startWith(list);
+        EXPECT_EQ(list->navigationItemOfBar()->title(), "公交方案");
+        EXPECT_NE(h->findByText("公交方案"), nullptr);
+        EXPECT_TRUE(controlsClear(*h));
+        if (const char* dir = std::getenv("PELLOX_UI_OUTPUT"))
+            h->saveScreenshot(std::string(dir) + "/bus-plans" + (tall ? "-tall" : "") + ".png");
+    }
+    Sys_SetIPhone5(false);
 }
 
 TEST_F(BusWalkListsTest, AShortTripOffersTheWalkAloneAsAPlanWithoutLines) {

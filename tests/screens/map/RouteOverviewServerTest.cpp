@@ -15,6 +15,7 @@
 #include "UnreadMessages.h"
 #include "edbfixture/TempFolder.h"
 #include "engine/settings/EDBManger.h"
+#include "engine/geo/SysFlags.h"
 #include "guide/events/RGDelegate.h"
 #include "guide/guidance/GuideControl.h"
 #include "guide/server/RGCalcRouteControl.h"
@@ -295,6 +296,25 @@ TEST_F(RouteOverviewTest, SimulatedDriveRunsAt30OverTheOverview) {
     EXPECT_EQ(SimulatorGuide::Instance().getSimulatorSpeed(), 30);
     EXPECT_FALSE(RGServer::getDriveGuideState());  // the demo drive runs
     EXPECT_EQ(EDBManger::Instance().edb_db_get_single_val(kSlotCarRouteType), 2);
+}
+
+TEST_F(RouteOverviewTest, TheStepListIsTitledAndClearOnBothHeights) {
+    ASSERT_NO_FATAL_FAILURE(planDrive(2));
+    for (const bool tall : {false, true}) {
+        SCOPED_TRACE(tall ? "tall" : "480 points");
+        navi_.reset();
+        h.reset();
+        Sys_SetIPhone5(tall);
+        h.emplace(pellox::test::UiHarness::Options{.tall = tall});
+        navi_ = std::make_shared<UINavi>(Cell_Rout_AllRoute_Info::initwithRCType(2));
+        h->start(navi_);
+        h->settle();
+        EXPECT_NE(h->findByText("路线详情"), nullptr);
+        EXPECT_TRUE(controlsClear(*h));
+        if (const char* dir = std::getenv("PELLOX_UI_OUTPUT"))
+            h->saveScreenshot(std::string(dir) + "/drive-steps" + (tall ? "-tall" : "") + ".png");
+    }
+    Sys_SetIPhone5(false);
 }
 
 TEST_F(RouteOverviewTest, TheListStepsThroughTheRouteOnTheMap) {

@@ -122,6 +122,43 @@ TEST_F(AroundSearchTest, ATypedNameIsHighlightedAndKeptOnceInTheHistory) {
     EXPECT_EQ(screen.m_nameSearchTableView()->numberOfRowsInSection(0), 2);
 }
 
+TEST_F(AroundSearchTest, InitialsTypedForANameListWhatItsCharactersList) {
+    struct Case {
+        const char* characters;
+        const char* initials;
+        bool one;  // the initials stand for one name only
+    };
+    const Case cases[] = {{"明德美食广场", "mdmsgc", true}, {"烤鸭店", "kyd", false}};
+    Cell_Src_AroundSearch& screen = openAround();
+    showPage(screen, 2);
+    for (const Case& c : cases) {
+        std::vector<std::vector<std::string>> lists;
+        for (const char* name : {c.characters, c.initials}) {
+            screen.m_nameSearchBar()->setText("");
+            search(name);
+            settleSearches();
+            ASSERT_EQ(top(), "Cell_Src_SearchResult") << name << ": " << toastText();
+            EXPECT_NE(h->findByText(std::string("周边搜索结果:") + name), nullptr) << name;
+            auto& list = *topAs<Cell_Src_SearchResult>();
+            std::vector<std::string> names;
+            for (int row = 0; row < list.m_iCurPoiCnt(); ++row) {
+                auto cell = list.tableView_cellForRowAtIndexPath(*list.m_tableView(), {0, row});
+                ASSERT_NE(cell, nullptr) << name << " " << row;
+                names.push_back(dynamic_cast<ui::Label*>(cell->viewWithTag(Cell_Src_SearchResult::kTagName))->textValue());
+            }
+            lists.push_back(names);
+            list.returnBtn();
+            wait();
+            h->tap(*screen.m_nameSearchBar());
+        }
+        EXPECT_EQ(lists[0], lists[1]) << c.initials;
+        if (c.one)
+            EXPECT_EQ(lists[1], std::vector<std::string>{c.characters});
+        else
+            EXPECT_GT(lists[1].size(), 1u) << c.initials;
+    }
+}
+
 TEST_F(AroundSearchTest, OthersWaitForTheBusyCategoryTableAndListEveryGroup) {
     Cell_Src_AroundSearch& screen = openAround();
     showPage(screen, 1);

@@ -277,6 +277,33 @@ TEST_F(RoadSearchTest, BlankRoadNamesAreRefusedAndTypedRoadsAreKeptOnce) {
     EXPECT_EQ(top(), "Cell_Src_RoadSearch") << "a history row searches nothing";
 }
 
+TEST_F(RoadSearchTest, InitialsTypedInTheFieldListTheRoadsTheyStandFor) {
+    struct Case {
+        const char* initials;
+        std::set<std::string> names;
+        int rows;  // one row a road and district
+    };
+    const Case cases[] = {
+        {"dldj", {"东篱大街"}, 2},
+        {"hyl", {"花园路", "怀远里", "花园里", "宏业里"}, 6},
+    };
+    for (const Case& c : cases) {
+        Cell_Src_RoadSearchResult& roads = roadsOf(c.initials);
+        ASSERT_EQ(top(), "Cell_Src_RoadSearchResult") << c.initials << ": " << toastText();
+        EXPECT_NE(h->findByText(std::string("道路搜索结果:") + c.initials), nullptr);
+        ASSERT_EQ(roads.m_tableView()->numberOfRowsInSection(0), c.rows) << c.initials;
+        std::set<std::string> shown;
+        for (int row = 0; row < c.rows; ++row) {
+            auto cell = roads.tableView_cellForRowAtIndexPath(*roads.m_tableView(), {0, row});
+            ASSERT_NE(cell, nullptr);
+            auto* name = dynamic_cast<Actor_Differ_Color_Label*>(cell->viewWithTag(Cell_Src_RoadSearchResult::kTagRoadName));
+            ASSERT_NE(name, nullptr);
+            shown.insert(name->textValue());
+        }
+        EXPECT_EQ(shown, c.names) << c.initials;
+    }
+}
+
 TEST_F(RoadSearchTest, ListsAskTheirNextPageOnceWhenTheyRestAtTheEnd) {
     Cell_Src_RoadSearchResult& roads = roadsOf("路");
     ASSERT_EQ(roads.m_iCurRdCnts(), 32);

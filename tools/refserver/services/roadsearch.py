@@ -3,7 +3,8 @@
 choose and order them):
 
 "10030005" roads: optionally "pageinfo=" page "," count, optionally "&citycode=" a city
-  or district code, "&name=" a part of the road's name: one entry per road and district,
+  or district code, "&name=" a part of the road's name or of its pinyin initials ("hyl"
+  花园路): one entry per road and district,
   {"message": 0, "all_size", "data": [{"admin_code", "fname"}]}.
 "10030004" intersections: optionally "pageinfo=", optionally "&pos=" longitude ","
   latitude in map units, optionally "&citycode=", then "&name=" one road's name (its

@@ -10,10 +10,10 @@ by tools/samplecity/places.py, whose functions choose and order the places):
   "province", "city"}]}}; else {"message": 1}. Positions of the data are degrees (the
   unit's middle, so that the map units come back by truncation).
 "10030001" around search: "pos=" longitude "," latitude in map units, "&pageinfo=",
-  then "&what=name:" a name part, "&what=mintype:" a category (a group code, low 12
-  bits 0, takes its sub-categories; 0 takes every category) or "&what=activity:" an
-  activity code, and
-  "&range=radius:" metres. Replies as above without suggestions, positions in map units.
+  then "&what=name:" a name part (or initials, as above), "&what=mintype:" a category
+  (a group code, low 12 bits 0, takes its sub-categories; 0 takes every category) or
+  "&what=activity:" an activity code, and "&range=radius:" metres. Replies as above
+  without suggestions, positions in map units.
 "10030003" point search: "pos=" longitude "," latitude in map units, optionally
   "&what=name:" a name: the place of that name nearest to the position, else the nearest
   place, within 1000 m: {"message": 0, "poi_name", "address", "post_code", "tele_num"};
