@@ -16,6 +16,7 @@
 #include "engine/edb/EDB.h"
 #include "engine/os/UPF.h"
 #include "engine/os/UserNotice.h"
+#include "platform/foundation/WholeFile.h"
 #include "userdata/content/UserRegister.h"
 #include "userdata/migrate/ConvertData.h"
 #include "userdata/migrate/MigrationText.h"
@@ -234,17 +235,7 @@ bool convertOldFiles(const std::string& folder, bool withUserFile, bool firstRun
 }
 
 bool writeMarker(const std::string& path, int state) {
-    const std::string file = path + kMarkerName;
-    const std::string temp = file + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << migrate::markerText(state);
-        if (!out.flush()) return false;
-    }
-    std::error_code error;
-    fs::rename(temp, file, error);
-    if (error) fs::remove(temp, error);
-    return !error;
+    return pellox::foundation::writeFileWhole(path + kMarkerName, migrate::markerText(state));
 }
 
 }  // namespace
