@@ -60,6 +60,13 @@ bool writeFileWhole(const std::string& path, std::string_view bytes, std::string
 bool copyFileWhole(const std::string& source, const std::string& target, std::string* error) {
     const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return failed(error, "cannot open", source, errno);
+    // The copy is no more open to others than its source (a store is the user's alone).
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int cause = errno;
+        ::close(fd);
+        return failed(error, "cannot read", source, cause);
+    }
     std::string bytes;
     char buffer[16384];
     while (true) {
@@ -74,7 +81,7 @@ bool copyFileWhole(const std::string& source, const std::string& target, std::st
         bytes.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);
-    return writeFileWhole(target, bytes, error);
+    return writeFileWhole(target, bytes, error, st.st_mode & 0777);
 }
 
 }  // namespace pellox::foundation

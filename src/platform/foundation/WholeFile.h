@@ -13,8 +13,8 @@ namespace pellox::foundation {
 bool writeFileWhole(const std::string& path, std::string_view bytes, std::string* error = nullptr,
                     unsigned mode = 0644);
 
-// The source's bytes written whole to the target; false (error says why) as above, also
-// when the source cannot be read.
+// The source's bytes and rights written whole to the target; false (error says why) as
+// above, also when the source cannot be read.
 bool copyFileWhole(const std::string& source, const std::string& target, std::string* error = nullptr);
 
 }  // namespace pellox::foundation

@@ -135,17 +135,12 @@ bool keepAside(const std::string& file, bool* madeNow) {
     // SQLite's companions of the file (a journal not yet played back) go with it.
     for (const char* suffix : kCompanions) {
         fs::remove(copy + suffix, error);
-        if (fs::exists(file + suffix, error)) fs::copy_file(file + suffix, copy + suffix, error);
+        if (fs::exists(file + suffix, error) && !pellox::foundation::copyFileWhole(file + suffix, copy + suffix))
+            return false;
         if (error) return false;
     }
     // Whole or not at all: a copy cut short by an end midway is never taken for one.
-    const std::string temp = copy + ".tmp";
-    fs::copy_file(file, temp, fs::copy_options::overwrite_existing, error);
-    if (!error) fs::rename(temp, copy, error);
-    if (error) {
-        fs::remove(temp, error);
-        return false;
-    }
+    if (!pellox::foundation::copyFileWhole(file, copy)) return false;
     *madeNow = true;
     return true;
 }

@@ -58,6 +58,7 @@ TEST(WholeFileTest, ReplacesTheFileWithItsRightsAndLeavesNothingBeside) {
     EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write, fs::status(path).permissions());
     ASSERT_TRUE(copyFileWhole(path, folder.file("copy")));
     EXPECT_EQ(readText(path), readText(folder.file("copy")));
+    EXPECT_EQ(fs::status(path).permissions(), fs::status(folder.file("copy")).permissions()) << "no more open";
     EXPECT_EQ((std::vector<std::string>{"copy", "list"}), filesIn(folder.path()));
 }
 
