@@ -372,8 +372,8 @@ def close_once(app, bundle, device, session, run, display, x, close):
     seen = []
     with open(said, "wb") as out:
         proc = subprocess.Popen([app, "--window"], env=env, stdout=out, stderr=subprocess.STDOUT,
-                                preexec_fn={"first": signal_waiting(close.how),
-                                            "ignored": ignored_waiting()}.get(close.moment))
+                                preexec_fn=(signal_waiting(close.how) if close.moment == "first" else
+                                            ignored_waiting() if close.moment == "ignored" else None))
     try:
         failure = tell_to_end(proc, session, x, close, seen)
         if not failure:
