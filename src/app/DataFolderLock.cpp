@@ -21,7 +21,7 @@
 
 namespace {
 
-int gLock = -1;  // held for the process until released
+int gLock = -1;  // held until the process ends
 
 long holderOf(int fd) {
     char text[32] = {};
@@ -83,12 +83,6 @@ DataFolderClaim App_ClaimDataFolder() {
     }
     gLock = fd;
     return claim;
-}
-
-void App_ReleaseDataFolder() {
-    if (gLock < 0) return;
-    ::close(gLock);  // lets the lock go
-    gLock = -1;
 }
 
 int App_RefuseStart(int argc, char** argv, bool window, const DataFolderClaim& claim) {

@@ -18,11 +18,10 @@ struct DataFolderClaim {
     long holder = 0;       // that process's id as it wrote it, 0 when unknown
 };
 
-// Claims the data folder for this process, once. Never refused where no lock can be made
-// (a folder that cannot be written is told at the start, as before).
+// Claims the data folder for this process, once, until the process ends: the stores close
+// after main returns, so only the process's end lets the folder go. Never refused where no
+// lock can be made (a folder that cannot be written is told at the start, as before).
 DataFolderClaim App_ClaimDataFolder();
-// Lets the claim go at the end of the way out (the process's end does it too).
-void App_ReleaseDataFolder();
 // Says the refusal on standard error and, with a window, in a dialog until it is closed;
 // returns kDataFolderInUseStatus.
 int App_RefuseStart(int argc, char** argv, bool window, const DataFolderClaim& claim);

@@ -3,6 +3,7 @@
  * starting its sanitizers take tens of milliseconds before any code of it runs, in which
  * SIGTERM, SIGINT or SIGHUP would kill it where it stands; blocked, they wait (a mask and a
  * pending signal outlive exec) until the program catches them and ends through its way out.
+ * Only the mask changes: a signal the parent left ignored (nohup) reaches the program ignored.
  * Plain C on the C library alone, linked statically: nothing comes before its first line. */
 #include <errno.h>
 #include <limits.h>

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     // while the application, the window, the loading screen and the engine come up.
     MapGLRender::Initance().prepareGLAhead();
     App_RegisterScreens();
-    const int rc = pellox::ui::Application::run(argc, argv, std::make_unique<TarvaneAppDelegate>());
-    App_ReleaseDataFolder();
-    return rc;
+    // The claim is not let go here: the stores still close after main returns, and the
+    // process's end is what frees the folder for the next start.
+    return pellox::ui::Application::run(argc, argv, std::make_unique<TarvaneAppDelegate>());
 }

@@ -3,7 +3,8 @@
 manager's delete request), by SIGTERM, SIGINT or SIGHUP (the terminal closed), or by another
 X client destroying its window, at the moments of its start-up that matter: with the signal
 already waiting at its first instruction, within its first second, while the server holds
-the renewal of its stored login, and while it holds the upload of a favourite not yet sent.
+the renewal of its stored login, and while it holds the upload of a favourite not yet sent;
+and started with SIGHUP and SIGINT ignored by its parent (nohup), which stay ignored.
 Each close must end the process with status 0 and no sanitizer report, and leave every store
 whole, the favourite in it. And a second start on a data folder in use: refused at once,
 with nothing written there, the first left running; the folder free again once the first
@@ -64,17 +65,23 @@ DELETED_STATES = (32, 288)
 # "SIGTERM", "SIGINT" or "SIGHUP") and when: ms after the window appeared, "random" (a moment
 # of the start-up), "held" (once the server has received the held request), "first" (the
 # signal already waits, blocked, when the app is started: it is taken at its first
-# instruction, before any window) or "early" (as soon as the started process blocks it, at its
-# first instruction: while the app's libraries load, before any code of the app runs).
+# instruction, before any window), "early" (as soon as the started process blocks it, at its
+# first instruction: while the app's libraries load, before any code of the app runs) or
+# "ignored" (started as under nohup in a background job: SIGHUP and SIGINT ignored by its
+# parent and already waiting at its first instruction, sent again once its window appeared;
+# both stay ignored, and then the signal ends it).
 CASES = {
     "first_second": [(None, "window", 0), (None, "window", 250), (None, "window", 500), (None, "window", 1000)],
     "start_up": [(None, "window", "random"), (None, "SIGTERM", "random"), (None, "SIGINT", "random")],
     "login": [("login", "window", "held"), ("login", "SIGTERM", "held"), ("login", "SIGINT", "held")],
     "sync": [("sync", "window", "held"), ("sync", "SIGTERM", "held")],
-    "other_ways": [(None, "SIGTERM", "first"), (None, "SIGTERM", "early"), (None, "SIGHUP", "random"),
+    "other_ways": [(None, "SIGTERM", "first"), (None, "SIGTERM", "early"), (None, "SIGTERM", "ignored"),
+                   (None, "SIGHUP", "random"),
                    (None, "destroy", "random"),
                    ("sync", "destroy", "held")],
 }
+# What a parent may leave ignored: nohup SIGHUP, a shell's background job SIGINT.
+IGNORED_BY_PARENT = (signal.SIGHUP, signal.SIGINT)
 # The request each hold waits for, as the server's journal of the account services keeps it.
 HELD_REQUEST = {"login": "refresh_token", "sync": "/favorites/add_batch.json"}
 
@@ -249,6 +256,8 @@ class Close:
             return "%s waiting at the first instruction" % self.how
         if self.moment == "early":
             return "%s as soon as the started process blocks it" % self.how
+        if self.moment == "ignored":
+            return "%s after SIGHUP and SIGINT its parent left ignored, waiting and sent again" % self.how
         when = ("once the server held the %s" % {"login": "renewal of the stored login",
                                                   "sync": "upload of the favourite"}[self.held]
                 if self.moment == "held" else "%d ms after the window appeared" % self.moment)
@@ -363,7 +372,8 @@ def close_once(app, bundle, device, session, run, display, x, close):
     seen = []
     with open(said, "wb") as out:
         proc = subprocess.Popen([app, "--window"], env=env, stdout=out, stderr=subprocess.STDOUT,
-                                preexec_fn=signal_waiting(close.how) if close.moment == "first" else None)
+                                preexec_fn=(signal_waiting(close.how) if close.moment == "first" else
+                                            ignored_waiting() if close.moment == "ignored" else None))
     try:
         failure = tell_to_end(proc, session, x, close, seen)
         if not failure:
@@ -414,6 +424,40 @@ def signal_waiting(how):
     return send
 
 
+def ignored_waiting():
+    """For the child before its exec: SIGHUP and SIGINT ignored, as a parent leaves them, and
+    each already sent and waiting, blocked, for the app's first instruction."""
+    def send():
+        for sig in IGNORED_BY_PARENT:
+            signal.signal(sig, signal.SIG_IGN)
+        signal.pthread_sigmask(signal.SIG_BLOCK, set(IGNORED_BY_PARENT))
+        for sig in IGNORED_BY_PARENT:
+            os.kill(os.getpid(), sig)
+    return send
+
+
+def signal_mask(pid, field):
+    """The signals of the process's /proc status line (SigIgn, SigCgt, ...), or None."""
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            return next(int(line.split()[1], 16) for line in f if line.startswith(field + ":"))
+    except (OSError, StopIteration, ValueError):
+        return None
+
+
+def still_ignored(proc):
+    """None when the app, its window up, still ignores what its parent left ignored and goes
+    on when they are sent again; else why not."""
+    ignored = signal_mask(proc.pid, "SigIgn")
+    for sig in IGNORED_BY_PARENT:
+        if ignored is None or not ignored & (1 << (sig - 1)):
+            return "the app no longer ignores %s, which its parent left ignored" % sig.name
+        proc.send_signal(sig)
+    if proc.poll() is not None:
+        return "the app ended (status %d) on a signal its parent left ignored" % proc.returncode
+    return None
+
+
 def wait_for_window(proc, x, name=b"Pellox", besides=()):
     """The first window of that name not among besides, or why none came."""
     deadline = time.monotonic() + WAIT_S
@@ -441,6 +485,13 @@ def tell_to_end(proc, session, x, close, seen):
     if window is None:
         return why
     appeared = time.monotonic()
+    if close.moment == "ignored":
+        why = still_ignored(proc)
+        if why:
+            return why
+        seen.append("SIGHUP and SIGINT stayed ignored")
+        proc.send_signal(getattr(signal, close.how))
+        return None
     if close.moment == "held":
         if not session.received(HELD_REQUEST[close.held], lambda: proc.poll() is None, time.monotonic() + WAIT_S):
             return ("the server never received the request it holds" if proc.poll() is None else
@@ -463,12 +514,7 @@ def wait_until_blocked(proc, sig):
     """True once the process blocks sig (its mask, as /proc shows it), within WAIT_S."""
     deadline = time.monotonic() + WAIT_S
     while proc.poll() is None and time.monotonic() < deadline:
-        try:
-            with open("/proc/%d/status" % proc.pid) as f:
-                blocked = next(int(line.split()[1], 16) for line in f if line.startswith("SigBlk:"))
-        except (OSError, StopIteration, ValueError):
-            blocked = 0
-        if blocked & (1 << (sig - 1)):
+        if (signal_mask(proc.pid, "SigBlk") or 0) & (1 << (sig - 1)):
             return True
         time.sleep(0)  # blocked only until the app's code runs: asked again at once
     return False

@@ -14,6 +14,7 @@
 #include "edbfixture/TempFolder.h"
 #include "engine/db/StoreOpen.h"
 #include "engine/os/UserNotice.h"
+#include "support/disk/FullDiskAfter.h"
 #include "userdata/migrate/DataCompatibl.h"
 #include "userdata/account/UserQJEDBManger.h"
 #include "userdata/store/DBManger.h"
@@ -185,7 +186,9 @@ TEST_F(MigrationTest, ADoneMarkerLeavesTheFolderAlone) {
         {"{'versioncode':97,'procesState':1}", true},
         {"{'versioncode':98}", true},
         {"not a marker", true},
+        // Left empty or cut short: read as no marker.
         {"", true},
+        {"{'versioncode':9", true},
     };
     int device = 0;
     for (const Case& c : cases) {
@@ -199,6 +202,29 @@ TEST_F(MigrationTest, ADoneMarkerLeavesTheFolderAlone) {
         EXPECT_EQ(c.runs ? 2u : 0u, UserDataTrackManger::Instance().getUserData().value_or(
                                          std::vector<userTrackInfo>{}).size());
         EXPECT_EQ(c.runs ? kDone : c.marker, marker());
+    }
+}
+
+// A marker that cannot be written whole (a full disk) leaves the one before as it was,
+// with nothing beside it; the next check with room writes it whole.
+TEST_F(MigrationTest, AMarkerNotWrittenWholeLeavesTheOneBefore) {
+    const char* const before[] = {nullptr, kRetry};
+    int device = 0;
+    for (const char* old : before) {
+        SCOPED_TRACE(old ? old : "no marker");
+        const std::string folder = useDevice("device" + std::to_string(++device));
+        if (old) std::ofstream(folder + "dcCon", std::ios::binary) << old;
+        {
+            FullDiskAfter full(10);
+            DataCompatibl::checkDataCompatibl(folder);
+        }
+        EXPECT_EQ(old ? old : "", marker());
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "dcCon" || name.rfind("dcCon", 0) != 0) << name << " left beside the marker";
+        }
+        DataCompatibl::checkDataCompatibl(folder);
+        EXPECT_EQ(kDone, marker());
     }
 }
 

@@ -1,10 +1,12 @@
 #include "platform/foundation/PropertyList.h"
 
+#include <QByteArray>
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include "platform/foundation/WholeFile.h"
 
 namespace pellox::foundation {
 
@@ -56,9 +58,8 @@ std::optional<StringDictionary> readStringPropertyList(const std::string& path, 
 }
 
 bool writeStringPropertyList(const std::string& path, const StringDictionary& dict) {
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    QXmlStreamWriter xml(&file);
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
     xml.setAutoFormatting(true);
     xml.setAutoFormattingIndent(-1);  // tabs
     xml.writeStartDocument();
@@ -72,11 +73,8 @@ bool writeStringPropertyList(const std::string& path, const StringDictionary& di
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndDocument();
-    if (xml.hasError()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    if (xml.hasError()) return false;
+    return writeFileWhole(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
 }  // namespace pellox::foundation

@@ -38,8 +38,12 @@ void catchQuitSignals() {
     sigset_t quit;
     sigemptyset(&quit);
     for (int s : {SIGTERM, SIGINT, SIGHUP}) {
-        ::sigaction(s, &action, nullptr);
         sigaddset(&quit, s);
+        // One the parent left ignored stays ignored (nohup, a background job); one of them
+        // already waiting is dropped as it is unblocked.
+        struct sigaction inherited {};
+        if (::sigaction(s, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
+        ::sigaction(s, &action, nullptr);
     }
     // A launcher may have left them blocked (a mask outlives exec): they are this program's
     // to take, and one already pending is taken here.

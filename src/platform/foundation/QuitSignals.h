@@ -5,7 +5,8 @@
 namespace pellox::foundation {
 
 // The first instruction of main: from here on a quit signal is only noted, and the main
-// thread acts on it as soon as it can (the event loop ends, or does not start). Once.
+// thread acts on it as soon as it can (the event loop ends, or does not start). One the
+// parent left ignored stays ignored. Once.
 void catchQuitSignals();
 
 // True once a quit signal came; any thread.

@@ -5,10 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <utility>
+
+#include "platform/foundation/WholeFile.h"
 
 namespace pellox::keychain {
 namespace {
@@ -64,7 +65,8 @@ int folderState(const std::string& folder) {
     return 1;
 }
 
-// The entries; none when the keychain is refused or unreadable. A missing file is empty.
+// The entries; none when the keychain is refused or cannot be read. A missing file is
+// empty, and so is one whose text is damaged: it is replaced whole at the next change.
 std::optional<Entries> load(const std::string& folder) {
     const int state = folderState(folder);
     if (state < 0) return std::nullopt;
@@ -94,25 +96,14 @@ std::optional<Entries> load(const std::string& folder) {
         start = end + 1;
         const size_t a = line.find(' ');
         const size_t b = a == std::string::npos ? a : line.find(' ', a + 1);
-        if (b == std::string::npos) return std::nullopt;
+        if (b == std::string::npos) return Entries{};
         auto service = unhex(line.substr(0, a));
         auto account = unhex(line.substr(a + 1, b - a - 1));
         auto secret = unhex(line.substr(b + 1));
-        if (!service || !account || !secret) return std::nullopt;
+        if (!service || !account || !secret) return Entries{};
         entries[{*service, *account}] = *secret;
     }
     return entries;
-}
-
-bool writeAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 // Replaces the file whole: a reader sees the old entries or the new, never half.
@@ -127,15 +118,7 @@ bool store(const std::string& folder, const Entries& entries) {
     if (lstat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || !privateTo(st))) return false;
     std::string text;
     for (const auto& [key, secret] : entries) text += hex(key.first) + " " + hex(key.second) + " " + hex(secret) + "\n";
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);  // made 0600
-    if (fd < 0) return false;
-    const bool ok = fchmod(fd, 0600) == 0 && writeAll(fd, text) && fsync(fd) == 0;
-    if (close(fd) != 0 || !ok || rename(temp.c_str(), path.c_str()) != 0) {
-        unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    return pellox::foundation::writeFileWhole(path, text, nullptr, 0600);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/config/Config.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/WholeFile.h"
 
 namespace {
 
@@ -83,13 +84,15 @@ bool UseAndStudyManger::dealUpDataUseAndStudy(bool reset) {
     const std::string stored = storedListPath();
     std::error_code ec;
     if (reset && fs::exists(stored, ec)) fs::remove(stored, ec);
-    if (fs::exists(stored, ec)) {
-        loadFrom(stored);
+    // A stored list that is empty or does not read (a write cut short) counts as none:
+    // the shipped one is copied over it, or every tutorial would be lost for good.
+    if (auto dict = pellox::foundation::readStringPropertyList(stored)) {
+        std::lock_guard lock(m_lock);
+        m_dataDict = std::move(*dict);
         return true;
     }
     const std::string shipped = shippedListPath();
-    const bool copied = !shipped.empty() && fs::copy_file(shipped, stored, fs::copy_options::overwrite_existing, ec);
-    if (!copied) {
+    if (shipped.empty() || !pellox::foundation::copyFileWhole(shipped, stored)) {
         std::lock_guard lock(m_lock);
         m_dataDict.clear();
         return false;

@@ -2,9 +2,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +12,7 @@
 #include "engine/net/UINetDeal.h"
 #include "engine/net/URLEnCode.h"
 #include "engine/os/UPF.h"
+#include "platform/foundation/WholeFile.h"
 #include "platform/graphics/Image.h"
 #include "search/codetables/CodeTableImport.h"
 #include "search/codetables/CodeTableJson.h"
@@ -116,25 +114,10 @@ bool UIStartLog::getPicturData(const StartLog_Info& info) {
     if (!UINetDeal::Instance()->sendRequestByURL_body_returnData(info.iconUrl.c_str(), nullptr, &data) ||
         data.empty() || data.size() > kMaxPictureBytes)
         return false;
-    // Written beside the picture and decoded there first, so that a broken download
-    // never replaces the picture shown.
-    const std::string path = store_.dataFolder() + kPictureName;
-    const std::string part = path + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        if (!out.write(data.data(), static_cast<std::streamsize>(data.size())) || !out.flush()) {
-            std::remove(part.c_str());
-            return false;
-        }
-    }
-    if (pellox::gfx::Image::fromFile(part).isNull()) {
-        std::remove(part.c_str());
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(part, path, ec);
-    if (ec) std::remove(part.c_str());
-    return !ec;
+    // Decoded first, so that a broken download never replaces the picture shown; then
+    // written whole or not at all.
+    if (pellox::gfx::Image::fromEncoded(data).isNull()) return false;
+    return pellox::foundation::writeFileWhole(store_.dataFolder() + kPictureName, data);
 }
 
 std::string UIStartLog::makeRequest() const {

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "engine/config/Config.h"
 #include "engine/net/ChunkStruct.h"
@@ -15,6 +14,7 @@
 #include "engine/settings/EDBManger.h"
 #include "engine/settings/EDBSettingSlot.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/WholeFile.h"
 #include "search/codetables/CodeTableEvents.h"
 #include "search/codetables/UICityCode.h"
 #include "search/codetables/UIStartLog.h"
@@ -24,21 +24,6 @@
 namespace {
 
 constexpr const char* kVersionPreference = "version_preference";
-
-// Replaces the file whole, so that a reader never finds half an answer.
-void writeWhole(const std::string& path, const char* data, size_t length) {
-    const std::string part = path + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        if (!out.write(data, static_cast<std::streamsize>(length)) || !out.flush()) {
-            std::remove(part.c_str());
-            return;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(part, path, ec);
-    if (ec) std::remove(part.c_str());
-}
 
 void removeFile(const std::string& path) {
     std::error_code ec;
@@ -159,7 +144,9 @@ int VersionUpdata::dealsend_isAuto(const std::string& request, bool automatic) {
                 keepOk = true;
             } else {
                 checkLocalDataByCurVersion_ServiceVersion(current, *answer, automatic);
-                writeWhole(parts_.dataFolder + kVersionFileName, reply.data, static_cast<size_t>(reply.length));
+                // Whole or not at all: a reader never finds half an answer.
+                pellox::foundation::writeFileWhole(parts_.dataFolder + kVersionFileName,
+                                                   std::string_view(reply.data, static_cast<size_t>(reply.length)));
                 success = ok;
             }
         }

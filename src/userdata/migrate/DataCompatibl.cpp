@@ -16,6 +16,7 @@
 #include "engine/edb/EDB.h"
 #include "engine/os/UPF.h"
 #include "engine/os/UserNotice.h"
+#include "platform/foundation/WholeFile.h"
 #include "userdata/content/UserRegister.h"
 #include "userdata/migrate/ConvertData.h"
 #include "userdata/migrate/MigrationText.h"
@@ -134,17 +135,12 @@ bool keepAside(const std::string& file, bool* madeNow) {
     // SQLite's companions of the file (a journal not yet played back) go with it.
     for (const char* suffix : kCompanions) {
         fs::remove(copy + suffix, error);
-        if (fs::exists(file + suffix, error)) fs::copy_file(file + suffix, copy + suffix, error);
+        if (fs::exists(file + suffix, error) && !pellox::foundation::copyFileWhole(file + suffix, copy + suffix))
+            return false;
         if (error) return false;
     }
     // Whole or not at all: a copy cut short by an end midway is never taken for one.
-    const std::string temp = copy + ".tmp";
-    fs::copy_file(file, temp, fs::copy_options::overwrite_existing, error);
-    if (!error) fs::rename(temp, copy, error);
-    if (error) {
-        fs::remove(temp, error);
-        return false;
-    }
+    if (!pellox::foundation::copyFileWhole(file, copy)) return false;
     *madeNow = true;
     return true;
 }
@@ -234,17 +230,7 @@ bool convertOldFiles(const std::string& folder, bool withUserFile, bool firstRun
 }
 
 bool writeMarker(const std::string& path, int state) {
-    const std::string file = path + kMarkerName;
-    const std::string temp = file + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << migrate::markerText(state);
-        if (!out.flush()) return false;
-    }
-    std::error_code error;
-    fs::rename(temp, file, error);
-    if (error) fs::remove(temp, error);
-    return !error;
+    return pellox::foundation::writeFileWhole(path + kMarkerName, migrate::markerText(state));
 }
 
 }  // namespace

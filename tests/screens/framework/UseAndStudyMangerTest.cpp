@@ -1,18 +1,33 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "screens/framework/StudyFolders.h"
 #include "screens/framework/UseAndStudyManger.h"
+#include "support/disk/FullDiskAfter.h"
 
 namespace pellox::test {
 namespace {
 
 using Names = std::vector<std::string>;
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+Names filesIn(const std::filesystem::path& folder) {
+    Names names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 const foundation::StringDictionary kShippedStudies{
     {"Cell_Load", "1,0,;study_load_1.png,study_load_2.png"},
@@ -129,13 +144,51 @@ TEST_F(UseAndStudyMangerTest, ADeletedListIsCopiedAgainWithoutReset) {
     EXPECT_TRUE(manager->isShowPictr("Cell_Load"));
 }
 
-TEST_F(UseAndStudyMangerTest, ADamagedOrMissingListShowsNoTutorial) {
-    std::ofstream(folders.stored()) << "<plist><dict><key>Cell_Load</key><string>1,0,;a.png";
-    UseAndStudyManger damaged(folders.data.slash(), folders.shipped());
-    EXPECT_TRUE(damaged.dealUpDataUseAndStudy(false)) << "a list file was found";
-    EXPECT_FALSE(damaged.isShowPictr("Cell_Load"));
-    EXPECT_TRUE(damaged.getAllPicture().empty());
+// A list left empty or cut short (a full disk, a crash) is read as none: the shipped list
+// is copied whole over it, so the tutorials are not lost for good.
+TEST_F(UseAndStudyMangerTest, AnEmptyOrCutListIsReadAsNoneAndWrittenWholeAgain) {
+    const std::string shipped = readText(folders.shipped());
+    const struct {
+        const char* name;
+        size_t kept;
+    } cases[] = {{"empty", 0}, {"cut in half", shipped.size() / 2}};
+    for (const auto& c : cases) {
+        StudyFolders own(kShippedStudies);
+        std::ofstream(own.stored(), std::ios::binary) << shipped.substr(0, c.kept);
+        UseAndStudyManger manager(own.data.slash(), own.shipped());
+        EXPECT_TRUE(manager.dealUpDataUseAndStudy(false)) << c.name;
+        EXPECT_TRUE(manager.isShowPictr("Cell_Load")) << c.name;
+        EXPECT_EQ(foundation::readStringPropertyList(own.stored()), kShippedStudies) << c.name;
+        EXPECT_TRUE(manager.setShowState_key(1, "Cell_Load")) << c.name;
+        UseAndStudyManger next(own.data.slash(), own.shipped());
+        EXPECT_TRUE(next.dealUpDataUseAndStudy(false)) << c.name;
+        EXPECT_FALSE(next.isShowPictr("Cell_Load")) << c.name;
+        EXPECT_TRUE(next.isShowPictr("Cell_One")) << c.name;
+    }
+}
 
+// A disk that fills while the list is copied or rewritten leaves no list cut short, nor
+// anything beside it; the next run with room copies it whole.
+TEST_F(UseAndStudyMangerTest, AFullDiskLeavesNoListCutShort) {
+    {
+        UseAndStudyManger first(folders.data.slash(), folders.shipped());
+        FullDiskAfter full(40);
+        EXPECT_FALSE(first.dealUpDataUseAndStudy(false));
+        EXPECT_FALSE(first.isShowPictr("Cell_Load"));
+    }
+    EXPECT_EQ(filesIn(folders.data.path()), Names{}) << "nothing written in part";
+    auto manager = newRun();
+    EXPECT_TRUE(manager->isShowPictr("Cell_Load"));
+    const std::string before = folders.storedText();
+    {
+        FullDiskAfter full(40);
+        EXPECT_FALSE(manager->setShowState_key(1, "Cell_Load"));
+    }
+    EXPECT_EQ(folders.storedText(), before);
+    EXPECT_EQ(filesIn(folders.data.path()), Names{"UseAndStudyList.plist"});
+}
+
+TEST_F(UseAndStudyMangerTest, AMissingShippedListShowsNoTutorial) {
     edbfixture::TempFolder empty;
     UseAndStudyManger missing(empty.slash(), empty.file("UseAndStudyList.plist"));
     EXPECT_FALSE(missing.dealUpDataUseAndStudy(false));

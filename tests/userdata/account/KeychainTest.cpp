@@ -56,6 +56,28 @@ TEST(KeychainTest, KeepsAnyBytesPrivatelyAndReplacesTheFileWhole) {
     EXPECT_EQ(1, files);
 }
 
+// A keychain file left empty or cut short is read as none (its text cannot be trusted)
+// and replaced whole at the next change; it stays the user's own file.
+TEST(KeychainTest, AnEmptyOrCutFileIsReadAsNoneAndWrittenWholeAgain) {
+    const struct {
+        const char* name;
+        double kept;
+    } cases[] = {{"empty", 0.0}, {"cut in half", 0.5}};
+    for (const auto& c : cases) {
+        edbfixture::TempFolder root;
+        const fs::path folder = root.path() / "Keychain";
+        const fs::path file = folder / Keychain::kFileName;
+        Keychain keychain(folder.string());
+        ASSERT_TRUE(keychain.set("svc", "a", "first"));
+        ASSERT_TRUE(keychain.set("svc", "b", "second"));
+        fs::resize_file(file, static_cast<uintmax_t>(static_cast<double>(fs::file_size(file)) * c.kept));
+        EXPECT_FALSE(keychain.get("svc", "a")) << c.name;
+        ASSERT_TRUE(keychain.set("svc", "c", "third")) << c.name;
+        EXPECT_EQ("third", Keychain(folder.string()).get("svc", "c").value_or("?")) << c.name;
+        EXPECT_EQ(0600u, modeOf(file)) << c.name;
+    }
+}
+
 TEST(KeychainTest, RefusesLinksAndFilesOpenToOthers) {
     struct Case {
         const char* name;
