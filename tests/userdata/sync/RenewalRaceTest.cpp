@@ -6,7 +6,9 @@
 // ends a renewal and the callers waiting on it alike.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
+#include <thread>
 
 #include "SyncCase.h"
 #include "engine/net/NetMiddleware.h"
@@ -285,6 +287,70 @@ TEST_F(RenewalWayOutTest, EndsARenewalAndTheCallerWaitingOnIt) {
     Net_Shutdown();
     Net_Init();
 }
+
+}  // namespace
+}  // namespace synctest
+
+namespace synctest {
+namespace {
+
+// The way out lets the renewal in flight end before it stops the network: an answer that
+// comes meanwhile is kept; past the bound the token counts as sent, not answered, and the
+// next start's renewal sends it again, which the server answers within its reuse window.
+class RenewalWayOutBoundTest : public SyncCase, public ::testing::WithParamInterface<bool> {
+  protected:
+    void TearDown() override {
+        server_.hold(false, "refresh_token_answer");
+        Login::Instance().resume();
+        SyncCase::TearDown();
+    }
+};
+
+TEST_P(RenewalWayOutBoundTest, ARenewalAnsweredInTheWayOutOrPastItsBoundKeepsTheLogin) {
+    const bool answeredInTheWayOut = GetParam();
+    signIn(UserLoginState::NotRenewed);
+    const OptText firstRefresh = LoginUserInfo::Instance().refleshToken();
+    ASSERT_TRUE(server_.hold(true, "refresh_token_answer"));
+    Login& login = Login::Instance();
+    login.LoginActiveNoTimer();
+    ASSERT_TRUE(server_.waitFor("refresh_token_answer", "held", 1, 30000));
+    TokenRenewal& renewal = TokenRenewal::Instance();
+    std::atomic<bool> met{false};
+    std::thread release;
+    if (answeredInTheWayOut) {
+        // Released once the way out waits on it.
+        release = std::thread([&] {
+            met = pellox::test::waitFor([&] { return renewal.waiting() > 0; }, std::chrono::seconds(30));
+            server_.hold(false, "refresh_token_answer");
+        });
+    }
+    const bool ended = renewal.letInFlightEnd(answeredInTheWayOut ? std::chrono::minutes(2) : std::chrono::milliseconds(0));
+    if (release.joinable()) release.join();
+    Net_Stop();
+    login.stop();
+    EXPECT_EQ(answeredInTheWayOut, ended);
+    EXPECT_EQ(answeredInTheWayOut, met.load());
+    const std::unique_ptr<OauthInfo> stored = UserQJEDBManger::Instance().getUserOauthInfo(kSeedAccount);
+    ASSERT_NE(nullptr, stored);
+    EXPECT_EQ(answeredInTheWayOut, stored->refreshToken() != firstRefresh) << "the renewed pair kept";
+    ASSERT_TRUE(server_.hold(false, "refresh_token_answer"));
+    Net_Shutdown();
+    Net_Init();
+    login.resume();
+
+    // The next start: its renewal takes the user online.
+    login.LoginActiveNoTimer();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(UserLoginState::Online, LoginUserInfo::Instance().userLogined());
+    const std::unique_ptr<OauthInfo> now = UserQJEDBManger::Instance().getUserOauthInfo(kSeedAccount);
+    ASSERT_NE(nullptr, now);
+    RespondMsgInfo result;
+    UserQJService::getUserSafeMail_returnMsg(std::string(kSeedAccount), &result);
+    EXPECT_EQ(RespondStatus::Success, result.status());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RenewalWayOutBoundTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "AnsweredInTheWayOut" : "PastTheBound"); });
 
 }  // namespace
 }  // namespace synctest
