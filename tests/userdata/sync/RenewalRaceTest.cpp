@@ -206,7 +206,8 @@ const LostAnswerCase kLostAnswers[] = {
     {"CutAfterTheRequest", Lost::CutAfterTheRequest, true, UserLoginState::Online},
 };
 
-constexpr uint32_t kShortDeadlineMs = 1000;
+// Long enough that the test has set the usual deadline again before the first one passes.
+constexpr uint32_t kShortDeadlineMs = 4000;
 constexpr uint32_t kLongDeadlineMs = 120000;  // TLS under the sanitizers on a loaded machine
 
 class LostAnswerTest : public SyncCase, public ::testing::WithParamInterface<LostAnswerCase> {
