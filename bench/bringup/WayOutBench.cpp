@@ -3,7 +3,9 @@
 // main map shows a full frame, against the reference server.
 //   - nothing in flight: a returning user, the start-up's requests answered;
 //   - a sync in flight: a signed-in user whose favourite's upload the server holds, so that
-//     the way out stops it (the network stopped, the sync worker joined).
+//     the way out stops it (the network stopped, the sync worker joined);
+//   - a renewal in flight: the start-up renewal of a signed-in user, answered a set delay
+//     late, which the way out lets end: about that delay more than with nothing in flight.
 // Goal: under 500 ms with nothing in flight on an idle machine. The child runs the app as its
 // entry does (Application::run and the delegate's way out), offscreen.
 #include <benchmark/benchmark.h>
@@ -47,6 +49,8 @@ constexpr int kUpBoundMs = 60000;
 // The start-up's requests to a server on this machine are answered within milliseconds.
 constexpr auto kSettle = std::chrono::milliseconds(1500);
 constexpr const char* kHeldUpload = "/favorites/add_batch.json";
+constexpr const char* kRenewal = "refresh_token";
+constexpr int kRenewalDelayMs = 1000;
 
 // The app, telling its parent once the main map shows a full frame.
 class ReadyApp : public TarvaneAppDelegate {
@@ -196,6 +200,22 @@ void BM_WayOutWithASyncInFlight(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WayOutWithASyncInFlight)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_WayOutWithARenewalInFlight(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        const fs::path bundle = server().install("way-out-renewal");
+        const bool ready = !bundle.empty() && signIn(bundle) &&
+                           server().control->service("accounts/oauth2/access_token",
+                                                     {{"fault", "delay"}, {"delay_ms", kRenewalDelayMs}});
+        state.ResumeTiming();
+        const double ms = ready ? timeWayOut(bundle, kRenewal) : -1;
+        server().control->clear();
+        if (ms < 0) return state.SkipWithError("the app did not come up, renew its login or end with status 0");
+        state.SetIterationTime(ms / 1000.0);
+    }
+}
+BENCHMARK(BM_WayOutWithARenewalInFlight)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace
 

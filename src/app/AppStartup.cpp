@@ -1,5 +1,6 @@
 #include "app/AppStartup.h"
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -12,6 +13,7 @@
 #include "engine/edb/EDB.h"
 #include "engine/icon/IconMgr.h"
 #include "engine/net/NetMiddleware.h"
+#include "engine/os/Tuning.h"
 #include "engine/os/THP.h"
 #include "engine/os/UPF.h"
 #include "engine/os/UserNotice.h"
@@ -45,6 +47,7 @@
 #include "search/hub/SearchInside.h"
 #include "search/longpress/LongPressSrcControl.h"
 #include "userdata/account/AccountWork.h"
+#include "userdata/account/TokenRenewal.h"
 #include "userdata/layers/UserDataMapSource.h"
 #include "userdata/store/UserDataCache.h"
 #include "userdata/sync/Login.h"
@@ -207,6 +210,9 @@ namespace {
 // The longest the search worker may take over its queue once the network has stopped (each
 // request fails at once): a bound, not a pause.
 constexpr int kSearchStopMs = 10000;
+// How long a token renewal in flight may take to end: well within the 5 s a phone gives an
+// app to end. Past it the network's stop cuts it, and the next start sends its token again.
+constexpr pellox::tuning::Wait kRenewalEndBound{"app.wayout.renewal", 3000};
 
 }  // namespace
 
@@ -218,6 +224,9 @@ void App_Shutdown() {
     if (MapInterface::mapControl() == &map) MapFacade_Detach(map);
     LongPressSrcControl::Instance()->detach(map);
     UserDataMapSource::detach();
+    // The server may have spent the refresh token already: its new pair must be kept, or
+    // the login ends at the next start. Nothing waits when no renewal is in flight.
+    TokenRenewal::Instance().letInFlightEnd(std::chrono::milliseconds(pellox::tuning::ms(kRenewalEndBound)));
     // Requests under way fail at once, so that no worker below waits out a silent server.
     Net_Stop();
     // A login under way ends in the account switch, which starts the merge waited for below.

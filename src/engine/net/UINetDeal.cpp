@@ -6,12 +6,14 @@
 #include "engine/config/Config.h"
 #include "engine/net/NetMiddleware.h"
 #include "engine/net/NetState.h"
+#include "engine/os/Tuning.h"
 #include "engine/os/UPF.h"
 #include "platform/foundation/HttpClient.h"
 
 namespace {
 
-constexpr long kHttpTimeoutMs = 15000;
+// The deadline of the service calls that do not name the platform's; tests shorten it.
+constexpr pellox::tuning::Wait kHttpTimeout{"net.http.timeout", 15000};
 
 bool succeeded(long status) { return status >= 200 && status <= 299; }
 
@@ -102,17 +104,17 @@ bool UINetDeal::postNetData(const char* text) {
 
 bool UINetDeal::sendRequest_body_returnData(const char* url, const std::string* body,
                                             std::string* returnData) {
-    return httpCall("GET", url, body, nullptr, kHttpTimeoutMs, returnData);
+    return httpCall("GET", url, body, nullptr, pellox::tuning::ms(kHttpTimeout), returnData);
 }
 
 bool UINetDeal::sendRequestByPost_body_returnData(const char* url, const std::string* body,
                                                   std::string* returnData) {
-    return httpCall("POST", url, body, nullptr, kHttpTimeoutMs, returnData);
+    return httpCall("POST", url, body, nullptr, pellox::tuning::ms(kHttpTimeout), returnData);
 }
 
 bool UINetDeal::sendRequestByPostJson_body_returnData(const char* url, const std::string* body,
                                                       std::string* returnData) {
-    return httpCall("POST", url, body, "bin/raw", kHttpTimeoutMs, returnData);
+    return httpCall("POST", url, body, "bin/raw", pellox::tuning::ms(kHttpTimeout), returnData);
 }
 
 bool UINetDeal::sendRequestByPostJsonRpc_body_returnData(const char* url, const std::string* body,

@@ -52,6 +52,17 @@ int TokenRenewal::waiting() {
     return waiting_;
 }
 
+bool TokenRenewal::letInFlightEnd(std::chrono::milliseconds bound) {
+    std::unique_lock<std::mutex> lock(lock_);
+    if (!inFlight_) return true;
+    // Only the one in flight now: one that starts after it is cut by the network's stop.
+    const uint64_t flight = flights_;
+    ++waiting_;
+    const bool ended = ended_.wait_for(lock, bound, [&] { return flights_ != flight; });
+    --waiting_;
+    return ended;
+}
+
 TokenRenewal::Outcome TokenRenewal::renew(const OptText& account) {
     // It waits on the network: on the main thread the screen would freeze for it.
     assert(!pellox::foundation::isMainThread());
@@ -83,7 +94,11 @@ TokenRenewal::Outcome TokenRenewal::renew(const OptText& account) {
     lock.unlock();
 
     OauthInfo renewed;
-    const int32_t status = UserQJService::spendRefreshToken(refresh, &renewed);
+    bool unanswered = false;
+    int32_t status = UserQJService::spendRefreshToken(refresh, &renewed, &unanswered);
+    // Once, at once: within the server's reuse window a spent token gets its pair again.
+    // After the network's stop this fails at once unsent, and the next start sends it.
+    if (unanswered) status = UserQJService::spendRefreshToken(refresh, &renewed);
     if (status == RespondStatus::Success) keepRenewed(*account, refresh, renewed);
     // Resolved before the others wake: the one to tell is the caller that sent it.
     const Outcome outcome = resolve(*account, status, refresh, true);

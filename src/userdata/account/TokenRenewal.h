@@ -9,9 +9,15 @@
 // on with the current ones. A renewed pair replaces only the tokens it was renewed from,
 // never fresher ones a login stored meanwhile.
 //
+// A renewal that got no answer (its deadline, a cut connection, the network stopped) may
+// still have spent the token at the server, which then gives the same pair again for a
+// while: so it is sent once more at once, with the same token, before anyone else may
+// send it, and it is never remembered as answered.
+//
 // Background threads only: a caller waits on the network, or on the renewal in flight.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -42,8 +48,12 @@ class TokenRenewal {
     // where the tokens it was renewed from are still there.
     Outcome renew(const OptText& account);
 
-    // Callers waiting on the renewal in flight.
+    // Callers waiting on the renewal in flight (the way out among them).
     int waiting();
+
+    // The way out, before the network stops: lets the renewal in flight end (its pair
+    // stored) within the bound. True when none is in flight any more.
+    bool letInFlightEnd(std::chrono::milliseconds bound);
 
   private:
     TokenRenewal() = default;

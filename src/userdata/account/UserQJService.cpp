@@ -317,7 +317,7 @@ int32_t UserQJService::refleshAccountTokenInfo_oauthInfo(const OptText& account,
     return renewal.status;
 }
 
-int32_t UserQJService::spendRefreshToken(const std::string& refreshToken, OauthInfo* oauth) {
+int32_t UserQJService::spendRefreshToken(const std::string& refreshToken, OauthInfo* oauth, bool* unanswered) {
     RefreshTokenInfo request;
     request.setClientID(clientID());
     request.setClientSecret(clientSecret());
@@ -325,6 +325,8 @@ int32_t UserQJService::spendRefreshToken(const std::string& refreshToken, OauthI
     request.setRefreshToken(refreshToken);
     RespondMsgInfo result;
     refreshToken_respondInfo_returnMsg(&request, oauth, &result);
+    // The failure is this thread's last request's: none when a reply came.
+    if (unanswered) *unanswered = !UINetDeal::lastHttpFailure().empty();
     return result.status();
 }
 

@@ -60,8 +60,9 @@ class UserQJService {
     // nobody; on success the current tokens in *oauth, stored and in the current user.
     static int32_t refleshAccountTokenInfo_oauthInfo(const OptText& account, OauthInfo* oauth);
     // One refresh-token grant with the configured client, as it stands (TokenRenewal's
-    // own request: nothing stored).
-    static int32_t spendRefreshToken(const std::string& refreshToken, OauthInfo* oauth);
+    // own request: nothing stored). *unanswered, when given: no reply came at all (a
+    // deadline, a cut connection, the network stopped), as apart from a failed status.
+    static int32_t spendRefreshToken(const std::string& refreshToken, OauthInfo* oauth, bool* unanswered = nullptr);
 
     static bool updateDataTimeStamp_category(double timestamp, const std::string& category);
     static double getDataTimeStampWithCategory(const std::string& category);

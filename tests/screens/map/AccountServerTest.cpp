@@ -65,7 +65,9 @@ const LoginCase kLoginCases[] = {
     // A login kept without a usable refresh token cannot be renewed: as if refused.
     {"BlankRefreshToken", 1, nullptr, UserLoginState::Nobody, false, true, false, 0, kLoginAgainText, "\u3000 "},
     {"ServerError", 1, {{"fault", "status"}, {"status", 503}}, UserLoginState::NotRenewed, true, false, true, 1},
-    {"NoAnswer", 1, {{"fault", "drop"}}, UserLoginState::NotRenewed, true, false, true, 1},
+    // A lost answer goes again with the same token, which the server answers again.
+    {"AnswerLostOnce", 1, {{"fault", "drop"}}, UserLoginState::Online, true, false, false, 2},
+    {"NoAnswer", 1, {{"fault", "drop"}, {"count", 2}}, UserLoginState::NotRenewed, true, false, true, 2},
     {"OtherCode", 1, {{"fault", "code"}, {"error_code", "29999"}, {"msg", "?"}}, UserLoginState::NotRenewed, true,
      false, true, 1},
 };

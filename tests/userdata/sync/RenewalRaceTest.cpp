@@ -6,10 +6,13 @@
 // ends a renewal and the callers waiting on it alike.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
+#include <thread>
 
 #include "SyncCase.h"
 #include "engine/net/NetMiddleware.h"
+#include "engine/os/Tuning.h"
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/account/TokenRenewal.h"
 #include "userdata/account/UserQJEDBManger.h"
@@ -45,6 +48,14 @@ struct RaceCase {
 
 void PrintTo(const RaceCase& c, std::ostream* out) { *out << c.name; }
 
+// The refresh tokens among the token requests, with how often each was sent.
+std::map<std::string, int> tokensSent(const std::vector<nlohmann::json>& requests) {
+    std::map<std::string, int> sent;
+    for (const auto& r : requests)
+        if (r["form"].value("grant_type", "") == "refresh_token") ++sent[r["form"].value("refresh_token", "")];
+    return sent;
+}
+
 const RaceCase kRaces[] = {
     {"TimerAndASyncPass", UserLoginState::Online, Actor::Timer, "refresh_token", Actor::SyncPass, false,
      UserLoginState::Online},
@@ -74,13 +85,7 @@ class RenewalRaceTest : public SyncCase, public ::testing::WithParamInterface<Ra
         SyncCase::TearDown();
     }
 
-    // The refresh tokens the server was sent, with how often each.
-    std::map<std::string, int> refreshTokensSent() const {
-        std::map<std::string, int> sent;
-        for (const auto& r : receivedOn("/oauth2/access_token"))
-            if (r["form"].value("grant_type", "") == "refresh_token") ++sent[r["form"].value("refresh_token", "")];
-        return sent;
-    }
+    std::map<std::string, int> refreshTokensSent() const { return tokensSent(receivedOn("/oauth2/access_token")); }
     int renewalsSent() const {
         int n = 0;
         for (const auto& [token, times] : refreshTokensSent()) n += times;
@@ -181,6 +186,86 @@ TEST_P(RenewalRaceTest, EachRefreshTokenIsSentOnceAndOnlyACurrentRefusalEndsTheL
 INSTANTIATE_TEST_SUITE_P(Pairs, RenewalRaceTest, ::testing::ValuesIn(kRaces),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A renewal whose answer never came: held at the server past the client's deadline, or cut
+// after the server spent the token. The same token goes again at once; within the server's
+// reuse window it brings the same pair, without one it is a true refusal, told once.
+enum class Lost { HeldPastTheDeadline, CutAfterTheRequest };
+
+struct LostAnswerCase {
+    const char* name;
+    Lost how;
+    bool reuseWindow;  // the server's default, or none
+    int32_t after;     // the user's state afterwards
+};
+
+void PrintTo(const LostAnswerCase& c, std::ostream* out) { *out << c.name; }
+
+const LostAnswerCase kLostAnswers[] = {
+    {"HeldPastTheDeadline", Lost::HeldPastTheDeadline, true, UserLoginState::Online},
+    {"HeldPastTheDeadlineWithoutAReuseWindow", Lost::HeldPastTheDeadline, false, UserLoginState::Nobody},
+    {"CutAfterTheRequest", Lost::CutAfterTheRequest, true, UserLoginState::Online},
+};
+
+// Long enough that the test has set the usual deadline again before the first one passes.
+constexpr uint32_t kShortDeadlineMs = 4000;
+constexpr uint32_t kLongDeadlineMs = 120000;  // TLS under the sanitizers on a loaded machine
+
+class LostAnswerTest : public SyncCase, public ::testing::WithParamInterface<LostAnswerCase> {
+  protected:
+    void TearDown() override {
+        server_.hold(false, "refresh_token_answer");
+        pellox::tuning::reset();
+        UserDataSend::Instance().setUserUnlineDelegate(nullptr);
+        SyncCase::TearDown();
+    }
+};
+
+TEST_P(LostAnswerTest, TheSameTokenGoesAgainOnceAndOnlyTheServersRefusalEndsTheLogin) {
+    const LostAnswerCase& c = GetParam();
+    signIn(UserLoginState::NotRenewed);
+    const OptText firstRefresh = LoginUserInfo::Instance().refleshToken();
+    CountingDelegate screen;
+    UserDataSend::Instance().setUserUnlineDelegate(&screen);
+    if (!c.reuseWindow) ASSERT_TRUE(server_.command({{"cmd", "reuse_window"}, {"seconds", 0}}).value("ok", false));
+
+    if (c.how == Lost::HeldPastTheDeadline) {
+        pellox::tuning::override("net.http.timeout", kShortDeadlineMs);
+        ASSERT_TRUE(server_.hold(true, "refresh_token_answer"));
+        Login::Instance().LoginActiveNoTimer();
+        ASSERT_TRUE(server_.waitFor("refresh_token_answer", "held", 1, 30000));
+        // Only the first answer is late: the request sent after it has the usual deadline.
+        pellox::tuning::override("net.http.timeout", kLongDeadlineMs);
+        // The first is still held when the second comes: its deadline has passed.
+        ASSERT_TRUE(server_.waitFor("refresh_token_answer", "held", 2, 60000)) << "not sent again";
+        ASSERT_TRUE(server_.hold(false, "refresh_token_answer"));
+    } else {
+        ASSERT_TRUE(knob("oauth2/access_token", {{"fault", "cut"}}));
+        Login::Instance().LoginActiveNoTimer();
+    }
+    ASSERT_TRUE(settle());
+
+    EXPECT_EQ((std::map<std::string, int>{{firstRefresh.value_or(""), 2}}), tokensSent(receivedOn("/oauth2/access_token")))
+        << "the same token, twice";
+    LoginUserInfo& user = LoginUserInfo::Instance();
+    EXPECT_EQ(c.after, user.userLogined());
+    EXPECT_EQ(c.after == UserLoginState::Online ? 0 : 1, screen.loginAgain.load()) << "notices of a refused login";
+    EXPECT_EQ(std::nullopt, UserDataSend::Instance().takeUntold());
+    if (c.after == UserLoginState::Online) {
+        // The one successor: kept alike in memory and stored, and the server takes it.
+        const std::unique_ptr<OauthInfo> stored = UserQJEDBManger::Instance().getUserOauthInfo(kSeedAccount);
+        ASSERT_NE(nullptr, stored);
+        EXPECT_NE(firstRefresh, stored->refreshToken());
+        EXPECT_EQ(stored->accessToken(), user.token());
+        EXPECT_EQ(stored->refreshToken(), user.refleshToken());
+        RespondMsgInfo result;
+        UserQJService::getUserSafeMail_returnMsg(std::string(kSeedAccount), &result);
+        EXPECT_EQ(RespondStatus::Success, result.status());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LostAnswerTest, ::testing::ValuesIn(kLostAnswers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The way out stops the network: the renewal in flight fails, and the caller waiting on it
 // ends with it, so that joining them returns; nobody is logged out for it.
 using RenewalWayOutTest = SyncCase;
@@ -203,6 +288,70 @@ TEST_F(RenewalWayOutTest, EndsARenewalAndTheCallerWaitingOnIt) {
     Net_Shutdown();
     Net_Init();
 }
+
+}  // namespace
+}  // namespace synctest
+
+namespace synctest {
+namespace {
+
+// The way out lets the renewal in flight end before it stops the network: an answer that
+// comes meanwhile is kept; past the bound the token counts as sent, not answered, and the
+// next start's renewal sends it again, which the server answers within its reuse window.
+class RenewalWayOutBoundTest : public SyncCase, public ::testing::WithParamInterface<bool> {
+  protected:
+    void TearDown() override {
+        server_.hold(false, "refresh_token_answer");
+        Login::Instance().resume();
+        SyncCase::TearDown();
+    }
+};
+
+TEST_P(RenewalWayOutBoundTest, ARenewalAnsweredInTheWayOutOrPastItsBoundKeepsTheLogin) {
+    const bool answeredInTheWayOut = GetParam();
+    signIn(UserLoginState::NotRenewed);
+    const OptText firstRefresh = LoginUserInfo::Instance().refleshToken();
+    ASSERT_TRUE(server_.hold(true, "refresh_token_answer"));
+    Login& login = Login::Instance();
+    login.LoginActiveNoTimer();
+    ASSERT_TRUE(server_.waitFor("refresh_token_answer", "held", 1, 30000));
+    TokenRenewal& renewal = TokenRenewal::Instance();
+    std::atomic<bool> met{false};
+    std::thread release;
+    if (answeredInTheWayOut) {
+        // Released once the way out waits on it.
+        release = std::thread([&] {
+            met = pellox::test::waitFor([&] { return renewal.waiting() > 0; }, std::chrono::seconds(30));
+            server_.hold(false, "refresh_token_answer");
+        });
+    }
+    const bool ended = renewal.letInFlightEnd(answeredInTheWayOut ? std::chrono::minutes(2) : std::chrono::milliseconds(0));
+    if (release.joinable()) release.join();
+    Net_Stop();
+    login.stop();
+    EXPECT_EQ(answeredInTheWayOut, ended);
+    EXPECT_EQ(answeredInTheWayOut, met.load());
+    const std::unique_ptr<OauthInfo> stored = UserQJEDBManger::Instance().getUserOauthInfo(kSeedAccount);
+    ASSERT_NE(nullptr, stored);
+    EXPECT_EQ(answeredInTheWayOut, stored->refreshToken() != firstRefresh) << "the renewed pair kept";
+    ASSERT_TRUE(server_.hold(false, "refresh_token_answer"));
+    Net_Shutdown();
+    Net_Init();
+    login.resume();
+
+    // The next start: its renewal takes the user online.
+    login.LoginActiveNoTimer();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(UserLoginState::Online, LoginUserInfo::Instance().userLogined());
+    const std::unique_ptr<OauthInfo> now = UserQJEDBManger::Instance().getUserOauthInfo(kSeedAccount);
+    ASSERT_NE(nullptr, now);
+    RespondMsgInfo result;
+    UserQJService::getUserSafeMail_returnMsg(std::string(kSeedAccount), &result);
+    EXPECT_EQ(RespondStatus::Success, result.status());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RenewalWayOutBoundTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "AnsweredInTheWayOut" : "PastTheBound"); });
 
 }  // namespace
 }  // namespace synctest

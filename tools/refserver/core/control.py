@@ -12,7 +12,8 @@ server was started with, when left out):
                                          and the feedback answered; with "accounts":
                                          true also the accounts, tokens and user data,
                                          back to the seeds (not of a session that keeps
-                                         them in a state folder)
+                                         them in a state folder); a reuse window set
+                                         is forgotten too
   fault   channel, split, gap_ms, close_at, stall_at, stall_ms, trickle_ms, target, count
                                          (trickle_ms: the whole frame a byte at a time)
   service code, ..., count               options for the next `count` requests of one
@@ -20,6 +21,8 @@ server was started with, when left out):
   status  code, status, count            the next `count` replies of one service keep
                                          their body but carry this status
   refuse  channel, count                 reset the next `count` connections (-1: all)
+  reuse_window seconds                   the session's refresh-token reuse window
+                                         (services/accounts.py; 0: off)
   hold    channel, on                    leave requests unanswered until released
                                          (channel "http" or "https": that endpoint's)
   close_idle channel                     close connections that wait for a request
@@ -119,6 +122,7 @@ class ControlServer:
             session.journal.clear()
             session.hub.clear()
             session.context.feedback = None
+            session.context.reuse_window_s = None
             if cmd.get("accounts") and getattr(session.context, "state", None) is None:
                 session.context.accounts = None
                 session.context.favorites = None
@@ -134,6 +138,12 @@ class ControlServer:
             return {"ok": True}
         if name == "refuse":
             session.faults.set_refuse(channel, cmd.get("count", 1))
+            return {"ok": True}
+        if name == "reuse_window":
+            seconds = float(cmd["seconds"])
+            if not seconds >= 0:
+                return {"ok": False, "error": "seconds must be 0 or more"}
+            session.context.reuse_window_s = seconds
             return {"ok": True}
         if name == "hold":
             session.faults.set_hold(channel, cmd.get("on", True))

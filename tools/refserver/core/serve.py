@@ -20,6 +20,7 @@ class Context:
         self.state = None
         self.hub = None
         self.feedback = None  # the content service's answers to feedback, by device
+        self.reuse_window_s = None  # a test's own refresh-token reuse window (services/accounts.py)
 
 
 def make_rrp(context):

@@ -21,6 +21,13 @@ Form bodies must be application/x-www-form-urlencoded, every name once, and end 
 key and vercode 98; JSON bodies carry key and vercode. Access tokens live `expires_in`
 seconds (7200); a refresh token is spent when used (the answer carries a new pair); a
 password login revokes the account's earlier tokens, whose later use answers 21321.
+
+A spent refresh token presented again within the reuse window (seconds; the server
+configuration's $REFRESHREUSEWINDOW, 60 when absent, 0 turns it off; a session's own
+through the control command "reuse_window") gets the same pair again while that pair's
+refresh token has not been used: an answer lost on the way never ends a login. After the
+window, or once the successor was used (or revoked by a password login), it answers 21320
+as any unknown token. The pairs kept for it live in memory only, never in the state folder.
 Every request is kept in the journal's channel "accounts" as JSON {"path",
 "content_type", "form" or "json"}.
 
@@ -59,6 +66,7 @@ from core.datasets import dataset_file
 from core.registry import HttpReply, route
 
 TOKEN_LIFE_S = 7200
+REUSE_WINDOW_S = 60
 OK = "00000"
 
 
@@ -91,6 +99,9 @@ class Accounts:
         self.access = {}   # token digest -> (account, expiry)
         self.refresh = {}  # token digest -> account
         self.revoked = set()
+        # Digest of a spent refresh token -> (when, the answer it got). Memory only: the
+        # answer holds tokens, which the state folder never does.
+        self.spent = {}
         self.next_number = 20150001
         if state:
             state.load(self.PART, self._restore)
@@ -160,8 +171,25 @@ class Accounts:
     def refresh_owner(self, token):
         return self.refresh.get(_digest(token))
 
-    def spend_refresh(self, token):
-        del self.refresh[_digest(token)]
+    def spend_refresh(self, token, answer, window):
+        now = time.time()
+        self.spent = {k: v for k, v in self.spent.items() if self._reusable(v, now, window)}
+        key = _digest(token)
+        del self.refresh[key]
+        if window > 0:
+            self.spent[key] = (now, answer)
+
+    def _reusable(self, entry, now, window):
+        when, answer = entry
+        return now - when <= window and _digest(answer["refresh_token"]) in self.refresh
+
+    def answer_again(self, token, window):
+        """The answer a spent refresh token got, while it may be given again: within the
+        window and while its successor is unused; else None."""
+        entry = self.spent.get(_digest(token))
+        if entry is None or not self._reusable(entry, time.time(), window):
+            return None
+        return dict(entry[1])
 
     def expire(self, token):
         key = _digest(token)
@@ -189,6 +217,15 @@ def _accounts(context):
             data = dataset_file(context, "content.json", "content", _read) or {}
             state = context.accounts = Accounts(data.get("accounts"), getattr(context, "state", None))
         return state
+
+
+def reuse_window(context):
+    """Seconds a spent refresh token may be answered again: the session's own when a test
+    set it, else the configuration's."""
+    own = getattr(context, "reuse_window_s", None)
+    if own is not None:
+        return float(own)
+    return float(context.config.get("$REFRESHREUSEWINDOW", REUSE_WINDOW_S))
 
 
 def _take(request):
@@ -383,14 +420,20 @@ def access_token(request):
                 state.commit()
         elif grant == "refresh_token":
             token = form.get("refresh_token", "")
+            window = reuse_window(request.context)
             account = state.refresh_owner(token)
+            again = None if account else state.answer_again(token, window)
+            if again:
+                account = again["userid"]
             if account is None:
                 answer = _error("21320", "请重新登录")
             elif fault.get("fault") == "code" and fault.get("account") in (None, account):
                 answer = {}  # the knob's code answers; a refused renewal spends no token
+            elif again:
+                answer = again
             else:
-                state.spend_refresh(token)
                 answer = state.issue(account, life)
+                state.spend_refresh(token, answer, window)
                 state.commit()
         else:
             answer = _error("21303", "不支持的授权方式")
