@@ -227,9 +227,8 @@ int runToTheWayOut(int argc, char** argv, const fs::path& bundle) {
     if (App_ClaimDataFolder().refused) return kDataFolderInUseStatus;
     MapGLRender::Initance().prepareGLAhead();
     App_RegisterScreens();
-    const int status = pellox::ui::Application::run(argc, argv, std::make_unique<ReadyApp>());
-    App_ReleaseDataFolder();
-    return status;
+    // As the app: the claim goes with the process, after the stores have closed.
+    return pellox::ui::Application::run(argc, argv, std::make_unique<ReadyApp>());
 }
 
 }  // namespace benchapp
