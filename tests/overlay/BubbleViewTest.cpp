@@ -3,7 +3,10 @@
 // kind, the pop, the factory, and the map-area centres of the screens.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "overlay/bubble/BMKAnimateMng.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 #include "ui/UiHarness.h"
 
@@ -112,6 +116,44 @@ TEST_F(BubbleViewTest, TitlesAreMeasuredInTheTitleFontAndCappedAndAnUntitledBubb
     EXPECT_EQ(L + 20, single->frame().size.width);
     EXPECT_EQ(50, single->frame().size.height);
     EXPECT_EQ(124, PaoPao_LayoutLength(100) + 20);
+}
+
+// A route step too long for one line reads whole on two, inside the bubble and the screen;
+// a short one keeps its one line in the title font.
+TEST_F(BubbleViewTest, AStepBubbleShowsALongStepWholeOnTwoLines) {
+    auto single = add(std::make_shared<Actor_SingleLine_Bleb>());
+    const Rect screen = root_->bounds();
+    const struct {
+        const char* step;
+        int lines;
+    } cases[] = {
+        {"向右转", 1},
+        {"从起点向东出发，沿正义街行驶300米", 2},
+        {"沿正义街行驶300米，向右前方行驶进入新华东大街", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        single->show_Point(false, Point(screen.size.width / 2, screen.size.height / 2));
+        single->setInfoId(titled(c.step));
+        const pellox::ui::Label& title = single->labelUp();
+        EXPECT_EQ(c.lines, title.numberOfLines());
+        const pellox::ui::Size room = title.bounds().size;
+        if (c.lines == 1) {
+            EXPECT_EQ(kPaoPaoTitleFontSize, title.font().size);
+            EXPECT_LE(title.font().sizeOfText(c.step).width, room.width);
+        } else {
+            const double height = title.font().sizeOfText(c.step, room.width).height;
+            EXPECT_LE(height, 2 * title.font().lineHeight() + 0.5) << "two lines at most";
+            EXPECT_LE(height, room.height) << "inside the label";
+        }
+        const Rect shown = single->frame();
+        EXPECT_TRUE(shown.minX() >= 0 && shown.minY() >= 0 && shown.maxX() <= screen.size.width &&
+                    shown.maxY() <= screen.size.height);
+    }
+    if (const char* dir = std::getenv("PELLOX_OVERLAY_OUTPUT")) {
+        std::filesystem::create_directories(dir);
+        harness_.saveScreenshot(std::string(dir) + "/step-bubble.png");
+    }
 }
 
 TEST_F(BubbleViewTest, TheAnchorIsTheMiddleOfTheBottomEdgeMovedByTheOffsets) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "overlay/base/OverlayProtocols.h"
@@ -24,6 +25,23 @@ constexpr double kListMoreRows = 131;
 constexpr double kListPieceHeight = 50;
 // The pin's top while it starts to fall.
 constexpr double kPinStartTop = -10;
+// The smallest size a step too long for the title font takes on its two lines.
+constexpr double kTwoLineSmallest = 11;
+
+// A step wider than the title's width goes on two lines, in a smaller size where two lines
+// of the title font would not hold it within the label: the whole step reads, not its
+// first words and "…".
+void fitTitle(ui::Label& label, const std::string& title) {
+    const ui::Size room = label.bounds().size;
+    label.setNumberOfLines(1);
+    if (label.font().sizeOfText(title).width <= room.width) return;
+    label.setNumberOfLines(2);
+    for (double size = kPaoPaoTitleFontSize; size >= kTwoLineSmallest; --size) {
+        label.setFont(ui::Font::systemFont(size));
+        const double height = label.font().sizeOfText(title, room.width).height;
+        if (height <= room.height && height <= 2 * label.font().lineHeight() + 0.5) return;
+    }
+}
 
 }  // namespace
 
@@ -44,7 +62,9 @@ void Actor_SingleLine_Bleb::setInfoId(const std::shared_ptr<BMKOverlayBase>& ove
     const int W = m_length + 20;
     setFrame(ui::Rect(frame().origin.x, frame().origin.y, W, 50));
     background_.layout(W, 50);
-    m_labelUp->setText(overlay ? overlay->strTitle() : std::string());
+    const std::string title = overlay ? overlay->strTitle() : std::string();
+    fitTitle(*m_labelUp, title);
+    m_labelUp->setText(title);
     anchorAt(anchor(), W, 50);
 }
 

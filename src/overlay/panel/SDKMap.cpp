@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <numbers>
 #include <optional>
+#include <utility>
 
 #include "engine/events/EventIds.h"
 #include "engine/geo/Geodesy.h"
@@ -211,6 +213,42 @@ ui::Rect clearOf(ui::Rect r, const std::vector<ui::Rect>& reserved, bool upward)
     return r;
 }
 
+// The centre panel: centred at the top, just below the screen's bars. Where the screen's
+// panels leave that row only part of the width, it narrows into the free stretch nearest
+// the middle rather than dropping further down over the map and the route shown there.
+ui::Rect centrePanelFrame(double w, const std::vector<ui::Rect>& reserved) {
+    constexpr double kWidth = 130, kLeast = 100, kHeight = 30;
+    double y = kMargin;
+    for (size_t pass = 0; pass <= reserved.size(); ++pass) {
+        std::vector<std::pair<double, double>> taken;  // spans of the row the screen uses
+        double next = std::numeric_limits<double>::infinity();  // the row below the first of them
+        for (const ui::Rect& area : reserved) {
+            if (area.origin.y >= y + kHeight || area.origin.y + area.size.height <= y) continue;
+            taken.emplace_back(area.origin.x - kGap, area.origin.x + area.size.width + kGap);
+            next = std::min(next, area.origin.y + area.size.height + kGap);
+        }
+        std::sort(taken.begin(), taken.end());
+        std::optional<ui::Rect> best;
+        const auto offCentre = [w](const ui::Rect& r) { return std::abs(r.origin.x + r.size.width / 2 - w / 2); };
+        auto consider = [&](double from, double to) {
+            const double width = std::min(kWidth, to - from);
+            if (width < kLeast) return;
+            const ui::Rect r(std::clamp(w / 2 - width / 2, from, to - width), y, width, kHeight);
+            if (!best || offCentre(r) < offCentre(*best)) best = r;
+        };
+        double from = kMargin;
+        for (const auto& [start, end] : taken) {
+            consider(from, start);
+            from = std::max(from, end);
+        }
+        consider(from, w - kMargin);
+        if (best) return *best;
+        if (!std::isfinite(next)) break;
+        y = next;
+    }
+    return clearOf(ui::Rect(w / 2 - kWidth / 2, kMargin, kWidth, kHeight), reserved, false);
+}
+
 }  // namespace
 
 void SDKMap::setReservedAreas(std::function<std::vector<ui::Rect>()> areas) {
@@ -255,10 +293,11 @@ void SDKMap::placeControls() {
     m_mapScale_in->setFrame(in);
     m_mapAzimuth->setFrame(azimuth);
     m_backUFOImage->setFrame(ui::Rect(5, 5, 30, 30));
-    m_centerLable->setFrame(clearOf(ui::Rect(w / 2 - 65, kMargin, 130, 30), reserved, false));
+    reserved.push_back(azimuth);
+    m_centerLable->setFrame(centrePanelFrame(w, reserved));
     m_mapCenterImg->setFrame(ui::Rect(5, 5, 20, 20));
-    m_centerLableNum->setFrame(ui::Rect(32, 0, 94, 30));
-    reserved.insert(reserved.end(), {azimuth, m_centerLable->frame()});
+    m_centerLableNum->setFrame(ui::Rect(32, 0, m_centerLable->frame().size.width - 36, 30));
+    reserved.push_back(m_centerLable->frame());
     covering_ = std::move(reserved);
     coverLabels();
 }

@@ -28,6 +28,7 @@ namespace {
 
 constexpr double kBarHeight = 44;
 constexpr double kFormTitleWidth = 80;
+constexpr double kFieldEndMargin = 6;  // between a form's field and its cell's end
 constexpr const char* kDefaultCity = "北京";
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -296,7 +297,9 @@ std::shared_ptr<TableViewCell> Cell_Set_UserBase::formCell(const std::string& ti
     label->setText(title);
     cell->contentView()->addSubview(label);
     if (input) {
-        input->setFrame(Rect(kFormTitleWidth, 8, 300 - kFormTitleWidth - 50, 25));
+        // To the cell's end (the field follows the cell's width): the hints stay whole.
+        const double width = cell->contentView()->bounds().size.width - kFormTitleWidth - kFieldEndMargin;
+        input->setFrame(Rect(kFormTitleWidth, 8, width, 25));
         cell->contentView()->addSubview(input);
     }
     return cell;

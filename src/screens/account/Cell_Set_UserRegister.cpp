@@ -21,7 +21,6 @@ namespace {
 
 constexpr double kRegisterRowHeight = 42;
 constexpr size_t kMost[4] = {8, 16, 60, 5};
-constexpr double kFieldEndMargin = 6;
 // The account row's own cell: a smaller font, so that its hint fits beside the 生成 button.
 constexpr double kAccountFontSize = 14;
 constexpr int kTagAccountButton = 3;
@@ -316,10 +315,6 @@ std::shared_ptr<TableViewCell> Cell_Set_UserRegister::tableView_cellForRowAtInde
                                                                                     const IndexPath& path) {
     const auto row = static_cast<size_t>(path.row);
     auto cell = formCell(m_arrTitles[row], m_fields[row]);
-    // Each field reaches its row's button or the cell's edge: the hints stay whole.
-    Rect frame = m_fields[row]->frame();
-    frame.size.width = cell->contentView()->bounds().size.width - frame.origin.x - kFieldEndMargin;
-    m_fields[row]->setFrame(frame);
     cell->setName(row == 0 ? "Cell_Set_UserRegist_Cell" : "");
     if (row == 0) cell->setAccessoryView(m_autoAccountBtn);
     if (row == 3) cell->setAccessoryView(m_identifyBtn);

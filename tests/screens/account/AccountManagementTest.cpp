@@ -21,6 +21,8 @@
 #include "platform/ui/controls/DatePicker.h"
 #include "platform/ui/scroll/ScrollView.h"
 #include "platform/ui/table/TableView.h"
+#include "platform/ui/text/TextField.h"
+#include "screens/account/Cell_Set_UserRegister.h"
 #include "screens/account/Cell_Set_RevisePassword.h"
 #include "screens/account/Cell_Set_SafeInstall.h"
 #include "screens/account/Cell_Set_UserFindPassword.h"
@@ -116,6 +118,44 @@ TEST_F(AccountManagementCase, EveryScreenShowsItsControlsClearOfEachOther) {
     ASSERT_NE(nullptr, mail);
     EXPECT_EQ("old@example.com", mail->mailTextField()->textValue()) << "the stored mail offered for change";
     EXPECT_TRUE(controlsClear(*h));
+}
+
+// Each hint of the password forms and the sign-up reads whole in its field, and every field
+// lies inside the screen, on both heights.
+TEST_F(AccountManagementCase, EveryFormsHintsReadWholeInTheirFields) {
+    online();
+    const struct {
+        const char* screen;
+        std::vector<const char*> fields;
+    } forms[] = {
+        {"Cell_Set_RevisePassword", {"oldpasswordField", "newpasswordField"}},
+        {"Cell_Set_SafeInstall", {"mailTextField", "passTextField"}},
+        {"Cell_Set_UserRegister", {"QJAccountTextField", "QJPasswordTextField", "QJMailTextField", "QJIdentityCodeField"}},
+    };
+    for (const bool tall : {false, true}) {
+        if (tall) useTallScreen();
+        for (const auto& form : forms) {
+            SCOPED_TRACE(std::string(form.screen) + (tall ? " on the tall screen" : ""));
+            startUserCentre({form.screen});
+            h->settle();
+            const ui::Rect screen = h->window().bounds();
+            for (const char* name : form.fields) {
+                auto* field = dynamic_cast<ui::TextField*>(h->findByName(name));
+                ASSERT_NE(nullptr, field) << name;
+                ASSERT_FALSE(field->placeholder().empty()) << name;
+                EXPECT_LE(field->font().sizeOfText(field->placeholder()).width,
+                          field->textRectForBounds(field->bounds()).size.width)
+                    << name << ": " << field->placeholder();
+                const ui::Rect shown = field->convertRect_toView(field->bounds(), nullptr);
+                EXPECT_TRUE(shown.minX() >= 0 && shown.maxX() <= screen.maxX() && shown.minY() >= 0 &&
+                            shown.maxY() <= screen.maxY())
+                    << name;
+            }
+            EXPECT_TRUE(controlsClear(*h));
+            snap(std::string("hints-") + form.screen + (tall ? "-tall" : ""));
+            ASSERT_TRUE(settled());
+        }
+    }
 }
 
 // --- the password change through a refused token ------------------------------------------------

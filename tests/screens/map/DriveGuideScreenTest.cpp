@@ -9,6 +9,9 @@
 #include "guide/events/GuideEventIds.h"
 #include "guide/events/RGDelegate.h"
 #include "guide/guidance/GuideControl.h"
+#include "map/grid/MapScreen.h"
+#include "overlay/facade/MapInterface.h"
+#include "overlay/panel/SDKMap.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
@@ -78,6 +81,48 @@ TEST_F(DriveGuideScreenTest, TheMapButtonsLieClearOfTheGuidancePanels) {
         ASSERT_TRUE(h->rotateDevice(ui::kOrientationLandscapeRight));
         EXPECT_TRUE(controlsClear(*h)) << "landscape";
         ASSERT_TRUE(h->rotateDevice(ui::kOrientationPortrait));
+    }
+}
+
+// In the overview of the rest of the route the distance box stands where the other maps
+// have it, at the top just under the screen's bar, clear of the guidance panels and above
+// the box that the overview fits the route into: never over the route.
+TEST_F(DriveGuideScreenTest, TheDistanceBoxOfTheOverviewStandsAtTheTopClearOfTheRoute) {
+    for (const bool tall : {false, true}) {
+        SCOPED_TRACE(tall ? "tall" : "480 points");
+        if (tall) {
+            guide_.reset();
+            main_.reset();
+            useTallScreen();
+            open();
+        }
+        guide_->dealThumbnail();
+        h->advance(1000);
+        SDKMap& panel = *guide_->mapPanel();
+        const ui::Rect box = panel.centerPanel().frame();
+        auto inPanel = [&](const char* name) {
+            const ui::View* v = h->findByName(name);
+            EXPECT_NE(v, nullptr) << name;
+            return v ? v->convertRect_toView(v->bounds(), &panel) : ui::Rect();
+        };
+        const ui::Rect bar = inPanel("m_actor_NextNowRoude");
+        EXPECT_GE(box.minY(), bar.maxY());
+        EXPECT_LE(box.minY(), bar.maxY() + 10) << "at the top, under the road bar";
+        EXPECT_NEAR(box.origin.x + box.size.width / 2, panel.bounds().size.width / 2, 10) << "in the middle";
+        for (const char* name : {"m_actor_NextNowRoude", "m_actor_simpleGuide", "m_actor_restInfo",
+                                 "m_actor_serverEar", "m_actor_nextExit"}) {
+            const ui::Rect p = inPanel(name);
+            EXPECT_FALSE(box.minX() < p.maxX() && p.minX() < box.maxX() && box.minY() < p.maxY() &&
+                         p.minY() < box.maxY()) << name;
+        }
+        // The rest of the route is fitted, about the map's centre, into the tallest box that
+        // the fitting takes (in pixels).
+        double fitted = 0;
+        while (fitted < 4000 && MapInterface::CompareInScreen_offsetLat(1, fitted + 1)) ++fitted;
+        const double routeTop = panel.bounds().size.height / 2 - (fitted + 1) / 2 / MapScreen_Get().scale;
+        EXPECT_LE(box.maxY(), routeTop) << "above the route";
+        EXPECT_TRUE(controlsClear(*h));
+        guide_->dealThumbnail();
     }
 }
 
