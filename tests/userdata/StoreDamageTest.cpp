@@ -238,5 +238,38 @@ TEST_F(StoreDamageTest, AStoreThatCannotBeOpenedIsToldRefusesEveryWriteAndLosesN
     pellox::notice::resetForTest();
 }
 
+// An account whose folder cannot be made (a file in its place): told once, as a store that
+// cannot be opened, what it holds; every write refused, nothing kept elsewhere under its
+// name, the file left as it was. With the folder free the account's store opens.
+TEST_F(StoreDamageTest, AnAccountFolderThatCannotBeMadeIsToldOnceAndRefusesEveryWrite) {
+    const char* account = "20140001";
+    const fs::path inPlace = folder_.path() / account;
+    for (const fs::perms rights : {fs::perms::owner_read | fs::perms::owner_write, fs::perms::owner_all}) {
+        SCOPED_TRACE(static_cast<int>(rights));
+        pellox::notice::resetForTest();
+        writeBytes(inPlace, "not a folder");
+        fs::permissions(inPlace, rights);
+        DBManger& stores = DBManger::Instance();
+        for (int login = 0; login < 2; ++login) {
+            EXPECT_FALSE(stores.changeUserSoreDB(account));
+            EXPECT_EQ(account, stores.currentAccount());
+            EXPECT_FALSE(keep("公司", 1)) << "refused, never said to be kept";
+            EXPECT_GE(0, UserDataMarkIF::GetUserDataCnt());
+            ASSERT_TRUE(stores.changeUserSoreDB(kPublicAccount));
+            EXPECT_EQ(0, UserDataMarkIF::GetUserDataCnt()) << "nothing kept under another name";
+        }
+        const auto said = pellox::notice::said();
+        ASSERT_EQ(1u, said.size()) << "told once";
+        EXPECT_EQ(0u, said[0].rfind("个人数据所在的文件夹无法写入，已保存的个人数据暂时无法读取（没有删除）", 0)) << said[0];
+        EXPECT_EQ(std::string::npos, said[0].find('/')) << "told in words, the path to the log";
+        EXPECT_EQ("not a folder", bytesOf(inPlace));
+        fs::remove(inPlace);
+    }
+    ASSERT_TRUE(DBManger::Instance().changeUserSoreDB(account));
+    EXPECT_TRUE(keep("公司", 1));
+    EXPECT_EQ(1u, pellox::notice::said().size()) << "nothing more to tell";
+    pellox::notice::resetForTest();
+}
+
 }  // namespace
 }  // namespace userdatatest

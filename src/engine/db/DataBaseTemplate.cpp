@@ -4,13 +4,17 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "engine/db/StoreOpen.h"
 #include "engine/os/UPF.h"
+#include "engine/os/UserNotice.h"
 
 namespace {
 
@@ -80,6 +84,20 @@ bool bindAll(sqlite3* db, sqlite3_stmt* s, const DBParams& params) {
         }
     }
     return true;
+}
+
+// Whether the last failure of the connection was a write that found no room: SQLite's own
+// word for it, or an I/O error (or a journal that could not be made) that the device's
+// look explains.
+bool failedForRoom(sqlite3* db) {
+    const int rc = sqlite3_extended_errcode(db);
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_FULL) return true;
+    if (primary != SQLITE_IOERR && primary != SQLITE_CANTOPEN) return false;
+    const int cause = sqlite3_system_errno(db);
+    if (cause == ENOSPC || cause == EDQUOT) return true;
+    const char* file = sqlite3_db_filename(db, "main");
+    return file && *file && pellox::db::DB_NoSpaceIn(std::filesystem::path(file).parent_path().string());
 }
 
 // Steps a statement to its end; true when it completed.
@@ -180,6 +198,14 @@ void DataBaseTemplate::initDB() {
     dropKeptStatements();
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
+    metNoRoom_ = false;
+}
+
+void DataBaseTemplate::noteFailedWrite() {
+    if (!db_ || !failedForRoom(db_)) return;
+    metNoRoom_ = true;
+    // Told once a run, whichever store meets it first: every write of every store fails alike.
+    if (tellsNoRoom_) pellox::notice::say(pellox::db::kDiskFullText);
 }
 
 void DataBaseTemplate::dropKeptStatements() {
@@ -240,6 +266,7 @@ int DataBaseTemplate::execSql(const char* sql) {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
         UPF_DebugLog(" exec sql error:%s\n", err ? err : sqlite3_errmsg(db_));
         sqlite3_free(err);
+        noteFailedWrite();
         return -1;
     }
     return 0;
@@ -249,7 +276,9 @@ int DataBaseTemplate::execSql(const char* sql, const DBParams& params) {
     if (!sql || !db_) return -1;
     Stmt stmt;
     if (!prepareOne(db_, sql, stmt) || !bindAll(db_, stmt.s, params)) return -1;
-    return runToEnd(db_, stmt.s) ? 0 : -1;
+    if (runToEnd(db_, stmt.s)) return 0;
+    noteFailedWrite();
+    return -1;
 }
 
 int DataBaseTemplate::execKeptSql(const char* sql, const DBParams& params) {
@@ -261,7 +290,9 @@ int DataBaseTemplate::execKeptSql(const char* sql, const DBParams& params) {
         found = kept_.emplace(sql, std::exchange(made.s, nullptr)).first;
     }
     sqlite3_stmt* s = found->second;
-    const bool done = bindAll(db_, s, params) && runToEnd(db_, s);
+    const bool bound = bindAll(db_, s, params);
+    const bool done = bound && runToEnd(db_, s);
+    if (bound && !done) noteFailedWrite();
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
     return done ? 0 : -1;
@@ -349,6 +380,7 @@ int DataBaseTemplate::createTableByRow_tableName(const DBRow& cells, const char*
         // Only an existing table counts as done; SQLite has no own code for it.
         const bool exists = err && std::strstr(err, "already exists");
         sqlite3_free(err);
+        if (!exists) noteFailedWrite();
         return exists ? 0 : -1;
     }
     return 0;

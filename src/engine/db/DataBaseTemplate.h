@@ -68,10 +68,19 @@ public:
     // other SQL error.
     int createTableByRow_tableName(const DBRow& cells, const char* table);
 
+    // A write that fails for want of room on the device is told to the user (once a run,
+    // the full-disk notice) unless turned off here; the checked opening tells its own way.
+    void setTellsNoRoom(bool tells) { tellsNoRoom_ = tells; }
+    // A write of this connection failed for want of room since it opened.
+    bool metNoRoom() const { return metNoRoom_; }
+
 private:
     int openWith(const char* path, int extraFlags);
     void dropKeptStatements();
+    void noteFailedWrite();
 
     sqlite3* db_ = nullptr;
+    bool tellsNoRoom_ = true;
+    bool metNoRoom_ = false;
     std::map<std::string, sqlite3_stmt*, std::less<>> kept_;
 };

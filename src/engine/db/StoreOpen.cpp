@@ -148,6 +148,12 @@ bool removeStore(const std::string& file) {
 }  // namespace
 
 StoreOpened DB_OpenChecked(DataBaseTemplate& db, const std::string& file, const StoreKind& kind) {
+    // The opening tells a full device itself, in its order with what else it found.
+    struct Quiet {
+        DataBaseTemplate& db;
+        ~Quiet() { db.setTellsNoRoom(true); }
+    } quiet{db};
+    db.setTellsNoRoom(false);
     StoreOpened out;
     db.initDB();
     std::error_code ec;
@@ -201,6 +207,14 @@ StoreOpened DB_OpenChecked(DataBaseTemplate& db, const std::string& file, const 
                    kind.makeFresh ? ", a fresh one made" : "");
     if (!kind.makeFresh) tell(kind, empty ? "文件已被清空" : "文件已损坏，已另存备份");
     else tell(kind, empty ? "文件已被清空，已新建" : "文件已损坏，已另存备份并新建");
+    return out;
+}
+
+StoreOpened DB_FolderNotMade(const std::string& file, const StoreKind& kind, bool noRoom) {
+    UPF_ConsoleLog("[DB] the folder of %s cannot be made%s; nothing is saved in it\n", file.c_str(),
+                   noRoom ? " (the device is full)" : "");
+    StoreOpened out;
+    out.told = tellRefused(kind, true, noRoom);
     return out;
 }
 

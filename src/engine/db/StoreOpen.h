@@ -80,6 +80,10 @@ inline StoreKind DB_CacheKind() {
 // moved).
 StoreOpened DB_OpenChecked(DataBaseTemplate& db, const std::string& file, const StoreKind& kind);
 
+// A store whose own folder cannot be made (a file in its place, no room for it): told as a
+// store that cannot be opened, nothing made or touched. Failed.
+StoreOpened DB_FolderNotMade(const std::string& file, const StoreKind& kind, bool noRoom);
+
 // Whether the device holding `folder` has (next to) no room left for a store's writes or a
 // new file.
 bool DB_NoSpaceIn(const std::string& folder);

@@ -7,6 +7,7 @@
 #include "engine/config/Config.h"
 #include "engine/config/DataPaths.h"
 #include "engine/db/StoreOpen.h"
+#include "engine/os/UserNotice.h"
 #include "platform/keychain/Keychain.h"
 #include "userdata/store/DBManger.h"
 
@@ -216,6 +217,12 @@ bool UserQJEDBManger::keepLogin(const OauthInfo& oauth, const std::string& accou
 
 std::string UserQJEDBManger::refusedNotice() {
     std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (refusedNotice_ == pellox::db::kDiskFullText || userDataBase.metNoRoom() ||
+        pellox::db::DB_NoSpaceIn(dataFolder())) {
+        // A full device is told once a run, where it was first met; never as a folder's rights.
+        pellox::notice::say(pellox::db::kDiskFullText);
+        return {};
+    }
     // Open, yet its writes (or the keychain's) refused: the data folder takes none.
     return refusedNotice_.empty() ? pellox::db::kFolderRefusedText : refusedNotice_;
 }

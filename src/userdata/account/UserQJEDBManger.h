@@ -50,7 +50,8 @@ class UserQJEDBManger {
     // False when it is not kept (the store could not be opened, or refuses the writes).
     bool keepLogin(const OauthInfo& oauth, const std::string& account);
     // What to tell a user whose login cannot be kept: the notice given when the store could
-    // not be opened (told once a run, so said again by whoever shows it).
+    // not be opened (told once a run, so said again by whoever shows it). Empty for a full
+    // device: that notice is said once a run only, and is said by now.
     std::string refusedNotice();
     void logoutUserAccount(const OptText& account);
     // Removes the account's folder in the data folder with everything in it but the copies

@@ -1,5 +1,6 @@
 #include "userdata/store/DBManger.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -87,7 +88,13 @@ bool DBManger::openAccount(const std::string& account) {
     if (ec) return false;
     const fs::path folder = root / account;
     fs::create_directories(folder, ec);
-    if (ec) return false;
+    if (ec) {
+        // What the account keeps cannot be read or saved: said as for a file that cannot be opened.
+        const bool noRoom = ec.value() == ENOSPC || ec.value() == EDQUOT || pellox::db::DB_NoSpaceIn(root.string());
+        pellox::db::DB_FolderNotMade((folder / kUserStoreFileName).string(), userStoreKind(account != kPublicAccount),
+                                     noRoom);
+        return false;
+    }
     // A link planted in the data folder must not lead the file elsewhere.
     const fs::path resolved = fs::weakly_canonical(folder, ec);
     if (ec || resolved.parent_path() != root) return false;
