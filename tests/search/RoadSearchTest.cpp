@@ -64,14 +64,17 @@ class RoadSearchTest : public ::testing::Test {
         show();
         return code;
     }
-    // Runs a queue item whose answer must come from the cache or the checks (no server here).
+    // Runs a queue item as the hub's worker does; its answer must come from the cache or
+    // the checks (no server here).
     template <class Req, class Run>
     static int run(const Req& request, int kind, Run runner) {
         SearchReqQueue item;
         item.type = kind;
         item.state = kSrchQueueRunning;
         item.sqObject = std::make_unique<Req>(request);
-        return runner(item);
+        const int code = runner(item);
+        pellox::foundation::settleMainQueue();
+        return code;
     }
 };
 
@@ -183,7 +186,7 @@ TEST_F(RoadSearchTest, RepeatsAreAnsweredFromTheCacheAndFilteredNamesCanBeEmpty)
     const std::string r = reply(20, 10, 100100, 100000);
     ASSERT_EQ(0, parseCrossings(r, crossing(kSrchIntersectionOneRoad)));
     // The same search from elsewhere is answered from the cache, without a request.
-    const auto runCross = [](SearchReqQueue& item) { return cross().startSearchIntersectionReq(item); };
+    const auto runCross = [](SearchReqQueue& item) { return cross().searchIntersectionReqInfo(item); };
     EXPECT_EQ(1, run(crossing(kSrchIntersectionOneRoad, 1, {7, 7}), 15, runCross));
     EXPECT_EQ(2, cross().checkIntersectionSrchRequest(crossing(kSrchIntersectionTwoRoads)));
     EXPECT_EQ(1, cross().checkIntersectionSrchRequest(crossing(kSrchIntersectionOneRoad, 2)));
@@ -203,7 +206,7 @@ TEST_F(RoadSearchTest, RepeatsAreAnsweredFromTheCacheAndFilteredNamesCanBeEmpty)
     EXPECT_EQ(5, run(blank, 16, runCross));
     RoadSearchReqInfo road;
     road.m_strRoadReqName = "  , ";
-    EXPECT_EQ(5, run(road, 14, [](SearchReqQueue& item) { return roads().startSearchRoadReq(item); }));
+    EXPECT_EQ(5, run(road, 14, [](SearchReqQueue& item) { return roads().searchRoadReqInfo(item); }));
 }
 
 TEST_F(RoadSearchTest, TheHubGivesACopyOfTheLastAnsweredCrossingRequestByKind) {

@@ -20,6 +20,7 @@
 #include "userdata/account/AccountWork.h"
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/account/UserQJService.h"
+#include "userdata/store/DBManger.h"
 #include "userdata/sync/UserServiceData.h"
 
 using namespace pellox::ui;
@@ -134,8 +135,15 @@ void Cell_Set_UserBase::setDefaultLoginUerInfo() {
     user.setWeiBo("");
 }
 
-int32_t Cell_Set_UserBase::refleshAccountTokenInfo_oauthInfo(const OptText& account, OauthInfo* oauth) {
-    return UserQJService::refleshAccountTokenInfo_oauthInfo(account, oauth);
+int32_t Cell_Set_UserBase::refleshAccountTokenInfo_oauthInfo(const OptText& account, OauthInfo* oauth,
+                                                             bool* toTell) {
+    return UserQJService::refleshAccountTokenInfo_oauthInfo(account, oauth, toTell);
+}
+
+void Cell_Set_UserBase::logOutToPublic() {
+    LoginUserInfo& user = LoginUserInfo::Instance();
+    user.setUserLogined(UserLoginState::Nobody);
+    user.setUserAccount(std::string(kPublicAccount));
 }
 
 std::string Cell_Set_UserBase::messageOf(const RespondMsgInfo& reply) {
@@ -163,7 +171,6 @@ void Cell_Set_UserBase::takeProfile(const UserMsgInfo& profile) {
 void Cell_Set_UserBase::settleProfileUpload(const UserMsgInfo& profile, const RespondMsgInfo& reply, int32_t renewal) {
     const std::string account = profile.qjAccount().value_or("");
     UserServiceData& store = UserServiceData::Instance();
-    if (renewal == RespondStatus::LoginAgain) LoginUserInfo::Instance().setUserLogined(UserLoginState::Nobody);
     if (reply.status() != RespondStatus::Success || renewal == RespondStatus::LoginAgain ||
         renewal == RespondStatus::ElsewhereIn) {
         store.replaceUserAccountMangerInfoState(account, UserServiceState::Sending, UserServiceState::Changed);
@@ -188,18 +195,32 @@ void Cell_Set_UserBase::callAccountService(std::function<void(RespondMsgInfo&)> 
         call(reply);
         separateServerFailure(reply);
         int32_t renewal = kNoRenewal;
+        bool toTell = false;
         if (reply.status() == RespondStatus::RenewToken) {
             // Shared with any renewal in flight, which also puts the tokens into the user
             // (never over fresher ones a login put there meanwhile).
             OauthInfo renewed;
-            renewal = refleshAccountTokenInfo_oauthInfo(LoginUserInfo::Instance().userAccount(), &renewed);
+            const OptText account = LoginUserInfo::Instance().userAccount();
+            renewal = refleshAccountTokenInfo_oauthInfo(account, &renewed, &toTell);
             if (renewal == RespondStatus::Success) {
                 reply = RespondMsgInfo();
                 call(reply);
                 separateServerFailure(reply);
             }
+            // Ended here, or a later sync pass would meet the spent token and tell it again.
+            if (renewal == RespondStatus::LoginAgain && toTell &&
+                LoginUserInfo::Instance().userAccount() == account)
+                logOutToPublic();
         }
         if (after) after(reply, renewal);
+        const bool refused = renewal == RespondStatus::LoginAgain || renewal == RespondStatus::ElsewhereIn;
+        if (refused && !toTell) {
+            // The caller that sent the refused renewal tells it; told twice, it reads as two events.
+            pellox::foundation::performOnMainThread([weak] {
+                if (auto self = std::dynamic_pointer_cast<Cell>(weak.lock())) self->cancelDialog();
+            });
+            return;
+        }
         if (renewal == RespondStatus::LoginAgain) {
             pellox::foundation::performOnMainThread([weak] {
                 auto self = std::dynamic_pointer_cast<Cell>(weak.lock());

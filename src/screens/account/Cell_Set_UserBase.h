@@ -54,9 +54,10 @@ class Cell_Set_UserBase : public Cell_Set_Base {
     static int32_t getTimeStamp();
     static std::string getDefaultCity();
     static void setDefaultLoginUerInfo();
-    // Blocking; background only. Stores the renewed tokens; the caller puts them into the
-    // current user.
-    static int32_t refleshAccountTokenInfo_oauthInfo(const OptText& account, OauthInfo* oauth);
+    // Blocking; background only. Stores the renewed tokens and puts them into the current
+    // user; on a refusal *toTell says whether this caller is the one to tell it.
+    static int32_t refleshAccountTokenInfo_oauthInfo(const OptText& account, OauthInfo* oauth,
+                                                     bool* toTell = nullptr);
     // The reply's message, "未知错误" without one.
     static std::string messageOf(const RespondMsgInfo& reply);
     // Right after an account call, on the thread that made it: an answer that came with an
@@ -68,7 +69,7 @@ class Cell_Set_UserBase : public Cell_Set_Base {
     static void takeProfile(const UserMsgInfo& profile);
     // After an upload of the profile (background): stored and in step with the server on
     // success, unless it changed again meanwhile; on any failure marked changed (1), the
-    // one state the sync sends again. A refused renewal leaves nobody logged in.
+    // one state the sync sends again.
     static void settleProfileUpload(const UserMsgInfo& profile, const RespondMsgInfo& reply, int32_t renewal);
 
     // Runs the work on the account screens' background queue (one call at a time).
@@ -77,8 +78,10 @@ class Cell_Set_UserBase : public Cell_Set_Base {
     static int backgroundRunning();
 
     // An account call of the current account by the shared rules: made on the background
-    // queue, renewed and repeated once on "21327"; a refused renewal opens the login
-    // screen, a sign-in elsewhere shows its notice (and then `finish` does not run).
+    // queue, renewed and repeated once on "21327"; a refused renewal ends the login and
+    // opens the login screen, a sign-in elsewhere shows its notice, either only when this
+    // call sent the renewal that met it (a caller that shared it keeps quiet, the sender
+    // tells); `finish` then does not run.
     // `after` runs on the background queue in every case, with the last reply and the
     // renewal's status (kNoRenewal when none was tried), for the screen's bookkeeping;
     // `finish` gets the last reply on the main thread.
@@ -93,6 +96,8 @@ class Cell_Set_UserBase : public Cell_Set_Base {
     void dialogRespond_clickedButtonAtIndex(pellox::ui::AlertView& dialog, int index) override;
 
   protected:
+    // Logged out to the public account, the account's data kept on the device.
+    static void logOutToPublic();
     // The screen's own title bar with its back button.
     virtual std::string barTitle() const = 0;
     pellox::ui::Rect contentFrame();

@@ -11,7 +11,6 @@
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/account/UserQJEDBManger.h"
 #include "userdata/account/UserQJService.h"
-#include "userdata/store/DBManger.h"
 #include "userdata/sync/UserDataSend.h"
 
 using namespace pellox::ui;
@@ -120,8 +119,7 @@ void Cell_Set_UserLogin::login() {
         if (reply.status() == RespondStatus::Success) {
             user.setUserLogined(UserLoginState::Online);
             user.setUserAccount(account);
-            user.setToken(oauth.accessToken());
-            user.setRefleshToken(oauth.refreshToken());
+            user.setTokens(oauth.accessToken(), oauth.refreshToken());
             UserDataSend& worker = UserDataSend::Instance();
             worker.addRequest(kAllCategory);
             worker.sendUserData();
@@ -129,8 +127,7 @@ void Cell_Set_UserLogin::login() {
             if (!store.keepLogin(oauth, account)) notKept = store.refusedNotice();
             store.setUserSkip(false);
         } else {
-            user.setUserLogined(UserLoginState::Nobody);
-            user.setUserAccount(std::string(kPublicAccount));
+            logOutToPublic();
         }
         pellox::foundation::performOnMainThread([weak, reply, notKept] {
             // Logged in, but the next start will not find the login: said now, not only at the start.
@@ -151,12 +148,6 @@ void Cell_Set_UserLogin::login() {
 void Cell_Set_UserLogin::userRegister() { pushCellNamed_animated("Cell_Set_UserRegister", true); }
 
 void Cell_Set_UserLogin::findPassword() { pushCellNamed_animated("Cell_Set_UserFindPassword", true); }
-
-void Cell_Set_UserLogin::logOutToPublic() {
-    LoginUserInfo& user = LoginUserInfo::Instance();
-    user.setUserLogined(UserLoginState::Nobody);
-    user.setUserAccount(std::string(kPublicAccount));
-}
 
 bool Cell_Set_UserLogin::cutStackAfter(const std::string& className) {
     Stack kept = stackThrough(className);

@@ -68,7 +68,6 @@ class Cell_Set_UserLogin : public Cell_Set_UserBase,
     // The stack up to and including the first screen of the class (this one left out);
     // false when there is none.
     bool cutStackAfter(const std::string& className);
-    void logOutToPublic();
 
     std::shared_ptr<pellox::ui::TableView> m_tableView;
     std::vector<std::string> m_arrTitles;

@@ -6,7 +6,6 @@
 #include "screens/account/Cell_Set_SafeInstall.h"
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/account/UserQJEDBManger.h"
-#include "userdata/store/DBManger.h"
 #include "userdata/store/UserDataEeyeCache.h"
 #include "userdata/store/UserDataHistoryDestManger.h"
 #include "userdata/store/UserDataMarkIF.h"
@@ -148,8 +147,6 @@ void Cell_Set_UserManger::changeAccountToPublic() {
     store.logoutUserAccount(account);
     // A device left signed out keeps no key to the account.
     if (account) store.removeUserOauthInfo(*account);
-    user.setToken(std::nullopt);
-    user.setRefleshToken(std::nullopt);
-    user.setUserLogined(UserLoginState::Nobody);
-    user.setUserAccount(std::string(kPublicAccount));
+    user.setTokens(std::nullopt, std::nullopt);
+    logOutToPublic();
 }

@@ -267,8 +267,7 @@ void Cell_Set_UserRegister::signedUpAndLoggedIn(const std::string& account, cons
     LoginUserInfo& user = LoginUserInfo::Instance();
     user.setUserLogined(UserLoginState::Online);
     user.setUserAccount(account);
-    user.setToken(oauth.accessToken());
-    user.setRefleshToken(oauth.refreshToken());
+    user.setTokens(oauth.accessToken(), oauth.refreshToken());
     setDefaultLoginUerInfo();
     // Logged in, but the next start will not find the login: said now, not only at the start.
     UserQJEDBManger& store = UserQJEDBManger::Instance();

@@ -42,14 +42,10 @@ BusSearchManger* BusSearchManger::Instance() {
 }
 
 int32_t BusSearchManger::searchBusInfo(SearchReqQueue& item) {
-    return Srch_RunAndReport(m_iSearchStatus, kept_, item.type, [&] { return startSearch(item); });
+    return Srch_RunAndReport(m_iSearchStatus, kept_, item.type, [&] { return searchBusStartSearch(item); });
 }
 
 int32_t BusSearchManger::searchBusStartSearch(SearchReqQueue& item) {
-    return Srch_RunOnce(m_iSearchStatus, [&] { return startSearch(item); });
-}
-
-int32_t BusSearchManger::startSearch(SearchReqQueue& item) {
     const auto* request = dynamic_cast<const BusSearchReqInfo*>(item.sqObject.get());
     if (!request) return kBusNoRequest;
     const int32_t kind = request->m_srchType;

@@ -40,7 +40,6 @@ class BusSearchManger {
 
     // Worker thread: runs the item and hands the code with the lists it left to the hub.
     int32_t searchBusInfo(SearchReqQueue& item);
-    int32_t searchBusStartSearch(SearchReqQueue& item);
 
     // --- the steps of a search, on the worker's copy (worker thread, or the main thread
     // while no search runs) ---
@@ -75,7 +74,8 @@ class BusSearchManger {
     }
     const std::vector<BusStationInfo>* srchGetBusRouteStops() const;
     int32_t srchGetBusRouteStopsTotalCnt() const;
-    // Drops every list and request (a new session).
+    // Drops every list and request. The manager lives for the process and the app never
+    // starts it afresh: the search cases do, so that none sees another's cache.
     void reset() { kept_.reset(); }
 
     // Place of an index among the kind's stops: 1 first or below, 0 middle, 2 last or
@@ -100,8 +100,8 @@ class BusSearchManger {
   private:
     BusSearchManger() = default;
     const BusSearchKept& shown() const { return kept_.shown(); }
-    // searchBusStartSearch without its guard.
-    int32_t startSearch(SearchReqQueue& item);
+    // One run's steps; searchBusInfo holds the manager's one-run guard around them.
+    int32_t searchBusStartSearch(SearchReqQueue& item);
     // The stop total of a map kind: the capped server total of kind 11, the detailed
     // line's stops of kind 13, else 0.
     int32_t stopTotalOf(SrchType kind) const;

@@ -17,14 +17,10 @@ IntersectionSearchManger* IntersectionSearchManger::Instance() {
 int32_t IntersectionSearchManger::searchIntersectionReqInfo(SearchReqQueue& item) {
     const auto* request = dynamic_cast<const IntersectionSearchReqInfo*>(item.sqObject.get());
     const SrchType kind = request ? request->m_iIntersectionSrchType : item.type;
-    return Srch_RunAndReport(m_iSearchStatus, kept_, kind, [&] { return startSearch(item); });
+    return Srch_RunAndReport(m_iSearchStatus, kept_, kind, [&] { return startSearchIntersectionReq(item); });
 }
 
 int32_t IntersectionSearchManger::startSearchIntersectionReq(SearchReqQueue& item) {
-    return Srch_RunOnce(m_iSearchStatus, [&] { return startSearch(item); });
-}
-
-int32_t IntersectionSearchManger::startSearch(SearchReqQueue& item) {
     auto* request = dynamic_cast<IntersectionSearchReqInfo*>(item.sqObject.get());
     if (!request) return kSrchCodeNoRequest;
     const auto a = Road_FilterName(request->m_strRoadAName);

@@ -46,7 +46,6 @@ class IntersectionSearchManger {
 
     // Worker thread: runs the item and hands the code with the crossings it left to the hub.
     int32_t searchIntersectionReqInfo(SearchReqQueue& item);
-    int32_t startSearchIntersectionReq(SearchReqQueue& item);
 
     // --- the steps of a search, on the worker's copy (worker thread, or the main thread
     // while no search runs) ---
@@ -70,7 +69,8 @@ class IntersectionSearchManger {
     }
     int32_t getTwoRdIntecTotalsCnts() const { return shown().m_iTwoRdIntecTotalCnts; }
     std::unique_ptr<IntersectionSearchReqInfo> getLastReqInfo(SrchType kind) const;
-    // Drops both kinds' crossings and requests (a new session).
+    // Drops both kinds' crossings and requests. The manager lives for the process and the app never
+    // starts it afresh: the search cases do, so that none sees another's cache.
     void reset() { kept_.reset(); }
 
     // Place of an index: 1 below 0, 2 beyond the total, 4 not loaded, else the place
@@ -93,8 +93,8 @@ class IntersectionSearchManger {
   private:
     IntersectionSearchManger() = default;
     const IntersectionSearchKept& shown() const { return kept_.shown(); }
-    // startSearchIntersectionReq without its guard.
-    int32_t startSearch(SearchReqQueue& item);
+    // One run's steps; searchIntersectionReqInfo holds the manager's one-run guard around them.
+    int32_t startSearchIntersectionReq(SearchReqQueue& item);
     const std::vector<IntersecionSearchResult>* listOf(SrchType kind) const;
     int32_t totalOf(SrchType kind) const;
 

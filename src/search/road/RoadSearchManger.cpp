@@ -15,14 +15,10 @@ RoadSearchManger* RoadSearchManger::Instance() {
 }
 
 int32_t RoadSearchManger::searchRoadReqInfo(SearchReqQueue& item) {
-    return Srch_RunAndReport(m_iSearchStatus, kept_, kSrchRoad, [&] { return startSearch(item); });
+    return Srch_RunAndReport(m_iSearchStatus, kept_, kSrchRoad, [&] { return startSearchRoadReq(item); });
 }
 
 int32_t RoadSearchManger::startSearchRoadReq(SearchReqQueue& item) {
-    return Srch_RunOnce(m_iSearchStatus, [&] { return startSearch(item); });
-}
-
-int32_t RoadSearchManger::startSearch(SearchReqQueue& item) {
     auto* request = dynamic_cast<RoadSearchReqInfo*>(item.sqObject.get());
     if (!request) return kSrchCodeNoRequest;
     const auto name = Road_FilterName(request->m_strRoadReqName);

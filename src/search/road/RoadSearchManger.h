@@ -32,7 +32,6 @@ class RoadSearchManger {
 
     // Worker thread: runs the item and hands the code with the roads it left to the hub.
     int32_t searchRoadReqInfo(SearchReqQueue& item);
-    int32_t startSearchRoadReq(SearchReqQueue& item);
 
     // --- the steps of a search, on the worker's copy (worker thread, or the main thread
     // while no search runs) ---
@@ -46,13 +45,14 @@ class RoadSearchManger {
     // --- results: main thread ---
     const std::vector<RoadSearchResult>& srchGetRoadLists() const { return kept_.shown().m_arrRoads; }
     int32_t srchGetRoadTotalCnt() const { return kept_.shown().m_iRdTotalCnts; }
-    // Drops the roads and the last request (a new session).
+    // Drops the roads and the last request. The manager lives for the process and the app never
+    // starts it afresh: the search cases do, so that none sees another's cache.
     void reset() { kept_.reset(); }
 
   private:
     RoadSearchManger() = default;
-    // startSearchRoadReq without its guard.
-    int32_t startSearch(SearchReqQueue& item);
+    // One run's steps; searchRoadReqInfo holds the manager's one-run guard around them.
+    int32_t startSearchRoadReq(SearchReqQueue& item);
 
     std::atomic<int32_t> m_iSearchStatus{0};
     SrchKept<RoadSearchKept> kept_;

@@ -163,3 +163,8 @@ void LoginUserInfo::setRefleshToken(const OptText& v) {
     std::lock_guard<std::mutex> guard(lock_);
     m_strRefleshToken = v;
 }
+void LoginUserInfo::setTokens(const OptText& token, const OptText& refleshToken) {
+    std::lock_guard<std::mutex> guard(lock_);
+    m_strToken = token;
+    m_strRefleshToken = refleshToken;
+}

@@ -65,6 +65,9 @@ class LoginUserInfo {
     void setToken(const OptText& v);
     OptText refleshToken();
     void setRefleshToken(const OptText& v);
+    // Both tokens in one step: a renewal never finds one pair's access token beside the
+    // other's refresh token.
+    void setTokens(const OptText& token, const OptText& refleshToken);
 
     // Forgets everything and reads the store again as a new start of the process does.
     void restartFromStore();

@@ -311,9 +311,11 @@ std::optional<std::string> UserQJService::getIdentifyingCode_timestamp(const Opt
     return reply;
 }
 
-int32_t UserQJService::refleshAccountTokenInfo_oauthInfo(const OptText& account, OauthInfo* oauth) {
+int32_t UserQJService::refleshAccountTokenInfo_oauthInfo(const OptText& account, OauthInfo* oauth,
+                                                         bool* toTell) {
     TokenRenewal::Outcome renewal = TokenRenewal::Instance().renew(account);
     if (oauth && renewal.status == RespondStatus::Success) *oauth = std::move(renewal.tokens);
+    if (toTell) *toTell = renewal.toTell;
     return renewal.status;
 }
 

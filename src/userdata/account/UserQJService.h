@@ -57,8 +57,11 @@ class UserQJService {
     // The picture code's image bytes, whatever the HTTP status; none when nothing came.
     static std::optional<std::string> getIdentifyingCode_timestamp(const OptText& platform, long timestamp);
     // Renews the account's tokens through the one renewal in flight (TokenRenewal): 0 for
-    // nobody; on success the current tokens in *oauth, stored and in the current user.
-    static int32_t refleshAccountTokenInfo_oauthInfo(const OptText& account, OauthInfo* oauth);
+    // nobody; on success the current tokens in *oauth, stored and in the current user. On a
+    // refusal *toTell says whether this caller ends the login and tells the user (the
+    // others that shared the renewal keep quiet).
+    static int32_t refleshAccountTokenInfo_oauthInfo(const OptText& account, OauthInfo* oauth,
+                                                     bool* toTell = nullptr);
     // One refresh-token grant with the configured client, as it stands (TokenRenewal's
     // own request: nothing stored). *unanswered, when given: no reply came at all (a
     // deadline, a cut connection, the network stopped), as apart from a failed status.

@@ -341,13 +341,18 @@ void UserDataSend::userUnline() {
 }
 
 void UserDataSend::userLoginAgain(const OptText& account, const OptText& token, const OptText& refleshToken) {
-    UPF_ConsoleLog("[USERDATA] the server no longer renews the login; the user must log in again\n");
+    const Tokens tokens{account, token, refleshToken};
+    bool fresh;
     {
         // Every further request with these tokens would only be refused again, whether or
         // not a screen takes the user offline.
         std::lock_guard<std::mutex> guard(refusedLock_);
-        refused_ = Tokens{account, token, refleshToken};
+        fresh = refused_ != tokens;
+        refused_ = tokens;
     }
+    // Once per refused token, however often a caller meets it again.
+    if (fresh)
+        UPF_ConsoleLog("[USERDATA] the server no longer renews the login; the user must log in again\n");
     if (UserUnlineDelegate* delegate = delegateOrKeep(true)) delegate->userLoginAgainNotify(*this);
 }
 

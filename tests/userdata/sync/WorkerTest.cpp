@@ -13,6 +13,7 @@
 #include "userdata/account/UserQJEDBManger.h"
 #include "userdata/store/DBManger.h"
 #include "userdata/store/UserDataCache.h"
+#include "userdata/sync/Login.h"
 #include "userdata/sync/UserDataSend.h"
 #include "userdata/sync/UserDataShareService.h"
 #include "wait/WaitFor.h"
@@ -190,6 +191,26 @@ TEST_F(WorkerTest, ARenewalRefusedForGoodAsksForALoginAndTheSyncWaitsForIt) {
         EXPECT_EQ(1, delegate.loginAgain.load());
         UserDataSend::Instance().setUserUnlineDelegate(nullptr);
     }
+}
+
+// Every renewal asked for with a refused token meets the refusal again; the log says it
+// once per token, not at every attempt.
+TEST_F(WorkerTest, ARefusedTokenIsLoggedOnce) {
+    signIn(UserLoginState::Online);
+    CountingDelegate delegate(false);  // leaves the user on the refused tokens
+    UserDataSend::Instance().setUserUnlineDelegate(&delegate);
+    ASSERT_TRUE(knob("oauth2/access_token",
+                     {{"fault", "code"}, {"error_code", "21320"}, {"msg", "请重新登录"}, {"count", -1}}));
+    testing::internal::CaptureStdout();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Login::Instance().LoginActiveNoTimer();
+        EXPECT_TRUE(settle());
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string line = "the server no longer renews the login";
+    size_t lines = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++lines;
+    EXPECT_EQ(1u, lines) << log;
 }
 
 TEST_F(WorkerTest, OneRejectedIdOfThreeReturnsToNew) {
