@@ -33,8 +33,9 @@ std::vector<uint8_t> samplesOf(const AudioPlayer::Bytes& wav, size_t fromSample 
 class Delegate : public AudioPlayerDelegate {
   public:
     void audioPlayerDidFinishPlaying_successfully(AudioPlayer* player, bool ok) override {
-        calls++;
+        // Before the count: a test that waits on the count then reads what was reported.
         lastOk = ok;
+        calls++;
         if (onFinish) onFinish(player);
     }
     std::atomic<int> calls{0};
