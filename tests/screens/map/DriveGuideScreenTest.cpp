@@ -3,6 +3,7 @@
 // camera icon.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "MapScreenCase.h"
@@ -58,6 +59,20 @@ class DriveGuideScreenTest : public MapScreenCase {
         return *b;
     }
 
+    // The check on the 480-point screen, then on the tall one with the screens made anew.
+    void onBothHeights(const std::function<void()>& check) {
+        for (const bool tall : {false, true}) {
+            SCOPED_TRACE(tall ? "tall" : "480 points");
+            if (tall) {
+                guide_.reset();
+                main_.reset();
+                useTallScreen();
+                open();
+            }
+            check();
+        }
+    }
+
     std::shared_ptr<Cell_MapBase> main_;
     std::shared_ptr<Cell_D_FUGuide> guide_;
 };
@@ -66,14 +81,7 @@ class DriveGuideScreenTest : public MapScreenCase {
 // and above the layer that keeps touches off the map, on both screen sizes, upright and
 // turned.
 TEST_F(DriveGuideScreenTest, TheMapButtonsLieClearOfTheGuidancePanels) {
-    for (const bool tall : {false, true}) {
-        SCOPED_TRACE(tall ? "tall" : "480 points");
-        if (tall) {
-            guide_.reset();
-            main_.reset();
-            useTallScreen();
-            open();
-        }
+    onBothHeights([&] {
         EXPECT_TRUE(controlsClear(*h));
         SDKMap* panel = guide_->mapPanel();
         for (ui::View* v : {static_cast<ui::View*>(&panel->scaleIn()), static_cast<ui::View*>(&panel->scaleOut())})
@@ -81,21 +89,14 @@ TEST_F(DriveGuideScreenTest, TheMapButtonsLieClearOfTheGuidancePanels) {
         ASSERT_TRUE(h->rotateDevice(ui::kOrientationLandscapeRight));
         EXPECT_TRUE(controlsClear(*h)) << "landscape";
         ASSERT_TRUE(h->rotateDevice(ui::kOrientationPortrait));
-    }
+    });
 }
 
 // In the overview of the rest of the route the distance box stands where the other maps
 // have it, at the top just under the screen's bar, clear of the guidance panels and above
 // the box that the overview fits the route into: never over the route.
 TEST_F(DriveGuideScreenTest, TheDistanceBoxOfTheOverviewStandsAtTheTopClearOfTheRoute) {
-    for (const bool tall : {false, true}) {
-        SCOPED_TRACE(tall ? "tall" : "480 points");
-        if (tall) {
-            guide_.reset();
-            main_.reset();
-            useTallScreen();
-            open();
-        }
+    onBothHeights([&] {
         guide_->dealThumbnail();
         h->advance(1000);
         SDKMap& panel = *guide_->mapPanel();
@@ -123,7 +124,7 @@ TEST_F(DriveGuideScreenTest, TheDistanceBoxOfTheOverviewStandsAtTheTopClearOfThe
         EXPECT_LE(box.maxY(), routeTop) << "above the route";
         EXPECT_TRUE(controlsClear(*h));
         guide_->dealThumbnail();
-    }
+    });
 }
 
 TEST_F(DriveGuideScreenTest, ArrivalEndsGuidanceAndLeavesTheMainMap) {
