@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -187,33 +188,36 @@ void BM_WayOutWithNothingInFlight(benchmark::State& state) {
 }
 BENCHMARK(BM_WayOutWithNothingInFlight)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
-void BM_WayOutWithASyncInFlight(benchmark::State& state) {
+// A signed-in app told to end while the server keeps `held` back (as hold() sets it up):
+// each iteration from the close to the exit.
+void timeWayOutWithHeld(benchmark::State& state, const char* folder, const std::function<bool()>& hold,
+                        const char* held, const char* failure) {
     for (auto _ : state) {
         state.PauseTiming();
-        const fs::path bundle = server().install("way-out-sync");
-        const bool ready = !bundle.empty() && signIn(bundle) && server().control->hold(true, "favorites");
+        const fs::path bundle = server().install(folder);
+        const bool ready = !bundle.empty() && signIn(bundle) && hold();
         state.ResumeTiming();
-        const double ms = ready ? timeWayOut(bundle, kHeldUpload) : -1;
+        const double ms = ready ? timeWayOut(bundle, held) : -1;
         server().control->clear();
-        if (ms < 0) return state.SkipWithError("the app did not come up, hold its sync or end with status 0");
+        if (ms < 0) return state.SkipWithError(failure);
         state.SetIterationTime(ms / 1000.0);
     }
+}
+
+void BM_WayOutWithASyncInFlight(benchmark::State& state) {
+    timeWayOutWithHeld(state, "way-out-sync", [] { return server().control->hold(true, "favorites"); }, kHeldUpload,
+                       "the app did not come up, hold its sync or end with status 0");
 }
 BENCHMARK(BM_WayOutWithASyncInFlight)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void BM_WayOutWithARenewalInFlight(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        const fs::path bundle = server().install("way-out-renewal");
-        const bool ready = !bundle.empty() && signIn(bundle) &&
-                           server().control->service("accounts/oauth2/access_token",
-                                                     {{"fault", "delay"}, {"delay_ms", kRenewalDelayMs}});
-        state.ResumeTiming();
-        const double ms = ready ? timeWayOut(bundle, kRenewal) : -1;
-        server().control->clear();
-        if (ms < 0) return state.SkipWithError("the app did not come up, renew its login or end with status 0");
-        state.SetIterationTime(ms / 1000.0);
-    }
+    timeWayOutWithHeld(
+        state, "way-out-renewal",
+        [] {
+            return server().control->service("accounts/oauth2/access_token",
+                                             {{"fault", "delay"}, {"delay_ms", kRenewalDelayMs}});
+        },
+        kRenewal, "the app did not come up, renew its login or end with status 0");
 }
 BENCHMARK(BM_WayOutWithARenewalInFlight)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
