@@ -57,7 +57,7 @@ struct EngineBringUp {
         MapGLRender::Initance().prepareGLAhead();
         App_InitPlatform(kWidth, kHeight);
         phases["platform_ms"] = msSince(start);
-        std::thread([] { App_StartEngine(); }).join();
+        std::thread([] { App_StartEngine(kWidth, kHeight); }).join();
         phases["engine_ms"] = msSince(start);
         map = std::make_shared<BMKMapView>(pellox::ui::Rect(0, 0, kWidth / 2, kHeight / 2));
         ok = map->initWithCoder(MapGLRender::Initance(), BMKMapControl::Instance());

@@ -95,7 +95,7 @@ bool App_CheckDataFolder() {
     return probe == pellox::db::FolderWrite::Takes;
 }
 
-int App_StartEngine() {
+int App_StartEngine(int32_t /*width*/, int32_t /*height*/) {
     // A start after a way out in the same process (tests): workers may wait on the main thread again.
     pellox::foundation::acceptMainThreadWaits();
     Login::Instance().resume();

@@ -25,8 +25,8 @@ void App_InitPlatform(int32_t width, int32_t height);
 // written (for want of room on the device, or another cause): nothing would be kept. True
 // when it can.
 bool App_CheckDataFolder();
-// The engine bring-up; returns 0. The screen's size was registered by App_InitPlatform.
-int App_StartEngine();
+// The engine bring-up; returns 0. The size is not used further.
+int App_StartEngine(int32_t width, int32_t height);
 
 void App_PreInit();
 // Registers the version check's hooks and compares the packaged data versions with the

@@ -108,9 +108,10 @@ void Cell_Load::viewWillAppear(bool /*animated*/) {
 }
 
 void Cell_Load::viewDidAppear(bool /*animated*/) {
+    const PixelSize px = screenPixels();
     auto& clock = pellox::foundation::UiClock::shared();
     const int64_t before = clock.nowMs();
-    m_engineThread = std::thread([this] { startEngine(); });
+    m_engineThread = std::thread([this, px] { startEngine(px.width, px.height); });
     const int64_t took = clock.nowMs() - before;
     // Waits out the start picture on a timer: the main thread stays free to paint.
     if (m_iShowTime > 0 && !m_feastImage.isNull()) {
@@ -137,9 +138,9 @@ void Cell_Load::startPictureEnded() {
     if (m_IsEngineStartUpEnd) startUI();
 }
 
-void Cell_Load::startEngine() {
+void Cell_Load::startEngine(int32_t widthPx, int32_t heightPx) {
     // The data versions are compared inside the bring-up, before any store is in use.
-    App_StartEngine();
+    App_StartEngine(widthPx, heightPx);
     std::function<void()> gate;
     {
         std::lock_guard lock(gateLock);

@@ -32,8 +32,9 @@ class Cell_Load : public pellox::ui::ViewController {
     bool shouldAutorotateToInterfaceOrientation(int orientation) override { return orientation == 1; }
     int supportedInterfaceOrientations() override { return 1 << 1; }
 
-    // Engine start-up thread.
-    void startEngine();
+    // Engine start-up thread, with the screen's size in pixels as the main thread read it
+    // (the orientation it depends on changes on the main thread).
+    void startEngine(int32_t widthPx, int32_t heightPx);
     // Main thread: the engine's start, if begun, has ended (the way out stops what it started).
     void waitForEngineStart();
     void engineStartUpend();

@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
         (PhoneIF::GetInstance()->IsConnect() ? "an interface is up" : "no interface up"));
 
     say("Starting the engine");
-    App_StartEngine();
+    App_StartEngine(kScreenWidth, kScreenHeight);
     uint32_t media = 0;
     IconMgr_GetMediaID(&media);
     step("Icon file loaded", media == ICON_MEDIA_FILE);

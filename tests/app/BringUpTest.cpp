@@ -143,7 +143,7 @@ TEST_F(BringUp, AConfigurationThatDidNotLoadWholeIsSaidAtStartUp) {
 TEST_F(BringUp, TheMapSizesItsDrawingByTheScreenRegisteredAtStartUp) {
     MapScreen_Set(MapScreenInfo{1, 1, 1.0f});
     App_InitPlatform(640, 1136);  // the tall screen
-    ASSERT_EQ(App_StartEngine(), 0);
+    ASSERT_EQ(App_StartEngine(640, 1136), 0);
     const MapScreenInfo screen = MapScreen_Get();
     EXPECT_EQ(screen.widthPx, 640);
     EXPECT_EQ(screen.heightPx, 1136);
@@ -165,7 +165,7 @@ TEST_F(BringUp, PlatformThenEngineLeaveEveryModuleWorking) {
     EXPECT_EQ(UPF_Config_GetRRPServerPort(), server_.port("rrp"));
     EXPECT_EQ(std::string(UPF_Config_GetResPath()), bundle_.string() + "/");
 
-    ASSERT_EQ(App_StartEngine(), 0);
+    ASSERT_EQ(App_StartEngine(640, 960), 0);
 
     // Route drawing reads drive, walk and bus routes from route calculation.
     EXPECT_EQ(RGGraphicDataControl::Instance().routeSource(), &RouteDrawingSource::Instance());
@@ -208,7 +208,7 @@ TEST_F(BringUp, PlatformThenEngineLeaveEveryModuleWorking) {
 TEST_F(BringUp, ShutdownDoesNotWaitOutARequestToASilentServer) {
     pellox::tuning::override(pellox::matching::kRoadNetDownloadTimeout.name, kLongWaitMs);
     App_InitPlatform(640, 960);
-    ASSERT_EQ(App_StartEngine(), 0);
+    ASSERT_EQ(App_StartEngine(640, 960), 0);
     ASSERT_TRUE(server_.hold(true));
     LocationInt at;
     at.longitude = lastposition::kDefaultLongitude;
@@ -227,7 +227,7 @@ TEST_F(BringUp, ShutdownDoesNotWaitOutARequestToASilentServer) {
 // the process ended them).
 TEST_F(BringUp, ShutdownWaitsForALoginUnderWayAndTheMergeItStarts) {
     App_InitPlatform(640, 960);
-    ASSERT_EQ(App_StartEngine(), 0);
+    ASSERT_EQ(App_StartEngine(640, 960), 0);
     std::atomic<bool> returned{false}, switched{false};
     accountwork::run([&] {
         // Until the shutdown has begun and either returned or waits for this work.
@@ -251,7 +251,7 @@ TEST_F(BringUp, ShutdownWaitsForALoginUnderWayAndTheMergeItStarts) {
 TEST_F(BringUp, ShutdownEndsTheSearchWorkerAndItsQueuedSearches) {
     pellox::tuning::override(pellox::search::kSearchTimeout.name, kLongWaitMs);
     App_InitPlatform(640, 960);
-    ASSERT_EQ(App_StartEngine(), 0);
+    ASSERT_EQ(App_StartEngine(640, 960), 0);
     ASSERT_TRUE(server_.hold(true));
     for (int i = 0; i < 3; ++i) {
         auto request = std::make_unique<BusSearchReqInfo>();
@@ -286,7 +286,7 @@ TEST_F(BringUp, ExitEndsRequestsThatAServerKeepsBack) {
     for (const Fault& f : faults) {
         SCOPED_TRACE(f.name);
         ASSERT_TRUE(server_.clear());
-        ASSERT_EQ(App_StartEngine(), 0);
+        ASSERT_EQ(App_StartEngine(640, 960), 0);
         ASSERT_TRUE(f.plan.empty() ? server_.hold(true) : server_.fault(f.plan));
         std::atomic<int> failed{0};
         std::vector<std::thread> requests;

@@ -94,12 +94,12 @@ void Cell_Src_BusRouteDetail::Src_BusRout_Detail_MaxReturnCell() { MaxReturnCell
 
 void Cell_Src_BusRouteDetail::getRouteInfoFromEDB() {
     m_iStationCnt_ = 0;
-    m_busRouteInfo = BusRouteDetailInfo();
+    m_pBusRouteInfo = BusRouteDetailInfo();
     const BusSearchResultList list = SrchServerIF::getBusSearchResult(kSrchBusRouteDetail);
     if (const auto* found = std::get_if<const std::vector<BusRouteDetailInfo>*>(&list);
         found && *found && (*found)->size() == 1) {
-        m_busRouteInfo = (*found)->front();
-        m_iStationCnt_ = static_cast<int>(m_busRouteInfo.m_arrBusStations.size());
+        m_pBusRouteInfo = (*found)->front();
+        m_iStationCnt_ = static_cast<int>(m_pBusRouteInfo.m_arrBusStations.size());
     }
     setLabel();
     m_tableView_->reloadData();
@@ -119,8 +119,8 @@ std::vector<std::string> Cell_Src_BusRouteDetail::fieldTexts(const BusRouteBaseI
 }
 
 void Cell_Src_BusRouteDetail::setLabel() {
-    m_labelRouteName->setText(m_busRouteInfo.m_strRouteName);
-    const auto texts = fieldTexts(m_busRouteInfo);
+    m_labelRouteName->setText(m_pBusRouteInfo.m_strRouteName);
+    const auto texts = fieldTexts(m_pBusRouteInfo);
     Label* fields[] = {m_labelBusTime.get(), m_lableInterval.get(), m_labelCardFlag.get(),
                        m_labelPrice.get(),   m_labelDistance.get(), m_labelStationCnt.get()};
     for (size_t i = 0; i < texts.size(); ++i) fields[i]->setText(texts[i]);
@@ -179,7 +179,7 @@ std::shared_ptr<TableViewCell> Cell_Src_BusRouteDetail::tableView_cellForRowAtIn
         text->setBackgroundColor(clearColor());
         cell->contentView()->addSubview(text);
     }
-    const auto& stops = m_busRouteInfo.m_arrBusStations;
+    const auto& stops = m_pBusRouteInfo.m_arrBusStations;
     if (path.row >= 0 && path.row < static_cast<int>(stops.size()))
         if (auto* text = dynamic_cast<Label*>(cell->viewWithTag(kTagStopText)))
             text->setText(std::to_string(path.row + 1) + " " + stops[static_cast<size_t>(path.row)].m_strName);

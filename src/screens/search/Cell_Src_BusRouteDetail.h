@@ -69,6 +69,6 @@ class Cell_Src_BusRouteDetail : public Cell_Src_Base,
     std::shared_ptr<pellox::ui::View> m_busDetailView;
     // A copy of the service's record (a later bus search replaces the service's list while
     // this screen stays on the stack), or an empty one.
-    BusRouteDetailInfo m_busRouteInfo;
+    BusRouteDetailInfo m_pBusRouteInfo;
     int m_iStationCnt_ = 0;
 };
