@@ -132,16 +132,22 @@ class X:
         return found[-1] if found else None
 
     def windows_named(self, name):
+        found = []
+        for window in self.top_windows():
+            title = ctypes.c_char_p()
+            if self.x.XFetchName(self.d, window, ctypes.byref(title)) and title.value == name:
+                found.append(window)
+        return found
+
+    def top_windows(self):
+        """The windows right under the root. Asking only the root, never a window that may be
+        going, meets no BadWindow error (which would end this process)."""
         x, root = self.x, self.x.XDefaultRootWindow(self.d)
         r, p, n = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_uint()
         children = ctypes.POINTER(ctypes.c_ulong)()
         if not x.XQueryTree(self.d, root, ctypes.byref(r), ctypes.byref(p), ctypes.byref(children), ctypes.byref(n)):
-            return None
-        found = []
-        for i in range(n.value):
-            title = ctypes.c_char_p()
-            if x.XFetchName(self.d, children[i], ctypes.byref(title)) and title.value == name:
-                found.append(children[i])
+            return []
+        found = [children[i] for i in range(n.value)]
         if children:
             x.XFree(children)
         return found
@@ -574,9 +580,23 @@ def tell_to_end(proc, session, x, close, seen):
     else:
         proc.send_signal(getattr(signal, close.how))
     if close.held == "answer":
-        # The answer comes while the way out runs: well within the time it gives a renewal.
+        # Given once the window is gone, the way out under way (the screens gone before the
+        # network stops), so that it meets the way out, not the running app; well within
+        # the time the way out gives a renewal.
+        if not window_gone(proc, x, window):
+            return "the app's window did not go when it was told to end"
         session.command(cmd="hold", channel="refresh_token_answer", on=False)
     return None
+
+
+def window_gone(proc, x, window):
+    """True once the window is no longer on the display (or the app ended), within WAIT_S."""
+    deadline = time.monotonic() + WAIT_S
+    while window in x.top_windows():
+        if proc.poll() is not None or time.monotonic() > deadline:
+            return proc.poll() is not None
+        time.sleep(POLL_S)
+    return True
 
 
 def wait_until_blocked(proc, sig):
