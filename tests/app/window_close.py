@@ -446,8 +446,7 @@ def next_start(app, env, session, run, x, close, made, sent, seen):
     goes on to sync as a signed-in user; its way out leaves the login stored. Else why not."""
     if len(sent) != 1:
         return "the closed start sent %d renewals, not one" % len(sent)
-    proc = start_app(app, env, run, "next")
-    try:
+    with killed_at_the_end(start_app(app, env, run, "next")) as proc:
         window, why = wait_for_window(proc, x)
         if window is None:
             return "the next start: " + why
@@ -457,10 +456,6 @@ def next_start(app, env, session, run, x, close, made, sent, seen):
             return "the next start never synced: logged out? (renewals sent: %s)" % session.renewals()
         x.ask_to_close(window)
         failure = ended(proc, run, "next", 0)
-    finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
     if failure:
         return failure
     renewed = session.renewals()
@@ -609,6 +604,17 @@ def wait_until_blocked(proc, sig):
     return False
 
 
+@contextlib.contextmanager
+def killed_at_the_end(proc):
+    """The started app, killed when the block leaves it running (a case that failed)."""
+    try:
+        yield proc
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+
+
 def start_app(app, env, run, name, window=True):
     """The app started on the device, its output into run/name.log."""
     with open(os.path.join(run, name + ".log"), "wb") as out:
@@ -684,8 +690,7 @@ def second_start(app, bundle, device, session, run, display, x):
         return "the refused start changed the data folder: %s" % sorted(
             path for path in set(before) | set(after) if before.get(path) != after.get(path))
     # Two starts of the app: the second refused, offscreen and in a window of its own.
-    first = start_app(app, env, run, "first")
-    try:
+    with killed_at_the_end(start_app(app, env, run, "first")) as first:
         window, why = wait_for_window(first, x)
         if window is None:
             return "the first start: " + why
@@ -706,10 +711,6 @@ def second_start(app, bundle, device, session, run, display, x):
             return "the first start ended (status %d) beside the refused ones" % first.returncode
         x.ask_to_close(window)
         failure = ended(first, run, "first", 0)
-    finally:
-        if first.poll() is None:
-            first.kill()
-            first.wait()
     seen = []
     failure = failure or check_stores(run, made, seen)
     # Free again after a way out, and after a kill.
