@@ -7,11 +7,11 @@ the renewal of its stored login, and while it holds the upload of a favourite no
 and started with SIGHUP and SIGINT ignored by its parent (nohup), which stay ignored.
 Each close must end the process with status 0 and no sanitizer report, and leave every store
 whole, the favourite in it. A close while the server holds the answer to the renewal, the
-token already spent, must keep the login: the answer given as the app is told to end is
-kept, and the next start renews with the new refresh token; one that never came in the way
-out leaves the old token, which the next start sends again. And a second start on a data folder in use: refused at once,
-with nothing written there, the first left running; the folder free again once the first
-ended, whether through its way out or killed.
+token already spent, must keep the login: an answer given once the way out began is kept,
+and the next start renews with the new refresh token; one that never came in the way out
+leaves the old token, which the next start sends again. And a second start on a data folder
+in use: refused at once, with nothing written there, the first left running; the folder
+free again once the first ended, whether through its way out or killed.
 
   window_close.py APP BUNDLE DEVICE GROUP
       GROUP: "first_second", "start_up", "login", "renewal", "sync", "other_ways" (the closes
