@@ -6,13 +6,16 @@ already waiting at its first instruction, within its first second, while the ser
 the renewal of its stored login, and while it holds the upload of a favourite not yet sent;
 and started with SIGHUP and SIGINT ignored by its parent (nohup), which stay ignored.
 Each close must end the process with status 0 and no sanitizer report, and leave every store
-whole, the favourite in it. And a second start on a data folder in use: refused at once,
-with nothing written there, the first left running; the folder free again once the first
-ended, whether through its way out or killed.
+whole, the favourite in it. A close while the server holds the answer to the renewal, the
+token already spent, must keep the login: an answer given once the way out began is kept,
+and the next start renews with the new refresh token; one that never came in the way out
+leaves the old token, which the next start sends again. And a second start on a data folder
+in use: refused at once, with nothing written there, the first left running; the folder
+free again once the first ended, whether through its way out or killed.
 
   window_close.py APP BUNDLE DEVICE GROUP
-      GROUP: "first_second", "start_up", "login", "sync", "other_ways" (the closes of CASES)
-      or "second_start"
+      GROUP: "first_second", "start_up", "login", "renewal", "sync", "other_ways" (the closes
+      of CASES) or "second_start"
   window_close.py APP BUNDLE DEVICE --loop N
       by hand: N closes at random moments of start-up, N during a login and N during a
       sync; prints how many ended well and why each other did not
@@ -60,6 +63,8 @@ LOCK_FILE = os.path.join("Documents", "pellox.lock")
 DELETED_STATES = (32, 288)
 
 # (held, how, moment): what the server holds ("login": the renewal of the stored login,
+# "answer": the answer to that renewal, the token spent, released as soon as the app was told
+# to end, "answer_kept": the same kept until the app ended, past the way out's bound;
 # "sync": the favourite's upload; None: nothing), how the app is told to end ("window": the
 # window manager's delete request, "destroy": another X client destroys the window,
 # "SIGTERM", "SIGINT" or "SIGHUP") and when: ms after the window appeared, "random" (a moment
@@ -74,6 +79,7 @@ CASES = {
     "first_second": [(None, "window", 0), (None, "window", 250), (None, "window", 500), (None, "window", 1000)],
     "start_up": [(None, "window", "random"), (None, "SIGTERM", "random"), (None, "SIGINT", "random")],
     "login": [("login", "window", "held"), ("login", "SIGTERM", "held"), ("login", "SIGINT", "held")],
+    "renewal": [("answer", "window", "held"), ("answer", "SIGTERM", "held"), ("answer_kept", "SIGTERM", "held")],
     "sync": [("sync", "window", "held"), ("sync", "SIGTERM", "held")],
     "other_ways": [(None, "SIGTERM", "first"), (None, "SIGTERM", "early"), (None, "SIGTERM", "ignored"),
                    (None, "SIGHUP", "random"),
@@ -82,8 +88,14 @@ CASES = {
 }
 # What a parent may leave ignored: nohup SIGHUP, a shell's background job SIGINT.
 IGNORED_BY_PARENT = (signal.SIGHUP, signal.SIGINT)
-# The request each hold waits for, as the server's journal of the account services keeps it.
-HELD_REQUEST = {"login": "refresh_token", "sync": "/favorites/add_batch.json"}
+# What the server's journal shows once it holds the request (its "wait" condition).
+HELD_REQUEST = {"login": {"channel": "accounts", "contains": "refresh_token"},
+                "answer": {"channel": "refresh_token_answer", "field": "held"},
+                "answer_kept": {"channel": "refresh_token_answer", "field": "held"},
+                "sync": {"channel": "accounts", "contains": "/favorites/add_batch.json"}}
+ANSWER_HOLDS = ("answer", "answer_kept")
+# The user's login state as the account store keeps it (signed in, tokens renewed).
+ONLINE = 1
 
 
 class _ClientMessage(ctypes.Structure):
@@ -120,16 +132,22 @@ class X:
         return found[-1] if found else None
 
     def windows_named(self, name):
+        found = []
+        for window in self.top_windows():
+            title = ctypes.c_char_p()
+            if self.x.XFetchName(self.d, window, ctypes.byref(title)) and title.value == name:
+                found.append(window)
+        return found
+
+    def top_windows(self):
+        """The windows right under the root. Asking only the root, never a window that may be
+        going, meets no BadWindow error (which would end this process)."""
         x, root = self.x, self.x.XDefaultRootWindow(self.d)
         r, p, n = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_uint()
         children = ctypes.POINTER(ctypes.c_ulong)()
         if not x.XQueryTree(self.d, root, ctypes.byref(r), ctypes.byref(p), ctypes.byref(children), ctypes.byref(n)):
-            return None
-        found = []
-        for i in range(n.value):
-            title = ctypes.c_char_p()
-            if x.XFetchName(self.d, children[i], ctypes.byref(title)) and title.value == name:
-                found.append(children[i])
+            return []
+        found = [children[i] for i in range(n.value)]
         if children:
             x.XFree(children)
         return found
@@ -234,14 +252,24 @@ class Session:
             raise RuntimeError("the reference server refused %s: %s" % (cmd, answer))
         return answer
 
-    def received(self, text, alive, deadline):
-        """Waits until the account services received a request holding the text: true when
-        they did, false when alive() turned false or the deadline passed first."""
+    def met(self, condition, alive, deadline):
+        """Waits until the journal meets the condition (of the server-side "wait"; field
+        "messages" unless it says another): true when it did, false when alive() turned false
+        or the deadline passed first."""
         while alive() and time.monotonic() < deadline:
-            if self.command(cmd="wait", channel="accounts", field="messages", at_least=1, timeout_ms=500,
-                            contains=text)["ok"]:
+            if self.command(cmd="wait", **dict({"field": "messages"}, **condition), at_least=1, timeout_ms=500)["ok"]:
                 return True
         return False
+
+    def renewals(self):
+        """The refresh tokens of the renewals the account services received, in order."""
+        sent = []
+        for message in self.command(cmd="received", channel="accounts")["messages"]:
+            request = json.loads(message)
+            form = request.get("form", {})
+            if request.get("path") == "/oauth2/access_token" and form.get("grant_type") == "refresh_token":
+                sent.append(form.get("refresh_token"))
+        return sent
 
 
 class Close:
@@ -259,6 +287,8 @@ class Close:
         if self.moment == "ignored":
             return "%s after SIGHUP and SIGINT its parent left ignored, waiting and sent again" % self.how
         when = ("once the server held the %s" % {"login": "renewal of the stored login",
+                                                  "answer": "answer to the renewal, released at once",
+                                                  "answer_kept": "answer to the renewal until the app ended",
                                                   "sync": "upload of the favourite"}[self.held]
                 if self.moment == "held" else "%d ms after the window appeared" % self.moment)
         how = {"window": "closing the window", "destroy": "another X client destroying the window"}
@@ -324,7 +354,7 @@ def run_all(app, bundle, device, xvfb, closes):
                 shutil.rmtree(run, ignore_errors=True)
         finally:
             stop(server)
-        for group in ("start-up", "login", "sync"):
+        for group in ("start-up", "login", "answer", "answer_kept", "sync"):
             made = len([c for c in closes if (c.held or "start-up") == group])
             if made:
                 print("%s: %d of %d closes ended well" % (group, made - len(failures.get(group, [])), made))
@@ -367,6 +397,8 @@ def close_once(app, bundle, device, session, run, display, x, close):
         session.command(cmd="service", code="accounts/oauth2/access_token", fault="delay", delay_ms=LOGIN_HELD_MS)
     elif close.held == "sync":
         session.command(cmd="hold", channel="favorites", on=True)
+    elif close.held in ANSWER_HOLDS:
+        session.command(cmd="hold", channel="refresh_token_answer", on=True)
     env = app_env(run, display, app_bundle)
     said = os.path.join(run, "app.log")
     seen = []
@@ -385,11 +417,13 @@ def close_once(app, bundle, device, session, run, display, x, close):
             failure = ("the app did not end within %d s" % WAIT_S if rc is None else
                        "the app ended with status %d" % rc if rc != 0 else None)
             seen.append("status 0 %.1f s later" % (time.monotonic() - told))
+        sent = session.renewals()
     finally:
         if proc.poll() is None:
             proc.kill()
             proc.wait()
-        # What the server held goes, so that nothing of this close reaches the next.
+        # What the server held goes, so that nothing of this close reaches the next (an
+        # answer kept past the way out is released only now, the app ended).
         session.command(cmd="clear")
     with open(said, "rb") as f:
         output = f.read()
@@ -397,10 +431,43 @@ def close_once(app, bundle, device, session, run, display, x, close):
         failure = "a sanitizer reported"
     if not failure:
         failure = check_stores(run, made, seen)
+    if not failure and close.held in ANSWER_HOLDS:
+        failure = next_start(app, env, session, run, x, close, made, sent, seen)
     if failure:
         tail = b"\n".join(output.splitlines()[-80:]).decode(errors="replace")
         return "%s; the app's last output:\n%s" % (failure, tail), None
     return None, ", ".join(seen)
+
+
+def next_start(app, env, session, run, x, close, made, sent, seen):
+    """None when the start after a close during the renewal is still logged in: it renews
+    with the successor of the refresh token the close sent when the answer came in its way
+    out, with the same token when it never came (the server gives the same pair again), and
+    goes on to sync as a signed-in user; its way out leaves the login stored. Else why not."""
+    if len(sent) != 1:
+        return "the closed start sent %d renewals, not one" % len(sent)
+    with killed_at_the_end(start_app(app, env, run, "next")) as proc:
+        window, why = wait_for_window(proc, x)
+        if window is None:
+            return "the next start: " + why
+        # Only a signed-in user syncs, and only once the renewal brought a pair.
+        if not session.met({"channel": "accounts", "contains": "/favorites/receive.json"},
+                           lambda: proc.poll() is None, time.monotonic() + WAIT_S):
+            return "the next start never synced: logged out? (renewals sent: %s)" % session.renewals()
+        x.ask_to_close(window)
+        failure = ended(proc, run, "next", 0)
+    if failure:
+        return failure
+    renewed = session.renewals()
+    expected = "the same" if close.held == "answer_kept" else "another"
+    if len(renewed) != 1 or (renewed[0] == sent[0]) != (close.held == "answer_kept"):
+        return "the next start sent %s, not once %s refresh token as %s" % (renewed, expected, sent[0])
+    with read_only(os.path.join(run, "Documents", "EDB", "longin")) as db:
+        login = db.execute("select autologin, loginaccount from qjusersettable").fetchall()
+    if login != [(ONLINE, made["account"])]:
+        return "the next start left the login as %s, not signed in as %s" % (login, made["account"])
+    seen.append("the next start renewed with %s refresh token and synced, still signed in" % expected)
+    return None
 
 
 def app_env(run, display, app_bundle):
@@ -493,7 +560,7 @@ def tell_to_end(proc, session, x, close, seen):
         proc.send_signal(getattr(signal, close.how))
         return None
     if close.moment == "held":
-        if not session.received(HELD_REQUEST[close.held], lambda: proc.poll() is None, time.monotonic() + WAIT_S):
+        if not session.met(HELD_REQUEST[close.held], lambda: proc.poll() is None, time.monotonic() + WAIT_S):
             return ("the server never received the request it holds" if proc.poll() is None else
                     "the app ended with status %d before the server received the request it holds" % proc.returncode)
         seen.append("the request held %.1f s after the window appeared" % (time.monotonic() - appeared))
@@ -507,7 +574,24 @@ def tell_to_end(proc, session, x, close, seen):
         x.destroy(window)
     else:
         proc.send_signal(getattr(signal, close.how))
+    if close.held == "answer":
+        # Given once the window is gone, the way out under way (the screens gone before the
+        # network stops), so that it meets the way out, not the running app; well within
+        # the time the way out gives a renewal.
+        if not window_gone(proc, x, window):
+            return "the app's window did not go when it was told to end"
+        session.command(cmd="hold", channel="refresh_token_answer", on=False)
     return None
+
+
+def window_gone(proc, x, window):
+    """True once the window is no longer on the display (or the app ended), within WAIT_S."""
+    deadline = time.monotonic() + WAIT_S
+    while window in x.top_windows():
+        if proc.poll() is not None or time.monotonic() > deadline:
+            return proc.poll() is not None
+        time.sleep(POLL_S)
+    return True
 
 
 def wait_until_blocked(proc, sig):
@@ -518,6 +602,17 @@ def wait_until_blocked(proc, sig):
             return True
         time.sleep(0)  # blocked only until the app's code runs: asked again at once
     return False
+
+
+@contextlib.contextmanager
+def killed_at_the_end(proc):
+    """The started app, killed when the block leaves it running (a case that failed)."""
+    try:
+        yield proc
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
 
 
 def start_app(app, env, run, name, window=True):
@@ -595,8 +690,7 @@ def second_start(app, bundle, device, session, run, display, x):
         return "the refused start changed the data folder: %s" % sorted(
             path for path in set(before) | set(after) if before.get(path) != after.get(path))
     # Two starts of the app: the second refused, offscreen and in a window of its own.
-    first = start_app(app, env, run, "first")
-    try:
+    with killed_at_the_end(start_app(app, env, run, "first")) as first:
         window, why = wait_for_window(first, x)
         if window is None:
             return "the first start: " + why
@@ -617,10 +711,6 @@ def second_start(app, bundle, device, session, run, display, x):
             return "the first start ended (status %d) beside the refused ones" % first.returncode
         x.ask_to_close(window)
         failure = ended(first, run, "first", 0)
-    finally:
-        if first.poll() is None:
-            first.kill()
-            first.wait()
     seen = []
     failure = failure or check_stores(run, made, seen)
     # Free again after a way out, and after a kill.
