@@ -25,7 +25,8 @@ void App_InitPlatform(int32_t width, int32_t height);
 // written (for want of room on the device, or another cause): nothing would be kept. True
 // when it can.
 bool App_CheckDataFolder();
-// The engine bring-up; returns 0. The size is not used further.
+// The engine bring-up; returns 0. It takes the screen's size in pixels as the start-up hands
+// it over, and uses none of it: App_InitPlatform registered the size already.
 int App_StartEngine(int32_t width, int32_t height);
 
 void App_PreInit();
