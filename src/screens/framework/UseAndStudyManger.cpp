@@ -72,11 +72,12 @@ std::string UseAndStudyManger::shippedListPath() const {
     return m_shippedPath.empty() ? pellox::foundation::pathForResource("UseAndStudyList", "plist") : m_shippedPath;
 }
 
-void UseAndStudyManger::loadFrom(const std::string& path) {
+bool UseAndStudyManger::loadFrom(const std::string& path) {
     // A damaged list shows no tutorial.
     auto dict = pellox::foundation::readStringPropertyList(path);
     std::lock_guard lock(m_lock);
     m_dataDict = dict ? std::move(*dict) : std::map<std::string, std::string>{};
+    return dict.has_value();
 }
 
 bool UseAndStudyManger::dealUpDataUseAndStudy(bool reset) {
@@ -86,17 +87,9 @@ bool UseAndStudyManger::dealUpDataUseAndStudy(bool reset) {
     if (reset && fs::exists(stored, ec)) fs::remove(stored, ec);
     // A stored list that is empty or does not read (a write cut short) counts as none:
     // the shipped one is copied over it, or every tutorial would be lost for good.
-    if (auto dict = pellox::foundation::readStringPropertyList(stored)) {
-        std::lock_guard lock(m_lock);
-        m_dataDict = std::move(*dict);
-        return true;
-    }
+    if (loadFrom(stored)) return true;
     const std::string shipped = shippedListPath();
-    if (shipped.empty() || !pellox::foundation::copyFileWhole(shipped, stored)) {
-        std::lock_guard lock(m_lock);
-        m_dataDict.clear();
-        return false;
-    }
+    if (shipped.empty() || !pellox::foundation::copyFileWhole(shipped, stored)) return false;
     loadFrom(stored);
     return true;
 }

@@ -38,7 +38,8 @@ class UseAndStudyManger {
 
   private:
     std::string shippedListPath() const;
-    void loadFrom(const std::string& path);
+    // The list read from the file, or none when it does not read; false then.
+    bool loadFrom(const std::string& path);
 
     std::string m_edbPath;
     std::string m_shippedPath;
