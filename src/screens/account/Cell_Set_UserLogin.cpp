@@ -131,7 +131,7 @@ void Cell_Set_UserLogin::login() {
         }
         pellox::foundation::performOnMainThread([weak, reply, notKept] {
             // Logged in, but the next start will not find the login: said now, not only at the start.
-            if (!notKept.empty()) NoticeDialogs::Instance().show(notKept);
+            NoticeDialogs::Instance().show(notKept);
             auto self = std::dynamic_pointer_cast<Cell_Set_UserLogin>(weak.lock());
             if (!self) return;
             self->cancelDialog();

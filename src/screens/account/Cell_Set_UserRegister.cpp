@@ -271,10 +271,7 @@ void Cell_Set_UserRegister::signedUpAndLoggedIn(const std::string& account, cons
     setDefaultLoginUerInfo();
     // Logged in, but the next start will not find the login: said now, not only at the start.
     UserQJEDBManger& store = UserQJEDBManger::Instance();
-    if (!store.keepLogin(oauth, account)) {
-        const std::string notKept = store.refusedNotice();
-        if (!notKept.empty()) NoticeDialogs::Instance().show(notKept);
-    }
+    if (!store.keepLogin(oauth, account)) NoticeDialogs::Instance().show(store.refusedNotice());
     returnCellAfterLogin();
 }
 

@@ -6,6 +6,7 @@ NoticeDialogs& NoticeDialogs::Instance() {
 }
 
 void NoticeDialogs::show(const std::string& text) {
+    if (text.empty()) return;
     waiting_.push_back(text);
     showNext();
 }

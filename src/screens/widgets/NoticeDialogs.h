@@ -17,7 +17,8 @@ class NoticeDialogs : public pellox::ui::AlertViewDelegate {
     NoticeDialogs(const NoticeDialogs&) = delete;
     NoticeDialogs& operator=(const NoticeDialogs&) = delete;
 
-    // Shown now, or after the dialogs of the texts before it were closed.
+    // Shown now, or after the dialogs of the texts before it were closed; an empty text is
+    // nothing to say.
     void show(const std::string& text);
     // The dialog on screen (null when none).
     pellox::ui::AlertView* shown() const { return shown_.get(); }
