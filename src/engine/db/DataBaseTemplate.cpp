@@ -4,7 +4,6 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -94,10 +93,9 @@ bool failedForRoom(sqlite3* db) {
     const int primary = rc & 0xff;
     if (primary == SQLITE_FULL) return true;
     if (primary != SQLITE_IOERR && primary != SQLITE_CANTOPEN) return false;
-    const int cause = sqlite3_system_errno(db);
-    if (cause == ENOSPC || cause == EDQUOT) return true;
     const char* file = sqlite3_db_filename(db, "main");
-    return file && *file && pellox::db::DB_NoSpaceIn(std::filesystem::path(file).parent_path().string());
+    const std::string folder = file && *file ? std::filesystem::path(file).parent_path().string() : std::string();
+    return pellox::db::DB_FailedForRoom(sqlite3_system_errno(db), folder);
 }
 
 // Steps a statement to its end; true when it completed.

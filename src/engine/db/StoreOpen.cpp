@@ -275,6 +275,10 @@ bool DB_NoSpaceIn(const std::string& folder) {
     return room < kRoomNeeded || (device.f_files > 0 && device.f_favail == 0);
 }
 
+bool DB_FailedForRoom(int cause, const std::string& folder) {
+    return cause == ENOSPC || cause == EDQUOT || (!folder.empty() && DB_NoSpaceIn(folder));
+}
+
 void DB_SetNoSpaceForTest(std::function<bool(const std::string& folder)> answer) {
     std::lock_guard<std::mutex> guard(noSpaceLock);
     noSpaceAnswer = std::move(answer);
@@ -295,7 +299,7 @@ FolderWrite DB_ProbeFolder(const std::string& folder) {
         ::unlink(probe.c_str());
     }
     if (error == 0) return FolderWrite::Takes;
-    if (error == ENOSPC || error == EDQUOT || DB_NoSpaceIn(folder)) return FolderWrite::Full;
+    if (DB_FailedForRoom(error, folder)) return FolderWrite::Full;
     return FolderWrite::Refused;
 }
 

@@ -87,6 +87,9 @@ StoreOpened DB_FolderNotMade(const std::string& file, const StoreKind& kind, boo
 // Whether the device holding `folder` has (next to) no room left for a store's writes or a
 // new file.
 bool DB_NoSpaceIn(const std::string& folder);
+// Whether a write in `folder` that failed with the system's `cause` failed for want of
+// room: the system says so, or the device shows none left.
+bool DB_FailedForRoom(int cause, const std::string& folder);
 // Answers DB_NoSpaceIn in the device's place; an empty answer asks the device again.
 void DB_SetNoSpaceForTest(std::function<bool(const std::string& folder)> answer);
 

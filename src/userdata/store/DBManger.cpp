@@ -1,6 +1,5 @@
 #include "userdata/store/DBManger.h"
 
-#include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -90,7 +89,7 @@ bool DBManger::openAccount(const std::string& account) {
     fs::create_directories(folder, ec);
     if (ec) {
         // What the account keeps cannot be read or saved: said as for a file that cannot be opened.
-        const bool noRoom = ec.value() == ENOSPC || ec.value() == EDQUOT || pellox::db::DB_NoSpaceIn(root.string());
+        const bool noRoom = pellox::db::DB_FailedForRoom(ec.value(), root.string());
         pellox::db::DB_FolderNotMade((folder / kUserStoreFileName).string(), userStoreKind(account != kPublicAccount),
                                      noRoom);
         return false;
