@@ -8,7 +8,8 @@
 The names are the picture files named by the string literals of the sources (comments left
 out), those the code composes at run time expanded from the code's own tables (COMPOSED),
 and the files the program writes or keeps in the data folder left out by name (NOT_BUNDLED).
-An entry of those tables that no longer meets its code fails the check, so they stay narrow.
+An entry of those tables that no longer meets its code fails the check, so they stay narrow;
+so does a name handed to a loader of pictures that is no picture's file name.
 
   bundle_pictures.py SRC BUNDLE
 """
@@ -40,18 +41,23 @@ BY_PATH = {
     "map/control/MapPlaceholderTile.h": "the placeholder tile's picture, read by path",
 }
 
-CALL = re.compile(r"\b(pathForResource|getIPhone5UIImageObject)\s*\(\s*$")
+CALL = re.compile(r"\b(pathForResource|imageNamed|getUIImageObject|initWithContentsOfResolutionIndependentFile"
+                  r"|getIPhone5UIImageObject)\s*\(\s*$")
 RULE_OF_CALL = {"pathForResource": "path", "getIPhone5UIImageObject": "tall"}
+BY_NAME_ONLY = ("imageNamed", "getUIImageObject", "initWithContentsOfResolutionIndependentFile")
 
 
 def literals(text):
-    """(line, literal, code before it on its line) for each string literal of C++ text."""
+    """(line, literal, the code just before it) for each string literal of C++ text."""
     found, i, n, line = [], 0, len(text), 1
-    code = []  # the code of the current line, comments and literals left out
+    code = []  # the code read last, comments and literals left out
     while i < n:
         c = text[i]
+        if len(code) > 400:
+            del code[:-200]
         if c == "\n":
-            line, code = line + 1, []
+            line += 1
+            code.append(c)
             i += 1
         elif text.startswith("//", i):
             i = text.find("\n", i)
@@ -101,6 +107,12 @@ def _digit_separator(text, i):
     return start < i and text[start].isdigit()
 
 
+def _by_name(before):
+    """Whether a literal after this code is handed straight to a loader of pictures by name."""
+    call = CALL.search(before)
+    return bool(call) and call.group(1) in BY_NAME_ONLY
+
+
 def read(path):
     with open(path, encoding="utf-8") as f:
         return f.read()
@@ -139,7 +151,7 @@ class Check:
                 path = os.path.join(root, file)
                 rel = os.path.relpath(path, self.src)
                 try:
-                    found = [x for x in literals(read(path)) if PICTURE.search(x[1])]
+                    found = [x for x in literals(read(path)) if PICTURE.search(x[1]) or _by_name(x[2])]
                 except ValueError as e:
                     self.problems.append(f"{rel}: {e}")
                     continue
@@ -163,8 +175,11 @@ class Check:
                     continue
                 if (rel, literal) in consumed:
                     continue
+                if not PICTURE.search(literal):
+                    self.problems.append(f"{rel}:{line}: {literal!r} is asked for as a picture but names no picture file")
+                    continue
                 call = CALL.search(before)
-                rule = RULE_OF_CALL[call.group(1)] if call else "path" if rel in BY_PATH else "name"
+                rule = RULE_OF_CALL.get(call.group(1), "name") if call else "path" if rel in BY_PATH else "name"
                 self.want(literal, rule, f"{rel}:{line}")
         for rel, literal in sorted(unused_skips):
             self.problems.append(f"{rel}: {literal!r} is left out as not in the bundle, but is not named there")
@@ -175,7 +190,7 @@ class Check:
             for rule, places in sorted(self.wanted[name].items()):
                 ok, looked = self.found(name, rule)
                 if not ok:
-                    missing.append(f"{name} ({', '.join(places)}): wants {looked}; the bundle has none")
+                    missing.append(f"{name} ({', '.join(places)}): not in the bundle as {looked}")
         if not self.wanted:
             self.problems.append("no picture name found in the sources")
         for text in self.problems + missing:
