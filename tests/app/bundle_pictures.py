@@ -131,7 +131,7 @@ class Check:
         return os.path.isfile(os.path.join(self.bundle, name))
 
     def found(self, name, rule):
-        base, dot, ext = name.rpartition(".")
+        base, _, ext = name.rpartition(".")
         by_name = self.has(f"{base}@2x.{ext}") or self.has(name)
         if rule == "path":
             return self.has(name), name
@@ -205,7 +205,7 @@ def simple_guide_icons(check, pictures):
     rel = "screens/map/Cell_Map_D_Base.cpp"
     text = read(os.path.join(check.src, rel))
     prefix = re.search(r'std::string\("(\w+)"\)\s*\+\s*suffix', text)
-    suffixes = {s for s in re.findall(r'\bsuffix\s*=\s*"([^"]+)"', text)}
+    suffixes = set(re.findall(r'\bsuffix\s*=\s*"([^"]+)"', text))
     if not prefix or not suffixes:
         check.problems.append(f"{rel}: the simple guide's icon names are no longer a prefix and suffixes")
         return set()
@@ -248,8 +248,16 @@ def main(argv):
     if len(argv) != 3:
         sys.stderr.write(__doc__)
         return 2
+    for folder in argv[1:]:
+        if not os.path.isdir(folder):
+            print(f"bundle_pictures: no folder {folder}", file=sys.stderr)
+            return 1
     check = Check(argv[1], argv[2])
-    check.scan()
+    try:
+        check.scan()
+    except OSError as e:
+        print(f"bundle_pictures: {e}", file=sys.stderr)
+        return 1
     return check.verdict()
 
 
