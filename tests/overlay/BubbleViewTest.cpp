@@ -340,17 +340,21 @@ TEST_F(BubbleViewTest, TheButtonPicturesSayWhatTheButtonsDo) {
     };
     struct Case {
         const char* picture;
-        const char* word;  // what the button does: the search around, the route there
-        const char* other;
+        const char* word;  // what the button does: the search around, the route there, the removal
     };
-    for (const Case& c : {Case{kBubbleLeftButtonImage, "周边", "到这"}, Case{kBubbleRightButtonImage, "到这", "周边"}}) {
+    const Case cases[] = {{kBubbleLeftButtonImage, "周边"}, {kBubbleRightButtonImage, "到这"}, {"trash.png", "删除"}};
+    for (const Case& c : cases) {
         const pellox::ui::Image picture = pellox::ui::imageNamed(c.picture);
         ASSERT_EQ(picture.pixelWidth(), 40) << c.picture;
         ASSERT_EQ(picture.pixelHeight(), 40) << c.picture;
         const std::vector<bool> ink = whiteInk(picture);
-        const double own = overlap(ink, written(c.word)), other = overlap(ink, written(c.other));
+        const double own = overlap(ink, written(c.word));
         EXPECT_GT(own, 0.5) << c.picture << " reads " << c.word;
-        EXPECT_GT(own, other + 0.15) << c.picture << " reads " << c.word << ", not " << c.other;
+        for (const Case& other : cases) {
+            if (&other == &c) continue;
+            EXPECT_GT(own, overlap(ink, written(other.word)) + 0.15) << c.picture << " reads " << c.word << ", not "
+                                                                        << other.word;
+        }
     }
 }
 
