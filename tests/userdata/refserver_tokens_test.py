@@ -2,16 +2,19 @@
 elsewhere answers 21321, so that the other device tells the user it was signed in elsewhere;
 an unknown or spent one 21320, except a spent one presented again within the reuse window
 while its successor is unused, which gets that pair again. The revoked tokens outlive a
-restart on a state folder."""
+restart on a state folder, and a reuse window that is no number of seconds keeps the server
+from starting."""
 
 import json
 import os
 import secrets
 import shutil
+import subprocess
+import sys
 import tempfile
 import unittest
 
-from refserver_state_test import Server
+from refserver_state_test import FIXTURE, Server, fixture
 
 SEED, SEED_PASSWORD = "20140001", "xiaoyu2014"
 
@@ -154,6 +157,37 @@ class RevokedAcrossRestarts(unittest.TestCase):
         # What it kept is there; what it never kept answers as unknown.
         self.assertEqual("20140003", server.renew(kept["refresh_token"]).get("userid"))
         self.assertEqual("21320", code(server.renew(token)))
+
+
+class ReuseWindowConfiguration(unittest.TestCase):
+    def setUp(self):
+        self.root = tempfile.mkdtemp(prefix="refserver-tokens-")
+
+    def tearDown(self):
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    def test_a_window_that_is_no_number_of_seconds_keeps_the_server_from_starting(self):
+        for value in ("abc", "-5", "nan", "inf", "60s"):
+            with self.subTest(value):
+                folder = os.path.join(self.root, "bad")
+                run = subprocess.run([sys.executable, FIXTURE, "start", "--dir", folder,
+                                      "--config-value", "$REFRESHREUSEWINDOW=" + value],
+                                     capture_output=True, text=True, timeout=60)
+                if run.returncode == 0:
+                    fixture("stop", folder)
+                self.assertNotEqual(0, run.returncode)
+                self.assertIn("$REFRESHREUSEWINDOW must be a number of seconds, 0 or more, not %r" % value,
+                              run.stderr)
+                self.assertFalse(os.path.exists(os.path.join(folder, "ports.json")))
+
+    def test_a_window_of_0_from_the_configuration_turns_it_off(self):
+        server = Server(os.path.join(self.root, "server"), None, "--config-value", "$REFRESHREUSEWINDOW=0")
+        try:
+            a = server.login(SEED, SEED_PASSWORD)
+            self.assertIn("userid", server.renew(a["refresh_token"]))
+            self.assertEqual("21320", code(server.renew(a["refresh_token"])))
+        finally:
+            server.stop()
 
 
 if __name__ == "__main__":

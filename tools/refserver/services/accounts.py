@@ -34,7 +34,8 @@ refresh token has not been used: an answer lost on the way never ends a login. A
 window, or once the successor was used or revoked by a password login, it answers 21320
 as any unknown token: it was spent before that login, so only its successor was revoked
 (and answers 21321). The pairs kept for it live in memory only, never in the state
-folder.
+folder. A $REFRESHREUSEWINDOW that is no number of seconds, 0 or more, keeps the server
+from starting (core/config.py).
 Every request is kept in the journal's channel "accounts" as JSON {"path",
 "content_type", "form" or "json"}.
 
@@ -68,7 +69,7 @@ import threading
 import time
 import urllib.parse
 
-from core import picturecode
+from core import config, picturecode
 from core.datasets import dataset_file
 from core.registry import HttpReply, route
 
@@ -252,7 +253,8 @@ def reuse_window(context):
     own = getattr(context, "reuse_window_s", None)
     if own is not None:
         return float(own)
-    return float(context.config.get("$REFRESHREUSEWINDOW", REUSE_WINDOW_S))
+    configured = config.reuse_window(context.config)  # checked at the server's start
+    return REUSE_WINDOW_S if configured is None else configured
 
 
 def _take(request):
