@@ -71,8 +71,7 @@ bool secondDeviceReadsBack(const std::string& account, const std::string& passwo
         UserQJEDBManger::Instance().refleshUserOauthInfo(&tokens);
         user.setUserLogined(UserLoginState::NotRenewed);  // no merge on this device
         user.setUserAccount(account);
-        user.setToken(tokens.accessToken());
-        user.setRefleshToken(tokens.refreshToken());
+        user.setTokens(tokens.accessToken(), tokens.refreshToken());
         user.setUserLogined(UserLoginState::Online);
         fullSync();
         const bool settled = syncSettled();
@@ -190,8 +189,7 @@ bool signUpAndMerge(const std::function<std::string(long)>& pictureCode) {
     store.setAutoLoginAccount(*account);
     store.addHistroyAccout(account);
     store.setUserSkip(false);
-    user.setToken(tokens.accessToken());
-    user.setRefleshToken(tokens.refreshToken());
+    user.setTokens(tokens.accessToken(), tokens.refreshToken());
     user.setUserLogined(UserLoginState::Online);
     user.setUserAccount(account);
     while (UserDataCache::Instance().mergeRunning()) std::this_thread::yield();

@@ -13,3 +13,10 @@ add_test(NAME refserver_account_state
   WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
 set_tests_properties(refserver_account_state PROPERTIES
   ENVIRONMENT "PELLOX_SAMPLECITY=${PELLOX_SAMPLECITY_DIR};PYTHONDONTWRITEBYTECODE=1" TIMEOUT 120)
+# The server's answers to a renewal: why a refresh token no longer renews, kept across a
+# restart on a state folder, and a reuse window it cannot start with.
+add_test(NAME refserver_account_tokens
+  COMMAND /usr/bin/python3 -m unittest refserver_tokens_test
+  WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+set_tests_properties(refserver_account_tokens PROPERTIES
+  ENVIRONMENT "PELLOX_SAMPLECITY=${PELLOX_SAMPLECITY_DIR};PYTHONDONTWRITEBYTECODE=1" TIMEOUT 120)

@@ -34,9 +34,9 @@ def fixture(action, folder, *options):
 class Server:
     """One start of the server on the folder, with its keys, ports and control line."""
 
-    def __init__(self, folder, state):
+    def __init__(self, folder, state, *options):
         self.folder = folder
-        fixture("start", folder, *(["--state", state] if state else []))
+        fixture("start", folder, *(["--state", state] if state else []), *options)
         with open(os.path.join(folder, "ports.json")) as f:
             self.ports = json.load(f)
         with open(os.path.join(folder, "server.cfg")) as f:

@@ -1,12 +1,15 @@
 #!/usr/bin/python3
 """Starts and stops one reference server for a group of tests.
 
-  fixture.py start --dir DIR [--state STATE]
+  fixture.py start --dir DIR [--state STATE] [--config-value NAME=VALUE ...]
                                makes keys, a test CA with certificates, the
                                server's configuration, starts the server on free
                                ports and writes DIR/PelloxConfig for the client;
                                with STATE the server keeps its accounts and user
-                               data there from one start to the next
+                               data there from one start to the next; each NAME=VALUE
+                               goes into the server's configuration as well (e.g.
+                               '$REFRESHREUSEWINDOW=30'). When the server does not
+                               start, what it said last is the fixture's message.
   fixture.py stop --dir DIR    stops the server that `start` left in DIR
 
 DIR then holds: ports.json (the ports and the server's pid), PelloxConfig (the
@@ -65,7 +68,17 @@ def alive(pid):
     return state not in ("Z", "X")
 
 
-def start(d, state=None):
+def last_words(log_path):
+    """The last line the server wrote, which says why it stopped."""
+    try:
+        with open(log_path, encoding="utf-8", errors="replace") as f:
+            lines = [line.strip() for line in f if line.strip()]
+    except OSError:
+        return ""
+    return lines[-1] if lines else ""
+
+
+def start(d, state=None, values=()):
     os.makedirs(d, exist_ok=True)
     ports_file = os.path.join(d, "ports.json")
     if os.path.exists(ports_file):
@@ -73,10 +86,11 @@ def start(d, state=None):
     make_certificates(d)
     keys = [("$CHANNELKEY", secrets.token_hex(16)), ("$SERVICEKEY", secrets.token_hex(16)),
             ("$OAUTHCLIENTID", secrets.token_hex(16)), ("$OAUTHCLIENTSECRET", secrets.token_hex(16))]
-    write_config(os.path.join(d, "server.cfg"), keys)
+    write_config(os.path.join(d, "server.cfg"), keys + list(values))
     # The sessions of an earlier server; each new one starts from an empty folder.
     shutil.rmtree(os.path.join(d, "sessions"), ignore_errors=True)
-    log = open(os.path.join(d, "server.log"), "w")
+    log_path = os.path.join(d, "server.log")
+    log = open(log_path, "w")
     proc = subprocess.Popen(
         [sys.executable, os.path.join(HERE, "refserver.py"), "--config", os.path.join(d, "server.cfg"),
          "--tls-cert", os.path.join(d, "server.pem"), "--tls-key", os.path.join(d, "server.key"),
@@ -88,7 +102,9 @@ def start(d, state=None):
     while not os.path.exists(ports_file):
         if proc.poll() is not None or time.monotonic() > deadline:
             proc.kill()
-            sys.exit("refserver did not start; see " + os.path.join(d, "server.log"))
+            proc.wait()
+            said = last_words(log_path)
+            sys.exit("refserver did not start%s; see %s" % (": " + said if said else "", log_path))
         time.sleep(0.05)
 
 
@@ -114,9 +130,18 @@ def main():
     ap.add_argument("action", choices=["start", "stop"])
     ap.add_argument("--dir", required=True)
     ap.add_argument("--state", help="with start: the folder of the accounts and user data kept across starts")
+    ap.add_argument("--config-value", action="append", default=[], metavar="NAME=VALUE",
+                    help="with start: a further value of the server's configuration")
     args = ap.parse_args()
+    values = []
+    for item in args.config_value:
+        name, equals, value = item.partition("=")
+        # A line of the configuration is "NAME,VALUE"; white space ends it.
+        if not name or not equals or "," in item or any(c.isspace() for c in item):
+            ap.error("--config-value takes NAME=VALUE without commas or white space: %r" % item)
+        values.append((name, value))
     if args.action == "start":
-        start(os.path.abspath(args.dir), os.path.abspath(args.state) if args.state else None)
+        start(os.path.abspath(args.dir), os.path.abspath(args.state) if args.state else None, values)
     else:
         stop(os.path.abspath(args.dir))
 

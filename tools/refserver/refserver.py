@@ -43,6 +43,10 @@ def main():
     args = ap.parse_args()
 
     values = config.load(args.config)
+    try:
+        config.check(values)
+    except ValueError as e:
+        sys.exit("refserver: %s: %s" % (args.config, e))
     channel_key = config.channel_key(values)
     registry.load_services(os.path.join(HERE, "services"))
 

@@ -14,7 +14,9 @@
 // while: so it is sent once more at once, with the same token, before anyone else may
 // send it, and it is never remembered as answered.
 //
-// Background threads only: a caller waits on the network, or on the renewal in flight.
+// Threads: renew() on background threads only (it waits on the network, or on the renewal
+// in flight); waiting() on any; letInFlightEnd() on the main thread in the way out, which
+// may wait there because no step of a renewal waits on the main thread.
 #pragma once
 
 #include <chrono>
@@ -45,14 +47,16 @@ class TokenRenewal {
 
     // Renews the account's stored tokens, or takes the outcome of the renewal in flight.
     // On success the renewed tokens are stored and put into the current user, each only
-    // where the tokens it was renewed from are still there.
+    // where the tokens it was renewed from are still there. Background threads only.
     Outcome renew(const OptText& account);
 
-    // Callers waiting on the renewal in flight (the way out among them).
+    // Callers waiting on the renewal in flight (the way out among them). Any thread.
     int waiting();
 
     // The way out, before the network stops: lets the renewal in flight end (its pair
-    // stored) within the bound. True when none is in flight any more.
+    // stored) within the bound. True when none is in flight any more. On the main thread,
+    // or any other: it waits only for the renewal's own steps, never for what its caller
+    // does with the outcome (a notice shown on the main thread).
     bool letInFlightEnd(std::chrono::milliseconds bound);
 
   private:

@@ -1,12 +1,17 @@
-// An account screen's call and a sync pass that meet in one refused renewal. The first
+// Refused renewals as the account screens, a sync pass and the start-up login meet them.
+// An account screen's call and a sync pass that meet in one refused renewal: the first
 // renewal is held at the server until the second caller waits on it, so the overlap is
 // certain. Whoever meets the refusal, the login ends once and the user hears of it once,
 // from the caller that sent the refused renewal; a later sync pass says nothing more.
+// And a second device's password login, which the server answers on this device's next
+// renewal as a sign-in elsewhere, whichever path renews.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "AccountFormsCase.h"
 #include "platform/ui/AlertView.h"
@@ -48,22 +53,15 @@ const RaceCase kRaces[] = {
      kElsewhere, "PlainCell<71>"},
 };
 
-class AccountRenewalRaceTest : public AccountFormsCase, public ::testing::WithParamInterface<RaceCase> {
+class RefusedRenewalCase : public AccountFormsCase {
   protected:
     void TearDown() override {
         server().hold(false, "refresh_token");
         AccountFormsCase::TearDown();
     }
 
-    void act(Caller caller, Cell_Set_UserQJ& centre) {
-        if (caller == Caller::SyncPass) {
-            ASSERT_TRUE(knob("favorites/receive.json", {{"fault", "expire"}}));
-            UserDataSend::Instance().addRequest("marker");
-            UserDataSend::Instance().sendUserData();
-            return;
-        }
-        ASSERT_TRUE(
-            knob("users/receive.json", {{"fault", "code"}, {"error_code", "21327"}, {"msg", "请重新授权"}}));
+    // The user centre's profile download, as every account screen makes its call.
+    static void downloadProfile(Cell_Set_UserQJ& centre) {
         centre.callAccountService(
             [](RespondMsgInfo& reply) {
                 UserMsgInfo info;
@@ -72,6 +70,10 @@ class AccountRenewalRaceTest : public AccountFormsCase, public ::testing::WithPa
                 UserQJService::getUserMsgInfo_returnMsg(&info, &reply);
             },
             [](const RespondMsgInfo&) { ADD_FAILURE() << "the call went on after a refused renewal"; });
+    }
+    static void syncPass() {
+        UserDataSend::Instance().addRequest("marker");
+        UserDataSend::Instance().sendUserData();
     }
     // Every alert shown, answered; the texts in the order answered.
     std::vector<std::string> answerAlerts() {
@@ -82,6 +84,20 @@ class AccountRenewalRaceTest : public AccountFormsCase, public ::testing::WithPa
             h->advance(ui::kNavigationTransitionMs + 50);
         }
         return said;
+    }
+};
+
+class AccountRenewalRaceTest : public RefusedRenewalCase, public ::testing::WithParamInterface<RaceCase> {
+  protected:
+    void act(Caller caller, Cell_Set_UserQJ& centre) {
+        if (caller == Caller::SyncPass) {
+            ASSERT_TRUE(knob("favorites/receive.json", {{"fault", "expire"}}));
+            syncPass();
+            return;
+        }
+        ASSERT_TRUE(
+            knob("users/receive.json", {{"fault", "code"}, {"error_code", "21327"}, {"msg", "请重新授权"}}));
+        downloadProfile(centre);
     }
 };
 
@@ -107,8 +123,7 @@ TEST_P(AccountRenewalRaceTest, TheCallerThatSentTheRefusedRenewalAloneEndsTheLog
     EXPECT_EQ(c.top, top());
     // A later sync pass, as a favourite saved next would ask for.
     ASSERT_TRUE(knob("favorites/receive.json", {{"fault", "expire"}}));
-    UserDataSend::Instance().addRequest("marker");
-    UserDataSend::Instance().sendUserData();
+    syncPass();
     ASSERT_TRUE(settled());
     EXPECT_EQ(c.notice ? std::vector<std::string>{c.notice} : std::vector<std::string>{}, answerAlerts());
     EXPECT_EQ(1u, renewals());
@@ -116,6 +131,83 @@ TEST_P(AccountRenewalRaceTest, TheCallerThatSentTheRefusedRenewalAloneEndsTheLog
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, AccountRenewalRaceTest, ::testing::ValuesIn(kRaces),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- device B logs in with the password; device A renews ----------------------------------
+
+enum class Renewer {
+    StartUp,      // the main map's start-up renewal of the stored login
+    SyncPass,     // a sync pass, its access token past its life
+    AccountCall,  // the user centre's call, its access token past its life
+};
+
+struct ElsewhereCase {
+    const char* name;
+    Renewer renewer;
+    const char* top;  // the screen on top once the notice is answered
+};
+
+void PrintTo(const ElsewhereCase& c, std::ostream* out) { *out << c.name; }
+
+const ElsewhereCase kElsewhereCases[] = {
+    {"AtTheStartUp", Renewer::StartUp, "Cell_Set_UserLogin"},
+    {"InASyncPass", Renewer::SyncPass, "Cell_Set_UserQJ"},
+    {"OnAnAccountScreen", Renewer::AccountCall, "Cell_Set_UserQJ"},
+};
+
+class SignedInElsewhereTest : public RefusedRenewalCase, public ::testing::WithParamInterface<ElsewhereCase> {};
+
+TEST_P(SignedInElsewhereTest, DeviceAIsToldOnceItWasSignedInElsewhereAndGoesOffline) {
+    const ElsewhereCase& c = GetParam();
+    std::shared_ptr<Cell_Set_UserQJ> centre;
+    if (c.renewer == Renewer::StartUp) {
+        storedSignIn(UserLoginState::Online);
+    } else {
+        // Device A's access token is past its life when B logs in: A's request is told to
+        // renew, and the renewal is what answers that A was signed in elsewhere.
+        ASSERT_TRUE(knob("oauth2/access_token", {{"fault", "expires_in"}, {"value", 0}}));
+        online();
+        centre = startUserCentre({"Cell_Set_UserManger"});
+    }
+    const std::unique_ptr<OauthInfo> a = UserQJEDBManger::Instance().getUserOauthInfo(kSeedAccount);
+    ASSERT_NE(nullptr, a);
+
+    // Device B: a password login of the same account at the same server.
+    OauthInfo b;
+    ASSERT_EQ(RespondStatus::Success, accounts::passwordLogin(kSeedAccount, kSeedPassword, b).status());
+
+    switch (c.renewer) {
+        case Renewer::StartUp:
+            startMainMap();
+            break;
+        case Renewer::SyncPass:
+            syncPass();
+            break;
+        case Renewer::AccountCall:
+            downloadProfile(*centre);
+            break;
+    }
+    ASSERT_TRUE(settled());
+    LoginUserInfo& user = LoginUserInfo::Instance();
+    EXPECT_EQ(UserLoginState::Nobody, user.userLogined());
+    EXPECT_EQ(std::optional<std::string>(kPublicAccount), user.userAccount());
+    EXPECT_EQ(UserLoginState::Nobody, UserQJEDBManger::Instance().getLoginState()) << "kept in the store";
+    EXPECT_EQ((std::vector<std::string>{kElsewhere}), answerAlerts());
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(c.top, top());
+
+    // A later sync pass says nothing more, and A's refresh token went once.
+    syncPass();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(std::vector<std::string>{}, answerAlerts());
+    const std::vector<nlohmann::json> sent = receivedOn("/oauth2/access_token");
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(1u, renewals());
+    EXPECT_EQ(a->refreshToken().value_or(""), sent.back()["form"].value("refresh_token", ""));
+    EXPECT_EQ(std::nullopt, UserDataSend::Instance().takeUntold());
+}
+
+INSTANTIATE_TEST_SUITE_P(Renewers, SignedInElsewhereTest, ::testing::ValuesIn(kElsewhereCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

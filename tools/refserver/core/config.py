@@ -1,4 +1,7 @@
-"""Reads the client's configuration file format, plain or scrambled."""
+"""Reads the client's configuration file format, plain or scrambled, and checks the
+values the server reads from it."""
+
+import math
 
 SCRAMBLE_MARK = "@!"
 # Must equal kConfigScrambleByte of the client.
@@ -41,3 +44,24 @@ def channel_key(values):
     if len(text) == 16:
         return text.encode("latin-1")
     raise ValueError("$CHANNELKEY must be 32 hex digits or 16 characters")
+
+
+def reuse_window(values):
+    """Seconds of $REFRESHREUSEWINDOW (services/accounts.py), None when absent."""
+    text = values.get("$REFRESHREUSEWINDOW")
+    if text is None:
+        return None
+    try:
+        seconds = float(text)
+    except ValueError:
+        seconds = math.nan
+    if not (math.isfinite(seconds) and seconds >= 0):
+        raise ValueError("$REFRESHREUSEWINDOW must be a number of seconds, 0 or more, not %r" % text)
+    return seconds
+
+
+def check(values):
+    """Raises ValueError saying which value the server cannot run with, so that it refuses
+    to start rather than fail on every request that reads it."""
+    channel_key(values)
+    reuse_window(values)

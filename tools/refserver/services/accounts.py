@@ -19,15 +19,23 @@ a state folder keeps its accounts and tokens (as digests) there across runs (cor
 
 Form bodies must be application/x-www-form-urlencoded, every name once, and end with
 key and vercode 98; JSON bodies carry key and vercode. Access tokens live `expires_in`
-seconds (7200); a refresh token is spent when used (the answer carries a new pair); a
-password login revokes the account's earlier tokens, whose later use answers 21321.
+seconds (7200); one past its life answers 21327, as an unknown one does. A refresh token
+is spent when used (the answer carries a new pair); an unknown or spent one answers 21320.
+A password login revokes the account's earlier tokens: a revoked access token answers
+21321 on every later request, a revoked refresh token 21321 on every later renewal, so
+that the other device learns it was signed in elsewhere and not that its login expired.
+Both are kept as digests (in the state folder too); an access token already past its life
+is not revoked but forgotten, and answers 21327, after which the renewal says 21321.
 
 A spent refresh token presented again within the reuse window (seconds; the server
 configuration's $REFRESHREUSEWINDOW, 60 when absent, 0 turns it off; a session's own
 through the control command "reuse_window") gets the same pair again while that pair's
 refresh token has not been used: an answer lost on the way never ends a login. After the
-window, or once the successor was used (or revoked by a password login), it answers 21320
-as any unknown token. The pairs kept for it live in memory only, never in the state folder.
+window, or once the successor was used or revoked by a password login, it answers 21320
+as any unknown token: it was spent before that login, so only its successor was revoked
+(and answers 21321). The pairs kept for it live in memory only, never in the state
+folder. A $REFRESHREUSEWINDOW that is no number of seconds, 0 or more, keeps the server
+from starting (core/config.py).
 Every request is kept in the journal's channel "accounts" as JSON {"path",
 "content_type", "form" or "json"}.
 
@@ -61,7 +69,7 @@ import threading
 import time
 import urllib.parse
 
-from core import picturecode
+from core import config, picturecode
 from core.datasets import dataset_file
 from core.registry import HttpReply, route
 
@@ -77,6 +85,11 @@ def _read(path):
 
 def _hash(password, salt):
     return hashlib.pbkdf2_hmac("sha256", password.encode("utf-8"), salt, 20000)
+
+
+def _alive(entry, now):
+    """An access token's (account, expiry) still in its life; one given 0 s never is."""
+    return entry[1] > now
 
 
 def _digest(token):
@@ -98,7 +111,9 @@ class Accounts:
         self.codes = {}
         self.access = {}   # token digest -> (account, expiry)
         self.refresh = {}  # token digest -> account
-        self.revoked = set()
+        # Digests of the tokens a password login revoked: they answer 21321, not as unknown.
+        self.revoked = set()          # access tokens
+        self.revoked_refresh = set()  # refresh tokens
         # Digest of a spent refresh token -> (when, the answer it got). Memory only: the
         # answer holds tokens, which the state folder never does.
         self.spent = {}
@@ -115,17 +130,21 @@ class Accounts:
         # A copy that later changes (a profile edited in place) leave as it is.
         return json.loads(json.dumps({"users": users, "access": {k: list(v) for k, v in self.access.items()},
                                       "refresh": self.refresh, "revoked": sorted(self.revoked),
+                                      "revoked_refresh": sorted(self.revoked_refresh),
                                       "next_number": self.next_number}))
 
     def _restore(self, saved):
-        """The state of a dump; a malformed one raises and changes nothing."""
+        """The state of a dump; a malformed one raises and changes nothing. A dump of an
+        older server, without the revoked refresh tokens, has none."""
         users = {str(a): dict(u, salt=bytes.fromhex(u["salt"]), hash=bytes.fromhex(u["hash"]))
                  for a, u in saved.get("users", {}).items()}
         access = {str(k): (str(v[0]), float(v[1])) for k, v in saved.get("access", {}).items()}
         refresh = {str(k): str(v) for k, v in saved.get("refresh", {}).items()}
         revoked = {str(k) for k in saved.get("revoked", [])}
+        revoked_refresh = {str(k) for k in saved.get("revoked_refresh", [])}
         next_number = int(saved.get("next_number", 20150001))
         self.users, self.access, self.refresh, self.revoked = users, access, refresh, revoked
+        self.revoked_refresh = revoked_refresh
         self.next_number = next_number
 
     def commit(self):
@@ -150,26 +169,35 @@ class Accounts:
         user = self.users.get(account)
         return user is not None and hmac.compare_digest(user["hash"], _hash(password, user["salt"]))
 
-    def issue(self, account, life):
-        now = time.time()
+    def _forget_dead(self):
         # Tokens past their life answer as unknown ones do: they need not be kept.
-        self.access = {k: v for k, v in self.access.items() if v[1] >= now}
+        now = time.time()
+        self.access = {k: v for k, v in self.access.items() if _alive(v, now)}
+
+    def issue(self, account, life):
+        self._forget_dead()
         access, refresh = secrets.token_hex(16), secrets.token_hex(16)
         self.access[_digest(access)] = (account, time.time() + life)
         self.refresh[_digest(refresh)] = account
         return {"access_token": access, "refresh_token": refresh, "expires_in": life, "userid": account}
 
     def revoke(self, account):
+        """A password login: the account's earlier tokens answer 21321 from now on."""
+        self._forget_dead()
         for key, (owner, _) in list(self.access.items()):
             if owner == account:
                 self.revoked.add(key)
                 del self.access[key]
         for key, owner in list(self.refresh.items()):
             if owner == account:
+                self.revoked_refresh.add(key)
                 del self.refresh[key]
 
     def refresh_owner(self, token):
         return self.refresh.get(_digest(token))
+
+    def refresh_revoked(self, token):
+        return _digest(token) in self.revoked_refresh
 
     def spend_refresh(self, token, answer, window):
         now = time.time()
@@ -202,7 +230,7 @@ class Accounts:
         if key in self.revoked:
             return None, "21321"
         entry = self.access.get(key)
-        if entry is None or entry[1] < time.time():
+        if entry is None or not _alive(entry, time.time()):
             return None, "21327"
         return entry[0], None
 
@@ -225,7 +253,8 @@ def reuse_window(context):
     own = getattr(context, "reuse_window_s", None)
     if own is not None:
         return float(own)
-    return float(context.config.get("$REFRESHREUSEWINDOW", REUSE_WINDOW_S))
+    configured = config.reuse_window(context.config)  # checked at the server's start
+    return REUSE_WINDOW_S if configured is None else configured
 
 
 def _take(request):
@@ -425,7 +454,9 @@ def access_token(request):
             again = None if account else state.answer_again(token, window)
             if again:
                 account = again["userid"]
-            if account is None:
+            if account is None and state.refresh_revoked(token):
+                answer = _error("21321", "帐号已在其他设备上登录")
+            elif account is None:
                 answer = _error("21320", "请重新登录")
             elif fault.get("fault") == "code" and fault.get("account") in (None, account):
                 answer = {}  # the knob's code answers; a refused renewal spends no token
