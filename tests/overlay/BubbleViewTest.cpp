@@ -118,11 +118,12 @@ TEST_F(BubbleViewTest, TitlesAreMeasuredInTheTitleFontAndCappedAndAnUntitledBubb
     EXPECT_EQ(124, PaoPao_LayoutLength(100) + 20);
 }
 
-// A route step too long for one line reads whole on two, inside the bubble and the screen;
-// a short one keeps its one line in the title font.
-TEST_F(BubbleViewTest, AStepBubbleShowsALongStepWholeOnTwoLines) {
-    auto single = add(std::make_shared<Actor_SingleLine_Bleb>());
-    const Rect screen = root_->bounds();
+// A route step reads whole inside the bubble, which opens at the map's centre inside the
+// screen on both heights and is no wider than the layout width allows any bubble: a short
+// step on one line in the title font, a longer one on two lines, a size smaller where the
+// title font would not hold it, and a bus ride step that two lines of the smallest size do
+// not hold on three.
+TEST(StepBubbleTest, AStepShowsWholeInsideTheScreenOnBothHeights) {
     const struct {
         const char* step;
         int lines;
@@ -130,29 +131,40 @@ TEST_F(BubbleViewTest, AStepBubbleShowsALongStepWholeOnTwoLines) {
         {"向右转", 1},
         {"从起点向东出发，沿正义街行驶300米", 2},
         {"沿正义街行驶300米，向右前方行驶进入新华东大街", 2},
+        {"在东篱桥站乘坐特8路（开往西岭桥方向），经过1站，票价3元", 3},
+        {"在瑞祥胡同南口站乘坐52路（开往东篱大街燕归路口方向），经过10站，票价2元", 3},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.step);
-        single->show_Point(false, Point(screen.size.width / 2, screen.size.height / 2));
-        single->setInfoId(titled(c.step));
-        const pellox::ui::Label& title = single->labelUp();
-        EXPECT_EQ(c.lines, title.numberOfLines());
-        const pellox::ui::Size room = title.bounds().size;
-        if (c.lines == 1) {
-            EXPECT_EQ(kPaoPaoTitleFontSize, title.font().size);
-            EXPECT_LE(title.font().sizeOfText(c.step).width, room.width);
-        } else {
-            const double height = title.font().sizeOfText(c.step, room.width).height;
-            EXPECT_LE(height, 2 * title.font().lineHeight() + 0.5) << "two lines at most";
-            EXPECT_LE(height, room.height) << "inside the label";
+    for (const bool tall : {false, true}) {
+        SCOPED_TRACE(tall ? "tall" : "480 points");
+        pellox::test::UiHarness harness(pellox::test::UiHarness::Options{tall});
+        pellox::ui::View& root = harness.startPlainScreen();
+        auto single = std::make_shared<Actor_SingleLine_Bleb>();
+        root.addSubview(single);
+        const Rect screen = root.bounds();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.step);
+            single->show_Point(false, BMKAnimateDataMng::accountCenterPoint());
+            single->setInfoId(titled(c.step));
+            const pellox::ui::Label& title = single->labelUp();
+            EXPECT_EQ(c.lines, title.numberOfLines());
+            EXPECT_LE(single->layoutLength(), PaoPao_LayoutLength(1e4)) << "no wider than any bubble";
+            const pellox::ui::Size room = title.bounds().size;
+            if (c.lines == 1) {
+                EXPECT_EQ(kPaoPaoTitleFontSize, title.font().size);
+                EXPECT_LE(title.font().sizeOfText(c.step).width, room.width);
+            } else {
+                const double height = title.font().sizeOfText(c.step, room.width).height;
+                EXPECT_LE(height, c.lines * title.font().lineHeight() + 0.5) << "not cut";
+                EXPECT_LE(height, room.height) << "inside the label";
+            }
+            const Rect shown = single->frame();
+            EXPECT_TRUE(shown.minX() >= 0 && shown.minY() >= 0 && shown.maxX() <= screen.size.width &&
+                        shown.maxY() <= screen.size.height);
+            if (const char* dir = std::getenv("PELLOX_OVERLAY_OUTPUT"); dir && c.lines == 3) {
+                std::filesystem::create_directories(dir);
+                harness.saveScreenshot(std::string(dir) + "/step-bubble" + (tall ? "-tall" : "") + ".png");
+            }
         }
-        const Rect shown = single->frame();
-        EXPECT_TRUE(shown.minX() >= 0 && shown.minY() >= 0 && shown.maxX() <= screen.size.width &&
-                    shown.maxY() <= screen.size.height);
-    }
-    if (const char* dir = std::getenv("PELLOX_OVERLAY_OUTPUT")) {
-        std::filesystem::create_directories(dir);
-        harness_.saveScreenshot(std::string(dir) + "/step-bubble.png");
     }
 }
 

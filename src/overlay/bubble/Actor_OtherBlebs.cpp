@@ -25,21 +25,27 @@ constexpr double kListMoreRows = 131;
 constexpr double kListPieceHeight = 50;
 // The pin's top while it starts to fall.
 constexpr double kPinStartTop = -10;
-// The smallest size a step too long for the title font takes on its two lines.
-constexpr double kTwoLineSmallest = 11;
+// The smallest size a step too long for the title font takes on its lines.
+constexpr double kTitleSmallest = 11;
+// The title's height in the one-line bubble: three lines of the smallest size fit in it.
+constexpr double kTitleHeight = 40;
+constexpr int kMostLines = 3;
 
 // A step wider than the title's width goes on two lines, in a smaller size where two lines
-// of the title font would not hold it within the label: the whole step reads, not its
-// first words and "…".
+// of the title font would not hold it within the label, and on three lines of the smallest
+// size where two lines of it would not either: the whole step reads, not its first words
+// and "…", in a bubble no wider than any other.
 void fitTitle(ui::Label& label, const std::string& title) {
     const ui::Size room = label.bounds().size;
     label.setNumberOfLines(1);
     if (label.font().sizeOfText(title).width <= room.width) return;
-    label.setNumberOfLines(2);
-    for (double size = kPaoPaoTitleFontSize; size >= kTwoLineSmallest; --size) {
-        label.setFont(ui::Font::systemFont(size));
-        const double height = label.font().sizeOfText(title, room.width).height;
-        if (height <= room.height && height <= 2 * label.font().lineHeight() + 0.5) return;
+    for (int lines = 2; lines <= kMostLines; ++lines) {
+        label.setNumberOfLines(lines);
+        for (double size = kPaoPaoTitleFontSize; size >= kTitleSmallest; --size) {
+            label.setFont(ui::Font::systemFont(size));
+            const double height = label.font().sizeOfText(title, room.width).height;
+            if (height <= room.height && height <= lines * label.font().lineHeight() + 0.5) return;
+        }
     }
 }
 
@@ -58,7 +64,7 @@ void Actor_SingleLine_Bleb::setInfoId(const std::shared_ptr<BMKOverlayBase>& ove
     m_infoId = overlay;
     m_labelUp->setFont(ui::Font::systemFont(kPaoPaoTitleFontSize));
     m_length = getWordLength_Info(m_labelUp->font(), overlay.get());
-    m_labelUp->setFrame(ui::Rect(10, 0, m_length, 40));
+    m_labelUp->setFrame(ui::Rect(10, 0, m_length, kTitleHeight));
     const int W = m_length + 20;
     setFrame(ui::Rect(frame().origin.x, frame().origin.y, W, 50));
     background_.layout(W, 50);

@@ -40,17 +40,38 @@ std::shared_ptr<TableViewCell> make(const std::string& reuseIdentifier, double l
     return cell;
 }
 
+namespace {
+
+// Points between the name and the distance's text.
+constexpr double kNameGap = 6;
+
+// The name reaches to the distance's text: what a short distance leaves free of its label
+// is the name's too. The highlighting label keeps a margin of its own free at its right
+// and draws its dots past the characters that fit, so its frame reaches the margin further
+// less the dots.
+void widenNameToDistance(Actor_Differ_Color_Label& name, const Label& dist) {
+    const double textLeft = dist.frame().maxX() - dist.font().sizeOfText(dist.textValue()).width;
+    const Rect f = name.frame();
+    double width = textLeft - kNameGap - f.origin.x;
+    if (!name.keyWord().empty()) width += name.subNum() - name.font().sizeOfText("...").width;
+    name.setFrame(Rect(f.origin.x, f.origin.y, width, f.size.height));
+}
+
+}  // namespace
+
 void fill(TableViewCell& cell, const Content& c) {
+    auto* dist = dynamic_cast<Label*>(cell.viewWithTag(kTagDistance));
+    if (dist) {
+        dist->setText(UILibrary::Instance().FormatDist(std::max(c.distance, 0)));
+        fitFontToWidth(*dist, kGreyFontSize, kGreyMinimumFontSize);
+    }
     if (auto* name = dynamic_cast<Actor_Differ_Color_Label*>(cell.viewWithTag(kTagName))) {
         name->setKeyWord(c.key);
         name->setkeyColor(Color::rgb(0xFF0000));
         name->setNormalColor(blackColor());
         name->setTextColor(blackColor());
         name->setText(c.name);
-    }
-    if (auto* dist = dynamic_cast<Label*>(cell.viewWithTag(kTagDistance))) {
-        dist->setText(UILibrary::Instance().FormatDist(std::max(c.distance, 0)));
-        fitFontToWidth(*dist, kGreyFontSize, kGreyMinimumFontSize);
+        if (dist) widenNameToDistance(*name, *dist);
     }
     if (auto* detail = dynamic_cast<Label*>(cell.viewWithTag(kTagDetail))) {
         detail->setText(c.detail);

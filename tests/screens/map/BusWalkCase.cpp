@@ -5,6 +5,7 @@
 #include "ScreenMapPanel.h"
 #include "ServerEnv.h"
 #include "VehicleFixes.h"
+#include "engine/geo/SysFlags.h"
 #include "guide/events/RGDelegate.h"
 #include "guide/server/RGCalcRouteControl.h"
 #include "guide/server/RGServer.h"
@@ -80,6 +81,18 @@ void BusWalkCase::startWith(std::shared_ptr<ui::ViewController> top) {
         navi_->pushViewController_animated(std::move(top), false);
         wait();
     }
+}
+
+void BusWalkCase::onBothHeights(const std::function<void(bool tall)>& check) {
+    for (const bool tall : {false, true}) {
+        SCOPED_TRACE(tall ? "tall" : "480 points");
+        navi_.reset();
+        h.reset();
+        Sys_SetIPhone5(tall);
+        h.emplace(UiHarness::Options{.tall = tall});
+        check(tall);
+    }
+    Sys_SetIPhone5(false);
 }
 
 void BusWalkCase::wait() { h->advance(ui::kNavigationTransitionMs + 50); }

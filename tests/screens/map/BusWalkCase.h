@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,9 @@ class BusWalkCase : public ::testing::Test, public RGProtocol {
     bool plan(int calcModel, const GeoLocation& from, const GeoLocation& to);
     // The bottom screen (standing for the main map) with the screen above it.
     void startWith(std::shared_ptr<ui::ViewController> top);
+    // The check on the 480-point screen, then on the tall one, each in a harness of its
+    // own that the check starts its screens in.
+    void onBothHeights(const std::function<void(bool tall)>& check);
     void wait();
     std::string top() const;
     std::vector<std::string> stack() const;

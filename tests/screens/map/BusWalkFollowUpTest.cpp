@@ -1,26 +1,39 @@
 // The bus and walk follow-up maps on the reference server's routes: stepping with
-// previous and next, the zoom rule, the re-route from the vehicle (answered, pressed
-// twice, cancelled while held, refused or cut off) and walk-mode matching while one map
-// replaces another.
+// previous and next, the ride steps whole in their bubbles, the zoom rule, the re-route
+// from the vehicle (answered, pressed twice, cancelled while held, refused or cut off) and
+// walk-mode matching while one map replaces another.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "BusWalkCase.h"
 #include "ServerEnv.h"
 #include "guide/server/RGCalcRouteControl.h"
 #include "guide/server/RGServer.h"
-#include "support/wait/WaitFor.h"
+#include "overlay/bubble/Actor_OtherBlebs.h"
 #include "overlay/bubble/BMKAnimateMng.h"
+#include "overlay/bubble/ViewContainMap.h"
 #include "overlay/facade/MapInterface.h"
+#include "overlay/panel/SDKMap.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TapTargets.h"
 #include "screens/framework/Toast.h"
 #include "screens/framework/UICalcMethod.h"
 #include "screens/framework/UILib_RM.h"
 #include "screens/framework/UILib_UIDef.h"
 #include "screens/map/Cell_BW_FU.h"
 #include "screens/map/Cell_Rout_BWLists.h"
+#include "support/wait/WaitFor.h"
 
 namespace pellox::test {
 namespace {
@@ -160,6 +173,104 @@ TEST_F(BusWalkFollowUpTest, StepsAtOnePointEachShowTheirOwnBubble) {
         ASSERT_EQ(map->m_iGuidePostion, step);
         EXPECT_EQ(shown(), steps[static_cast<size_t>(step)].strDetail) << step;
     }
+}
+
+// The longest text a ride step of the sample city can have, as the planner words it:
+// boarding at any stop of a line towards either end and riding to that end (the fare is the
+// line's: its digit is as wide as any other), measured in the bubble's title font.
+std::string longestRideStep() {
+    const char* city = std::getenv("PELLOX_SAMPLECITY");
+    if (!city) return {};
+    std::ifstream in(std::filesystem::path(city) / "world.json");
+    const nlohmann::json world = nlohmann::json::parse(in, nullptr, false);
+    if (world.is_discarded()) return {};
+    std::map<int, std::string> stops;
+    for (const auto& stop : world.at("bus_stops"))
+        stops[stop.at("id").get<int>()] = stop.at("name").get<std::string>();
+    const ui::Font font = ui::Font::systemFont(kPaoPaoTitleFontSize);
+    std::string longest;
+    for (const auto& line : world.at("bus_lines")) {
+        const auto along = line.at("stops").get<std::vector<int>>();
+        const std::string name = line.at("name").get<std::string>();
+        const int fare = line.at("fare").get<int>();
+        for (size_t i = 0; i < along.size(); ++i) {
+            const std::pair<int, size_t> ends[] = {{along.back(), along.size() - 1 - i}, {along.front(), i}};
+            for (const auto& [terminal, ridden] : ends) {
+                if (ridden == 0) continue;
+                const std::string step = "在" + stops[along[i]] + "站乘坐" + name + "（开往" +
+                                         stops[terminal] + "方向），经过" + std::to_string(ridden) +
+                                         "站，票价" + std::to_string(fare) + "元";
+                if (font.sizeOfText(step).width > font.sizeOfText(longest).width) longest = step;
+            }
+        }
+    }
+    return longest;
+}
+
+// The ride steps of the first plan, stepped to with next from its first step as a person
+// does, and the longest ride step of the city in the same bubble, each show their whole
+// text on the map, inside the screen and clear of the map's controls, on both heights.
+TEST_F(BusWalkFollowUpTest, RideStepsShowWholeInTheirBubblesOnBothHeights) {
+    ASSERT_TRUE(plan(UICalcMethod::kModelBus, kBusFrom, kBusTo));
+    const auto planned = RGServer::getBusData(0);
+    ASSERT_NE(planned, nullptr);
+    onBothHeights([&](bool tall) {
+        const std::string longest = longestRideStep();  // in the harness's font
+        ASSERT_FALSE(longest.empty()) << "no bus lines in $PELLOX_SAMPLECITY/world.json";
+        auto map = CellBase::create<Cell_BW_BusFU>();
+        map->initWithCell_BW_FU_routeIndex_stationIndex(0, 0, -1);
+        startWith(map);
+        int shots = 0;
+        const auto expectWhole = [&](const std::string& text) {
+            SCOPED_TRACE(text);
+            h->advance(1000);  // the bubble has popped up
+            auto* bubble = dynamic_cast<Actor_SingleLine_Bleb*>(h->findByName("m_singleBleb"));
+            ASSERT_NE(bubble, nullptr);
+            ASSERT_FALSE(bubble->isHidden());
+            const ui::Label& title = bubble->labelUp();
+            EXPECT_EQ(title.textValue(), text);
+            const ui::Size room = title.bounds().size;
+            const double height = title.font().sizeOfText(text, room.width).height;
+            EXPECT_LE(height, title.numberOfLines() * title.font().lineHeight() + 0.5) << "cut";
+            EXPECT_LE(height, room.height);
+            const ui::Point topLeft = bubble->convertPoint_toView({0, 0}, nullptr);
+            const ui::Point bottomRight = bubble->convertPoint_toView(
+                {bubble->bounds().size.width, bubble->bounds().size.height}, nullptr);
+            const ui::Size screen = h->window().bounds().size;
+            EXPECT_TRUE(topLeft.x >= 0 && topLeft.y >= 0 && bottomRight.x <= screen.width &&
+                        bottomRight.y <= screen.height);
+            EXPECT_TRUE(controlsClear(*h));
+            // The bubble is no control of its own: it lies clear of the screen's.
+            const ui::Rect shown(topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y);
+            for (const ui::TapTarget& target : ui::tapTargets(h->window()))
+                EXPECT_EQ(ui::rectIntersection(shown, target.frame).size.width, 0) << target.view->name();
+            if (const char* dir = std::getenv("PELLOX_UI_OUTPUT")) {
+                std::filesystem::create_directories(dir);
+                h->saveScreenshot(std::string(dir) + "/bus-ride-bubble-" + std::to_string(++shots) +
+                                  (tall ? "-tall" : "") + ".png");
+            }
+        };
+        std::shared_ptr<BMKOverlayBase> ride;
+        for (int step = 0; step < planned->iChildCnt; ++step, map->dealNextBtn()) {
+            ASSERT_EQ(map->m_iGuidePostion, step);
+            const RouteDetailInfo& info = planned->routeAllDetailInfos[static_cast<size_t>(step)];
+            if (info.iRouteType != 'B' && info.iRouteType != 'M' && info.iRouteType != 'U') continue;
+            ride = BMKAnimateMng::Instance().animateData();
+            BMKAnimateMng::Instance().paopaoAnimateFinish();  // the map stands: the bubble shows
+            expectWhole(info.strDetail);
+        }
+        ASSERT_NE(ride, nullptr) << "the plan rides";
+        // The longest ride step where the last ride's bubble stood, as the bubble manager shows it.
+        auto longestRide = std::make_shared<BMKOverlayBase>();
+        longestRide->setCoor(ride->coor());
+        longestRide->setUlIconKind(ride->ulIconKind());
+        longestRide->setOverlayBubblePosition(ride->overlayBubblePosition());
+        longestRide->setOverlayBubbleType(ride->overlayBubbleType());
+        longestRide->setStrTitle(longest);
+        SDKMap::getSDKMapViewObject()->paopaoSrcShow_datas(
+            BMKAnimateDataMng::getBubbleCoordinate(*longestRide), {longestRide});
+        expectWhole(longest);
+    });
 }
 
 TEST_F(BusWalkFollowUpTest, AStopOutsideTheListShowsTheStepItself) {

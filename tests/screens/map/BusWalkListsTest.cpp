@@ -6,13 +6,12 @@
 #include <string>
 
 #include "BusWalkCase.h"
-#include "engine/geo/SysFlags.h"
 #include "guide/server/RGServer.h"
 #include "overlay/facade/MapInterface.h"
-#include "platform/ui/controls/NavigationItem.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/controls/NavigationItem.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
 #include "screens/framework/UICalcMethod.h"
@@ -98,12 +97,7 @@ TEST_F(BusWalkListsTest, PlanRowsShowNumberLinesTimeAndWalk) {
 
 TEST_F(BusWalkListsTest, ThePlanListIsTitledAndClearOnBothHeights) {
     ASSERT_TRUE(plan(UICalcMethod::kModelBus, kBusFrom, kBusTo));
-    for (const bool tall : {false, true}) {
-        SCOPED_TRACE(tall ? "tall" : "480 points");
-        navi_.reset();
-        h.reset();
-        Sys_SetIPhone5(tall);
-        h.emplace(UiHarness::Options{.tall = tall});
+    onBothHeights([&](bool tall) {
         auto list = CellBase::create<Cell_Rout_BusListData>();
         startWith(list);
         EXPECT_EQ(list->navigationItemOfBar()->title(), "公交方案");
@@ -111,8 +105,7 @@ TEST_F(BusWalkListsTest, ThePlanListIsTitledAndClearOnBothHeights) {
         EXPECT_TRUE(controlsClear(*h));
         if (const char* dir = std::getenv("PELLOX_UI_OUTPUT"))
             h->saveScreenshot(std::string(dir) + "/bus-plans" + (tall ? "-tall" : "") + ".png");
-    }
-    Sys_SetIPhone5(false);
+    });
 }
 
 TEST_F(BusWalkListsTest, AShortTripOffersTheWalkAloneAsAPlanWithoutLines) {

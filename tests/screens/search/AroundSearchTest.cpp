@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "SearchCase.h"
 #include "ServerEnv.h"
+#include "engine/events/EventIds.h"
+#include "map/control/BMKMapControl.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ModalPanel.h"
@@ -20,7 +23,6 @@
 #include "screens/widgets/Actor_Differ_Color_Label.h"
 #include "search/codetables/UITpyeCode.h"
 #include "search/hub/SrchServerIF.h"
-#include "engine/events/EventIds.h"
 
 namespace pellox::test {
 namespace {
@@ -95,6 +97,51 @@ TEST_F(AroundSearchTest, EveryButtonSearchesItsCodeAndTitlesTheListWithItsName) 
             topAs<Cell_Src_SearchResult>()->returnBtn();
             wait();
             ASSERT_EQ(top(), "Cell_Src_AroundSearch");
+        }
+    }
+}
+
+// The bus stations around one, found by a typed name: each station's name with its lines,
+// the typed characters in red, takes the row's width up to the distance, so that the one
+// there shows whole, on both heights.
+TEST_F(AroundSearchTest, StationNamesUseTheRowsFreeWidthOnBothHeights) {
+    struct CentreBack {
+        GeoLocation at;
+        ~CentreBack() { BMKMapControl::Instance().setMapCenterPoint(at); }
+    } back{BMKMapControl::Instance().getMapCenterPoint()};
+    BMKMapControl::Instance().setMapCenterPoint(GeoLocation(1072001864, 367830472));  // 正义烤鸭店公交站
+    for (const bool tall : {false, true}) {
+        SCOPED_TRACE(tall ? "tall" : "480 points");
+        navi_.reset();
+        h.reset();
+        h.emplace(UiHarness::Options{.tall = tall});
+        showPage(openAround(), 2);
+        search("公交站");
+        settleSearches();
+        auto* list = topAs<Cell_Src_SearchResult>();
+        ASSERT_NE(list, nullptr) << top() << " " << toastText();
+        ASSERT_GT(list->m_iCurPoiCnt(), 0);
+        EXPECT_TRUE(controlsClear(*h));
+        h->screenshot();  // the names drawn
+        bool station = false;
+        for (ui::TableViewCell* cell : list->m_tableView()->visibleCells()) {
+            auto* name =
+                dynamic_cast<Actor_Differ_Color_Label*>(cell->viewWithTag(Cell_Src_SearchResult::kTagName));
+            auto* distance = dynamic_cast<ui::Label*>(cell->viewWithTag(Cell_Src_SearchResult::kTagDistance));
+            ASSERT_TRUE(name && distance);
+            SCOPED_TRACE(name->textValue());
+            EXPECT_EQ(name->keyWord(), "公交站");
+            EXPECT_LT(nameEnd(*name),
+                      distance->frame().maxX() - distance->font().sizeOfText(distance->textValue()).width)
+                << "over the distance";
+            if (name->textValue() != "正义烤鸭店公交站(4路)") continue;
+            station = true;
+            EXPECT_FALSE(name->drewEllipsis()) << "cut";
+        }
+        EXPECT_TRUE(station) << "the station's row in sight";
+        if (const char* dir = std::getenv("PELLOX_UI_OUTPUT")) {
+            std::filesystem::create_directories(dir);
+            h->saveScreenshot(std::string(dir) + "/around-stations" + (tall ? "-tall" : "") + ".png");
         }
     }
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <filesystem>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "SearchCase.h"
 #include "ServerEnv.h"
@@ -11,6 +13,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
+#include "platform/ui/text/Utf8.h"
 #include "screens/framework/UILibrary.h"
 #include "screens/framework/UISrchMethod.h"
 #include "screens/search/Cell_Src_SearchResult.h"
@@ -163,6 +166,58 @@ TEST(ResultRowTest, TheGreyTextsShrinkToTheirWidthButNotBelowTwelvePoints) {
             EXPECT_LE(address->font().sizeOfText(c.address).width, address->bounds().size.width) << c.what;
         }
         EXPECT_EQ(distance->font().size, c.distance_size) << c.what;
+    }
+}
+
+// The name takes the width the distance leaves free: one that fits only there shows whole,
+// one longer than the row ends in dots before the distance's text; highlighted or plain,
+// on both heights.
+TEST(ResultRowTest, TheNameTakesTheWidthTheDistanceLeavesFree) {
+    const struct {
+        const char* name;
+        const char* key;
+        bool whole;
+    } cases[] = {
+        {"正义烤鸭店公交站(4路,特8路)", "", true},
+        {"正义烤鸭店公交站(4路)", "正义", true},
+        {"正义烤鸭店公交站(4路,特8路,52路,107路,夜3路)", "", false},
+        {"正义烤鸭店公交站(4路,特8路,52路,107路,夜3路)", "正义", false},
+    };
+    for (const bool tall : {false, true}) {
+        SCOPED_TRACE(tall ? "tall" : "480 points");
+        UiHarness h(UiHarness::Options{.tall = tall});
+        ui::View& root = h.startPlainScreen();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " / " + c.key);
+            auto cell = resultrow::make("row", 28);
+            cell->setFrame(ui::Rect(0, 0, root.bounds().size.width, resultrow::kHeight));
+            root.addSubview(cell);
+            auto* name = dynamic_cast<Actor_Differ_Color_Label*>(cell->viewWithTag(resultrow::kTagName));
+            auto* distance = dynamic_cast<ui::Label*>(cell->viewWithTag(resultrow::kTagDistance));
+            ASSERT_TRUE(name && distance);
+            // What the row's own layout would show of the name.
+            const double made = name->bounds().size.width - (*c.key ? name->subNum() : 0);
+            resultrow::fill(*cell, {c.name, c.key, 450, "清源区中轴路51号", 0});
+            h.settle();
+            h.screenshot();
+            const double width = name->font().sizeOfText(c.name).width;
+            if (c.whole) {
+                ASSERT_GT(width, made) << "the row as it was made cuts the name";
+                EXPECT_LE(width, name->bounds().size.width - (*c.key ? name->subNum() : 0));
+                if (*c.key) {
+                    EXPECT_FALSE(name->drewEllipsis());
+                    EXPECT_EQ(name->drawnCharacters(), static_cast<int>(ui::utf8Characters(c.name).size()));
+                }
+            } else {
+                EXPECT_GT(width, name->bounds().size.width) << "cut";
+                if (*c.key) EXPECT_TRUE(name->drewEllipsis());
+            }
+            const double distanceText =
+                distance->frame().maxX() - distance->font().sizeOfText(distance->textValue()).width;
+            EXPECT_LT(nameEnd(*name), distanceText) << "clear of the distance";
+            if (!c.whole) EXPECT_GT(nameEnd(*name), distanceText - 30) << "up to the distance";
+            cell->removeFromSuperview();
+        }
     }
 }
 

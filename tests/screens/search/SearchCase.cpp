@@ -1,5 +1,6 @@
 #include "SearchCase.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -9,11 +10,13 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
+#include "platform/ui/text/Utf8.h"
 #include "screens/framework/Cell.h"
 #include "screens/framework/CellFactory.h"
 #include "screens/framework/Toast.h"
 #include "screens/framework/UILib_UIDef.h"
 #include "screens/search/SearchScreens.h"
+#include "screens/widgets/Actor_Differ_Color_Label.h"
 #include "screens/widgets/UIToast.h"
 #include "search/codetables/UICityCode.h"
 #include "search/hub/SearchInside.h"
@@ -37,6 +40,18 @@ void placeRegionTable() {
 }
 
 }  // namespace
+
+double nameEnd(const Actor_Differ_Color_Label& name) {
+    const ui::Font& font = name.font();
+    if (name.keyWord().empty())
+        return name.frame().minX() +
+               std::min(font.sizeOfText(name.textValue()).width, name.bounds().size.width);
+    const std::vector<std::string> chars = ui::utf8Characters(name.textValue());
+    double end = name.frame().minX();
+    for (int i = 0; i < name.drawnCharacters(); ++i)
+        end += font.sizeOfText(chars[static_cast<size_t>(i)]).width;
+    return name.drewEllipsis() ? end + font.sizeOfText("...").width : end;
+}
 
 void SearchCase::SetUp() {
     ASSERT_TRUE(screenserver::server().clear());

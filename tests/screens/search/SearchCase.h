@@ -14,12 +14,17 @@
 #include "screens/framework/UINavi.h"
 #include "ui/UiHarness.h"
 
+class Actor_Differ_Color_Label;
 class Cell;
 namespace pellox::ui {
 class TableView;
 }
 
 namespace pellox::test {
+
+// Where a result row's name ends as drawn: its characters and dots as the highlighting
+// label draws them, or the plain label's text cut to its width.
+double nameEnd(const Actor_Differ_Color_Label& name);
 
 class SearchCase : public ::testing::Test {
   protected:
