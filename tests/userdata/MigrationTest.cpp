@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,7 @@
 #include "edbfixture/TempFolder.h"
 #include "engine/db/StoreOpen.h"
 #include "engine/os/UserNotice.h"
+#include "platform/foundation/WholeFile.h"
 #include "support/disk/FullDiskAfter.h"
 #include "userdata/migrate/DataCompatibl.h"
 #include "userdata/account/UserQJEDBManger.h"
@@ -226,6 +228,32 @@ TEST_F(MigrationTest, AMarkerNotWrittenWholeLeavesTheOneBefore) {
         DataCompatibl::checkDataCompatibl(folder);
         EXPECT_EQ(kDone, marker());
     }
+}
+
+// A write of the check's own that the system refuses for want of room (here the user's
+// quota reached, on a device that shows room) is told as a full device, once: the marker
+// or the copy aside of an old file.
+TEST_F(MigrationTest, AWriteOfItsOwnRefusedForRoomIsToldAsAFullDevice) {
+    static std::string refused;  // the end of the path whose write finds no room
+    const char* const targets[] = {"/dcCon", "/userdata.db.previous-version"};
+    int device = 0;
+    for (const char* target : targets) {
+        SCOPED_TRACE(target);
+        useDevice("quota" + std::to_string(++device));
+        ASSERT_TRUE(edbfixture::writePreviousVersionFolder(data_, edbfixture::PreviousFolder{}));
+        pellox::notice::resetForTest();
+        refused = target;
+        pellox::db::DB_SetNoSpaceForTest([](const std::string&) { return false; });
+        pellox::foundation::setWriteStepForTest([](const char* step, const std::string& path) {
+            return std::string(step) == "write" && path.ends_with(refused) ? EDQUOT : 0;
+        });
+        start();
+        pellox::foundation::setWriteStepForTest(nullptr);
+        pellox::db::DB_SetNoSpaceForTest(nullptr);
+        const std::vector<std::string> said = pellox::notice::said();
+        EXPECT_EQ(1, std::count(said.begin(), said.end(), std::string(pellox::db::kDiskFullText)));
+    }
+    pellox::notice::resetForTest();
 }
 
 TEST_F(MigrationTest, AFailedConversionKeepsTheOldFilesAndTriesAgain) {

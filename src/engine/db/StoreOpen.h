@@ -24,7 +24,7 @@ inline constexpr const char* kFolderRefusedText =
 // Told when a store cannot be written for want of room on the device: every store, the
 // start-up's check of the data folder and the migration say it once together.
 inline constexpr const char* kDiskFullText =
-    "设备存储空间不足，地图、设置和收藏的更改都无法保存，已保存的没有删除。请清理设备存储空间后重启应用";
+    "设备存储空间不足，地图、设置、登录和收藏的更改都无法保存，已保存的没有删除。请清理设备存储空间后重启应用";
 
 enum class StoreState { Sound, Replaced, Failed };
 

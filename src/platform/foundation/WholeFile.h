@@ -1,5 +1,5 @@
-// Files replaced whole or not at all: a reader, or the next start after a full disk or a
-// crash, finds the old contents or the new, never an empty or cut file.
+// Files replaced whole or not at all: a reader, or the next start after a full disk, a
+// crash or a power cut, finds the old contents or the new, never an empty or cut file.
 #pragma once
 
 #include <string>
@@ -7,14 +7,33 @@
 
 namespace pellox::foundation {
 
-// Writes the bytes to a new file beside the path, flushes it to the disk and renames it
-// over the path; the file takes the given rights. False (error says why) leaves the old
-// file as it was and nothing beside it.
-bool writeFileWhole(const std::string& path, std::string_view bytes, std::string* error = nullptr,
-                    unsigned mode = 0644);
+// Why a write did not take: the step and the path in words (for the log), and the
+// system's cause (ENOSPC or EDQUOT when it found no room).
+struct WriteFailure {
+    std::string text;
+    int cause = 0;
+};
 
-// The source's bytes and rights written whole to the target; false (error says why) as
-// above, also when the source cannot be read.
-bool copyFileWhole(const std::string& source, const std::string& target, std::string* error = nullptr);
+// The rights of the file written: those of the file it replaces, or for a new file what
+// the umask leaves of 0666, as any new file gets.
+inline constexpr int kUsualRights = -1;
+
+// Writes the bytes to a new file beside the path, flushes it to the disk, renames it over
+// the path and flushes the folder, so that the new name outlives a power cut. False (with
+// why) leaves the old file as it was and nothing beside it; only when the folder cannot
+// be flushed is the new file already in place. Temporaries an earlier write left beside
+// the path (a crash midway) are removed first. `rights`, when given, are the file's.
+bool writeFileWhole(const std::string& path, std::string_view bytes, WriteFailure* failure = nullptr,
+                    int rights = kUsualRights);
+
+// The source's bytes written whole to the target, with the source's rights (a copy is no
+// more open than what it copies); false as above, also when the source cannot be read.
+bool copyFileWhole(const std::string& source, const std::string& target, WriteFailure* failure = nullptr);
+
+// Test-only: asked before each step of a write ("write", "flush", "replace", "flush
+// folder") with the target's path; an answer other than 0 fails the step with that cause,
+// as the system would. Null asks nothing.
+using WriteStepAnswer = int (*)(const char* step, const std::string& path);
+void setWriteStepForTest(WriteStepAnswer answer);
 
 }  // namespace pellox::foundation

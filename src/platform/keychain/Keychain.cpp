@@ -106,19 +106,27 @@ std::optional<Entries> load(const std::string& folder) {
     return entries;
 }
 
-// Replaces the file whole: a reader sees the old entries or the new, never half.
-bool store(const std::string& folder, const Entries& entries) {
+// Replaces the file whole: a reader sees the old entries or the new, never half. 0, or
+// why not (the system's cause; EACCES for a keychain refused).
+int store(const std::string& folder, const Entries& entries) {
     const int state = folderState(folder);
-    if (state < 0) return false;
-    if (state == 0 && mkdir(folder.c_str(), 0700) != 0) return false;
-    if (folderState(folder) != 1) return false;
+    if (state < 0) return EACCES;
+    if (state == 0 && mkdir(folder.c_str(), 0700) != 0) return errno;
+    if (folderState(folder) != 1) return EACCES;
     const std::string path = folder + "/" + Keychain::kFileName;
     // An existing file that is refused stays refused: it is not silently replaced.
     struct stat st{};
-    if (lstat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || !privateTo(st))) return false;
+    if (lstat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || !privateTo(st))) return EACCES;
     std::string text;
     for (const auto& [key, secret] : entries) text += hex(key.first) + " " + hex(key.second) + " " + hex(secret) + "\n";
-    return pellox::foundation::writeFileWhole(path, text, nullptr, 0600);
+    pellox::foundation::WriteFailure failure;
+    return pellox::foundation::writeFileWhole(path, text, &failure, 0600) ? 0 : failure.cause;
+}
+
+// The outcome told: true for none, else false with the cause kept where asked.
+bool done(int failure, int* cause) {
+    if (cause) *cause = failure;
+    return failure == 0;
 }
 
 }  // namespace
@@ -136,12 +144,12 @@ std::optional<std::string> Keychain::get(const std::string& service, const std::
     return it->second;
 }
 
-bool Keychain::set(const std::string& service, const std::string& account, const std::string& secret) {
+bool Keychain::set(const std::string& service, const std::string& account, const std::string& secret, int* cause) {
     std::lock_guard<std::mutex> guard(fileLock());
     auto entries = load(folder_);
-    if (!entries) return false;
+    if (!entries) return done(EACCES, cause);
     (*entries)[{service, account}] = secret;
-    return store(folder_, *entries);
+    return done(store(folder_, *entries), cause);
 }
 
 bool Keychain::remove(const std::string& service, const std::string& account) {
@@ -149,7 +157,7 @@ bool Keychain::remove(const std::string& service, const std::string& account) {
     auto entries = load(folder_);
     if (!entries) return false;
     if (entries->erase({service, account}) == 0) return true;
-    return store(folder_, *entries);
+    return store(folder_, *entries) == 0;
 }
 
 }  // namespace pellox::keychain

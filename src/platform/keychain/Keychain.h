@@ -16,8 +16,11 @@ class Keychain {
 
     // The secret; none when there is none or the keychain is refused.
     std::optional<std::string> get(const std::string& service, const std::string& account) const;
-    // false when the keychain is refused or cannot be written; nothing changes then.
-    bool set(const std::string& service, const std::string& account, const std::string& secret);
+    // false when the keychain is refused or cannot be written; nothing changes then (but
+    // for a folder that could not be flushed after the file was replaced). `cause` is then
+    // the system's (ENOSPC or EDQUOT for want of room), EACCES for a keychain refused.
+    bool set(const std::string& service, const std::string& account, const std::string& secret,
+             int* cause = nullptr);
     // true also when there was nothing to remove.
     bool remove(const std::string& service, const std::string& account);
 

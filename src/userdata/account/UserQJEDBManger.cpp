@@ -59,6 +59,7 @@ void UserQJEDBManger::openLocked() {
     opened_ = false;
     refusedNotice_.clear();
     keychain_.reset();
+    keychainMetNoRoom_ = false;
     const std::string folder = dataFolder();
     if (folder.empty()) return;
     pellox::db::StoreKind kind;
@@ -95,7 +96,11 @@ bool UserQJEDBManger::refleshUserOauthInfo(const OauthInfo* info) {
     if (info->accessToken()) tokens["access"] = *info->accessToken();
     if (info->refreshToken()) tokens["refresh"] = *info->refreshToken();
     // The row keeps its columns, but the token texts go to the keychain only.
-    if (!keychainLocked().set(kTokenService, account, tokens.dump())) return false;
+    int cause = 0;
+    if (!keychainLocked().set(kTokenService, account, tokens.dump(), &cause)) {
+        keychainMetNoRoom_ = keychainMetNoRoom_ || pellox::db::DB_FailedForRoom(cause, keychainFolder());
+        return false;
+    }
     const int rows = userDataBase.getDataCountBySql("select count(*) from useroauthinfo where userid = ?;", {account});
     const int rc = rows == 0 ? userDataBase.execSql("insert into useroauthinfo values (?, '', '', ?);",
                                                     {account, info->expireTime()})
@@ -217,7 +222,7 @@ bool UserQJEDBManger::keepLogin(const OauthInfo& oauth, const std::string& accou
 
 std::string UserQJEDBManger::refusedNotice() {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (refusedNotice_ == pellox::db::kDiskFullText || userDataBase.metNoRoom() ||
+    if (refusedNotice_ == pellox::db::kDiskFullText || userDataBase.metNoRoom() || keychainMetNoRoom_ ||
         pellox::db::DB_NoSpaceIn(dataFolder())) {
         // A full device is told once a run, where it was first met; never as a folder's rights.
         pellox::notice::say(pellox::db::kDiskFullText);

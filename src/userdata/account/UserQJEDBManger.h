@@ -77,4 +77,5 @@ class UserQJEDBManger {
     std::string refusedNotice_;  // what the user was told then
     std::string folder_;
     std::unique_ptr<pellox::keychain::Keychain> keychain_;
+    bool keychainMetNoRoom_ = false;  // a keychain write failed for want of room
 };

@@ -112,10 +112,11 @@ std::string partsText(unsigned parts) {
     return text;
 }
 
-// A device without room is the cause, for the conversion and every store alike: told
-// once for all of them, at every start until it has room again.
-void sayIfNoRoom(const std::string& folder) {
-    if (pellox::db::DB_NoSpaceIn(folder)) pellox::notice::say(pellox::db::kDiskFullText);
+// A device without room is the cause (as it looks, or as a failed write's `cause` says),
+// for the conversion and every store alike: told once for all of them, at every start
+// until it has room again.
+void sayIfNoRoom(const std::string& folder, int cause = 0) {
+    if (pellox::db::DB_FailedForRoom(cause, folder)) pellox::notice::say(pellox::db::kDiskFullText);
 }
 
 void sayKept(unsigned missed) {
@@ -127,20 +128,26 @@ void sayKept(unsigned missed) {
 // An old file is copied aside as the previous version left it before anything opens it:
 // the conversion writes into the file it reads (the old layer's tables made when missing,
 // the tables it converted dropped, so that another try does not bring them again). A copy
-// made once is not made again. False when the copy cannot be made.
-bool keepAside(const std::string& file, bool* madeNow) {
+// made once is not made again. False when the copy cannot be made (`cause` then the
+// system's, when a write failed).
+bool keepAside(const std::string& file, bool* madeNow, int* cause) {
+    pellox::foundation::WriteFailure failure;
+    const auto copied = [&](const std::string& from, const std::string& to) {
+        if (pellox::foundation::copyFileWhole(from, to, &failure)) return true;
+        *cause = failure.cause;
+        return false;
+    };
     std::error_code error;
     const std::string copy = file + kKeptSuffix;
     if (!fs::exists(file, error) || fs::exists(copy, error)) return !error;
     // SQLite's companions of the file (a journal not yet played back) go with it.
     for (const char* suffix : kCompanions) {
         fs::remove(copy + suffix, error);
-        if (fs::exists(file + suffix, error) && !pellox::foundation::copyFileWhole(file + suffix, copy + suffix))
-            return false;
+        if (fs::exists(file + suffix, error) && !copied(file + suffix, copy + suffix)) return false;
         if (error) return false;
     }
     // Whole or not at all: a copy cut short by an end midway is never taken for one.
-    if (!pellox::foundation::copyFileWhole(file, copy)) return false;
+    if (!copied(file, copy)) return false;
     *madeNow = true;
     return true;
 }
@@ -189,10 +196,11 @@ bool convertOldFiles(const std::string& folder, bool withUserFile, bool firstRun
     const bool user = withUserFile && (firstRun || readsWhole(userFile));
     const bool tracks = fs::exists(trackFile, error) && (firstRun || readsWhole(trackFile));
     bool madeNow = false;
-    if ((user && !keepAside(userFile, &madeNow)) || (tracks && !keepAside(trackFile, &madeNow))) {
+    int cause = 0;
+    if ((user && !keepAside(userFile, &madeNow, &cause)) || (tracks && !keepAside(trackFile, &madeNow, &cause))) {
         UPF_ConsoleLog("[DataCompatibl] the previous version's files in %s cannot be copied aside: "
                        "they are left as they are for the next start\n", folder.c_str());
-        sayIfNoRoom(folder);
+        sayIfNoRoom(folder, cause);
         if (firstRun) sayKept(0);
         return false;
     }
@@ -229,8 +237,8 @@ bool convertOldFiles(const std::string& folder, bool withUserFile, bool firstRun
     return false;
 }
 
-bool writeMarker(const std::string& path, int state) {
-    return pellox::foundation::writeFileWhole(path + kMarkerName, migrate::markerText(state));
+bool writeMarker(const std::string& path, int state, pellox::foundation::WriteFailure* failure = nullptr) {
+    return pellox::foundation::writeFileWhole(path + kMarkerName, migrate::markerText(state), failure);
 }
 
 }  // namespace
@@ -255,10 +263,11 @@ void DataCompatibl::checkDataCompatibl(const std::string& path) {
     // and the names both versions use are this version's files by now. Recorded before
     // anything goes, so that a start that ends midway is no first one either.
     bool firstRun = !marker || marker->versioncode != migrate::kMarkerVersionCode;
-    if (firstRun && !writeMarker(folder, 0)) {
+    pellox::foundation::WriteFailure failure;
+    if (firstRun && !writeMarker(folder, 0, &failure)) {
         UPF_ConsoleLog("[DataCompatibl] the marker cannot be written in %s: the files this version uses as well "
                        "are left\n", folder.c_str());
-        sayIfNoRoom(folder);
+        sayIfNoRoom(folder, failure.cause);
         firstRun = false;
     }
     const bool converted = checkDataCompatibleVersion0(folder, firstRun);

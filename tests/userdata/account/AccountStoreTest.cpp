@@ -2,14 +2,18 @@
 // start and account switch.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "AccountCase.h"
 #include "edbfixture/Damage.h"
 #include "engine/db/DataBaseTemplate.h"
 #include "engine/db/StoreOpen.h"
 #include "engine/os/UserNotice.h"
+#include "platform/foundation/WholeFile.h"
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/account/UserQJEDBManger.h"
 #include "userdata/store/DBManger.h"
@@ -218,6 +222,49 @@ TEST_F(AccountStoreTest, LogoutKeepsTheCopyOfADamagedStoreForTheNextLogin) {
     ASSERT_TRUE(stores.changeUserSoreDB("12345678"));
     EXPECT_EQ(std::vector<std::string>{copy}, stores.rescueCopies());
     ASSERT_TRUE(stores.changeUserSoreDB(kPublicAccount));
+    pellox::notice::resetForTest();
+}
+
+// A login the keychain cannot keep for want of room (the user's quota reached on a device
+// with room, or the device full) is told as a full device, once; any other cause as a data
+// folder that takes no writes.
+TEST_F(AccountStoreTest, AKeychainWithoutRoomIsToldAsAFullDevice) {
+    static int cause = 0;
+    const struct {
+        const char* name;
+        int cause;
+        const char* told;
+    } cases[] = {{"quota", EDQUOT, pellox::db::kDiskFullText},
+                 {"device full", ENOSPC, pellox::db::kDiskFullText},
+                 {"input or output error", EIO, pellox::db::kFolderRefusedText}};
+    pellox::db::DB_SetNoSpaceForTest([](const std::string&) { return false; });
+    pellox::foundation::setWriteStepForTest([](const char* step, const std::string& path) {
+        return std::string(step) == "write" && path.ends_with("/keychain") ? cause : 0;
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserQJEDBManger& store = UserQJEDBManger::Instance();
+        store.useDataFolder(edb());
+        pellox::notice::resetForTest();
+        cause = c.cause;
+        OauthInfo info;
+        info.setUserAccount("12345678");
+        info.setAccessToken("access");
+        info.setRefreshToken("refresh");
+        EXPECT_FALSE(store.keepLogin(info, "12345678"));
+        const std::string shown = store.refusedNotice();
+        const std::vector<std::string> said = pellox::notice::said();
+        if (c.told == pellox::db::kDiskFullText) {
+            EXPECT_EQ("", shown) << "said once, by the notice";
+            EXPECT_EQ(std::vector<std::string>{c.told}, said);
+        } else {
+            EXPECT_EQ(c.told, shown);
+            EXPECT_TRUE(said.empty());
+        }
+        EXPECT_EQ(nullptr, store.getUserOauthInfo("12345678"));
+    }
+    pellox::foundation::setWriteStepForTest(nullptr);
+    pellox::db::DB_SetNoSpaceForTest(nullptr);
     pellox::notice::resetForTest();
 }
 
