@@ -9,6 +9,7 @@
 #include <string>
 
 #include "DriveServerCase.h"
+#include "MapTablesEnv.h"
 #include "guide/control/DriveRouteControl.h"
 #include "guide/guidance/GuideControl.h"
 #include "guide/server/RGCalcRouteControl.h"
@@ -83,6 +84,9 @@ bool numberColour(const ui::Image& shot, const ui::Point& p, Test test) {
             if (test(ui::colorAt(shot, x, y))) return true;
     return false;
 }
+
+// Routes fitted to the map at the app's scales, with their marks at their pictures' sizes.
+const auto* const kMapTables = ::testing::AddGlobalTestEnvironment(new MapTablesEnv);
 
 class DriveServerTest : public DriveServerCase {
   protected:
