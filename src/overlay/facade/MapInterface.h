@@ -150,4 +150,18 @@ class MapInterface {
     // map free.
     static void openMapByRect_inArea_ofView(const GeoRect& rect, const pellox::gfx::Rect& area,
                                             const pellox::gfx::Size& view, bool animated);
+    // What a route's drawing takes beyond its points, in points: the marks that stand on
+    // its ends reach above them and to either side.
+    struct RouteMarkRoom {
+        double above = 0, below = 0, across = 0;
+    };
+    // North up, the rectangle in the part of the view (points of a view of the size) that
+    // none of the covered areas reaches, with room for its marks: about the view's centre
+    // at leastScale (0: none) where nothing covers it there, as openMapByRect_mapAzimuth_
+    // animated shows it; otherwise, of the free stretches between the covered areas, in
+    // the one where it shows at the smallest scale not below leastScale (the roomiest of
+    // those), centred there. Where none holds it, about the view's centre.
+    static void openMapByRect_clearOf_inView(const GeoRect& rect, const std::vector<pellox::gfx::Rect>& covered,
+                                             const pellox::gfx::Size& view, const RouteMarkRoom& room,
+                                             int32_t leastScale, bool animated);
 };

@@ -256,6 +256,15 @@ void SDKMap::setReservedAreas(std::function<std::vector<ui::Rect>()> areas) {
     setNeedsLayout();
 }
 
+std::vector<ui::Rect> SDKMap::controlFrames() const {
+    const ui::View* const controls[] = {m_mapUFOBack.get(), m_mapScale_num.get(), m_mapScale_out.get(),
+                                        m_mapScale_in.get(),  m_mapAzimuth.get(),   m_centerLable.get()};
+    std::vector<ui::Rect> frames;
+    for (const ui::View* v : controls)
+        if (v) frames.push_back(v->frame());
+    return frames;
+}
+
 void SDKMap::addMapCover(std::shared_ptr<ui::View> cover) {
     cover->setFrame(bounds());
     cover->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);

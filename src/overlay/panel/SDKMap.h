@@ -87,6 +87,9 @@ class SDKMap : public pellox::ui::View, public BMKMapViewStateChangeDelegate {
     // What the hosting screen keeps for its own bars and buttons, in the panel's points:
     // the controls lay out in what is left.
     void setReservedAreas(std::function<std::vector<pellox::ui::Rect>()> areas);
+    // Where the panel's own controls stand, in its points: the distance box too while it
+    // is hidden, as it shows once the map is moved off the own position.
+    std::vector<pellox::ui::Rect> controlFrames() const;
     // A layer that takes touches on the map: it goes between the map and the controls.
     void addMapCover(std::shared_ptr<pellox::ui::View> cover);
 

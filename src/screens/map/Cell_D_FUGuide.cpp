@@ -224,9 +224,7 @@ void Cell_D_FUGuide::dealLockBtn() {
                 RGServer::doThumbnail();
                 info = RGServer::getThumbnailInfo();
             }
-            if (info)
-                MapInterface::setCenterCoordinate_MapScale_mapAzimuth_animated(
-                    info->routeCenterGeo, portraitNow() ? info->iScaleErect : info->iScaleAcross, kNorthUp, false);
+            if (info) showRestOfRoute(*info, portraitNow());
         } else {
             m_bIsScroll = getMAPIsSroll();
             if (m_bIsScroll) {
@@ -260,12 +258,16 @@ void Cell_D_FUGuide::setThumbnailBtnMapView(bool portrait) {
     RGServer::doThumbnail();
     const auto info = RGServer::getThumbnailInfo();
     if (m_bIShowThumbnailAllRoute) {
-        if (info)
-            MapInterface::setCenterCoordinate_MapScale_mapAzimuth_animated(
-                info->routeCenterGeo, portrait ? info->iScaleErect : info->iScaleAcross, kNorthUp, false);
+        if (info) showRestOfRoute(*info, portrait);
     } else {
         MapInterface::setCenterCoordinate_MapScale_mapAzimuth_animated(m_baseLoc, m_iViewScale, m_iMapMode, false);
     }
+}
+
+void Cell_D_FUGuide::showRestOfRoute(const DriveAllRouteResltInfo& info, bool portrait) {
+    // At the scale that fits the screen's box, or further out where the guidance panels
+    // and the buttons leave the route less room than that, and in that room.
+    showRouteClearOfControls(info.rect, portrait ? info.iScaleErect : info.iScaleAcross);
 }
 
 void Cell_D_FUGuide::setThumbnailBtnImage() {

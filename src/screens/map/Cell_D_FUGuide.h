@@ -11,6 +11,7 @@
 #include "screens/map/Cell_Map_D_Base.h"
 
 class MapSpeedBoard;
+struct DriveAllRouteResltInfo;
 
 class Cell_D_FUGuide : public Cell_Map_D_Base {
   public:
@@ -85,6 +86,7 @@ class Cell_D_FUGuide : public Cell_Map_D_Base {
 
   private:
     static bool portraitNow();
+    void showRestOfRoute(const DriveAllRouteResltInfo& info, bool portrait);
 
     std::shared_ptr<pellox::ui::Button> m_stopGuideBtn;
     std::shared_ptr<pellox::ui::Button> m_actor_lock;

@@ -72,18 +72,40 @@ void Cell_MapBase::viewDidLoad() {
     m_mapPanel->setReservedAreas([this] { return reservedMapAreas(); });
 }
 
-std::vector<Rect> Cell_MapBase::reservedMapAreas() {
+namespace {
+
+// The views of the screen over its map, hidden ones too or not.
+std::vector<Rect> screenMapAreas(const View& root, const View& panel, const View* shortcutPanel, bool hiddenToo) {
     std::vector<Rect> areas;
-    const View* root = view();
-    if (!root || !m_mapPanel) return areas;
-    const Size screen = root->bounds().size;
-    for (const auto& v : root->subviews()) {
-        if (v == m_mapPanel || v == m_shortcutActorView) continue;
+    const Size screen = root.bounds().size;
+    for (const auto& v : root.subviews()) {
+        if (v.get() == &panel || v.get() == shortcutPanel) continue;
+        if (!hiddenToo && (v->isHidden() || v->alpha() <= 0)) continue;
         const Rect f = v->frame();
         if (f.size.width * f.size.height >= 0.8 * screen.width * screen.height) continue;  // a layer
-        areas.push_back(v->convertRect_toView(v->bounds(), m_mapPanel.get()));
+        areas.push_back(v->convertRect_toView(v->bounds(), &panel));
     }
     return areas;
+}
+
+}  // namespace
+
+std::vector<Rect> Cell_MapBase::reservedMapAreas() {
+    if (!view() || !m_mapPanel) return {};
+    return screenMapAreas(*view(), *m_mapPanel, m_shortcutActorView.get(), true);
+}
+
+void Cell_MapBase::showRouteClearOfControls(const GeoRect& rect, int32_t leastScale) {
+    if (!view() || !m_mapPanel) return;
+    // The start and destination pins stand 20 points high and 15 wide on their points; the
+    // route's line and the car's mark keep a little air from what covers them.
+    constexpr MapInterface::RouteMarkRoom kMarks{.above = 26, .below = 12, .across = 12};
+    m_mapPanel->setNeedsLayout();
+    m_mapPanel->layoutIfNeeded();
+    std::vector<Rect> covered = screenMapAreas(*view(), *m_mapPanel, m_shortcutActorView.get(), false);
+    const std::vector<Rect> controls = m_mapPanel->controlFrames();
+    covered.insert(covered.end(), controls.begin(), controls.end());
+    MapInterface::openMapByRect_clearOf_inView(rect, covered, m_mapPanel->bounds().size, kMarks, leastScale, false);
 }
 
 void Cell_MapBase::mapAreasChanged() {

@@ -18,6 +18,8 @@
 #include "screens/framework/Cell.h"
 #include "screens/widgets/Actor_Animation_View.h"
 
+struct GeoRect;
+
 namespace pellox::ui {
 class BarButtonItem;
 class Button;
@@ -166,6 +168,10 @@ class Cell_MapBase : public Cell_MapBase_Base,
     // screen), hidden or not so that the controls keep their places: the map panel's
     // controls lie clear of them.
     std::vector<pellox::ui::Rect> reservedMapAreas();
+    // Shows a route's rectangle north up in the part of the map that nothing on show over
+    // it covers (the screen's bars, panels and buttons, the map panel's controls), with
+    // room for the marks on its ends; at no smaller a scale than leastScale.
+    void showRouteClearOfControls(const GeoRect& rect, int32_t leastScale);
     // After the screen moved or resized its own bars and buttons.
     void mapAreasChanged();
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/icon/IconMgr.h"
 #include "guide/control/DriveRouteControl.h"
 #include "guide/guidance/GuideControl.h"
 #include "guide/server/RGCalcRouteControl.h"
@@ -26,6 +27,14 @@ std::string sampleCity(const char* file) {
     return city ? std::string(city) + "/" + file : std::string();
 }
 
+void DriveServerCase::SetUp() {
+    RouteServerCase::SetUp();
+    // The icons of the drive's marks, from the bundle's file beside the configuration: made
+    // once, before the first mark is drawn, so that the marks take their pictures' sizes.
+    static const int icons = IconMgr_Create();
+    ASSERT_EQ(icons, 0);
+}
+
 void DriveServerCase::registerScreens() { registerDriveCells(); }
 
 void DriveServerCase::TearDown() {
@@ -37,9 +46,12 @@ void DriveServerCase::TearDown() {
     }, 30000)) << "the chain did not come to rest";
     drive_.reset();
     RouteServerCase::TearDown();
-    // The next case's drive starts elsewhere: matching forgets where this one ended.
+    // The next case's drive starts elsewhere: matching forgets where this one ended, and
+    // passes the receiver's positions on again where a simulated drive was left running
+    // (as the drive's stop button has it).
     RoadMatchingService::setRGRoute(nullptr);
     RoadMatchingService::ckearMMData();
+    RoadMatchingService::setRoadMatchServicePause(1);
 }
 
 void DriveServerCase::startGuidance() {

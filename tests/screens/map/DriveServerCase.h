@@ -28,6 +28,7 @@ class DriveServerCase : public RouteServerCase {
     // Guidance starts once matching has had this many of a log's fixes.
     static constexpr size_t kFixesBeforeGuidance = 5;
 
+    void SetUp() override;
     void registerScreens() override;
     void TearDown() override;
 

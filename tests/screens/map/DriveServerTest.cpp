@@ -6,18 +6,35 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "DriveServerCase.h"
+#include "MapTablesEnv.h"
+#include "engine/geo/SysFlags.h"
+#include "engine/settings/EDBManger.h"
 #include "guide/control/DriveRouteControl.h"
 #include "guide/guidance/GuideControl.h"
+#include "guide/route/DriveDataRoute.h"
 #include "guide/server/RGCalcRouteControl.h"
 #include "guide/server/RGServer.h"
+#include "map/control/BMKMapControl.h"
+#include "map/grid/MapScreen.h"
+#include "map/labels/PointGraphicData.h"
+#include "map/style/DrawParaInterface.h"
 #include "matching/service/RoadMatchingService.h"
 #include "matching/simulation/SimulatorGuide.h"
+#include "overlay/bubble/ViewContainMap.h"
+#include "overlay/facade/MapInterface.h"
+#include "overlay/facade/RouteFitInfo.h"
+#include "overlay/manager/BMKOverlayMng.h"
+#include "overlay/manager/BMKOverlayType.h"
+#include "overlay/panel/SDKMap.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "engine/settings/EDBManger.h"
 #include "screens/framework/CellFamilies.h"
 #include "screens/framework/UILib_UIDef.h"
 #include "screens/map/BoradenMapView.h"
@@ -83,6 +100,9 @@ bool numberColour(const ui::Image& shot, const ui::Point& p, Test test) {
             if (test(ui::colorAt(shot, x, y))) return true;
     return false;
 }
+
+// Routes fitted to the map at the app's scales, with their marks at their pictures' sizes.
+const auto* const kMapTables = ::testing::AddGlobalTestEnvironment(new MapTablesEnv);
 
 class DriveServerTest : public DriveServerCase {
   protected:
@@ -281,6 +301,157 @@ TEST_F(DriveServerTest, ALongRouteWhoseRestFailsStopsGuidanceAndKeepsTheScreen) 
 TEST_F(DriveServerTest, ALongRouteWhoseRestFailsStopsGuidanceAlsoWhenTheMainThreadLags) {
     restFailsWhileGuiding(true);
 }
+
+// Routes along the city log's way, from its start to one of its points, through the points
+// before that one.
+struct OverviewRoute {
+    const char* name;
+    size_t to;  // index in kCityLogWay
+    // Whether the map's own fit (about the map's centre at the scale that fits the route to
+    // its box) already shows the route clear of everything over the map.
+    bool clearAsFitted;
+};
+const OverviewRoute kOverviewRoutes[] = {
+    // North up the middle of the map.
+    {"North", 0, true},
+    // North, then east: up the left of the route's rectangle; at the scale that fits it to
+    // the map's box, nearly as tall as that box.
+    {"NorthThenEast", 3, false},
+};
+
+// Guidance's overview of the rest of the route, on the 480-point screen and the tall one.
+class DriveOverviewTest : public DriveServerTest,
+                          public ::testing::WithParamInterface<std::tuple<bool, OverviewRoute>> {
+  protected:
+    bool tall() const { return std::get<0>(GetParam()); }
+    const OverviewRoute& route() const { return std::get<1>(GetParam()); }
+    void SetUp() override {
+        DriveServerTest::SetUp();
+        if (!tall()) return;
+        navi_.reset();
+        h.reset();
+        Sys_SetIPhone5(true);
+        h.emplace(pellox::test::UiHarness::Options{.tall = true});
+    }
+    void TearDown() override {
+        DriveServerTest::TearDown();
+        Sys_SetIPhone5(false);
+    }
+    void planRoute() {
+        nlohmann::json vias = nlohmann::json::array();
+        for (size_t i = 0; i < route().to; ++i) vias.push_back({kCityLogWay[i].longitude, kCityLogWay[i].latitude});
+        ASSERT_TRUE(server().command({{"cmd", "service"}, {"code", kDriveCode}, {"vias", vias}}).value("ok", false));
+        ASSERT_NO_FATAL_FAILURE(planDriveBetween(kCityLogStart, kCityLogWay[route().to], 1));
+    }
+
+    // Where a position shows in the map panel, in its points, once the map has come to rest.
+    ui::Point inPanel(const GeoLocation& at, const ui::Size& panel) const {
+        const GeoLocation centre = MapInterface::getDestMapCenterPoint();
+        float lonPerPixel = 0, latPerPixel = 0;
+        DrawParaInterface::calcLonAndLatPerPiexlByMapScale_lon_lat(control_->getIMapScale(), &lonPerPixel, &latPerPixel);
+        const double pixels = MapScreen_Get().scale;
+        return ui::Point(panel.width / 2 + (at.longitude - centre.longitude) / lonPerPixel / pixels,
+                         panel.height / 2 - (at.latitude - centre.latitude) / latPerPixel / pixels);
+    }
+
+    // Every view on show over the map, in the panel's points: the screen's bars, panels
+    // and buttons and the panel's own controls (not the map itself, nor layers as large
+    // as the screen).
+    std::vector<std::pair<std::string, ui::Rect>> covers(Cell_D_FUGuide& guide) const {
+        SDKMap& panel = *guide.mapPanel();
+        const ui::Size screen = guide.view()->bounds().size;
+        std::vector<std::pair<std::string, ui::Rect>> found;
+        for (const ui::View* parent : {static_cast<const ui::View*>(guide.view()), static_cast<const ui::View*>(&panel)}) {
+            for (const auto& v : parent->subviews()) {
+                const ui::Rect f = v->frame();
+                if (v.get() == &panel || v->isHidden() || v->alpha() <= 0 || f.size.width * f.size.height <= 0 ||
+                    f.size.width * f.size.height >= 0.8 * screen.width * screen.height)
+                    continue;
+                found.emplace_back(v->name(), v->convertRect_toView(v->bounds(), &panel));
+            }
+        }
+        return found;
+    }
+};
+
+// The rest of the route shows whole where nothing over the map covers it; where the map's
+// own fit already shows it so, that stays.
+TEST_P(DriveOverviewTest, TheRestOfTheRouteShowsWhereNoPanelBoxOrButtonCoversIt) {
+    ASSERT_NO_FATAL_FAILURE(planRoute());
+    bool shown = false;
+    const auto overview = [&] {
+        auto* guide = top<Cell_D_FUGuide>();
+        ASSERT_NE(guide, nullptr);
+        ASSERT_TRUE(h->tap(button("m_thumbnailBtn")));
+        h->advance(1000);
+        // This map draws no frames: what its view tells the panel once it has moved there.
+        SDKMap& mapPanel = *guide->mapPanel();
+        BMKMapView& mapView = *SDKMap::getSDKMapViewObject()->mapView();
+        mapPanel.mapView_ChangeMode(mapView, static_cast<uint32_t>(MapInterface::getMapViewState()));
+        mapPanel.mapView_ChangeScale(mapView, control_->getIMapScale());
+        shown = true;
+        const ui::Rect panel = mapPanel.bounds();
+        const auto covering = covers(*guide);
+        ASSERT_GE(covering.size(), 10u) << "the panels, the buttons, the toolbar, the map's controls";
+        const auto clear = [&](const ui::Rect& r) -> ::testing::AssertionResult {
+            if (r.minX() < panel.minX() || r.maxX() > panel.maxX() || r.minY() < panel.minY() || r.maxY() > panel.maxY())
+                return ::testing::AssertionFailure() << "outside the map panel";
+            for (const auto& [name, c] : covering)
+                if (r.minX() < c.maxX() && c.minX() < r.maxX() && r.minY() < c.maxY() && c.minY() < r.maxY())
+                    return ::testing::AssertionFailure() << "under " << name;
+            return ::testing::AssertionSuccess();
+        };
+        // Every point of the route's line.
+        const auto line = DriveRouteControl::Instance().getRouteData();
+        ASSERT_NE(line, nullptr);
+        double left = panel.maxX(), right = 0, top = panel.maxY(), bottom = 0;
+        for (size_t link = 0; link < line->m_RouteNodeInfoList.size(); ++link) {
+            for (const auto& node : line->m_RouteNodeInfoList[link]) {
+                const ui::Point p = inPanel(node.notePos, panel.size);
+                EXPECT_TRUE(clear(ui::Rect(p.x, p.y, 0, 0))) << "link " << link << " at " << p.x << ", " << p.y;
+                left = std::min(left, p.x), right = std::max(right, p.x);
+                top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+            }
+        }
+        // The destination's pin as drawn: its quad about its point, in pixels, y up.
+        const BubbleGraphicList* pins = BMKOverlayMng::Instance().getBubbleGraphicData(kOverlayRouteDest);
+        ASSERT_TRUE(pins && !pins->empty() && pins->front() && pins->front()->pfOffsetData.size() >= 12);
+        const std::vector<float>& quad = pins->front()->pfOffsetData;
+        const double pixels = MapScreen_Get().scale;
+        const ui::Point dest = inPanel(RGServer::getRouteDestPoint(), panel.size);
+        const double high = std::max(quad[1], quad[7]) / pixels, low = std::min(quad[1], quad[7]) / pixels;
+        const ui::Rect pin(dest.x + quad[0] / pixels, dest.y - high, (quad[3] - quad[0]) / pixels, high - low);
+        EXPECT_GT(pin.size.height, 10);
+        EXPECT_TRUE(clear(pin)) << "the destination's pin";
+        // Shown whole, but not lost in the room it has.
+        EXPECT_GT(std::max((right - left) / panel.size.width, (bottom - top) / panel.size.height), 0.25);
+        const std::optional<DriveAllRouteResltInfo> fit = RGServer::getThumbnailInfo();
+        ASSERT_TRUE(fit);
+        const bool kept = control_->getIMapScale() == fit->iScaleErect &&
+                          MapInterface::getDestMapCenterPoint() == fit->routeCenterGeo;
+        EXPECT_EQ(kept, route().clearAsFitted) << "the map's own fit kept where nothing covers the route";
+    };
+    // Once matching has the car on this route (it may still hold where the last case's drive
+    // ended for a few fixes), which the rest of the route then starts from.
+    const auto carOnRoute = [] {
+        constexpr int32_t kNear = 1000;  // about 100 m
+        LocationOut car;
+        RoadMatchingService::getUFOLocationInfo(&car);
+        const GeoRect r = RGServer::getDriveAllRouteResultData().rect;
+        return car.longitude > r.LocationA.longitude - kNear && car.longitude < r.LocationB.longitude + kNear &&
+               car.latitude > r.LocationA.latitude - kNear && car.latitude < r.LocationB.latitude + kNear;
+    };
+    ASSERT_TRUE(replayLog(kCityLog, [&] { startGuidance(); }, [&] { return shown; }, [&] {
+        if (!shown && carOnRoute()) overview();
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothHeights, DriveOverviewTest,
+                         ::testing::Combine(::testing::Bool(), ::testing::ValuesIn(kOverviewRoutes)),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, OverviewRoute>>& info) {
+                             return std::string(std::get<0>(info.param) ? "Tall" : "Points480") +
+                                    std::get<1>(info.param).name;
+                         });
 
 }  // namespace
 }  // namespace screenserver

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "MapTablesEnv.h"
 #include "RouteServerCase.h"
 #include "ServerEnv.h"
 #include "UnreadMessages.h"
@@ -56,21 +56,8 @@ using pellox::test::storeUnread;
 constexpr int32_t kNorth = 153600;
 constexpr int32_t kEast = 200000;
 
-// The map's scale table of the bundle beside the run's configuration, so that routes are
-// fitted to the map at the app's scales.
-class MapScalesEnv : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        const char* bundle = std::getenv("PELLOX_BUNDLE");
-        ASSERT_NE(bundle, nullptr);
-        const std::filesystem::path res = server().folder() + "/res";
-        std::filesystem::create_directories(res);
-        for (const char* table : {"scale1.txt", "dayColor.txt", "nightColor.txt", "lineType.txt"})
-            std::filesystem::copy_file(std::filesystem::path(bundle) / table, res / table,
-                                       std::filesystem::copy_options::overwrite_existing);
-    }
-};
-const auto* const kMapScales = ::testing::AddGlobalTestEnvironment(new MapScalesEnv);
+// Routes fitted to the map at the app's scales.
+const auto* const kMapTables = ::testing::AddGlobalTestEnvironment(new MapTablesEnv);
 
 // Screens of other issues stand as plain screens under their names.
 class PlainCell : public Cell {};
