@@ -183,15 +183,17 @@ bool clearOfAll(const ui::Rect& r, const std::vector<ui::Rect>& reserved) {
     return true;
 }
 
-// Moves the control right along its row past every reserved area it meets; nothing when
-// it would pass the right edge.
-std::optional<ui::Rect> alongRow(ui::Rect r, const std::vector<ui::Rect>& reserved, double right) {
+// Moves the control along its row past every reserved area it meets, right (or left);
+// nothing when it would pass `from` .. `to`.
+std::optional<ui::Rect> alongRow(ui::Rect r, const std::vector<ui::Rect>& reserved, double from, double to,
+                                 bool rightward = true) {
     for (size_t pass = 0; pass <= reserved.size(); ++pass) {
-        if (r.origin.x + r.size.width > right) return std::nullopt;
+        if (r.origin.x < from || r.origin.x + r.size.width > to) return std::nullopt;
         bool moved = false;
         for (const ui::Rect& area : reserved) {
             if (!overlaps(r, area)) continue;
-            r.origin.x = std::max(r.origin.x, area.origin.x + area.size.width + kGap);
+            r.origin.x = rightward ? std::max(r.origin.x, area.origin.x + area.size.width + kGap)
+                                   : std::min(r.origin.x, area.origin.x - kGap - r.size.width);
             moved = true;
         }
         if (!moved) return r;
@@ -249,6 +251,45 @@ ui::Rect centrePanelFrame(double w, const std::vector<ui::Rect>& reserved) {
     return clearOf(ui::Rect(w / 2 - kWidth / 2, kMargin, kWidth, kHeight), reserved, false);
 }
 
+// Whether the control stands inside the panel clear of every reserved area.
+bool fits(const ui::Rect& r, const std::vector<ui::Rect>& reserved, const ui::Size& panel) {
+    return r.origin.x >= 0 && r.origin.y >= 0 && r.origin.x + r.size.width <= panel.width &&
+           r.origin.y + r.size.height <= panel.height && clearOfAll(r, reserved);
+}
+
+// Where a control goes when the screen fills its column: beside a view of that column, level
+// with its foot (or its top, for a control that seeks downward), moved along that row away
+// from the control's edge of the panel past what stands there. Its own row first, then the
+// views in the order it meets them. Nothing when no row has room.
+std::optional<ui::Rect> besideInRow(const ui::Rect& r, const std::vector<ui::Rect>& reserved, const ui::Size& panel,
+                                    bool upward) {
+    std::vector<ui::Rect> column;
+    for (const ui::Rect& area : reserved)
+        if (area.origin.x < r.origin.x + r.size.width && r.origin.x < area.origin.x + area.size.width)
+            column.push_back(area);
+    std::sort(column.begin(), column.end(), [upward](const ui::Rect& a, const ui::Rect& b) {
+        return upward ? a.maxY() > b.maxY() : a.minY() < b.minY();
+    });
+    std::vector<double> rows{r.origin.y};
+    for (const ui::Rect& area : column) rows.push_back(upward ? area.maxY() - r.size.height : area.minY());
+    const bool rightward = r.origin.x + r.size.width / 2 < panel.width / 2;
+    for (const double y : rows) {
+        const std::optional<ui::Rect> at =
+            alongRow(ui::Rect(r.origin.x, y, r.size.width, r.size.height), reserved, kMargin, panel.width - kMargin, rightward);
+        if (at && fits(*at, reserved, panel)) return at;
+    }
+    return std::nullopt;
+}
+
+// The control up (or down) its column past the reserved areas; where that leaves the panel
+// or meets them still, beside them in a row that has room; nothing when none has.
+std::optional<ui::Rect> freePlace(const ui::Rect& r, const std::vector<ui::Rect>& reserved, const ui::Size& panel,
+                                  bool upward) {
+    const ui::Rect inColumn = clearOf(r, reserved, upward);
+    if (fits(inColumn, reserved, panel)) return inColumn;
+    return besideInRow(r, reserved, panel, upward);
+}
+
 }  // namespace
 
 void SDKMap::setReservedAreas(std::function<std::vector<ui::Rect>()> areas) {
@@ -261,7 +302,7 @@ std::vector<ui::Rect> SDKMap::controlFrames() const {
                                         m_mapScale_in.get(),  m_mapAzimuth.get(),   m_centerLable.get()};
     std::vector<ui::Rect> frames;
     for (const ui::View* v : controls)
-        if (v) frames.push_back(v->frame());
+        if (v && v->frame().size.width > 0) frames.push_back(v->frame());  // none where it found no room
     return frames;
 }
 
@@ -273,36 +314,53 @@ void SDKMap::addMapCover(std::shared_ptr<ui::View> cover) {
 
 void SDKMap::placeControls() {
     const double w = bounds().size.width, h = bounds().size.height;
+    const ui::Size panel(w, h);
     std::vector<ui::Rect> reserved = reservedAreas_ ? reservedAreas_() : std::vector<ui::Rect>{};
     const double side = 40;
+    // A control with no free place anywhere is hidden rather than left off the panel.
+    const auto put = [&reserved](ui::View& control, const std::optional<ui::Rect>& at) {
+        control.setFrame(at.value_or(ui::Rect()));
+        if (at) reserved.push_back(*at);
+        return at;
+    };
     // The foot first: back to position and the scale at the left, zoom at the right.
-    const ui::Rect back = clearOf(ui::Rect(kMargin, h - 60, side, side), reserved, true);
-    const ui::Rect out = clearOf(ui::Rect(w - 50, h - 60, side, side), reserved, true);
-    const ui::Rect in = clearOf(ui::Rect(w - 50, out.origin.y - 44, side, side), reserved, true);
-    reserved.insert(reserved.end(), {back, out, in});
+    const std::optional<ui::Rect> back =
+        put(*m_mapUFOBack, freePlace(ui::Rect(kMargin, h - 60, side, side), reserved, panel, true));
+    const std::optional<ui::Rect> out =
+        put(*m_mapScale_out, freePlace(ui::Rect(w - 50, h - 60, side, side), reserved, panel, true));
+    const double inFrom = out ? out->origin.y - 44 : h - 60;
+    put(*m_mapScale_in, freePlace(ui::Rect(w - 50, inFrom, side, side), reserved, panel, true));
     // The scale beside the back button; where a screen's view takes that place, further
     // along the foot rather than up over the map.
-    const ui::Rect beside(back.origin.x + side + kMargin, back.origin.y + side - 20, 70, 20);
-    ui::Rect scale = beside;
+    const ui::Rect beside = back ? ui::Rect(back->origin.x + side + kMargin, back->origin.y + side - 20, 70, 20)
+                                 : ui::Rect(kMargin, h - kMargin - 20, 70, 20);
+    std::optional<ui::Rect> scale = beside;
     if (!clearOfAll(beside, reserved)) {
-        const std::optional<ui::Rect> foot =
-            alongRow(ui::Rect(beside.origin.x, h - kMargin - 20, 70, 20), reserved, w - kMargin);
-        scale = foot ? *foot : clearOf(beside, reserved, true);
+        scale = alongRow(ui::Rect(beside.origin.x, h - kMargin - 20, 70, 20), reserved, 0, w - kMargin);
+        if (!scale) scale = clearOf(beside, reserved, true);
     }
-    reserved.push_back(scale);
-    // The compass at the top left, or the top right when the screen fills the left column.
-    ui::Rect azimuth = clearOf(ui::Rect(kMargin, kMargin, side, side), reserved, false);
-    if (azimuth.origin.y + side > h / 2) {
-        const ui::Rect right = clearOf(ui::Rect(w - 50, kMargin, side, side), reserved, false);
-        if (right.origin.y < azimuth.origin.y) azimuth = right;
+    if (!fits(*scale, reserved, panel)) scale = besideInRow(beside, reserved, panel, true);
+    put(*m_mapScale_num, scale);
+    // The compass at the top left, or the top right when the screen fills the left column;
+    // where neither has room, beside the screen's views at the top left or right, clear of
+    // where the distance box will stand.
+    const ui::Rect topLeft(kMargin, kMargin, side, side), topRight(w - 50, kMargin, side, side);
+    std::optional<ui::Rect> azimuth = clearOf(topLeft, reserved, false);
+    if (azimuth->origin.y + side > h / 2) {
+        const ui::Rect right = clearOf(topRight, reserved, false);
+        if (right.origin.y < azimuth->origin.y) azimuth = right;
     }
-    m_mapUFOBack->setFrame(back);
-    m_mapScale_num->setFrame(scale);
-    m_mapScale_out->setFrame(out);
-    m_mapScale_in->setFrame(in);
-    m_mapAzimuth->setFrame(azimuth);
+    if (!fits(*azimuth, reserved, panel)) {
+        std::vector<ui::Rect> withBox = reserved;
+        withBox.push_back(centrePanelFrame(w, reserved));
+        azimuth = besideInRow(topLeft, withBox, panel, false);
+        if (!azimuth) azimuth = besideInRow(topRight, withBox, panel, false);
+    }
+    put(*m_mapAzimuth, azimuth);
     m_backUFOImage->setFrame(ui::Rect(5, 5, 30, 30));
-    reserved.push_back(azimuth);
+    for (ui::View* control : {m_mapUFOBack.get(), m_mapScale_out.get(), m_mapScale_in.get(), m_mapAzimuth.get()})
+        control->setHidden(control->frame().size.width <= 0);
+    m_mapScale_num->setHidden(!scale || m_mapScale_num->text().empty());
     m_centerLable->setFrame(centrePanelFrame(w, reserved));
     m_mapCenterImg->setFrame(ui::Rect(5, 5, 20, 20));
     m_centerLableNum->setFrame(ui::Rect(32, 0, m_centerLable->frame().size.width - 36, 30));
@@ -437,8 +495,9 @@ void SDKMap::mapView_ChangeScale(BMKMapView&, int32_t s) {
     int32_t smallest = 0, largest = 0;
     MapInterface::getScaleLevel_scaleLevel(4, &smallest);
     MapInterface::getScaleLevel_scaleLevel(0, &largest);
-    m_mapScale_in->setHidden(false);
-    m_mapScale_out->setHidden(false);
+    // Shown unless the layout found them no room.
+    m_mapScale_in->setHidden(m_mapScale_in->frame().size.width <= 0);
+    m_mapScale_out->setHidden(m_mapScale_out->frame().size.width <= 0);
     m_mapScale_in->setEnabled(smallest < s);
     m_mapScale_out->setEnabled(s < largest);
 
@@ -460,7 +519,7 @@ void SDKMap::mapView_ChangeScale(BMKMapView&, int32_t s) {
         setUFOBackState(northUp);
     }
 
-    m_mapScale_num->setHidden(false);
+    m_mapScale_num->setHidden(m_mapScale_num->frame().size.width <= 0);
     m_mapScale_num->setText(metresText(s));
     RGGraphicDataControl::Instance().judgeDriveRouteGraphData(s);
     if (paopaoDelegte) paopaoDelegte->sdkMapScalChange(s);

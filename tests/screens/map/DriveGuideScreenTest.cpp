@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "MapPanelClear.h"
 #include "MapScreenCase.h"
 #include "guide/events/GuideEventIds.h"
 #include "guide/events/RGDelegate.h"
@@ -77,17 +78,19 @@ class DriveGuideScreenTest : public MapScreenCase {
     std::shared_ptr<Cell_D_FUGuide> guide_;
 };
 
-// The guidance panels and buttons keep their places; the map's buttons lie clear of them
-// and above the layer that keeps touches off the map, on both screen sizes, upright and
-// turned.
+// The guidance panels and buttons keep their places; the map's buttons, scale and compass
+// lie on the screen clear of them and above the layer that keeps touches off the map, on
+// both screen sizes, upright and turned.
 TEST_F(DriveGuideScreenTest, TheMapButtonsLieClearOfTheGuidancePanels) {
     onBothHeights([&] {
         EXPECT_TRUE(controlsClear(*h));
+        EXPECT_TRUE(mapPanelControlsClear(*guide_));
         SDKMap* panel = guide_->mapPanel();
         for (ui::View* v : {static_cast<ui::View*>(&panel->scaleIn()), static_cast<ui::View*>(&panel->scaleOut())})
             EXPECT_TRUE(h->tap(*v)) << v->name();
         ASSERT_TRUE(h->rotateDevice(ui::kOrientationLandscapeRight));
         EXPECT_TRUE(controlsClear(*h)) << "landscape";
+        EXPECT_TRUE(mapPanelControlsClear(*guide_)) << "landscape";
         ASSERT_TRUE(h->rotateDevice(ui::kOrientationPortrait));
     });
 }

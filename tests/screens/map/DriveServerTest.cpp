@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DriveServerCase.h"
+#include "MapPanelClear.h"
 #include "MapTablesEnv.h"
 #include "engine/geo/SysFlags.h"
 #include "engine/settings/EDBManger.h"
@@ -382,6 +383,7 @@ TEST_P(DriveOverviewTest, TheRestOfTheRouteShowsWhereNoPanelBoxOrButtonCoversIt)
     const auto overview = [&] {
         auto* guide = top<Cell_D_FUGuide>();
         ASSERT_NE(guide, nullptr);
+        EXPECT_TRUE(pellox::test::mapPanelControlsClear(*guide)) << "guiding";
         ASSERT_TRUE(h->tap(button("m_thumbnailBtn")));
         h->advance(1000);
         // This map draws no frames: what its view tells the panel once it has moved there.
@@ -390,6 +392,7 @@ TEST_P(DriveOverviewTest, TheRestOfTheRouteShowsWhereNoPanelBoxOrButtonCoversIt)
         mapPanel.mapView_ChangeMode(mapView, static_cast<uint32_t>(MapInterface::getMapViewState()));
         mapPanel.mapView_ChangeScale(mapView, control_->getIMapScale());
         shown = true;
+        EXPECT_TRUE(pellox::test::mapPanelControlsClear(*guide)) << "the overview";
         const ui::Rect panel = mapPanel.bounds();
         const auto covering = covers(*guide);
         ASSERT_GE(covering.size(), 10u) << "the panels, the buttons, the toolbar, the map's controls";

@@ -1,6 +1,6 @@
 // Every screen that places controls at its foot, on the 480-point and on the tall screen:
 // the controls lie inside the screen, as far above its foot on both, and clear of each
-// other (the harness's overlap check).
+// other (the harness's overlap check); on the map screens the map panel's own controls too.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "MapPanelClear.h"
 #include "MapScreenCase.h"
 #include "app/AppScreens.h"
 #include "platform/ui/Application.h"
@@ -108,6 +109,13 @@ class FootControlsTest : public MapScreenCase {
             above[name] = height - at.maxY();
         }
         EXPECT_TRUE(controlsClear(*h));
+        if (auto* map = dynamic_cast<Cell_MapBase*>(screen.get())) {
+            EXPECT_TRUE(mapPanelControlsClear(*map));
+            // Turned, where the screen turns.
+            h->rotateDevice(ui::kOrientationLandscapeRight);
+            EXPECT_TRUE(mapPanelControlsClear(*map)) << "landscape";
+            h->rotateDevice(ui::kOrientationPortrait);
+        }
         return above;
     }
 };

@@ -1,0 +1,67 @@
+#include "MapPanelClear.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "overlay/panel/SDKMap.h"
+#include "platform/ui/Window.h"
+#include "screens/map/Cell_MapBase.h"
+
+namespace pellox::test {
+
+namespace {
+
+bool overlap(const ui::Rect& a, const ui::Rect& b) {
+    return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+}
+
+bool inside(const ui::Rect& inner, const ui::Rect& outer) {
+    return inner.minX() >= outer.minX() && inner.minY() >= outer.minY() && inner.maxX() <= outer.maxX() &&
+           inner.maxY() <= outer.maxY();
+}
+
+std::string where(const std::string& name, const ui::Rect& r) {
+    return name + " (" + std::to_string(int(r.minX())) + ", " + std::to_string(int(r.minY())) + ", " +
+           std::to_string(int(r.size.width)) + " x " + std::to_string(int(r.size.height)) + ")";
+}
+
+}  // namespace
+
+::testing::AssertionResult mapPanelControlsClear(Cell_MapBase& screen) {
+    SDKMap* panel = screen.mapPanel();
+    ui::View* root = screen.view();
+    if (!panel || !root || !panel->window()) return ::testing::AssertionFailure() << "no map panel in a window";
+    panel->window()->layoutPending();
+    const ui::Rect window = panel->convertRect_fromView(panel->window()->bounds(), nullptr);
+    const ui::Size size = root->bounds().size;
+    // The screen's views on show over the map, in the panel's points (not layers as large
+    // as the screen).
+    std::vector<std::pair<std::string, ui::Rect>> views;
+    for (const auto& v : root->subviews()) {
+        const ui::Rect f = v->frame();
+        if (v.get() == panel || v->isHidden() || v->alpha() <= 0.01 || f.size.width * f.size.height <= 0 ||
+            f.size.width * f.size.height >= 0.8 * size.width * size.height)
+            continue;
+        views.emplace_back(v->name(), v->convertRect_toView(v->bounds(), panel));
+    }
+    const ui::View* const controls[] = {&panel->ufoBack(),  &panel->scaleLabel(), &panel->scaleOut(),
+                                        &panel->scaleIn(),  &panel->azimuth(),    &panel->centerPanel()};
+    std::vector<std::string> faults;
+    for (size_t i = 0; i < std::size(controls); ++i) {
+        const ui::Rect r = controls[i]->frame();
+        const std::string name = where(controls[i]->name(), r);
+        if (!inside(r, panel->bounds())) faults.push_back(name + " leaves the map panel");
+        if (!inside(r, window)) faults.push_back(name + " leaves the window");
+        for (const auto& [other, o] : views)
+            if (overlap(r, o)) faults.push_back(name + " lies over " + where(other, o));
+        for (size_t k = i + 1; k < std::size(controls); ++k)
+            if (overlap(r, controls[k]->frame())) faults.push_back(name + " lies over " + controls[k]->name());
+    }
+    if (faults.empty()) return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure() << "the map panel's controls:";
+    for (const auto& f : faults) failure << "\n  " << f;
+    return failure;
+}
+
+}  // namespace pellox::test

@@ -1,0 +1,16 @@
+// The map panel's own controls on a map screen: a check for any screen and size.
+#pragma once
+
+#include <gtest/gtest.h>
+
+class Cell_MapBase;
+
+namespace pellox::test {
+
+// Every control of the screen's map panel (the scale and the distance box too, as they
+// show once the map tells its scale or is moved) lies inside the panel and the window and
+// over no other view on show of the screen, nor over another control; else every fault,
+// one a line.
+::testing::AssertionResult mapPanelControlsClear(Cell_MapBase& screen);
+
+}  // namespace pellox::test
