@@ -14,6 +14,7 @@
 #include "map/style/DrawParaInterface.h"
 #include "overlay/facade/RouteFitInfo.h"
 #include "overlay/facade/MapInterface.h"
+#include "platform/ui/Geometry.h"
 
 namespace {
 
@@ -219,12 +220,9 @@ void MapInterface::openMapByRect_clearOf_inView(const GeoRect& rect, const std::
         const double w = lonExtent / lonPerPixel / pixels, h = latExtent / latPerPixel / pixels;
         const pellox::gfx::Rect shown(view.width / 2 - w / 2 - room.across, view.height / 2 - h / 2 - room.above,
                                       w + 2 * room.across, h + room.above + room.below);
-        const bool inView = shown.minX() >= 0 && shown.minY() >= 0 && shown.maxX() <= view.width &&
-                            shown.maxY() <= view.height;
-        if (inView && std::none_of(covered.begin(), covered.end(), [&](const pellox::gfx::Rect& c) {
-                return shown.minX() < c.maxX() && c.minX() < shown.maxX() && shown.minY() < c.maxY() &&
-                       c.minY() < shown.maxY();
-            })) {
+        if (pellox::ui::rectContainsRect(whole, shown) &&
+            std::none_of(covered.begin(), covered.end(),
+                         [&](const pellox::gfx::Rect& c) { return pellox::ui::rectsOverlap(shown, c); })) {
             centreInArea(rect, whole, view, leastScale, animated);
             return;
         }

@@ -171,14 +171,9 @@ namespace {
 constexpr double kMargin = 10;  // from the panel's edges
 constexpr double kGap = 6;      // from a screen's own bars and buttons
 
-bool overlaps(const ui::Rect& a, const ui::Rect& b) {
-    return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
-           a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
-}
-
 bool clearOfAll(const ui::Rect& r, const std::vector<ui::Rect>& reserved) {
     for (const ui::Rect& area : reserved) {
-        if (overlaps(r, area)) return false;
+        if (ui::rectsOverlap(r, area)) return false;
     }
     return true;
 }
@@ -191,7 +186,7 @@ std::optional<ui::Rect> alongRow(ui::Rect r, const std::vector<ui::Rect>& reserv
         if (r.origin.x < from || r.origin.x + r.size.width > to) return std::nullopt;
         bool moved = false;
         for (const ui::Rect& area : reserved) {
-            if (!overlaps(r, area)) continue;
+            if (!ui::rectsOverlap(r, area)) continue;
             r.origin.x = rightward ? std::max(r.origin.x, area.origin.x + area.size.width + kGap)
                                    : std::min(r.origin.x, area.origin.x - kGap - r.size.width);
             moved = true;
@@ -206,7 +201,7 @@ ui::Rect clearOf(ui::Rect r, const std::vector<ui::Rect>& reserved, bool upward)
     for (size_t pass = 0; pass <= reserved.size(); ++pass) {
         bool moved = false;
         for (const ui::Rect& area : reserved) {
-            if (!overlaps(r, area)) continue;
+            if (!ui::rectsOverlap(r, area)) continue;
             r.origin.y = upward ? area.origin.y - kGap - r.size.height : area.origin.y + area.size.height + kGap;
             moved = true;
         }
@@ -253,8 +248,7 @@ ui::Rect centrePanelFrame(double w, const std::vector<ui::Rect>& reserved) {
 
 // Whether the control stands inside the panel clear of every reserved area.
 bool fits(const ui::Rect& r, const std::vector<ui::Rect>& reserved, const ui::Size& panel) {
-    return r.origin.x >= 0 && r.origin.y >= 0 && r.origin.x + r.size.width <= panel.width &&
-           r.origin.y + r.size.height <= panel.height && clearOfAll(r, reserved);
+    return ui::rectContainsRect(ui::Rect(0, 0, panel.width, panel.height), r) && clearOfAll(r, reserved);
 }
 
 // Where a control goes when the screen fills its column: beside a view of that column, level

@@ -397,10 +397,10 @@ TEST_P(DriveOverviewTest, TheRestOfTheRouteShowsWhereNoPanelBoxOrButtonCoversIt)
         const auto covering = covers(*guide);
         ASSERT_GE(covering.size(), 10u) << "the panels, the buttons, the toolbar, the map's controls";
         const auto clear = [&](const ui::Rect& r) -> ::testing::AssertionResult {
-            if (r.minX() < panel.minX() || r.maxX() > panel.maxX() || r.minY() < panel.minY() || r.maxY() > panel.maxY())
+            if (!ui::rectContainsRect(panel, r))
                 return ::testing::AssertionFailure() << "outside the map panel";
             for (const auto& [name, c] : covering)
-                if (r.minX() < c.maxX() && c.minX() < r.maxX() && r.minY() < c.maxY() && c.minY() < r.maxY())
+                if (ui::rectsOverlap(r, c))
                     return ::testing::AssertionFailure() << "under " << name;
             return ::testing::AssertionSuccess();
         };

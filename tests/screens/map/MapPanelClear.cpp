@@ -12,15 +12,6 @@ namespace pellox::test {
 
 namespace {
 
-bool overlap(const ui::Rect& a, const ui::Rect& b) {
-    return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
-}
-
-bool inside(const ui::Rect& inner, const ui::Rect& outer) {
-    return inner.minX() >= outer.minX() && inner.minY() >= outer.minY() && inner.maxX() <= outer.maxX() &&
-           inner.maxY() <= outer.maxY();
-}
-
 std::string where(const std::string& name, const ui::Rect& r) {
     return name + " (" + std::to_string(int(r.minX())) + ", " + std::to_string(int(r.minY())) + ", " +
            std::to_string(int(r.size.width)) + " x " + std::to_string(int(r.size.height)) + ")";
@@ -51,12 +42,12 @@ std::string where(const std::string& name, const ui::Rect& r) {
     for (size_t i = 0; i < std::size(controls); ++i) {
         const ui::Rect r = controls[i]->frame();
         const std::string name = where(controls[i]->name(), r);
-        if (!inside(r, panel->bounds())) faults.push_back(name + " leaves the map panel");
-        if (!inside(r, window)) faults.push_back(name + " leaves the window");
+        if (!ui::rectContainsRect(panel->bounds(), r)) faults.push_back(name + " leaves the map panel");
+        if (!ui::rectContainsRect(window, r)) faults.push_back(name + " leaves the window");
         for (const auto& [other, o] : views)
-            if (overlap(r, o)) faults.push_back(name + " lies over " + where(other, o));
+            if (ui::rectsOverlap(r, o)) faults.push_back(name + " lies over " + where(other, o));
         for (size_t k = i + 1; k < std::size(controls); ++k)
-            if (overlap(r, controls[k]->frame())) faults.push_back(name + " lies over " + controls[k]->name());
+            if (ui::rectsOverlap(r, controls[k]->frame())) faults.push_back(name + " lies over " + controls[k]->name());
     }
     if (faults.empty()) return ::testing::AssertionSuccess();
     auto failure = ::testing::AssertionFailure() << "the map panel's controls:";
