@@ -178,7 +178,7 @@ bool writeFileWhole(const std::string& path, std::string_view bytes, WriteFailur
     return true;
 }
 
-bool copyFileWhole(const std::string& source, const std::string& target, WriteFailure* failure) {
+bool copyFileWhole(const std::string& source, const std::string& target, WriteFailure* failure, CopyRights rights) {
     const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return failed(failure, "cannot open", source, errno);
     struct stat st {};
@@ -201,7 +201,8 @@ bool copyFileWhole(const std::string& source, const std::string& target, WriteFa
         bytes.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);
-    return writeFileWhole(target, bytes, failure, static_cast<int>(st.st_mode & 0777));
+    return writeFileWhole(target, bytes, failure,
+                          rights == CopyRights::Source ? static_cast<int>(st.st_mode & 0777) : kUsualRights);
 }
 
 void setWriteStepForTest(WriteStepAnswer answer) { stepAnswer.store(answer); }

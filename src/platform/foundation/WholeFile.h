@@ -26,9 +26,15 @@ inline constexpr int kUsualRights = -1;
 bool writeFileWhole(const std::string& path, std::string_view bytes, WriteFailure* failure = nullptr,
                     int rights = kUsualRights);
 
-// The source's bytes written whole to the target, with the source's rights (a copy is no
-// more open than what it copies); false as above, also when the source cannot be read.
-bool copyFileWhole(const std::string& source, const std::string& target, WriteFailure* failure = nullptr);
+// The rights of a copy: the source's, for a user's file kept elsewhere (a copy is no more
+// open than what it copies); or a new file's (kUsualRights), for a user's file started from
+// a shipped one, whose rights say nothing of the user's.
+enum class CopyRights { Source, New };
+
+// The source's bytes written whole to the target; false as above, also when the source
+// cannot be read.
+bool copyFileWhole(const std::string& source, const std::string& target, WriteFailure* failure = nullptr,
+                   CopyRights rights = CopyRights::Source);
 
 // Test-only: asked before each step of a write ("write", "flush", "replace", "flush
 // folder") with the target's path; an answer other than 0 fails the step with that cause,

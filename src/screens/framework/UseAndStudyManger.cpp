@@ -89,7 +89,9 @@ bool UseAndStudyManger::dealUpDataUseAndStudy(bool reset) {
     // the shipped one is copied over it, or every tutorial would be lost for good.
     if (loadFrom(stored)) return true;
     const std::string shipped = shippedListPath();
-    if (shipped.empty() || !pellox::foundation::copyFileWhole(shipped, stored)) return false;
+    if (shipped.empty() ||
+        !pellox::foundation::copyFileWhole(shipped, stored, nullptr, pellox::foundation::CopyRights::New))
+        return false;
     loadFrom(stored);
     return true;
 }

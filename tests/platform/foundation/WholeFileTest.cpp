@@ -17,6 +17,7 @@
 #include "edbfixture/TempFolder.h"
 #include "platform/foundation/WholeFile.h"
 #include "support/disk/FullDiskAfter.h"
+#include "support/disk/UmaskFor.h"
 
 namespace pellox::foundation {
 namespace {
@@ -67,17 +68,6 @@ class StepHook {
 
   private:
     static inline std::function<int(const std::string&, const std::string&)> answer_;
-};
-
-class UmaskFor {
-  public:
-    explicit UmaskFor(mode_t mask) : old_(::umask(mask)) {}
-    ~UmaskFor() { ::umask(old_); }
-    UmaskFor(const UmaskFor&) = delete;
-    UmaskFor& operator=(const UmaskFor&) = delete;
-
-  private:
-    mode_t old_;
 };
 
 mode_t rightsOf(const fs::path& path) {

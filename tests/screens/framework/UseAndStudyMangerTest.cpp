@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "screens/framework/StudyFolders.h"
 #include "screens/framework/UseAndStudyManger.h"
 #include "support/disk/FullDiskAfter.h"
+#include "support/disk/UmaskFor.h"
 
 namespace pellox::test {
 namespace {
@@ -142,6 +144,29 @@ TEST_F(UseAndStudyMangerTest, ADeletedListIsCopiedAgainWithoutReset) {
     auto manager = newRun(false);
     EXPECT_TRUE(std::filesystem::exists(folders.stored()));
     EXPECT_TRUE(manager->isShowPictr("Cell_Load"));
+}
+
+// The copy is the user's file, not the shipped one: it has a new file's rights, whatever
+// the shipped file's are.
+TEST_F(UseAndStudyMangerTest, TheCopiedListHasTheRightsOfANewFile) {
+    const struct {
+        mode_t umask;
+        mode_t shipped;
+        mode_t stored;
+    } cases[] = {{077, 0644, 0600}, {022, 0600, 0644}, {002, 0644, 0664}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::oct << "umask " << c.umask << ", shipped " << c.shipped);
+        StudyFolders own(kShippedStudies);
+        ::chmod(own.shipped().c_str(), c.shipped);
+        {
+            const UmaskFor mask(c.umask);
+            UseAndStudyManger manager(own.data.slash(), own.shipped());
+            ASSERT_TRUE(manager.dealUpDataUseAndStudy(false));
+        }
+        struct stat st {};
+        ASSERT_EQ(0, ::stat(own.stored().c_str(), &st));
+        EXPECT_EQ(c.stored, st.st_mode & 0777);
+    }
 }
 
 // A list left empty or cut short (a full disk, a crash) is read as none: the shipped list
