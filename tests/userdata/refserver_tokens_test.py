@@ -1,9 +1,11 @@
-"""The reference server's answers to a renewal: a refresh token revoked by a password login
-elsewhere answers 21321, so that the other device tells the user it was signed in elsewhere;
-an unknown or spent one 21320, except a spent one presented again within the reuse window
-while its successor is unused, which gets that pair again. The revoked tokens outlive a
-restart on a state folder, and a reuse window that is no number of seconds keeps the server
-from starting."""
+"""The reference server's answers to a renewal, and to a device whose account was signed in
+elsewhere: after a password login, the other device's access token answers as an invalid
+one (21327) on every service, so that it renews, and its refresh token answers 21321, so
+that it tells the user it was signed in elsewhere; an unknown or spent refresh token
+answers 21320, except a spent one presented again within the reuse window while its
+successor is unused, which gets that pair again. The revoked tokens outlive a restart on a
+state folder, and a reuse window that is no number of seconds keeps the server from
+starting."""
 
 import json
 import os
@@ -96,19 +98,40 @@ class Renewals(unittest.TestCase):
                         self.assertEqual(expected, code(answer), answer)
                 self.server.command(cmd="clear")
 
-    def test_an_access_token_past_its_life_at_the_login_elsewhere_is_renewed_into_21321(self):
-        # Device A's access token expired before device B logged in: A's request asks it
-        # to renew, and the renewal tells it that it was signed in elsewhere.
-        live = self.server.login(SEED, SEED_PASSWORD)
-        assert self.server.command(cmd="service", code="accounts/oauth2/access_token", fault="expires_in",
-                                   value=0)["ok"]
-        dead = self.server.login(SEED, SEED_PASSWORD)
-        self.server.login(SEED, SEED_PASSWORD)
-        for tokens, request, renewal in ((live, "21321", "21321"), (dead, "21327", "21321")):
-            answer = self.server.post_json("/users/receive.json",
-                                           body={"access_token": tokens["access_token"], "infotype": "safemail"})
-            self.assertEqual(request, code(answer), answer)
-            self.assertEqual(renewal, code(self.server.renew(tokens["refresh_token"])))
+    def test_a_revoked_access_token_answers_as_an_invalid_one_on_every_service(self):
+        # Device A is left running while device B logs in with the password: whatever A asks
+        # next tells it to renew (21327), and the renewal tells it that it was signed in
+        # elsewhere (21321). Alike whether A's access token was live or already past its life.
+        requests = [
+            ("/users/receive.json", {"infotype": "safemail"}),
+            ("/users/update.json", {"infotype": "base", "nickname": "A"}),
+            ("/favorites/add_batch.json", {"category": "marker", "data": []}),
+            ("/favorites/update_batch.json", {"category": "marker", "data": []}),
+            ("/favorites/delete_batch.json", {"category": "marker", "data": []}),
+            ("/favorites/receive.json", {"category": "marker", "timestamp": "0"}),
+            ("/favorites/receive_id.json", {"category": "track", "infoid": []}),
+        ]
+        for life in ("live", "past its life"):
+            with self.subTest(life):
+                if life != "live":
+                    assert self.server.command(cmd="service", code="accounts/oauth2/access_token",
+                                               fault="expires_in", value=0)["ok"]
+                a = self.server.login(SEED, SEED_PASSWORD)
+                self.server.login(SEED, SEED_PASSWORD)
+                for path, body in requests:
+                    answer = self.server.post_json(path, body=dict(body, access_token=a["access_token"]))
+                    self.assertEqual("21327", code(answer), (path, answer))
+                for _ in range(2):
+                    self.assertEqual("21321", code(self.server.renew(a["refresh_token"])))
+                self.server.command(cmd="clear")
+
+    def test_the_user_data_knob_still_answers_a_sign_in_elsewhere_directly(self):
+        a = self.server.login(SEED, SEED_PASSWORD)
+        assert self.server.command(cmd="service", code="accounts/favorites/receive.json", fault="elsewhere")["ok"]
+        body = {"access_token": a["access_token"], "category": "marker", "timestamp": "0"}
+        self.assertEqual("21321", code(self.server.post_json("/favorites/receive.json", body=body)))
+        self.assertEqual("21327", code(self.server.post_json("/favorites/receive.json", body=body)))
+        self.assertEqual("21321", code(self.server.renew(a["refresh_token"])))
 
 
 class RevokedAcrossRestarts(unittest.TestCase):

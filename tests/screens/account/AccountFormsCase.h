@@ -8,6 +8,7 @@
 #include "../map/AccountScreenCase.h"
 #include "screens/account/AccountScreens.h"
 #include "screens/account/Cell_Set_UserQJ.h"
+#include "userdata/store/UserDataMarkIF.h"
 
 namespace pellox::test {
 
@@ -37,6 +38,21 @@ class AccountFormsCase : public AccountScreenCase {
         for (const auto& name : above) centre->pushCellNamed_animated(name, false);
         h->advance(ui::kNavigationTransitionMs + 50);
         return centre;
+    }
+    // A favourite of the current account, as the mark editor keeps it (a new or changed one
+    // queues its sync pass).
+    static bool keepMark(int32_t state, const char* name = "公司") {
+        UserDataCollectInf m;
+        m.name = name;
+        m.iType = 512;
+        m.stPos = GeoLocation(116300000, 40000000);
+        m.time = "1700000000.000000";
+        m.state = state;
+        return UserDataMarkIF::InsertUserData(m);
+    }
+    static size_t marks() {
+        const auto all = UserDataMarkIF::getUserAllMarkData();
+        return all ? all->size() : 0;
     }
     template <typename T>
     std::shared_ptr<T> topAs() {

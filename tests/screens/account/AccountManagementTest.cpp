@@ -31,7 +31,6 @@
 #include "screens/framework/Toast.h"
 #include "screens/framework/UILib_UIDef.h"
 #include "ui/UiHarness.h"
-#include "userdata/store/UserDataMarkIF.h"
 #include "userdata/sync/UserServiceData.h"
 
 namespace pellox::test {
@@ -64,19 +63,6 @@ class AccountManagementCase : public AccountFormsCase {
     bool tapNamed(const std::string& name) {
         ui::View* v = h->findByName(name);
         return v && h->tap(*v);
-    }
-    static bool keepMark(int32_t state) {
-        UserDataCollectInf m;
-        m.name = "公司";
-        m.iType = 512;
-        m.stPos = GeoLocation(116300000, 40000000);
-        m.time = "1700000000.000000";
-        m.state = state;
-        return UserDataMarkIF::InsertUserData(m);
-    }
-    static size_t marks() {
-        const auto all = UserDataMarkIF::getUserAllMarkData();
-        return all ? all->size() : 0;
     }
     std::optional<std::string> keychainTokens() {
         return keychain::Keychain(UserQJEDBManger::Instance().keychainFolder()).get("pellox.oauth", kSeedAccount);

@@ -4,7 +4,10 @@
 // certain. Whoever meets the refusal, the login ends once and the user hears of it once,
 // from the caller that sent the refused renewal; a later sync pass says nothing more.
 // And a second device's password login, which the server answers on this device's next
-// renewal as a sign-in elsewhere, whichever path renews.
+// renewal as a sign-in elsewhere, whichever path renews: also on a device left running,
+// whose next request the server answers as one with an invalid token. Every second device
+// is a password login sent straight to the same server session, and a request that must
+// meet another is held at the server, so nothing depends on timing.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,6 +18,9 @@
 
 #include "AccountFormsCase.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/text/TextField.h"
+#include "screens/account/Cell_Set_UserInfoEdit.h"
+#include "screens/account/Cell_Set_UserLogin.h"
 #include "userdata/account/TokenRenewal.h"
 #include "userdata/account/UserQJService.h"
 
@@ -209,6 +215,161 @@ TEST_P(SignedInElsewhereTest, DeviceAIsToldOnceItWasSignedInElsewhereAndGoesOffl
 
 INSTANTIATE_TEST_SUITE_P(Renewers, SignedInElsewhereTest, ::testing::ValuesIn(kElsewhereCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- device A left running while B logs in with the password --------------------------------
+
+enum class Action {
+    SaveFavourite,   // a favourite saved on the map: its store's sync pass
+    OpenUserCentre,  // the map's "我的": a full sync pass, each of whose steps would meet it
+    SaveProfile,     // the profile form's save: an account call
+};
+
+struct RunningCase {
+    const char* name;
+    Action action;
+    const char* top;  // the screen on top once the notice is answered
+};
+
+void PrintTo(const RunningCase& c, std::ostream* out) { *out << c.name; }
+
+const RunningCase kRunningCases[] = {
+    {"AFavouriteSaved", Action::SaveFavourite, "Cell_MapBase"},
+    {"TheUserCentreOpened", Action::OpenUserCentre, "Cell_Set_UserQJ"},
+    // The stack is cut back to the user centre.
+    {"TheProfileSaved", Action::SaveProfile, "Cell_Set_UserQJ"},
+};
+
+constexpr const char* kSavedOnA = "西山书院";
+
+class RunningDeviceTest : public RefusedRenewalCase, public ::testing::WithParamInterface<RunningCase> {
+  protected:
+    void SetUp() override {
+        RefusedRenewalCase::SetUp();
+        registerAccountScreens();  // the real profile form
+    }
+    void TearDown() override {
+        server().hold(false, "favorites");
+        RefusedRenewalCase::TearDown();
+    }
+    static std::optional<int32_t> stateOfMark(const std::string& name) {
+        for (const UserDataCollectInf& m : UserDataMarkIF::getUserAllMarkData().value_or(std::vector<UserDataCollectInf>{}))
+            if (m.name == name) return m.state;
+        return std::nullopt;
+    }
+    // A logs in with the password on the login screen pushed over the top screen.
+    void logInOnA() {
+        navi_->pushViewController_animated(CellBase::create<Cell_Set_UserLogin>(), false);
+        h->advance(ui::kNavigationTransitionMs + 50);
+        auto login = topAs<Cell_Set_UserLogin>();
+        ASSERT_NE(nullptr, login);
+        login->accountTextfield()->setText(kSeedAccount);
+        login->passwordTextfield()->setText(kSeedPassword);
+        ASSERT_TRUE(h->tap(*h->findByName("m_landBtn")));
+    }
+};
+
+TEST_P(RunningDeviceTest, IsToldAtItsNextCallOnceAndWhatItSavedWaitsForItsNextLogin) {
+    const RunningCase& c = GetParam();
+    online();  // A's access token is live
+    auto map = startMapScreen();
+    if (c.action == Action::SaveProfile) {
+        for (const char* name : {"Cell_Set_UserQJ", "Cell_Set_UserManger", "Cell_Set_UserInfoEdit"})
+            map->pushCellNamed_animated(name, false);
+        h->advance(ui::kNavigationTransitionMs + 50);
+    }
+    const std::unique_ptr<OauthInfo> a = UserQJEDBManger::Instance().getUserOauthInfo(kSeedAccount);
+    ASSERT_NE(nullptr, a);
+
+    // Device B: a password login of the same account at the same server.
+    OauthInfo b;
+    ASSERT_EQ(RespondStatus::Success, accounts::passwordLogin(kSeedAccount, kSeedPassword, b).status());
+
+    switch (c.action) {
+        case Action::SaveFavourite:
+            ASSERT_TRUE(keepMark(UserDataSyncState::New, kSavedOnA));
+            break;
+        case Action::OpenUserCentre:
+            map->dealToolBar3();
+            break;
+        case Action::SaveProfile: {
+            auto edit = topAs<Cell_Set_UserInfoEdit>();
+            ASSERT_NE(nullptr, edit);
+            edit->fieldOf(Cell_Set_UserInfoEdit::kNick)->setText("小 鱼");
+            ui::View* save = h->findByName("saveuserinfoBtn");
+            ASSERT_NE(nullptr, save);
+            ASSERT_TRUE(h->tap(*save));
+            break;
+        }
+    }
+    ASSERT_TRUE(settled());
+    LoginUserInfo& user = LoginUserInfo::Instance();
+    EXPECT_EQ(UserLoginState::Nobody, user.userLogined());
+    EXPECT_EQ(std::optional<std::string>(kPublicAccount), user.userAccount());
+    EXPECT_EQ(UserLoginState::Nobody, UserQJEDBManger::Instance().getLoginState()) << "kept in the store";
+    EXPECT_EQ("", toastText()) << "the refusal shown as a message";
+    // Once, and as a sign-in elsewhere, never as an expired login.
+    EXPECT_EQ((std::vector<std::string>{kElsewhere}), answerAlerts());
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(c.top, top());
+    if (c.action == Action::OpenUserCentre)
+        EXPECT_EQ("登录后可以使用", topAs<Cell_Set_UserQJ>()->details()[0]) << "still shown as logged in";
+
+    // A's refresh token went once, and nothing after it: no further step of the pass, and
+    // no later pass, sends A's revoked tokens.
+    const std::vector<nlohmann::json> sent = receivedOn("/oauth2/access_token");
+    ASSERT_EQ(1u, renewals());
+    EXPECT_EQ(a->refreshToken().value_or(""), sent.back()["form"].value("refresh_token", ""));
+    syncPass();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(std::vector<std::string>{}, answerAlerts());
+    const nlohmann::json journal = server().received("accounts").value("messages", nlohmann::json::array());
+    ASSERT_FALSE(journal.empty());
+    EXPECT_EQ(sent.back(), nlohmann::json::parse(journal.back().get<std::string>())) << "requests after the renewal";
+    EXPECT_EQ(std::nullopt, UserDataSend::Instance().takeUntold());
+    if (c.action != Action::SaveFavourite) return;
+
+    // The favourite waited in A's store; A's next login sends it.
+    logInOnA();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(UserLoginState::Online, user.userLogined());
+    EXPECT_EQ(std::optional<int32_t>(UserDataSyncState::InStep), stateOfMark(kSavedOnA));
+    const std::vector<nlohmann::json> added = receivedOn("/favorites/add_batch.json");
+    ASSERT_FALSE(added.empty());
+    EXPECT_NE(std::string::npos, added.back()["json"].dump().find(kSavedOnA)) << added.back().dump();
+    EXPECT_EQ(std::vector<std::string>{}, answerAlerts());
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, RunningDeviceTest, ::testing::ValuesIn(kRunningCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The other way: this device's own password login while its pass's request is on its way.
+// The request meets the token that login revoked, and the renewal goes with the tokens the
+// login gave: the user hears nothing, and the favourite reaches the server.
+TEST_F(RunningDeviceTest, APassInFlightWhileThisDeviceLogsInAgainIsRenewedWithTheNewLogin) {
+    online();
+    startMapScreen();
+    const std::unique_ptr<OauthInfo> before = UserQJEDBManger::Instance().getUserOauthInfo(kSeedAccount);
+    ASSERT_NE(nullptr, before);
+    ASSERT_TRUE(server().hold(true, "favorites"));
+    ASSERT_TRUE(keepMark(UserDataSyncState::New, kSavedOnA));
+    ASSERT_TRUE(server().waitFor("accounts", "messages", 1, kWaitMs, "add_batch"))
+        << "the pass's upload never reached the server";
+    logInOnA();
+    ASSERT_TRUE(h->waitUntil([] { return Cell_Set_UserBase::backgroundRunning() == 0; }, kWaitMs));
+    const std::optional<std::string> login = LoginUserInfo::Instance().refleshToken();
+    ASSERT_TRUE(server().hold(false, "favorites"));
+    ASSERT_TRUE(settled());
+
+    LoginUserInfo& user = LoginUserInfo::Instance();
+    EXPECT_EQ(UserLoginState::Online, user.userLogined());
+    EXPECT_EQ(std::optional<std::string>(kSeedAccount), user.userAccount());
+    EXPECT_EQ(std::vector<std::string>{}, answerAlerts());
+    const std::vector<nlohmann::json> sent = receivedOn("/oauth2/access_token");
+    ASSERT_EQ(1u, renewals());
+    EXPECT_NE(before->refreshToken().value_or(""), sent.back()["form"].value("refresh_token", ""));
+    EXPECT_EQ(login.value_or("-"), sent.back()["form"].value("refresh_token", "")) << "the login's own";
+    EXPECT_EQ(std::optional<int32_t>(UserDataSyncState::InStep), stateOfMark(kSavedOnA));
+}
 
 }  // namespace
 }  // namespace pellox::test

@@ -290,10 +290,15 @@ TEST_F(AccountServiceTest, SafetyMailPasswordChangeAndSignInElsewhere) {
     OauthInfo other;
     EXPECT_EQ(1, login(kSeedAccount, kSeedPassword, other).status());
 
-    // Another device logs in: this device's token is taken offline.
+    // Another device logs in: this device's token answers as an invalid one, so that the
+    // device renews, and the renewal says that it was signed in elsewhere.
     EXPECT_EQ(6, login(kSeedAccount, "n&w=1 新", other).status());
     EXPECT_FALSE(UserQJService::getUserSafeMail_returnMsg(std::string(kSeedAccount), &result));
-    EXPECT_EQ(4, result.status());
+    EXPECT_EQ(2, result.status());
+    OauthInfo refused;
+    EXPECT_EQ(4, offMain([&] {
+                  return UserQJService::refleshAccountTokenInfo_oauthInfo(std::string(kSeedAccount), &refused);
+              }));
     EXPECT_FALSE(UserQJService::getUserSafeMail_returnMsg(std::string("87654321"), &result));
     EXPECT_EQ(0, result.status());
 

@@ -21,11 +21,11 @@ Form bodies must be application/x-www-form-urlencoded, every name once, and end 
 key and vercode 98; JSON bodies carry key and vercode. Access tokens live `expires_in`
 seconds (7200); one past its life answers 21327, as an unknown one does. A refresh token
 is spent when used (the answer carries a new pair); an unknown or spent one answers 21320.
-A password login revokes the account's earlier tokens: a revoked access token answers
-21321 on every later request, a revoked refresh token 21321 on every later renewal, so
-that the other device learns it was signed in elsewhere and not that its login expired.
-Both are kept as digests (in the state folder too); an access token already past its life
-is not revoked but forgotten, and answers 21327, after which the renewal says 21321.
+A password login revokes the account's earlier tokens. A revoked access token is
+forgotten and answers 21327 on every service, as an expired one does, so that the other
+device renews at its next request; its revoked refresh token answers 21321 on every later
+renewal (kept as digests, in the state folder too), so that the device learns it was
+signed in elsewhere and not that its login expired.
 
 A spent refresh token presented again within the reuse window (seconds; the server
 configuration's $REFRESHREUSEWINDOW, 60 when absent, 0 turns it off; a session's own
@@ -111,9 +111,9 @@ class Accounts:
         self.codes = {}
         self.access = {}   # token digest -> (account, expiry)
         self.refresh = {}  # token digest -> account
-        # Digests of the tokens a password login revoked: they answer 21321, not as unknown.
-        self.revoked = set()          # access tokens
-        self.revoked_refresh = set()  # refresh tokens
+        # Digests of the refresh tokens a password login revoked: they answer 21321, not as
+        # unknown ones.
+        self.revoked_refresh = set()
         # Digest of a spent refresh token -> (when, the answer it got). Memory only: the
         # answer holds tokens, which the state folder never does.
         self.spent = {}
@@ -129,21 +129,20 @@ class Accounts:
         users = {a: dict(u, salt=u["salt"].hex(), hash=u["hash"].hex()) for a, u in self.users.items()}
         # A copy that later changes (a profile edited in place) leave as it is.
         return json.loads(json.dumps({"users": users, "access": {k: list(v) for k, v in self.access.items()},
-                                      "refresh": self.refresh, "revoked": sorted(self.revoked),
-                                      "revoked_refresh": sorted(self.revoked_refresh),
+                                      "refresh": self.refresh, "revoked_refresh": sorted(self.revoked_refresh),
                                       "next_number": self.next_number}))
 
     def _restore(self, saved):
         """The state of a dump; a malformed one raises and changes nothing. A dump of an
-        older server, without the revoked refresh tokens, has none."""
+        older server, without the revoked refresh tokens, has none; the revoked access
+        tokens an older one kept ("revoked") answer as unknown ones, and are dropped."""
         users = {str(a): dict(u, salt=bytes.fromhex(u["salt"]), hash=bytes.fromhex(u["hash"]))
                  for a, u in saved.get("users", {}).items()}
         access = {str(k): (str(v[0]), float(v[1])) for k, v in saved.get("access", {}).items()}
         refresh = {str(k): str(v) for k, v in saved.get("refresh", {}).items()}
-        revoked = {str(k) for k in saved.get("revoked", [])}
         revoked_refresh = {str(k) for k in saved.get("revoked_refresh", [])}
         next_number = int(saved.get("next_number", 20150001))
-        self.users, self.access, self.refresh, self.revoked = users, access, refresh, revoked
+        self.users, self.access, self.refresh = users, access, refresh
         self.revoked_refresh = revoked_refresh
         self.next_number = next_number
 
@@ -182,12 +181,10 @@ class Accounts:
         return {"access_token": access, "refresh_token": refresh, "expires_in": life, "userid": account}
 
     def revoke(self, account):
-        """A password login: the account's earlier tokens answer 21321 from now on."""
+        """A password login: the account's earlier access tokens answer as unknown ones
+        (21327), so that a device still using one renews; its refresh tokens answer 21321."""
         self._forget_dead()
-        for key, (owner, _) in list(self.access.items()):
-            if owner == account:
-                self.revoked.add(key)
-                del self.access[key]
+        self.access = {k: v for k, v in self.access.items() if v[0] != account}
         for key, owner in list(self.refresh.items()):
             if owner == account:
                 self.revoked_refresh.add(key)
@@ -226,10 +223,7 @@ class Accounts:
 
     def token_owner(self, token):
         """(account, None) or (None, error code)."""
-        key = _digest(token)
-        if key in self.revoked:
-            return None, "21321"
-        entry = self.access.get(key)
+        entry = self.access.get(_digest(token))
         if entry is None or not _alive(entry, time.time()):
             return None, "21327"
         return entry[0], None

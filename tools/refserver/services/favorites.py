@@ -13,14 +13,15 @@ Bodies are JSON with key, vercode 98 and the access token of the account service
 
 Items are kept as the client sent them but with numbers: "loc" ("lat,lon") becomes the
 numbers lat and lon, and texts of numbers (time, dir, code, speed, travel_time,
-"distince", point coordinates) become numbers. A token past its life answers 21327, a
-revoked one 21321. Requests go to the journal's channel "accounts" like the account
-services'.
+"distince", point coordinates) become numbers. A token past its life, or one a password
+login revoked, answers 21327 (the device then renews, and a revoked refresh token answers
+21321). Requests go to the journal's channel "accounts" like the account services'.
 
 Knobs (control command "service", code "accounts/favorites/PATH", next `count` requests):
   {"fault": "reject", "ids": [...]}   those ids fail (listed in "failure"), nothing kept of them
   {"fault": "expire"}                 the request's token expires now: 21327
-  {"fault": "elsewhere"}              the account signs in elsewhere: its tokens are revoked, 21321
+  {"fault": "elsewhere"}              the account signs in elsewhere: its tokens are revoked, and
+                                      this request answers 21321 directly (later ones 21327)
   and every HTTP fault of the account services ("drop", "delay", "status", "garbage", ...).
 A request is held unanswered while the control command "hold" holds channel "favorites".
 """
