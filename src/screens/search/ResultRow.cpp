@@ -14,11 +14,63 @@
 using namespace pellox::ui;
 
 namespace resultrow {
+namespace {
+
+// The row's name: a highlighting label whose frame follows the room the distance leaves
+// it, the margin it keeps free at its right (which its layout passes set) and its text.
+class RowName : public Actor_Differ_Color_Label {
+  public:
+    using Actor_Differ_Color_Label::Actor_Differ_Color_Label;
+
+    // The width from the name's left to the gap before the distance's text.
+    void setRoom(double room) {
+        room_ = room;
+        fitToRoom();
+    }
+    void layoutSubviews() override {
+        Actor_Differ_Color_Label::layoutSubviews();
+        fitToRoom();
+    }
+
+  private:
+    // A plain name takes the room: the label cuts it inside its width, with the dots only
+    // where the whole text does not fit. The highlighting label draws the characters that
+    // fit its width less its margin, and past them its dots only when the whole text does not
+    // fit there: so a name that fits the room gets all of it, and one that does not gets the
+    // room less the dots, which then end at the room's end.
+    void fitToRoom() {
+        if (room_ < 0) return;
+        double width = room_;
+        if (!keyWord().empty() && !textValue().empty()) {
+            // Measured as the label measures: its font's size and the width in whole points
+            // (a name that fits the room by less than the room's fraction gets the width up to
+            // its next whole point).
+            const Font measure = Font::systemFont(static_cast<int>(font().size));
+            const double text = measure.sizeOfText(textValue()).width;
+            const double drawn = text <= room_ ? std::max(room_, std::ceil(text))
+                                               : std::max(0.0, room_ - font().sizeOfText("...").width);
+            width = drawn + subNum();
+        }
+        const Rect f = frame();
+        if (f.size.width != width) setFrame(Rect(f.origin.x, f.origin.y, width, f.size.height));
+    }
+
+    double room_ = -1;
+};
+
+// The name reaches to the distance's text: what a short distance leaves free of its label
+// is the name's too.
+void widenNameToDistance(RowName& name, const Label& dist) {
+    const double textLeft = dist.frame().maxX() - dist.font().sizeOfText(dist.textValue()).width;
+    name.setRoom(std::max(0.0, textLeft - kNameGap - name.frame().origin.x));
+}
+
+}  // namespace
 
 std::shared_ptr<TableViewCell> make(const std::string& reuseIdentifier, double left) {
     auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, reuseIdentifier);
     View& content = *cell->contentView();
-    auto name = std::make_shared<Actor_Differ_Color_Label>(Rect(left, 6, 240 - left, 26));
+    auto name = std::make_shared<RowName>(Rect(left, 6, 240 - left, 26));
     name->setTag(kTagName);
     name->setFont(Font::systemFont(18));
     name->setNumberOfLines(1);
@@ -40,32 +92,13 @@ std::shared_ptr<TableViewCell> make(const std::string& reuseIdentifier, double l
     return cell;
 }
 
-namespace {
-
-// Points between the name and the distance's text.
-constexpr double kNameGap = 6;
-
-// The name reaches to the distance's text: what a short distance leaves free of its label
-// is the name's too. The highlighting label keeps a margin of its own free at its right
-// and draws its dots past the characters that fit, so its frame reaches the margin further
-// less the dots.
-void widenNameToDistance(Actor_Differ_Color_Label& name, const Label& dist) {
-    const double textLeft = dist.frame().maxX() - dist.font().sizeOfText(dist.textValue()).width;
-    const Rect f = name.frame();
-    double width = textLeft - kNameGap - f.origin.x;
-    if (!name.keyWord().empty()) width += name.subNum() - name.font().sizeOfText("...").width;
-    name.setFrame(Rect(f.origin.x, f.origin.y, width, f.size.height));
-}
-
-}  // namespace
-
 void fill(TableViewCell& cell, const Content& c) {
     auto* dist = dynamic_cast<Label*>(cell.viewWithTag(kTagDistance));
     if (dist) {
         dist->setText(UILibrary::Instance().FormatDist(std::max(c.distance, 0)));
         fitFontToWidth(*dist, kGreyFontSize, kGreyMinimumFontSize);
     }
-    if (auto* name = dynamic_cast<Actor_Differ_Color_Label*>(cell.viewWithTag(kTagName))) {
+    if (auto* name = dynamic_cast<RowName*>(cell.viewWithTag(kTagName))) {
         name->setKeyWord(c.key);
         name->setkeyColor(Color::rgb(0xFF0000));
         name->setNormalColor(blackColor());

@@ -20,6 +20,8 @@ inline constexpr int kTagName = 1;
 inline constexpr int kTagDistance = 2;
 inline constexpr int kTagDetail = 3;
 inline constexpr int kTagDirection = 5;
+// Points between the name and the distance's text.
+inline constexpr double kNameGap = 6;
 // The grey texts' font, and the smallest they shrink to.
 inline constexpr double kGreyFontSize = 15;
 inline constexpr double kGreyMinimumFontSize = 12;

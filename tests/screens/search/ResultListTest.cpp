@@ -221,6 +221,68 @@ TEST(ResultRowTest, TheNameTakesTheWidthTheDistanceLeavesFree) {
     }
 }
 
+// A name that fits the room the distance leaves it by a few points, fewer than the dots
+// take, shows whole, highlighted or plain, upright and turned, on both heights; beside a
+// distance a few points wider the same name is cut, its dots before the distance's text.
+TEST(ResultRowTest, ANameThatFitsByAFewPointsShowsWhole) {
+    const char* const kName = "迎宾大街长乐路口公交站(1路)";
+    const struct {
+        int32_t distance;
+        bool whole;
+    } distances[] = {{150, true}, {1500, false}};
+    for (const bool tall : {false, true}) {
+        for (const int orientation : {ui::kOrientationPortrait, ui::kOrientationLandscapeRight}) {
+            SCOPED_TRACE(std::string(tall ? "tall" : "480 points") +
+                         (orientation == ui::kOrientationPortrait ? ", upright" : ", turned"));
+            UiHarness h(UiHarness::Options{.tall = tall});
+            ui::View& root = h.startPlainScreen();
+            if (orientation != ui::kOrientationPortrait) ASSERT_TRUE(h.rotateDevice(orientation));
+            for (const char* key : {"公交站", ""}) {
+                for (const auto& d : distances) {
+                    SCOPED_TRACE(std::string(key) + " / " + std::to_string(d.distance) + " m");
+                    auto cell = resultrow::make("row", 28);
+                    cell->setFrame(ui::Rect(0, 0, root.bounds().size.width, resultrow::kHeight));
+                    root.addSubview(cell);
+                    auto* name =
+                        dynamic_cast<Actor_Differ_Color_Label*>(cell->viewWithTag(resultrow::kTagName));
+                    auto* distance = dynamic_cast<ui::Label*>(cell->viewWithTag(resultrow::kTagDistance));
+                    ASSERT_TRUE(name && distance);
+                    resultrow::fill(*cell, {kName, key, d.distance, "永宁区迎宾大街178号", 0});
+                    h.settle();
+                    h.screenshot();
+                    const double width = name->font().sizeOfText(kName).width;
+                    const double dots = name->font().sizeOfText("...").width;
+                    const double distanceText =
+                        distance->frame().maxX() - distance->font().sizeOfText(distance->textValue()).width;
+                    // What the row leaves the name past its end, short of the gap before the distance.
+                    const double spare = distanceText - resultrow::kNameGap - name->frame().minX() - width;
+                    const double drawn = name->bounds().size.width - (*key ? name->subNum() : 0);
+                    if (d.whole) {
+                        ASSERT_GT(spare, 0) << "the name fits";
+                        ASSERT_LT(spare, dots) << "by fewer points than the dots take";
+                        EXPECT_GE(drawn, width) << "room for the whole name";
+                        if (*key) {
+                            EXPECT_FALSE(name->drewEllipsis());
+                            EXPECT_EQ(name->drawnCharacters(),
+                                      static_cast<int>(ui::utf8Characters(kName).size()));
+                        }
+                    } else {
+                        ASSERT_LT(spare, 0) << "the name does not fit";
+                        EXPECT_LT(drawn, width) << "cut";
+                        if (*key) {
+                            EXPECT_TRUE(name->drewEllipsis());
+                            EXPECT_GT(nameEnd(*name), distanceText - resultrow::kNameGap - name->font().size)
+                                << "up to the distance, less than a character short";
+                        }
+                    }
+                    EXPECT_LE(nameEnd(*name), distanceText - resultrow::kNameGap) << "clear of the distance";
+                    cell->removeFromSuperview();
+                }
+            }
+        }
+    }
+}
+
 TEST(ResultDirectionTest, EachSectorTurnsTheMarkClockwiseAndOthersLeaveItUpright) {
     const struct {
         int sector;
