@@ -338,6 +338,45 @@ TEST_F(MigrationTest, AFullDeviceIsToldOnceAsSuchAndAStartWithRoomConverts) {
     }
 }
 
+// The user's quota used up on a device that has room (the system refuses the user's writes,
+// or new files, with EDQUOT): a start on it is told once, as a full device (as the start-up's
+// look at the data folder tells it), by every store that opens there, never as files that
+// cannot be opened; the next start with room opens every store as new, without a word.
+TEST_F(MigrationTest, AQuotaUsedUpAtStartIsToldOnceAsAFullDevice) {
+    struct Case {
+        const char* name;
+        dbtest::FullDisk::Said said;
+    };
+    for (const Case& c : {Case{"no room left in the quota", dbtest::FullDisk::Said::Quota},
+                          Case{"no file left in the quota", dbtest::FullDisk::Said::QuotaOfFiles}}) {
+        SCOPED_TRACE(c.name);
+        const std::string device =
+            std::string("quota-") + (c.said == dbtest::FullDisk::Said::Quota ? "room" : "files");
+        pellox::notice::resetForTest();
+        {
+            const dbtest::FullDisk quota(c.said, /*roomSeen=*/true);
+            useDevice(device);  // the settings and the login records open
+            EXPECT_EQ(nullptr, DBManger::Instance().getUsersSoreDB().g_handle_db());
+            EXPECT_EQ(0, RouteDestinationHistory::Instance().getRouteDestinationHistoryDataCnt());
+            start();
+        }
+        EXPECT_EQ(std::vector<std::string>{pellox::db::kDiskFullText}, pellox::notice::said());
+        for (const std::string& store : {std::string("setting"), std::string("RGDB"),
+                                         std::string(kPublicAccount) + "/" + kUserStoreFileName})
+            EXPECT_FALSE(exists(store)) << store << ": nothing made is left behind";
+
+        pellox::notice::resetForTest();
+        useDevice(device);
+        EXPECT_NE(nullptr, DBManger::Instance().getUsersSoreDB().g_handle_db());
+        EXPECT_TRUE(RouteDestinationHistory::Instance().insertRouteDestinationHistoryData("西站", "北京西站",
+                                                                                          GeoLocation(7, 8)));
+        EXPECT_EQ(1, RouteDestinationHistory::Instance().getRouteDestinationHistoryDataCnt());
+        start();
+        EXPECT_EQ(kDone, marker());
+        EXPECT_TRUE(pellox::notice::said().empty());
+    }
+}
+
 TEST_F(MigrationTest, ADamagedOldFileStaysAsItWasAndARerunKeepsWhatCameAfter) {
     struct Case {
         const char* name;

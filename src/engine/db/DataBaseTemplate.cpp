@@ -85,19 +85,6 @@ bool bindAll(sqlite3* db, sqlite3_stmt* s, const DBParams& params) {
     return true;
 }
 
-// Whether the last failure of the connection was a write that found no room: SQLite's own
-// word for it, or an I/O error (or a journal that could not be made) that the device's
-// look explains.
-bool failedForRoom(sqlite3* db) {
-    const int rc = sqlite3_extended_errcode(db);
-    const int primary = rc & 0xff;
-    if (primary == SQLITE_FULL) return true;
-    if (primary != SQLITE_IOERR && primary != SQLITE_CANTOPEN) return false;
-    const char* file = sqlite3_db_filename(db, "main");
-    const std::string folder = file && *file ? std::filesystem::path(file).parent_path().string() : std::string();
-    return pellox::db::DB_FailedForRoom(sqlite3_system_errno(db), folder);
-}
-
 // Steps a statement to its end; true when it completed.
 bool runToEnd(sqlite3* db, sqlite3_stmt* s) {
     int rc;
@@ -200,7 +187,11 @@ void DataBaseTemplate::initDB() {
 }
 
 void DataBaseTemplate::noteFailedWrite() {
-    if (!db_ || !failedForRoom(db_)) return;
+    if (!db_ || !pellox::db::DB_ConnectionFailedForRoom(db_)) return;
+    noteNoRoom();
+}
+
+void DataBaseTemplate::noteNoRoom() {
     metNoRoom_ = true;
     // Told once a run, whichever store meets it first: every write of every store fails alike.
     if (tellsNoRoom_) pellox::notice::say(pellox::db::kDiskFullText);
@@ -235,6 +226,7 @@ int DataBaseTemplate::open_DBSerialisedByOwner(const char* path) { return openWi
 int DataBaseTemplate::openWith(const char* path, int extraFlags) {
     if (db_) return 0;
     if (!path) return SQLITE_MISUSE;
+    metNoRoom_ = false;
     // A new store is made readable by the user only before SQLite fills it; its
     // journals take the same rights.
     if (path[0] != '\0' && path[0] != ':') {
@@ -245,7 +237,13 @@ int DataBaseTemplate::openWith(const char* path, int extraFlags) {
     const int rc = sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | extraFlags, nullptr);
     if (rc != SQLITE_OK) {
         UPF_DebugLog("[DATAMNG]Can't open database: %s\n", db ? sqlite3_errmsg(db) : "out of memory");
+        // The file could not be made or written for want of room: read before the handle,
+        // which holds the cause, goes.
+        const std::string file = path;
+        const bool noRoom = db && pellox::db::DB_ConnectionFailedForRoom(
+                                      db, std::filesystem::path(file).parent_path().string());
         sqlite3_close_v2(db);
+        if (noRoom) noteNoRoom();
         return rc;
     }
     db_ = db;

@@ -68,16 +68,20 @@ public:
     // other SQL error.
     int createTableByRow_tableName(const DBRow& cells, const char* table);
 
-    // A write that fails for want of room on the device is told to the user (once a run,
-    // the full-disk notice) unless turned off here; the checked opening tells its own way.
+    // A write that fails for want of room on the device (also an opening that cannot make
+    // its file) is told to the user (once a run, the full-disk notice) unless turned off
+    // here; the checked opening tells its own way. Whether it was for want of room is
+    // DB_ConnectionFailedForRoom's to say (engine/db/StoreOpen.h).
     void setTellsNoRoom(bool tells) { tellsNoRoom_ = tells; }
-    // A write of this connection failed for want of room since it opened.
+    // A write of this connection failed for want of room since it opened, or (no connection
+    // held) the last opening failed so.
     bool metNoRoom() const { return metNoRoom_; }
 
 private:
     int openWith(const char* path, int extraFlags);
     void dropKeptStatements();
     void noteFailedWrite();
+    void noteNoRoom();
 
     sqlite3* db_ = nullptr;
     bool tellsNoRoom_ = true;

@@ -34,6 +34,7 @@ enum class Check { Sound, Damaged, Failed };
 
 std::mutex noSpaceLock;
 std::function<bool(const std::string&)> noSpaceAnswer;  // guarded by noSpaceLock
+std::function<int(const std::string&)> probeAnswer;     // guarded by noSpaceLock
 
 uintmax_t sizeOf(const std::string& file) {
     std::error_code ec;
@@ -64,31 +65,38 @@ int schemaCheck(sqlite3* db, bool* sound) {
     return rc;
 }
 
-bool isFull(int rc) { return (rc & 0xff) == SQLITE_FULL; }
+std::string folderOf(const std::string& file) { return fs::path(file).parent_path().string(); }
 
-// *noRoom: SQLite said that a write found the device full (a failure it does not name is
-// looked at on the device).
+// *noRoom: the failure was for want of room, by the one rule (what else failed is looked at
+// by the caller on the device).
 Check openAndCheck(DataBaseTemplate& db, const std::string& file, const StoreKind& kind, bool* noRoom) {
     *noRoom = false;
     const int opened = kind.serialisedByOwner ? db.open_DBSerialisedByOwner(file.c_str()) : db.open_DB(file.c_str());
-    if (opened != 0) return Check::Failed;
+    // The opening read the cause before its connection went.
+    if (opened != 0) {
+        *noRoom = db.metNoRoom();
+        return Check::Failed;
+    }
     if (!kind.firstPragmas.empty()) db.execSql(kind.firstPragmas.c_str());
     sqlite3* handle = db.g_handle_db();
+    // A write that failed on the way (the connection keeps that; a later statement, a read
+    // of a table never made, may have failed otherwise since), or the last statement.
+    const auto failedForRoom = [&] { return db.metNoRoom() || DB_ConnectionFailedForRoom(handle, folderOf(file)); };
     bool sound = false;
     const int rc = kind.wholeCheck ? DB_QuickCheck(handle, &sound) : schemaCheck(handle, &sound);
     if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || (rc == SQLITE_OK && !sound)) return Check::Damaged;
     if (rc != SQLITE_OK || sqlite3_db_readonly(handle, "main") == 1) {
-        *noRoom = isFull(rc);
+        *noRoom = failedForRoom();
         return Check::Failed;
     }
     if (kind.prepare && !kind.prepare(db)) {
-        *noRoom = isFull(sqlite3_errcode(handle));
+        *noRoom = failedForRoom();
         return Check::Failed;
     }
     // A new file holds no byte until its first write: written now, so that a file of no
     // bytes always means one that was cut.
     if (holdsNothing(file) && db.execSql("pragma user_version=0;") != 0) {
-        *noRoom = isFull(sqlite3_errcode(handle));
+        *noRoom = failedForRoom();
         return Check::Failed;
     }
     return Check::Sound;
@@ -108,8 +116,6 @@ bool markedReadOnly(const std::string& path) {
     struct stat st{};
     return ::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
-
-std::string folderOf(const std::string& file) { return fs::path(file).parent_path().string(); }
 
 // The store's folder takes no new file (its log, a fresh store).
 bool folderRefused(const std::string& file) {
@@ -145,6 +151,21 @@ bool removeStore(const std::string& file) {
     return true;
 }
 
+// A small file written in `folder` and removed again: 0, or the system's cause of the failure.
+int writeProbe(const std::string& folder) {
+    const std::string probe = folder + "/.write-probe";
+    static constexpr char kProbe[] = "probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return errno;
+    int error = 0;
+    const ssize_t written = ::write(fd, kProbe, sizeof kProbe - 1);
+    // A file cut short found no room for the rest.
+    if (written != static_cast<ssize_t>(sizeof kProbe - 1)) error = written < 0 ? errno : ENOSPC;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    ::unlink(probe.c_str());
+    return error;
+}
+
 }  // namespace
 
 StoreOpened DB_OpenChecked(DataBaseTemplate& db, const std::string& file, const StoreKind& kind) {
@@ -171,7 +192,8 @@ StoreOpened DB_OpenChecked(DataBaseTemplate& db, const std::string& file, const 
     if (first == Check::Failed) {
         // An empty file made here would read as a store cut to nothing at the next start.
         if (!existed && holdsNothing(file)) fs::remove(file, ec);
-        noRoom = !refused && (noRoom || DB_NoSpaceIn(folderOf(file)));
+        // A failure of another cause (or none the system named) on a device without room.
+        noRoom = !refused && (noRoom || DB_FailedForRoom(0, folderOf(file)));
         UPF_ConsoleLog("[DB] %s cannot be opened or written%s; nothing is saved in it\n", file.c_str(),
                        noRoom ? " (the device is full)" : "");
         out.told = tellRefused(kind, folder, noRoom);
@@ -190,7 +212,7 @@ StoreOpened DB_OpenChecked(DataBaseTemplate& db, const std::string& file, const 
     out.wasEmpty = empty;
     if (kind.makeFresh && openAndCheck(db, file, kind, &noRoom) != Check::Sound) {
         db.initDB();
-        noRoom = noRoom || DB_NoSpaceIn(folderOf(file));
+        noRoom = noRoom || DB_FailedForRoom(0, folderOf(file));
         UPF_ConsoleLog("[DB] %s was %s and %s; a fresh one cannot be made%s: nothing is saved in it\n", file.c_str(),
                        was, gone.c_str(), noRoom ? " (the device is full)" : "");
         if (!noRoom) {
@@ -284,23 +306,36 @@ void DB_SetNoSpaceForTest(std::function<bool(const std::string& folder)> answer)
     noSpaceAnswer = std::move(answer);
 }
 
+void DB_SetProbeForTest(std::function<int(const std::string& folder)> answer) {
+    std::lock_guard<std::mutex> guard(noSpaceLock);
+    probeAnswer = std::move(answer);
+}
+
 FolderWrite DB_ProbeFolder(const std::string& folder) {
-    const std::string probe = folder + "/.write-probe";
-    static constexpr char kProbe[] = "probe";
-    int error = 0;
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        error = errno;
-    } else {
-        const ssize_t written = ::write(fd, kProbe, sizeof kProbe - 1);
-        // A file cut short found no room for the rest.
-        if (written != static_cast<ssize_t>(sizeof kProbe - 1)) error = written < 0 ? errno : ENOSPC;
-        if (::close(fd) != 0 && error == 0) error = errno;
-        ::unlink(probe.c_str());
+    std::function<int(const std::string&)> answer;
+    {
+        std::lock_guard<std::mutex> guard(noSpaceLock);
+        answer = probeAnswer;
     }
+    const int answered = answer ? answer(folder) : 0;
+    const int error = answered != 0 ? answered : writeProbe(folder);
     if (error == 0) return FolderWrite::Takes;
     if (DB_FailedForRoom(error, folder)) return FolderWrite::Full;
     return FolderWrite::Refused;
+}
+
+bool DB_ConnectionFailedForRoom(sqlite3* db, const std::string& folder) {
+    if (!db) return false;
+    const int primary = sqlite3_extended_errcode(db) & 0xff;
+    if (primary == SQLITE_FULL) return true;
+    if (primary != SQLITE_IOERR && primary != SQLITE_CANTOPEN) return false;
+    std::string where = folder;
+    if (where.empty()) {
+        const char* file = sqlite3_db_filename(db, "main");
+        if (file && *file) where = folderOf(file);
+    }
+    if (DB_FailedForRoom(sqlite3_system_errno(db), where)) return true;
+    return primary == SQLITE_CANTOPEN && !where.empty() && DB_ProbeFolder(where) == FolderWrite::Full;
 }
 
 }  // namespace pellox::db

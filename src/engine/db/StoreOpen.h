@@ -12,6 +12,7 @@
 #include <vector>
 
 class DataBaseTemplate;
+struct sqlite3;
 
 namespace pellox::db {
 
@@ -95,9 +96,21 @@ void DB_SetNoSpaceForTest(std::function<bool(const std::string& folder)> answer)
 
 enum class FolderWrite { Takes, Refused, Full };
 // Whether `folder` takes a new file (a small one written and removed again): Full when the
-// write failed for want of room, Refused for any other cause (its rights, a file in its
-// place).
+// write failed for want of room (DB_FailedForRoom), Refused for any other cause (its
+// rights, a file in its place).
 FolderWrite DB_ProbeFolder(const std::string& folder);
+// Answers in the system's place the cause with which the probe's write in a folder fails
+// (0: the probe is written as usual); an empty answer asks the system again.
+void DB_SetProbeForTest(std::function<int(const std::string& folder)> answer);
+
+// Whether the last failure of the connection `db` (a statement, or its opening) was for want
+// of room on the device, by the one rule (DB_FailedForRoom): SQLite's own word for it
+// (SQLITE_FULL), or an I/O error or a file it could not open whose system cause
+// (sqlite3_system_errno) the rule takes for one in `folder`. A file SQLite could not make
+// hides its cause (SQLite tries it again read-only, and the system then says the file is
+// not there): the folder is asked with a probe of its own. `folder`: the one of the
+// connection's file; empty, when that is not known, for the connection's own file's.
+bool DB_ConnectionFailedForRoom(sqlite3* db, const std::string& folder = {});
 
 // The file with its write-ahead log and index moved to one dated name beside it
 // ("<file>.damaged-YYYYmmdd-HHMMSS"), so that the log of the damaged file never lands in

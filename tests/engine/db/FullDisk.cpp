@@ -1,8 +1,10 @@
 #include "FullDisk.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -13,6 +15,10 @@ namespace {
 
 // What a write answers while the device is full; SQLITE_OK while it has room.
 std::atomic<int> failWrites{SQLITE_OK};
+// No new file is made (the user's quota of files used up).
+std::atomic<bool> refuseNewFiles{false};
+// The system's last error of a file while a FullDisk lives (0: the device's own).
+std::atomic<int> lastError{0};
 
 // SQLite's own file for the device, and this one wrapped around it.
 sqlite3_vfs* device = nullptr;
@@ -55,8 +61,20 @@ const sqlite3_io_methods kMethods = {
     onFileControl, onSectorSize, onDeviceCharacteristics, onShmMap, onShmLock, onShmBarrier, onShmUnmap,
     onFetch, onUnfetch};
 
+// A file the opening would make: none there, or one of no bytes (the wrapper makes a
+// store's file empty before SQLite opens it; a quota of files would have refused that too).
+bool madeByOpening(const char* name, int flags) {
+    if (!name || (flags & SQLITE_OPEN_CREATE) == 0) return false;
+    struct stat st{};
+    return ::stat(name, &st) != 0 || st.st_size == 0;
+}
+
 int onOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
     File* file = reinterpret_cast<File*>(f);
+    if (refuseNewFiles.load() && madeByOpening(name, flags)) {
+        file->base.pMethods = nullptr;  // nothing to close
+        return SQLITE_CANTOPEN;
+    }
     file->real = reinterpret_cast<sqlite3_file*>(file + 1);
     const int rc = device->xOpen(device, name, file->real, flags, outFlags);
     // SQLite closes a file through its methods only when they are set.
@@ -75,6 +93,10 @@ bool install() {
     shim.zName = "pellox-fulldisk";
     shim.szOsFile = static_cast<int>(sizeof(File)) + device->szOsFile;
     shim.xOpen = onOpen;
+    shim.xGetLastError = [](sqlite3_vfs*, int n, char* out) {
+        const int error = lastError.load();
+        return error != 0 ? error : device->xGetLastError(device, n, out);
+    };
     return sqlite3_vfs_register(&shim, 1) == SQLITE_OK;
 }
 
@@ -84,13 +106,26 @@ const bool installed = install();
 
 FullDisk::FullDisk(Said said, bool roomSeen) {
     if (!installed) std::abort();
-    failWrites.store(said == Said::Full ? SQLITE_FULL : SQLITE_IOERR_WRITE);
+    const bool quota = said == Said::Quota || said == Said::QuotaOfFiles;
+    failWrites.store(said == Said::Full           ? SQLITE_FULL
+                     : said == Said::QuotaOfFiles ? SQLITE_OK
+                                                  : SQLITE_IOERR_WRITE);
+    refuseNewFiles.store(said == Said::QuotaOfFiles);
+    lastError.store(said == Said::Full      ? ENOSPC
+                    : said == Said::IoError ? EIO
+                    : said == Said::Quota   ? EDQUOT
+                                            : ENOENT);
     pellox::db::DB_SetNoSpaceForTest([roomSeen](const std::string&) { return !roomSeen; });
+    const int probeRefused = quota ? EDQUOT : said == Said::Full ? ENOSPC : EIO;
+    pellox::db::DB_SetProbeForTest([probeRefused](const std::string&) { return probeRefused; });
 }
 
 FullDisk::~FullDisk() {
     failWrites.store(SQLITE_OK);
+    refuseNewFiles.store(false);
+    lastError.store(0);
     pellox::db::DB_SetNoSpaceForTest({});
+    pellox::db::DB_SetProbeForTest({});
 }
 
 }  // namespace dbtest
