@@ -142,9 +142,13 @@ INSTANTIATE_TEST_SUITE_P(Pairs, AccountRenewalRaceTest, ::testing::ValuesIn(kRac
 // --- device B logs in with the password; device A renews ----------------------------------
 
 enum class Renewer {
-    StartUp,      // the main map's start-up renewal of the stored login
-    SyncPass,     // a sync pass, its access token past its life
-    AccountCall,  // the user centre's call, its access token past its life
+    StartUp,         // the main map's start-up renewal of the stored login
+    SyncPass,        // a sync pass, A's access token past its life at B's login
+    AccountCall,     // the user centre's call, A's access token past its life at B's login
+    // A left running, its access token live:
+    SaveFavourite,   // a favourite saved on the map: its store's sync pass
+    OpenUserCentre,  // the map's "我的": a full sync pass, each of whose steps would meet it
+    SaveProfile,     // the profile form's save: an account call
 };
 
 struct ElsewhereCase {
@@ -159,94 +163,16 @@ const ElsewhereCase kElsewhereCases[] = {
     {"AtTheStartUp", Renewer::StartUp, "Cell_Set_UserLogin"},
     {"InASyncPass", Renewer::SyncPass, "Cell_Set_UserQJ"},
     {"OnAnAccountScreen", Renewer::AccountCall, "Cell_Set_UserQJ"},
-};
-
-class SignedInElsewhereTest : public RefusedRenewalCase, public ::testing::WithParamInterface<ElsewhereCase> {};
-
-TEST_P(SignedInElsewhereTest, DeviceAIsToldOnceItWasSignedInElsewhereAndGoesOffline) {
-    const ElsewhereCase& c = GetParam();
-    std::shared_ptr<Cell_Set_UserQJ> centre;
-    if (c.renewer == Renewer::StartUp) {
-        storedSignIn(UserLoginState::Online);
-    } else {
-        // Device A's access token is past its life when B logs in: A's request is told to
-        // renew, and the renewal is what answers that A was signed in elsewhere.
-        ASSERT_TRUE(knob("oauth2/access_token", {{"fault", "expires_in"}, {"value", 0}}));
-        online();
-        centre = startUserCentre({"Cell_Set_UserManger"});
-    }
-    const std::unique_ptr<OauthInfo> a = UserQJEDBManger::Instance().getUserOauthInfo(kSeedAccount);
-    ASSERT_NE(nullptr, a);
-
-    // Device B: a password login of the same account at the same server.
-    OauthInfo b;
-    ASSERT_EQ(RespondStatus::Success, accounts::passwordLogin(kSeedAccount, kSeedPassword, b).status());
-
-    switch (c.renewer) {
-        case Renewer::StartUp:
-            startMainMap();
-            break;
-        case Renewer::SyncPass:
-            syncPass();
-            break;
-        case Renewer::AccountCall:
-            downloadProfile(*centre);
-            break;
-    }
-    ASSERT_TRUE(settled());
-    LoginUserInfo& user = LoginUserInfo::Instance();
-    EXPECT_EQ(UserLoginState::Nobody, user.userLogined());
-    EXPECT_EQ(std::optional<std::string>(kPublicAccount), user.userAccount());
-    EXPECT_EQ(UserLoginState::Nobody, UserQJEDBManger::Instance().getLoginState()) << "kept in the store";
-    EXPECT_EQ((std::vector<std::string>{kElsewhere}), answerAlerts());
-    ASSERT_TRUE(settled());
-    EXPECT_EQ(c.top, top());
-
-    // A later sync pass says nothing more, and A's refresh token went once.
-    syncPass();
-    ASSERT_TRUE(settled());
-    EXPECT_EQ(std::vector<std::string>{}, answerAlerts());
-    const std::vector<nlohmann::json> sent = receivedOn("/oauth2/access_token");
-    ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(1u, renewals());
-    EXPECT_EQ(a->refreshToken().value_or(""), sent.back()["form"].value("refresh_token", ""));
-    EXPECT_EQ(std::nullopt, UserDataSend::Instance().takeUntold());
-}
-
-INSTANTIATE_TEST_SUITE_P(Renewers, SignedInElsewhereTest, ::testing::ValuesIn(kElsewhereCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// --- device A left running while B logs in with the password --------------------------------
-
-enum class Action {
-    SaveFavourite,   // a favourite saved on the map: its store's sync pass
-    OpenUserCentre,  // the map's "我的": a full sync pass, each of whose steps would meet it
-    SaveProfile,     // the profile form's save: an account call
-};
-
-struct RunningCase {
-    const char* name;
-    Action action;
-    const char* top;  // the screen on top once the notice is answered
-};
-
-void PrintTo(const RunningCase& c, std::ostream* out) { *out << c.name; }
-
-const RunningCase kRunningCases[] = {
-    {"AFavouriteSaved", Action::SaveFavourite, "Cell_MapBase"},
-    {"TheUserCentreOpened", Action::OpenUserCentre, "Cell_Set_UserQJ"},
+    {"AFavouriteSavedWhileRunning", Renewer::SaveFavourite, "Cell_MapBase"},
+    {"TheUserCentreOpenedWhileRunning", Renewer::OpenUserCentre, "Cell_Set_UserQJ"},
     // The stack is cut back to the user centre.
-    {"TheProfileSaved", Action::SaveProfile, "Cell_Set_UserQJ"},
+    {"TheProfileSavedWhileRunning", Renewer::SaveProfile, "Cell_Set_UserQJ"},
 };
 
 constexpr const char* kSavedOnA = "西山书院";
 
-class RunningDeviceTest : public RefusedRenewalCase, public ::testing::WithParamInterface<RunningCase> {
+class SignedInElsewhereCase : public RefusedRenewalCase {
   protected:
-    void SetUp() override {
-        RefusedRenewalCase::SetUp();
-        registerAccountScreens();  // the real profile form
-    }
     void TearDown() override {
         server().hold(false, "favorites");
         RefusedRenewalCase::TearDown();
@@ -268,14 +194,34 @@ class RunningDeviceTest : public RefusedRenewalCase, public ::testing::WithParam
     }
 };
 
-TEST_P(RunningDeviceTest, IsToldAtItsNextCallOnceAndWhatItSavedWaitsForItsNextLogin) {
-    const RunningCase& c = GetParam();
-    online();  // A's access token is live
-    auto map = startMapScreen();
-    if (c.action == Action::SaveProfile) {
-        for (const char* name : {"Cell_Set_UserQJ", "Cell_Set_UserManger", "Cell_Set_UserInfoEdit"})
-            map->pushCellNamed_animated(name, false);
-        h->advance(ui::kNavigationTransitionMs + 50);
+class SignedInElsewhereTest : public SignedInElsewhereCase, public ::testing::WithParamInterface<ElsewhereCase> {};
+
+TEST_P(SignedInElsewhereTest, DeviceAIsToldOnceItWasSignedInElsewhereAndGoesOffline) {
+    const ElsewhereCase& c = GetParam();
+    std::shared_ptr<Cell_Set_UserQJ> centre;
+    std::shared_ptr<Cell_MapBase> map;
+    switch (c.renewer) {
+        case Renewer::StartUp:
+            storedSignIn(UserLoginState::Online);
+            break;
+        case Renewer::SyncPass:
+        case Renewer::AccountCall:
+            // Device A's access token is past its life when B logs in: A's request is told
+            // to renew, and the renewal is what answers that A was signed in elsewhere.
+            ASSERT_TRUE(knob("oauth2/access_token", {{"fault", "expires_in"}, {"value", 0}}));
+            online();
+            centre = startUserCentre({"Cell_Set_UserManger"});
+            break;
+        default:
+            // B's login revokes A's live access token: A's next request is told to renew.
+            online();
+            map = startMapScreen();
+            if (c.renewer != Renewer::SaveProfile) break;
+            registerAccountScreens();  // the real profile form
+            for (const char* name : {"Cell_Set_UserQJ", "Cell_Set_UserManger", "Cell_Set_UserInfoEdit"})
+                map->pushCellNamed_animated(name, false);
+            h->advance(ui::kNavigationTransitionMs + 50);
+            break;
     }
     const std::unique_ptr<OauthInfo> a = UserQJEDBManger::Instance().getUserOauthInfo(kSeedAccount);
     ASSERT_NE(nullptr, a);
@@ -284,14 +230,23 @@ TEST_P(RunningDeviceTest, IsToldAtItsNextCallOnceAndWhatItSavedWaitsForItsNextLo
     OauthInfo b;
     ASSERT_EQ(RespondStatus::Success, accounts::passwordLogin(kSeedAccount, kSeedPassword, b).status());
 
-    switch (c.action) {
-        case Action::SaveFavourite:
+    switch (c.renewer) {
+        case Renewer::StartUp:
+            startMainMap();
+            break;
+        case Renewer::SyncPass:
+            syncPass();
+            break;
+        case Renewer::AccountCall:
+            downloadProfile(*centre);
+            break;
+        case Renewer::SaveFavourite:
             ASSERT_TRUE(keepMark(UserDataSyncState::New, kSavedOnA));
             break;
-        case Action::OpenUserCentre:
+        case Renewer::OpenUserCentre:
             map->dealToolBar3();
             break;
-        case Action::SaveProfile: {
+        case Renewer::SaveProfile: {
             auto edit = topAs<Cell_Set_UserInfoEdit>();
             ASSERT_NE(nullptr, edit);
             edit->fieldOf(Cell_Set_UserInfoEdit::kNick)->setText("小 鱼");
@@ -311,7 +266,7 @@ TEST_P(RunningDeviceTest, IsToldAtItsNextCallOnceAndWhatItSavedWaitsForItsNextLo
     EXPECT_EQ((std::vector<std::string>{kElsewhere}), answerAlerts());
     ASSERT_TRUE(settled());
     EXPECT_EQ(c.top, top());
-    if (c.action == Action::OpenUserCentre)
+    if (c.renewer == Renewer::OpenUserCentre)
         EXPECT_EQ("登录后可以使用", topAs<Cell_Set_UserQJ>()->details()[0]) << "still shown as logged in";
 
     // A's refresh token went once, and nothing after it: no further step of the pass, and
@@ -326,7 +281,7 @@ TEST_P(RunningDeviceTest, IsToldAtItsNextCallOnceAndWhatItSavedWaitsForItsNextLo
     ASSERT_FALSE(journal.empty());
     EXPECT_EQ(sent.back(), nlohmann::json::parse(journal.back().get<std::string>())) << "requests after the renewal";
     EXPECT_EQ(std::nullopt, UserDataSend::Instance().takeUntold());
-    if (c.action != Action::SaveFavourite) return;
+    if (c.renewer != Renewer::SaveFavourite) return;
 
     // The favourite waited in A's store; A's next login sends it.
     logInOnA();
@@ -339,13 +294,13 @@ TEST_P(RunningDeviceTest, IsToldAtItsNextCallOnceAndWhatItSavedWaitsForItsNextLo
     EXPECT_EQ(std::vector<std::string>{}, answerAlerts());
 }
 
-INSTANTIATE_TEST_SUITE_P(Actions, RunningDeviceTest, ::testing::ValuesIn(kRunningCases),
+INSTANTIATE_TEST_SUITE_P(Renewers, SignedInElsewhereTest, ::testing::ValuesIn(kElsewhereCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The other way: this device's own password login while its pass's request is on its way.
 // The request meets the token that login revoked, and the renewal goes with the tokens the
 // login gave: the user hears nothing, and the favourite reaches the server.
-TEST_F(RunningDeviceTest, APassInFlightWhileThisDeviceLogsInAgainIsRenewedWithTheNewLogin) {
+TEST_F(SignedInElsewhereCase, APassInFlightWhileThisDeviceLogsInAgainIsRenewedWithTheNewLogin) {
     online();
     startMapScreen();
     const std::unique_ptr<OauthInfo> before = UserQJEDBManger::Instance().getUserOauthInfo(kSeedAccount);

@@ -103,97 +103,67 @@ TEST_F(AroundSearchTest, EveryButtonSearchesItsCodeAndTitlesTheListWithItsName) 
     }
 }
 
-// The bus stations around one, found by a typed name: each station's name with its lines,
-// the typed characters in red, takes the row's width up to the distance, so that the one
-// there shows whole, on both heights.
+// The bus stations around a point, found by a typed name: each station's name with its
+// lines, the typed characters in red, takes the row's width up to the distance, so that the
+// one there shows whole, on both heights; also one whose name fits by fewer points than the
+// dots would take.
 TEST_F(AroundSearchTest, StationNamesUseTheRowsFreeWidthOnBothHeights) {
+    const struct {
+        GeoLocation centre;
+        const char* station;
+        bool narrow;  // fits by fewer points than the dots take
+        const char* picture;
+    } cases[] = {
+        {GeoLocation(1072001864, 367830472), "正义烤鸭店公交站(4路)", false, "around-stations"},
+        // 160 m north of the station (1071563506, 367778492).
+        {GeoLocation(1071563506, 367778492 + 13250), "迎宾大街长乐路口公交站(1路)", true, "around-station-fits"},
+    };
     struct CentreBack {
         GeoLocation at;
         ~CentreBack() { BMKMapControl::Instance().setMapCenterPoint(at); }
     } back{BMKMapControl::Instance().getMapCenterPoint()};
-    BMKMapControl::Instance().setMapCenterPoint(GeoLocation(1072001864, 367830472));  // 正义烤鸭店公交站
-    for (const bool tall : {false, true}) {
-        SCOPED_TRACE(tall ? "tall" : "480 points");
-        navi_.reset();
-        h.reset();
-        h.emplace(UiHarness::Options{.tall = tall});
-        showPage(openAround(), 2);
-        search("公交站");
-        settleSearches();
-        auto* list = topAs<Cell_Src_SearchResult>();
-        ASSERT_NE(list, nullptr) << top() << " " << toastText();
-        ASSERT_GT(list->m_iCurPoiCnt(), 0);
-        EXPECT_TRUE(controlsClear(*h));
-        h->screenshot();  // the names drawn
-        bool station = false;
-        for (ui::TableViewCell* cell : list->m_tableView()->visibleCells()) {
-            auto* name =
-                dynamic_cast<Actor_Differ_Color_Label*>(cell->viewWithTag(Cell_Src_SearchResult::kTagName));
-            auto* distance = dynamic_cast<ui::Label*>(cell->viewWithTag(Cell_Src_SearchResult::kTagDistance));
-            ASSERT_TRUE(name && distance);
-            SCOPED_TRACE(name->textValue());
-            EXPECT_EQ(name->keyWord(), "公交站");
-            EXPECT_LT(nameEnd(*name),
-                      distance->frame().maxX() - distance->font().sizeOfText(distance->textValue()).width)
-                << "over the distance";
-            if (name->textValue() != "正义烤鸭店公交站(4路)") continue;
-            station = true;
-            EXPECT_FALSE(name->drewEllipsis()) << "cut";
-        }
-        EXPECT_TRUE(station) << "the station's row in sight";
-        if (const char* dir = std::getenv("PELLOX_UI_OUTPUT")) {
-            std::filesystem::create_directories(dir);
-            h->saveScreenshot(std::string(dir) + "/around-stations" + (tall ? "-tall" : "") + ".png");
-        }
-    }
-}
-
-// A station some 160 m off whose name with its line fits its row by a few points, fewer
-// than the dots take: it shows whole, clear of the distance, on both heights.
-TEST_F(AroundSearchTest, AStationNameThatFitsByAFewPointsShowsWhole) {
-    const std::string kStation = "迎宾大街长乐路口公交站(1路)";
-    struct CentreBack {
-        GeoLocation at;
-        ~CentreBack() { BMKMapControl::Instance().setMapCenterPoint(at); }
-    } back{BMKMapControl::Instance().getMapCenterPoint()};
-    // 160 m north of the station (1071563506, 367778492).
-    BMKMapControl::Instance().setMapCenterPoint(GeoLocation(1071563506, 367778492 + 13250));
-    for (const bool tall : {false, true}) {
-        SCOPED_TRACE(tall ? "tall" : "480 points");
-        navi_.reset();
-        h.reset();
-        h.emplace(UiHarness::Options{.tall = tall});
-        showPage(openAround(), 2);
-        search("公交站");
-        settleSearches();
-        auto* list = topAs<Cell_Src_SearchResult>();
-        ASSERT_NE(list, nullptr) << top() << " " << toastText();
-        ASSERT_GT(list->m_iCurPoiCnt(), 0);
-        EXPECT_TRUE(controlsClear(*h));
-        h->screenshot();  // the names drawn
-        bool station = false;
-        for (ui::TableViewCell* cell : list->m_tableView()->visibleCells()) {
-            auto* name =
-                dynamic_cast<Actor_Differ_Color_Label*>(cell->viewWithTag(Cell_Src_SearchResult::kTagName));
-            auto* distance = dynamic_cast<ui::Label*>(cell->viewWithTag(Cell_Src_SearchResult::kTagDistance));
-            ASSERT_TRUE(name && distance);
-            SCOPED_TRACE(name->textValue());
-            const double distanceText =
-                distance->frame().maxX() - distance->font().sizeOfText(distance->textValue()).width;
-            EXPECT_LE(nameEnd(*name), distanceText - resultrow::kNameGap) << "over the distance";
-            if (name->textValue() != kStation) continue;
-            station = true;
-            const double spare = distanceText - resultrow::kNameGap - name->frame().minX() -
-                                 name->font().sizeOfText(kStation).width;
-            ASSERT_GT(spare, 0) << "the name fits";
-            ASSERT_LT(spare, name->font().sizeOfText("...").width) << "by fewer points than the dots take";
-            EXPECT_FALSE(name->drewEllipsis()) << "cut";
-            EXPECT_EQ(name->drawnCharacters(), static_cast<int>(ui::utf8Characters(kStation).size()));
-        }
-        EXPECT_TRUE(station) << "the station's row in sight";
-        if (const char* dir = std::getenv("PELLOX_UI_OUTPUT")) {
-            std::filesystem::create_directories(dir);
-            h->saveScreenshot(std::string(dir) + "/around-station-fits" + (tall ? "-tall" : "") + ".png");
+    for (const auto& c : cases) {
+        BMKMapControl::Instance().setMapCenterPoint(c.centre);
+        for (const bool tall : {false, true}) {
+            SCOPED_TRACE(std::string(c.station) + (tall ? ", tall" : ", 480 points"));
+            navi_.reset();
+            h.reset();
+            h.emplace(UiHarness::Options{.tall = tall});
+            showPage(openAround(), 2);
+            search("公交站");
+            settleSearches();
+            auto* list = topAs<Cell_Src_SearchResult>();
+            ASSERT_NE(list, nullptr) << top() << " " << toastText();
+            ASSERT_GT(list->m_iCurPoiCnt(), 0);
+            EXPECT_TRUE(controlsClear(*h));
+            h->screenshot();  // the names drawn
+            bool station = false;
+            for (ui::TableViewCell* cell : list->m_tableView()->visibleCells()) {
+                auto* name =
+                    dynamic_cast<Actor_Differ_Color_Label*>(cell->viewWithTag(Cell_Src_SearchResult::kTagName));
+                auto* distance = dynamic_cast<ui::Label*>(cell->viewWithTag(Cell_Src_SearchResult::kTagDistance));
+                ASSERT_TRUE(name && distance);
+                SCOPED_TRACE(name->textValue());
+                EXPECT_EQ(name->keyWord(), "公交站");
+                const double distanceText =
+                    distance->frame().maxX() - distance->font().sizeOfText(distance->textValue()).width;
+                EXPECT_LE(nameEnd(*name), distanceText - resultrow::kNameGap) << "over the distance";
+                if (name->textValue() != c.station) continue;
+                station = true;
+                if (c.narrow) {
+                    const double spare = distanceText - resultrow::kNameGap - name->frame().minX() -
+                                         name->font().sizeOfText(c.station).width;
+                    ASSERT_GT(spare, 0) << "the name fits";
+                    ASSERT_LT(spare, name->font().sizeOfText("...").width) << "by fewer points than the dots take";
+                }
+                EXPECT_FALSE(name->drewEllipsis()) << "cut";
+                EXPECT_EQ(name->drawnCharacters(), static_cast<int>(ui::utf8Characters(c.station).size()));
+            }
+            EXPECT_TRUE(station) << "the station's row in sight";
+            if (const char* dir = std::getenv("PELLOX_UI_OUTPUT")) {
+                std::filesystem::create_directories(dir);
+                h->saveScreenshot(std::string(dir) + "/" + c.picture + (tall ? "-tall" : "") + ".png");
+            }
         }
     }
 }
