@@ -191,12 +191,17 @@ void Cell_Set_UserBase::callAccountService(std::function<void(RespondMsgInfo&)> 
                                            std::function<void(const RespondMsgInfo&, int32_t)> after) {
     std::weak_ptr<ViewController> weak = weak_from_this();
     runInBackground([weak, call = std::move(call), finish = std::move(finish), after = std::move(after)] {
+        const OptText caller = LoginUserInfo::Instance().userAccount();
         RespondMsgInfo reply;
         call(reply);
         separateServerFailure(reply);
         int32_t renewal = kNoRenewal;
         bool toTell = false;
-        if (reply.status() == RespondStatus::RenewToken) {
+        // Logged out meanwhile (a sync pass heard that the account was signed in elsewhere,
+        // and told it): the refused token no longer speaks for the user, nor does its answer.
+        const bool userGone =
+            reply.status() == RespondStatus::RenewToken && LoginUserInfo::Instance().userAccount() != caller;
+        if (reply.status() == RespondStatus::RenewToken && !userGone) {
             // Shared with any renewal in flight, which also puts the tokens into the user
             // (never over fresher ones a login put there meanwhile).
             OauthInfo renewed;
@@ -214,7 +219,7 @@ void Cell_Set_UserBase::callAccountService(std::function<void(RespondMsgInfo&)> 
         }
         if (after) after(reply, renewal);
         const bool refused = renewal == RespondStatus::LoginAgain || renewal == RespondStatus::ElsewhereIn;
-        if (refused && !toTell) {
+        if (userGone || (refused && !toTell)) {
             // The caller that sent the refused renewal tells it; told twice, it reads as two events.
             pellox::foundation::performOnMainThread([weak] {
                 if (auto self = std::dynamic_pointer_cast<Cell>(weak.lock())) self->cancelDialog();

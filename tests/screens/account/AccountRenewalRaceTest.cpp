@@ -21,6 +21,7 @@
 #include "platform/ui/text/TextField.h"
 #include "screens/account/Cell_Set_UserInfoEdit.h"
 #include "screens/account/Cell_Set_UserLogin.h"
+#include "userdata/sync/UserServiceData.h"
 #include "userdata/account/TokenRenewal.h"
 #include "userdata/account/UserQJService.h"
 
@@ -296,6 +297,37 @@ TEST_P(SignedInElsewhereTest, DeviceAIsToldOnceItWasSignedInElsewhereAndGoesOffl
 
 INSTANTIATE_TEST_SUITE_P(Renewers, SignedInElsewhereTest, ::testing::ValuesIn(kElsewhereCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A's profile on its way to the server while a sync pass meets the sign-in elsewhere and
+// tells it: the profile's answer (an invalid token, for a user no longer logged in) says
+// nothing more, and the profile stays changed for the account's next login.
+TEST_F(SignedInElsewhereCase, AnAccountCallOnItsWayWhenAPassTellsItSaysNothingMore) {
+    online();
+    auto map = startMapScreen();
+    registerAccountScreens();  // the real profile form
+    for (const char* name : {"Cell_Set_UserQJ", "Cell_Set_UserManger", "Cell_Set_UserInfoEdit"})
+        map->pushCellNamed_animated(name, false);
+    h->advance(ui::kNavigationTransitionMs + 50);
+    auto edit = topAs<Cell_Set_UserInfoEdit>();
+    ASSERT_NE(nullptr, edit);
+    OauthInfo b;
+    ASSERT_EQ(RespondStatus::Success, accounts::passwordLogin(kSeedAccount, kSeedPassword, b).status());
+
+    ASSERT_TRUE(server().hold(true, "users"));
+    edit->fieldOf(Cell_Set_UserInfoEdit::kNick)->setText("小 鱼");
+    edit->saveUserInfo();
+    ASSERT_TRUE(server().waitFor("accounts", "messages", 1, kWaitMs, "/users/update.json"));
+    ASSERT_TRUE(keepMark(UserDataSyncState::New, kSavedOnA));
+    ASSERT_TRUE(h->waitUntil([] { return UserDataSend::Instance().idle(); }, kWaitMs)) << "the pass";
+    ASSERT_EQ(UserLoginState::Nobody, LoginUserInfo::Instance().userLogined()) << "the pass told it";
+    ASSERT_TRUE(server().hold(false, "users"));
+    ASSERT_TRUE(settled());
+
+    EXPECT_EQ("", toastText()) << "the profile's answer shown as well";
+    EXPECT_EQ((std::vector<std::string>{kElsewhere}), answerAlerts());
+    EXPECT_EQ(1u, renewals());
+    EXPECT_EQ(UserServiceState::Changed, UserServiceData::Instance().getUserAccountMangerInfoState(kSeedAccount));
+}
 
 // The other way: this device's own password login while its pass's request is on its way.
 // The request meets the token that login revoked, and the renewal goes with the tokens the

@@ -58,7 +58,8 @@ the leading "/", e.g. "accounts/oauth2/access_token") for the next `count` reque
 Two channels for the control command "hold" keep a renewal (a "refresh_token" grant)
 back, so that a test can make another request meet it: "refresh_token" before its token
 is looked at, "refresh_token_answer" after the token was spent, with the answer kept back.
-While held, a renewal is counted in the journal's "held" of that channel.
+While held, a renewal is counted in the journal's "held" of that channel. A third, "users",
+keeps a request of the profile server (/users/...) back before its token is looked at.
 """
 
 import hashlib
@@ -478,6 +479,7 @@ def _with_token(request, serve):
     body, bad = _json_body(request)
     if bad:
         return bad
+    _held(request, "users")
     state = _accounts(request.context)
     with state.lock:
         account, code = state.token_owner(body.get("access_token", ""))
