@@ -21,9 +21,9 @@
 #include "platform/ui/text/TextField.h"
 #include "screens/account/Cell_Set_UserInfoEdit.h"
 #include "screens/account/Cell_Set_UserLogin.h"
-#include "userdata/sync/UserServiceData.h"
 #include "userdata/account/TokenRenewal.h"
 #include "userdata/account/UserQJService.h"
+#include "userdata/sync/UserServiceData.h"
 
 namespace pellox::test {
 namespace {
