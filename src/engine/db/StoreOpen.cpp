@@ -193,7 +193,7 @@ StoreOpened DB_OpenChecked(DataBaseTemplate& db, const std::string& file, const 
         // An empty file made here would read as a store cut to nothing at the next start.
         if (!existed && holdsNothing(file)) fs::remove(file, ec);
         // A failure of another cause (or none the system named) on a device without room.
-        noRoom = !refused && (noRoom || DB_FailedForRoom(0, folderOf(file)));
+        noRoom = !refused && (noRoom || DB_NoSpaceIn(folderOf(file)));
         UPF_ConsoleLog("[DB] %s cannot be opened or written%s; nothing is saved in it\n", file.c_str(),
                        noRoom ? " (the device is full)" : "");
         out.told = tellRefused(kind, folder, noRoom);
@@ -212,7 +212,7 @@ StoreOpened DB_OpenChecked(DataBaseTemplate& db, const std::string& file, const 
     out.wasEmpty = empty;
     if (kind.makeFresh && openAndCheck(db, file, kind, &noRoom) != Check::Sound) {
         db.initDB();
-        noRoom = noRoom || DB_FailedForRoom(0, folderOf(file));
+        noRoom = noRoom || DB_NoSpaceIn(folderOf(file));
         UPF_ConsoleLog("[DB] %s was %s and %s; a fresh one cannot be made%s: nothing is saved in it\n", file.c_str(),
                        was, gone.c_str(), noRoom ? " (the device is full)" : "");
         if (!noRoom) {

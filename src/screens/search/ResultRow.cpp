@@ -42,11 +42,9 @@ class RowName : public Actor_Differ_Color_Label {
         if (room_ < 0) return;
         double width = room_;
         if (!keyWord().empty() && !textValue().empty()) {
-            // Measured as the label measures: its font's size and the width in whole points
-            // (a name that fits the room by less than the room's fraction gets the width up to
-            // its next whole point).
-            const Font measure = Font::systemFont(static_cast<int>(font().size));
-            const double text = measure.sizeOfText(textValue()).width;
+            // Measured as the label decides a cut, in whole points (a name that fits the room
+            // by less than the room's fraction gets the width up to its next whole point).
+            const double text = cutMeasure();
             const double drawn = text <= room_ ? std::max(room_, std::ceil(text))
                                                : std::max(0.0, room_ - font().sizeOfText("...").width);
             width = drawn + subNum();

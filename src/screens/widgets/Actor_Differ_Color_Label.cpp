@@ -51,7 +51,7 @@ void Actor_Differ_Color_Label::drawContent(Canvas& canvas) {
     const int fits = UILib_Common::Instance().breakText_FontSize_width(text, size, static_cast<int>(width));
     // The count takes the first character that passes the width: a cut text shows the
     // characters before it whole, then the dots.
-    const bool cut = Font::systemFont(size).sizeOfText(text).width > static_cast<int>(width);
+    const bool cut = cutMeasure() > static_cast<int>(width);
     const int shown = cut ? fits - 1 : fits;
     const double textHeight = font().sizeOfText(text).height;
     const double y = (b.size.height - textHeight) / 2;
@@ -73,4 +73,8 @@ void Actor_Differ_Color_Label::drawContent(Canvas& canvas) {
         canvas.drawText("...", Rect(x, y, font().sizeOfText("...").width + 1, textHeight), font(), blackColor());
         drewEllipsis_ = true;
     }
+}
+
+double Actor_Differ_Color_Label::cutMeasure() const {
+    return Font::systemFont(static_cast<int>(font().size)).sizeOfText(textValue()).width;
 }

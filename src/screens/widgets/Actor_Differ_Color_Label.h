@@ -21,6 +21,9 @@ class Actor_Differ_Color_Label : public pellox::ui::Label {
     void getString_keyText(const std::string& text, const std::string& key);
     const std::vector<pellox::ui::Color>& colorArray() const { return m_colorArray; }
     int subNum() const { return m_subNum; }
+    // The text's width as the drawing measures it to decide a cut (its font's whole size):
+    // the text is cut when this passes the width less the margin, in whole points.
+    double cutMeasure() const;
 
     // What the last drawing painted: characters in colour, and whether it ended with "...".
     int drawnCharacters() const { return drawnCharacters_; }
