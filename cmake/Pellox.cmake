@@ -71,9 +71,11 @@ endif()
 function(pellox_test name)
   cmake_parse_arguments(A "" "SHARDS" "SOURCES;DEPS;FIXTURES;ENV" ${ARGN})
   add_executable(${name} ${A_SOURCES})
+  # Each binary ends through the way out, which leaves no thread of the system running.
+  target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/WayOutEnv.cpp)
   pellox_unity_build(${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} pellox_platform_life GTest::gtest GTest::gmock GTest::gtest_main)
   add_dependencies(${name} pellox_bundle)
   # Test code compiles at -O0 under the sanitizers: half the compile time, and what the
   # cases exercise is the libraries, built with optimisation.

@@ -7,13 +7,12 @@
 #include "app/ScreenSize.h"
 #include "matching/service/RoadMatchingService.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/life/WayOut.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/PlatformServices.h"
 #include "search/version/VersionUpdata.h"
 #include "userdata/content/ContentService.h"
 #include "userdata/content/PushServerMessage.h"
-#include "userdata/content/QJCommendService.h"
-#include "userdata/content/UIAppStoreManger.h"
 #include "userdata/content/UIUserFeedBack.h"
 #include "userdata/content/UserRegister.h"
 
@@ -59,6 +58,8 @@ void App_StartContentServices() {
     PushServerMessageManger::Instance().reviceServerMessageDataInfo();
     UserRegister::Instance().sendAppRunInf(true);
     contentStarted = true;
+    // After the services' own steps, which join their threads (registered as they were made).
+    pellox::life::atWayOut(pellox::life::Stage::kContent, "content events", &App_StopContentServices);
 }
 
 void App_HandContentEvent(uint16_t eventId) {
@@ -75,8 +76,5 @@ void App_SaveContentUseTime() {
 
 void App_StopContentServices() {
     if (!contentStarted.exchange(false)) return;
-    UserRegister::Instance().joinReports();
-    QJCommendService::Instance().joinFetches();
-    UIAppStoreManger::Instance().joinLoads();
     pellox::content::setEngineEventCallback(nullptr);
 }

@@ -13,5 +13,6 @@ void App_StartContentServices();
 void App_HandContentEvent(uint16_t eventId);
 // The app goes to the background: the run's use record is kept.
 void App_SaveContentUseTime();
-// Waits for the services' report and fetch threads (before the network goes).
+// The content services' events no longer reach the engine (a step of the way out, registered
+// by the start, after the services' own, which join their report and fetch threads).
 void App_StopContentServices();

@@ -33,4 +33,3 @@ void App_DataVersionsStarted() {
     VersionUpdata::Instance()->initCheckVersionFromVersionTime();
 }
 
-void App_DataVersionsStop() { VersionUpdata::Instance()->waitForChecks(); }

@@ -18,40 +18,39 @@
 #include "engine/os/UPF.h"
 #include "engine/os/UserNotice.h"
 #include "engine/sound/SoundManager.h"
-#include "guide/area/AreaGuide.h"
 #include "guide/control/DriveRouteControl.h"
-#include "guide/eeye/RG_Eeye.h"
 #include "guide/events/SendEvent.h"
-#include "guide/server/RGCalcRouteControl.h"
 #include "guide/server/RGServer.h"
 #include "map/control/BMKMapControl.h"
-#include "map/data/BMKMapDataMng.h"
 #include "map/data/MapDataHooks.h"
 #include "map/grid/MapScreen.h"
 #include "matching/location/LocationProvider.h"
 #include "matching/records/LocationInt.h"
-#include "matching/prefetch/DataPrefetchService.h"
 #include "matching/service/RoadMatchingService.h"
-#include "matching/store/NetWork.h"
 #include "overlay/facade/MapFacadeAttach.h"
 #include "overlay/facade/MapInterface.h"
 #include "overlay/panel/SDKMap.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/gl/Context.h"
-#include "platform/share/ShareKit.h"
+#include "platform/life/WayOut.h"
 #include "platform/ui/Application.h"
 #include "screens/framework/Toast.h"
 #include "screens/framework/UIEventSendAndBind.h"
 #include "screens/framework/UILib_UIDef.h"
-#include "search/hub/SearchInside.h"
 #include "search/longpress/LongPressSrcControl.h"
-#include "userdata/account/AccountWork.h"
 #include "userdata/account/TokenRenewal.h"
 #include "userdata/layers/UserDataMapSource.h"
-#include "userdata/store/UserDataCache.h"
 #include "userdata/sync/Login.h"
-#include "userdata/sync/UserDataSend.h"
+
+namespace {
+
+// How long a token renewal in flight may take to end on the way out: well within the 5 s a
+// phone gives an app to end. Past it the network's stop cuts it, and the next start sends its
+// token again.
+constexpr pellox::tuning::Wait kRenewalEndBound{"app.wayout.renewal", 3000};
+
+}  // namespace
 
 void App_LoadConfig(const char* resPath) {
     const std::string res = resPath ? resPath : "";
@@ -96,9 +95,15 @@ bool App_CheckDataFolder() {
 }
 
 int App_StartEngine(int32_t /*width*/, int32_t /*height*/) {
-    // A start after a way out in the same process (tests): workers may wait on the main thread again.
-    pellox::foundation::acceptMainThreadWaits();
+    // A start after a way out in the same process (tests): services are made again, and
+    // workers may wait on the main thread again.
+    pellox::life::startAgain();
     Login::Instance().resume();
+    // The server may have spent the refresh token already: its new pair must be kept, or the
+    // login ends at the next start. Nothing waits when no renewal is in flight.
+    pellox::life::atWayOut(pellox::life::Stage::kServerAnswer, "token renewal in flight", [] {
+        TokenRenewal::Instance().letInFlightEnd(std::chrono::milliseconds(pellox::tuning::ms(kRenewalEndBound)));
+    });
     App_PreInit();
     App_CheckDataVersions();
     App_InitModules();
@@ -139,6 +144,13 @@ void App_AttachMap() {
     MapFacade_Attach(BMKMapControl::Instance());
     LongPressSrcControl::Instance()->attach(BMKMapControl::Instance());
     MapData_SetDownloadFailed(&sayServerUnreachable);
+    // What the map shows lets go of the engine's data before the workers behind it stop.
+    pellox::life::atWayOut(pellox::life::Stage::kMapViews, "map views", [] {
+        BMKMapControl& map = BMKMapControl::Instance();
+        if (MapInterface::mapControl() == &map) MapFacade_Detach(map);
+        LongPressSrcControl::Instance()->detach(map);
+        UserDataMapSource::detach();
+    });
 }
 
 void App_InitModules() {
@@ -205,56 +217,7 @@ void App_EnterBackground() {
     App_SaveContentUseTime();
 }
 
-namespace {
-
-// The longest the search worker may take over its queue once the network has stopped (each
-// request fails at once): a bound, not a pause.
-constexpr int kSearchStopMs = 10000;
-// How long a token renewal in flight may take to end: well within the 5 s a phone gives an
-// app to end. Past it the network's stop cuts it, and the next start sends its token again.
-constexpr pellox::tuning::Wait kRenewalEndBound{"app.wayout.renewal", 3000};
-
-}  // namespace
-
 void App_Shutdown() {
-    // From here the main thread waits on workers and runs nothing for them: a worker that
-    // would wait on it (a "signed in elsewhere" dialog) returns at once instead.
-    pellox::foundation::refuseMainThreadWaits();
-    BMKMapControl& map = BMKMapControl::Instance();
-    if (MapInterface::mapControl() == &map) MapFacade_Detach(map);
-    LongPressSrcControl::Instance()->detach(map);
-    UserDataMapSource::detach();
-    // The server may have spent the refresh token already: its new pair must be kept, or
-    // the login ends at the next start. Nothing waits when no renewal is in flight.
-    TokenRenewal::Instance().letInFlightEnd(std::chrono::milliseconds(pellox::tuning::ms(kRenewalEndBound)));
-    // Requests under way fail at once, so that no worker below waits out a silent server.
-    Net_Stop();
-    // A login under way ends in the account switch, which starts the merge waited for below.
-    accountwork::drain();
-    // A renewal that succeeds starts a sync pass: it ends before the sync worker is stopped.
-    Login::Instance().stop();
-    LongPressSrcControl::Instance()->shutdown();
-    // The search worker ends with its queue (what waits fails at once) and is joined.
-    SearchInside::Instance()->joinWorker(kSearchStopMs);
-    // Every worker that sends requests stops before the network goes. The area announcement
-    // and the matching service first: a matching pass would make the road-network
-    // downloader anew after that one's release, and starts camera downloads.
-    AreaGuide::Release();
-    App_DataVersionsStop();
-    RGCalcRouteControl::StopIfMade();
-    RoadMatchingService::Release();
-    DataPrefetchService::Release();
-    RG_Eeye::JoinProcessDownload();
-    App_StopContentServices();
-    pellox::share::ShareController::cancelSends();
-    // The merge of the logged-out data and the sync worker write the user's files: they
-    // end here, not under the stores as the process drops them.
-    UserDataCache::Instance().waitForMerge();
-    UserDataSend::Instance().stop();
-    BMKMapDataMng::Release();
-    NetWork::Release();
-    Net_Shutdown();
-    SM_Uninit();
-    THP_Stop();
-    IconMgr_Destroy();
+    // Every step of it is registered by what it stops (platform/life/WayOut.h has the order).
+    pellox::life::runWayOut();
 }

@@ -35,8 +35,6 @@ void App_PreInit();
 void App_CheckDataVersions();
 // After the start: lets the first automatic version check of this launch run.
 void App_DataVersionsStarted();
-// Waits for a running version check (part of the way out).
-void App_DataVersionsStop();
 // Hands the screen size registered at start-up, with the screen's pixels per point, to
 // the map, which sizes its drawing by it.
 void App_InitMapScreen();
@@ -53,9 +51,9 @@ void App_InitLayoutTable();
 void App_AttachMap();
 // Called last on the way into the background.
 void App_EnterBackground();
-// The way out, each module before those it uses: the area announcement, the route
-// calculation, the matching service, the camera download, the map's and the road network's block workers (their
-// downloads go through the network), the network, speech, the job pool, the icons. No
-// worker waits on the main thread from its start (until the next App_StartEngine). The app
-// reaches it through its delegate's applicationWillTerminate, whichever way it ends.
+// The way out (platform/life): every worker stops before what it uses, guidance before map
+// matching, matching before the downloads, those before the network, then sound, the job pool
+// and the icons; after it no thread of the system runs. No worker waits on the main thread
+// from its start (until the next App_StartEngine). The app reaches it through its delegate's
+// applicationWillTerminate, whichever way it ends.
 void App_Shutdown();

@@ -14,6 +14,7 @@
 #include "matching/location/LocationProvider.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UiClock.h"
+#include "platform/life/Threads.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
@@ -111,7 +112,7 @@ void Cell_Load::viewDidAppear(bool /*animated*/) {
     const PixelSize px = screenPixels();
     auto& clock = pellox::foundation::UiClock::shared();
     const int64_t before = clock.nowMs();
-    m_engineThread = std::thread([this, px] { startEngine(px.width, px.height); });
+    m_engineThread = pellox::life::startThread("engine-start", [this, px] { startEngine(px.width, px.height); });
     const int64_t took = clock.nowMs() - before;
     // Waits out the start picture on a timer: the main thread stays free to paint.
     if (m_iShowTime > 0 && !m_feastImage.isNull()) {

@@ -49,6 +49,10 @@ bool DemoCameraDrive_Run(const std::string& trace, size_t cameras, size_t areas,
     // A drive: map matching follows a car.
     RoadMatchingService::setMathingModle(0);
     AreaGuide* area = AreaGuide::Instance();
+    if (!area) {
+        *error = "the area announcement is not running (the way out has begun)";
+        return false;
+    }
     RG_Eeye* eeye = RG_Eeye::Instance();
     std::string lastArea;
     for (std::string line; std::getline(truth, line);) {

@@ -12,6 +12,7 @@
 
 #include "demo/SanitizerBuild.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/life/Threads.h"
 
 #if defined(PELLOX_UNDER_ASAN) || defined(PELLOX_UNDER_TSAN)
 #include <sanitizer/common_interface_defs.h>
@@ -120,7 +121,7 @@ MonkeyWatch::MonkeyWatch(uint64_t seed, std::string eventList, int hangMs, int l
     installDeathReports();
     // The stacks of a hung run are read by a debugger this process starts.
     ::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
-    thread_ = std::thread([this] { watch(); });
+    thread_ = pellox::life::startThread("monkeywatch", [this] { watch(); });
 }
 
 MonkeyWatch::~MonkeyWatch() {

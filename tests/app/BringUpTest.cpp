@@ -1,12 +1,14 @@
 // The engine bring-up against the reference server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -26,15 +28,21 @@
 #include "engine/os/THP.h"
 #include "engine/os/Tuning.h"
 #include "engine/sound/SoundManager.h"
+#include "guide/area/AreaGuide.h"
 #include "guide/control/DriveRouteControl.h"
+#include "guide/guidance/GuideControl.h"
 #include "guide/server/RouteDrawingSource.h"
 #include "matching/records/LocationInt.h"
 #include "matching/service/LastPosition.h"
+#include "matching/service/PlatformLocation.h"
+#include "matching/service/RoadMatchingService.h"
+#include "matching/simulation/SimulatorGuide.h"
 #include "matching/store/NetWork.h"
 #include "overlay/route/RGGraphicDataControl.h"
 #include "map/grid/MapScreen.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/life/Threads.h"
 #include "platform/phone/Device.h"
 #include "search/bus/BusSearchRecords.h"
 #include "search/hub/SearchInside.h"
@@ -311,6 +319,42 @@ TEST_F(BringUp, ExitEndsRequestsThatAServerKeepsBack) {
         ASSERT_TRUE(server_.clear());
         if (f.plan.empty()) { ASSERT_TRUE(server_.hold(false)); }
     }
+}
+
+// The app's way out with every kind of worker running (the engine's tasks, the network, map
+// matching with its downloads, guidance, the simulated drive, the area announcement, a
+// search, the account work): after it none of the threads that ran is left in the kernel's
+// list of the process's threads, none runs anew (a late fix makes no service again), and no
+// thread took the program's own name from the main thread without naming itself.
+TEST_F(BringUp, AfterTheWayOutNoThreadOfTheSystemRuns) {
+    const std::string program = pellox::life::processThreadNames().front();
+    App_InitPlatform(640, 960);
+    ASSERT_EQ(App_StartEngine(640, 960), 0);
+    LocationService::LocationServiceStart();
+    GuideControl::Instance();
+    SimulatorGuide::Instance();
+    PlatformLocation fix;
+    fix.latitude = 39.91;
+    fix.longitude = 116.32;
+    fix.horizontalAccuracy = 10;
+    RoadMatchingService::addGPSPos(fix);
+    auto request = std::make_unique<BusSearchReqInfo>();
+    request->m_strName = "郊游专线";
+    request->m_srchType = kSrchBusRoute;
+    request->m_page = SrchPageInfo{1, 10};
+    SearchInside::Instance()->searchIF_search_type(std::move(request), kSrchBusRoute);
+    accountwork::run([] {});
+    ASSERT_TRUE(waitFor([] { return pellox::life::runningThreadIds().size() >= 8; }))
+        << testing::PrintToString(pellox::life::runningThreads());
+    const std::vector<int> ran = pellox::life::runningThreadIds();
+
+    App_Shutdown();
+    RoadMatchingService::addGPSPos(fix);
+    EXPECT_TRUE(pellox::life::runningThreads().empty()) << testing::PrintToString(pellox::life::runningThreads());
+    const std::vector<int> after = pellox::life::processThreadIds();
+    for (int id : ran) EXPECT_EQ(std::count(after.begin(), after.end(), id), 0) << "thread " << id << " still runs";
+    const std::vector<std::string> names = pellox::life::processThreadNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), program), 1) << testing::PrintToString(names);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "mapres/MapResources.h"
+#include "platform/life/WayOut.h"
 
 namespace fs = std::filesystem;
 
@@ -27,7 +28,11 @@ class StyleEnvironment : public ::testing::Environment {
         g_resources = std::make_unique<mapres::MapResources>(bundleDir());
         ASSERT_TRUE(g_resources->ok());
     }
-    void TearDown() override { g_resources.reset(); }
+    // The map's workers end (the app's way out) before the style they draw with goes.
+    void TearDown() override {
+        pellox::life::runWayOut();
+        g_resources.reset();
+    }
 };
 
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new StyleEnvironment);

@@ -1,6 +1,7 @@
 #include "engine/icon/CIconManager.h"
 
 #include "engine/config/Config.h"
+#include "platform/life/WayOut.h"
 
 int CIconManager::createUserId(int32_t* userId) {
     for (int i = 0; i < ICON_USER_SLOTS; ++i) {
@@ -86,6 +87,8 @@ int IconMgr_Init() {
 }
 
 int IconMgr_Create() {
+    // After every worker that draws an icon.
+    pellox::life::atWayOut(pellox::life::Stage::kIcons, "icons", &IconMgr_Destroy);
     std::lock_guard lock(holder().mutex());
     holder().create();
     const char* resPath = UPF_Config_GetResPath();

@@ -10,6 +10,7 @@
 #include "engine/net/NetWaits.h"
 #include "engine/net/ServiceCodes.h"
 #include "engine/os/UPF.h"
+#include "platform/life/Threads.h"
 
 namespace pellox::net {
 namespace {
@@ -42,7 +43,7 @@ void startKeepAlive(NetContext* context) {
     // Running before the thread starts: it loops only while the flag is set.
     st.keepAliveRunning = 1;
     try {
-        st.keepAlive = std::thread(runKeepAlive, context);
+        st.keepAlive = pellox::life::startThread("net-alive", [context] { runKeepAlive(context); });
     } catch (const std::system_error&) {
         st.keepAliveRunning = 0;  // no keep-alive this time; the next subscription tries again
         return;

@@ -9,6 +9,8 @@
 #include "engine/net/NetReply.h"
 #include "engine/net/NetState.h"
 #include "engine/os/UPF.h"
+#include "platform/life/Threads.h"
+#include "platform/life/WayOut.h"
 
 namespace pellox::net {
 namespace {
@@ -60,7 +62,7 @@ bool validPayload(int length, const void* bytes) {
 
 NetState& netState() {
     // Never destroyed: a worker of another module may still ask for a request while the
-    // process exits. Net_Init registers the shutdown at exit instead.
+    // process exits. Net_Init registers the shutdown with the way out instead.
     static NetState* state = new NetState;
     return *state;
 }
@@ -86,8 +88,10 @@ using namespace pellox::net;
 void Net_Init() {
     NetState& st = netState();
     shutdown(st);
-    static std::once_flag atExit;
-    std::call_once(atExit, [] { std::atexit(Net_Shutdown); });
+    // Requests under way fail at once early on the way out, so that no worker waits out a
+    // silent server; the channels close once the workers that use them ended.
+    pellox::life::atWayOut(pellox::life::Stage::kRequests, "network stop", &Net_Stop);
+    pellox::life::atWayOut(pellox::life::Stage::kNetwork, "network", &Net_Shutdown);
     auto context = std::make_unique<NetContext>();
     createChannel(*context, kChannelRRP, "rrp", UPF_Config_GetRRPServerIP(), UPF_Config_GetRRPServerPort());
     createChannel(*context, kChannelPSP, "psp", UPF_Config_GetPSPServerIP(), UPF_Config_GetPSPServerPort());
@@ -180,7 +184,7 @@ int Net_Listen(const char* deviceId, const char* serviceKey, const char* version
     std::lock_guard<std::mutex> g(st.threadLock);
     if (context->stopping()) return -1;
     try {
-        st.listeners.emplace_back(runListen, context.get(), ids);
+        st.listeners.push_back(pellox::life::startThread("net-listen", [c = context.get(), ids] { runListen(c, ids); }));
     } catch (const std::system_error&) {
         return -1;  // no thread to listen on
     }

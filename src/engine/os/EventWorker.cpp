@@ -6,6 +6,7 @@
 
 #include "engine/os/NSEvent.h"
 #include "engine/os/UPF.h"
+#include "platform/life/Threads.h"
 
 EventWorker::EventWorker(const std::string& eventName, std::function<void()> pass)
     : pass_(std::move(pass)), m_event(NSEvent::initWithName(eventName)) {}
@@ -61,7 +62,7 @@ void EventWorker::startLocked() {
     if (running_ || stopping_) return;
     try {
         if (!takeFailedStart()) {
-            thread_ = std::thread([this] { mainTask(); });
+            thread_ = pellox::life::startThread(m_event->EventName(), [this] { mainTask(); });
             running_ = true;
             return;
         }

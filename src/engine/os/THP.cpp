@@ -4,6 +4,7 @@
 
 #include "engine/os/Tuning.h"
 #include "engine/os/UPF.h"
+#include "platform/life/WayOut.h"
 
 namespace {
 
@@ -112,6 +113,7 @@ int workerLoop(void* argument) {
 }  // namespace
 
 int THP_Init() {
+    pellox::life::atWayOut(pellox::life::Stage::kJobPool, "job pool", [] { THP_Stop(); });
     pool = Pool{};
     UPF_Mutex_Create(&pool.mutex, "THPMutex");
     for (int i = 0; i < kWorkers; ++i) {

@@ -6,6 +6,7 @@
 
 #include "engine/os/UPF.h"
 #include "engine/os/UPF_Names.h"
+#include "platform/life/Threads.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ public:
         }
         if (task->thread.joinable()) task->thread.detach();  // a restart keeps the earlier run going
         try {
-            task->thread = std::thread([entry = task->entry, arg] { entry(arg); });
+            task->thread = pellox::life::startThread(task->name, [entry = task->entry, arg] { entry(arg); });
         } catch (const std::system_error&) {
             return UPF_ERR;
         }

@@ -13,6 +13,7 @@
 #include "engine/sound/SoundEntry.h"
 #include "engine/sound/TTSControl.h"
 #include "engine/text/StrGBK.h"
+#include "platform/life/WayOut.h"
 
 namespace {
 
@@ -120,10 +121,9 @@ int soundTask(void* arg) {
     // The control is the sound task's alone from now on.
     if (TTSC_Init(&m->tts) != 0) UPF_DebugLog("[SM] speech not ready\n");
     // A process that ends without the way out still stops this task and joins the player's
-    // thread. Registered once speech is up (no prompt plays before), so that exit runs it
+    // thread at exit: once speech is up (no prompt plays before), so that exit runs it
     // before it tears down what speech made.
-    static std::once_flag atExit;
-    std::call_once(atExit, [] { std::atexit([] { SM_Uninit(); }); });
+    pellox::life::runAtExitFromHere();
     for (;;) {
         uint32_t bits = 0;
         if (UPF_Flag_Wait(UPF_WAIT_ANY | UPF_WAIT_CONSUME, &bits, m->hFlag, kWaitBits, UPF_WAIT_FOREVER) !=
@@ -236,6 +236,7 @@ int SM_Init() {
     auto& m = manager();
     if (m) return 0;
     m = std::make_unique<SM_Manager>();
+    pellox::life::atWayOut(pellox::life::Stage::kSound, "sound", [] { SM_Uninit(); });
     // The task record's argument and priority are not used; the task is started with the manager.
     UPF_TaskRecord record{soundTask, reinterpret_cast<void*>(static_cast<uintptr_t>(512)), 4};
     if (UPF_Mutex_Create(&m->hMutex, kMutexName) != UPF_OK ||

@@ -32,10 +32,10 @@ class AreaGuide : public LocationChangeListener {
     static constexpr int kFinished = 2;
 
     // The process's announcement on the configured data folder (not started), a location
-    // listener of map matching.
+    // listener of map matching; none on the way out, once it was released.
     static AreaGuide* Instance();
     // Ends the process's one (no longer a listener, its thread joined); the next
-    // Instance() makes it anew.
+    // Instance() makes it anew, unless the way out has begun.
     static void Release();
 
     // One on the database file at the path; initDB starts it. Its thread waits on the

@@ -1,11 +1,11 @@
 // The process's area announcement and the screens' door to it.
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 
 #include "engine/config/Config.h"
 #include "guide/area/AreaGuide.h"
 #include "matching/service/RoadMatchingService.h"
+#include "platform/life/WayOut.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ struct Instances {
     std::unique_ptr<AreaGuide> guide;
 };
 
-// Never destroyed: the thread is joined at exit (or at Release) first.
+// Never destroyed: the thread is joined by the way out (or at Release) first.
 Instances& instances() {
     static Instances* all = new Instances;
     return *all;
@@ -26,12 +26,13 @@ AreaGuide* AreaGuide::Instance() {
     Instances& all = instances();
     std::lock_guard<std::mutex> guard(all.lock);
     if (!all.guide) {
+        // Not made anew once the way out released it.
+        if (!pellox::life::servicesOpen()) return nullptr;
         const char* folder = UPF_Config_GetEDBPath();
         all.guide = std::make_unique<AreaGuide>(folder && *folder ? std::string(folder) + kFileName : std::string(),
                                                 "AreauideEvent");
         RoadMatchingService::setLocationChangle(all.guide.get());
-        static std::once_flag registered;
-        std::call_once(registered, [] { std::atexit([] { AreaGuide::Release(); }); });
+        pellox::life::atWayOut(pellox::life::Stage::kAreaGuide, "area announcement", &AreaGuide::Release);
     }
     return all.guide.get();
 }
@@ -47,17 +48,19 @@ void AreaGuide::Release() {
 }
 
 void LocationService::LocationServiceStart() {
-    AreaGuide::Instance()->initDB();
+    if (AreaGuide* guide = AreaGuide::Instance()) guide->initDB();
 }
 
 void LocationService::LocationServicePause() {
-    AreaGuide::Instance()->setIsPauseState(true);
+    if (AreaGuide* guide = AreaGuide::Instance()) guide->setIsPauseState(true);
 }
 
 void LocationService::LocationServiceResume() {
-    AreaGuide::Instance()->setIsPauseState(false);
+    if (AreaGuide* guide = AreaGuide::Instance()) guide->setIsPauseState(false);
 }
 
 int LocationService::GetAreaInf(stAreaInfo_t* area) {
-    return AreaGuide::Instance()->getAreaInf(area);
+    // After the way out: no area known, as before the first fix.
+    AreaGuide* guide = AreaGuide::Instance();
+    return guide ? guide->getAreaInf(area) : 0;
 }

@@ -12,6 +12,7 @@
 #include "guide/geo/GuideGeo.h"
 #include "guide/request/UFOPlainInfo.h"
 #include "engine/diag/DebugInfo.h"
+#include "platform/life/Threads.h"
 #include "userdata/store/UserDataEeyeCache.h"
 
 namespace {
@@ -126,7 +127,7 @@ void RG_Eeye::startDownload() {
     std::lock_guard<std::mutex> guard(downloadLock_);
     // The last download has ended (its status came back to idle); its thread is collected here.
     if (download_.joinable()) download_.join();
-    download_ = std::thread([this] { requestEeyeData(); });
+    download_ = pellox::life::startThread("eeye-load", [this] { requestEeyeData(); });
 }
 
 void RG_Eeye::requestEeyeData() {

@@ -1,7 +1,6 @@
 // The process's camera service on the cache of the configured data folder, and its
 // links to map matching and drive guidance.
 #include <atomic>
-#include <cstdlib>
 
 #include "engine/config/Config.h"
 #include "guide/control/DriveRouteControl.h"
@@ -10,6 +9,7 @@
 #include "guide/server/RGServer.h"
 #include "matching/service/RoadMatchingService.h"
 #include "matching/simulation/SimulatorGuide.h"
+#include "platform/life/WayOut.h"
 #include "userdata/store/UserDataEeyeCache.h"
 
 namespace {
@@ -20,7 +20,7 @@ std::atomic<RG_Eeye*> g_made{nullptr};
 
 RG_Eeye* RG_Eeye::Instance() {
     // Made on first use and kept for the life of the process (map matching keeps it among
-    // its listeners); at exit only its download is waited for.
+    // its listeners); the way out waits only for its download.
     static RG_Eeye* service = [] {
         const char* folder = UPF_Config_GetEDBPath();
         // Nothing without a configured folder: no cache in the working folder.
@@ -29,7 +29,7 @@ RG_Eeye* RG_Eeye::Instance() {
         RoadMatchingService::setdataDele(made);
         // The user-data store tells guidance when the user's cameras change.
         UserDataEeyeIF::setCamerasChangedListener([] { RGServer::updataUserEeyeData(); });
-        std::atexit([] { RG_Eeye::Instance()->joinDownload(); });
+        pellox::life::atWayOut(pellox::life::Stage::kCameraDownload, "camera download", &JoinProcessDownload);
         g_made = made;
         return made;
     }();

@@ -35,7 +35,7 @@ int64_t nowSeconds() {
     return hook ? hook() : static_cast<int64_t>(std::time(nullptr));
 }
 
-void sleepMs(uint32_t ms) {
+void sleepMs(uint32_t ms, const std::function<void(uint32_t ms)>& realWait) {
     std::function<void(uint32_t)> hook;
     {
         std::lock_guard<std::mutex> lock(hookLock());
@@ -43,6 +43,8 @@ void sleepMs(uint32_t ms) {
     }
     if (hook) {
         hook(ms);
+    } else if (realWait) {
+        realWait(ms);
     } else {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }

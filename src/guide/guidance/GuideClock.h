@@ -10,8 +10,9 @@ namespace guideclock {
 
 // Seconds since 1970.
 int64_t nowSeconds();
-// Pauses the calling thread (the guidance thread) for the given milliseconds.
-void sleepMs(uint32_t ms);
+// Pauses the calling thread (the guidance thread) for the given milliseconds: in real time
+// through realWait when given (a wait that may end early), else a plain sleep.
+void sleepMs(uint32_t ms, const std::function<void(uint32_t ms)>& realWait = nullptr);
 
 // Null restores real time.
 void setNowForTest(std::function<int64_t()> now);

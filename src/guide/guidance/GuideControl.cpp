@@ -20,6 +20,8 @@
 #include "matching/service/RoadMatchingService.h"
 #include "matching/simulation/SimulatorGuide.h"
 #include "overlay/cursor/UserLocation.h"
+#include "platform/life/Threads.h"
+#include "platform/life/WayOut.h"
 #include "userdata/track/TrackNodeControl.h"
 
 namespace {
@@ -34,10 +36,12 @@ void handMatchingNoRoute() {
 
 GuideControl& GuideControl::Instance() {
     static GuideControl* control = [] {
-        // Left alive at exit: map matching's threads may still call it.
+        // Left alive at exit (map matching's threads may still call it); its thread ends on
+        // the way out, before the services it steps on go.
         auto* made = new GuideControl;
         made->listenToMatching();
         RG_Eeye::Instance()->setGuideHost(made);
+        pellox::life::atWayOut(pellox::life::Stage::kGuidance, "guidance", [made] { made->stopThread(); });
         return made;
     }();
     return *control;
@@ -70,12 +74,27 @@ GuideControl::GuideControl() : m_guideEvent(NSEvent::initWithName("guideEventNam
                                                GuideMapItems& items = GuideMapItems::Instance();
                                                if (items.getIsDrawGuideLine()) items.makeDriveRouteGuideLine();
                                            }});
-    m_guideThread = std::thread([this] { guideByThread(); });
+    startThread();
 }
 
 GuideControl::~GuideControl() {
+    stopThread();
+}
+
+void GuideControl::startThread() {
+    std::lock_guard<std::mutex> lock(threadLock_);
+    // On the way out no thread starts again: a fix that comes late only sets its bits.
+    if (threadRunning_.load() || !pellox::life::servicesOpen()) return;
+    m_guideThread = pellox::life::startThread("guidance", [this] { guideByThread(); });
+    threadRunning_.store(true);
+}
+
+void GuideControl::stopThread() {
+    std::lock_guard<std::mutex> lock(threadLock_);
+    if (!m_guideThread.joinable()) return;
     m_guideEvent->EventSetOption_SetEvent(UPF_SET_OR, kEventQuit);
-    if (m_guideThread.joinable()) m_guideThread.join();
+    m_guideThread.join();
+    threadRunning_.store(false);
 }
 
 // --- fix intake (map matching's threads) ---
@@ -118,9 +137,13 @@ void GuideControl::resetFixFilter() {
 }
 
 void GuideControl::setEvent(uint32_t bits) {
-    std::lock_guard<std::mutex> lock(idleLock_);
-    if (bits & kEventMask) idle_ = false;
-    m_guideEvent->EventSetOption_SetEvent(UPF_SET_OR, bits);
+    {
+        std::lock_guard<std::mutex> lock(idleLock_);
+        if (bits & kEventMask) idle_ = false;
+        m_guideEvent->EventSetOption_SetEvent(UPF_SET_OR, bits);
+    }
+    // After a way out, a new start's first event starts the thread again; the bits wait for it.
+    if (!threadRunning_.load()) startThread();
 }
 
 void GuideControl::markIdleUnlessPending() {
@@ -160,8 +183,9 @@ void GuideControl::guideByThread() {
             std::lock_guard<std::recursive_mutex> step(passLock_);
             pause = stepOn(bits, ufo);
         }
-        // The pause lets go of the state: a start or stop from the screens never waits for it.
-        if (pause != Pause::kNone) guideclock::sleepMs(kDemoPauseMs);
+        // The pause lets go of the state: a start or stop from the screens never waits for it,
+        // and the way out ends it.
+        if (pause != Pause::kNone && !pauseUntilQuit(kDemoPauseMs)) return;
         if (pause == Pause::kBeforeLap) {
             SendEvent::Held events;
             std::lock_guard<std::recursive_mutex> step(passLock_);
@@ -169,6 +193,17 @@ void GuideControl::guideByThread() {
         }
         markIdleUnlessPending();
     }
+}
+
+bool GuideControl::pauseUntilQuit(uint32_t ms) {
+    bool quit = false;
+    guideclock::sleepMs(ms, [&](uint32_t wait) {
+        uint32_t bits = 0;
+        // Only the quit is taken: the other bits wait for the next step.
+        quit = m_guideEvent->EventWaitOption_RetEvent_EventMask_OutTime(
+                   UPF_WAIT_ANY | UPF_WAIT_CONSUME | UPF_WAIT_TIMEOUT, &bits, kEventQuit, wait) == UPF_OK;
+    });
+    return !quit;
 }
 
 GuideControl::Pause GuideControl::stepOn(uint32_t bits, const UFOInfo& ufo) {

@@ -61,7 +61,8 @@ class GuideControl : public LocationChangeListener, public EeyeGuideHost, public
     static constexpr int kPromptKind = 2;
 
     // The process's controller, made on first use with its thread; it listens to map
-    // matching from then on.
+    // matching from then on. The way out ends its thread (the step under way finishes, a
+    // pause ends at once); after a new start the next event starts it again.
     static GuideControl& Instance();
 
     GuideControl();
@@ -146,6 +147,11 @@ class GuideControl : public LocationChangeListener, public EeyeGuideHost, public
     enum class Pause { kNone, kAfterStop, kBeforeLap };
 
     void guideByThread();
+    // The thread, unless it runs or the way out has begun; ended and joined.
+    void startThread();
+    void stopThread();
+    // The demo drive's pause; false when the way out ended it.
+    bool pauseUntilQuit(uint32_t ms);
     bool CheckRouteGuideProc(const LocationOut& fix);
     Pause GuideProc(const UFOInfo& ufo);
     void locationGuide(const UFOInfo& ufo);
@@ -211,5 +217,7 @@ class GuideControl : public LocationChangeListener, public EeyeGuideHost, public
     bool idle_ = true;
     std::atomic<uint64_t> guideSteps_{0};
 
+    std::mutex threadLock_;  // guards m_guideThread's start and join
+    std::atomic<bool> threadRunning_{false};
     std::thread m_guideThread;  // last: started when the rest exists
 };

@@ -1,6 +1,5 @@
 #include "guide/server/RGCalcRouteControl.h"
 
-#include <cstdlib>
 #include <system_error>
 #include <utility>
 
@@ -11,6 +10,8 @@
 #include "guide/server/RouteModeCalculator.h"
 #include "guide/walkbus/BusRouteControl.h"
 #include "guide/walkbus/WalkRouteControl.h"
+#include "platform/life/Threads.h"
+#include "platform/life/WayOut.h"
 
 namespace {
 
@@ -39,11 +40,12 @@ std::atomic<RGCalcRouteControl*> g_made{nullptr};
 }
 
 RGCalcRouteControl& RGCalcRouteControl::Instance() {
-    // Left alive at exit: its thread is stopped then, but a worker of another module may
+    // Left alive at exit: the way out stops its thread, but a worker of another module may
     // still ask for it.
     static RGCalcRouteControl* control = [] {
         auto* made = new RGCalcRouteControl;
         g_made = made;
+        pellox::life::atWayOut(pellox::life::Stage::kRouteCalc, "route calculation", &StopIfMade);
         return made;
     }();
     return *control;
@@ -73,11 +75,8 @@ void RGCalcRouteControl::startCalcRoute(RouteCalcInfo request) {
     // A thread that ended has left its loop and takes the lock no more.
     if (routeThread.joinable()) routeThread.join();
     try {
-        routeThread = std::thread([this] { calcRouteByThread(); });
+        routeThread = pellox::life::startThread("routecalc", [this] { calcRouteByThread(); });
         threadRunning = true;
-        // The last thread ends before the process does, never left to run under its exit.
-        static std::once_flag atExit;
-        std::call_once(atExit, [] { std::atexit(StopIfMade); });
     } catch (const std::system_error&) {
         UPF_DebugLog("[RG] no route calculation thread; the request waits for the next one\n");
     }

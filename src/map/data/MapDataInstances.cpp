@@ -2,7 +2,6 @@
 // depend on each other, and released in the reverse order: the parse thread stops
 // before the download it feeds, and both before the stores and pools they use.
 #include <atomic>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -13,6 +12,7 @@
 #include "map/data/MemoryDataPool.h"
 #include "map/data/NetDataControl.h"
 #include "map/data/SqliteDataPool.h"
+#include "platform/life/WayOut.h"
 
 namespace {
 
@@ -26,18 +26,16 @@ struct Instances {
     std::atomic<BMKMapDataMng*> ready{nullptr};
 };
 
-// Never destroyed: the threads stop at exit (or at Release) before the OS layer's
+// Never destroyed: the threads stop on the way out (or at Release) before the OS layer's
 // registries that they wait on go away.
 Instances& instances() {
     static Instances* all = new Instances;
     return *all;
 }
 
-// Registered once a thread exists, so that it runs before the registries its flags live
-// in are destroyed.
-void stopThreadsAtExit() {
-    static std::once_flag registered;
-    std::call_once(registered, [] { std::atexit([] { BMKMapDataMng::Release(); }); });
+// Registered once a thread exists: the way out stops them.
+void stopThreadsOnTheWayOut() {
+    pellox::life::atWayOut(pellox::life::Stage::kMapBlocks, "map block workers", &BMKMapDataMng::Release);
 }
 
 // Nothing without a configured folder: no store is opened in the working folder.
@@ -70,7 +68,7 @@ NetDataControl* NetDataControl::Instance() {
     if (!all.download) {
         all.download.reset(
             new NetDataControl(*SqliteDataPool::Instance(), true, MemoryDataPool::Instance(), "netDataEvent"));
-        stopThreadsAtExit();
+        stopThreadsOnTheWayOut();
     }
     return all.download.get();
 }
@@ -81,7 +79,7 @@ MapViewDataParseControl* MapViewDataParseControl::Instance() {
     if (!all.parse) {
         all.parse.reset(new MapViewDataParseControl(*SqliteDataPool::Instance(), *MemoryDataPool::Instance(),
                                                     *NetDataControl::Instance(), true, "ParseDataCondition"));
-        stopThreadsAtExit();
+        stopThreadsOnTheWayOut();
     }
     return all.parse.get();
 }

@@ -17,6 +17,8 @@
 #include "map/style/DrawParaInterface.h"
 #include "platform/gl/GLES2.h"
 #include "platform/graphics/Font.h"
+#include "platform/life/Threads.h"
+#include "platform/life/WayOut.h"
 
 using namespace pellox;
 
@@ -35,10 +37,13 @@ constexpr double kSuperSample = 4.0;
 constexpr double kFirstDrawMapScale = 200.0;
 constexpr double kFarZoomScale = 200000.0;
 
+MapGLRender* g_processRenderer = nullptr;
+
 }  // namespace
 
 MapGLRender& MapGLRender::Initance() {
-    static MapGLRender* renderer = new MapGLRender();  // lives for the process, like its display link
+    // Lives for the process, like its display link.
+    static MapGLRender* renderer = g_processRenderer = new MapGLRender();
     return *renderer;
 }
 
@@ -117,12 +122,16 @@ struct MapGLRender::Ahead {
 
 void MapGLRender::prepareGLAhead() {
     if (ahead_ || prepared_ || ready_) return;
-    // The process's renderer outlives exit, which waits for its thread first thing instead:
-    // the driver must not be torn down under it. Other renderers wait in their destructor.
-    [[maybe_unused]] static const bool waits =
-        (gl::Context::waitBeforeExit([] { Initance().takeGLAhead(); }), true);
+    // The process's renderer outlives exit: the way out waits for its thread, and so does exit
+    // first thing (the driver must not be torn down under it). Other renderers wait in their
+    // destructor.
+    if (this == g_processRenderer) {
+        [[maybe_unused]] static const bool waits =
+            (gl::Context::waitBeforeExit([] { Initance().takeGLAhead(); }), true);
+        life::atWayOut(life::Stage::kLast, "map gl ahead", [] { Initance().takeGLAhead(); });
+    }
     ahead_ = std::make_unique<Ahead>();
-    ahead_->thread = std::thread([this, ahead = ahead_.get()] {
+    ahead_->thread = life::startThread("gl-ahead", [this, ahead = ahead_.get()] {
         std::string why;
         ahead->ok = makeContext(&why) && compileShaders();
         if (!ahead->ok) releaseGL();

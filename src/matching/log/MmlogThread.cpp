@@ -18,6 +18,7 @@
 #include "matching/log/PlaybackRecords.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UiClock.h"
+#include "platform/life/Threads.h"
 
 using pellox::foundation::UiClock;
 using pellox::location::Location;
@@ -82,7 +83,7 @@ void MmlogThread::start() { startThread(); }
 void MmlogThread::startThread() {
     if (thread_.joinable()) return;
     receiving_ = true;
-    thread_ = std::thread([this] { maintask(); });
+    thread_ = pellox::life::startThread("mmlog", [this] { maintask(); });
     startGPStimer();
 }
 

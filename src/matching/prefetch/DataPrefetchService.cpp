@@ -1,11 +1,11 @@
 #include "matching/prefetch/DataPrefetchService.h"
 
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 
 #include "matching/prefetch/DataPrefetch.h"
 #include "matching/store/NetWork.h"
+#include "platform/life/WayOut.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ struct Instances {
     std::unique_ptr<DataPrefetchService> service;
 };
 
-// Never destroyed: the thread stops at exit (or at Release) first.
+// Never destroyed: the thread stops on the way out (or at Release) first.
 Instances& instances() {
     static Instances* all = new Instances;
     return *all;
@@ -34,12 +34,11 @@ DataPrefetchService::DataPrefetchService(DataPrefetch& prefetch, bool startThrea
 DataPrefetchService* DataPrefetchService::Instance() {
     Instances& all = instances();
     std::lock_guard<std::mutex> guard(all.lock);
-    if (!all.service) {
-        // The downloader first, so that its own stop at exit comes after this thread's.
+    // Not made anew once the way out released it.
+    if (!all.service && pellox::life::servicesOpen()) {
         NetWork::Instance();
         all.service.reset(new DataPrefetchService(*DataPrefetch::instance(), true, "dataprefetch Evebt"));
-        static std::once_flag registered;
-        std::call_once(registered, [] { std::atexit([] { DataPrefetchService::Release(); }); });
+        pellox::life::atWayOut(pellox::life::Stage::kPrefetch, "road network prefetch", &DataPrefetchService::Release);
     }
     return all.service.get();
 }

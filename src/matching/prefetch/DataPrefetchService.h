@@ -16,8 +16,8 @@ class DataPrefetchService {
     // The process's service on the process's prefetch, its thread started ("dataprefetch
     // Evebt").
     static DataPrefetchService* Instance();
-    // Stops the process's service thread (tests, and the end of the process); the next
-    // Instance() starts it anew.
+    // Stops the process's service thread (tests, and the way out); the next Instance()
+    // starts it anew, or answers none on the way out.
     static void Release();
     // A reset of the process's prefetch, carried out by its next run.
     static void setResetPrefetch();

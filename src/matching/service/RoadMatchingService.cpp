@@ -1,7 +1,6 @@
 #include "matching/service/RoadMatchingService.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <mutex>
 
 #include "engine/geo/GeoLocation.h"
@@ -15,6 +14,7 @@
 #include "matching/service/RoadMatching.h"
 #include "matching/store/NetWork.h"
 #include "matching/records/GEOHelper.h"
+#include "platform/life/WayOut.h"
 
 namespace {
 
@@ -23,15 +23,14 @@ struct Current {
     std::shared_ptr<RoadMatchingService> service;
 };
 
-// Never destroyed: the service is released at exit, before statics go.
+// Never destroyed: the way out releases the service, before statics go.
 Current& process() {
     static Current* all = new Current;
     return *all;
 }
 
-void releaseAtExit() {
-    static std::once_flag registered;
-    std::call_once(registered, [] { std::atexit([] { RoadMatchingService::Release(); }); });
+void releaseOnTheWayOut() {
+    pellox::life::atWayOut(pellox::life::Stage::kMatching, "map matching", &RoadMatchingService::Release);
 }
 
 bool inRange(double value, double limit) {
@@ -65,9 +64,10 @@ RoadMatchingService::~RoadMatchingService() {
 std::shared_ptr<RoadMatchingService> RoadMatchingService::current() {
     Current& all = process();
     std::lock_guard<std::mutex> guard(all.lock);
-    if (!all.service) {
+    // Not made anew once the way out released it: a late caller finds none.
+    if (!all.service && pellox::life::servicesOpen()) {
         all.service = std::make_shared<RoadMatchingService>(RoadMatchingEnv{});
-        releaseAtExit();
+        releaseOnTheWayOut();
     }
     return all.service;
 }
@@ -82,7 +82,7 @@ void RoadMatchingService::Start(const RoadMatchingEnv& env) {
     Current& all = process();
     std::lock_guard<std::mutex> guard(all.lock);
     all.service = std::move(made);
-    releaseAtExit();
+    releaseOnTheWayOut();
 }
 
 void RoadMatchingService::Release() {
@@ -95,6 +95,7 @@ void RoadMatchingService::Release() {
     if (!gone) return;
     gone->worker_->stop();
     gone->engine_->stopThreads();
+    gone->m_playMmLog.reset();
     // A caller still holding it lets it go last.
 }
 
@@ -160,78 +161,87 @@ void RoadMatchingService::endOfDrive() {
     if (service && service->fixesIn_.load() > 0) service->setEvent(kEndDriveBit);
 }
 
+// On the way out, once the service was released, each of these does nothing (or answers none).
+
 uint64_t RoadMatchingService::stepsDone() {
-    return current()->steps_.load();
+    const std::shared_ptr<RoadMatchingService> service = current();
+    return service ? service->steps_.load() : 0;
 }
 
 void RoadMatchingService::setHandClock(bool on) {
-    current()->engine_->setHandClock(on);
+    if (const std::shared_ptr<RoadMatchingService> service = current()) service->engine_->setHandClock(on);
 }
 
 bool RoadMatchingService::advanceClock(long* ms) {
-    return current()->engine_->advanceClock(ms);
+    const std::shared_ptr<RoadMatchingService> service = current();
+    return service && service->engine_->advanceClock(ms);
 }
 
 bool RoadMatchingService::idle() {
     const std::shared_ptr<RoadMatchingService> service = current();
-    return service->fixesTaken_.load() == service->fixesIn_.load() && service->engine_->idle();
+    return !service || (service->fixesTaken_.load() == service->fixesIn_.load() && service->engine_->idle());
 }
 
 void RoadMatchingService::addGPSPos(const PlatformLocation& fix) {
-    current()->addFix(fix, false);
+    if (const std::shared_ptr<RoadMatchingService> service = current()) service->addFix(fix, false);
 }
 
 void RoadMatchingService::addGPSLogPos(const PlatformLocation& fix) {
-    current()->addFix(fix, true);
+    if (const std::shared_ptr<RoadMatchingService> service = current()) service->addFix(fix, true);
 }
 
 void RoadMatchingService::addSimulatorGpsPos(const LocationOut& position) {
     if (position.speed == 0) return;
+    const std::shared_ptr<RoadMatchingService> service = current();
+    if (!service) return;
     LocationOut simulated = position;
     simulated.provider = PositionProvider::kSimulated;
-    const std::shared_ptr<RoadMatchingService> service = current();
     service->engine_->addPos(simulated);
     service->setEvent(kWorkBit);
 }
 
 void RoadMatchingService::setRGRoute(std::shared_ptr<const RoutePoints> route) {
-    current()->engine_->setRGRoute(std::move(route));
+    if (const std::shared_ptr<RoadMatchingService> service = current()) service->engine_->setRGRoute(std::move(route));
 }
 
 void RoadMatchingService::setMathingModle(int modle) {
-    current()->engine_->setMathingModle(modle);
+    if (const std::shared_ptr<RoadMatchingService> service = current()) service->engine_->setMathingModle(modle);
 }
 
 void RoadMatchingService::getMathingModle(int* modle) {
-    if (modle) *modle = current()->engine_->getMathingModle();
+    const std::shared_ptr<RoadMatchingService> service = current();
+    if (modle && service) *modle = service->engine_->getMathingModle();
 }
 
 void RoadMatchingService::getUFOLocationInfo(LocationOut* location) {
-    if (location) *location = current()->engine_->getLastOutLocation().copyWithZone();
+    const std::shared_ptr<RoadMatchingService> service = current();
+    if (location && service) *location = service->engine_->getLastOutLocation().copyWithZone();
 }
 
 void RoadMatchingService::setLocationChangle(LocationChangeListener* listener) {
-    current()->engine_->setLocationChangle(listener);
+    if (const std::shared_ptr<RoadMatchingService> service = current()) service->engine_->setLocationChangle(listener);
 }
 
 void RoadMatchingService::removeLocationChangle(LocationChangeListener* listener) {
-    current()->engine_->removeLocationChangle(listener);
+    if (const std::shared_ptr<RoadMatchingService> service = current())
+        service->engine_->removeLocationChangle(listener);
 }
 
 void RoadMatchingService::setdataDele(DataPrefetchListener* listener) {
-    current()->engine_->setdataDele(listener);
+    if (const std::shared_ptr<RoadMatchingService> service = current()) service->engine_->setdataDele(listener);
 }
 
 void RoadMatchingService::setDriveStatusdele(DriveStatusDelegate* listener) {
-    current()->engine_->setDriveStatusdele(listener);
+    if (const std::shared_ptr<RoadMatchingService> service = current()) service->engine_->setDriveStatusdele(listener);
 }
 
 void RoadMatchingService::setRoadMatchServicePause(uint8_t pause) {
-    current()->engine_->setPause(pause);
+    if (const std::shared_ptr<RoadMatchingService> service = current()) service->engine_->setPause(pause);
 }
 
 void RoadMatchingService::ckearMMData() {
     const std::shared_ptr<RoadMatchingService> service = current();
+    if (!service) return;
     service->engine_->clearNetworkData();
     service->engine_->setResetstatus();
 }
@@ -246,6 +256,7 @@ bool RoadMatchingService::stopSaveLog() {
 
 void RoadMatchingService::startPlayLog() {
     const std::shared_ptr<RoadMatchingService> service = current();
+    if (!service) return;
     // The previous playback, if any, ends first: one stream feeds matching at a time.
     service->m_playMmLog.reset();
     service->m_playMmLog = std::make_unique<MmlogThread>(&RoadMatchingService::addGPSLogPos);
@@ -254,7 +265,7 @@ void RoadMatchingService::startPlayLog() {
 
 void RoadMatchingService::closePlayLog() {
     const std::shared_ptr<RoadMatchingService> service = current();
-    if (!service->m_playMmLog) return;
+    if (!service || !service->m_playMmLog) return;
     service->m_playMmLog->close();
     service->m_playMmLog->setM_bIsPlayLog(false);
     service->m_playMmLog.reset();

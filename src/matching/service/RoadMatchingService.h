@@ -5,8 +5,9 @@
 //
 // The class-level operations reach the process's service, made on first use (no thread
 // runs before the first fix). Release() ends every thread of the service and drops it;
-// the next use makes it anew (the end of the process, and tests, which Start() it on
-// their own road network and settings store; listeners then register again).
+// the next use makes it anew (tests, which Start() it on their own road network and
+// settings store; listeners then register again), except on the way out, which releases
+// it: there a late call does nothing (or answers none).
 #pragma once
 
 #include <atomic>

@@ -83,7 +83,7 @@ void RoadMatching::correcting() {
             car.onRoute = onRoute ? 1 : 0;
             car.location = fix;
             car.explorNode = node;
-            DataPrefetchService::Instance()->setGPSInfo(car);
+            if (DataPrefetchService* prefetch = DataPrefetchService::Instance()) prefetch->setGPSInfo(car);
         }
     }
     if (provider != PositionProvider::kSimulated) saveAfterStep(fix.time);

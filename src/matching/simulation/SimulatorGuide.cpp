@@ -7,6 +7,8 @@
 #include "engine/os/NSEvent.h"
 #include "matching/records/GEOHelper.h"
 #include "matching/service/RoadMatchingService.h"
+#include "platform/life/Threads.h"
+#include "platform/life/WayOut.h"
 
 namespace {
 
@@ -17,20 +19,31 @@ constexpr uint32_t kAnyBit = 0xFFFFFFFFu;
 
 SimulatorGuide& SimulatorGuide::Instance() {
     static SimulatorGuide simulator(true);
+    // Its positions go to map matching: it ends before matching does.
+    [[maybe_unused]] static const bool stopped = (pellox::life::atWayOut(pellox::life::Stage::kSimulatedDrive,
+                                                                         "simulated drive", [] { simulator.stopThread(); }),
+                                                  true);
     return simulator;
 }
 
 SimulatorGuide::SimulatorGuide(bool thread)
-    : m_event(NSEvent::initWithName("Simulator_Evebt")), m_iTimeOut(UPF_WAIT_FOREVER) {
+    : m_event(NSEvent::initWithName("Simulator_Evebt")), m_iTimeOut(UPF_WAIT_FOREVER), wantThread_(thread) {
     sink_ = handToMatching;
-    if (thread) thread_ = std::thread([this] { maintask(); });
+    startThread();
 }
 
 SimulatorGuide::~SimulatorGuide() {
     stopThread();
 }
 
+void SimulatorGuide::startThread() {
+    std::lock_guard<std::mutex> lock(threadLock_);
+    if (!wantThread_ || thread_.joinable() || !pellox::life::servicesOpen()) return;
+    thread_ = pellox::life::startThread("simulator", [this] { maintask(); });
+}
+
 void SimulatorGuide::stopThread() {
+    std::lock_guard<std::mutex> lock(threadLock_);
     if (!thread_.joinable()) return;
     m_event->EventSetOption_SetEvent(UPF_SET_OR, kQuitBit);
     thread_.join();
@@ -40,10 +53,14 @@ void SimulatorGuide::stopThread() {
 }
 
 void SimulatorGuide::setHandClock(bool on) {
+    {
+        std::lock_guard<std::mutex> lock(threadLock_);
+        wantThread_ = !on;
+    }
     if (on) {
         stopThread();
-    } else if (!thread_.joinable()) {
-        thread_ = std::thread([this] { maintask(); });
+    } else {
+        startThread();
     }
 }
 
@@ -84,7 +101,11 @@ void SimulatorGuide::setSimulatorEvent(int status) {
         }
         m_iSimulatorStatus = status;
     }
-    if (status > 0) m_event->EventSetOption_SetEvent(UPF_SET_OR, static_cast<uint32_t>(status));
+    if (status > 0) {
+        m_event->EventSetOption_SetEvent(UPF_SET_OR, static_cast<uint32_t>(status));
+        // After a way out, a new start's first drive starts the thread again.
+        startThread();
+    }
 }
 
 void SimulatorGuide::handToMatching(const LocationOut& position) {

@@ -29,7 +29,8 @@ class SimulatorGuide {
     static constexpr int kPaused = 2;
     static constexpr uint32_t kStepMs = 100;
 
-    // The process's simulated drive, with its thread from the first call.
+    // The process's simulated drive, with its thread from the first call. The way out ends
+    // the thread; after a new start the next status starts it again.
     static SimulatorGuide& Instance();
 
     explicit SimulatorGuide(bool thread);
@@ -79,6 +80,8 @@ class SimulatorGuide {
 
   private:
     void maintask();
+    // Unless it runs, the hand clock is on or the way out has begun.
+    void startThread();
     void stopThread();
 
     std::unique_ptr<NSEvent> m_event;  // "Simulator_Evebt"
@@ -95,5 +98,7 @@ class SimulatorGuide {
     int m_iSimulatorStatus = kStopped;
     LocationOut m_simulatorGPSInfo;
     uint32_t m_iTimeOut;  // the thread's wait: forever when stopped, 100 ms while running
+    std::mutex threadLock_;     // guards thread_ and wantThread_
+    bool wantThread_ = false;   // made with a thread, and no hand clock
     std::thread thread_;  // last: joined before the rest goes
 };

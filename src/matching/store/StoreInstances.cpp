@@ -1,6 +1,5 @@
 // The process's pool, cache and downloader. The downloader stops before the cache it
 // writes is closed; the pool lives for the process (matching may hold its roads).
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -9,6 +8,7 @@
 #include "matching/store/MemoryData.h"
 #include "matching/store/NetWork.h"
 #include "matching/store/SqlitePool.h"
+#include "platform/life/WayOut.h"
 
 namespace {
 
@@ -18,15 +18,14 @@ struct Instances {
     std::unique_ptr<NetWork> download;
 };
 
-// Never destroyed: the download thread stops at exit (or at Release) first.
+// Never destroyed: the download thread stops on the way out (or at Release) first.
 Instances& instances() {
     static Instances* all = new Instances;
     return *all;
 }
 
-void stopThreadAtExit() {
-    static std::once_flag registered;
-    std::call_once(registered, [] { std::atexit([] { NetWork::Release(); }); });
+void stopThreadOnTheWayOut() {
+    pellox::life::atWayOut(pellox::life::Stage::kRoadNetwork, "road network download", &NetWork::Release);
 }
 
 }  // namespace
@@ -49,7 +48,7 @@ NetWork* NetWork::Instance() {
     if (!all.download) {
         all.download.reset(
             new NetWork(*MemoryData::Instance(), *SqlitePool::Instance(), true, "MMnetDataEvent"));
-        stopThreadAtExit();
+        stopThreadOnTheWayOut();
     }
     return all.download.get();
 }

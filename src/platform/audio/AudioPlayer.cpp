@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/life/Threads.h"
+
 namespace pellox::audio {
 namespace {
 
@@ -47,7 +49,7 @@ bool AudioPlayer::play() {
     stopRequested_ = false;
     playing_ = true;
     try {
-        thread_ = std::thread(&AudioPlayer::run, this);
+        thread_ = pellox::life::startThread("audio", [this] { run(); });
     } catch (const std::system_error&) {
         playing_ = false;
         return false;

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/foundation/QuitSignals.h"
+#include "platform/life/WayOut.h"
 
 namespace pellox::foundation {
 namespace {
@@ -62,15 +63,22 @@ void performOnMainThread(std::function<void()> work) {
 
 namespace {
 
-// The workers waiting on the main thread, and whether waits are refused.
+// The workers waiting on the main thread. From the way out's start their waits are refused.
 struct MainWaits {
     std::mutex lock;
     std::condition_variable changed;
-    bool refused = false;
 };
 
 MainWaits& mainWaits() {
-    static MainWaits* w = new MainWaits;  // lives until exit, like the queue
+    static MainWaits* w = [] {
+        auto* made = new MainWaits;  // lives until exit, like the queue
+        life::atWayOut(life::Stage::kBegin, "main-thread waits", [made] {
+            // Under the lock: a worker between its look at the way out and its wait is woken.
+            std::lock_guard<std::mutex> g(made->lock);
+            made->changed.notify_all();
+        });
+        return made;
+    }();
     return *w;
 }
 
@@ -94,7 +102,7 @@ bool performOnMainThreadAndWait(std::function<void()> work) {
     MainWaits& w = mainWaits();
     {
         std::lock_guard<std::mutex> g(w.lock);
-        if (w.refused) return false;
+        if (life::wayOutBegun()) return false;
     }
     performOnMainThread([call] {
         MainWaits& w = mainWaits();
@@ -109,22 +117,9 @@ bool performOnMainThreadAndWait(std::function<void()> work) {
         w.changed.notify_all();
     });
     std::unique_lock<std::mutex> g(w.lock);
-    w.changed.wait(g, [&] { return call->done || (w.refused && !call->started); });
+    w.changed.wait(g, [&] { return call->done || (life::wayOutBegun() && !call->started); });
     call->dropped = !call->done;
     return call->done;
-}
-
-void refuseMainThreadWaits() {
-    MainWaits& w = mainWaits();
-    std::lock_guard<std::mutex> g(w.lock);
-    w.refused = true;
-    w.changed.notify_all();
-}
-
-void acceptMainThreadWaits() {
-    MainWaits& w = mainWaits();
-    std::lock_guard<std::mutex> g(w.lock);
-    w.refused = false;
 }
 
 int settleMainQueue(int maxRounds) {

@@ -13,15 +13,10 @@ bool isMainThread();
 void performOnMainThread(std::function<void()> work);
 
 // Runs the work on the main thread and waits for it; runs it inline when called there.
-// Returns false (the work not run) when no event loop exists to run it, or once waits are
-// refused: then a caller already waiting returns at once and its work is dropped.
+// Returns false (the work not run) when no event loop exists to run it, or from the start of
+// the way out (platform/life), when the main thread waits on workers and runs no queue for
+// them: then a caller already waiting returns at once and its work is dropped.
 bool performOnMainThreadAndWait(std::function<void()> work);
-
-// From the start of the way out the main thread waits on workers (joins, drains) and runs
-// no queue for them: a worker waiting on it would wait for ever. Main thread.
-void refuseMainThreadWaits();
-// A new start in the same process (tests) takes waits again.
-void acceptMainThreadWaits();
 
 // Main thread only: runs queued work and pending events until the queue stays empty,
 // for at most maxRounds items. Returns the number of items still queued.

@@ -11,6 +11,8 @@
 
 #include "platform/gl/FrameReducer.h"
 #include "platform/gl/GLES2.h"
+#include "platform/life/Threads.h"
+#include "platform/life/WayOut.h"
 
 namespace pellox::gl {
 namespace {
@@ -86,10 +88,10 @@ const HeadlessDisplay& headlessDisplay() {
 
 // The thread that opens the display ahead, and makes ready what shows frames smaller.
 struct DisplayOpener {
-    std::thread thread{[] {
+    std::thread thread = life::startThread("gl-open", [] {
         const HeadlessDisplay& d = headlessDisplay();
         if (d.renderbufferImages) FrameReducer::shared(d.display, d.config, d.surfaceless);
-    }};
+    });
     void join() {
         if (thread.joinable()) thread.join();
     }
@@ -181,6 +183,7 @@ Context::Context() : handles_(std::make_unique<Handles>()) {}
 void Context::openDisplayAhead() {
     static DisplayOpener opener;
     [[maybe_unused]] static const bool waits = (waitBeforeExit([] { opener.join(); }), true);
+    life::atWayOut(life::Stage::kLast, "gl display opening", [] { opener.join(); });
 }
 
 void Context::waitBeforeExit(void (*wait)()) {

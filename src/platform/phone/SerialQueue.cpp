@@ -1,22 +1,73 @@
 #include "platform/phone/SerialQueue.h"
 
+#include <algorithm>
 #include <system_error>
+#include <vector>
+
+#include "platform/life/Threads.h"
+#include "platform/life/WayOut.h"
 
 namespace pellox::phone {
+namespace {
+
+// The queues that exist, for the way out.
+struct LiveQueues {
+    std::mutex lock;  // held while the way out stops them: none goes meanwhile
+    std::vector<SerialQueue*> queues;
+};
+
+LiveQueues& liveQueues() {
+    static LiveQueues* live = new LiveQueues;  // a queue may still go at exit
+    return *live;
+}
+
+}  // namespace
+
+SerialQueue::SerialQueue() {
+    LiveQueues& live = liveQueues();
+    std::lock_guard lock(live.lock);
+    live.queues.push_back(this);
+    life::atWayOut(life::Stage::kLast, "serial queues", [] {
+        LiveQueues& all = liveQueues();
+        std::lock_guard held(all.lock);
+        for (SerialQueue* queue : all.queues) queue->stop();
+    });
+}
 
 SerialQueue::~SerialQueue() {
     {
+        LiveQueues& live = liveQueues();
+        std::lock_guard lock(live.lock);
+        live.queues.erase(std::find(live.queues.begin(), live.queues.end(), this));
+    }
+    end(true);
+}
+
+void SerialQueue::stop() {
+    end(false);
+}
+
+void SerialQueue::end(bool forGood) {
+    std::thread ending;
+    {
         std::lock_guard lock(mutex_);
         stopping_ = true;
+        ending = std::move(thread_);
     }
     cv_.notify_all();
-    if (thread_.joinable()) thread_.join();
+    if (ending.joinable()) ending.join();
+    if (forGood) return;
+    std::lock_guard lock(mutex_);
+    stopping_ = false;
+    // Work queued after the ending thread's last look waits for the next thread.
+    if (!items_.empty() && startThread()) cv_.notify_one();
 }
 
 bool SerialQueue::startThread() {
-    if (thread_.joinable()) return true;
+    // A thread that is ending runs what is queued before it ends.
+    if (thread_.joinable() || stopping_) return true;
     try {
-        thread_ = std::thread([this] { run(); });
+        thread_ = life::startThread("serial", [this] { run(); });
     } catch (const std::system_error&) {
         return false;  // the work stays queued; the next call starts the thread
     }

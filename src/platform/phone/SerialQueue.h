@@ -12,7 +12,9 @@ namespace pellox::phone {
 
 class SerialQueue {
   public:
-    SerialQueue() = default;
+    // The way out ends the thread of every queue still there (what is queued runs first),
+    // unless its owner stopped it earlier.
+    SerialQueue();
     // Runs what is queued, then ends the thread.
     ~SerialQueue();
     SerialQueue(const SerialQueue&) = delete;
@@ -21,9 +23,14 @@ class SerialQueue {
     void async(std::function<void()> work);
     // Waits until the work queued so far has run. Not from within that work.
     void drain();
+    // Runs what is queued, then ends the thread; later work starts it again. Not from within
+    // that work.
+    void stop();
 
   private:
     void run();
+    // forGood: the queue goes, and nothing starts a thread again.
+    void end(bool forGood);
     // With mutex_ held: the thread that runs the items, when there is none. False when
     // none could be started.
     bool startThread();

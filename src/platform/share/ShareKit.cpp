@@ -7,6 +7,7 @@
 
 #include "platform/foundation/HttpClient.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/life/WayOut.h"
 #include "platform/share/ShareEditViewController.h"
 
 namespace pellox::share {
@@ -40,6 +41,7 @@ ShareController& ShareController::shared() {
 ShareController::ShareController() {
     HttpClient::prepare();
     gMade.store(this);
+    life::atWayOut(life::Stage::kShares, "shares", &ShareController::cancelSends);
 }
 
 ShareController::~ShareController() {
@@ -51,7 +53,7 @@ void ShareController::cancelSends() {
     ShareController* made = gMade.load();
     if (!made) return;
     made->stopping_ = true;
-    made->queue_.drain();
+    made->queue_.stop();
     made->stopping_ = false;
 }
 

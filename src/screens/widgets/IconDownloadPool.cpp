@@ -1,6 +1,7 @@
 #include "screens/widgets/IconDownloadPool.h"
 
 #include "platform/foundation/HttpClient.h"
+#include "platform/life/Threads.h"
 
 IconDownloadPool::IconDownloadPool(Done done, int workers, long timeoutMs)
     : done_(std::move(done)), workers_(static_cast<size_t>(workers > 0 ? workers : 1)), timeoutMs_(timeoutMs) {}
@@ -23,7 +24,7 @@ bool IconDownloadPool::fetch(int row, const std::string& url) {
     queue_.emplace_back(row, url);
     // A worker more while rows outnumber the workers.
     if (threads_.size() < workers_ && rows_.size() > threads_.size())
-        threads_.emplace_back([this] { work(); });
+        threads_.push_back(pellox::life::startThread("icon-load", [this] { work(); }));
     wake_.notify_one();
     return true;
 }

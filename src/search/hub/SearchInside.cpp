@@ -8,6 +8,8 @@
 #include "engine/db/StoreOpen.h"
 #include "overlay/search/BMKSrcOverlay.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/life/Threads.h"
+#include "platform/life/WayOut.h"
 #include "search/around/MinTypeSearchManger.h"
 #include "search/history/SrchHistory.h"
 #include "search/bus/BusSearchManger.h"
@@ -17,8 +19,21 @@
 #include "search/road/IntersectionSearchManger.h"
 #include "search/road/RoadSearchManger.h"
 
+namespace {
+
+// The longest the worker may take over its queue on the way out, once the network has stopped
+// (each request fails at once): a bound, not a pause.
+constexpr int kStopMs = 10000;
+
+}  // namespace
+
 SearchInside* SearchInside::Instance() {
-    static SearchInside* hub = new SearchInside;  // never destroyed: deliveries may be queued at exit
+    static SearchInside* hub = [] {
+        auto* made = new SearchInside;  // never destroyed: deliveries may be queued at exit
+        // The worker ends with its queue (what waits fails at once: the network stopped).
+        pellox::life::atWayOut(pellox::life::Stage::kSearch, "search", [made] { made->joinWorker(kStopMs); });
+        return made;
+    }();
     return hub;
 }
 
@@ -95,7 +110,7 @@ void SearchInside::enqueue(std::unique_ptr<SearchReqQueue> item) {
     if (workerRunning_) return;
     workerRunning_ = true;
     if (m_searchThread.joinable()) m_searchThread.join();  // has ended or is ending without the lock
-    m_searchThread = std::thread([this] { doThread(); });
+    m_searchThread = pellox::life::startThread("search", [this] { doThread(); });
 }
 
 void SearchInside::doThread() {

@@ -10,6 +10,8 @@
 #include "overlay/bubble/BMKAnimateMng.h"
 #include "overlay/facade/MapInterface.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/life/Threads.h"
+#include "platform/life/WayOut.h"
 #include "search/hub/SrchListManager.h"
 #include "search/hub/SrchReply.h"
 
@@ -22,7 +24,11 @@ constexpr int32_t kLongPressBubblePosition = 4;
 }  // namespace
 
 LongPressSrcControl* LongPressSrcControl::Instance() {
-    static LongPressSrcControl* control = new LongPressSrcControl;  // lives for the process
+    static LongPressSrcControl* control = [] {
+        auto* made = new LongPressSrcControl;  // lives for the process
+        pellox::life::atWayOut(pellox::life::Stage::kLongPress, "long press", [made] { made->shutdown(); });
+        return made;
+    }();
     return control;
 }
 
@@ -38,7 +44,7 @@ void LongPressSrcControl::startLongPressSrc(int32_t longitude, int32_t latitude)
     bIsSearching_.store(true);
     std::lock_guard<std::mutex> guard(threadLock_);
     if (thread_.joinable()) thread_.join();  // the last lookup has cleared its flag: it is ending
-    thread_ = std::thread([this, point = srcPoint_] { srcByThread(point); });
+    thread_ = pellox::life::startThread("longpress", [this, point = srcPoint_] { srcByThread(point); });
 }
 
 int LongPressSrcControl::cancleLongPressSrc() const {

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
 #include "engine/config/Config.h"
@@ -15,6 +14,8 @@
 #include "engine/settings/EDBSettingSlot.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/WholeFile.h"
+#include "platform/life/Threads.h"
+#include "platform/life/WayOut.h"
 #include "search/codetables/CodeTableEvents.h"
 #include "search/codetables/UICityCode.h"
 #include "search/codetables/UIStartLog.h"
@@ -40,9 +41,10 @@ VersionUpdata* VersionUpdata::Instance() {
     static VersionUpdata* check = [] {
         auto* made = new VersionUpdata(Parts{&EDBManger::Instance(), UICityCode::Instance(), UITpyeCode::Instance(),
                                              UIStartLog::Instance(), UPF_Config_GetResPath(), UPF_Config_GetEDBPath()});
-        // The process's check outlives main: a process that ends without the way out still
-        // joins its check threads, before exit closes the stores they write.
-        std::atexit([] { Instance()->waitForChecks(); });
+        // The process's check outlives main: the way out joins its check threads, before
+        // the stores they write close.
+        pellox::life::atWayOut(pellox::life::Stage::kVersionCheck, "data-version check",
+                               [made] { made->waitForChecks(); });
         return made;
     }();
     return check;
@@ -76,7 +78,7 @@ bool VersionUpdata::checkVersionFromServiceSync(bool automatic) {
     }
     joinFinished(false);
     auto done = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread([this, automatic, done] {
+    std::thread thread = pellox::life::startThread("version", [this, automatic, done] {
         checkVersionFromService(automatic);
         done->store(true);
     });

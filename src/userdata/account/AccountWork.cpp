@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "platform/foundation/HttpClient.h"
+#include "platform/life/WayOut.h"
 #include "platform/phone/SerialQueue.h"
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/store/UserDataCache.h"
@@ -24,7 +25,10 @@ pellox::phone::SerialQueue& queue() {
     UserDataCache::Instance().mergeRunning();
     HttpClient::prepare();
     static pellox::phone::SerialQueue queue;
-    g_made = true;
+    if (!g_made.exchange(true)) {
+        // A login under way ends before the merge it starts is waited for.
+        pellox::life::atWayOut(pellox::life::Stage::kAccountWork, "account work", [] { queue.stop(); });
+    }
     return queue;
 }
 

@@ -16,6 +16,8 @@
 #include <thread>
 
 #include "overlay/userdata/MapLayerManager.h"
+#include "platform/life/Threads.h"
+#include "platform/life/WayOut.h"
 #include "userdata/store/DBManger.h"
 #include "userdata/store/StoreCommon.h"
 #include "userdata/store/UserDataCache.h"
@@ -26,8 +28,8 @@
 
 namespace {
 
-// The merge thread; the next merge and the end of the process join it (before the
-// stores it writes go: they are made first).
+// The merge thread; the next merge and the way out join it (before the stores it writes
+// go: they are made first).
 struct MergeRunner {
     std::mutex lock;
     std::thread thread;
@@ -42,6 +44,8 @@ struct MergeRunner {
 
 MergeRunner& runner() {
     static MergeRunner instance;
+    [[maybe_unused]] static const bool joined =
+        (pellox::life::atWayOut(pellox::life::Stage::kMerge, "merge", [] { instance.join(); }), true);
     return instance;
 }
 
@@ -191,7 +195,7 @@ void UserDataCache::convertPublicDataToLoginUserData() {
     std::lock_guard<std::mutex> guard(r.lock);
     if (r.thread.joinable()) r.thread.join();
     ++r.running;
-    r.thread = std::thread([loggedOut, generation = *generation] {
+    r.thread = pellox::life::startThread("merge", [loggedOut, generation = *generation] {
         mergeMarks(generation, *loggedOut);
         mergeDests(generation, *loggedOut);
         mergeEyes(generation, *loggedOut);

@@ -12,6 +12,7 @@
 #include "engine/net/UINetDeal.h"
 #include "engine/net/URLEnCode.h"
 #include "guide/events/SendEvent.h"
+#include "platform/life/Threads.h"
 
 namespace pellox::content {
 
@@ -138,7 +139,7 @@ void ServiceThreads::start(std::function<void()> work) {
     }
     auto entry = std::make_unique<Entry>();
     Entry* e = entry.get();
-    e->thread = std::thread([e, work = std::move(work)] {
+    e->thread = pellox::life::startThread("content", [e, work = std::move(work)] {
         work();
         e->done = true;
     });

@@ -3,11 +3,14 @@
 #include "engine/net/ServiceCodes.h"
 #include "engine/settings/EDBManger.h"
 #include "engine/settings/EDBSettingSlot.h"
+#include "platform/life/WayOut.h"
 
 namespace Slot = EDBSettingSlot;
 
 QJCommendService& QJCommendService::Instance() {
     static QJCommendService instance(EDBManger::Instance());
+    [[maybe_unused]] static const bool joined =
+        (pellox::life::atWayOut(pellox::life::Stage::kContent, "recommendations", [] { instance.joinFetches(); }), true);
     return instance;
 }
 

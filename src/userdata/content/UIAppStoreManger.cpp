@@ -5,6 +5,7 @@
 #include "engine/net/UINetDeal.h"
 #include "engine/settings/EDBManger.h"
 #include "engine/settings/EDBSettingSlot.h"
+#include "platform/life/WayOut.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ std::string appStoreBase() {
 
 UIAppStoreManger& UIAppStoreManger::Instance() {
     static UIAppStoreManger instance(EDBManger::Instance());
+    [[maybe_unused]] static const bool joined =
+        (pellox::life::atWayOut(pellox::life::Stage::kContent, "app boutique", [] { instance.joinLoads(); }), true);
     return instance;
 }
 

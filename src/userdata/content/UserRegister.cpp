@@ -14,6 +14,7 @@
 #include "engine/settings/EDBManger.h"
 #include "engine/settings/EDBSettingSlot.h"
 #include "engine/text/NumberText.h"
+#include "platform/life/WayOut.h"
 #include "userdata/content/Advertisement.h"
 
 namespace Slot = EDBSettingSlot;
@@ -78,6 +79,8 @@ std::string UserRegistEDB::ensureUuid() {
 
 UserRegister& UserRegister::Instance() {
     static UserRegister instance(EDBManger::Instance(), UserRegistEDB::Instance(), &AdvertisementManger::Instance());
+    [[maybe_unused]] static const bool joined =
+        (pellox::life::atWayOut(pellox::life::Stage::kContent, "usage reports", [] { instance.joinReports(); }), true);
     return instance;
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
+#include "platform/life/Threads.h"
+#include "platform/life/WayOut.h"
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/account/TokenRenewal.h"
 #include "userdata/sync/UserDataSend.h"
@@ -10,6 +12,9 @@ using pellox::foundation::Timer;
 
 Login& Login::Instance() {
     static Login instance;
+    // A renewal that succeeds starts a sync pass: it ends before the sync worker stops.
+    [[maybe_unused]] static const bool stopped =
+        (pellox::life::atWayOut(pellox::life::Stage::kLogin, "login", [] { instance.stop(); }), true);
     return instance;
 }
 
@@ -73,7 +78,7 @@ void Login::renewInBackground(bool stopTimerOnSuccess) {
     }
     auto done = std::make_shared<std::atomic<bool>>(false);
     ++running_;
-    renewals_.push_back({std::thread([this, stopTimerOnSuccess, done] {
+    renewals_.push_back({pellox::life::startThread("renewal", [this, stopTimerOnSuccess, done] {
                              renew(stopTimerOnSuccess);
                              --running_;
                              done->store(true);

@@ -7,6 +7,8 @@
 
 #include "engine/os/UPF.h"
 #include "overlay/userdata/MapLayerManager.h"
+#include "platform/life/Threads.h"
+#include "platform/life/WayOut.h"
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/store/DBManger.h"
 #include "userdata/store/StoreCommon.h"
@@ -239,6 +241,8 @@ void categoryPass(SyncPass& pass, UserDataEDBBase<Record>& store, const std::str
 
 UserDataSend& UserDataSend::Instance() {
     static UserDataSend instance;
+    [[maybe_unused]] static const bool stopped =
+        (pellox::life::atWayOut(pellox::life::Stage::kSync, "sync", [] { instance.stop(); }), true);
     return instance;
 }
 
@@ -271,7 +275,7 @@ void UserDataSend::sendUserData() {
         running_ = true;
     }
     if (m_sendThread.joinable()) m_sendThread.join();
-    m_sendThread = std::thread([this] { doSendThread(); });
+    m_sendThread = pellox::life::startThread("sync", [this] { doSendThread(); });
 }
 
 bool UserDataSend::idle() {

@@ -124,8 +124,8 @@ TEST_F(JobPoolTest, AnyEventBitsWakeTheWorker) {
     EXPECT_TRUE(waitFor([] { return done == 1; }));
 }
 
-// The running system never stops the pool: leaving the process with both workers alive
-// (one of them busy) must end it normally, not abort.
+// A program that leaves without its way out has exit run it: the pool stops, its busy worker
+// joined once its job ends, and the process ends normally, not by an abort.
 TEST(JobPoolExit, ProcessExitsNormallyWhileWorkersRun) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -134,6 +134,8 @@ TEST(JobPoolExit, ProcessExitsNormallyWhileWorkersRun) {
             THP_Start();
             THP_PostJob(blocker, arg(-1), THP_WAKE_BIT, 0);
             waitFor([] { return blockersRunning == 1; });
+            // Registered after the pool, so run before exit stops it.
+            std::atexit([] { released = true; });
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");

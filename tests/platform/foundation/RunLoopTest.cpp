@@ -10,6 +10,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "platform/foundation/UiClock.h"
+#include "platform/life/WayOut.h"
 
 namespace pellox::foundation {
 namespace {
@@ -78,13 +79,13 @@ TEST_F(RunLoopTest, RefusedWaitsReleaseAWorkerHeldOnTheMainThread) {
     });
     // The worker is in the call once its work is queued; the main thread runs none of it.
     while (pendingMainQueue() == 0) std::this_thread::yield();
-    refuseMainThreadWaits();
+    pellox::life::runWayOut();
     held.join();  // without the refusal: a wait for ever
     EXPECT_TRUE(returned);
     EXPECT_EQ(answers, 2) << "both calls said their work was not run";
     settleMainQueue();
     EXPECT_EQ(ran, 0) << "dropped work never runs later";
-    acceptMainThreadWaits();
+    pellox::life::startAgain();
     std::thread after([&] { EXPECT_TRUE(performOnMainThreadAndWait([&] { ++ran; })); });
     EXPECT_TRUE(waitOnMainUntil([&] { return ran.load() == 1; }, 5000));
     after.join();

@@ -21,6 +21,7 @@
 #include "guide/events/RGProtocol.h"
 #include "guide/records/RouteRecords.h"
 #include "guide/server/RGServer.h"
+#include "platform/life/WayOut.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PlatformServices.h"
 #include "screens/framework/Actor_Version_Update_Dialog.h"
@@ -70,11 +71,10 @@ class ServerEnv : public ::testing::Environment {
         pellox::content::setEngineEventCallback([](uint16_t id, void*) { UIEventSendAndBind::EngfireEvent(id); });
     }
     void TearDown() override {
-        if (VersionUpdata* check = VersionUpdata::Instance()) check->waitForChecks();
-        QJCommendService::Instance().joinFetches();
+        // The app's way out: the checks and fetches end before the network goes.
+        pellox::life::runWayOut();
         CodeTableEvents::setBridge(nullptr);
         pellox::content::setEngineEventCallback(nullptr);
-        Net_Shutdown();
     }
 
   private:

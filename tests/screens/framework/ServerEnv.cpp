@@ -7,8 +7,7 @@
 #include "engine/config/Config.h"
 #include "engine/net/NetMiddleware.h"
 #include "engine/settings/EDBManger.h"
-#include "matching/service/RoadMatchingService.h"
-#include "matching/store/NetWork.h"
+#include "platform/life/WayOut.h"
 
 namespace screenserver {
 
@@ -26,13 +25,8 @@ class ServerEnv : public ::testing::Environment {
         Net_Init();
         Net_Enable();
     }
-    void TearDown() override {
-        // Matching's download thread ends before the channel (and with it OpenSSL's state
-        // of that thread).
-        RoadMatchingService::Release();
-        NetWork::Release();
-        Net_Shutdown();
-    }
+    // The app's way out: every worker ends before what it uses goes.
+    void TearDown() override { pellox::life::runWayOut(); }
 };
 
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new ServerEnv);

@@ -21,6 +21,7 @@
 #include "guide/events/RGProtocol.h"
 #include "overlay/bubble/ViewContainMap.h"
 #include "overlay/facade/MapInterface.h"
+#include "platform/life/WayOut.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/table/TableView.h"
@@ -60,7 +61,7 @@ class ServerEnv : public ::testing::Environment {
         Net_Init();
         Net_Enable();
     }
-    void TearDown() override { Net_Shutdown(); }
+    void TearDown() override { pellox::life::runWayOut(); }
 
   private:
     std::unique_ptr<edbfixture::TempFolder> folder_;
