@@ -1,10 +1,11 @@
 // Whole map frames of the sample city's centre with every block loaded, at 640 x 960
 // pixels (backing 1280 x 1920) on Mesa's software renderer: the map control's frame
 // (areas, lines in two passes, placeholders) and the presentation, and the frames the
-// render loop draws during ten seconds in which nothing moves. The goals: a frame within
-// half of the 35 ms pacing budget; no frame while idle. And the demo's frames: its three
-// scales by day and by night with the labels drawn, wall time and the main thread's CPU
-// time each (goal: 3 ms wall).
+// render loop draws during ten seconds in which nothing moves (with a route and a
+// measuring line filed on the attached overlays, which ask for a frame at each change).
+// The goals: a frame within half of the 35 ms pacing budget; no frame while idle. And the
+// demo's frames: its three scales by day and by night with the labels drawn, wall time and
+// the main thread's CPU time each (goal: 3 ms wall).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -14,6 +15,11 @@
 #include "engine/icon/IconMgr.h"
 #include "map/labels/MapLabelHooks.h"
 #include "map/style/DrawParaInterface.h"
+#include "overlay/line/BMKLineOverlay.h"
+#include "overlay/manager/BMKOverlayMng.h"
+#include "overlay/manager/BMKOverlayType.h"
+#include "overlay/manager/OverlayMapHooks.h"
+#include "overlay/route/RGGraphicDataControl.h"
 #include "platform/foundation/UiClock.h"
 #include "platform/graphics/Font.h"
 
@@ -54,6 +60,13 @@ void BM_IdleTenSeconds(benchmark::State& state) {
         state.SkipWithError("the city's blocks did not load");
         return;
     }
+    OverlayMng_Attach(*c.control);
+    BMKOverlayMng& overlays = BMKOverlayMng::Instance();
+    RouteNoteList route;
+    for (float x = -300; x <= 300; x += 50) route.push_back(NoteInfo{c.control->convertCoordinateFromPoint({x, 40})});
+    RGGraphicDataControl::makeOverlinedata_type_iOverlayLineType({route}, kOverlayDriveRoutes, kLineStyleDrive1);
+    for (float x : {-200.0f, 200.0f})
+        overlays.addSingleLinePoint_category(c.control->convertCoordinateFromPoint({x, -40}), kOverlayMeasureLine);
     uint64_t idleFrames = 0;
     for (auto _ : state) {
         c.renderer->fireDrawMapEvent();
@@ -65,6 +78,9 @@ void BM_IdleTenSeconds(benchmark::State& state) {
         benchmark::DoNotOptimize(before);
     }
     state.counters["frames_while_idle"] = static_cast<double>(idleFrames);
+    overlays.removeLineDataByType(kOverlayDriveRoutes);
+    overlays.removeSigleLineDataByType(kOverlayMeasureLine);
+    OverlayMng_Detach(*c.control);
 }
 // The city as the demo draws it: icons and text for the labels.
 City& labelledCity() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ControlTestEnv.h"
 #include "overlay/manager/BMKOverlayMng.h"
@@ -14,6 +15,8 @@ namespace overlaytest {
 // The bundle's red and green pins, told apart from the map.
 inline bool isRed(const controltest::Rgb& c) { return c.r > 150 && c.g < 110 && c.b < 110; }
 inline bool isGreen(const controltest::Rgb& c) { return c.g > 120 && c.r < 100 && c.b < 140; }
+// A pin's tip stands below its anchor: the pin's colour there, whatever the letter on it.
+inline constexpr float kPinTipY = -12.0f;
 
 class OverlayFrameFixture : public controltest::MapFrameFixture {
   protected:
@@ -27,6 +30,10 @@ class OverlayFrameFixture : public controltest::MapFrameFixture {
     void savePictureToOutput(const std::string& name);
 
     GeoLocation at(float x, float y) { return control_->convertCoordinateFromPoint(GeoPoint{x, y}); }
+    // The frame's pixels in the 17 x 17 box round a view pixel, and how many of them the
+    // frame now shows otherwise.
+    std::vector<controltest::Rgb> around(float x, float y) const;
+    int changedAround(const std::vector<controltest::Rgb>& before, float x, float y) const;
 
     BMKOverlayMng& manager = BMKOverlayMng::Instance();
 };

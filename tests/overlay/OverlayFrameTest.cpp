@@ -24,9 +24,6 @@ bool isMeasureBlue(const Rgb& c) { return Rgb{28, 28, 133}.near(c, 10); }
 
 class OverlayFrameTest : public OverlayFrameFixture {};
 
-// A pin's tip stands below its anchor: the pin's colour there, whatever the letter on it.
-constexpr float kPinTipY = -12.0f;
-
 TEST_F(OverlayFrameTest, TheHigherKeyIsDrawnOverTheLower) {
     start(200);
     const Rgb ground = pixelAt(0, kPinTipY);

@@ -12,3 +12,6 @@ list(APPEND overlay_test_deps pellox_map_data pellox_map_control pellox_refserve
 list(APPEND overlay_test_env "PELLOX_REFSERVER_DIR=${overlay_refserver_dir}"
      "PELLOX_OVERLAY_OUTPUT=${CMAKE_BINARY_DIR}/test-output/overlay")
 list(APPEND overlay_test_fixtures overlay_refserver)
+# A still map: nothing drawn while nothing changes, each change of what it shows drawn at
+# the display link's next tick.
+list(APPEND overlay_test_sources StillMapFrameTest.cpp)

@@ -5,6 +5,7 @@
 
 #include "engine/settings/EDBManger.h"
 #include "engine/settings/EDBSettingSlot.h"
+#include "map/change/MapChangeHook.h"
 #include "map/data/BMKMapDataMng.h"
 #include "map/data/MapDataHooks.h"
 #include "map/data/TextureDataPool.h"
@@ -83,6 +84,12 @@ void BMKMapControl::init() {
 void BMKMapControl::setRenderer(MapGLRender* renderer) {
     if (renderer_ == renderer) return;
     if (renderer_) renderer_->hooks() = MapRenderHooks{};
+    // The draw mode is drawn by the map that draws.
+    if (renderer) {
+        ConfigurationDrawPara::drawModeChanged().attach(this, [this] { requestDraw(); });
+    } else {
+        ConfigurationDrawPara::drawModeChanged().detach(this);
+    }
     {
         std::lock_guard<std::mutex> guard(g_supplyLock);
         if (renderer) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/config/Config.h"
+#include "map/change/MapChangeHook.h"
 #include "map/grid/MapScreen.h"
 #include "map/style/DrawParaInterface.h"
 #include "map/style/StyleFile.h"
@@ -23,6 +24,15 @@ void loadColours(const std::string& path, std::unordered_map<int32_t, uint32_t>*
 int usableSteps(const ConfigurationDrawPara& tables) { return std::min(tables.scaleCount(), kMapScaleStepCount); }
 
 }  // namespace
+
+void ConfigurationDrawPara::setMapViewDrawMode(int mode) {
+    if (iMapViewDrawMode.exchange(mode, std::memory_order_relaxed) != mode) drawModeChanged().changed();
+}
+
+MapChangeHook& ConfigurationDrawPara::drawModeChanged() {
+    static MapChangeHook* hook = new MapChangeHook();  // lives for the process, like the maps it wakes
+    return *hook;
+}
 
 void StyleScale_UnitsPerPixel(int32_t mapScale, float screenScale, float* lon, float* lat) {
     const double perPixel = screenScale * 6.5 * 10.0;

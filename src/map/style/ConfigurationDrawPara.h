@@ -10,6 +10,8 @@
 
 #include "map/style/StyleRecords.h"
 
+class MapChangeHook;
+
 class ConfigurationDrawPara {
   public:
     // The process-wide tables, loaded from the configured resource folder on first use
@@ -22,9 +24,11 @@ class ConfigurationDrawPara {
     // Whether the folder had a scale table: without one the map finds no blocks.
     bool loaded() const { return !dicScale.empty(); }
 
-    // The process's draw mode: it outlives tables read again.
+    // The process's draw mode: it outlives tables read again. A new mode asks the map
+    // attached to drawModeChanged for a frame.
     static int getMapViewDrawMode() { return iMapViewDrawMode.load(std::memory_order_relaxed); }
-    static void setMapViewDrawMode(int mode) { iMapViewDrawMode.store(mode, std::memory_order_relaxed); }
+    static void setMapViewDrawMode(int mode);
+    static MapChangeHook& drawModeChanged();
 
     // -1 for a map scale that has no entry.
     int32_t getMapScaleIDByMapScale(int32_t mapScale) const;

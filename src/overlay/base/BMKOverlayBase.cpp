@@ -72,9 +72,8 @@ void BMKOverlayBase::addRoundedRectToPath_rect_width_height(pellox::gfx::Graphic
 
 void BMKOverlayBase::makeBubbleGraphicData(int32_t key) {
     BMKOverlayMng& manager = BMKOverlayMng::Instance();
-    manager.graphicBubbleDatas().erase(key);
     const OverlayList* group = manager.getBubbleOverlayData(key);
-    manager.graphicBubbleDatas()[key] = {makeOverlayGraphicData_animated(group ? *group : OverlayList{}, false)};
+    manager.setBubbleGraphicData(key, {makeOverlayGraphicData_animated(group ? *group : OverlayList{}, false)});
 }
 
 std::shared_ptr<PointGraphicData> BMKOverlayBase::makeOverlayGraphicData_animated(const OverlayList& overlays,

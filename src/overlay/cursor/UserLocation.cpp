@@ -142,6 +142,12 @@ void UserLocation::SetDAccuracy(double accuracy) {
     wakeRenderLoop();
 }
 
+void UserLocation::setIsDrawUFOAccuracyCircle(bool draw) {
+    if (draw == bIsDrawUFOAccuiacy_) return;
+    bIsDrawUFOAccuiacy_ = draw;
+    wakeRenderLoop();
+}
+
 void UserLocation::locationState(bool known) {
     const bool wasKnown = bLocationState_;
     bLocationState_ = known;

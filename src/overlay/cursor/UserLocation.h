@@ -104,7 +104,8 @@ class UserLocation : public LocationChangeListener {
     // Compass heading in degrees; wakes the render loop.
     void setUFOAngle(float degrees);
     void SetDAccuracy(double accuracy);
-    void setIsDrawUFOAccuracyCircle(bool draw) { bIsDrawUFOAccuiacy_ = draw; }
+    // Switching the circle wakes the render loop.
+    void setIsDrawUFOAccuracyCircle(bool draw);
     // Whether a current own position is known: the own-position bubble is selectable only
     // then; turning it off closes the open bubble.
     void locationState(bool known);

@@ -3,12 +3,28 @@
 #include "map/control/BMKMapControl.h"
 #include "map/render/MapGLRender.h"
 #include "overlay/cursor/UserLocation.h"
+#include "overlay/manager/BMKOverlayMng.h"
+
+namespace {
+
+// The cursor's steps in a frame, before its passes: what they file (the own-position
+// overlay, guidance's line from the car) that frame draws. A wake from them would keep the
+// loop drawing while the car creeps, where a position moved too little to wake it.
+template <class Step>
+auto quietly(Step step) {
+    return [step] {
+        MapChangeHook::Quiet quiet(BMKOverlayMng::Instance().changeHook());
+        step();
+    };
+}
+
+}  // namespace
 
 void UserLocation_Attach(BMKMapControl& control, UserLocation& cursor) {
     MapControlHooks& hooks = control.hooks();
     hooks.cursorPosition = [&cursor] { return cursor.stUserGeoLocation(); };
     hooks.cursorAngle = [&cursor] { return cursor.dAngle(); };
-    hooks.updateCursorDrawData = [&cursor] { cursor.updateDrawData(); };
+    hooks.updateCursorDrawData = quietly([&cursor] { cursor.updateDrawData(); });
     hooks.drawCursor = [&cursor, &control](const ShaderDrawPar& point, const ShaderDrawPar& line, uint32_t state) {
         // The centre of the frame's view: nothing between the frame's view and this step
         // moves it.
@@ -17,9 +33,9 @@ void UserLocation_Attach(BMKMapControl& control, UserLocation& cursor) {
     };
     MapGLRender* renderer = control.renderer();
     if (renderer) {
-        renderer->hooks().updateCursor = [&cursor] {
+        renderer->hooks().updateCursor = quietly([&cursor] {
             if (cursor.isShown()) cursor.updateUFO();
-        };
+        });
     }
     cursor.setMap(&control);
     cursor.setMapLink(UserLocationMapLink{[&control] { return control.publishedScale.load(); },

@@ -19,13 +19,16 @@ const List* find(const std::map<int32_t, List>& groups, int32_t key) {
     return found == groups.end() ? nullptr : &found->second;
 }
 
-// Appends to the key's group, creating it; null entries are left out.
+// Appends to the key's group, creating it; null entries are left out. Whether any was
+// appended.
 template <typename List>
-void append(std::map<int32_t, List>& groups, int32_t key, const List& items) {
+bool append(std::map<int32_t, List>& groups, int32_t key, const List& items) {
     List& group = groups[key];
+    const size_t before = group.size();
     for (const auto& item : items) {
         if (item) group.push_back(item);
     }
+    return group.size() != before;
 }
 
 }  // namespace
@@ -35,14 +38,14 @@ BMKOverlayMng& BMKOverlayMng::Instance() {
     return instance;
 }
 
-BMKOverlayMng::BMKOverlayMng() : popupOverlay_(std::make_unique<BMKPopupOverlay>()) {}
+BMKOverlayMng::BMKOverlayMng() : popupOverlay_(std::make_unique<BMKPopupOverlay>(&changed_)) {}
 BMKOverlayMng::~BMKOverlayMng() = default;
 
 // --- bubble groups ------------------------------------------------------------------------
 
 void BMKOverlayMng::addBubbleData_datas(int32_t key, const OverlayList& overlays) {
     Overlay_CheckMainThread("addBubbleData_datas");
-    append(poiOverlayDatas_, key, overlays);
+    if (append(poiOverlayDatas_, key, overlays)) changed_.changed();
 }
 
 const OverlayList* BMKOverlayMng::getBubbleOverlayData(int32_t key) const {
@@ -64,15 +67,25 @@ const BubbleGraphicList* BMKOverlayMng::getBubbleGraphicData(int32_t key) const 
 
 void BMKOverlayMng::removeAnnotationsByType(int32_t key) {
     Overlay_CheckMainThread("removeAnnotationsByType");
-    if (poiOverlayDatas_.erase(key) > 0) graphicBubbleDatas_.erase(key);
+    bool removed = false;
+    if (poiOverlayDatas_.erase(key) > 0) {
+        graphicBubbleDatas_.erase(key);
+        removed = true;
+    }
     // Graphics filed without a group of their own go with the last group.
-    if (poiOverlayDatas_.empty()) graphicBubbleDatas_.clear();
+    if (poiOverlayDatas_.empty() && !graphicBubbleDatas_.empty()) {
+        graphicBubbleDatas_.clear();
+        removed = true;
+    }
+    if (removed) changed_.changed();
 }
 
 void BMKOverlayMng::removeAllAnnotations() {
     Overlay_CheckMainThread("removeAllAnnotations");
+    if (poiOverlayDatas_.empty() && graphicBubbleDatas_.empty()) return;
     poiOverlayDatas_.clear();
     graphicBubbleDatas_.clear();
+    changed_.changed();
 }
 
 void BMKOverlayMng::addOneOverlay_category(const std::shared_ptr<BMKOverlayBase>& overlay, int32_t key) {
@@ -82,6 +95,7 @@ void BMKOverlayMng::addOneOverlay_category(const std::shared_ptr<BMKOverlayBase>
     BubbleGraphicList& graphics = graphicBubbleDatas_[key];
     if (graphics.empty() || !graphics.front()) graphics.assign(1, std::make_shared<PointGraphicData>());
     BMKOverlayTextureMng::Instance().addOneOverlay_overlayData(*overlay, *graphics.front());
+    changed_.changed();
 }
 
 void BMKOverlayMng::deleteLastOverlay(int32_t key) {
@@ -89,13 +103,20 @@ void BMKOverlayMng::deleteLastOverlay(int32_t key) {
     const auto found = graphicBubbleDatas_.find(key);
     if (found == graphicBubbleDatas_.end() || found->second.empty() || !found->second.front()) return;
     BMKOverlayTextureMng::Instance().deleteLastOverlayData(*found->second.front());
+    changed_.changed();
+}
+
+void BMKOverlayMng::setBubbleGraphicData(int32_t key, BubbleGraphicList graphics) {
+    Overlay_CheckMainThread("setBubbleGraphicData");
+    graphicBubbleDatas_[key] = std::move(graphics);
+    changed_.changed();
 }
 
 // --- line and single-line groups -----------------------------------------------------------
 
 void BMKOverlayMng::addGraphicLineData_datas(int32_t key, const LineOverlayList& lines) {
     Overlay_CheckMainThread("addGraphicLineData_datas");
-    append(graphicLineData_, key, lines);
+    if (append(graphicLineData_, key, lines)) changed_.changed();
 }
 
 const LineOverlayList* BMKOverlayMng::getLineGraphicData(int32_t key) const {
@@ -105,12 +126,24 @@ const LineOverlayList* BMKOverlayMng::getLineGraphicData(int32_t key) const {
 
 void BMKOverlayMng::removeLineDataByType(int32_t key) {
     Overlay_CheckMainThread("removeLineDataByType");
-    graphicLineData_.erase(key);
+    if (graphicLineData_.erase(key) > 0) changed_.changed();
+}
+
+void BMKOverlayMng::raiseLine_lineStyle(int32_t key, int32_t lineStyle) {
+    Overlay_CheckMainThread("raiseLine_lineStyle");
+    const auto found = graphicLineData_.find(key);
+    if (found == graphicLineData_.end()) return;
+    LineOverlayList& group = found->second;
+    const auto line = std::find_if(group.begin(), group.end(),
+                                   [lineStyle](const auto& l) { return l && l->iOverlayLineType() == lineStyle; });
+    if (line == group.end() || line + 1 == group.end()) return;
+    std::rotate(line, line + 1, group.end());
+    changed_.changed();
 }
 
 void BMKOverlayMng::addGraphicSigleLineData_datas(int32_t key, const SingleLineList& lines) {
     Overlay_CheckMainThread("addGraphicSigleLineData_datas");
-    append(graphicSigleLineData_, key, lines);
+    if (append(graphicSigleLineData_, key, lines)) changed_.changed();
 }
 
 const SingleLineList* BMKOverlayMng::getSigleLineGraphicData(int32_t key) const {
@@ -120,7 +153,7 @@ const SingleLineList* BMKOverlayMng::getSigleLineGraphicData(int32_t key) const 
 
 void BMKOverlayMng::removeSigleLineDataByType(int32_t key) {
     Overlay_CheckMainThread("removeSigleLineDataByType");
-    graphicSigleLineData_.erase(key);
+    if (graphicSigleLineData_.erase(key) > 0) changed_.changed();
 }
 
 void BMKOverlayMng::addSingleLinePoint_category(const GeoLocation& coordinate, int32_t key) {
@@ -128,6 +161,7 @@ void BMKOverlayMng::addSingleLinePoint_category(const GeoLocation& coordinate, i
     const auto found = graphicSigleLineData_.find(key);
     if (found != graphicSigleLineData_.end() && !found->second.empty()) {
         found->second.front()->addSingleLinePoint(coordinate);
+        changed_.changed();
         return;
     }
     auto line = std::make_shared<BMKSingleLineOverlay>();
@@ -140,6 +174,7 @@ void BMKOverlayMng::deleteLastSingleLinePoint(int32_t key) {
     const auto found = graphicSigleLineData_.find(key);
     if (found == graphicSigleLineData_.end() || found->second.empty()) return;
     found->second.front()->deleteLastSingleLinePoint();
+    changed_.changed();
 }
 
 // --- popup, delegate, dictionaries ---------------------------------------------------------
@@ -165,24 +200,28 @@ void BMKOverlayMng::setOverlayMngDelegate(overlayMngDelegate* delegate) {
     overlayDelegate_ = delegate;
 }
 
+// The write happens after the request, on this thread, before the main loop's next tick.
+template <typename Dictionary>
+Dictionary& BMKOverlayMng::writable(Dictionary& dictionary, const char* operation) {
+    Overlay_CheckMainThread(operation);
+    changed_.changed();
+    return dictionary;
+}
+
 std::map<int32_t, OverlayList>& BMKOverlayMng::poiOverlayDatas() {
-    Overlay_CheckMainThread("poiOverlayDatas");
-    return poiOverlayDatas_;
+    return writable(poiOverlayDatas_, "poiOverlayDatas");
 }
 
 std::map<int32_t, BubbleGraphicList>& BMKOverlayMng::graphicBubbleDatas() {
-    Overlay_CheckMainThread("graphicBubbleDatas");
-    return graphicBubbleDatas_;
+    return writable(graphicBubbleDatas_, "graphicBubbleDatas");
 }
 
 std::map<int32_t, LineOverlayList>& BMKOverlayMng::graphicLineData() {
-    Overlay_CheckMainThread("graphicLineData");
-    return graphicLineData_;
+    return writable(graphicLineData_, "graphicLineData");
 }
 
 std::map<int32_t, SingleLineList>& BMKOverlayMng::graphicSigleLineData() {
-    Overlay_CheckMainThread("graphicSigleLineData");
-    return graphicSigleLineData_;
+    return writable(graphicSigleLineData_, "graphicSigleLineData");
 }
 
 int32_t BMKOverlayMng::currentMapScale() const {

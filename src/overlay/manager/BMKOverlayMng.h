@@ -8,6 +8,10 @@
 // Everything here runs on the main thread (checked in debug builds): the frame pipeline,
 // the hit tests and the graphics rebuilds read the groups without a lock, so a writer on
 // another thread hands its work to the main thread (performOnMainThread).
+//
+// Every write (of a group, a graphic, a line or the popup record) asks the attached map
+// for a frame through the one hook the attachment sets: a still map shows it at its next
+// tick, whoever wrote. The draw passes change none of it, so an unchanged map stays idle.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +25,7 @@
 
 #include "engine/geo/GeoLocation.h"
 #include "engine/geo/GeoPoint.h"
+#include "map/change/MapChangeHook.h"
 #include "map/grid/RectF.h"
 #include "map/shader/ShaderDrawPar.h"
 #include "overlay/base/BMKOverlayBase.h"
@@ -106,13 +111,21 @@ class BMKOverlayMng {
     // Not held: the delegate clears itself (nullptr) before it goes.
     void setOverlayMngDelegate(overlayMngDelegate* delegate);
     overlayMngDelegate* getOverlayMngDelegate() const { return overlayDelegate_; }
+    // Its setters ask for a frame as the manager's writes do.
     BMKPopupOverlay& popupOverlay() { return *popupOverlay_; }
 
-    // The dictionaries themselves, for the overlay classes that rebuild a key's graphics.
+    // The key's bubble graphics in place of those before: the overlay classes' rebuild.
+    void setBubbleGraphicData(int32_t key, BubbleGraphicList graphics);
+    // Moves the key's first line of the style to the end of its group: drawn last, on top.
+    void raiseLine_lineStyle(int32_t key, int32_t lineStyle);
+    // The dictionaries themselves. Taking one counts as a change: the caller may write.
     std::map<int32_t, OverlayList>& poiOverlayDatas();
     std::map<int32_t, BubbleGraphicList>& graphicBubbleDatas();
     std::map<int32_t, LineOverlayList>& graphicLineData();
     std::map<int32_t, SingleLineList>& graphicSigleLineData();
+
+    // Set to a map's redraw request while the manager is attached to it.
+    MapChangeHook& changeHook() { return changed_; }
 
     // The map scale that bubble items take their fonts at: the attached map's, else that
     // of the last frame drawn.
@@ -178,10 +191,15 @@ class BMKOverlayMng {
 
   private:
     BMKOverlayMng();
+    // One of the dictionaries, handed out for writing: a change.
+    template <typename Dictionary>
+    Dictionary& writable(Dictionary& dictionary, const char* operation);
     // The value index of each item's first quad in a bubble graphic: one quad per item on
     // a shared atlas, one per part on a graphic's own texture.
     static std::vector<size_t> itemQuadIndices(const PointGraphicData& graphic);
 
+    // Before the popup record, which holds it.
+    MapChangeHook changed_;
     std::unique_ptr<BMKPopupOverlay> popupOverlay_;
     std::map<int32_t, OverlayList> poiOverlayDatas_;
     std::map<int32_t, BubbleGraphicList> graphicBubbleDatas_;

@@ -19,7 +19,10 @@ void OverlayMng_Attach(BMKMapControl& control) {
     hooks.tapOverlay = [](GeoPoint pixels, const MapPointLayers& labels, const MapViewDrawPar& view) {
         BMKOverlayMng::Instance().tapEvent_poiDatas_WithViewPar(pixels, labels, view);
     };
-    BMKOverlayMng::Instance().setMapScaleSource([&control] { return control.getIMapScale(); });
+    BMKOverlayMng& manager = BMKOverlayMng::Instance();
+    manager.setMapScaleSource([&control] { return control.getIMapScale(); });
+    // Whatever writes the overlays, this map draws it.
+    manager.changeHook().attach(&control, [&control] { control.requestDraw(); });
     RGGraphicDataControl::Instance().setMapControl(&control);
 }
 
@@ -29,6 +32,7 @@ void OverlayMng_Detach(BMKMapControl& control) {
     hooks.drawSingleLineOverlay = nullptr;
     hooks.drawOverlay = nullptr;
     hooks.tapOverlay = nullptr;
+    BMKOverlayMng::Instance().changeHook().detach(&control);
     BMKOverlayMng::Instance().setMapScaleSource(nullptr);
     RGGraphicDataControl::Instance().setMapControl(nullptr);
 }

@@ -1,6 +1,7 @@
 // Puts the overlay manager into a map: its three draw passes into the map control's frame,
 // its hit tests behind the control's taps, the control's scale as the one bubble items
-// take their fonts at, and the map the route drawing fits and follows.
+// take their fonts at, the map the route drawing fits and follows, and the map that every
+// write of the overlays asks for a frame.
 #pragma once
 
 class BMKMapControl;

@@ -1,10 +1,27 @@
 #include "overlay/popup/BMKPopupOverlay.h"
 
+#include "map/change/MapChangeHook.h"
 #include "map/labels/PointGraphicData.h"
 #include "overlay/base/BMKOverlayBase.h"
 
-BMKPopupOverlay::BMKPopupOverlay() = default;
+BMKPopupOverlay::BMKPopupOverlay(const MapChangeHook* changed) : changed_(changed) {}
 BMKPopupOverlay::~BMKPopupOverlay() = default;
+
+void BMKPopupOverlay::changed() const {
+    if (changed_) changed_->changed();
+}
+
+void BMKPopupOverlay::setPopupData(std::shared_ptr<PointGraphicData> data) {
+    if (data == popupData_) return;
+    popupData_ = std::move(data);
+    changed();
+}
+
+void BMKPopupOverlay::setBaseOverlay(std::shared_ptr<BMKOverlayBase> overlay) {
+    if (overlay == baseOverlay_) return;
+    baseOverlay_ = std::move(overlay);
+    changed();
+}
 
 void BMKPopupOverlay::makeOverlayPopup_lines(const TxtGraphicData& item, bool /*lines*/) {
     auto popup = std::make_shared<TxtGraphicData>();
@@ -28,7 +45,7 @@ void BMKPopupOverlay::makeOverlayPopup_lines(const TxtGraphicData& item, bool /*
     popup->strFullTxt = item.strFullTxt;
     auto data = std::make_shared<PointGraphicData>();
     data->arTxtData.push_back(std::move(popup));
-    popupData_ = std::move(data);
+    setPopupData(std::move(data));
 }
 
 const TxtGraphicData* BMKPopupOverlay::firstItem() const {

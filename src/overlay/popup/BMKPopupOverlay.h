@@ -1,6 +1,6 @@
 // The overlay manager's one popup record: the bubble item of the current selection (a map
 // label or an overlay) and the overlay that stands for it, whose data the bubble view
-// shows.
+// shows. Each fill and clear asks the manager's map for a frame.
 #pragma once
 
 #include <cstdint>
@@ -10,12 +10,14 @@
 #include "engine/geo/GeoLocation.h"
 
 class BMKOverlayBase;
+class MapChangeHook;
 class PointGraphicData;
 class TxtGraphicData;
 
 class BMKPopupOverlay {
   public:
-    BMKPopupOverlay();
+    // changed: the hook its writes call (its manager's), or none.
+    explicit BMKPopupOverlay(const MapChangeHook* changed = nullptr);
     ~BMKPopupOverlay();
     BMKPopupOverlay(const BMKPopupOverlay&) = delete;
     BMKPopupOverlay& operator=(const BMKPopupOverlay&) = delete;
@@ -31,13 +33,15 @@ class BMKPopupOverlay {
     GeoLocation getPopupPoint() const;
 
     const std::shared_ptr<PointGraphicData>& popupData() const { return popupData_; }
-    void setPopupData(std::shared_ptr<PointGraphicData> data) { popupData_ = std::move(data); }
+    void setPopupData(std::shared_ptr<PointGraphicData> data);
     const std::shared_ptr<BMKOverlayBase>& baseOverlay() const { return baseOverlay_; }
-    void setBaseOverlay(std::shared_ptr<BMKOverlayBase> overlay) { baseOverlay_ = std::move(overlay); }
+    void setBaseOverlay(std::shared_ptr<BMKOverlayBase> overlay);
 
   private:
     const TxtGraphicData* firstItem() const;
+    void changed() const;
 
+    const MapChangeHook* changed_;
     std::shared_ptr<PointGraphicData> popupData_;
     std::shared_ptr<BMKOverlayBase> baseOverlay_;
 };

@@ -190,15 +190,7 @@ void RGGraphicDataControl::makeDriveAllRouteGraphicData() {
 }
 
 void RGGraphicDataControl::drawDriveCurRouteUp(int32_t routeIndex) {
-    auto& groups = BMKOverlayMng::Instance().graphicLineData();
-    const auto found = groups.find(kOverlayDriveRoutes);
-    if (found == groups.end()) return;
-    auto& group = found->second;
-    const int32_t style = driveRouteStyle(routeIndex);
-    const auto line = std::find_if(group.begin(), group.end(),
-                                   [style](const auto& l) { return l && l->iOverlayLineType() == style; });
-    if (line == group.end() || line + 1 == group.end()) return;
-    std::rotate(line, line + 1, group.end());
+    BMKOverlayMng::Instance().raiseLine_lineStyle(kOverlayDriveRoutes, driveRouteStyle(routeIndex));
 }
 
 void RGGraphicDataControl::showRoute_showAllORCurrentRoute(int32_t type, int mode) {

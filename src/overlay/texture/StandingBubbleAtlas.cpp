@@ -62,9 +62,8 @@ std::shared_ptr<PointGraphicData> StandingBubbleAtlas::makeGroupGraphic(
 
 void StandingBubbleAtlas::rebuildGroup(int32_t key, GraphicKindOf graphicKind) const {
     BMKOverlayMng& manager = BMKOverlayMng::Instance();
-    manager.graphicBubbleDatas().erase(key);
     const OverlayList* group = manager.getBubbleOverlayData(key);
-    manager.graphicBubbleDatas()[key] = {makeGroupGraphic(group ? *group : OverlayList{}, graphicKind)};
+    manager.setBubbleGraphicData(key, {makeGroupGraphic(group ? *group : OverlayList{}, graphicKind)});
 }
 
 RectF StandingBubbleAtlas::itemQuad(TxtGraphicData& item) const {

@@ -2,7 +2,6 @@
 
 #include "engine/settings/EDBManger.h"
 #include "engine/settings/EDBSettingSlot.h"
-#include "overlay/facade/MapInterface.h"
 #include "overlay/manager/BMKOverlayMng.h"
 #include "overlay/manager/BMKOverlayType.h"
 #include "overlay/userdata/UserDataTextureManager.h"
@@ -67,11 +66,9 @@ UserDataLayerSource* MapLayerManager::source() {
 }
 
 void MapLayerManager::setUserDataShowInf(int32_t mask) {
-    bool changed = false;
     for (const int32_t bit : {kUserLayerCameras, kUserLayerMarks, kUserLayerHistory, kUserLayerTrack}) {
         const bool on = (mask & bit) != 0;
         if (on == ((iShowState_ & bit) != 0)) continue;
-        changed = true;
         iShowState_ = on ? (iShowState_ | bit) : (iShowState_ & ~bit);
         switch (bit) {
             case kUserLayerCameras:
@@ -88,8 +85,6 @@ void MapLayerManager::setUserDataShowInf(int32_t mask) {
                 break;
         }
     }
-    // A still map draws no frame of its own: a layer shown, hidden or drawn again needs one.
-    if (changed) MapInterface::requestDrawMapView();
 }
 
 void MapLayerManager::UpdataUserLayerData(int32_t kind) {
@@ -97,33 +92,28 @@ void MapLayerManager::UpdataUserLayerData(int32_t kind) {
 }
 
 void MapLayerManager::updateUserLayerData(int32_t kind) {
-    bool redrawn = false;
     switch (kind) {
         case kUserLayerHistory:
             if (iShowState_ & kUserLayerHistory) {
                 hideUserHistoryLayer();
                 showUserHistoryLayer();
-                redrawn = true;
             }
             [[fallthrough]];
         case kUserLayerMarks:
             if (iShowState_ & kUserLayerMarks) {
                 hideUserMarkLayer();
                 showUserMarkLayer();
-                redrawn = true;
             }
             break;
         case kUserLayerCameras:
             if (iShowState_ & kUserLayerCameras) {
                 hideUserEeyeLayer();
                 showUserEeyeLayer();
-                redrawn = true;
             }
             break;
         default:
             break;
     }
-    if (redrawn) MapInterface::requestDrawMapView();
 }
 
 void MapLayerManager::showUserMarkLayer() {

@@ -141,7 +141,6 @@ void TrackNodeControl::drawDayTrackNodeList() {
     }
     if (!nodes.empty())
         RGGraphicDataControl::makeOverlinedata_type_iOverlayLineType({nodes}, kOverlayDayTrack, kLineStyleDayTrack);
-    MapInterface::requestDrawMapView();
     m_iHasDrawDayTrackNodeCnts = static_cast<int32_t>(nodes.size());
 }
 

@@ -25,10 +25,14 @@
 #include "map/control/BMKMapControl.h"
 #include "map/grid/MapScreen.h"
 #include "map/labels/PointGraphicData.h"
+#include "map/mapview/BMKMapView.h"
+#include "map/render/MapGLRender.h"
 #include "map/style/DrawParaInterface.h"
+#include "matching/location/LocationProvider.h"
 #include "matching/service/RoadMatchingService.h"
 #include "matching/simulation/SimulatorGuide.h"
 #include "overlay/bubble/ViewContainMap.h"
+#include "overlay/facade/MapFacadeAttach.h"
 #include "overlay/facade/MapInterface.h"
 #include "overlay/facade/RouteFitInfo.h"
 #include "overlay/manager/BMKOverlayMng.h"
@@ -320,12 +324,11 @@ const OverviewRoute kOverviewRoutes[] = {
     {"NorthThenEast", 3, false},
 };
 
-// Guidance's overview of the rest of the route, on the 480-point screen and the tall one.
-class DriveOverviewTest : public DriveServerTest,
-                          public ::testing::WithParamInterface<std::tuple<bool, OverviewRoute>> {
+// A case on the 480-point screen or the tall one, as its parameter says.
+template <class Param>
+class OnBothHeights : public DriveServerTest, public ::testing::WithParamInterface<Param> {
   protected:
-    bool tall() const { return std::get<0>(GetParam()); }
-    const OverviewRoute& route() const { return std::get<1>(GetParam()); }
+    virtual bool tall() const = 0;
     void SetUp() override {
         DriveServerTest::SetUp();
         if (!tall()) return;
@@ -338,6 +341,13 @@ class DriveOverviewTest : public DriveServerTest,
         DriveServerTest::TearDown();
         Sys_SetIPhone5(false);
     }
+};
+
+// Guidance's overview of the rest of the route, on the 480-point screen and the tall one.
+class DriveOverviewTest : public OnBothHeights<std::tuple<bool, OverviewRoute>> {
+  protected:
+    bool tall() const override { return std::get<0>(GetParam()); }
+    const OverviewRoute& route() const { return std::get<1>(GetParam()); }
     void planRoute() {
         nlohmann::json vias = nlohmann::json::array();
         for (size_t i = 0; i < route().to; ++i) vias.push_back({kCityLogWay[i].longitude, kCityLogWay[i].latitude});
@@ -454,6 +464,106 @@ INSTANTIATE_TEST_SUITE_P(BothHeights, DriveOverviewTest,
                          [](const ::testing::TestParamInfo<std::tuple<bool, OverviewRoute>>& info) {
                              return std::string(std::get<0>(info.param) ? "Tall" : "Points480") +
                                     std::get<1>(info.param).name;
+                         });
+
+// The screens' map drawn as the app draws it, after a drive on the undrawn map.
+class ArrivalBubbleTest : public OnBothHeights<bool> {
+  protected:
+    bool tall() const override { return GetParam(); }
+    void TearDown() override {
+        SDKMap::setLocationSource(nullptr);
+        if (attached_) MapFacade_Detach(*control_);
+        if (control_) control_->setRenderer(nullptr);
+        // The map view goes with its screen, before its control.
+        bottom_.reset();
+        OnBothHeights::TearDown();
+    }
+    BMKMapView& mapView() { return *SDKMap::getSDKMapViewObject()->mapView(); }
+    // From here on the map view shows the frames of a renderer, with the overlays, the
+    // bubbles and the cursor attached. The log has ended: the receiver waits for a fix, so
+    // the cursor does not show (nor take the taps on the pin it would stand on).
+    void drawTheMap() {
+        renderer_ = std::make_unique<MapGLRender>();
+        ASSERT_TRUE(mapView().initWithCoder(*renderer_, *control_)) << renderer_->lastError();
+        MapFacade_Attach(*control_);
+        attached_ = true;
+        SDKMap::setLocationSource([] { return SDKMapLocation{true, GpsLocationStatus::kWaiting, 0}; });
+        MapInterface::setUFOLocationState(false);
+    }
+    uint64_t presented() { return mapView().drawingLayer()->presentCount(); }
+    // Until every block on screen is in and the render loop has gone idle; whether it did
+    // within a bound. The blocks come from the server in real time.
+    bool standStill() {
+        return pellox::test::waitFor([&] {
+            h->advance(16);
+            return control_->getBlockDatas().size() == control_->getScreenBlockID().size() && renderer_->isBusy();
+        });
+    }
+    // Where a position shows in the window.
+    ui::Point onScreen(const GeoLocation& at) {
+        const GeoPoint p = MapInterface::convertPointFromCoordinate(at);
+        const double s = MapScreen_Get().scale;
+        const ui::Rect b = mapView().bounds();
+        return mapView().convertPoint_toView(ui::Point(b.size.width / 2 + p.fX / s, b.size.height / 2 - p.fY / s),
+                                             nullptr);
+    }
+    // The pin's red above its point: it stands on it, under its bubble.
+    int pinRed(const ui::Point& at) {
+        const ui::Image shot = h->screenshot();
+        const double s = shot.scale();
+        int n = 0;
+        for (int y = int((at.y - 20) * s); y < int((at.y - 4) * s); ++y)
+            for (int x = int((at.x - 8) * s); x < int((at.x + 8) * s); ++x) {
+                const ui::Color c = ui::colorAt(shot, x, y);
+                n += c.r > c.g + 0.25f && c.r > c.b + 0.25f ? 1 : 0;
+            }
+        return n;
+    }
+
+    std::unique_ptr<MapGLRender> renderer_;
+    bool attached_ = false;
+};
+
+// The drive ends at its destination and the car stands there (the log has ended). On the
+// still map the user opens the destination's bubble and taps its delete button: the pin
+// goes at the next frame, not at the next touch of the map.
+TEST_P(ArrivalBubbleTest, DeleteTakesThePinOffTheStillMapAtTheNextFrame) {
+    ASSERT_NO_FATAL_FAILURE(planCityLogRoute());
+    ASSERT_TRUE(replayLog(kCityLog, [&] { startGuidance(); }, [&] { return navi_->viewControllers().size() == 1; }));
+    ASSERT_EQ(toastText(), "抵达目的地");
+    ASSERT_NO_FATAL_FAILURE(drawTheMap());
+    const GeoLocation dest = RGServer::getRouteDestPoint();
+    MapInterface::setCenterCoordinate_MapScale_mapAzimuth_animated(dest, 200, -1, false);
+    ASSERT_TRUE(standStill());
+    const ui::Point pin = onScreen(dest);
+    ASSERT_GT(pinRed(pin), 100) << "the destination's pin";
+
+    h->tap(pin);
+    ui::View* bubble = h->findByName("m_destBleb");
+    ASSERT_NE(bubble, nullptr);
+    ASSERT_TRUE(h->advanceUntil([&] { return !bubble->isHidden(); })) << "the arrival bubble";
+    ASSERT_TRUE(standStill());
+    EXPECT_GT(pinRed(pin), 100) << "the pin under its bubble";
+    EXPECT_TRUE(pellox::test::controlsClear(*h));
+    EXPECT_TRUE(pellox::test::mapPanelControlsClear(*bottom_));
+    // The user reads the bubble: the map draws nothing meanwhile.
+    const uint64_t still = presented();
+    h->advance(1000);
+    EXPECT_EQ(presented(), still);
+
+    // The 删除 picture on the bubble's left button.
+    ui::View* del = ui::UiDriver::findShown(*bubble, [](ui::View& v) { return v.name() == "m_leftImageButton"; });
+    ASSERT_NE(del, nullptr);
+    ASSERT_TRUE(h->tap(*del));
+    h->advance(35);  // the render loop's pacing: its next frame
+    EXPECT_TRUE(bubble->isHidden());
+    EXPECT_GT(presented(), still) << "no frame";
+    EXPECT_EQ(pinRed(pin), 0) << "the pin stays until the map is touched";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothHeights, ArrivalBubbleTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Tall" : "Points480");
                          });
 
 }  // namespace
