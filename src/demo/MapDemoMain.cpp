@@ -78,9 +78,9 @@ void showWindow(BMKMapControl& control, ui::Window& window) {
     button->setTitleColor_forState(ui::Color{0.1f, 0.1f, 0.1f, 1}, 0);
     button->setBackgroundColor(ui::Color{1, 1, 1, 0.85f});
     button->addTarget(ui::ControlEvent::TouchUpInside, [&control] {
+        // The new mode asks the map for its frame.
         DrawParaInterface::setMapViewDrawMode(control.getMapDrawMode() == 0 ? 1 : 0);
         control.clearMemoryCache();
-        control.requestDraw();
     });
     screen->addSubview(button);
     window.attachToDisplay();
