@@ -65,10 +65,11 @@ class WayOutDriveTest : public DriveServerCase, public ::testing::WithParamInter
             if (log) fixes = log->fixes();
             planDriveBetween(kReplayFrom, kReplayTo, 1);
         }
-        if (::testing::Test::HasFatalFailure() || (GetParam() == Drive::kReplayed && fixes.empty())) std::_Exit(kNoDrive);
+        if (::testing::Test::HasFatalFailure() || (GetParam() == Drive::kReplayed && fixes.empty()))
+            std::_Exit(kNoDrive);
         auto overview = openOverview();
-        // A receiver on a thread of its own, a fix every few milliseconds, on until the process
-        // ends: its late fixes meet the way out.
+        // A receiver on a thread of its own, a fix every few milliseconds, on until after the
+        // way out: its late fixes meet it.
         std::atomic<bool> receiving{true};
         std::thread receiver([&] {
             for (size_t i = 0; receiving && i < fixes.size(); ++i) {
@@ -96,7 +97,9 @@ class WayOutDriveTest : public DriveServerCase, public ::testing::WithParamInter
         const std::vector<std::string> late = pellox::life::runningThreads();
         const size_t inProcess = stillInProcess(ran);
         if (!left.empty() || !late.empty() || inProcess != 0) {
-            std::fprintf(stderr, "the way out %d ms into the drive: %zu threads left by it, %zu after late fixes, %zu still in the process\n",
+            std::fprintf(stderr,
+                         "the way out %d ms into the drive: %zu threads left by it, %zu after late fixes, "
+                         "%zu still in the process\n",
                          afterMs, left.size(), late.size(), inProcess);
             std::_Exit(kThreadsLeft);
         }
@@ -108,8 +111,8 @@ class WayOutDriveTest : public DriveServerCase, public ::testing::WithParamInter
 TEST_P(WayOutDriveTest, TheWayOutAtAnyMomentOfADriveLeavesNoThreadAndExitsCleanly) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // A seed of the run's own, said so that a failing run can be repeated.
-    const unsigned seed = std::getenv("PELLOX_WAYOUT_SEED") ? std::strtoul(std::getenv("PELLOX_WAYOUT_SEED"), nullptr, 10)
-                                                            : std::random_device{}();
+    const char* given = std::getenv("PELLOX_WAYOUT_SEED");
+    const unsigned seed = given ? std::strtoul(given, nullptr, 10) : std::random_device{}();
     std::mt19937 pick(seed);
     for (int moment = 0; moment < kMoments; ++moment) {
         const int afterMs = moment == 0 ? 0 : std::uniform_int_distribution<int>(1, kLatestMs)(pick);
