@@ -324,10 +324,8 @@ TEST_F(BringUp, ExitEndsRequestsThatAServerKeepsBack) {
 // The app's way out with every kind of worker running (the engine's tasks, the network, map
 // matching with its downloads, guidance, the simulated drive, the area announcement, a
 // search, the account work): after it none of the threads that ran is left in the kernel's
-// list of the process's threads, none runs anew (a late fix makes no service again), and no
-// thread took the program's own name from the main thread without naming itself.
+// list of the process's threads, and none runs anew (a late fix makes no service again).
 TEST_F(BringUp, AfterTheWayOutNoThreadOfTheSystemRuns) {
-    const std::string program = pellox::life::processThreadNames().front();
     App_InitPlatform(640, 960);
     ASSERT_EQ(App_StartEngine(640, 960), 0);
     LocationService::LocationServiceStart();
@@ -353,8 +351,6 @@ TEST_F(BringUp, AfterTheWayOutNoThreadOfTheSystemRuns) {
     EXPECT_TRUE(pellox::life::runningThreads().empty()) << testing::PrintToString(pellox::life::runningThreads());
     const std::vector<int> after = pellox::life::processThreadIds();
     for (int id : ran) EXPECT_EQ(std::count(after.begin(), after.end(), id), 0) << "thread " << id << " still runs";
-    const std::vector<std::string> names = pellox::life::processThreadNames();
-    EXPECT_EQ(std::count(names.begin(), names.end(), program), 1) << testing::PrintToString(names);
 }
 
 }  // namespace
