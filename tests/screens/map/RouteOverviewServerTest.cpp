@@ -187,6 +187,8 @@ TEST_F(RouteOverviewTest, CancelDuringASwitchKeepsTheConditionOnShow) {
     ASSERT_TRUE(server().hold(true));
     chooseSegment(*overview, 0);
     ASSERT_TRUE(overview->isVisable());
+    // The cancel comes once the switch's request is at the server, as a user's tap does.
+    ASSERT_TRUE(server().waitFor("rrp", "held", 1));
     ASSERT_TRUE(h->answer(0));  // "取消"
     ASSERT_TRUE(server().hold(false));
     ASSERT_TRUE(waitDialogClosed(*overview));
