@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -15,11 +16,13 @@ struct Step {
     Stage stage;
     std::string name;
     std::function<void()> run;
+    uint64_t ranIn = 0;  // the way out that ran it last
 };
 
 struct Registry {
-    std::mutex lock;  // guards steps; never held while a step runs
+    std::mutex lock;  // guards steps and wayOuts; never held while a step runs
     std::vector<Step> steps;
+    uint64_t wayOuts = 0;
     std::recursive_mutex running;  // one way out at a time; a step that asks again finds it begun
     std::atomic<bool> begun{false};
 };
@@ -28,6 +31,17 @@ struct Registry {
 Registry& registry() {
     static Registry* r = new Registry;
     return *r;
+}
+
+std::function<void()> nextStep(Registry& r, uint64_t wayOut) {
+    std::lock_guard<std::mutex> g(r.lock);
+    Step* next = nullptr;
+    for (Step& step : r.steps)
+        if (step.ranIn != wayOut && (!next || step.stage < next->stage)) next = &step;
+    if (!next) return nullptr;
+    next->ranIn = wayOut;
+    if (!next->run) return [] {};  // an empty step must not end the way out
+    return next->run;
 }
 
 void atExit() {
@@ -40,7 +54,7 @@ void atWayOut(Stage stage, const std::string& name, std::function<void()> step) 
     Registry& r = registry();
     std::lock_guard<std::mutex> g(r.lock);
     if (std::any_of(r.steps.begin(), r.steps.end(), [&](const Step& s) { return s.name == name; })) return;
-    r.steps.push_back({stage, name, std::move(step)});
+    r.steps.push_back({stage, name, std::move(step), 0});
     runAtExitFromHere();
 }
 
@@ -50,15 +64,16 @@ std::vector<std::string> runWayOut() {
     Registry& r = registry();
     std::lock_guard<std::recursive_mutex> one(r.running);
     if (!r.begun.exchange(true)) {
-        std::vector<Step> steps;
+        uint64_t wayOut = 0;
         {
             std::lock_guard<std::mutex> g(r.lock);
-            steps = r.steps;
+            wayOut = ++r.wayOuts;
         }
-        // Registration order within a stage.
-        std::stable_sort(steps.begin(), steps.end(),
-                         [](const Step& a, const Step& b) { return a.stage < b.stage; });
-        for (const Step& step : steps) step.run();
+        // The earliest step not yet run, in registration order within a stage, picked anew
+        // after each one: a service first made while the way out runs (a step under way ends
+        // a pass that makes it) registers its step then, and that step runs too, at once
+        // when its stage has passed.
+        while (std::function<void()> next = nextStep(r, wayOut)) next();
     }
     std::vector<std::string> left = runningThreads();
     for (const std::string& name : left)

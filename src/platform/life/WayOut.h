@@ -1,6 +1,8 @@
 // The one way out of the process. Whatever starts a thread registers, once, the step that
 // stops it, at the stage of the way out where that must happen; the way out runs every step
-// once, stage by stage, so that each worker stops before what it uses goes. The app runs it
+// once, stage by stage, so that each worker stops before what it uses goes. A step registered
+// while the way out runs (a service first made by a pass that a step let end) runs in it too,
+// at once when its stage has passed. The app runs it
 // when it ends, whichever way it is told; a test binary at its end; a program that ends
 // without it, at exit (as late as that is).
 //

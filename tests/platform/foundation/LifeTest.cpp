@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +46,29 @@ TEST(WayOut, StepsRunOnceByStageInTheirOrderWithinAStageAndAgainAfterANewStart) 
     ran().clear();
     runWayOut();
     EXPECT_EQ(ran().size(), 4u) << "a new start's way out runs every step again";
+    startAgain();
+}
+
+// A service first made while the way out runs (the last pass of a worker being stopped makes
+// it) registers its step then: the way out still runs it, even when its stage has passed.
+TEST(WayOut, AStepRegisteredWhileTheWayOutRunsRunsInIt) {
+    ran().clear();
+    atWayOut(Stage::kGuidance, "test late maker", [] {
+        note("maker");
+        atWayOut(Stage::kBegin, "test made late, stage passed", [] { note("passed"); });
+        atWayOut(Stage::kNetwork, "test made late, stage ahead", [] { note("ahead"); });
+    });
+    atWayOut(Stage::kMatching, "test after the maker", [] { note("after"); });
+    atWayOut(Stage::kSound, "test empty", nullptr);
+    atWayOut(Stage::kLast, "test last", [] { note("last"); });
+
+    EXPECT_TRUE(runWayOut().empty());
+    // The steps other cases registered run too.
+    const std::vector<std::string> mine{"maker", "passed", "after", "ahead", "last"};
+    std::vector<std::string> seen;
+    std::copy_if(ran().begin(), ran().end(), std::back_inserter(seen),
+                 [&](const std::string& step) { return std::count(mine.begin(), mine.end(), step) > 0; });
+    EXPECT_EQ(seen, mine);
     startAgain();
 }
 
