@@ -58,7 +58,9 @@ void atWayOut(Stage stage, const std::string& name, std::function<void()> step) 
     runAtExitFromHere();
 }
 
-void runAtExitFromHere() { std::atexit(atExit); }
+void runAtExitFromHere() {
+    std::atexit(atExit);
+}
 
 std::vector<std::string> runWayOut() {
     Registry& r = registry();
@@ -81,8 +83,12 @@ std::vector<std::string> runWayOut() {
     return left;
 }
 
-bool wayOutBegun() { return registry().begun.load(); }
+bool wayOutBegun() {
+    return registry().begun.load();
+}
 
-void startAgain() { registry().begun.store(false); }
+void startAgain() {
+    registry().begun.store(false);
+}
 
 }  // namespace pellox::life
