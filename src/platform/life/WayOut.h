@@ -2,9 +2,8 @@
 // stops it, at the stage of the way out where that must happen; the way out runs every step
 // once, stage by stage, so that each worker stops before what it uses goes. A step registered
 // while the way out runs (a service first made by a pass that a step let end) runs in it too,
-// at once when its stage has passed. The app runs it
-// when it ends, whichever way it is told; a test binary at its end; a program that ends
-// without it, at exit (as late as that is).
+// at once when its stage has passed. The app runs it when it ends, whichever way it is told;
+// a test binary at its end; a program that ends without it, at exit (as late as that is).
 //
 // From the way out's start until a new start, services made on first use are not made
 // anew: a late caller finds none (servicesOpen()).
