@@ -25,6 +25,12 @@ inline bool rectContainsRect(const Rect& outer, const Rect& inner) {
 inline Point rectCenter(const Rect& r) {
     return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
 }
+// What a view of that frame covers drawn at `scale` (views scale about their centres).
+inline Rect scaledAboutCentre(const Rect& r, double scale) {
+    const Point c = rectCenter(r);
+    const Size s(r.size.width * scale, r.size.height * scale);
+    return Rect(c.x - s.width / 2, c.y - s.height / 2, s.width, s.height);
+}
 
 struct EdgeInsets {
     double top = 0, left = 0, bottom = 0, right = 0;

@@ -74,7 +74,10 @@ void View::setFrame(const Rect& newFrame) {
         resizeSubviews(oldSize);
         setNeedsLayout();
     }
-    if (!(old == newFrame)) setNeedsDisplay();
+    if (!(old == newFrame)) {
+        setNeedsDisplay();
+        tellSiblings(superview_);
+    }
 }
 
 void View::setBounds(const Rect& b) {
@@ -106,8 +109,10 @@ void View::setScale(double s) {
         Animator::record(this, Animator::Prop::Scale, Animator::presentation(this, Animator::Prop::Scale, scalar(scale_)),
                          scalar(s));
     }
+    const bool changed = scale_ != s;
     scale_ = s;
     setNeedsDisplay();
+    if (changed) tellSiblings(superview_);
 }
 
 void View::setHidden(bool hidden) {
@@ -115,6 +120,7 @@ void View::setHidden(bool hidden) {
     hidden_ = hidden;
     if (hidden && window_) window_->viewLeaving(this);  // a hidden first responder resigns
     setNeedsDisplay();
+    tellSiblings(superview_);
 }
 
 void View::setAlpha(double a) {
@@ -123,8 +129,10 @@ void View::setAlpha(double a) {
         Animator::record(this, Animator::Prop::Alpha, Animator::presentation(this, Animator::Prop::Alpha, scalar(alpha_)),
                          scalar(a));
     }
+    const bool shown = alpha_ > 0, showing = a > 0;
     alpha_ = a;
     setNeedsDisplay();
+    if (shown != showing) tellSiblings(superview_);
 }
 
 void View::setBackgroundColor(const Color& c) {
@@ -183,6 +191,7 @@ void View::attachSubview(std::shared_ptr<View> view, size_t index) {
         old->subviews_.erase(it);
         old->setNeedsDisplay();
         view->superview_ = nullptr;
+        view->tellSiblings(old);
     }
     subviews_.insert(subviews_.begin() + static_cast<long>(std::min(index, subviews_.size())), view);
     view->superview_ = this;
@@ -192,6 +201,7 @@ void View::attachSubview(std::shared_ptr<View> view, size_t index) {
     view->setNeedsLayout();
     setNeedsLayout();
     setNeedsDisplay();
+    view->tellSiblings(this);
 }
 
 void View::bringSubviewToFront(const View* v) {
@@ -232,6 +242,7 @@ void View::removeFromSuperview() {
     superview_ = nullptr;
     didMoveToSuperview();
     sup->setNeedsDisplay();
+    tellSiblings(sup);
 }
 
 bool View::isDescendantOfView(const View* v) const {
@@ -276,6 +287,15 @@ void View::resizeSubviews(const Size& oldSize) {
         resizeAxis(f.origin.y, f.size.height, oldSize.height, bounds_.size.height, m & kFlexibleTopMargin,
                    m & kFlexibleHeight, m & kFlexibleBottomMargin);
         sub->setFrame(f);
+    }
+}
+
+void View::tellSiblings(View* parent) {
+    if (!parent) return;
+    // By index: a sibling's answer may add or remove views.
+    for (size_t i = 0; i < parent->subviews_.size(); ++i) {
+        View* sibling = parent->subviews_[i].get();
+        if (sibling != this) sibling->siblingDidChange(*this);
     }
 }
 

@@ -94,6 +94,9 @@ public:
     virtual void didMoveToSuperview() {}
     virtual void didAddSubview(View* /*subview*/) {}
     virtual void willRemoveSubview(View* /*subview*/) {}
+    // A view of the same superview changed its frame or scale, was shown or hidden, came or went:
+    // what keeps clear of its siblings places itself again here, whoever changed them.
+    virtual void siblingDidChange(const View& /*sibling*/) {}
 
     void setNeedsLayout();
     void layoutIfNeeded();
@@ -188,6 +191,8 @@ private:
     void attachSubview(std::shared_ptr<View> view, size_t index);
     void resizeSubviews(const Size& oldSize);
     void layoutTree();
+    // Tells the other subviews of `parent` that this one changed.
+    void tellSiblings(View* parent);
 
     Rect bounds_;
     Point center_;
