@@ -307,9 +307,20 @@ void SDKMap::addMapCover(std::shared_ptr<ui::View> cover) {
 }
 
 void SDKMap::placeControls() {
+    placeControls(reservedAreas_ ? reservedAreas_() : std::vector<ui::Rect>{});
+}
+
+void SDKMap::siblingDidChange(const ui::View& /*sibling*/) {
+    // Out of a window the panel lays out afresh as it enters one.
+    if (!window() || !reservedAreas_) return;
+    std::vector<ui::Rect> reserved = reservedAreas_();
+    if (reserved != placedAmong_) placeControls(std::move(reserved));
+}
+
+void SDKMap::placeControls(std::vector<ui::Rect> reserved) {
     const double w = bounds().size.width, h = bounds().size.height;
     const ui::Size panel(w, h);
-    std::vector<ui::Rect> reserved = reservedAreas_ ? reservedAreas_() : std::vector<ui::Rect>{};
+    placedAmong_ = reserved;
     const double side = 40;
     // A control with no free place anywhere is hidden rather than left off the panel.
     const auto put = [&reserved](ui::View& control, const std::optional<ui::Rect>& at) {

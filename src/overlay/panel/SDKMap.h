@@ -95,6 +95,9 @@ class SDKMap : public pellox::ui::View, public BMKMapViewStateChangeDelegate {
 
     void setFrame(const pellox::ui::Rect& frame) override;
     void layoutSubviews() override;
+    // A screen's view over the map changed its frame or scale, showed or hid, came or went:
+    // the controls are placed again where the room they keep clear of changed.
+    void siblingDidChange(const pellox::ui::View& sibling) override;
     void willMoveToWindow(pellox::ui::Window* newWindow) override;
     void didMoveToWindow() override;
     std::string className() const override { return "SDKMap"; }
@@ -102,6 +105,7 @@ class SDKMap : public pellox::ui::View, public BMKMapViewStateChangeDelegate {
   private:
     void makeControls();
     void placeControls();
+    void placeControls(std::vector<pellox::ui::Rect> reserved);
     // What covers the shared map in this panel (the screen's bars and views, the
     // controls) keeps the map's labels from under it.
     void coverLabels();
@@ -129,5 +133,6 @@ class SDKMap : public pellox::ui::View, public BMKMapViewStateChangeDelegate {
     SDKMapDelegate* paopaoDelegte = nullptr;  // not held
     std::string ufoBackImage_;
     std::function<std::vector<pellox::ui::Rect>()> reservedAreas_;
+    std::vector<pellox::ui::Rect> placedAmong_;  // the reserved areas of the last layout
     std::vector<pellox::ui::Rect> covering_;  // by the last layout, in the panel's points
 };

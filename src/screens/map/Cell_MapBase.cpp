@@ -1,5 +1,7 @@
 #include "screens/map/Cell_MapBase.h"
 
+#include <utility>
+
 #include "overlay/base/BMKOverlayBase.h"
 #include "overlay/base/BMKOverlayDelegate.h"
 #include "overlay/facade/MapInterface.h"
@@ -74,16 +76,26 @@ void Cell_MapBase::viewDidLoad() {
 
 namespace {
 
-// The views of the screen over its map, hidden ones too or not.
-std::vector<Rect> screenMapAreas(const View& root, const View& panel, const View* shortcutPanel, bool hiddenToo) {
+// The views of the screen over its map, hidden ones too or not, each where it shows (its
+// frame scaled about its centre). A sliding panel opens over the map and its controls and
+// closes at a touch elsewhere: it takes no room, and the handle it carries along takes the
+// room where it rests, so that the controls stay put while the panel opens and closes.
+std::vector<Rect> screenMapAreas(const View& root, const View& panel, bool hiddenToo) {
+    std::vector<std::pair<const View*, Point>> rests;
+    for (const auto& v : root.subviews())
+        if (const auto* sliding = dynamic_cast<const Actor_Animation_View*>(v.get()))
+            if (const View* handle = sliding->accessoryView(); handle && handle->superview() == &root)
+                rests.emplace_back(handle, sliding->accessoryViewOriginPoint());
     std::vector<Rect> areas;
     const Size screen = root.bounds().size;
     for (const auto& v : root.subviews()) {
-        if (v.get() == &panel || v.get() == shortcutPanel) continue;
+        if (v.get() == &panel || dynamic_cast<const Actor_Animation_View*>(v.get())) continue;
         if (!hiddenToo && (v->isHidden() || v->alpha() <= 0)) continue;
-        const Rect f = v->frame();
+        Rect f = v->frame();
         if (f.size.width * f.size.height >= 0.8 * screen.width * screen.height) continue;  // a layer
-        areas.push_back(v->convertRect_toView(v->bounds(), &panel));
+        for (const auto& [handle, rest] : rests)
+            if (handle == v.get()) f.origin = rest;
+        areas.push_back(root.convertRect_toView(scaledAboutCentre(f, v->scale()), &panel));
     }
     return areas;
 }
@@ -92,7 +104,7 @@ std::vector<Rect> screenMapAreas(const View& root, const View& panel, const View
 
 std::vector<Rect> Cell_MapBase::reservedMapAreas() {
     if (!view() || !m_mapPanel) return {};
-    return screenMapAreas(*view(), *m_mapPanel, m_shortcutActorView.get(), true);
+    return screenMapAreas(*view(), *m_mapPanel, true);
 }
 
 void Cell_MapBase::showRouteClearOfControls(const GeoRect& rect, int32_t leastScale) {
@@ -102,21 +114,16 @@ void Cell_MapBase::showRouteClearOfControls(const GeoRect& rect, int32_t leastSc
     constexpr MapInterface::RouteMarkRoom kMarks{.above = 26, .below = 12, .across = 12};
     m_mapPanel->setNeedsLayout();
     m_mapPanel->layoutIfNeeded();
-    std::vector<Rect> covered = screenMapAreas(*view(), *m_mapPanel, m_shortcutActorView.get(), false);
+    std::vector<Rect> covered = screenMapAreas(*view(), *m_mapPanel, false);
     const std::vector<Rect> controls = m_mapPanel->controlFrames();
     covered.insert(covered.end(), controls.begin(), controls.end());
     MapInterface::openMapByRect_clearOf_inView(rect, covered, m_mapPanel->bounds().size, kMarks, leastScale, false);
-}
-
-void Cell_MapBase::mapAreasChanged() {
-    if (m_mapPanel) m_mapPanel->setNeedsLayout();
 }
 
 void Cell_MapBase::viewWillAppear(bool animated) {
     Cell_MapBase_Base::viewWillAppear(animated);
     m_FubIsScroll = m_bIsScroll;
     if (navigationController()) navigationController()->setNavigationBarHidden(true);
-    mapAreasChanged();
     const bool open = UILib_UIDef::getAnimationViewOpenState() != 0;
     if (m_shortcutActorView) m_shortcutActorView->setOpen(open);
     setAnimationButtonStatus(!open);
@@ -164,7 +171,6 @@ void Cell_MapBase::notFirstInCell() {
 void Cell_MapBase::doUpdataFace(int orientation) {
     Cell_MapBase_Base::doUpdataFace(orientation);
     Actor_Animation_View::setAnimationViewOrientation(orientation);
-    mapAreasChanged();
 }
 
 // --- map state ---------------------------------------------------------------------------

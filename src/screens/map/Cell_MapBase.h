@@ -172,8 +172,6 @@ class Cell_MapBase : public Cell_MapBase_Base,
     // it covers (the screen's bars, panels and buttons, the map panel's controls), with
     // room for the marks on its ends; at no smaller a scale than leastScale.
     void showRouteClearOfControls(const GeoRect& rect, int32_t leastScale);
-    // After the screen moved or resized its own bars and buttons.
-    void mapAreasChanged();
 
   private:
     void releaseBubbleSlots();

@@ -44,7 +44,6 @@ void Cell_OpenMapBase::addTopButtons(std::function<void()> back, std::function<v
     addTitledButton(root, "returnBtn", Rect(4, 4, 50, 36), "返回", std::move(back));
     auto map = addTitledButton(root, "mapBtn", Rect(266, 4, 50, 36), "地图", std::move(home));
     map->setAutoresizingMask(kFlexibleLeftMargin);
-    mapAreasChanged();
 }
 
 Cell_OpenMapBase::StepButtons Cell_OpenMapBase::addStepButtons(std::function<void()> last, std::function<void()> next,
@@ -56,6 +55,5 @@ Cell_OpenMapBase::StepButtons Cell_OpenMapBase::addStepButtons(std::function<voi
     keepAtFoot(*buttons.last, root);
     keepAtFoot(*buttons.next, root);
     m_bDrawLeftAndRight = false;
-    mapAreasChanged();
     return buttons;
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "MapPanelClear.h"
 #include "MapScreenCase.h"
@@ -14,17 +15,17 @@
 #include "map/grid/MapScreen.h"
 #include "overlay/facade/MapInterface.h"
 #include "overlay/panel/SDKMap.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "screens/framework/CellFactory.h"
+#include "screens/framework/StackScreens.h"
 #include "screens/framework/UILib_UIDef.h"
 #include "screens/map/Cell_BoradenMap.h"
 #include "screens/map/Cell_D_FUGuide.h"
 #include "screens/map/DriveCells.h"
-#include "screens/framework/StackScreens.h"
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/AlertView.h"
 
 namespace pellox::test {
 namespace {
@@ -92,6 +93,21 @@ TEST_F(DriveGuideScreenTest, TheMapButtonsLieClearOfTheGuidancePanels) {
         EXPECT_TRUE(controlsClear(*h)) << "landscape";
         EXPECT_TRUE(mapPanelControlsClear(*guide_)) << "landscape";
         ASSERT_TRUE(h->rotateDevice(ui::kOrientationPortrait));
+    });
+}
+
+// The shortcut panel slides open over the map and its controls, its handle along its edge:
+// the map's buttons, scale, compass and distance box stay where they stood, open or
+// closed, on both screens.
+TEST_F(DriveGuideScreenTest, TheMapButtonsStayPutWhileTheShortcutPanelOpensAndCloses) {
+    onBothHeights([&] {
+        const std::string closed = mapPanelControlPlaces(*guide_);
+        for (const bool open : {true, false}) {
+            ASSERT_TRUE(h->tap(*guide_->shortcutBtn()));
+            h->advance(1000);
+            ASSERT_EQ(open, guide_->shortcutPanel()->getOpen());
+            EXPECT_EQ(closed, mapPanelControlPlaces(*guide_)) << (open ? "open" : "closed again");
+        }
     });
 }
 

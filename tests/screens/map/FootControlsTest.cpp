@@ -18,6 +18,7 @@
 #include "screens/framework/UINavi.h"
 #include "screens/map/Cell_Map_FU_Normal.h"
 #include "screens/search/Cell_OpenMap_Srch.h"
+#include "screens/settings/Cell_Set_DistanceMeasure.h"
 #include "screens/settings/Cell_Spectaular_Recipe.h"
 #include "userdata/account/UserQJEDBManger.h"
 
@@ -31,6 +32,8 @@ struct FootScreen {
     std::function<std::shared_ptr<ui::ViewController>()> make = nullptr;
     // What brings the controls into sight after it opened.
     std::function<void(UiHarness&)> reach = nullptr;
+    // What grows the screen's own views over the map to their largest (the longest texts).
+    std::function<void(ui::ViewController&)> grow = nullptr;
 };
 
 const std::vector<FootScreen>& footScreens() {
@@ -52,7 +55,16 @@ const std::vector<FootScreen>& footScreens() {
          }},
         {"Cell_OpenMap_UserData", {"LastButtoon", "NextButton"}},
         {"Cell_Src_Map_Pickup_ParticularInfo", {"m_actionKindView"}},
-        {"Cell_Set_DistanceMeasure", {"deleteMeatureNode", "celarMeatureNode", "addMeatureNode"}},
+        {"Cell_Set_DistanceMeasure",
+         {"deleteMeatureNode", "celarMeatureNode", "addMeatureNode"},
+         nullptr,
+         nullptr,
+         [](ui::ViewController& screen) {
+             auto& measure = dynamic_cast<Cell_Set_DistanceMeasure&>(screen);
+             measure.fTotalDistance = 20015100;
+             measure.setDistance(20015100);  // ">9999.9km" and "20015.1km"
+         }},
+        {"Cell_Set_Compass", {"m_carSpeedView"}},
         {"Cell_Set_Opinion", {"m_msgView"}},
         {"Cell_Set_UserManger", {"m_zhuxiao"}},
         {"UserStudy", {"m_button_zhuce", "m_button_exit"}},
@@ -108,13 +120,20 @@ class FootControlsTest : public MapScreenCase {
             EXPECT_LE(at.maxY(), height) << name << " lies below the screen";
             above[name] = height - at.maxY();
         }
-        EXPECT_TRUE(controlsClear(*h));
-        if (auto* map = dynamic_cast<Cell_MapBase*>(screen.get())) {
-            EXPECT_TRUE(mapPanelControlsClear(*map));
-            // Turned, where the screen turns.
-            h->rotateDevice(ui::kOrientationLandscapeRight);
-            EXPECT_TRUE(mapPanelControlsClear(*map)) << "landscape";
-            h->rotateDevice(ui::kOrientationPortrait);
+        const auto checkClear = [&](const char* state) {
+            EXPECT_TRUE(controlsClear(*h)) << state;
+            if (auto* map = dynamic_cast<Cell_MapBase*>(screen.get())) {
+                EXPECT_TRUE(mapPanelControlsClear(*map)) << state;
+                // Turned, where the screen turns.
+                h->rotateDevice(ui::kOrientationLandscapeRight);
+                EXPECT_TRUE(mapPanelControlsClear(*map)) << state << ", landscape";
+                h->rotateDevice(ui::kOrientationPortrait);
+            }
+        };
+        checkClear("as it opened");
+        if (s.grow) {
+            s.grow(*screen);
+            checkClear("grown");
         }
         return above;
     }

@@ -7,6 +7,7 @@
 #include "overlay/panel/SDKMap.h"
 #include "platform/ui/Window.h"
 #include "screens/map/Cell_MapBase.h"
+#include "screens/widgets/Actor_Animation_View.h"
 
 namespace pellox::test {
 
@@ -17,7 +18,20 @@ std::string where(const std::string& name, const ui::Rect& r) {
            std::to_string(int(r.size.width)) + " x " + std::to_string(int(r.size.height)) + ")";
 }
 
+std::vector<const ui::View*> controlsOf(const SDKMap& panel) {
+    return {&panel.ufoBack(), &panel.scaleLabel(), &panel.scaleOut(),
+            &panel.scaleIn(), &panel.azimuth(),    &panel.centerPanel()};
+}
+
 }  // namespace
+
+std::string mapPanelControlPlaces(Cell_MapBase& screen) {
+    if (!screen.mapPanel()) return "no map panel";
+    std::string places;
+    for (const ui::View* control : controlsOf(*screen.mapPanel()))
+        places += where(control->name(), control->frame()) + "\n";
+    return places;
+}
 
 ::testing::AssertionResult mapPanelControlsClear(Cell_MapBase& screen) {
     SDKMap* panel = screen.mapPanel();
@@ -26,27 +40,27 @@ std::string where(const std::string& name, const ui::Rect& r) {
     panel->window()->layoutPending();
     const ui::Rect window = panel->convertRect_fromView(panel->window()->bounds(), nullptr);
     const ui::Size size = root->bounds().size;
-    // The screen's views on show over the map, in the panel's points (not layers as large
-    // as the screen).
+    // The screen's views on show over the map, in the panel's points, where they show (not
+    // layers as large as the screen, nor a sliding panel, which opens over the controls).
     std::vector<std::pair<std::string, ui::Rect>> views;
     for (const auto& v : root->subviews()) {
         const ui::Rect f = v->frame();
-        if (v.get() == panel || v->isHidden() || v->alpha() <= 0.01 || f.size.width * f.size.height <= 0 ||
+        if (v.get() == panel || dynamic_cast<const Actor_Animation_View*>(v.get()) || v->isHidden() ||
+            v->alpha() <= 0.01 || f.size.width * f.size.height <= 0 ||
             f.size.width * f.size.height >= 0.8 * size.width * size.height)
             continue;
-        views.emplace_back(v->name(), v->convertRect_toView(v->bounds(), panel));
+        views.emplace_back(v->name(), root->convertRect_toView(ui::scaledAboutCentre(f, v->scale()), panel));
     }
-    const ui::View* const controls[] = {&panel->ufoBack(),  &panel->scaleLabel(), &panel->scaleOut(),
-                                        &panel->scaleIn(),  &panel->azimuth(),    &panel->centerPanel()};
+    const std::vector<const ui::View*> controls = controlsOf(*panel);
     std::vector<std::string> faults;
-    for (size_t i = 0; i < std::size(controls); ++i) {
+    for (size_t i = 0; i < controls.size(); ++i) {
         const ui::Rect r = controls[i]->frame();
         const std::string name = where(controls[i]->name(), r);
         if (!ui::rectContainsRect(panel->bounds(), r)) faults.push_back(name + " leaves the map panel");
         if (!ui::rectContainsRect(window, r)) faults.push_back(name + " leaves the window");
         for (const auto& [other, o] : views)
             if (ui::rectsOverlap(r, o)) faults.push_back(name + " lies over " + where(other, o));
-        for (size_t k = i + 1; k < std::size(controls); ++k)
+        for (size_t k = i + 1; k < controls.size(); ++k)
             if (ui::rectsOverlap(r, controls[k]->frame())) faults.push_back(name + " lies over " + controls[k]->name());
     }
     if (faults.empty()) return ::testing::AssertionSuccess();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 class Cell_MapBase;
 
 namespace pellox::test {
@@ -12,5 +14,8 @@ namespace pellox::test {
 // over no other view on show of the screen, nor over another control; else every fault,
 // one a line.
 ::testing::AssertionResult mapPanelControlsClear(Cell_MapBase& screen);
+
+// Where the screen's map panel has each of its controls, one a line, by name.
+std::string mapPanelControlPlaces(Cell_MapBase& screen);
 
 }  // namespace pellox::test

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "MapPanelClear.h"
 #include "MapScreenCase.h"
 #include "overlay/facade/MapInterface.h"
 #include "platform/ui/ActionSheet.h"
@@ -154,14 +155,19 @@ TEST_F(PlannerTest, PanelRowsStoreTheirTypesAndTheChoiceIsKeptOnReopening) {
     EXPECT_EQ(intSlot(18), 3);
 }
 
+// The panels drop open over the map and its controls: the map's compass and distance box
+// stay where they stood.
 TEST_F(PlannerTest, OpeningOnePanelClosesTheOther) {
     openPlanner();
+    const std::string controls = mapPanelControlPlaces(*planner);
     planner->clickCarRouteTypeBtn();
     h->advance(400);
+    EXPECT_EQ(controls, mapPanelControlPlaces(*planner)) << "the car's panel open";
     planner->clickBusRouteTypeBtn();
     h->advance(400);
     EXPECT_FALSE(planner->carPanel()->getOpen());
     EXPECT_TRUE(planner->busPanel()->getOpen());
+    EXPECT_EQ(controls, mapPanelControlPlaces(*planner)) << "the bus's panel open";
     planner->closeAnimationView();
     EXPECT_FALSE(planner->busPanel()->getOpen());
 }

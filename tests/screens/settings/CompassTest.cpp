@@ -4,23 +4,29 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <numbers>
+#include <string>
+#include <utility>
 
+#include "MapPanelClear.h"
 #include "SettingsCase.h"
 #include "engine/settings/EDBSettingSlot.h"
 #include "map/control/BMKMapControl.h"
-#include "matching/records/LocationInt.h"
+#include "map/mapview/BMKMapView.h"
 #include "matching/location/LocationProvider.h"
+#include "matching/records/LocationInt.h"
 #include "overlay/facade/MapInterface.h"
+#include "overlay/panel/SDKMap.h"
 #include "platform/location/HeadingSource.h"
 #include "platform/location/LocationManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "overlay/panel/SDKMap.h"
 #include "screens/framework/UIEventSendAndBind.h"
-#include "screens/settings/Cell_Set_Compass.h"
 #include "screens/map/MapSpeedBoard.h"
+#include "screens/settings/Cell_Set_Compass.h"
 #include "screens/settings/Cell_Set_SpeedMeasure.h"
 
 namespace pellox::test {
@@ -140,6 +146,48 @@ TEST_F(CompassTest, TheScaleStaysAtTheFootClearOfTheDial) {
             const bool apart = r.maxX() <= scale.minX() || scale.maxX() <= r.minX() || r.maxY() <= scale.minY() ||
                                scale.maxY() <= r.minY();
             EXPECT_TRUE(apart) << middle->name();
+        }
+        popScreen();
+    }
+}
+
+// The dial stands higher north up than heading up and shrinks to the corner while the map
+// is moved: the map panel's controls keep clear of it wherever it stands, also when the
+// panel laid out last with the dial elsewhere (back from the speed screen), on either screen.
+TEST_F(CompassTest, ThePanelsControlsKeepClearOfTheDialWhereverItStands) {
+    auto map = std::make_shared<BMKMapView>(ui::Rect(0, 0, 320, 460));
+    std::shared_ptr<Cell_Set_Compass> screen;
+    const auto mode = [&](uint32_t state) {
+        return [&, state] { screen->mapPanel()->mapView_ChangeMode(*map, state); };
+    };
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"north up", mode(kMapViewFollow | kNorthUpWord)},
+        {"to the speed screen and back",
+         [&] {
+             screen->goToSpeedCell();
+             h->advance(ui::kNavigationTransitionMs + 50);
+             popScreen();
+         }},
+        {"heading up", mode(kMapViewFollow | Cell_Set_Compass::kHeadingUp)},
+        {"moved off, shrunk", mode(kMapViewBrowse | kNorthUpWord)},
+        {"north up again", mode(kMapViewFollow | kNorthUpWord)},
+        {"heading up again", mode(kMapViewFollow | Cell_Set_Compass::kHeadingUp)},
+    };
+    for (const bool tall : {false, true}) {
+        if (tall) {
+            useTallScreen();
+            startMapScreen();
+        }
+        screen = push<Cell_Set_Compass>("Cell_Set_Compass");
+        ASSERT_TRUE(screen);
+        const ui::Rect box = screen->mapPanel()->centerPanel().frame();
+        for (const auto& [what, step] : steps) {
+            SCOPED_TRACE(std::string(what) + (tall ? ", tall screen" : ", 480-point screen"));
+            step();
+            h->advance(1000);
+            EXPECT_TRUE(mapPanelControlsClear(*screen));
+            // Shrunk, the dial takes only the corner it shows in.
+            EXPECT_EQ(box, screen->mapPanel()->centerPanel().frame());
         }
         popScreen();
     }

@@ -4,11 +4,15 @@
 
 #include <cmath>
 
+#include "MapPanelClear.h"
 #include "SettingsCase.h"
 #include "map/mapview/BMKMapView.h"
 #include "overlay/facade/MapInterface.h"
 #include "overlay/manager/BMKOverlayMng.h"
+#include "overlay/panel/SDKMap.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
 #include "screens/settings/Cell_Set_DistanceMeasure.h"
 
 namespace pellox::test {
@@ -31,6 +35,11 @@ class DistanceMeasureTest : public SettingsCase {
     std::shared_ptr<Cell_Set_DistanceMeasure> open() {
         MapInterface::upDataCenPoint(northBy(0));
         return push<Cell_Set_DistanceMeasure>("Cell_Set_DistanceMeasure");
+    }
+    // The map on the car (following it) or moved off it, as the map view tells the panel.
+    void putMap(Cell_Set_DistanceMeasure& screen, bool onCar) {
+        screen.mapPanel()->mapView_ChangeMode(*mapView_,
+                                              (onCar ? kMapViewFollow : kMapViewBrowse) | kMapAzimuthNorthUp);
     }
     std::shared_ptr<BMKMapView> mapView_ = std::make_shared<BMKMapView>(ui::Rect(0, 0, 320, 460));
     static std::string total(Cell_Set_DistanceMeasure& s) { return s.totalDistance()->text(); }
@@ -130,6 +139,81 @@ TEST_F(DistanceMeasureTest, TheMapMovesToTheLastNodeOnlyWhenItLeftTheVisibleMap)
     screen->tapMeasureAction(northBy(400000));
     screen->deleteMeasureNode();
     EXPECT_EQ(northBy(200000).latitude, MapInterface::getMapCenterPoint().latitude);
+}
+
+// The values grow from fixed origins with their texts; the map panel's controls, the
+// distance box among them, keep clear of them at every text, with the map on the car and
+// off it, on either screen.
+TEST_F(DistanceMeasureTest, ThePanelsControlsKeepClearOfTheValuesAsTheyGrow) {
+    struct Value {
+        float total, segment;
+        const char* totalText;
+        const char* segmentText;
+    };
+    const Value values[] = {
+        {0, 0, "0m", "0m"},
+        {745, 745, "745m", "745m"},
+        {1200, 1200, "1.2km", "1.2km"},
+        {5200, 4000, "5.2km", "4.0km"},
+        {999900, 999900, "999.9km", "999.9km"},
+        {9999900, 8888800, "9999.9km", "8888.8km"},
+        {20015100, 20015100, ">9999.9km", "20015.1km"},
+        {150, 150, "150m", "150m"},  // and back
+    };
+    const ui::Point totalAt(95, 52), lastAt(95, 78);
+    for (const bool tall : {false, true}) {
+        if (tall) {
+            useTallScreen();
+            startMapScreen();
+        }
+        auto screen = open();
+        ASSERT_TRUE(screen);
+        SDKMap& panel = *screen->mapPanel();
+        for (const bool onCar : {true, false}) {
+            putMap(*screen, onCar);
+            ASSERT_EQ(onCar, panel.centerPanel().isHidden());
+            for (const Value& v : values) {
+                SCOPED_TRACE(std::string(v.totalText) + (onCar ? ", on the car" : ", off the car") +
+                             (tall ? ", tall screen" : ", 480-point screen"));
+                screen->fTotalDistance = v.total;
+                screen->setDistance(v.segment);
+                EXPECT_EQ(v.totalText, total(*screen));
+                EXPECT_EQ(v.segmentText, last(*screen));
+                EXPECT_EQ(totalAt, screen->totalDistance()->frame().origin);
+                EXPECT_EQ(lastAt, screen->lastDistance()->frame().origin);
+                EXPECT_TRUE(mapPanelControlsClear(*screen));
+            }
+        }
+        popScreen();
+    }
+}
+
+// With the longest value the distance box's arrow shows white on the box's dark ground,
+// not under a value's light ground.
+TEST_F(DistanceMeasureTest, TheDistanceBoxsArrowShowsBesideTheLongestValue) {
+    auto screen = open();
+    ASSERT_TRUE(screen);
+    putMap(*screen, false);
+    setOwnPosition(northBy(0));
+    screen->mapPanel()->mapView_ChangeCenter_Angle(*mapView_, northBy(3500), 0);
+    screen->fTotalDistance = 20015100;
+    screen->setDistance(20015100);
+    ASSERT_EQ(">9999.9km", total(*screen));
+    const ui::Image shot = h->screenshot();
+    const ui::View& arrow = screen->mapPanel()->centerArrow();
+    ASSERT_FALSE(screen->mapPanel()->centerPanel().isHidden());
+    const ui::Rect r = arrow.convertRect_toView(arrow.bounds(), nullptr);
+    const auto brightness = [&](double x, double y) {
+        const ui::Color c = ui::colorAt(shot, int(x * 2), int(y * 2));
+        return (c.r + c.g + c.b) / 3;
+    };
+    // However it turns, the arrow leaves its frame's corners to the box and covers its middle.
+    EXPECT_GT(brightness(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2), 0.9f) << "the arrow";
+    for (const ui::Point corner :
+         {ui::Point{r.minX() + 1, r.minY() + 1}, ui::Point{r.maxX() - 1, r.minY() + 1},
+          ui::Point{r.minX() + 1, r.maxY() - 1}, ui::Point{r.maxX() - 1, r.maxY() - 1}})
+        EXPECT_LT(brightness(corner.x, corner.y), 0.5f)
+            << "the box's ground at " << corner.x << ", " << corner.y;
 }
 
 }  // namespace
