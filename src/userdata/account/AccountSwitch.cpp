@@ -1,11 +1,14 @@
 #include "userdata/store/DBManger.h"
 #include "userdata/store/StoreCommon.h"
 #include "userdata/store/UserDataCache.h"
+#include "userdata/store/UserDataChanges.h"
 
 bool UserDataCache::switchoverUserDB(const std::string& account) {
-    if (!DBManger::Instance().changeUserSoreDB(account)) return false;
-    createTable();
-    return true;
+    const bool opened = DBManger::Instance().changeUserSoreDB(account);
+    if (opened) createTable();
+    // The lists show the other file's records now (none, when it did not open).
+    userstore::tellStoresChanged();
+    return opened;
 }
 
 void UserDataCache::createTable() {

@@ -46,7 +46,7 @@ DBManger& DBManger::Instance() {
 }
 
 DBManger::Session::Session(DBManger& manager)
-    : lock_(manager.lock_), manager_(&manager), db_(&manager.getUsersSoreDB()) {}
+    : lock_(manager.lock_), manager_(&manager), db_(&manager.getUsersSoreDB()), watch_(db_) {}
 
 std::optional<DBManger::Session> DBManger::sessionOn(uint64_t generation) {
     std::optional<Session> s(std::in_place, *this);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/db/DataBaseTemplate.h"
+#include "userdata/store/UserDataChanges.h"
 
 inline constexpr const char* kUserStoreFileName = "UserSore.db";
 inline constexpr const char* kPublicAccount = "public";
@@ -37,6 +38,7 @@ class DBManger {
         std::unique_lock<std::recursive_mutex> lock_;
         DBManger* manager_;
         DataBaseTemplate* db_;
+        userstore::ChangeWatch watch_;  // last: it reads the connection while the lock is held
     };
     // The current connection under its lock; the first use opens the "public" file.
     Session session() { return Session(*this); }

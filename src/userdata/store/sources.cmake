@@ -5,6 +5,7 @@ list(APPEND userdata_sources
   ${CMAKE_CURRENT_LIST_DIR}/StoreCommon.cpp ${CMAKE_CURRENT_LIST_DIR}/UserDataCache.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserDataMarkManger.cpp ${CMAKE_CURRENT_LIST_DIR}/UserDataMarkIF.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserDataHistoryDestManger.cpp ${CMAKE_CURRENT_LIST_DIR}/RouteDestinationHistory.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/UserDataEeyeCache.cpp ${CMAKE_CURRENT_LIST_DIR}/StoreTables.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/UserDataEeyeCache.cpp ${CMAKE_CURRENT_LIST_DIR}/StoreTables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserDataChanges.cpp)
 list(APPEND userdata_deps pellox_engine_db pellox_engine_config pellox_engine_common pellox_engine_geo
   pellox_overlay)
