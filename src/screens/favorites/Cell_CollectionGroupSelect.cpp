@@ -23,6 +23,11 @@ void Cell_CollectionGroupSelect::viewDidLoad() {
     m_array = UserDataMarkIF::GetUserGroupData().value_or(std::vector<UserDataGroup>{});
     m_iGroupCnts = static_cast<int32_t>(m_array.size());
     m_table = searchui::addTable(root, searchui::kBarHeight, this, this, 110);
+    m_storeChanges = std::make_unique<StoreChangeListener>([this] {
+        m_array = UserDataMarkIF::GetUserGroupData().value_or(std::vector<UserDataGroup>{});
+        m_iGroupCnts = static_cast<int32_t>(m_array.size());
+        if (m_table) m_table->reloadData();
+    });
 }
 
 void Cell_CollectionGroupSelect::dealRetrunButter() { returnLastCell(true); }

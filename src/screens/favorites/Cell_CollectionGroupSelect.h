@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/table/TableViewProtocols.h"
+#include "screens/favorites/StoreChangeListener.h"
 #include "screens/framework/CellFamilies.h"
 #include "userdata/store/UserDataMarkManger.h"
 
@@ -35,4 +36,5 @@ class Cell_CollectionGroupSelect : public Cell_Set_Base,
     std::vector<UserDataGroup> m_array;
     int32_t m_iGroupCnts = 0;
     std::shared_ptr<pellox::ui::TableView> m_table;
+    std::unique_ptr<StoreChangeListener> m_storeChanges;
 };

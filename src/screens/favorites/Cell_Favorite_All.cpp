@@ -96,6 +96,10 @@ void Cell_Favorite_All::viewDidLoad() {
     m_View_Main->resetPageViewWithView_atPageIndex(m_pages[0], 0);
     m_View_Main->setPageControlHide(true);
     setEditBtnState();
+    m_storeChanges = std::make_unique<StoreChangeListener>([this] {
+        if (m_alertType != FavoriteAlert::None) m_storesChanged = true;
+        else reloadFromStores();
+    });
 }
 
 void Cell_Favorite_All::viewWillAppear(bool animated) {
@@ -506,4 +510,25 @@ void Cell_Favorite_All::secondDetailsResponse_cellFristIndexPath_cellSecondIndex
 void Cell_Favorite_All::fristDetailsResponse_cellFristIndexPath(SectionTableView& table, int first) {
     m_alertChangeNameIndex = first;
     if (pageOf(table) == 1) askName(FavoriteAlert::RenameGroup, "组名修改为:");
+}
+
+void Cell_Favorite_All::reloadFromStores() {
+    m_storesChanged = false;
+    m_HisGroup = UserDataHistoryDestIF::GetHisDesCnt().value_or(std::vector<int32_t>(4, 0));
+    m_History_Today = UserDataHistoryDestIF::GetHisDesData(m_HisGroupNum).value_or(std::vector<UserDataHistoryDestInfo>{});
+    m_EyeGroup = UserDataEeyeIF::GetEyeCnt().value_or(std::vector<int32_t>(5, 0));
+    m_EyeData = UserDataEeyeIF::GetEyeData(m_EyeGroupNum).value_or(std::vector<userEeyeInfo>{});
+    m_TrackGroup = UserDataTrackIF::GetTrackCnt().value_or(std::vector<int32_t>(4, 0));
+    m_TrackData = UserDataTrackIF::GetTrackData(m_TrackGroupNum).value_or(std::vector<userTrackInfo>{});
+    getMarkData(m_MarkGroupNum);
+    // Another account's file may hold fewer groups: the open one then closes.
+    if (m_MarkGroupNum >= m_UserMark_GroupCnts) {
+        m_MarkGroupNum = 0;
+        if (m_tables[1]) m_tables[1]->closeOpenedSection();
+        getMarkData(0);
+    }
+    for (auto& table : m_tables)
+        if (table) table->ViewReloadData();
+    resetSendDataButton();
+    setEditBtnState();
 }

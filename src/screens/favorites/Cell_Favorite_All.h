@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "screens/favorites/StoreChangeListener.h"
 #include "screens/framework/Actor_Page_ScrollView.h"
 #include "screens/framework/CellFamilies.h"
 #include "screens/widgets/SectionTableView.h"
@@ -77,6 +78,8 @@ class Cell_Favorite_All : public Cell_Set_Base,
     static int32_t getNoSendDataCnt();
     void setEditBtnState();
     void addGroup(const std::string& name);
+    // What the stores hold now, in every page loaded: after a change told by the stores.
+    void reloadFromStores();
 
     // The page view.
     int numberOfPagesInPageScrollView(Actor_Page_ScrollView& pageView) override;
@@ -163,4 +166,8 @@ class Cell_Favorite_All : public Cell_Set_Base,
     int m_alertDeleteIndexRow = -1;
     int m_alertChangeNameIndex = -1;
     int m_alertTrackGroupNameIndex = -1;
+    // A change told while a dialog of the screen waits is read after its answer: the
+    // pending rows stay the rows the user chose.
+    bool m_storesChanged = false;
+    std::unique_ptr<StoreChangeListener> m_storeChanges;
 };

@@ -86,6 +86,7 @@ void Cell_Favorite_All::alertView_clickedButtonAtIndex(AlertView& alert, int ind
     m_alertDeleteIndexPath = -1;
     m_alertDeleteIndexRow = -1;
     resetSendDataButton();
+    if (m_storesChanged) reloadFromStores();
 }
 
 void Cell_Favorite_All::runPendingDelete() {

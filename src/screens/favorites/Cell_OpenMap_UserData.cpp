@@ -55,6 +55,12 @@ void Cell_OpenMap_UserData::viewDidLoad() {
     const StepButtons steps = addStepButtons([this] { lastRslt(); }, [this] { nextRslt(); });
     m_last = steps.last;
     m_next = steps.next;
+    // The records drawn while shown are the stores' records: drawn again after a change.
+    m_storeChanges = std::make_unique<StoreChangeListener>([this] {
+        if (!m_shown) return;
+        clearUserDataOverlay();
+        showCurPoi(false);
+    });
 }
 
 void Cell_OpenMap_UserData::viewDidUnload() {
@@ -74,6 +80,7 @@ void Cell_OpenMap_UserData::fristInCell() {
 
 void Cell_OpenMap_UserData::viewDidAppear(bool animated) {
     Cell_OpenMapBase::viewDidAppear(animated);
+    m_shown = true;
     if (!m_openOnAppear) return;
     m_openOnAppear = false;
     showCurPoi(false);
@@ -88,6 +95,7 @@ void Cell_OpenMap_UserData::notFirstInCell() {
 }
 
 void Cell_OpenMap_UserData::viewWillDisappear(bool animated) {
+    m_shown = false;
     g_lastIndex = m_iCurIndex;
     Cell_OpenMapBase::viewWillDisappear(animated);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/geo/GeoLocation.h"
+#include "screens/favorites/StoreChangeListener.h"
 #include "screens/map/Cell_OpenMapBase.h"
 
 namespace pellox::ui {
@@ -56,6 +57,8 @@ class Cell_OpenMap_UserData : public Cell_OpenMapBase {
 
     GeoLocation m_geo_;
     bool m_openOnAppear = false;
+    bool m_shown = false;
+    std::unique_ptr<StoreChangeListener> m_storeChanges;
     std::shared_ptr<pellox::ui::Button> m_last;
     std::shared_ptr<pellox::ui::Button> m_next;
 };

@@ -219,6 +219,20 @@ void Cell_Set_Collection_All::viewDidLoad() {
             m_tables[2]->openGroup(k);
             break;
         }
+    m_storeChanges = std::make_unique<StoreChangeListener>([this] {
+        if (m_clickType != CollectionClick::None) m_storesChanged = true;
+        else reloadFromStores();
+    });
+}
+
+void Cell_Set_Collection_All::reloadFromStores() {
+    m_storesChanged = false;
+    updateDestinationDataFromEDB();
+    updateUserMarkData();
+    updateTrackDataFromEDB();
+    updateEeyeDataFromEDB();
+    for (int page = 0; page < kCollectionPages; ++page) refresh(page);
+    setEditBtnState();
 }
 
 void Cell_Set_Collection_All::viewWillAppear(bool animated) {

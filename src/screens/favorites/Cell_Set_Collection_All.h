@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "screens/favorites/Cell_Favorite_All.h"
+#include "screens/favorites/StoreChangeListener.h"
 #include "screens/framework/Actor_Page_ScrollView.h"
 #include "screens/framework/CellFamilies.h"
 #include "screens/widgets/ActorTwoLevelTableView.h"
@@ -81,6 +82,8 @@ class Cell_Set_Collection_All : public Cell_Set_Base,
     static int getIntervalMarkByDate(double time, double now);
     static int getEeyeMarkByDate(int32_t code);
     void setEditBtnState();
+    // Every page as the stores hold it now: after a change told by the stores.
+    void reloadFromStores();
 
     // The page view.
     int numberOfPagesInPageScrollView(Actor_Page_ScrollView& pageView) override;
@@ -198,4 +201,7 @@ class Cell_Set_Collection_All : public Cell_Set_Base,
     bool m_bUserMarkComeFromEditCell = false;
     bool m_bUserMarkComeFromOpenmapCell = false;
     bool m_bTrackComeFromOpenMap = false;
+    // A change told while a dialog of the screen waits is read after its answer.
+    bool m_storesChanged = false;
+    std::unique_ptr<StoreChangeListener> m_storeChanges;
 };

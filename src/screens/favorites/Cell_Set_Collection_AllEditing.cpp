@@ -114,13 +114,15 @@ void Cell_Set_Collection_All::alertView_clickedButtonAtIndex(AlertView& alert, i
     }
     const int kind = m_clickType;
     m_clickType = CollectionClick::None;
-    if (index != 0) return;
-    if (kind == CollectionClick::Delete) {
-        runPendingDelete();
-        setEditBtnState();
-    } else {
-        answerName(kind);
+    if (index == 0) {
+        if (kind == CollectionClick::Delete) {
+            runPendingDelete();
+            setEditBtnState();
+        } else {
+            answerName(kind);
+        }
     }
+    if (m_storesChanged) reloadFromStores();
 }
 
 void Cell_Set_Collection_All::runPendingDelete() {

@@ -41,6 +41,7 @@ void Cell_Src_UserData_ParticularInfo::initCellWithUserDataInfoID_dataType(const
 
 void Cell_Src_UserData_ParticularInfo::viewDidLoad() {
     Cell_Src_ParticularInfoBase::viewDidLoad();
+    m_storeChanges = std::make_unique<StoreChangeListener>([this] { reloadRecord(); });
     view()->setBackgroundColor(kBackground);
     if (Actor_ParticularInfo_New* actor = m_actorParticular()) {
         actor->setBackgroundColor(kBackground);
@@ -54,6 +55,12 @@ void Cell_Src_UserData_ParticularInfo::viewWillAppear(bool animated) {
     Actor_ParticularInfo_New* actor = m_actorParticular();
     if (!actor) return;
     actor->setDelegate(this);
+    reloadRecord();
+}
+
+void Cell_Src_UserData_ParticularInfo::reloadRecord() {
+    Actor_ParticularInfo_New* actor = m_actorParticular();
+    if (!actor) return;
     getUserDataFromEDB();
     actor->reloadData();
 }

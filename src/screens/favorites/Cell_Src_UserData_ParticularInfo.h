@@ -3,8 +3,10 @@
 // in an editor shows on return. Main thread only.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "screens/favorites/StoreChangeListener.h"
 #include "screens/search/PointDetailScreens.h"
 
 class Cell_Src_UserData_ParticularInfo : public Cell_Src_ParticularInfoBase {
@@ -26,6 +28,9 @@ class Cell_Src_UserData_ParticularInfo : public Cell_Src_ParticularInfoBase {
     int m_iUserDataType() const { return m_type; }
 
   private:
+    void reloadRecord();
+
     tagParticularInfo_t m_info;
     int m_type = 0;
+    std::unique_ptr<StoreChangeListener> m_storeChanges;
 };
