@@ -226,7 +226,10 @@ std::vector<PushServerMessageInfo> PushServerMessageEDB::db_get_allInfo() {
     std::vector<PushServerMessageInfo> out;
     if (!isOpen()) return out;
     auto rows = db_.getDataBySql(
-        "select creattime, time, title, read, rowid from PushServerMessageEDB order by time desc;");
+        // One fetch stores its messages with one receipt time: the server's send time
+        // orders them, newest first, and a shared send time by the order they came.
+        "select creattime, time, title, read, rowid from PushServerMessageEDB "
+        "order by time desc, creattime desc, rowid desc;");
     if (!rows) return out;
     for (const DBRow& row : *rows) {
         if (row.size() < 5) continue;
@@ -299,12 +302,20 @@ void PushServerMessageManger::fetch() {
         fetchRunning_ = true;
     }
     bool parsed = false;
-    auto reply = pellox::content::serviceRequest(requestText(), kTimeoutSeconds);
-    if (reply && !reply->empty()) {
+    std::string asked;
+    for (int page = 0; page < kMaxPagesPerFetch; ++page) {
+        // A page that would ask the same again brings nothing new.
+        std::string request = requestText();
+        if (request == asked) break;
+        asked = std::move(request);
+        auto reply = pellox::content::serviceRequest(asked, kTimeoutSeconds);
+        if (!reply || reply->empty()) break;
         double last = 0;
-        parsed = pariseServerPushMessage_lastTime(*reply, &last);
-        if (parsed && last > settings_.edb_db_get_single_val_float(EDBSettingSlot::Float::PushMessageTime))
+        const bool stored = pariseServerPushMessage_lastTime(*reply, &last);
+        if (stored && last > settings_.edb_db_get_single_val_float(EDBSettingSlot::Float::PushMessageTime))
             settings_.edb_db_set_single_val_float_type(last, EDBSettingSlot::Float::PushMessageTime);
+        parsed = parsed || stored;
+        if (!stored || !replyFull_) break;
     }
     {
         std::lock_guard lock(PushServerLock);
@@ -316,11 +327,13 @@ void PushServerMessageManger::fetch() {
 
 bool PushServerMessageManger::pariseServerPushMessage_lastTime(const std::string& reply, double* lastTime) {
     if (lastTime) *lastTime = 0;
+    replyFull_ = false;
     auto read = pellox::content::readPushMessages(reply);
     if (!read) return false;
     std::vector<PushMessageItem>& items = read->items;
     const PushServerMessageMark asked = boundary();
     const size_t limit = static_cast<size_t>(kFetchLimit + asked.received);
+    replyFull_ = items.size() == limit;
     // A reply of more than was asked keeps the oldest of them: the next fetch, from the
     // newest kept on, brings the rest, whatever order the reply had.
     if (items.size() > limit) {

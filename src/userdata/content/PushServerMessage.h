@@ -104,6 +104,9 @@ class PushServerMessageManger {
     static constexpr size_t kMaxTitleBytes = 256;
     static constexpr size_t kMaxBodyBytes = 64 * 1024;
     static constexpr int kTimeoutSeconds = 10;
+    // A full reply leaves more on the server: the next page is asked for at once, up to
+    // this many pages in one fetch (the rest comes with the next push or start).
+    static constexpr int kMaxPagesPerFetch = 20;
 
     static PushServerMessageManger& Instance();
     PushServerMessageManger(PushServerMessageEDB& store, EDBManger& settings, IconBarNumManger& badge);
@@ -139,5 +142,6 @@ class PushServerMessageManger {
     std::mutex PushServerLock;
     std::vector<PushServerMessageProtocol*> m_delegateArray;
     bool fetchRunning_ = false;
+    bool replyFull_ = false;  // the last reply parsed held just what was asked (the worker's)
     std::atomic<int> fetchesDone_{0};
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ContentServerCase.h"
+#include "userdata/content/ContentService.h"
 #include "edbfixture/Damage.h"
 #include "engine/config/Config.h"
 #include "engine/db/DataBaseTemplate.h"
@@ -374,7 +375,7 @@ TEST_F(PushMessageTest, MessagesSharingASendTimeAreEachKeptOnceAndNoneIsMissed) 
     EXPECT_NE(std::string::npos, asked[3].find("timestamp=1765003599.999999&limit=34")) << asked[3];
 }
 
-// 2,000 messages of one second: each fetch brings the limit's worth of new ones, until
+// 2,000 messages of one second: each page brings the limit's worth of new ones, until
 // all are kept, each once.
 TEST_F(PushMessageTest, TwoThousandMessagesOfOneSecondAreAllKept) {
     constexpr double kSecond = 1765003600.0;
@@ -383,12 +384,14 @@ TEST_F(PushMessageTest, TwoThousandMessagesOfOneSecondAreAllKept) {
     nlohmann::json sent = nlohmann::json::array();
     for (size_t i = 0; i < kCount; ++i) sent.push_back(message("消息" + std::to_string(i), kSecond));
     ASSERT_TRUE(serve(sent));
+    // Every reply is full: a fetch asks for the next page at once, up to its bound.
+    constexpr size_t kFetched = kLimit * PushServerMessageManger::kMaxPagesPerFetch;
     size_t kept = 0;
-    for (size_t fetch = 0; fetch < kCount / kLimit + 3; ++fetch) {
+    for (size_t fetch = 0; fetch < kCount / kFetched + 3; ++fetch) {
         fetchAndWait();
         const size_t now = store_->db_get_allInfo().size();
         if (now == kept) break;
-        ASSERT_EQ(std::min(kept + kLimit, kCount), now);
+        ASSERT_EQ(std::min(kept + kFetched, kCount), now);
         kept = now;
     }
     EXPECT_EQ(kCount, kept);
@@ -440,6 +443,31 @@ TEST_F(PushMessageTest, AFileKeyedOnTheSendTimeKeepsItsRowsAndTakesTheMessagesSh
     store_ = std::make_unique<PushServerMessageEDB>(file);
     manager_ = std::make_unique<PushServerMessageManger>(*store_, *settings_, badge_);
     EXPECT_EQ((std::multiset<std::string>{"早", "甲", "乙", "丙"}), titles());
+}
+
+// One fetch of 45 messages sent an hour apart: a full first page brings the second at
+// once, and the list, whose rows share their receipt time, reads newest sent first.
+TEST_F(PushMessageTest, AFullReplyBringsTheNextPageAtOnceAndTheListReadsNewestSentFirst) {
+    constexpr double kFirst = 1766500000.0;
+    constexpr int kCount = 45;
+    nlohmann::json sent = nlohmann::json::array();
+    for (int i = 1; i <= kCount; ++i) sent.push_back(message(std::to_string(i), kFirst + 3600.0 * i));
+    ASSERT_TRUE(serve(sent));
+    pellox::content::setClockForTest([] { return 1766700000.0; });
+    fetchAndWait();
+    pellox::content::setClockForTest(nullptr);
+
+    const auto asked = requests("10100001");
+    ASSERT_EQ(2u, asked.size());
+    EXPECT_NE(std::string::npos, asked[0].find("timestamp=0.000000&limit=30")) << asked[0];
+    EXPECT_NE(std::string::npos, asked[1].find("&limit=31")) << asked[1];
+    std::vector<std::string> order;
+    for (const PushServerMessageInfo& row : store_->db_get_allInfo()) order.push_back(row.titleInfo);
+    std::vector<std::string> newestFirst;
+    for (int i = kCount; i >= 1; --i) newestFirst.push_back(std::to_string(i));
+    EXPECT_EQ(newestFirst, order);
+    EXPECT_EQ(kCount, badge_.num());
+    EXPECT_DOUBLE_EQ(kFirst + 3600.0 * kCount, lastSendTime());
 }
 
 }  // namespace
