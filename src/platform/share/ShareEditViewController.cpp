@@ -1,5 +1,8 @@
 #include "platform/share/ShareEditViewController.h"
 
+#include <cctype>
+#include <string_view>
+
 #include "platform/share/ShareKit.h"
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/controls/NavigationBar.h"
@@ -8,9 +11,31 @@
 
 namespace pellox::share {
 
-ShareEditViewController::ShareEditViewController(std::string platform, std::string text, bool portraitOnly,
-                                                 std::function<void(const std::string&)> send)
-    : platform_(std::move(platform)), text_(std::move(text)), portraitOnly_(portraitOnly), send_(std::move(send)) {}
+namespace {
+
+// Nothing but blanks (ASCII white space and the ideographic space).
+bool blank(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        if (std::string_view(text).substr(i, 3) == "\u3000") {
+            i += 3;
+        } else if (std::isspace(static_cast<unsigned char>(text[i]))) {
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+ShareEditViewController::ShareEditViewController(std::string platform, std::string text, bool portraitOnly, Send send,
+                                                 Answered finished)
+    : platform_(std::move(platform)),
+      text_(std::move(text)),
+      portraitOnly_(portraitOnly),
+      send_(std::move(send)),
+      finished_(std::move(finished)) {}
 
 ShareEditViewController::~ShareEditViewController() = default;
 
@@ -62,11 +87,25 @@ void ShareEditViewController::cancel() {
 }
 
 void ShareEditViewController::sendPost() {
-    if (done_) return;  // one post per screen, however often the button is hit
-    done_ = true;
+    if (done_ || sending_) return;  // one post at a time, however often the button is hit
     text_ = text();
-    auto keep = weak_from_this().lock();
-    if (send_) send_(text_);
+    if (blank(text_)) {
+        if (finished_) finished_(kShareResponseEmptyText);
+        return;
+    }
+    sending_ = true;
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    Answered finished = finished_;
+    if (send_) send_(text_, [weak, finished](int code) {
+        if (auto self = std::static_pointer_cast<ShareEditViewController>(weak.lock())) self->answered(code);
+        if (finished) finished(code);
+    });
+}
+
+void ShareEditViewController::answered(int responseCode) {
+    sending_ = false;
+    if (responseCode != kShareResponseSent || done_) return;
+    done_ = true;
     dismissViewControllerAnimated_completion(true);
 }
 

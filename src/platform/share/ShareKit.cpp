@@ -69,7 +69,8 @@ std::shared_ptr<ui::ViewController> ShareController::editScreen(const std::strin
     if (std::find(platforms_.begin(), platforms_.end(), platform) == platforms_.end()) return nullptr;
     return std::make_shared<ShareEditViewController>(
         platform, text, portraitOnly_,
-        [this, platform, finished = std::move(finished)](const std::string& edited) { send(platform, edited, finished); });
+        [this, platform](const std::string& edited, Finished answered) { send(platform, edited, std::move(answered)); },
+        std::move(finished));
 }
 
 void ShareController::send(const std::string& platform, const std::string& text, Finished finished) {

@@ -25,6 +25,8 @@ inline constexpr int kShareResponseAuthExpired = 5027;
 // No answer the package could read (no reply, or one without a response code): the post
 // was not made.
 inline constexpr int kShareResponseNoAnswer = -1;
+// The edit screen's text was empty (or blanks only): nothing was sent, the screen stays.
+inline constexpr int kShareResponseEmptyText = -2;
 
 // How long a send waits for the service.
 inline constexpr long kShareTimeoutMs = 15000;
@@ -49,9 +51,10 @@ class ShareController {
     const std::string& serviceAddress() const { return serviceAddress_; }
 
     // The edit screen of the platform holding the text, for the caller to present: its
-    // 发送 sends the text as the user left it and closes the screen, its 取消 closes it.
-    // `finished` hears the response code of a send, never of a cancel. Null for a
-    // platform not offered.
+    // 发送 sends the text as the user left it and closes the screen once the post is made;
+    // on a failure it stays with the text, and an empty text is not sent. Its 取消 closes
+    // it. `finished` hears the response code of each send (kShareResponseEmptyText for an
+    // empty one), never of a cancel. Null for a platform not offered.
     std::shared_ptr<ui::ViewController> editScreen(const std::string& platform, const std::string& text,
                                                    Finished finished);
     // Posts the text to the platform through the service; the response code comes to

@@ -84,6 +84,8 @@ std::string Cell_Set_MoreSett::toastForShareResponse(int code) {
         case 5027: return "授权过期";
         // Nothing came back: the post was not made, and the user is told so.
         case pellox::share::kShareResponseNoAnswer: return "微博发送失败";
+        // Nothing to post: the edit screen stays for the text.
+        case pellox::share::kShareResponseEmptyText: return "请填写发送内容";
         default: return {};
     }
 }

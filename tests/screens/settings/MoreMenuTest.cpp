@@ -8,6 +8,7 @@
 #include "platform/phone/Recorders.h"
 #include "platform/share/ShareEditViewController.h"
 #include "platform/share/ShareKit.h"
+#include "platform/ui/text/TextView.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/PlatformServices.h"
 #include "platform/ui/Window.h"
@@ -169,8 +170,16 @@ TEST_F(MoreMenuTest, EachShareAnswerShowsItsToast) {
         share::ShareController::shared().drain();
         h->settle();
         EXPECT_EQ(c.toast, toastText());
-        h->advance(5000);  // the toast goes, the edit screen with it
-        EXPECT_EQ(h->presentedController(), nullptr);
+        h->advance(5000);  // the toast goes
+        // Only a post made closes the edit screen; else it stays with the user's text.
+        const bool sent = std::string(c.what) == "sent";
+        EXPECT_EQ(h->presentedController() == nullptr, sent);
+        if (!sent) {
+            EXPECT_FALSE(edit->sending());
+            EXPECT_EQ(Cell_Set_MoreSett::shareText(Cell_Set_MoreSett::kShareSina), edit->text());
+            edit->cancel();
+            h->advance(ui::kModalTransitionMs + 50);
+        }
     }
     EXPECT_EQ(sharesReceived().size(), std::size(cases));
 
@@ -214,6 +223,8 @@ TEST_F(MoreMenuTest, TheWayOutEndsASendTheServiceHoldsAndLaterSendsGoOut) {
     h->settle();
     EXPECT_EQ("", toastText()) << "a send the way out ended is not told";
     h->advance(5000);
+    edit->cancel();
+    h->advance(ui::kModalTransitionMs + 50);
 
     ASSERT_TRUE(share(*menu, Cell_Set_MoreSett::kShareSina));
     h->advance(ui::kModalTransitionMs + 50);
@@ -223,6 +234,57 @@ TEST_F(MoreMenuTest, TheWayOutEndsASendTheServiceHoldsAndLaterSendsGoOut) {
     share::ShareController::shared().drain();
     h->settle();
     EXPECT_EQ("微博发送成功", toastText());
+}
+
+// For each choice: an emptied text is refused with a toast and posts nothing; a failed
+// post (授权过期) keeps the edit screen with the user's text, whose next 发送 posts it.
+TEST_F(MoreMenuTest, AnEmptyTextIsNotPostedAndAFailureKeepsTheEditScreenWithItsText) {
+    auto menu = openMenu(true);
+    const std::string edited = "今天的路线很顺";
+    for (const int choice : {Cell_Set_MoreSett::kShareSina, Cell_Set_MoreSett::kShareTencent,
+                             Cell_Set_MoreSett::kShareRenren}) {
+        SCOPED_TRACE(choice);
+        const size_t before = sharesReceived().size();
+        ASSERT_TRUE(share(*menu, choice));
+        h->advance(ui::kModalTransitionMs + 50);
+        auto* edit = dynamic_cast<share::ShareEditViewController*>(h->presentedController());
+        ASSERT_NE(edit, nullptr);
+        auto* text = dynamic_cast<ui::TextView*>(h->findByName("shareEditText"));
+        ASSERT_NE(text, nullptr);
+        for (const char* empty : {"", " \n\u3000"}) {
+            text->setText(empty);
+            ui::View* send = h->findByText("发送");
+            ASSERT_NE(send, nullptr);
+            ASSERT_TRUE(h->tap(*send));
+            share::ShareController::shared().drain();
+            h->settle();
+            EXPECT_EQ("请填写发送内容", toastText());
+            EXPECT_EQ(edit, h->presentedController());
+            EXPECT_FALSE(edit->sending());
+            h->advance(5000);
+        }
+        EXPECT_EQ(before, sharesReceived().size()) << "nothing posted";
+
+        text->setText(edited);
+        ASSERT_TRUE(server_.command({{"cmd", "status"}, {"code", "share"}, {"status", 5027}}).value("ok", false));
+        edit->sendPost();
+        share::ShareController::shared().drain();
+        h->settle();
+        EXPECT_EQ("授权过期", toastText());
+        h->advance(5000);
+        EXPECT_EQ(edit, h->presentedController()) << "the edit screen stays";
+        EXPECT_EQ(edited, edit->text());
+
+        edit->sendPost();
+        share::ShareController::shared().drain();
+        h->settle();
+        EXPECT_EQ("微博发送成功", toastText());
+        h->advance(5000);
+        EXPECT_EQ(h->presentedController(), nullptr);
+        const auto shares = sharesReceived();
+        ASSERT_EQ(before + 2, shares.size());
+        EXPECT_EQ(edited, shares.back()["text"]);
+    }
 }
 
 TEST_F(MoreMenuTest, CancelInTheEditScreenPostsNothingAndSaysNothing) {
