@@ -1,8 +1,11 @@
 #include "screens/settings/Cell_Set_MoreSett.h"
 
 #include "platform/share/ShareKit.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
+#include "screens/framework/Toast.h"
 #include "screens/settings/SetLinks.h"
 #include "userdata/content/UIAppStoreManger.h"
 
@@ -92,7 +95,11 @@ std::string Cell_Set_MoreSett::toastForShareResponse(int code) {
 
 void Cell_Set_MoreSett::shareFinished(int responseCode) {
     const std::string toast = toastForShareResponse(responseCode);
-    if (!toast.empty()) showToast(toast);
+    if (toast.empty()) return;
+    // The edit screen that stays may hold the keyboard up: the toast then shows above it.
+    const Window* window = view() ? view()->window() : nullptr;
+    if (window && Keyboard::isVisible(*window)) showToast_gravity(toast, ToastGravityTop);
+    else showToast(toast);
 }
 
 void Cell_Set_MoreSett::shareToPlatform(int choice) {

@@ -8,10 +8,11 @@
 #include "platform/phone/Recorders.h"
 #include "platform/share/ShareEditViewController.h"
 #include "platform/share/ShareKit.h"
-#include "platform/ui/text/TextView.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/PlatformServices.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/text/TextView.h"
 #include "screens/framework/CellFactory.h"
 #include "screens/framework/Toast.h"
 #include "screens/framework/UIWebPage.h"
@@ -264,6 +265,19 @@ TEST_F(MoreMenuTest, AnEmptyTextIsNotPostedAndAFailureKeepsTheEditScreenWithItsT
             h->advance(5000);
         }
         EXPECT_EQ(before, sharesReceived().size()) << "nothing posted";
+        // With the keyboard up the toast shows above it.
+        ASSERT_TRUE(h->tap(*text));
+        h->advance(500);
+        ASSERT_TRUE(ui::Keyboard::isVisible(*text->window()));
+        edit->sendPost();
+        h->settle();
+        ASSERT_NE(Toast::getToastObject(), nullptr);
+        ASSERT_NE(Toast::getToastObject()->view(), nullptr);
+        const ui::Rect box = Toast::getToastObject()->view()->convertRect_toView(Toast::getToastObject()->view()->bounds(), nullptr);
+        EXPECT_LE(box.origin.y + box.size.height, ui::Keyboard::frameForOrientation(ui::kOrientationPortrait).origin.y);
+        h->advance(5000);
+        text->resignFirstResponder();
+        h->advance(500);
 
         text->setText(edited);
         ASSERT_TRUE(server_.command({{"cmd", "status"}, {"code", "share"}, {"status", 5027}}).value("ok", false));
