@@ -109,6 +109,7 @@ TEST_F(FavoritesStoreChangesTest, TheMarksPageFollowsEveryChangeOfTheStores) {
 
 // The destination's editor saves a new name and returns: the open group shows it.
 TEST_F(FavoritesStoreChangesTest, AnEditorsSaveShowsInTheListItReturnsTo) {
+    fixClock(localTime(2026, 12, 16, 12));  // "today" holds the record, whenever the case runs
     UserDataHistoryDestInfo d = destination("D1erdescD", userstore::nowSeconds() - 60, 1);
     ASSERT_TRUE(UserDataHistoryDestIF::InsertUserData(d));
     Cell_Favorite_All& s = open();
@@ -135,6 +136,7 @@ TEST_F(FavoritesStoreChangesTest, AnEditorsSaveShowsInTheListItReturnsTo) {
 // A change while the screen's delete question waits is read after the answer, so the
 // row asked about is the row deleted.
 TEST_F(FavoritesStoreChangesTest, AChangeWhileADeleteWaitsKeepsTheRowAsked) {
+    fixClock(localTime(2026, 12, 16, 12));
     const double now = userstore::nowSeconds();
     UserDataHistoryDestInfo a = destination("王府井", now - 60, 1);
     ASSERT_TRUE(UserDataHistoryDestIF::InsertUserData(a));
