@@ -3,6 +3,8 @@
 // overlays gone with the screen, and a stored track drawn only while its screen shows.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "UserDataScreenCase.h"
 #include "overlay/bubble/BMKAnimateMng.h"
 #include "overlay/userdata/BMKUserDataOverlay.h"
@@ -13,6 +15,7 @@
 #include "screens/favorites/Cell_OpenMap_UserTrack.h"
 #include "screens/favorites/Cell_Set_CollectionMarker.h"
 #include "screens/favorites/Cell_Src_UserData_ParticularInfo.h"
+#include "userdata/store/StoreCommon.h"
 #include "userdata/track/TrackNodeControl.h"
 #include "userdata/track/TrackPoints.h"
 #include "userdata/track/UserDataTrackManger.h"
@@ -97,6 +100,43 @@ TEST_F(UserDataMapTest, TheButtonsFollowTheRecordsPlaceAndTheDetailComesBackEdit
     ASSERT_TRUE(UserDataMarkIF::DeleteUserData_deleteForever(last, true));
     map->showCurPoi(false);
     EXPECT_FALSE(map->NextButton()->isEnabled());
+}
+
+// While shown, the records on the map and a record's detail follow the stores: a mark the
+// sync worker stores in the group is one more to step to, a rename shows in the detail.
+TEST_F(UserDataMapTest, TheMapAndTheDetailFollowAChangeOfTheStoresWhileShown) {
+    const UserDataCollectInf first = storeMark("标记0", kHome, 0);
+    const auto group = UserDataMarkIF::GetUserGroupData(kHome);
+    ASSERT_TRUE(group && group->size() == 1u);
+    auto map = CellBase::create<Cell_OpenMap_UserData>();
+    map->init_MapType_ExternType_Geo(0, Cell_OpenMap_UserData::kMapTypeUserData,
+                                     Cell_OpenMap_UserData::externType(3, kHome), group->front().stPos);
+    push(map);
+    h->settle();
+    EXPECT_FALSE(map->NextButton()->isEnabled());
+    std::thread worker([] {
+        UserDataCollectInf mark;
+        mark.iType = kHome;
+        mark.name = "服务器上的标记";
+        mark.stPos = GeoLocation(1060100000, 360000000);
+        mark.time = userstore::secondsText(userstore::nowSeconds());
+        mark.state = UserDataSyncState::InStep;
+        UserDataMarkManger::Instance().insertUserData(mark);
+    });
+    worker.join();
+    h->settle();
+    EXPECT_TRUE(map->NextButton()->isEnabled()) << "drawn again from the store";
+
+    auto detail = CellBase::create<Cell_Src_UserData_ParticularInfo>();
+    detail->initCellWithUserDataInfoID_dataType(group->front().infoID, Cell_Src_UserData_ParticularInfo::kMark);
+    push(detail);
+    ASSERT_EQ(detail->m_stUserDataInfo().labelInfoName, "标记0");
+    UserDataCollectInf renamed = group->front();
+    renamed.name = "西门";
+    std::thread sync([renamed] { UserDataMarkManger::Instance().updateUserData(renamed); });
+    sync.join();
+    h->settle();
+    EXPECT_EQ(detail->m_stUserDataInfo().labelInfoName, "西门");
 }
 
 TEST_F(UserDataMapTest, AListOfOneDisablesBothAnUnknownKindShowsNothingAndTheBubbleDelegateGoesWithTheScreen) {
