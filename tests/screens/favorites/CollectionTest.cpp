@@ -121,7 +121,9 @@ TEST_F(CollectionTest, CameraPageOpensTheFirstKindHoldingCameras) {
 }
 
 TEST_F(CollectionTest, SwipeToDeleteRemovesTheRecordFromTheStore) {
-    const double now = userstore::nowSeconds();
+    // Noon, so that both records fall in today's group at whatever hour the case runs.
+    const double now = localTime(2026, 12, 16, 12);
+    fixClock(now);
     ASSERT_TRUE(insert<UserDataHistoryDestIF>(destination("西单", now - 60, 1)));
     ASSERT_TRUE(insert<UserDataHistoryDestIF>(destination("王府井", now - 120, 2)));
     Cell_Set_Collection_All& s = openCollection();
@@ -150,7 +152,9 @@ TEST_F(CollectionTest, SwipeToDeleteRemovesTheRecordFromTheStore) {
 // A record's accessory opens its editor on that very record, and coming back reads the
 // page again.
 TEST_F(CollectionTest, ARecordsAccessoryOpensItsEditorOnIt) {
-    const double now = userstore::nowSeconds();
+    // Noon, so that both records fall in today's group at whatever hour the case runs.
+    const double now = localTime(2026, 12, 16, 12);
+    fixClock(now);
     ASSERT_TRUE(insert<UserDataHistoryDestIF>(destination("西单", now - 60, 1)));
     ASSERT_TRUE(insert<UserDataHistoryDestIF>(destination("王府井", now - 120, 2)));
     ASSERT_TRUE(insert<UserDataEeyeIF>(camera("限速电子眼（60）", 4, 1)));
