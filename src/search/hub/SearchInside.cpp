@@ -224,10 +224,9 @@ void SearchInside::deallocSrchDelegate(SrchProtocol* delegate) {
     std::erase(m_delegateArray, delegate);
 }
 
-SrchProtocol* SearchInside::delegateAt(size_t fromNewest) {
+bool SearchInside::isRegistered(const SrchProtocol* delegate) {
     std::lock_guard<std::mutex> guard(searchIFLock);
-    if (fromNewest >= m_delegateArray.size()) return nullptr;
-    return m_delegateArray[m_delegateArray.size() - 1 - fromNewest];
+    return std::find(m_delegateArray.begin(), m_delegateArray.end(), delegate) != m_delegateArray.end();
 }
 
 namespace {
@@ -291,15 +290,17 @@ void SearchInside::dealSrchDelegate(const srchToMainThread& message) { deliver(m
 void SearchInside::dealSrchPaoPaoDelegate(const srchToMainThread& message) { deliver(message, deliverTap); }
 
 void SearchInside::deliver(const srchToMainThread& message, int (*operation)(SrchProtocol&, const srchToMainThread&)) {
-    size_t count = 0;
+    // The delegates of the moment the answer arrives, newest first, each once: a screen a
+    // handler pushes registers meanwhile and must neither get this answer nor shift the
+    // order so that another is called twice. One removed meanwhile is skipped.
+    std::vector<SrchProtocol*> order;
     {
         std::lock_guard<std::mutex> guard(searchIFLock);
-        count = m_delegateArray.size();
+        order.assign(m_delegateArray.rbegin(), m_delegateArray.rend());
     }
-    // Newest first, one delegate read under the lock at a time, until one answers 0.
-    for (size_t i = 0; i < count; ++i) {
-        SrchProtocol* delegate = delegateAt(i);
-        if (!delegate || operation(*delegate, message) == 0) return;
+    for (SrchProtocol* delegate : order) {
+        if (!isRegistered(delegate)) continue;
+        if (operation(*delegate, message) == 0) return;
     }
 }
 

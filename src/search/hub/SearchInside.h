@@ -115,9 +115,7 @@ class SearchInside : public LongEnterPaoPaoDelegate {
     void doThread();
     void runItem(SearchReqQueue& item);
     void sendPaoPao(BMKOverlayBase* overlay, int position);
-    // The delegate at position `fromNewest` counted from the newest, or null when the
-    // list has become shorter.
-    SrchProtocol* delegateAt(size_t fromNewest);
+    bool isRegistered(const SrchProtocol* delegate);
     void deliver(const srchToMainThread& message, int (*operation)(SrchProtocol&, const srchToMainThread&));
 
     std::mutex searchIFLock;  // "SearchServiceIF"

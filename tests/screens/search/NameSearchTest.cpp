@@ -88,8 +88,16 @@ TEST_F(NameSearchTest, NoHitInTheAreaListsTheOtherAreasAndSearchesThere) {
     ASSERT_TRUE(h->tapRow(list, {0, 1}));
     settleSearches();
     EXPECT_EQ(screenserver::field(nameRequests().back(), "range"), "city:460000");
-    EXPECT_EQ(top(), "Cell_Src_SearchResult");
+    // One tap, one result list, though the list registers for answers while the answer
+    // that pushed it is still being delivered; back goes back one screen.
+    const std::vector<std::string> below{"PlainCell<1>", "Cell_Src_Main", "Cell_Src_NameSearch", "Cell_Src_Suggest"};
+    std::vector<std::string> expected = below;
+    expected.push_back("Cell_Src_SearchResult");
+    EXPECT_EQ(stack(), expected);
     EXPECT_EQ(topAs<Cell_Src_SearchResult>()->m_iTotalPoiCnt(), 2);
+    ASSERT_TRUE(h->tap(*h->findByName("returnBtn")));
+    wait();
+    EXPECT_EQ(stack(), below);
 }
 
 TEST_F(NameSearchTest, InitialsTypedInTheFieldListWhatTheCharactersList) {
