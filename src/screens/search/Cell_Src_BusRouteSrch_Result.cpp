@@ -14,11 +14,19 @@ using namespace pellox::ui;
 std::shared_ptr<Cell_Src_BusRouteSrch_Result> Cell_Src_BusRouteSrch_Result::initBusRouteCellAtGeom_cicyCode_routeName_fromStop(
     const GeoLocation& geom, int cityCode, const std::string& routeName, bool fromStop) {
     auto screen = CellBase::create<Cell_Src_BusRouteSrch_Result>();
-    screen->m_geom = geom;
-    screen->m_iCityCode_ = cityCode;
-    screen->m_strName = routeName;
-    screen->m_bFromStop = fromStop;
+    screen->initBusRouteCellAtGeom_cicyCode_routeName_fromStop(geom, static_cast<uint32_t>(cityCode), routeName,
+                                                                fromStop);
     return screen;
+}
+
+void Cell_Src_BusRouteSrch_Result::initBusRouteCellAtGeom_cicyCode_routeName_fromStop(const GeoLocation& geom,
+                                                                                   uint32_t cityCode,
+                                                                                   const std::string& routeName,
+                                                                                   bool fromStop) {
+    m_geom = geom;
+    m_iCityCode_ = static_cast<int>(cityCode);
+    m_strName = routeName;
+    m_bFromStop = fromStop;
 }
 
 int Cell_Src_BusRouteSrch_Result::serviceRowCount() const { return serviceCount<BusRouteBaseInfo>(); }

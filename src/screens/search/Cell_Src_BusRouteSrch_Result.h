@@ -5,7 +5,16 @@
 #include "screens/search/BusResultList.h"
 #include "search/bus/BusSearchRecords.h"
 
-class Cell_Src_BusRouteSrch_Result : public BusResultList {
+// What the line list of a station is handed before it is shown (the screen comes from the
+// cell factory, so that a case can stand in for it).
+class BusRouteListTargetCell {
+  public:
+    virtual ~BusRouteListTargetCell() = default;
+    virtual void initBusRouteCellAtGeom_cicyCode_routeName_fromStop(const GeoLocation& geo, uint32_t cityCode,
+                                                                    const std::string& routeName, bool fromStop) = 0;
+};
+
+class Cell_Src_BusRouteSrch_Result : public BusResultList, public BusRouteListTargetCell {
   public:
     static constexpr int kDialogDetail = 2;
     static constexpr double kRowHeight = 60;
@@ -14,6 +23,9 @@ class Cell_Src_BusRouteSrch_Result : public BusResultList {
         const GeoLocation& geom, int cityCode, const std::string& routeName, bool fromStop);
 
     Cell_Src_BusRouteSrch_Result() : BusResultList({}, 0, {}) {}
+
+    void initBusRouteCellAtGeom_cicyCode_routeName_fromStop(const GeoLocation& geom, uint32_t cityCode,
+                                                            const std::string& routeName, bool fromStop) override;
 
     void getBusInfoFromEDB() { loadRows(); }
     void Src_BusRout_Res_MaxReturnCell() { maxReturnBtn(); }

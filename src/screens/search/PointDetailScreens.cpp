@@ -6,6 +6,7 @@
 #include "screens/framework/CellFactory.h"
 #include "screens/framework/UILibrary.h"
 #include "screens/framework/UISrchMethod.h"
+#include "screens/search/Cell_Src_BusRouteSrch_Result.h"
 #include "search/hub/SrchServerIF.h"
 
 using namespace pellox::ui;

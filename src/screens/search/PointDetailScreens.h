@@ -19,14 +19,6 @@
 
 class BMKOverlayBase;
 
-// What the line list of a station is handed before it is shown.
-class BusRouteListTargetCell {
-  public:
-    virtual ~BusRouteListTargetCell() = default;
-    virtual void initBusRouteCellAtGeom_cicyCode_routeName_fromStop(const GeoLocation& geo, uint32_t cityCode,
-                                                                    const std::string& routeName, bool fromStop) = 0;
-};
-
 class Cell_Src_ParticularInfoBase : public Cell_Src_Base,
                                     public Actor_ParticularInfo_Delegate,
                                     public MapBubbleTargetCell {

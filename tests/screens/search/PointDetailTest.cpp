@@ -16,6 +16,7 @@
 #include "overlay/search/BMKSrcOverlay.h"
 #include "screens/framework/UISrchMethod.h"
 #include "screens/search/Cell_OpenMap_Srch.h"
+#include "screens/search/Cell_Src_BusRouteSrch_Result.h"
 #include "screens/search/PointDetailScreens.h"
 #include "search/hub/SrchServerIF.h"
 #include "search/pickup/PickUpSrch.h"
@@ -142,7 +143,6 @@ TEST_F(PointDetailTest, AStationShowsItsLinesAndSearchesTheOneTapped) {
     EXPECT_EQ(screenserver::field(sent.back(), "lon"), std::to_string(kStation.longitude));
     EXPECT_EQ(screenserver::field(sent.back(), "lat"), std::to_string(kStation.latitude));
     EXPECT_FALSE(station.isVisable());
-
     // The text message of a station names the stop alone.
     ASSERT_TRUE(h->tap(*h->findByName("m_shareBtn")));
     ASSERT_FALSE(phone::MessageComposer::presentedBodies().empty());
@@ -175,6 +175,25 @@ TEST_F(PointDetailTest, TheLineListReplacesTheScreensAboveTheBusSearch) {
     EXPECT_NE(dynamic_cast<PlainCell<40>*>(navi_->viewControllers()[1].get()), nullptr);
     EXPECT_NE(dynamic_cast<PlainCell<41>*>(navi_->viewControllers()[2].get()), nullptr);
     settleSearches();
+}
+
+// The list opened from a stop is handed the line tapped: its title names it, and its
+// further pages ask for that line at the stop.
+TEST_F(PointDetailTest, TheLineListFromAStationNamesTheLineTapped) {
+    auto& station = show(Cell_Src_BusStation_ParticualrInfo::initCellWithCompentInfo_geo_hasBusRoute(
+        "中关村(南)站(1路,2路,36路等)", kStation, true));
+    ASSERT_TRUE(h->tap(*viewOf(station).m_arrStationBtn()[0]));
+    settleSearches();
+    wait();
+    auto* list = topAs<Cell_Src_BusRouteSrch_Result>();
+    ASSERT_NE(list, nullptr) << top();
+    EXPECT_EQ(list->busName(), "1路");
+    EXPECT_TRUE(list->fromStop());
+    EXPECT_EQ(list->title(), "线路搜索结果:1路");
+    EXPECT_NE(h->findByText("线路搜索结果:1路"), nullptr);
+    ASSERT_TRUE(h->tap(*h->findByName("returnBtn")));
+    wait();
+    EXPECT_EQ(topAs<Cell_Src_BusStation_ParticualrInfo>(), &station);
 }
 
 // The line list above the station asks for lines of the same kind as it pages on; those
