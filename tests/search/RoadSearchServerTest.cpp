@@ -219,6 +219,34 @@ TEST_F(RoadSearchServerTest, AJunctionOfTwoRoadsLiesInTheSectorOfItsPlaceAndOpen
     EXPECT_EQ(nullptr, overlays.getBubbleOverlayData(14));
 }
 
+// The second road of a crossing is found as the road search finds a road: by its name or
+// by the initials of its pinyin, in either case; the answer names the road itself.
+TEST_F(RoadSearchServerTest, TheSecondRoadOfACrossingIsFoundByItsInitialsAsByItsName) {
+    ASSERT_TRUE(roadData().is_object()) << "no road data in $PELLOX_ROADSEARCH";
+    const std::string a = "长乐路";
+    struct Case {
+        const char* typed;
+        const char* road;
+    };
+    const Case cases[] = {{"正义街", "正义街"}, {"zyj", "正义街"}, {"ZYJ", "正义街"}, {"ybdj", "迎宾大街"}};
+    for (const Case& c : cases) {
+        size_t expected = 0;
+        for (const Json& j : roadData()["junctions"]) expected += holds(j, a) && holds(j, c.road);
+        ASSERT_GT(expected, 0u) << c.road;
+        cross().reset();
+        EXPECT_EQ((Heard{kSrchIntersectionTwoRoads, 0, true}),
+                  searchCrossing(crossingRequest(kSrchIntersectionTwoRoads, a, c.typed, {0, 0})))
+            << c.typed;
+        const auto* list = SrchServerIF::getIntersectionSrchResultList(kSrchIntersectionTwoRoads);
+        ASSERT_NE(nullptr, list) << c.typed;
+        ASSERT_EQ(expected, list->size()) << c.typed;
+        for (const IntersecionSearchResult& found : *list) {
+            EXPECT_EQ(a, found.m_strMainRdName) << c.typed;
+            EXPECT_EQ(c.road, found.m_strSecondRdName) << c.typed;
+        }
+    }
+}
+
 TEST_F(RoadSearchServerTest, JunctionsAlongOneRoadArePagedNearestFirstUnderTheFirstTotal) {
     const Json& junction = loneJunction();
     ASSERT_FALSE(junction.is_null());

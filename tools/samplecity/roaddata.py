@@ -60,15 +60,16 @@ def roads_by_name(data, name, city=0):
 
 def crossings(data, names, city=0, near=None):
     """[(distance in metres, fname, sname, junction)] of the junctions of the road
-    names[0] with any other (one name) or with names[1] (two names); nearest to `near`
-    (lon, lat) first, else by junction id, where the distance is 0."""
+    names[0] with any other (one name) or with the roads names[1] finds as the road search
+    does, by a part of the name or of its initials (two names); nearest to `near` (lon, lat)
+    first, else by junction id, where the distance is 0."""
     out = []
     for j in data["junctions"]:
         if not _in_city(j, city) or names[0] not in j["roads"]:
             continue
         others = [r for r in j["roads"] if r != names[0]]
         if len(names) > 1:
-            others = [r for r in others if r == names[1]]
+            others = [r for r in others if pinyin.matches(names[1], r, pinyin.initials(r))]
         for other in others:
             d = 0
             if near is not None:

@@ -8,7 +8,8 @@ choose and order them):
   {"message": 0, "all_size", "data": [{"admin_code", "fname"}]}.
 "10030004" intersections: optionally "pageinfo=", optionally "&pos=" longitude ","
   latitude in map units, optionally "&citycode=", then "&name=" one road's name (its
-  junctions with every other road) or two names with a comma between (their junctions),
+  junctions with every other road) or two names with a comma between (their junctions;
+  the second, like a road searched, a part of a name or of its pinyin initials),
   and "&querytype=1": {"message": 0, "all_size", "data": [{"admin_code", "lon", "lat",
   "distance", "fname", "sname"}]}, nearest to the position first with the distance in
   metres (0 without a position).
