@@ -177,6 +177,15 @@ TEST_F(PanelTest, TheCentreLabelShowsTheDistanceFromTheCursorAndTurnsTheArrow) {
         panel().mapView_ChangeCenter_Angle(view, pointAtDistance(from, metres), 0.0);
         EXPECT_EQ(text, panel().centerDistance().textValue()) << metres;
     }
+    // Far over the earth the great circle, never the fallback for a failed computation.
+    constexpr int32_t kDegree = GEO_UNITS_PER_DEGREE;
+    const GeoLocation south(from.longitude, from.latitude - 90 * kDegree);
+    const GeoLocation antipode(from.longitude - 180 * kDegree, -from.latitude);
+    const std::pair<GeoLocation, const char*> far[] = {{south, "10007km"}, {antipode, "20015km"}};
+    for (const auto& [centre, text] : far) {
+        panel().mapView_ChangeCenter_Angle(view, centre, 0.0);
+        EXPECT_EQ(text, panel().centerDistance().textValue()) << text;
+    }
     // Due north of the cursor on a north-up map: 180 degrees from south, the arrow turned
     // by a half turn; the compass turned back by the map's rotation.
     panel().mapView_ChangeCenter_Angle(view, pointAtDistance(from, 25), 0.5);

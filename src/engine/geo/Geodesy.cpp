@@ -1,5 +1,6 @@
 #include "engine/geo/Geodesy.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -119,7 +120,29 @@ int LonSpanToMetersX256(int32_t* metersX256, int32_t span, int32_t latitude) {
                            metersX256, span, latitude);
 }
 
-int CalcDistanceMeters(uint32_t* meters, const GeoLocation& p, const GeoLocation& q) {
+namespace {
+
+// Past this the flat form drifts from the earth's curve, and from about 8,400 km on its
+// metres x 256 no longer fit 32 bits; the great circle holds for any two points.
+constexpr uint32_t kFlatDistanceLimit = 100000;
+constexpr double kMeanEarthRadius = 6371008.8;
+
+bool onTheEarth(const GeoLocation& p) {
+    return std::llabs(int64_t{p.latitude}) <= kMaxLatitude &&
+           std::llabs(int64_t{p.longitude}) <= int64_t{180} * GEO_UNITS_PER_DEGREE;
+}
+
+uint32_t greatCircleMeters(const GeoLocation& p, const GeoLocation& q) {
+    const double k = std::numbers::pi / 180.0 / GEO_UNITS_PER_DEGREE;
+    const double la1 = p.latitude * k;
+    const double la2 = q.latitude * k;
+    const double sinLat = std::sin((la2 - la1) / 2);
+    const double sinLon = std::sin((double(q.longitude) - p.longitude) * k / 2);
+    const double h = std::min(1.0, sinLat * sinLat + std::cos(la1) * std::cos(la2) * sinLon * sinLon);
+    return static_cast<uint32_t>(2 * kMeanEarthRadius * std::asin(std::sqrt(h)));
+}
+
+int flatDistanceMeters(uint32_t* meters, const GeoLocation& p, const GeoLocation& q) {
     const auto meanLatitude =
         static_cast<int32_t>((int64_t{p.latitude} + int64_t{q.latitude}) >> 1);
     int32_t dLon;
@@ -136,8 +159,24 @@ int CalcDistanceMeters(uint32_t* meters, const GeoLocation& p, const GeoLocation
     if (rc != 0)
         return rc;
     const double east = eastX256 / 256;
+    *meters = static_cast<uint32_t>(std::sqrt(east * east + double(north) * north));
+    return 0;
+}
+
+}  // namespace
+
+int CalcDistanceMeters(uint32_t* meters, const GeoLocation& p, const GeoLocation& q) {
+    uint32_t flat = 0;
+    const int rc = flatDistanceMeters(&flat, p, q);
+    if (rc == 0 && flat < kFlatDistanceLimit) {
+        if (meters != nullptr)
+            *meters = flat;
+        return 0;
+    }
+    if (!onTheEarth(p) || !onTheEarth(q))
+        return rc != 0 ? rc : GEO_ERR_OVERFLOW;
     if (meters != nullptr)
-        *meters = static_cast<uint32_t>(std::sqrt(east * east + double(north) * north));
+        *meters = greatCircleMeters(p, q);
     return 0;
 }
 

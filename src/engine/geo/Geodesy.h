@@ -28,7 +28,8 @@ int LatSpanToMetersX256(int32_t* metersX256, int32_t span, int32_t latitude);
 int LatSpanToMeters(int32_t* meters, int32_t span, int32_t latitude);
 int LonSpanToMetersX256(int32_t* metersX256, int32_t span, int32_t latitude);
 
-// Whole metres between p and q. 0 or GEO_ERR_OVERFLOW.
+// Whole metres between p and q: the flat form of the tables near, the great circle far.
+// 0, or GEO_ERR_OVERFLOW for a point off the earth.
 int CalcDistanceMeters(uint32_t* meters, const GeoLocation& p, const GeoLocation& q);
 // Moves pos by meters in the direction (unit pi/32768, counter-clockwise from east).
 int MovePointByDistance(GeoLocation* out, const GeoLocation& pos, int32_t direction,

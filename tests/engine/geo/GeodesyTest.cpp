@@ -149,6 +149,32 @@ TEST(GeodesyTest, DistanceAgreesWithHaversineBetweenChineseCities) {
     EXPECT_NEAR(d, haversine(at(116.3975, 39.9087), at(116.4075, 39.9187)), 8.0);
 }
 
+// Far apart, where the flat form overflowed past about 8,400 km and drifted before: the
+// great circle, across the date line and over the poles too.
+TEST(GeodesyTest, FarPointsAreTheGreatCircleApart) {
+    struct Case {
+        const char* what;
+        GeoLocation p, q;
+        double metres;  // on the sphere of the earth's mean radius
+    };
+    const double quarter = std::numbers::pi / 2 * 6371008.8;
+    const Case cases[] = {
+        {"a quarter meridian", at(116.3975, 39.9087), at(116.3975, 39.9087 - 90), quarter},
+        {"the antipode", at(116.3975, 39.9087), at(116.3975 - 180, -39.9087), 2 * quarter},
+        {"along the equator half round", at(-90, 0), at(90, 0), 2 * quarter},
+        {"over the pole", at(116.3975, 60), at(116.3975 - 180, 60), quarter * 2 / 3},
+        {"across the date line", at(179.9, 0), at(-179.9, 0), quarter * 0.2 / 90},
+        {"Beijing to Madrid", at(116.3975, 39.9087), at(-3.7038, 40.4168), 0},
+    };
+    for (const Case& c : cases) {
+        uint32_t d = 0;
+        ASSERT_EQ(CalcDistanceMeters(&d, c.p, c.q), 0) << c.what;
+        ASSERT_EQ(CalcDistanceMeters(&d, c.q, c.p), 0) << c.what;
+        const double expected = c.metres > 0 ? c.metres : haversine(c.p, c.q);
+        EXPECT_NEAR(d, expected, 2.0) << c.what;
+    }
+}
+
 TEST(GeodesyTest, MovingAPointKeepsDistanceAndDirection) {
     const GeoLocation origin = at(116.3975, 39.9087);
     struct Case {
