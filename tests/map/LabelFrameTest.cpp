@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ControlTestEnv.h"
 #include "LabelsTestEnv.h"
@@ -138,8 +140,7 @@ TEST_F(LabelFrameTest, TheWholeCityShowsRoadNumbersAndFarOutTheIslandNamesAlways
     EXPECT_GE(shown().signs, 1);
     savePictureToOutput("city-labels.png");
 
-    // The whole city is a few pixels wide: its name and the two islands' stand on one
-    // another, and the islands show all the same.
+    // The whole city is a few pixels wide; the islands offshore show all the same.
     control_->setMapViewScale(200000);
     ASSERT_TRUE(drawUntilLabelled());
     drawFrame();
@@ -147,6 +148,66 @@ TEST_F(LabelFrameTest, TheWholeCityShowsRoadNumbersAndFarOutTheIslandNamesAlways
     EXPECT_EQ(far.names.count("钓鱼岛"), 1u);
     EXPECT_EQ(far.names.count("赤尾屿"), 1u);
     savePictureToOutput("far-labels.png");
+}
+
+// At each scale where the island names must show, seen from the city and from each island,
+// no shown name stands on another's: the islands lie apart from each other and from the
+// city's names.
+TEST_F(LabelFrameTest, TheIslandNamesStandClearOfEachOtherAndOfTheCitysNames) {
+    startMap();
+    MapLabels_Attach(control_->hooks());
+    control_->setMapViewScale(500000);
+    ASSERT_TRUE(drawUntilLabelled());
+    drawFrame();
+    const GeoLocation city = control_->getLastTypeSetViewPar().stGeoLocation;
+    std::vector<std::pair<std::string, GeoLocation>> places{{"the city", city}};
+    for (const auto& entry : control_->getPointDatas()) {
+        const PointGraphicData* layer = PointGraphicData::cast(entry.get());
+        if (!layer) continue;
+        for (const auto& item : layer->arTxtData)
+            if ((item->strFullTxt == "钓鱼岛" || item->strFullTxt == "赤尾屿") && !item->arSubTxts.empty())
+                places.emplace_back(item->strFullTxt,
+                                    GeoLocation(item->arSubTxts.back()->sPointX, item->arSubTxts.back()->sPointY));
+    }
+    ASSERT_EQ(places.size(), 3u) << "both islands in view from the city at 1:500000";
+
+    const auto overlap = [](const RectF& a, const RectF& b) {
+        return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+    };
+    for (const int32_t scale : {100000, 200000, 500000}) {
+        control_->setMapViewScale(scale);
+        for (size_t place = 0; place < places.size(); ++place) {
+            const auto& [from, centre] = places[place];
+            SCOPED_TRACE("scale " + std::to_string(scale) + " from " + from);
+            control_->setMapCenterPoint(centre);
+            ASSERT_TRUE(drawUntilLabelled());
+            drawFrame();
+            const MapViewDrawPar& view = control_->getLastTypeSetViewPar();
+            std::vector<std::pair<std::string, RectF>> drawn;
+            for (const auto& entry : control_->getPointDatas()) {
+                const PointGraphicData* layer = PointGraphicData::cast(entry.get());
+                if (!layer) continue;
+                for (const auto& item : layer->arTxtData) {
+                    if (!item->bIsDispText) continue;
+                    for (const RectF& r : PointGraphicData::getSubRects_WithViewPar_rationX_rationY(*item, view, 1, 1))
+                        drawn.emplace_back(item->strFullTxt, r);
+                }
+            }
+            if (from != "the city") {
+                int found = 0;
+                for (const auto& [name, r] : drawn) found += name == from;
+                EXPECT_GE(found, 1) << from << " shows over itself";
+            }
+            for (size_t i = 0; i < drawn.size(); ++i) {
+                if (drawn[i].first != "钓鱼岛" && drawn[i].first != "赤尾屿") continue;
+                for (size_t k = 0; k < drawn.size(); ++k)
+                    if (k != i && drawn[k].first != drawn[i].first)
+                        EXPECT_FALSE(overlap(drawn[i].second, drawn[k].second))
+                            << drawn[i].first << " on " << drawn[k].first;
+            }
+            savePictureToOutput("islands-" + std::to_string(scale) + "-" + std::to_string(place) + ".png");
+        }
+    }
 }
 
 }  // namespace

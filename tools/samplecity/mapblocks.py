@@ -288,15 +288,26 @@ def _river_centre_line(river):
     return [((a[0] + b[0]) / 2, (a[1] + b[1]) / 2) for a, b in zip(left, right)]
 
 
-def block_range(world, grid, margin=1):
-    """Every block over the city, and a ring of empty blocks round it."""
-    pts = [tuple(n["pos"]) for n in world["nodes"]]
-    for area in world["areas"]:
-        pts += [tuple(p) for p in area["polygon"]]
+def block_range(pts, grid, margin=1):
+    """Every block over the points, and a ring of empty blocks round them."""
     x0, y0 = grid.block_of(min(p[0] for p in pts), min(p[1] for p in pts))
     x1, y1 = grid.block_of(max(p[0] for p in pts), max(p[1] for p in pts))
     # Block numbers are unsigned in a record: the ring stops at the grid's origin.
     return range(max(x0 - margin, 0), x1 + margin + 1), range(max(y0 - margin, 0), y1 + margin + 1)
+
+
+def covered_places(world):
+    """[(points, ring)] whose blocks are made whole: the city, and each islet offshore on
+    its own (not the sea between), with a ring wide enough for a whole screen round it at
+    the far scales where its name shows."""
+    city = [tuple(n["pos"]) for n in world["nodes"]]
+    islets = []
+    for area in world["areas"]:
+        if area["name"] in mc.FORCED_NAMES:
+            islets.append(([tuple(p) for p in area["polygon"]], 2))
+        else:
+            city += [tuple(p) for p in area["polygon"]]
+    return [(city, 1)] + islets
 
 
 def emit_map(world):
@@ -311,8 +322,10 @@ def emit_map(world):
     out = {}
     for level in mc.LEVELS:
         blocks = emit_level(world, level, pieces_of_area)
-        xs, ys = block_range(world, blocks.grid)
-        keys = set(blocks.blocks) | {(x, y) for x in xs for y in ys}
+        keys = set(blocks.blocks)
+        for pts, ring in covered_places(world):
+            xs, ys = block_range(pts, blocks.grid, ring)
+            keys |= {(x, y) for x in xs for y in ys}
         for bx, by in sorted(keys):
             out[(level, bx, by)] = blocks.layers((bx, by))
     return out
