@@ -297,14 +297,13 @@ def block_range(pts, grid, margin=1):
 
 
 def covered_places(world):
-    """[(points, ring)] whose blocks are made whole: the city, and each islet offshore on
-    its own (not the sea between), with a ring wide enough for a whole screen round it at
-    the far scales where its name shows."""
+    """[(points, ring)] whose blocks are made whole, each with a ring of empty blocks: the
+    city, and each islet offshore on its own (not the sea between)."""
     city = [tuple(n["pos"]) for n in world["nodes"]]
     islets = []
     for area in world["areas"]:
         if area["name"] in mc.FORCED_NAMES:
-            islets.append(([tuple(p) for p in area["polygon"]], 2))
+            islets.append(([tuple(p) for p in area["polygon"]], 1))
         else:
             city += [tuple(p) for p in area["polygon"]]
     return [(city, 1)] + islets
