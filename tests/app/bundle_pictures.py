@@ -11,12 +11,18 @@ and the files the program writes or keeps in the data folder left out by name (N
 An entry of those tables that no longer meets its code fails the check, so they stay narrow;
 so does a name handed to a loader of pictures that is no picture's file name.
 
-  bundle_pictures.py SRC BUNDLE
+With the server's category tree (the sample city's categories.json), every category group
+the other-categories list shows has its picture in the bundle's icon file, as that list asks
+for it (Cell_Src_SearchResult_OtherCategory: the group's code under the POI category).
+
+  bundle_pictures.py SRC BUNDLE [CATEGORIES]
 """
 
+import json
 import os
 import plistlib
 import re
+import struct
 import sys
 
 PICTURE = re.compile(r"\.(png|jpg)$")
@@ -243,19 +249,55 @@ def study_pages(check, pictures):
 
 COMPOSED = (simple_guide_icons, study_pages)
 
+ICON_FILE = "EMG_1082424.DAT"
+ICON_FILE_MAGIC = 0x5A5A5A59
+
+
+def icon_codes(path):
+    """{category: {icon id}} of an icon file of 32-bit pictures (tools/icons, format 1)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    magic, _, count = struct.unpack_from(">III", data, 0)
+    if magic != ICON_FILE_MAGIC:
+        raise ValueError("not an icon file of 32-bit pictures")
+    codes = {}
+    for k in range(count):
+        category, entries, offset = struct.unpack_from(">HHI", data, 12 + 8 * k)
+        codes[category] = {(data[offset + 8 * e] << 8) | data[offset + 8 * e + 1] for e in range(entries)}
+    return codes
+
+
+def category_icons(check, categories_path):
+    """Every group row of the other-categories list: icon 0x0C170000 | the group's code."""
+    rel = "screens/search/Cell_Src_SearchResult_OtherCategory.cpp"
+    group = re.search(r"kClassIconGroup\s*=\s*0x([0-9A-Fa-f]+)", read(os.path.join(check.src, rel)))
+    if not group:
+        check.problems.append(f"{rel}: the group rows' icon category is no longer found as this check reads it")
+        return
+    category = int(group.group(1), 16) >> 16
+    with open(categories_path, encoding="utf-8") as f:
+        tree = json.load(f)
+    have = icon_codes(os.path.join(check.bundle, ICON_FILE)).get(category, set())
+    for top in tree:
+        if top["code"] not in have:
+            check.problems.append(f"{ICON_FILE}: no picture 0x{category:04X}:0x{top['code']:04X} for the category "
+                                  f"{top['name']} ({rel})")
+
 
 def main(argv):
-    if len(argv) != 3:
+    if len(argv) not in (3, 4):
         sys.stderr.write(__doc__)
         return 2
-    for folder in argv[1:]:
+    for folder in argv[1:3]:
         if not os.path.isdir(folder):
             print(f"bundle_pictures: no folder {folder}", file=sys.stderr)
             return 1
     check = Check(argv[1], argv[2])
     try:
         check.scan()
-    except OSError as e:
+        if len(argv) == 4:
+            category_icons(check, argv[3])
+    except (OSError, ValueError, KeyError, struct.error) as e:
         print(f"bundle_pictures: {e}", file=sys.stderr)
         return 1
     return check.verdict()
