@@ -5,10 +5,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/PlatformServices.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
 #include "screens/framework/CellFactory.h"
+#include "screens/framework/UIWebPage.h"
 #include "screens/widgets/NoticeDialogs.h"
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/account/UserQJEDBManger.h"
@@ -201,7 +201,7 @@ void Cell_Set_UserRegister::checkAccountName() {
 void Cell_Set_UserRegister::dealServiceItem() {
     // The terms lie on the account server, whose address ends with "/".
     const char* server = UPF_Config_GetUserLandRegistHttpsIP();
-    if (server && *server) PlatformServices::shared().openURL(std::string(server) + "service-terms");
+    if (server && *server) UIWebPage::openAddress(std::string(server) + "service-terms");
 }
 
 void Cell_Set_UserRegister::showPassword() {

@@ -404,8 +404,15 @@ void Actor_ParticularInfo_New::btnSetDestationLoctaion() {
 
 void Actor_ParticularInfo_New::btnPhone() {
     const std::string& number = m_particularInfo.labelInfoPhone;
-    if (callHandler()) callHandler()(number);
-    else PlatformServices::shared().makeCall(number);
+    if (callHandler()) {
+        callHandler()(number);
+        return;
+    }
+    // The desktop places no calls (the phone services only record them): say so, with the
+    // number, as an address no browser opens is told.
+    PlatformServices::shared().makeCall(number);
+    if (Cell* cell = m_delegate ? m_delegate->particularInfoCell() : nullptr)
+        cell->showToast(std::string(kCannotCallText) + "\n" + number);
 }
 
 std::string Actor_ParticularInfo_New::shareBody() const {

@@ -12,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PlatformServices.h"
 #include "guide/server/RGServer.h"
 #include "overlay/search/BMKSrcOverlay.h"
 #include "screens/framework/UISrchMethod.h"
@@ -115,6 +116,21 @@ TEST_F(PointDetailTest, RowsArePackedFromTheTopByKind) {
         }
         expectNoConflicts();
     }
+}
+
+// The desktop places no call: the number is handed to the phone services, and the user is
+// told that nothing was dialled.
+TEST_F(PointDetailTest, CallingANumberSaysTheDesktopCannotCall) {
+    auto screen = CellBase::create<RecordCell>();
+    screen->record.labelInfoName = "书店";
+    screen->record.labelInfoPhone = "010-62258888";
+    show(screen);
+    ui::PlatformServices& services = ui::PlatformServices::shared();
+    const size_t before = services.calls().size();
+    ASSERT_TRUE(h->tap(*viewOf(*screen).phoneBtn()));
+    ASSERT_EQ(services.calls().size(), before + 1);
+    EXPECT_EQ(services.calls().back().number, "010-62258888");
+    EXPECT_EQ(toastText(), std::string(Actor_ParticularInfo_New::kCannotCallText) + "\n010-62258888");
 }
 
 TEST_F(PointDetailTest, AStationShowsItsLinesAndSearchesTheOneTapped) {
