@@ -23,6 +23,7 @@
 #include "screens/account/Cell_Set_UserLogin.h"
 #include "screens/account/Cell_Set_UserQJ.h"
 #include "screens/account/Cell_Set_UserRegister.h"
+#include "screens/framework/UIWebPage.h"
 #include "screens/framework/Toast.h"
 #include "screens/framework/UseAndStudyManger.h"
 #include "userdata/account/UserQJService.h"
@@ -559,6 +560,10 @@ TEST_F(AccountFormsCase, TheSignUpFormShowsEveryButtonItsCodeAndANumberPadForThe
                                "m_finishMsgBtn", "m_finishBtn", "serviceItemBtn"})
         EXPECT_TRUE(drawn(*h, button));
     EXPECT_TRUE(controlsClear(*h));
+    // The terms: offscreen no browser shows them, and the user is told so with the address.
+    ASSERT_TRUE(h->tap(*h->findByName("serviceItemBtn")));
+    EXPECT_EQ(0u, toastText().find(UIWebPage::kCannotOpenText)) << toastText();
+    EXPECT_NE(std::string::npos, toastText().find("service-terms")) << toastText();
 
     ASSERT_TRUE(h->tap(*signUp->QJAccountTextField()));
     h->advance(ui::kKeyboardAnimationMs + 50);
