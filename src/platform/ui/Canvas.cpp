@@ -137,32 +137,24 @@ void Canvas::drawText(const std::string& text, const Rect& r, const Font& font, 
     if (text.empty() || r.size.width <= 0 || r.size.height <= 0) return;
     QPainter& p = *impl_->painter;
     const QRectF qr = toQt(r);
-    QString s = QString::fromStdString(text);
     gfx::TextLock held;
+    // A centred text (a title) breaks into even lines: no word stands alone on the last.
+    const TextLines& laid =
+        layOutLines(text, font, qr.width(), alignment == TextAlignment::Center, numberOfLines, held);
     p.save();
-    const QFont f = toQt(font, held);
-    p.setFont(f);
+    p.setFont(toQt(font, held));
     p.setPen(toQt(c));
-    QFontMetricsF m(f);
     const double w = qr.width();
-    std::vector<QString> lines;
-    if (numberOfLines == 1) {
-        lines.push_back(elideLine(s.simplified(), m, w));
-    } else {
-        // A centred text (a title) breaks into even lines: no word stands alone on the last.
-        lines = breakLines(s, m, w, alignment == TextAlignment::Center, numberOfLines);
-    }
-    const double lineHeight = m.height();
-    const double need = lineHeight * static_cast<double>(lines.size());
+    const double need = laid.lineHeight * static_cast<double>(laid.lines.size());
     double y = qr.top() + std::max(0.0, (qr.height() - need) / 2);
     p.setClipRect(qr, Qt::IntersectClip);
-    for (const QString& line : lines) {
-        const double lw = m.horizontalAdvance(line);
+    for (size_t i = 0; i < laid.lines.size(); ++i) {
+        const double lw = laid.widths[i];
         const double x = alignment == TextAlignment::Center  ? qr.left() + (w - lw) / 2
                          : alignment == TextAlignment::Right ? qr.right() - lw
                                                              : qr.left();
-        p.drawText(QPointF(x, y + m.ascent()), line);
-        y += lineHeight;
+        p.drawText(QPointF(x, y + laid.ascent), laid.lines[i]);
+        y += laid.lineHeight;
     }
     p.restore();
 }

@@ -45,13 +45,11 @@ double Font::lineHeight() const {
 }
 
 Size Font::sizeOfText(const std::string& text, double maxWidth) const {
-    const QString s = QString::fromStdString(text);
     gfx::TextLock held;
-    const QFontMetricsF m(toQt(*this, held));
-    const std::vector<QString> lines = breakLines(s, m, maxWidth);
+    const TextLines& laid = layOutLines(text, *this, maxWidth, false, 0, held);
     double widest = 0;
-    for (const QString& line : lines) widest = std::max(widest, m.horizontalAdvance(line));
-    return {std::min(maxWidth, widest), m.height() * static_cast<double>(lines.size())};
+    for (const double w : laid.widths) widest = std::max(widest, w);
+    return {std::min(maxWidth, widest), laid.lineHeight * static_cast<double>(laid.lines.size())};
 }
 
 }  // namespace pellox::ui

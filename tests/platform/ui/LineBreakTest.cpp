@@ -37,32 +37,73 @@ protected:
 
 using Lines = std::vector<std::string>;
 
-TEST_F(LineBreakTest, NumbersUnitsAndPunctuationStayWhole) {
+TEST_F(LineBreakTest, LinesBreakWhereTheUnicodeRulesAllowAndNumbersKeepTheirUnits) {
     struct Case {
         std::string text;
         std::string fitting;  // what just fits the width
         Lines expected;
     };
     const std::vector<Case> cases = {
+        // CJK text breaks between any two characters, the line filled.
+        {"右转进入花园路", "右转进入花园路", {"右转进入花园路"}},
+        {"前方路口右转进入花园路", "前方路口右转", {"前方路口右转", "进入花园路"}},
+        // Numbers with their units, Latin or Chinese.
         {"全程311米", "全程31", {"全程", "311米"}},
         {"距离约1.1公里", "距离约1.1公", {"距离约", "1.1公里"}},
         {"全程步行5分钟", "全程步行5分", {"全程步行", "5分钟"}},
         {"公交52路", "公交5", {"公交", "52路"}},
+        {"沿中轴路行驶1.6km，右转", "沿中轴路行驶1.6k", {"沿中轴路行驶", "1.6km，右转"}},
+        // Closing punctuation never starts a line, an opening quote never ends one.
         {"使用感受吧！”", "使用感受吧！", {"使用感受", "吧！”"}},
-        {"出发前往“北辰”", "出发前往“", {"出发前往", "“北辰”"}},
+        {"出发前往“北辰”", "出发前往“", {"出发前", "往“北辰”"}},
+        {"您好，欢迎使用", "您好", {"您", "好，", "欢迎", "使用"}},
+        // Latin words stay whole and break after their spaces.
         {"go 1234567 now", "go 12345", {"go", "1234567", "now"}},
+        {"Hello world", "Hello wor", {"Hello", "world"}},
         {"一行\n两行", "一行两行", {"一行", "两行"}},
     };
     for (const Case& c : cases) EXPECT_EQ(lines(c.text, fits(c.fitting)), c.expected) << c.text;
 }
 
-TEST_F(LineBreakTest, AShortLastLineTakesItsShareOfTheLineBefore) {
-    font_ = Font::systemFont(18);
-    const std::string step = "沿丰盛里行驶350m，左转进入柳荫胡同";
-    EXPECT_EQ(lines(step, fits("沿丰盛里行驶350m，左转进入柳荫胡")), (Lines{"沿丰盛里行驶350m，", "左转进入柳荫胡同"}));
-    const std::string three = "第一行的字第二行的字第三行的字末";
-    EXPECT_EQ(lines(three, fits("第一行的字")), (Lines{"第一行的字", "第二行的字", "第三行", "的字末"}))
-        << "only the last two lines share";
+// What a line cannot end before: a number with its unit or a character, each with the
+// closing punctuation after it.
+std::string firstPiece(const std::string& line) {
+    const QString s = QString::fromStdString(line);
+    int n = 0;
+    while (n < s.size() && (s[n].isDigit() || s[n] == u'.' || (s[n].unicode() < 0x80 && s[n].isLetter()))) ++n;
+    if (n == 0) n = 1;
+    while (n < s.size() && QStringLiteral("，。、”！？）").contains(s[n])) ++n;
+    return s.left(n).toStdString();
+}
+
+TEST_F(LineBreakTest, EveryLineButTheLastIsFilled) {
+    font_ = Font::systemFont(14);
+    // The around search's hint, 280 points wide: no line ends with room for what follows.
+    const std::string hint = "只列出了常用活动，如果没有列出您想要的信息，您可以通过“分类”或者“名称”进行搜索。";
+    // A walk step in its bubble's label.
+    const std::string step = "沿丰盛里行驶350m，右转进入花园路";
+    const struct {
+        std::string text;
+        double width;
+    } cases[] = {{hint, 280}, {step, 130}, {"沿中轴路行驶1.6km，右转进入东篱大街", 130}};
+    for (const auto& c : cases) {
+        const Lines broken = lines(c.text, c.width);
+        ASSERT_GT(broken.size(), 1u) << c.text;
+        std::string joined;
+        for (size_t i = 0; i < broken.size(); ++i) {
+            joined += broken[i];
+            const double w = metrics().horizontalAdvance(QString::fromStdString(broken[i]));
+            EXPECT_LE(w, c.width) << broken[i];
+            if (i + 1 < broken.size())
+                EXPECT_GT(metrics().horizontalAdvance(QString::fromStdString(broken[i] + firstPiece(broken[i + 1]))),
+                          c.width)
+                    << "line " << i << " of " << c.text << ": " << broken[i];
+        }
+        EXPECT_EQ(joined, c.text);
+    }
+    const Lines hinted = lines(hint, 280);
+    ASSERT_EQ(hinted.size(), 3u);
+    EXPECT_NE(hinted[1].substr(hinted[1].size() - std::string("”").size()), "”") << hinted[1];
 }
 
 TEST_F(LineBreakTest, AWordWiderThanTheLineBreaksBetweenCharacters) {
