@@ -3,6 +3,8 @@
 // kind, the pop, the factory, and the map-area centres of the screens.
 #include <gtest/gtest.h>
 
+#include <QString>
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -123,6 +125,21 @@ TEST_F(BubbleViewTest, TitlesAreMeasuredInTheTitleFontAndCappedAndAnUntitledBubb
 // step on one line in the title font, a longer one on two lines, a size smaller where the
 // title font would not hold it, and a bus ride step that two lines of the smallest size do
 // not hold on three.
+// What a line cannot end before: an opening bracket with what follows it, a number with
+// its unit, a character with the closing punctuation after it.
+std::string firstPiece(const std::string& line) {
+    const QString s = QString::fromStdString(line);
+    const QString closing = QStringLiteral("，。、”！？）"), units = QStringLiteral("米站元路");
+    int n = 0;
+    while (n < s.size() && QStringLiteral("（“").contains(s[n])) ++n;
+    const int digits = n;
+    while (n < s.size() && (s[n].isDigit() || s[n] == u'.')) ++n;
+    if (n > digits && n < s.size() && units.contains(s[n])) ++n;
+    if (n == digits) ++n;
+    while (n < s.size() && closing.contains(s[n])) ++n;
+    return s.left(n).toStdString();
+}
+
 TEST(StepBubbleTest, AStepShowsWholeInsideTheScreenOnBothHeights) {
     const struct {
         const char* step;
@@ -131,6 +148,8 @@ TEST(StepBubbleTest, AStepShowsWholeInsideTheScreenOnBothHeights) {
         {"向右转", 1},
         {"从起点向东出发，沿正义街行驶300米", 2},
         {"沿正义街行驶300米，向右前方行驶进入新华东大街", 2},
+        {"沿东篱大街行驶1.4km，右转进入花园路", 2},
+        {"沿中轴路行驶1.6km，左转进入太平里", 2},
         {"在东篱桥站乘坐特8路（开往西岭桥方向），经过1站，票价3元", 3},
         {"在瑞祥胡同南口站乘坐52路（开往东篱大街燕归路口方向），经过10站，票价2元", 3},
     };
@@ -156,6 +175,16 @@ TEST(StepBubbleTest, AStepShowsWholeInsideTheScreenOnBothHeights) {
                 const double height = title.font().sizeOfText(c.step, room.width).height;
                 EXPECT_LE(height, c.lines * title.font().lineHeight() + 0.5) << "not cut";
                 EXPECT_LE(height, room.height) << "inside the label";
+                // Each line takes what fits: a name breaks only where its line is full.
+                const std::vector<std::string> lines = title.lines();
+                std::string joined;
+                for (size_t i = 0; i < lines.size(); ++i) {
+                    joined += lines[i];
+                    if (i + 1 == lines.size()) break;
+                    const std::string next = lines[i] + firstPiece(lines[i + 1]);
+                    EXPECT_GT(title.font().sizeOfText(next).width, room.width) << lines[i] << " | " << lines[i + 1];
+                }
+                EXPECT_EQ(joined, c.step);
             }
             const Rect shown = single->frame();
             EXPECT_TRUE(shown.minX() >= 0 && shown.minY() >= 0 && shown.maxX() <= screen.size.width &&

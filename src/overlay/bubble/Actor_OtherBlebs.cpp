@@ -58,6 +58,8 @@ Actor_SingleLine_Bleb::Actor_SingleLine_Bleb() : Actor_HubbleBase(kSingleLineFra
     m_labelUp = part<ui::Label>("m_labelUp");
     m_labelUp->setTextColor(ui::whiteColor());
     m_labelUp->setTextAlignment(ui::TextAlignment::Center);
+    // A step is a sentence: its lines fill, and a name breaks only where a line is full.
+    m_labelUp->setFillsLines(true);
 }
 
 void Actor_SingleLine_Bleb::setInfoId(const std::shared_ptr<BMKOverlayBase>& overlay) {

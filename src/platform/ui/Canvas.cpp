@@ -133,14 +133,14 @@ void Canvas::fillPolygon(const std::vector<Point>& points, const Color& c) {
 void Canvas::drawImage(const Image& image, const Rect& r) { paintImage(*impl_->painter, image, toQt(r)); }
 
 void Canvas::drawText(const std::string& text, const Rect& r, const Font& font, const Color& c,
-                      TextAlignment alignment, int numberOfLines) {
+                      TextAlignment alignment, int numberOfLines, bool filled) {
     if (text.empty() || r.size.width <= 0 || r.size.height <= 0) return;
     QPainter& p = *impl_->painter;
     const QRectF qr = toQt(r);
     gfx::TextLock held;
-    // A centred text (a title) breaks into even lines: no word stands alone on the last.
+    // A centred title breaks into even lines: no word stands alone on the last.
     const TextLines& laid =
-        layOutLines(text, font, qr.width(), alignment == TextAlignment::Center, numberOfLines, held);
+        layOutLines(text, font, qr.width(), alignment == TextAlignment::Center && !filled, numberOfLines, held);
     p.save();
     p.setFont(toQt(font, held));
     p.setPen(toQt(c));

@@ -29,9 +29,10 @@ public:
     // Stretchable images draw their caps unscaled.
     void drawImage(const Image& image, const Rect& r);
     // Text in one line (numberOfLines 1, cut with an ellipsis) or wrapped (0: any number
-    // of lines, n: at most n), centred vertically in r.
+    // of lines, n: at most n), centred vertically in r. A centred text (a title) breaks
+    // into even lines unless `filled`: then, as every other text, each line takes what fits.
     void drawText(const std::string& text, const Rect& r, const Font& font, const Color& c,
-                  TextAlignment alignment = TextAlignment::Left, int numberOfLines = 1);
+                  TextAlignment alignment = TextAlignment::Left, int numberOfLines = 1, bool filled = false);
 
     void save();
     void restore();

@@ -1,5 +1,7 @@
 #include "platform/ui/Label.h"
 
+#include "platform/ui/text/LineBreak.h"
+
 namespace pellox::ui {
 
 Label::Label(const Rect& frame) : View(frame) { setUserInteractionEnabled(false); }
@@ -33,6 +35,11 @@ void Label::setNumberOfLines(int lines) {
     setNeedsDisplay();
 }
 
+void Label::setFillsLines(bool fills) {
+    fills_ = fills;
+    setNeedsDisplay();
+}
+
 Size Label::sizeThatFits(const Size& size) const {
     if (lines_ == 1 || size.width <= 0) return font_.sizeOfText(text_);
     Size s = font_.sizeOfText(text_, size.width);
@@ -40,9 +47,19 @@ Size Label::sizeThatFits(const Size& size) const {
     return s;
 }
 
+std::vector<std::string> Label::lines() const {
+    std::vector<std::string> out;
+    if (text_.empty()) return out;
+    gfx::TextLock held;
+    const bool even = alignment_ == TextAlignment::Center && !fills_;
+    for (const QString& line : layOutLines(text_, font_, bounds().size.width, even, lines_, held).lines)
+        out.push_back(line.toStdString());
+    return out;
+}
+
 void Label::drawContent(Canvas& canvas) {
     const Color c = highlighted_ && !isClear(highlightedColor_) ? highlightedColor_ : color_;
-    canvas.drawText(text_, bounds(), font_, c, alignment_, lines_);
+    canvas.drawText(text_, bounds(), font_, c, alignment_, lines_, fills_);
 }
 
 }  // namespace pellox::ui

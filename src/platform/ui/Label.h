@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/ui/View.h"
 
@@ -27,6 +28,13 @@ public:
     // 1: one line cut with an ellipsis; 0: as many lines as needed; n: at most n.
     int numberOfLines() const { return lines_; }
     void setNumberOfLines(int lines);
+    // A centred label of several lines breaks them even (a title); a filled one lets each
+    // line take what fits, as a sentence reads.
+    bool fillsLines() const { return fills_; }
+    void setFillsLines(bool fills);
+
+    // The lines as the label draws them in its bounds.
+    std::vector<std::string> lines() const;
 
     Size sizeThatFits(const Size& size) const override;
     std::string className() const override { return "Label"; }
@@ -43,6 +51,7 @@ private:
     bool highlighted_ = false;
     TextAlignment alignment_ = TextAlignment::Left;
     int lines_ = 1;
+    bool fills_ = false;
 };
 
 }  // namespace pellox::ui
