@@ -1,5 +1,8 @@
 #include "screens/search/SearchEntryCell.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/events/EventIds.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
@@ -41,9 +44,12 @@ void SearchEntryCell::viewDidLoad() {
     root.setBackgroundColor(whiteColor());
     const Texts t = texts();
     m_naviItem = searchui::addTitleBar(root, t.title, [this] { returnLastCell(); }).item;
+    // The area takes the bar's room right of the title; a long name is cut with "…" there.
     const double width = root.bounds().size.width;
+    const double left = std::ceil(searchui::titleBarTitleFrame(width, t.title).maxX()) + 6;
     m_btnCityName_ = searchui::addButton(root, "m_btnCityName", 1, searchui::kDefaultAreaName,
-                                         Rect(width - 125, 7, 120, 30), [this] { dealChangeCity(); });
+                                         Rect(left, 7, std::max(0.0, width - 5 - left), 30),
+                                         [this] { dealChangeCity(); });
     m_searchBar_ = searchui::addSearchBar(root, this, t.placeholder, 2);
     m_tableView_ = searchui::addTable(root, searchui::kBarHeight + kSearchBarHeight, this, this, 3);
 }

@@ -23,6 +23,8 @@ namespace searchui {
 
 namespace {
 
+constexpr double kTitleFontSize = 20;  // the bar's own title
+
 // A title too wide for the room between the bar's buttons (two road names) gets a
 // smaller font, then a second line; null when the bar's own title fits.
 std::shared_ptr<Label> fittedTitle(const std::string& title, double room) {
@@ -30,7 +32,7 @@ std::shared_ptr<Label> fittedTitle(const std::string& title, double room) {
     label->setText(title);
     label->setTextColor(whiteColor());
     label->setTextAlignment(TextAlignment::Center);
-    label->setFont(Font::boldSystemFont(20));
+    label->setFont(Font::boldSystemFont(kTitleFontSize));
     if (label->sizeThatFits({}).width <= room) return nullptr;
     for (double size = 19; size >= 13; --size) {
         label->setFont(Font::boldSystemFont(size));
@@ -56,6 +58,11 @@ TitleBar addTitleBar(View& root, const std::string& title, std::function<void()>
     parts.back = addButton(root, "returnBtn", 101, "返回", Rect(5, 7, 50, 30), std::move(back));
     if (home) parts.home = addButton(root, "maxReturnBtn", 102, "地图", Rect(width - 55, 7, 50, 30), std::move(home));
     return parts;
+}
+
+Rect titleBarTitleFrame(double barWidth, const std::string& title) {
+    const Size s = Font::boldSystemFont(kTitleFontSize).sizeOfText(title);
+    return Rect((barWidth - s.width) / 2, (kBarHeight - s.height) / 2, s.width, s.height);
 }
 
 std::shared_ptr<Button> addButton(View& parent, const std::string& name, int tag, const std::string& title,

@@ -47,6 +47,9 @@ struct TitleBar {
 // A bar across the top of the root with "返回" and, when given, "地图" (back to the map).
 TitleBar addTitleBar(pellox::ui::View& root, const std::string& title, std::function<void()> back,
                      std::function<void()> home = {});
+// Where the bar's own title text stands (centred on a bar of that width), for a control
+// beside it to keep clear of.
+pellox::ui::Rect titleBarTitleFrame(double barWidth, const std::string& title);
 std::shared_ptr<pellox::ui::Button> addButton(pellox::ui::View& parent, const std::string& name, int tag,
                                               const std::string& title, const pellox::ui::Rect& frame,
                                               std::function<void()> action);

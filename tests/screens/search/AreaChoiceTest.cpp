@@ -21,6 +21,8 @@
 #include "screens/search/Cell_Src_CityChange_Histry.h"
 #include "screens/search/Cell_Src_City_Change.h"
 #include "screens/search/Cell_Src_NameSearch.h"
+#include "screens/search/SearchEntryCell.h"
+#include "screens/search/SearchScreenParts.h"
 #include "screens/search/CitySrchHistory.h"
 #include "search/codetables/UICityCode.h"
 #include "search/history/SrchHistory.h"
@@ -191,6 +193,65 @@ TEST(AreaChoiceNameTest, ANameLongerThanTheRecordIsCutBetweenCharacters) {
     EXPECT_EQ(kept.size(), 253u);
     EXPECT_EQ(kept, longName.substr(0, 253));
     EXPECT_EQ(record.code, 460000);
+}
+
+// Every area name of the region table, the longest too, stands in the bar right of the
+// screen's title and clear of it, cut with "…" where its room ends, on both heights, in
+// the name and the road search alike.
+TEST_F(AreaChoiceTest, TheAreaInTheBarKeepsClearOfTheTitleForEveryNameOfTheRegionTable) {
+    UICityCode& table = *UICityCode::Instance();
+    std::vector<CityCodeRecord> rows(4096);
+    int count = 0;
+    ASSERT_EQ(table.getAddrDataSrchWithStr_CityAttr_Cnts_OutData_OutCnt("", -1, static_cast<int>(rows.size()),
+                                                                       rows.data(), &count),
+              0);
+    ASSERT_GT(count, 10);
+    std::string longest;
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) {
+        names.push_back(table.getCityNameInfo(rows[static_cast<size_t>(i)]));
+        if (names.back().size() > longest.size()) longest = names.back();
+    }
+    const ui::Font font = ui::Font::systemFont(15);
+    const struct {
+        const char* screen;
+        const char* title;
+        UICityInfo* record;
+    } screens[] = {{"Cell_Src_NameSearch", "名称搜索", UILib_UIDef::changeCity()},
+                   {"Cell_Src_RoadSearch", "道路搜索", UILib_UIDef::changeIntersectionCity()}};
+    for (const bool tall : {false, true}) {
+        for (const auto& s : screens) {
+            SCOPED_TRACE(std::string(s.screen) + (tall ? ", tall" : ", 480 points"));
+            navi_.reset();
+            h.reset();
+            h.emplace(UiHarness::Options{.tall = tall});
+            startWith(CellFactory::Instance().makeCell(s.screen));
+            auto* entry = topAs<SearchEntryCell>();
+            ASSERT_NE(entry, nullptr);
+            ui::Button& city = *entry->m_btnCityName();
+            const double width = h->window().bounds().size.width;
+            const ui::Rect title = searchui::titleBarTitleFrame(width, s.title);
+            EXPECT_EQ(ui::Font::boldSystemFont(20).sizeOfText(s.title).width, title.size.width);
+            EXPECT_GT(city.frame().minX(), title.maxX() + 2) << "clear of the title";
+            EXPECT_LE(city.frame().maxX(), width - 5) << "inside the bar";
+            EXPECT_GE(city.frame().size.width, 100) << "room for a city's name";
+            for (const std::string& name : names) {
+                std::snprintf(s.record->name, sizeof s.record->name, "%s", name.c_str());
+                s.record->code = 130104;
+                entry->cityNameSet();
+                ASSERT_EQ(city.titleForState(ui::kControlStateNormal), name);
+                EXPECT_TRUE(controlsClear(*h)) << name;
+            }
+            std::snprintf(s.record->name, sizeof s.record->name, "%s", longest.c_str());
+            entry->cityNameSet();
+            EXPECT_GT(city.titleFont().sizeOfText(longest).width, city.frame().size.width) << longest << " is cut";
+            if (const char* dir = std::getenv("PELLOX_UI_OUTPUT")) {
+                std::filesystem::create_directories(dir);
+                h->saveScreenshot(std::string(dir) + "/area-in-bar-" + s.screen + (tall ? "-tall" : "") + ".png");
+            }
+            *s.record = UICityInfo();
+        }
+    }
 }
 
 }  // namespace
