@@ -282,6 +282,31 @@ TEST_F(TableViewTest, AccessoriesAndCellStylesLayOutAndTheDetailButtonReports) {
     value1->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
     value1->layoutIfNeeded();
     EXPECT_GT(value1->detailTextLabel()->frame().origin.x, 200) << "the value stands at the right";
+    // A long value is cut beside its title, which keeps its words; a long title leaves
+    // a short value whole.
+    const struct {
+        const char* title;
+        const char* detail;
+        bool titleWhole, detailWhole;
+    } rows2[] = {{"昵称", "一个非常非常非常非常非常非常非常非常非常非常长的昵称", true, false},
+                 {"城市", "北京市", true, true},
+                 {"很长很长很长很长很长很长很长的标题", "开", false, true}};
+    for (const auto& r : rows2) {
+        SCOPED_TRACE(r.title);
+        auto row = std::make_shared<TableViewCell>(TableViewCellStyle::Value1, "v");
+        row->setFrame(Rect(0, 0, 320, 40));
+        row->textLabel()->setText(r.title);
+        row->detailTextLabel()->setText(r.detail);
+        row->layoutIfNeeded();
+        const Rect t = row->textLabel()->frame(), d = row->detailTextLabel()->frame();
+        const double tw = row->textLabel()->font().sizeOfText(r.title).width;
+        const double dw = row->detailTextLabel()->font().sizeOfText(r.detail).width;
+        EXPECT_EQ(t.size.width >= tw, r.titleWhole) << t.size.width;
+        EXPECT_EQ(d.size.width >= dw, r.detailWhole) << d.size.width;
+        EXPECT_GE(t.size.width, std::min(tw, 140.0)) << "the title keeps its room";
+        EXPECT_LE(t.minX() + std::min(tw, t.size.width), d.minX()) << "side by side";
+        EXPECT_LE(d.maxX(), 320);
+    }
     auto subtitle = std::make_shared<TableViewCell>(TableViewCellStyle::Subtitle, "s");
     subtitle->setFrame(Rect(0, 0, 320, 60));
     subtitle->layoutIfNeeded();

@@ -296,5 +296,81 @@ TEST(SearchBarLookTest, TheMagnifierKeepsClearOfTheFieldsRoundedEnd) {
     EXPECT_GT(compared, 100);
 }
 
+// Every kind of field ends its text before its clear button, which stands inside what the
+// field draws: no character lies under the button or is cut at the text's edge, and in the
+// search bar's pill the button keeps off the rounded border.
+TEST(TextFieldLookTest, TheTextEndsBeforeTheClearButtonWhichSitsInsideTheField) {
+    test::UiHarness h;
+    View& root = h.startPlainScreen();
+    const std::string longText = "一个非常非常非常非常非常非常非常非常非常非常长的昵称";
+    auto bar = std::make_shared<SearchBar>(Rect(0, 300, 320, 44));
+    root.addSubview(bar);
+    struct Case {
+        const char* what;
+        TextField* field;
+        bool pill;
+    };
+    std::vector<std::shared_ptr<TextField>> own;
+    std::vector<Case> cases;
+    const struct {
+        const char* what;
+        TextBorderStyle border;
+        TextAlignment alignment;
+    } kinds[] = {{"plain, right aligned", TextBorderStyle::None, TextAlignment::Right},
+                 {"rounded", TextBorderStyle::RoundedRect, TextAlignment::Left},
+                 {"bezel", TextBorderStyle::Bezel, TextAlignment::Left},
+                 {"line", TextBorderStyle::Line, TextAlignment::Left}};
+    double y = 20;
+    for (const auto& k : kinds) {
+        auto f = std::make_shared<TextField>(Rect(80, y, 236, 30));
+        f->setBorderStyle(k.border);
+        f->setTextAlignment(k.alignment);
+        f->setFont(Font::systemFont(16));
+        f->setClearButtonMode(TextFieldViewMode::Always);
+        root.addSubview(f);
+        cases.push_back({k.what, f.get(), false});
+        own.push_back(std::move(f));
+        y += 50;
+    }
+    bar->textField().setClearButtonMode(TextFieldViewMode::Always);
+    cases.push_back({"search bar", &bar->textField(), true});
+    for (const Case& c : cases) c.field->setText(longText);
+    h.settle();
+    const Image shot = h.screenshot();
+    const double scale = shot.scale();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextField& f = *c.field;
+        const Rect b = f.bounds();
+        const Rect text = f.textRectForBounds(b);
+        const Rect clear = f.clearButton()->frame();
+        ASSERT_FALSE(f.clearButton()->isHidden());
+        EXPECT_LE(text.maxX() + 4, clear.minX()) << "the text ends before the button";
+        EXPECT_TRUE(clear.minX() >= b.minX() && clear.maxX() <= b.maxX() && clear.minY() >= b.minY() &&
+                    clear.maxY() <= b.maxY());
+        if (f.borderStyle() != TextBorderStyle::None) EXPECT_LE(clear.maxX(), b.maxX() - 5) << "inside the border";
+        if (c.pill) {
+            // Every corner of the button inside the rounded end, off its one-point stroke.
+            const double r = b.size.height / 2;
+            const Point end{b.maxX() - r, b.minY() + r};
+            for (const Point p : {Point{clear.maxX(), clear.minY()}, Point{clear.maxX(), clear.maxY()}})
+                EXPECT_LT(std::hypot(p.x - end.x, p.y - end.y), r - 1.5) << p.x << ", " << p.y;
+        }
+        // No ink of the text in the last point of its room or between it and the button: a
+        // character cut there would touch the clip.
+        const Rect onScreen = f.convertRect_toView(Rect(text.maxX() - 1, text.minY() + 4, clear.minX() - text.maxX() + 1,
+                                                        text.size.height - 8),
+                                                   nullptr);
+        int dark = 0;
+        for (int py = int(onScreen.minY() * scale); py < int(onScreen.maxY() * scale); ++py)
+            for (int px = int(onScreen.minX() * scale); px < int(onScreen.maxX() * scale); ++px) {
+                const Color col = colorAt(shot, px, py);
+                if ((col.r + col.g + col.b) / 3 < 0.5f) ++dark;
+            }
+        EXPECT_EQ(dark, 0);
+        EXPECT_EQ(f.textValue(), longText) << "cut only as drawn";
+    }
+}
+
 }  // namespace
 }  // namespace pellox::ui

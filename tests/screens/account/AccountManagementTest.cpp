@@ -18,9 +18,11 @@
 #include "platform/keychain/Keychain.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/controls/DatePicker.h"
 #include "platform/ui/scroll/ScrollView.h"
 #include "platform/ui/table/TableView.h"
+#include "platform/ui/table/TableViewCell.h"
 #include "platform/ui/text/TextField.h"
 #include "screens/account/Cell_Set_UserRegister.h"
 #include "screens/account/Cell_Set_RevisePassword.h"
@@ -362,6 +364,41 @@ TEST_F(AccountManagementCase, AProfileSavedOnlineReachesTheServerAndIsInStep) {
     edit->returnLastCell(false);
     h->advance(ui::kNavigationTransitionMs + 50);
     EXPECT_EQ("小 鱼", topAs<Cell_Set_UserManger>()->summary()[1]) << "the summary read again on return";
+}
+
+// A long nickname: in the edit its text ends before the field's clear button; back on the
+// account management its row keeps the label "昵称" and cuts the value, as the other rows do.
+TEST_F(AccountManagementCase, ALongNicknameIsCutBesideItsLabelAndClearOfTheClearButton) {
+    online();
+    const std::string nick = "一个非常非常非常非常非常非常非常非常非常非常非常长的昵称";
+    auto centre = startUserCentre({"Cell_Set_UserManger", "Cell_Set_UserInfoEdit"});
+    auto edit = topAs<Cell_Set_UserInfoEdit>();
+    ASSERT_NE(nullptr, edit);
+    ui::TextField& field = *edit->fieldOf(Cell_Set_UserInfoEdit::kNick);
+    field.setText(nick);
+    h->settle();
+    EXPECT_LE(field.textRectForBounds(field.bounds()).maxX() + 4, field.clearButton()->frame().minX());
+    ASSERT_TRUE(tapNamed("saveuserinfoBtn"));
+    ASSERT_TRUE(h->waitUntil([] { return Cell_Set_UserBase::backgroundRunning() == 0; }, kWaitMs));
+    h->settle();
+    ASSERT_EQ(nick, LoginUserInfo::Instance().nickName());
+    edit->returnLastCell(false);
+    h->advance(ui::kNavigationTransitionMs + 50);
+    auto manager = topAs<Cell_Set_UserManger>();
+    ASSERT_NE(nullptr, manager);
+    ui::TableViewCell* row = manager->tableView()->cellForRowAtIndexPath({0, 1});
+    ASSERT_NE(nullptr, row);
+    row->layoutIfNeeded();
+    const ui::Label& label = *row->textLabel();
+    const ui::Label& value = *row->detailTextLabel();
+    EXPECT_EQ("昵称", label.textValue());
+    EXPECT_EQ(nick, value.textValue());
+    EXPECT_GE(label.frame().size.width, label.font().sizeOfText("昵称").width) << "the label whole";
+    EXPECT_LT(value.frame().size.width, value.font().sizeOfText(nick).width) << "the value cut";
+    EXPECT_GE(value.frame().minX(), label.frame().minX() + label.font().sizeOfText("昵称").width);
+    ASSERT_EQ(1u, value.lines().size());
+    EXPECT_EQ(value.lines()[0].substr(value.lines()[0].size() - std::string("…").size()), "…");
+    snap("account-management-long-nickname");
 }
 
 TEST_F(AccountManagementCase, AFailedProfileUploadStaysChangedForTheSync) {

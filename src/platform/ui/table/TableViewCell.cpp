@@ -261,7 +261,14 @@ void TableViewCell::layoutSubviews() {
     switch (style_) {
         case TableViewCellStyle::Default: textLabel_->setFrame(Rect(x, 0, width, c.height)); break;
         case TableViewCellStyle::Value1: {
-            const double dw = std::min(width, detailLabel_->font().sizeOfText(detailLabel_->textValue()).width + 1);
+            // The title keeps its words (up to half the row when the detail needs the rest);
+            // a long detail is cut with "…" in what is left.
+            const double tw = textLabel_->textValue().empty()
+                                  ? 0
+                                  : std::min(width, textLabel_->font().sizeOfText(textLabel_->textValue()).width + 1);
+            const double detailWidth = detailLabel_->font().sizeOfText(detailLabel_->textValue()).width + 1;
+            const double kept = std::min(tw, std::max(width / 2, width - detailWidth - kCellMargin));
+            const double dw = std::min(detailWidth, std::max(0.0, width - kept - (kept > 0 ? kCellMargin : 0)));
             detailLabel_->setFrame(Rect(c.width - kCellMargin - dw, 0, dw, c.height));
             textLabel_->setFrame(Rect(x, 0, std::max(0.0, width - dw - kCellMargin), c.height));
             break;

@@ -20,6 +20,8 @@ protected:
         c.fillRoundedRect(box, r, whiteColor());
         c.strokeRoundedRect(box, r, grayColor(0.55f), 1);
     }
+    // Inside the pill's rounded end, clear of its stroke.
+    double clearButtonInset() const override { return 6; }
 };
 
 // The magnifier in front of the text, inset from the pill's rounded end so that it stays

@@ -13,7 +13,7 @@
 namespace pellox::ui {
 namespace {
 
-constexpr double kInset = 7, kClearSize = 19, kLeftGap = 4;
+constexpr double kInset = 7, kClearSize = 19, kLeftGap = 4, kClearGap = 4, kClearEdge = 5;
 const Color kPlaceholderColor = grayColor(0.7f);
 
 // The grey circle with a cross that clears the field.
@@ -141,8 +141,12 @@ Rect TextField::leftViewRectForBounds(const Rect& b) const {
     return Rect(b.origin.x + inset, b.origin.y + (b.size.height - s.height) / 2, s.width, s.height);
 }
 
+double TextField::clearButtonInset() const {
+    return border_ == TextBorderStyle::None && background_.isNull() ? 0 : kClearEdge;
+}
+
 Rect TextField::clearButtonRectForBounds(const Rect& b) const {
-    return Rect(b.origin.x + b.size.width - kClearSize - (border_ == TextBorderStyle::None ? 0 : 5),
+    return Rect(b.origin.x + b.size.width - kClearSize - clearButtonInset(),
                 b.origin.y + (b.size.height - kClearSize) / 2, kClearSize, kClearSize);
 }
 
@@ -150,7 +154,7 @@ Rect TextField::textRectForBounds(const Rect& b) const {
     const double inset = border_ == TextBorderStyle::None ? 0 : kInset;
     double left = b.origin.x + inset, right = b.origin.x + b.size.width - inset;
     if (leftView_ && showsForMode(leftMode_)) left = leftViewRectForBounds(b).maxX() + kLeftGap;
-    if (showsForMode(clearMode_) && !textValue().empty()) right = clearButtonRectForBounds(b).origin.x - 2;
+    if (showsForMode(clearMode_) && !textValue().empty()) right = clearButtonRectForBounds(b).origin.x - kClearGap;
     return Rect(left, b.origin.y, std::max(0.0, right - left), b.size.height);
 }
 
@@ -223,6 +227,10 @@ void TextField::drawContent(Canvas& c) {
     c.clipToRect(tr);
     if (shown.empty()) {
         if (!placeholder_.empty()) c.drawText(placeholder_, tr, font_, kPlaceholderColor, alignment_, 1);
+    } else if (!isEditing() && font_.sizeOfText(shown).width > tr.size.width) {
+        // Not being edited, a text too long for its room shows its whole characters that
+        // fit and "…", none of them cut by the clip or the clear button.
+        c.drawText(shown, tr, font_, isEnabled() ? textColor_ : grayColor(0.6f), TextAlignment::Left, 1);
     } else {
         const TextLayout layout(shown, font_, 0);
         const double width = layout.size().width;

@@ -117,6 +117,9 @@ protected:
     void drawContent(Canvas& canvas) override;
     // The border or background image behind the text.
     virtual void drawBackground(Canvas& canvas, const Rect& box);
+    // How far the clear button stands in from the right edge: inside what the field draws
+    // around its text (a border, a background image, a subclass's own shape).
+    virtual double clearButtonInset() const;
     void didBecomeFirstResponder() override;
     void didResignFirstResponder() override;
 
