@@ -1,9 +1,12 @@
 #include "platform/share/ShareEditViewController.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string_view>
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/share/ShareKit.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/controls/NavigationBar.h"
 #include "platform/ui/controls/NavigationItem.h"
@@ -37,7 +40,7 @@ ShareEditViewController::ShareEditViewController(std::string platform, std::stri
       send_(std::move(send)),
       finished_(std::move(finished)) {}
 
-ShareEditViewController::~ShareEditViewController() = default;
+ShareEditViewController::~ShareEditViewController() { foundation::NotificationCenter::defaultCenter().removeObserver(this); }
 
 std::string ShareEditViewController::text() const { return textView_ ? textView_->text() : text_; }
 
@@ -78,6 +81,25 @@ void ShareEditViewController::loadView() {
     textView_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
     textView_->setText(text_);
     root->addSubview(textView_);
+
+    auto& centre = foundation::NotificationCenter::defaultCenter();
+    centre.addObserver(this, ui::kKeyboardWillShowNotification, [this](const foundation::Notification& note) {
+        const ui::Rect keyboard = note.value<ui::Rect>(ui::kKeyboardFrameEndUserInfoKey, ui::Rect());
+        if (!isViewLoaded() || !view()->window()) return;
+        keyboardTop_ = view()->convertRect_fromView(keyboard, nullptr).minY();
+        layOutTextBox();
+    });
+    centre.addObserver(this, ui::kKeyboardWillHideNotification, [this](const foundation::Notification&) {
+        keyboardTop_ = -1;
+        if (isViewLoaded()) layOutTextBox();
+    });
+}
+
+void ShareEditViewController::layOutTextBox() {
+    const ui::Rect b = view()->bounds();
+    const double top = ui::kNavigationBarHeight + 5;
+    const double bottom = keyboardTop_ >= 0 ? std::min(b.maxY(), keyboardTop_) - 5 : b.maxY() - 5;
+    textView_->setFrame(ui::Rect(5, top, b.size.width - 10, std::max(0.0, bottom - top)));
 }
 
 void ShareEditViewController::cancel() {

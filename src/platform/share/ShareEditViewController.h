@@ -43,6 +43,10 @@ class ShareEditViewController : public ui::ViewController {
     int supportedInterfaceOrientations() override;
 
   private:
+    // The text box fills the screen below the bar and above the keyboard while it shows,
+    // its caret kept in sight.
+    void layOutTextBox();
+
     std::string platform_;
     std::string text_;
     bool portraitOnly_;
@@ -54,6 +58,7 @@ class ShareEditViewController : public ui::ViewController {
     bool sending_ = false;
     std::shared_ptr<ui::NavigationBar> bar_;
     std::shared_ptr<ui::TextView> textView_;
+    double keyboardTop_ = -1;  // in the root view, -1 while no keyboard shows
 };
 
 }  // namespace pellox::share

@@ -2,6 +2,8 @@
 // text message, and the help rows with the contact details.
 #include "MoreScreensCase.h"
 
+#include <filesystem>
+
 #include "app/PhoneIF.h"
 #include "engine/config/Config.h"
 #include "engine/settings/EDBSettingSlot.h"
@@ -53,6 +55,56 @@ class MarkedCell : public Cell {};
 
 // Bounds the wait for the share service's answer on the loopback.
 constexpr int kAnswerBoundMs = 10000;
+
+// A post typed past the top of the keyboard: the editor's text box ends above the
+// keyboard, keeps the caret in sight as the text grows and scrolls under a drag, and
+// takes the whole screen again once the keyboard goes, on both heights.
+TEST_F(MoreMenuTest, TheShareTextBoxKeepsItsCaretAboveTheKeyboardAndScrolls) {
+    for (const bool tall : {false, true}) {
+        SCOPED_TRACE(tall ? "tall" : "480 points");
+        if (tall) {
+            useTallScreen();
+            startMapScreen();
+        }
+        auto menu = openMenu(true);
+        ASSERT_TRUE(share(*menu, Cell_Set_MoreSett::kShareSina));
+        h->advance(ui::kModalTransitionMs + 50);
+        auto* edit = dynamic_cast<share::ShareEditViewController*>(h->presentedController());
+        ASSERT_NE(edit, nullptr);
+        auto* box = dynamic_cast<ui::TextView*>(h->findByName("shareEditText"));
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(h->tap(*box));
+        h->advance(500);
+        ASSERT_TRUE(box->isEditing());
+        const double keyboardTop = h->window().bounds().maxY() - ui::kKeyboardHeightPortrait;
+        EXPECT_LE(box->convertRect_toView(box->bounds(), nullptr).maxY(), keyboardTop) << "above the keyboard";
+        for (int line = 0; line < 12; ++line) {
+            ASSERT_TRUE(h->type("第" + std::to_string(line) + "行分享的文字"));
+            ASSERT_TRUE(h->pressReturn());
+            h->settle();
+            const ui::Rect caret = box->convertRect_toView(box->caretRect(), nullptr);
+            EXPECT_LE(caret.maxY(), keyboardTop) << "line " << line;
+            EXPECT_GE(caret.minY(), box->convertRect_toView(box->bounds(), nullptr).minY()) << "line " << line;
+        }
+        ASSERT_GT(box->contentOffset().y, 0) << "scrolled to the caret";
+        const double atCaret = box->contentOffset().y;
+        const ui::Point middle = h->centerOf(*box);
+        h->drag(middle, {middle.x, middle.y + 80});
+        h->advance(2000);  // the caret blinks meanwhile: the box stays where the drag left it
+        h->settle();
+        EXPECT_LT(box->contentOffset().y, atCaret) << "a drag scrolls back up";
+        if (const char* dir = std::getenv("PELLOX_UI_OUTPUT")) {
+            std::filesystem::create_directories(dir);
+            h->saveScreenshot(std::string(dir) + "/share-edit-typing" + (tall ? "-tall" : "") + ".png");
+        }
+        ASSERT_TRUE(box->resignFirstResponder());
+        h->advance(500);
+        EXPECT_NEAR(box->convertRect_toView(box->bounds(), nullptr).maxY(), h->window().bounds().maxY() - 5, 1)
+            << "the whole screen again";
+        edit->cancel();
+        h->advance(ui::kModalTransitionMs + 50);
+    }
+}
 
 TEST_F(MoreMenuTest, StoreLockDecidesTheBoutiqueRowsAndWhereTheSecondRowLeads) {
     struct Case {

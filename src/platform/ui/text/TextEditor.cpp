@@ -106,7 +106,7 @@ void TextEditor::showCaret() {
     if (!editing_) return;
     blink_ = foundation::Timer::scheduledTimer(kBlinkSeconds, true, [this] {
         caretOn_ = !caretOn_;
-        client_.editorCaretChanged();
+        client_.editorCaretBlinked();
     });
 }
 

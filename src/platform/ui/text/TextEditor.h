@@ -26,6 +26,8 @@ public:
         virtual void editorDidChange() = 0;
         // Caret, selection or composition moved: repaint, keep the caret in sight.
         virtual void editorCaretChanged() = 0;
+        // The caret blinked: repaint only, the text stays where the user scrolled it.
+        virtual void editorCaretBlinked() = 0;
         // The return key of a one-line control.
         virtual void editorReturn() {}
     };

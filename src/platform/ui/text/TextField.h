@@ -127,6 +127,7 @@ private:
     bool editorShouldChange(TextRange range, const std::string& replacement) override;
     void editorDidChange() override;
     void editorCaretChanged() override;
+    void editorCaretBlinked() override { setNeedsDisplay(); }
     void editorReturn() override;
     bool showsForMode(TextFieldViewMode mode) const;
     std::string displayText() const;  // the text as drawn, with the composition at the caret

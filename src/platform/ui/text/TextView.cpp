@@ -93,7 +93,21 @@ double TextView::contentHeightForText() const {
 
 void TextView::updateContentSize() { setContentSize({bounds().size.width, contentHeightForText()}); }
 
-void TextView::layoutSubviews() { updateContentSize(); }
+void TextView::layoutSubviews() {
+    updateContentSize();
+    // A box made smaller (the keyboard came up below it) brings the caret back in sight;
+    // any other layout leaves where the user scrolled to.
+    const Size size = bounds().size;
+    if (isEditing() && (size.width != laidOutSize_.width || size.height != laidOutSize_.height)) keepCaretInSight();
+    laidOutSize_ = size;
+}
+
+void TextView::keepCaretInSight() {
+    const Rect caret = caretRect();
+    scrollRectToVisible_animated(Rect(caret.origin.x, caret.origin.y - kTextViewInset, caret.size.width,
+                                      caret.size.height + 2 * kTextViewInset),
+                                 false);
+}
 
 Rect TextView::caretRect() const {
     const TextBuffer& b = editor_.buffer();
@@ -177,10 +191,7 @@ void TextView::editorCaretChanged() {
     setNeedsDisplay();
     if (!isEditing()) return;
     updateContentSize();
-    const Rect caret = caretRect();
-    scrollRectToVisible_animated(Rect(caret.origin.x, caret.origin.y - kTextViewInset, caret.size.width,
-                                      caret.size.height + 2 * kTextViewInset),
-                                 false);
+    keepCaretInSight();
     if (Window* w = window(); w && isFirstResponder()) inputFocusChanged(*w);
 }
 

@@ -92,6 +92,7 @@ private:
     bool editorShouldChange(TextRange range, const std::string& replacement) override;
     void editorDidChange() override;
     void editorCaretChanged() override;
+    void editorCaretBlinked() override { setNeedsDisplay(); }
     std::string displayText() const;
     double textWidth() const;
     // The shown text laid out at the present width, kept until the text, the font or the
@@ -99,6 +100,7 @@ private:
     // height), and laying out a long text anew each time made typing slow as it grew.
     const TextLayout& layout() const;
     void updateContentSize();
+    void keepCaretInSight();
     void post(const char* name);
 
     TextViewDelegate* delegate_ = nullptr;
@@ -111,6 +113,7 @@ private:
     mutable std::string layoutText_;
     mutable Font layoutFont_;
     mutable double layoutWidth_ = 0;
+    Size laidOutSize_;
 };
 
 }  // namespace pellox::ui
