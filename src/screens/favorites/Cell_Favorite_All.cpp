@@ -18,7 +18,6 @@
 #include "screens/favorites/Cell_Set_EditDestination.h"
 #include "screens/framework/CellFactory.h"
 #include "screens/framework/UILib_Common.h"
-#include "screens/framework/UILibrary.h"
 #include "screens/search/SearchScreenParts.h"
 #include "screens/widgets/Actor_TextField_Dialog.h"
 
@@ -421,9 +420,14 @@ std::shared_ptr<SectionTableCell> Cell_Favorite_All::getSecondCell_cellFristInde
         case 3: {
             if (!item(m_TrackData)) return recordRow(table, "", "");
             const auto& track = m_TrackData[second];
-            auto cell = recordRow(table, track.name,
-                                  "收藏时间:" + timeText(track.start_time) + " 长度:" +
-                                      UILibrary::Instance().FormatDist(static_cast<int32_t>(track.distince)));
+            auto cell = recordRow(table, track.name, favoriterows::trackDetail(track.start_time, track.distince));
+            // The detail's second line gives the length its room beside the edit button.
+            const double width = table.bounds().size.width;
+            if (auto* name = dynamic_cast<Label*>(cell->viewWithTag(3))) name->setFrame(Rect(40, 2, width - 100, 24));
+            if (auto* detail = dynamic_cast<Label*>(cell->viewWithTag(4))) {
+                detail->setFrame(Rect(40, 26, width - 100, 32));
+                detail->setNumberOfLines(favoriterows::kTrackDetailLines);
+            }
             const Image edit = UILib_Common::Instance().getUIImageObject("button_edit.png");
             const Size s = edit.isNull() ? Size{30, 30} : edit.size();
             auto button = std::make_shared<Button>(Rect(0, 0, s.width + 5, s.height + 5));

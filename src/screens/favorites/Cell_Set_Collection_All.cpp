@@ -17,7 +17,6 @@
 #include "platform/ui/table/TableViewCell.h"
 #include "screens/favorites/FavoriteRows.h"
 #include "screens/framework/UILib_Common.h"
-#include "screens/framework/UILibrary.h"
 #include "screens/search/SearchScreenParts.h"
 #include "screens/widgets/Actor_TextField_Dialog.h"
 #include "userdata/content/ContentReplies.h"
@@ -509,9 +508,8 @@ std::shared_ptr<TableViewCell> Cell_Set_Collection_All::getChildCell_subTableVie
             break;
         case 3:
             if (const auto* t = recordAt(m_pUserTrackData, group, row)) {
-                auto cell = recordRow(table, "User_Track", t->name,
-                                      saved(t->start_time) + " 长度:" +
-                                          UILibrary::Instance().FormatDist(static_cast<int32_t>(t->distince)));
+                auto cell = recordRow(table, "User_Track", t->name, favoriterows::trackDetail(t->start_time, t->distince));
+                cell->detailTextLabel()->setNumberOfLines(favoriterows::kTrackDetailLines);
                 const int tag = row + 1000 * group;
                 auto button = favoriterows::editButton("trackEditButton", tag);
                 button->addTarget(ControlEvent::TouchUpInside, [this, tag] { cleckEditTrack(tag); });

@@ -7,6 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "screens/framework/UILib_Common.h"
+#include "screens/framework/UILibrary.h"
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/store/UserDataMarkIF.h"
 
@@ -48,6 +49,10 @@ std::string timeText(const std::string& seconds) {
     char out[32] = {};
     if (!localtime_r(&t, &local) || !std::strftime(out, sizeof out, "%Y-%m-%d %H:%M:%S", &local)) return {};
     return out;
+}
+
+std::string trackDetail(const std::string& startTime, double metres) {
+    return "收藏时间:" + timeText(startTime) + " 长度:" + UILibrary::Instance().FormatDist(static_cast<int32_t>(metres));
 }
 
 std::string addMarkGroup(const std::string& name) {

@@ -20,6 +20,11 @@ void addTitleBar(pellox::ui::View& root, const std::string& title);
 std::shared_ptr<pellox::ui::Button> editButton(const std::string& name, int tag);
 // Seconds since 1970 as text, shown as local "yyyy-MM-dd HH:mm:ss"; empty when unreadable.
 std::string timeText(const std::string& seconds);
+// A track row's detail: "收藏时间:… 长度:…" with its start time and its length. It takes
+// two lines where one does not hold it beside the row's edit button, so the length reads
+// whole.
+std::string trackDetail(const std::string& startTime, double metres);
+inline constexpr int kTrackDetailLines = 2;
 
 // Adds the mark group of that name; the toast that tells how it went.
 std::string addMarkGroup(const std::string& name);

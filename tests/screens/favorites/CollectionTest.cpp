@@ -12,6 +12,7 @@
 #include "screens/favorites/Cell_Set_CollectionEye.h"
 #include "screens/favorites/Cell_Set_Collection_All.h"
 #include "screens/favorites/Cell_Set_EditDestination.h"
+#include "screens/favorites/FavoriteRows.h"
 #include "screens/framework/CellFactory.h"
 #include "screens/favorites/FavoritesScreens.h"
 #include "userdata/store/StoreCommon.h"
@@ -147,6 +148,44 @@ TEST_F(CollectionTest, SwipeToDeleteRemovesTheRecordFromTheStore) {
     EXPECT_EQ(left->front().name, "西单");
     EXPECT_EQ(rows(0), (Texts{"今天(1)", "西单", "本周(0)", "上周(0)", "更早(0)"}));
     EXPECT_EQ(s.editButton()->titleForState(ui::kControlStateNormal), "编辑");
+}
+
+// A track row's detail reads whole, its length on a second line where one does not hold it.
+TEST_F(CollectionTest, ATrackRowShowsItsLengthWhole) {
+    userTrackInfo track;
+    track.name = "轨迹1";
+    track.category = "track";
+    track.start_time = userstore::secondsText(userstore::nowSeconds());
+    track.distince = 12300;
+    track.points = "1060000000 360000000";
+    track.state = UserDataSyncState::New;
+    ASSERT_TRUE(UserDataTrackIF::InsertUserData(track));
+    openCollection();
+    auto* segment = dynamic_cast<ui::SegmentedControl*>(h->findByName("m_segmentControl"));
+    ASSERT_NE(segment, nullptr);
+    const ui::Rect tracks = segment->convertRect_toView(segment->rectForSegmentAtIndex(3), nullptr);
+    h->tap(ui::Point{tracks.origin.x + tracks.size.width / 2, tracks.origin.y + tracks.size.height / 2});
+    wait();
+    if (rows(3)[1] != "轨迹1") {
+        ASSERT_TRUE(h->tapRow(table(3), IndexPath::indexPathForRow_inSection(0, 0)));
+        wait();
+    }
+    ASSERT_EQ(rows(3)[1], "轨迹1");
+    ui::TableViewCell* cell = table(3).cellForRowAtIndexPath(IndexPath::indexPathForRow_inSection(1, 0));
+    ASSERT_NE(cell, nullptr);
+    cell->layoutIfNeeded();
+    const ui::Label& detail = *cell->detailTextLabel();
+    EXPECT_EQ(detail.textValue(), favoriterows::trackDetail(track.start_time, track.distince));
+    std::string joined;
+    for (const std::string& line : detail.lines()) {
+        EXPECT_LE(detail.font().sizeOfText(line).width, detail.bounds().size.width) << line;
+        joined += line;
+    }
+    EXPECT_NE(joined.find("长度:12km"), std::string::npos) << joined;
+    EXPECT_EQ(joined.find("…"), std::string::npos) << joined;
+    EXPECT_LE(detail.frame().maxY(), cell->contentView()->bounds().maxY()) << "inside its row";
+    EXPECT_TRUE(controlsClear(*h));
+    picture("collection-track-row");
 }
 
 // A record's accessory opens its editor on that very record, and coming back reads the

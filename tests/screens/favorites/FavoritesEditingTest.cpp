@@ -6,6 +6,8 @@
 
 #include "FavoritesCase.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "screens/favorites/FavoriteRows.h"
 #include "screens/favorites/Cell_OpenMap_UserData.h"
 #include "screens/favorites/Cell_OpenMap_UserTrack.h"
 #include "userdata/account/LoginUserInfo.h"
@@ -189,6 +191,43 @@ TEST_F(FavoritesEditingTest, TrackRenamedFromItsRowButton) {
     const auto stored = UserDataTrackIF::GetUserData();
     ASSERT_TRUE(stored && stored->size() == 1u);
     EXPECT_EQ(stored->front().state, UserDataSyncState::New) << "a track never sent stays new";
+}
+
+// A track row's detail reads whole, its length too: on a second line where one line beside
+// the edit button does not hold it.
+TEST_F(FavoritesEditingTest, ATrackRowShowsItsLengthWholeBesideItsEditButton) {
+    userTrackInfo track;
+    track.name = "轨迹1";
+    track.category = "track";
+    track.start_time = userstore::secondsText(userstore::nowSeconds());
+    track.distince = 12300;
+    track.points = "1060000000 360000000";
+    track.state = UserDataSyncState::New;
+    ASSERT_TRUE(UserDataTrackIF::InsertUserData(track));
+    openPage(3);
+    tapGroup(3, 0);
+    const std::string detail = favoriterows::trackDetail(track.start_time, track.distince);
+    ASSERT_NE(detail.find(" 长度:12km"), std::string::npos) << detail;
+    auto* label = dynamic_cast<ui::Label*>(h->findByText(detail));
+    ASSERT_NE(label, nullptr);
+    const std::vector<std::string> lines = label->lines();
+    std::string joined;
+    for (const std::string& line : lines) {
+        EXPECT_LE(label->font().sizeOfText(line).width, label->bounds().size.width) << line;
+        joined += line;
+    }
+    EXPECT_EQ(joined.find("…"), std::string::npos) << joined;
+    EXPECT_NE(joined.find("长度:12km"), std::string::npos) << joined;
+    EXPECT_LE(label->font().lineHeight() * static_cast<double>(lines.size()), label->bounds().size.height + 0.5)
+        << "every line inside the label";
+    ui::View* edit = h->findByName("trackEditButton");
+    ASSERT_NE(edit, nullptr);
+    const ui::Rect shown = label->convertRect_toView(label->bounds(), nullptr);
+    EXPECT_LE(shown.maxX(), edit->convertRect_toView(edit->bounds(), nullptr).minX()) << "clear of the edit button";
+    ui::View* row = label->superview();
+    ASSERT_NE(row, nullptr);
+    EXPECT_LE(label->frame().maxY(), row->bounds().maxY()) << "inside its row";
+    EXPECT_TRUE(controlsClear(*h));
 }
 
 TEST_F(FavoritesEditingTest, LeavingAPageEndsItsEditState) {
