@@ -152,14 +152,7 @@ TEST_F(CollectionTest, SwipeToDeleteRemovesTheRecordFromTheStore) {
 
 // A track row's detail reads whole, its length on a second line where one does not hold it.
 TEST_F(CollectionTest, ATrackRowShowsItsLengthWhole) {
-    userTrackInfo track;
-    track.name = "轨迹1";
-    track.category = "track";
-    track.start_time = userstore::secondsText(userstore::nowSeconds());
-    track.distince = 12300;
-    track.points = "1060000000 360000000";
-    track.state = UserDataSyncState::New;
-    ASSERT_TRUE(UserDataTrackIF::InsertUserData(track));
+    const userTrackInfo track = storedTrack("轨迹1", 12300);
     openCollection();
     auto* segment = dynamic_cast<ui::SegmentedControl*>(h->findByName("m_segmentControl"));
     ASSERT_NE(segment, nullptr);

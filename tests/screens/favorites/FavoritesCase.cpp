@@ -125,4 +125,16 @@ UserDataHistoryDestInfo FavoritesCase::destination(const std::string& name, doub
     return d;
 }
 
+userTrackInfo FavoritesCase::storedTrack(const std::string& name, uint32_t metres) {
+    userTrackInfo track;
+    track.name = name;
+    track.category = "track";
+    track.start_time = userstore::secondsText(userstore::nowSeconds());
+    track.distince = metres;
+    track.points = "1060000000 360000000";
+    track.state = UserDataSyncState::New;
+    EXPECT_TRUE(UserDataTrackIF::InsertUserData(track));
+    return track;
+}
+
 }  // namespace pellox::test

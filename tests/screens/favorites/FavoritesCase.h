@@ -14,6 +14,7 @@
 #include "screens/framework/StackScreens.h"
 #include "screens/framework/UINavi.h"
 #include "ui/UiHarness.h"
+#include "userdata/track/UserDataTrackManger.h"
 
 namespace pellox::test {
 
@@ -38,6 +39,8 @@ class FavoritesCase : public userdatatest::UserStoreCase {
     // Keeps a picture of the window in the test output folder, when there is one.
     void picture(const std::string& name);
     static UserDataHistoryDestInfo destination(const std::string& name, double time, int n);
+    // A new track of one point, started now, stored.
+    static userTrackInfo storedTrack(const std::string& name, uint32_t metres);
 
     std::optional<UiHarness> h;
     std::shared_ptr<UINavi> navi_;

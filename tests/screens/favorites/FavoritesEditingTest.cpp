@@ -167,14 +167,7 @@ TEST_F(FavoritesEditingTest, DeletingAGroupKeepsTheOpenGroupOfThePage) {
 }
 
 TEST_F(FavoritesEditingTest, TrackRenamedFromItsRowButton) {
-    userTrackInfo track;
-    track.name = "轨迹1";
-    track.category = "track";
-    track.start_time = userstore::secondsText(userstore::nowSeconds());
-    track.distince = 2300;
-    track.points = "1060000000 360000000";
-    track.state = UserDataSyncState::New;
-    ASSERT_TRUE(UserDataTrackIF::InsertUserData(track));
+    const userTrackInfo track = storedTrack("轨迹1", 2300);
     Cell_Favorite_All& s = openPage(3);
     EXPECT_EQ(groupTexts(3)[0], "今天(1)");
     tapGroup(3, 0);
@@ -196,14 +189,7 @@ TEST_F(FavoritesEditingTest, TrackRenamedFromItsRowButton) {
 // A track row's detail reads whole, its length too: on a second line where one line beside
 // the edit button does not hold it.
 TEST_F(FavoritesEditingTest, ATrackRowShowsItsLengthWholeBesideItsEditButton) {
-    userTrackInfo track;
-    track.name = "轨迹1";
-    track.category = "track";
-    track.start_time = userstore::secondsText(userstore::nowSeconds());
-    track.distince = 12300;
-    track.points = "1060000000 360000000";
-    track.state = UserDataSyncState::New;
-    ASSERT_TRUE(UserDataTrackIF::InsertUserData(track));
+    const userTrackInfo track = storedTrack("轨迹1", 12300);
     openPage(3);
     tapGroup(3, 0);
     const std::string detail = favoriterows::trackDetail(track.start_time, track.distince);
