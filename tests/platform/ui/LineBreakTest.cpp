@@ -52,6 +52,8 @@ TEST_F(LineBreakTest, LinesBreakWhereTheUnicodeRulesAllowAndNumbersKeepTheirUnit
         {"距离约1.1公里", "距离约1.1公", {"距离约", "1.1公里"}},
         {"全程步行5分钟", "全程步行5分", {"全程步行", "5分钟"}},
         {"公交52路", "公交5", {"公交", "52路"}},
+        {"收藏时间:2026-12-24 23:56:42 长度:12km", "收藏时间:2026-12-24 23:56:42 长度:",
+         {"收藏时间:2026-12-24 23:56:42", "长度:12km"}},
         {"沿中轴路行驶1.6km，右转", "沿中轴路行驶1.6k", {"沿中轴路行驶", "1.6km，右转"}},
         // Closing punctuation never starts a line, an opening quote never ends one.
         {"使用感受吧！”", "使用感受吧！", {"使用感受", "吧！”"}},

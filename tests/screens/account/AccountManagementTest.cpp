@@ -398,6 +398,7 @@ TEST_F(AccountManagementCase, ALongNicknameIsCutBesideItsLabelAndClearOfTheClear
     EXPECT_GE(value.frame().minX(), label.frame().minX() + label.font().sizeOfText("昵称").width);
     ASSERT_EQ(1u, value.lines().size());
     EXPECT_EQ(value.lines()[0].substr(value.lines()[0].size() - std::string("…").size()), "…");
+    h->advance(5000);  // the save's toast gone
     snap("account-management-long-nickname");
 }
 

@@ -52,6 +52,9 @@ public:
             const int at = begin + p;
             if (p < own.size()) {
                 if (at < glued) continue;
+                // No break between an infix separator and a digit (UAX #14, LB25), which
+                // Qt's finder allows: "长度:12km" stays whole.
+                if (own[p].isDigit() && QStringLiteral(",.:;").contains(own[p - 1])) continue;
                 if (own[p - 1].isDigit())
                     if (const int n = unitAt(text, at); n > 0 && at + n <= end) {
                         glued = at + n;
@@ -71,42 +74,59 @@ public:
 
     // Lines at most w wide as ranges of the text, each filled with as many pieces between
     // break opportunities as fit; a piece wider than a whole line breaks between graphemes.
+    // A line full a character or two after a space ends at the space instead: the space
+    // parts the text's fields ("… 长度:12km"), which a break between the characters after
+    // it would split.
     std::vector<std::pair<int, int>> fill(double w) const {
         std::vector<std::pair<int, int>> lines;
-        int start = -1, last = -1;
-        const auto close = [&] {
-            if (start >= 0) lines.emplace_back(start, last);
-            start = last = -1;
+        const double slack = 2.5 * metrics_.horizontalAdvance(QChar(0x4E00));
+        int start = -1, last = -1, space = -1;  // space: the latest break after a space in the line
+        const auto close = [&](int end) {
+            if (start >= 0) lines.emplace_back(start, end);
+            start = last = space = -1;
         };
         int from = begin_;
-        for (const int to : breaks_) {
+        for (size_t k = 0; k < breaks_.size(); ++k) {
+            const int to = breaks_[k];
             if (start >= 0 && width(start, to) <= w) {
                 last = to;
+                if (isSpace(text_[to - 1])) space = to;
+                from = to;
+                continue;
+            }
+            if (start >= 0 && space > start && space < last && !isSpace(text_[last - 1]) &&
+                width(space, last) <= slack) {
+                const int resume = space;
+                close(resume);
+                // Again from the break at the space: the pieces after it open the next line.
+                from = resume;
+                k = static_cast<size_t>(std::find(breaks_.begin(), breaks_.end(), resume) - breaks_.begin());
+                continue;
+            }
+            close(last);
+            int first = from;
+            // A line that follows a break starts at its first letter.
+            if (from > begin_)
+                while (first < to && isSpace(text_[first])) ++first;
+            if (width(first, to) <= w) {
+                start = first;
+                last = to;
+                if (isSpace(text_[to - 1])) space = to;
             } else {
-                close();
-                int first = from;
-                // A line that follows a break starts at its first letter.
-                if (from > begin_)
-                    while (first < to && isSpace(text_[first])) ++first;
-                if (width(first, to) <= w) {
-                    start = first;
-                    last = to;
-                } else {
-                    const std::vector<int> marks = graphemes(text_, first, to);
-                    for (size_t k = 1; k < marks.size(); ++k) {
-                        if (start >= 0 && width(start, marks[k]) <= w) {
-                            last = marks[k];
-                            continue;
-                        }
-                        close();
-                        start = marks[k - 1];
-                        last = marks[k];
+                const std::vector<int> marks = graphemes(text_, first, to);
+                for (size_t g = 1; g < marks.size(); ++g) {
+                    if (start >= 0 && width(start, marks[g]) <= w) {
+                        last = marks[g];
+                        continue;
                     }
+                    close(last);
+                    start = marks[g - 1];
+                    last = marks[g];
                 }
             }
             from = to;
         }
-        close();
+        close(last);
         return lines;
     }
 
