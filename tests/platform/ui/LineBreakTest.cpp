@@ -63,6 +63,9 @@ TEST_F(LineBreakTest, LinesBreakWhereTheUnicodeRulesAllowAndNumbersKeepTheirUnit
         {"go 1234567 now", "go 12345", {"go", "1234567", "now"}},
         {"Hello world", "Hello wor", {"Hello", "world"}},
         {"一行\n两行", "一行两行", {"一行", "两行"}},
+        // An empty text and empty paragraphs are lines of their own.
+        {"", "一", {""}},
+        {"\n一行\n", "一行", {"", "一行", ""}},
     };
     for (const Case& c : cases) EXPECT_EQ(lines(c.text, fits(c.fitting)), c.expected) << c.text;
 }

@@ -111,7 +111,7 @@ public:
             if (width(first, to) <= w) {
                 start = first;
                 last = to;
-                if (isSpace(text_[to - 1])) space = to;
+                if (to > first && isSpace(text_[to - 1])) space = to;
             } else {
                 const std::vector<int> marks = graphemes(text_, first, to);
                 for (size_t g = 1; g < marks.size(); ++g) {
