@@ -1,6 +1,7 @@
 """The route maker's rules on the sample city: one-way streets, the start heading, no
 turning back, distinct alternatives, and replies the client's format allows."""
 
+import json
 import math
 import os
 import random
@@ -151,6 +152,56 @@ class Replies(unittest.TestCase):
         self.assertTrue(any(w & 0x20 for w in words), "a bridge on the way")
         fows = {l.fow for l in NET.links}
         self.assertTrue(all((w >> 11) in fows for w in words))
+
+
+def _test_drive_routes():
+    """(name, route) for every route the city's test drives plan, in all three kinds, and
+    the routes of the served cases."""
+    city = os.environ.get("PELLOX_SAMPLECITY", "")
+    ends = {name: (NET.to_units(points[0]), NET.to_units(points[-1]), [NET.to_units(p) for p in points[1:-1]])
+            for name, (points, _, _) in routecases.SERVED.items()}
+    traces = os.path.join(city, "traces")
+    for file in sorted(os.listdir(traces)):
+        if file.endswith(".route.json"):
+            with open(os.path.join(traces, file), encoding="utf-8") as f:
+                drive = json.load(f)
+            ends[file[:-len(".route.json")]] = (tuple(drive["start"]), tuple(drive["dest"]), [])
+    with open(os.path.join(city, "places.json"), encoding="utf-8") as f:
+        places = json.load(f)["places"]
+    # A destination whose routes turn onto a bridge and drive a road renamed at a turn.
+    mall = next(p for p in places if p["name"] == "瑞祥购物中心")
+    ends["tour_to_mall"] = (ends["app_tour"][0], (mall["lon"], mall["lat"]), [])
+    for name, (start, dest, vias) in sorted(ends.items()):
+        for condition in (routes.FASTEST, routes.SHORTEST, routes.ALTERNATIVE):
+            route = routes.plan(NET, start, dest, condition, vias=vias)
+            if route is not None:
+                yield "%s/%d" % (name, condition), route
+
+
+class RouteDetail(unittest.TestCase):
+    def test_each_step_names_the_road_it_drives_and_every_bridge_it_goes_onto(self):
+        seen = 0
+        for name, route in _test_drive_routes():
+            with self.subTest(name):
+                maker = routeguide._ReplyMaker(route, routeguide.FIRST_PART_METRES)
+                reply = maker.make()
+                starts = route.piece_start
+                changes = []
+                for k in range(len(route.pieces) - 1):
+                    change = (route.pieces[k].link.construct, route.pieces[k + 1].link.construct)
+                    if change in routeguide.CONSTRUCT_WORDS:
+                        changes.append(routeguide.CONSTRUCT_WORDS[change])
+                said = []
+                for stop, point in zip(maker.stops, reply.points):
+                    driven = route.pieces[max(k for k in range(len(starts)) if starts[k] < stop.cum - 1e-6)]
+                    road = driven.link.name
+                    text = "".join(point.detail.pieces)
+                    self.assertTrue(text.startswith("沿%s行驶" % road if road else "行驶"), (text, road))
+                    self.assertEqual(point.road[0], road or None, text)
+                    said += [w for w in point.detail.pieces if w in routeguide.CONSTRUCT_WORDS.values()]
+                    seen += 1
+                self.assertEqual(said, changes)
+        self.assertGreater(seen, 100)
 
 
 if __name__ == "__main__":

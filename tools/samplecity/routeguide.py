@@ -410,6 +410,12 @@ class _ReplyMaker:
         action, nxt = self._action(stop)
         cur = piece.link.name
         pieces = (["沿", cur, "行驶"] if cur else ["行驶"]) + ["*", "，", action] + (["进入", nxt] if nxt else [])
+        # A turn onto a bridge or into a tunnel: the step says so, or the list would leave
+        # the bridge it never went onto.
+        j = stop.junction
+        change = CONSTRUCT_WORDS.get(j.construct_change) if j is not None else None
+        if change and change != action:
+            pieces += ["，", change]
         code = stop.manoeuvre[0]
         stop.record.detail = rc.Detail(pieces, header=1 if index == 0 else 0,
                                        end=1 if stop.is_destination else 0, reserved=code)

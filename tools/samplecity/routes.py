@@ -238,8 +238,10 @@ class Route:
 
     def piece_at(self, s):
         """The piece that covers route distance s (the earlier one at a boundary)."""
-        for k in range(len(self.pieces)):
-            if s <= self.piece_start[k] + self.pieces[k].length + 1e-6:
+        # The boundaries are the polyline's: a piece's own length along its link can differ
+        # from them by a little and would put s in the wrong piece.
+        for k in range(len(self.pieces) - 1):
+            if s <= self.piece_start[k + 1] + 1e-6:
                 return k
         return len(self.pieces) - 1
 
