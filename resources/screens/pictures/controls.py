@@ -6,8 +6,10 @@ from .pen import darker, drawing
 from .style import BLUE, DARK_BOTTOM, DARK_TOP, GREEN, GREY, INK, LIGHT, WHITE
 
 
-def round_button(pen, pressed=False, disabled=False):
+def round_button(pen, pressed=False, disabled=False, on=False):
     top, bottom = (DARK_TOP, DARK_BOTTOM) if not pressed else (DARK_BOTTOM, DARK_BOTTOM)
+    if on:
+        top, bottom = BLUE, darker(BLUE)
     if disabled:
         top, bottom = (150, 150, 150, 200), (120, 120, 120, 200)
     r = min(pen.w, pen.h) / 2
@@ -47,16 +49,17 @@ def padlock(closed):
     return draw
 
 
-# "lock_open" shows while the map is locked to the vehicle (tap to unlock it); the
-# closed padlock while it is free.
+# "lock_open" (the open padlock) shows while the map is free, the closed one while it is
+# locked to the vehicle.
 drawing("lock_open.png")(padlock(False))
 drawing("lock_clocked.png")(padlock(True))
 
 
-def thumbnail(disabled):
-    """The route overview button: a small map with the route on it."""
+def thumbnail(disabled, on=False):
+    """The route overview button: a small map with the route on it; blue while the
+    overview is on, so the button says which view the map is in."""
     def draw(pen):
-        round_button(pen, disabled=disabled)
+        round_button(pen, disabled=disabled, on=on)
         s = pen.w / 44
         paper = (235, 240, 230) if not disabled else (210, 210, 210)
         pen.rounded(11 * s, 12 * s, 33 * s, 32 * s, 2 * s, fill=paper)
@@ -69,7 +72,8 @@ def thumbnail(disabled):
     return draw
 
 
-drawing("guide_thumbnail_normal.png", "thumbnail_normal.png")(thumbnail(False))
+drawing("guide_thumbnail_normal.png")(thumbnail(False))
+drawing("thumbnail_normal.png")(thumbnail(False, on=True))
 drawing("guide_thumbnail_disable.png", "thumbnail_disable.png")(thumbnail(True))
 
 

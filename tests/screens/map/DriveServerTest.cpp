@@ -41,6 +41,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "screens/framework/CellFamilies.h"
+#include "screens/framework/UILib_Common.h"
 #include "screens/framework/UILib_UIDef.h"
 #include "screens/map/BoradenMapView.h"
 #include "screens/map/Cell_BoradenMap.h"
@@ -119,6 +120,17 @@ class DriveServerTest : public DriveServerCase {
     }
 
     void restFailsWhileGuiding(bool mainThreadLags);
+
+    // Where a position shows in the map panel, north up, in its points, once the map has
+    // come to rest.
+    ui::Point inPanel(const GeoLocation& at, const ui::Size& panel) const {
+        const GeoLocation centre = MapInterface::getDestMapCenterPoint();
+        float lonPerPixel = 0, latPerPixel = 0;
+        DrawParaInterface::calcLonAndLatPerPiexlByMapScale_lon_lat(control_->getIMapScale(), &lonPerPixel, &latPerPixel);
+        const double pixels = MapScreen_Get().scale;
+        return ui::Point(panel.width / 2 + (at.longitude - centre.longitude) / lonPerPixel / pixels,
+                         panel.height / 2 - (at.latitude - centre.latitude) / latPerPixel / pixels);
+    }
 
     // The roundabout's picture as the junction screen shows it: its third exit (the one
     // taken) yellow, the two before red.
@@ -355,16 +367,6 @@ class DriveOverviewTest : public OnBothHeights<std::tuple<bool, OverviewRoute>> 
         ASSERT_NO_FATAL_FAILURE(planDriveBetween(kCityLogStart, kCityLogWay[route().to], 1));
     }
 
-    // Where a position shows in the map panel, in its points, once the map has come to rest.
-    ui::Point inPanel(const GeoLocation& at, const ui::Size& panel) const {
-        const GeoLocation centre = MapInterface::getDestMapCenterPoint();
-        float lonPerPixel = 0, latPerPixel = 0;
-        DrawParaInterface::calcLonAndLatPerPiexlByMapScale_lon_lat(control_->getIMapScale(), &lonPerPixel, &latPerPixel);
-        const double pixels = MapScreen_Get().scale;
-        return ui::Point(panel.width / 2 + (at.longitude - centre.longitude) / lonPerPixel / pixels,
-                         panel.height / 2 - (at.latitude - centre.latitude) / latPerPixel / pixels);
-    }
-
     // Every view on show over the map, in the panel's points: the screen's bars, panels
     // and buttons and the panel's own controls (not the map itself, nor layers as large
     // as the screen).
@@ -464,6 +466,131 @@ INSTANTIATE_TEST_SUITE_P(BothHeights, DriveOverviewTest,
                          [](const ::testing::TestParamInfo<std::tuple<bool, OverviewRoute>>& info) {
                              return std::string(std::get<0>(info.param) ? "Tall" : "Points480") +
                                     std::get<1>(info.param).name;
+                         });
+
+// The guidance screen's lock and overview buttons, tapped in every order along the log that
+// leaves its route, on both heights. The last tap of each order brings the map back to the
+// car: following it, heading up at the guidance scale; on the overview the car stays on the
+// screen, also when a reroute gives the rest of the route anew; the buttons' pictures say
+// which mode the map is in.
+struct MapModeTaps {
+    const char* name;
+    const char* taps;  // o the overview button, l the lock button, d a drag of the map
+};
+constexpr MapModeTaps kMapModeTaps[] = {
+    {"overview and back", "oo"},
+    {"overview, free, back", "olo"},
+    {"overview, free, lock, back", "ollo"},
+    {"free, overview, back, lock", "looll"},
+    {"free, dragged, lock", "ldl"},
+    {"free, dragged, overview, back", "ldoo"},
+};
+
+class DriveMapModeTest : public OnBothHeights<bool> {
+  protected:
+    bool tall() const override { return GetParam(); }
+
+    static bool samePicture(const ui::Image& a, const ui::Image& b) {
+        if (a.isNull() || b.isNull() || a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight())
+            return false;
+        return std::equal(a.pixels(), a.pixels() + size_t(a.pixelWidth()) * size_t(a.pixelHeight()) * 4, b.pixels());
+    }
+    bool shows(const char* name, const char* picture) {
+        return samePicture(button(name).backgroundImageForState(ui::kControlStateNormal),
+                           UILib_Common::Instance().getUIImageObject(picture));
+    }
+    void tap(char what, Cell_D_FUGuide& guide) {
+        if (what == 'd') {
+            const ui::Rect r = guide.mapPanel()->bounds();
+            const ui::Point mid = guide.mapPanel()->convertPoint_toView(ui::Point(r.size.width / 2, r.size.height / 2),
+                                                                       nullptr);
+            h->drag(mid, ui::Point(mid.x + 60, mid.y + 90));
+        } else {
+            ASSERT_TRUE(h->tap(button(what == 'o' ? "m_thumbnailBtn" : "m_actor_lock")));
+        }
+        h->advance(1000);
+    }
+    // The map follows the car, heading up at the guidance scale, the overview button as
+    // outside the overview.
+    void expectFollowing(const std::string& when) {
+        SCOPED_TRACE(when);
+        const int32_t state = MapInterface::getMapViewState();
+        EXPECT_EQ(state & 0xF, 1) << "following the car";
+        EXPECT_EQ(state & 0x0F000000, 0x2000000) << "heading up";
+        EXPECT_EQ(control_->getIMapScale(), 200);
+        EXPECT_TRUE(shows("m_thumbnailBtn", "guide_thumbnail_normal.png"));
+        EXPECT_FALSE(shows("m_thumbnailBtn", "thumbnail_normal.png")) << "as in the overview";
+    }
+    // The rest of the route north up, the car on the screen, the button as in the overview.
+    void expectOverview(Cell_D_FUGuide& guide, const std::string& when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(MapInterface::getMapViewState() & 0x0F000000, 0x1000000) << "north up";
+        const ui::Rect panel = guide.mapPanel()->bounds();
+        LocationOut matched;
+        RoadMatchingService::getUFOLocationInfo(&matched);
+        const ui::Point car = inPanel(GeoLocation(matched.longitude, matched.latitude), panel.size);
+        EXPECT_TRUE(ui::rectContainsPoint(panel, car)) << "the car at " << car.x << ", " << car.y;
+        EXPECT_TRUE(shows("m_thumbnailBtn", "thumbnail_normal.png"));
+        EXPECT_FALSE(shows("m_thumbnailBtn", "guide_thumbnail_normal.png")) << "as outside the overview";
+    }
+    void expectLock(const Cell_D_FUGuide& guide) {
+        EXPECT_TRUE(shows("m_actor_lock", guide.m_bIsClockMap ? "lock_open.png" : "lock_clocked.png"));
+        EXPECT_FALSE(shows("m_actor_lock", guide.m_bIsClockMap ? "lock_clocked.png" : "lock_open.png"));
+    }
+};
+
+TEST_P(DriveMapModeTest, EveryOrderOfTheLockAndOverviewButtonsBringsTheMapBackToTheCar) {
+    const DetourLog log = detourLog();
+    ASSERT_TRUE(log.valid);
+    ASSERT_NO_FATAL_FAILURE(planDriveBetween(log.start, log.dest, 1));
+    size_t seconds = 0, order = 0, reroutedAt = 0;
+    bool done = false;
+    const auto each = [&] {
+        ++seconds;
+        // An enlarged junction covers the screen and its buttons for a while.
+        auto* guide = top<Cell_D_FUGuide>();
+        if (!guide) return;
+        // The orders one after another while the car is on its first route, a few seconds apart.
+        if (order < std::size(kMapModeTaps) && seconds >= 8 * (order + 1)) {
+            const MapModeTaps& taps = kMapModeTaps[order++];
+            SCOPED_TRACE(taps.name);
+            for (const char* t = taps.taps; *t; ++t) {
+                ASSERT_NO_FATAL_FAILURE(tap(*t, *guide));
+                if (guide->m_bIsThumbnail && !guide->m_bIsClockMap) expectOverview(*guide, std::string("after ") + *t);
+                expectLock(*guide);
+            }
+            expectFollowing(taps.name);
+            h->advance(1000);
+            expectFollowing(std::string(taps.name) + ", a second on");
+            if (order == std::size(kMapModeTaps)) {  // the overview, locked, on through the reroute
+                if (guide->m_bIsClockMap) ASSERT_NO_FATAL_FAILURE(tap('l', *guide));
+                ASSERT_NO_FATAL_FAILURE(tap('o', *guide));
+                expectOverview(*guide, "before the reroute");
+            }
+            return;
+        }
+        if (order < std::size(kMapModeTaps)) return;
+        if (!reroutedAt && received(kDriveCode).size() > 1 && !RGCalcRouteControl::Instance().isCalculating() &&
+            RGServer::getDriveIsStartGuide())
+            reroutedAt = seconds;
+        if (!reroutedAt) return;
+        // The overview a minute on along the new route, the car on it all the while; then back.
+        if (guide->m_bIsThumbnail) {
+            expectOverview(*guide, "after the reroute, second " + std::to_string(seconds - reroutedAt));
+            if (seconds >= reroutedAt + 60) ASSERT_NO_FATAL_FAILURE(tap('o', *guide));
+            return;
+        }
+        expectFollowing("after the reroute");
+        done = seconds >= reroutedAt + 70;
+    };
+    ASSERT_TRUE(replayLog(kDetourLog, [&] { startGuidance(); }, [&] { return done || HasFatalFailure(); }, each))
+        << order << " orders tapped, " << received(kDriveCode).size() << " route requests";
+    EXPECT_FALSE(HasFatalFailure());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothHeights, DriveMapModeTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Tall" : "Points480");
                          });
 
 // The screens' map drawn as the app draws it, after a drive on the undrawn map.
