@@ -593,6 +593,37 @@ INSTANTIATE_TEST_SUITE_P(BothHeights, DriveMapModeTest, ::testing::Bool(),
                              return std::string(info.param ? "Tall" : "Points480");
                          });
 
+// The car standing at the start of the tour's log, its receiver drifting round it with any
+// course, on a route planned without a heading (as the planner asks) that leaves the other
+// way from where the car points: the panel tells the route's own first manoeuvre at its
+// distance on the road it starts on, and, the car being on the route, no reroute goes out.
+TEST_F(DriveServerTest, AStandingCarIsToldTheFirstManoeuvreOfItsRouteWhicheverWayItPoints) {
+    std::ifstream in(sampleCity("traces/app_tour.route.json"));
+    const nlohmann::json tour = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(tour.is_discarded());
+    const GeoLocation start(tour["start"][0].get<int32_t>(), tour["start"][1].get<int32_t>());
+    const GeoLocation dest(tour["dest"][0].get<int32_t>(), tour["dest"][1].get<int32_t>());
+    ASSERT_NO_FATAL_FAILURE(planDriveBetween(start, dest, tour.value("condition", 1)));
+    const std::vector<DriveRouteDetailInfo> steps = RGServer::getDriveRouteDetailInfo();
+    ASSERT_FALSE(steps.empty());
+    const auto first = RGServer::getDriveGuideInfoByIndex_useKind(0, kUseKindAll);
+    ASSERT_TRUE(first);
+    const uint32_t firstLength = first->ulRoadLen;
+    size_t seconds = 0;
+    ASSERT_TRUE(replayLog("traces/app_tour_stand.nmea", [&] { startGuidance(); }, [&] { return seconds >= 20; }, [&] {
+        if (!top<Cell_D_FUGuide>()) return;
+        ++seconds;
+        EXPECT_EQ(RGServer::getDriveSimpleGuideCode(), steps[0].usGuideCode) << steps[0].acDetailStr;
+        EXPECT_TRUE(panelShowsManoeuvre());
+        const int rest = RGServer::getDriveSimpleGuideRestDist(0);
+        EXPECT_NEAR(rest, static_cast<int>(firstLength), 30) << steps[0].acDetailStr;
+        const auto road = RGServer::getDriveCurRoadInfo();
+        ASSERT_TRUE(road);
+        EXPECT_EQ(steps[0].acDetailStr.rfind("沿" + road->acCurRoadName + "行驶", 0), 0u) << steps[0].acDetailStr;
+    }));
+    EXPECT_EQ(received(kDriveCode).size(), 1u) << "no reroute while the car stands on its route";
+}
+
 // The screens' map drawn as the app draws it, after a drive on the undrawn map.
 class ArrivalBubbleTest : public OnBothHeights<bool> {
   protected:
