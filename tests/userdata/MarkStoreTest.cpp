@@ -177,7 +177,7 @@ TEST_F(MarkStoreTest, RenamingAGroupChangesItsLiveMarksAndDeletingDeletesThemAll
     office.iGroupID = 768;
     office.GroupName = "单位";
     ASSERT_EQ(UserDataMarkIF::UpdataGroupData(office), 0);
-    EXPECT_EQ(UserDataMarkIF::GetUserDataState(fresh.infoID), 64) << "a mark never sent is changed too";
+    EXPECT_EQ(UserDataMarkIF::GetUserDataState(fresh.infoID), 16) << "a mark never sent stays new";
     EXPECT_EQ(UserDataMarkIF::GetUserDataState(synced.infoID), 64);
     EXPECT_EQ(UserDataMarkIF::GetUserDataState(gone.infoID), 32);
     EXPECT_EQ(UserDataMarkIF::GetUserDataState(other.infoID), 16);

@@ -218,7 +218,7 @@ void Cell_Favorite_All::answerName(int kind) {
         if (row < 0 || row >= static_cast<int>(m_TrackData.size())) return;
         userTrackInfo track = m_TrackData[row];
         track.name = name;
-        track.state = favorites::editedState(track.state);
+        track.state = UserDataSyncState::Changed;
         editButton()->setEnabled(true);
         if (UserDataTrackIF::UpdateUserData(track)) toast("修改成功");
         GetTrackData(m_TrackGroupNum);

@@ -138,7 +138,7 @@ void Cell_Set_CollectionEye::savetext() {
     eye.category = UserDataCategory::Eeye;
     bool stored = false;
     if (m_op == kEdit) {
-        eye.state = favorites::editedState(UserDataEeyeCache::Instance().getUserDataState(eye.infoID));
+        eye.state = UserDataSyncState::Changed;
         stored = UserDataEeyeIF::UpdateUserData(eye);
     } else {
         eye.time = favorites::nowStamp();

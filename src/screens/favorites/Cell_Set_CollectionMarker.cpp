@@ -68,7 +68,7 @@ void Cell_Set_CollectionMarker::savetext() {
         mark.iType = kDefaultGroupType;
     }
     if (m_op_ == kEdit) {
-        mark.state = favorites::editedState(UserDataMarkIF::GetUserDataState(mark.infoID));
+        mark.state = UserDataSyncState::Changed;
         finishSave(UserDataMarkIF::UpdateUserData(mark));
         return;
     }

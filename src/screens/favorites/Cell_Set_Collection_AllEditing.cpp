@@ -255,7 +255,7 @@ void Cell_Set_Collection_All::answerName(int kind) {
             return;
         userTrackInfo track = (*m_pUserTrackData)[g].records[r];
         track.name = name;
-        track.state = (track.state & 0x11) == 0x10 ? UserDataSyncState::New : UserDataSyncState::Changed;
+        track.state = UserDataSyncState::Changed;
         m_button_EDitDelete->setEnabled(true);
         if (UserDataTrackIF::UpdateUserData(track)) toast("修改成功");
         updateTrackDataFromEDB();

@@ -19,6 +19,6 @@ void Cell_Set_EditDestination::savetext() {
         returnLastCell(true);
         return;
     }
-    record.state = favorites::editedState(UserDataHistoryDestManger::Instance().getUserDataState(record.infoID));
+    record.state = UserDataSyncState::Changed;
     finishSave(UserDataHistoryDestIF::UpdateUserData(record));
 }

@@ -1,16 +1,14 @@
-// What the editors of the user's records share: the sync state an edit writes, the time
-// stamp of a new record, the colour of the entries, the toasts, the bar and the rows that
-// open a picker.
+// What the editors of the user's records share: the time stamp of a new record, the
+// colour of the entries, the toasts, the bar and the rows that open a picker. The sync
+// state an edit leaves is the stores' concern: an editor saves its record as changed.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/ui/Geometry.h"
 #include "userdata/store/StoreCommon.h"
-#include "userdata/store/UserDataBase.h"
 
 namespace pellox::ui {
 class NavigationItem;
@@ -22,12 +20,6 @@ class View;
 }  // namespace pellox::ui
 
 namespace favorites {
-
-// A record the server has never had (new, or new and on its way) stays new, so that it
-// goes up as an addition; any other record goes up as a change.
-inline int32_t editedState(int32_t stored) {
-    return (stored & 0x11) == 0x10 ? UserDataSyncState::New : UserDataSyncState::Changed;
-}
 
 inline std::string nowStamp() { return userstore::secondsText(userstore::nowSeconds()); }
 

@@ -44,7 +44,13 @@ std::optional<std::pair<std::string, DBParams>> periodCondition(int32_t period, 
 // operation the stores do not know.
 std::optional<std::string> operationCondition(int32_t operation);
 inline constexpr const char* kLive = "state not in (32, 288)";
-inline constexpr const char* kPending = "state in (16, 272, 64, 320, 32, 288)";
+inline constexpr const char* kPending = "state in (16, 272, 1040, 64, 320, 32, 288)";
+// The state a rewrite of a record writes ("state = " this, the record's state bound
+// twice): an edit (64) of a record the server has never acknowledged (new, new and on its
+// way, or refused as new) keeps it new, so that it still goes up as an addition; any
+// other state is written as it is. One statement, so that no sync step falls between
+// the state read and the state written.
+inline constexpr const char* kRewrittenState = "case when ? = 64 and state in (16, 272, 1040) then 16 else ? end";
 
 // A change of the category waits for the sync worker.
 void queueCategory(const char* category);

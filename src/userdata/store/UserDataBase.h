@@ -15,11 +15,15 @@ inline constexpr int32_t Deleted = 32;
 inline constexpr int32_t Changed = 64;
 inline constexpr int32_t WaitingPoints = 128;  // a track received without its points
 inline constexpr int32_t Sending = 256;        // flag: the pending change is on its way
+// Flag: the server refused the record as new, as it is. It stays on the device, counts as
+// not yet on the server, and is not sent again until it is edited.
+inline constexpr int32_t Refused = 1024;
 inline constexpr int32_t NewSending = New + Sending;
 inline constexpr int32_t DeletedSending = Deleted + Sending;
 inline constexpr int32_t ChangedSending = Changed + Sending;
 inline constexpr int32_t PointsFetching = WaitingPoints + Sending;
 inline constexpr int32_t InStep = 512;
+inline constexpr int32_t NewRefused = New + Refused;
 }  // namespace UserDataSyncState
 
 // UserDataCategory: the sync categories.

@@ -103,12 +103,13 @@ bool UserDataEeyeCache::insertUserData(userEeyeInfo& record) {
 
 bool UserDataEeyeCache::updateUserData(const userEeyeInfo& record) {
     DBManger::Session s = DBManger::Instance().session();
-    const bool ok =
-        s.db().execSql("update UserDataEeye set catgory = ?, name = ?, lon = ?, lat = ?, dir = ?, speed = ?, "
-                       "code = ?, time = ?, state = ? where infoid = ?;",
-                       {record.category, record.name, quantize(record.stPos.longitude), quantize(record.stPos.latitude),
-                        secondsText(record.dir), record.speed, record.code, record.time, record.state,
-                        record.infoID}) == 0;
+    const std::string sql = std::string("update UserDataEeye set catgory = ?, name = ?, lon = ?, lat = ?, dir = ?, "
+                                        "speed = ?, code = ?, time = ?, state = ") +
+                            kRewrittenState + " where infoid = ?;";
+    const bool ok = s.db().execSql(sql.c_str(), {record.category, record.name, quantize(record.stPos.longitude),
+                                                 quantize(record.stPos.latitude), secondsText(record.dir), record.speed,
+                                                 record.code, record.time, record.state, record.state,
+                                                 record.infoID}) == 0;
     if (ok && record.state == UserDataSyncState::Changed) queueCategory(categoryOf(record));
     return ok;
 }

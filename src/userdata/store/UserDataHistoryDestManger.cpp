@@ -73,11 +73,13 @@ bool UserDataHistoryDestManger::insertUserData(UserDataHistoryDestInfo& record) 
 
 bool UserDataHistoryDestManger::updateUserData(const UserDataHistoryDestInfo& record) {
     DBManger::Session s = DBManger::Instance().session();
-    const bool ok =
-        s.db().execSql("update UserDataHistoryDest set name = ?, lon = ?, lat = ?, address = ?, zipcode = ?, "
-                       "phone = ?, appraise = ?, time = ?, state = ? where infoid = ?;",
-                       {record.name, quantize(record.stPos.longitude), quantize(record.stPos.latitude), record.Address,
-                        record.ZipCode, record.phone, record.appraise, record.time, record.state, record.infoID}) == 0;
+    const std::string sql = std::string("update UserDataHistoryDest set name = ?, lon = ?, lat = ?, address = ?, "
+                                        "zipcode = ?, phone = ?, appraise = ?, time = ?, state = ") +
+                            kRewrittenState + " where infoid = ?;";
+    const bool ok = s.db().execSql(sql.c_str(), {record.name, quantize(record.stPos.longitude),
+                                                 quantize(record.stPos.latitude), record.Address, record.ZipCode,
+                                                 record.phone, record.appraise, record.time, record.state,
+                                                 record.state, record.infoID}) == 0;
     if (ok && record.state == UserDataSyncState::Changed) queueCategory(UserDataCategory::Dest);
     return ok;
 }

@@ -109,9 +109,11 @@ int UserDataMarkManger::UpdataGroupData(const UserDataGroup& group) {
     if (s.db().execSql("update MarkGroup set groupname = ?, def = ? where type = ?;",
                        {group.GroupName, group.iSDefaultGroup, group.iGroupID}) != 0)
         return -1;
-    const bool marks =
-        s.db().execSql("update UserMark set state = 64 where infotype = ? and state not in (288, 32);",
-                       {group.iGroupID}) == 0;
+    // Its live marks are edited: they go up again, as additions where never acknowledged.
+    const std::string edit =
+        std::string("update UserMark set state = ") + kRewrittenState + " where infotype = ? and state not in (288, 32);";
+    const bool marks = s.db().execSql(edit.c_str(), {UserDataSyncState::Changed, UserDataSyncState::Changed,
+                                                     group.iGroupID}) == 0;
     queueCategory(UserDataCategory::Marker);
     return marks ? 0 : -1;
 }
@@ -171,11 +173,12 @@ bool UserDataMarkManger::insertUserData(UserDataCollectInf& mark) {
 
 bool UserDataMarkManger::updateUserData(const UserDataCollectInf& mark) {
     DBManger::Session s = DBManger::Instance().session();
-    const bool ok = s.db().execSql(
-                        "update UserMark set infotype = ?, name = ?, lon = ?, lat = ?, address = ?, zipcode = ?, "
-                        "phone = ?, appraise = ?, time = ?, state = ? where infoid = ?;",
-                        {mark.iType, mark.name, quantize(mark.stPos.longitude), quantize(mark.stPos.latitude),
-                         mark.Address, mark.ZipCode, mark.phone, mark.appraise, mark.time, mark.state, mark.infoID}) == 0;
+    const std::string sql = std::string("update UserMark set infotype = ?, name = ?, lon = ?, lat = ?, address = ?, "
+                                        "zipcode = ?, phone = ?, appraise = ?, time = ?, state = ") +
+                            kRewrittenState + " where infoid = ?;";
+    const bool ok = s.db().execSql(sql.c_str(), {mark.iType, mark.name, quantize(mark.stPos.longitude),
+                                                 quantize(mark.stPos.latitude), mark.Address, mark.ZipCode, mark.phone,
+                                                 mark.appraise, mark.time, mark.state, mark.state, mark.infoID}) == 0;
     if (ok && mark.state == UserDataSyncState::Changed) queueCategory(UserDataCategory::Marker);
     return ok;
 }

@@ -77,9 +77,11 @@ bool UserDataTrackManger::insertUserData(userTrackInfo& track) {
 
 bool UserDataTrackManger::updateUserData_isSendService(const userTrackInfo& track, bool send) {
     DBManger::Session s = DBManger::Instance().session();
-    const bool ok = s.db().execSql("update UserDataTrackManger set name = ?, start_time = ?, travel_time = ?, "
-                                   "state = ? where infoid = ?;",
-                                   {track.name, track.start_time, track.travel_time, track.state, track.infoID}) == 0;
+    const std::string sql =
+        std::string("update UserDataTrackManger set name = ?, start_time = ?, travel_time = ?, state = ") +
+        kRewrittenState + " where infoid = ?;";
+    const bool ok = s.db().execSql(sql.c_str(), {track.name, track.start_time, track.travel_time, track.state,
+                                                 track.state, track.infoID}) == 0;
     if (ok && send) queueCategory(UserDataCategory::Track);
     return ok;
 }
