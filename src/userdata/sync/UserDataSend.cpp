@@ -121,21 +121,73 @@ void sendBack(UserDataEDBBase<Record>& store, const std::string& id, int32_t bac
     if (store.getUserDataState(id) & UserDataSyncState::Sending) store.updateUserDataState(back, id);
 }
 
+// The ids an answer taken by the server refused; none for an answer it did not take.
+std::vector<std::string> refusedIn(const UserDataRespondResultInfo& result) {
+    if (result.status() != RespondStatus::Success) return {};
+    return result.failIDs().value_or(std::vector<std::string>{});
+}
+
+bool inStepNow(int32_t state) { return (state & UserDataSyncState::Sending) && !(state & kNeverSentFlag); }
+
+// What a pass's sends leave for its download.
+struct SentOutcome {
+    // Edited while on their way: the server's copy that the download brings back is the
+    // one sent before the edit, and the edit still has to go up.
+    std::vector<std::string> editedMeanwhile;
+    // Changes the server refused (an answer it took).
+    std::vector<std::string> refusedChanges;
+};
+
+// The answer to the records sent as new. Taken: each still on its way is in step; one
+// edited during this, its first send (its store made it new again) is the server's now,
+// so its edit goes up as a change. One the server refused as it was sent stays on the
+// device and is not sent again until it is edited; one edited meanwhile goes as new again.
 template <typename Record>
-void applySent(const SyncPass& pass, UserDataEDBBase<Record>& store, const std::vector<std::string>& sent,
-               bool answered, const UserDataRespondResultInfo& result, int32_t back) {
-    if (!answered) return;
-    const std::vector<std::string> failed = result.status() == RespondStatus::Success
-                                                ? result.failIDs().value_or(std::vector<std::string>{})
-                                                : std::vector<std::string>{};
+void applyAdded(const SyncPass& pass, UserDataEDBBase<Record>& store, const std::string& category,
+                const std::vector<std::string>& sent, const UserDataRespondResultInfo& result, SentOutcome& outcome) {
+    const bool taken = result.status() == RespondStatus::Success;
+    const std::vector<std::string> refused = refusedIn(result);
+    std::vector<std::string> stopped;
     pass.step([&] {
         for (const std::string& id : sent) {
-            if (result.status() != RespondStatus::Success || has(failed, id)) {
-                sendBack(store, id, back);
-                continue;
-            }
             const int32_t state = store.getUserDataState(id);
-            if ((state & UserDataSyncState::Sending) && !(state & kNeverSentFlag))
+            if (state == UserDataSyncState::New || state == UserDataSyncState::Changed) {
+                outcome.editedMeanwhile.push_back(id);
+                if (state == UserDataSyncState::New && taken && !has(refused, id))
+                    store.updateUserDataState(UserDataSyncState::Changed, id);
+            } else if (!(state & UserDataSyncState::Sending)) {
+                continue;  // deleted meanwhile: the deletion goes up
+            } else if (!taken) {
+                store.updateUserDataState(UserDataSyncState::New, id);
+            } else if (has(refused, id)) {
+                store.updateUserDataState(UserDataSyncState::NewRefused, id);
+                stopped.push_back(id);
+            } else if (inStepNow(state)) {
+                store.updateUserDataState(UserDataSyncState::InStep, id);
+            }
+        }
+    });
+    for (const std::string& id : stopped)
+        UPF_ConsoleLog("[USERDATA] the server refuses the %s record %s: it stays on this device and is not sent "
+                       "again until it is edited\n",
+                       category.c_str(), id.c_str());
+}
+
+// The answer to the records sent as changes: those the server refused, or all when it
+// took no answer, go back to "changed".
+template <typename Record>
+void applyChanged(const SyncPass& pass, UserDataEDBBase<Record>& store, const std::vector<std::string>& sent,
+                  const UserDataRespondResultInfo& result, SentOutcome& outcome) {
+    const bool taken = result.status() == RespondStatus::Success;
+    outcome.refusedChanges = refusedIn(result);
+    pass.step([&] {
+        for (const std::string& id : sent) {
+            const int32_t state = store.getUserDataState(id);
+            if (state == UserDataSyncState::Changed)
+                outcome.editedMeanwhile.push_back(id);
+            else if (!taken || has(outcome.refusedChanges, id))
+                sendBack(store, id, UserDataSyncState::Changed);
+            else if (inStepNow(state))
                 store.updateUserDataState(UserDataSyncState::InStep, id);
         }
     });
@@ -169,6 +221,7 @@ void categoryPass(SyncPass& pass, UserDataEDBBase<Record>& store, const std::str
     });
     if (!read) return;
 
+    SentOutcome sent;
     if (!added.empty()) {
         UserDataRespondResultInfo result;
         const bool answered = pass.exchange(
@@ -176,7 +229,7 @@ void categoryPass(SyncPass& pass, UserDataEDBBase<Record>& store, const std::str
                 UserDataShareService::uploadUserData_category_respondInfo(&added, category, &r);
             },
             result);
-        applySent(pass, store, idsOf(added), answered, result, UserDataSyncState::New);
+        if (answered) applyAdded(pass, store, category, idsOf(added), result, sent);
     }
     if (!changed.empty()) {
         UserDataRespondResultInfo result;
@@ -185,7 +238,7 @@ void categoryPass(SyncPass& pass, UserDataEDBBase<Record>& store, const std::str
                 UserDataShareService::updateUserData_category_respondInfo(&changed, category, &r);
             },
             result);
-        applySent(pass, store, idsOf(changed), answered, result, UserDataSyncState::Changed);
+        if (answered) applyChanged(pass, store, idsOf(changed), result, sent);
     }
     if (!deleted.empty()) {
         UserDataRespondResultInfo result;
@@ -221,20 +274,32 @@ void categoryPass(SyncPass& pass, UserDataEDBBase<Record>& store, const std::str
         result);
     if (!answered || result.status() != RespondStatus::Success) return;
     std::vector<Record>& records = listOf<Record>(received);
+    bool sendAsNew = false;
     const bool written = pass.step([&] {
         for (const std::string& id : removed) store.deleteUserDataWithInfoID(id);
         for (Record& r : records) {
-            // A deletion the user made meanwhile is not undone: it goes out in the next pass.
+            // A deletion the user made meanwhile is not undone, nor an edit made while the
+            // record was on its way: they go out in the next pass.
             const int32_t local = store.getUserDataState(r.infoID);
             if (local == UserDataSyncState::Deleted || local == UserDataSyncState::DeletedSending) continue;
+            if (has(sent.editedMeanwhile, r.infoID)) continue;
             const bool waiting =
                 std::is_same_v<Record, userTrackInfo> && local == UserDataSyncState::WaitingPoints;
             r.state = waiting ? UserDataSyncState::WaitingPoints : UserDataSyncState::InStep;
             store.insertUserData(r);
         }
         cache.updateDataTimeStamp_category(result.timeStamp(), category);
+        // A change the server refused and that this download neither brought nor removed
+        // is of a record the server does not hold (kept as changed by an earlier version,
+        // never sent as new): it goes up as new.
+        for (const std::string& id : sent.refusedChanges) {
+            if (store.getUserDataState(id) != UserDataSyncState::Changed) continue;
+            store.updateUserDataState(UserDataSyncState::New, id);
+            sendAsNew = true;
+        }
     });
     if (written && (!removed.empty() || !records.empty())) redraw(category);
+    if (sendAsNew) userstore::queueCategory(category.c_str());
 }
 
 }  // namespace

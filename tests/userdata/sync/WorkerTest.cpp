@@ -213,27 +213,46 @@ TEST_F(WorkerTest, ARefusedTokenIsLoggedOnce) {
     EXPECT_EQ(1u, lines) << log;
 }
 
-TEST_F(WorkerTest, OneRejectedIdOfThreeReturnsToNew) {
+// A record the server refuses as new stays on the device, counted as not on the server,
+// and is not sent again, with one line in the log; an edit sends it again.
+TEST_F(WorkerTest, OneRefusedIdOfThreeStaysAndIsNotSentAgainUntilEdited) {
     signIn(UserLoginState::Online);
     // Ids of its own: what other cases of the process kept on the server comes down too.
     for (const char* id : {"R1", "R2", "R3"}) addMark(id, std::string("点") + id);
     ASSERT_TRUE(knob("favorites/add_batch.json", {{"fault", "reject"}, {"ids", {"R2"}}}));
+    testing::internal::CaptureStdout();
     queue("marker");
     ASSERT_TRUE(settle());
+    const std::string log = testing::internal::GetCapturedStdout();
     ASSERT_EQ(1u, receivedOn("/favorites/add_batch.json").size());
     EXPECT_EQ(3u, receivedOn("/favorites/add_batch.json")[0]["json"]["data"].size());
     EXPECT_EQ(512, stateOf("R1"));
-    EXPECT_EQ(16, stateOf("R2"));
+    EXPECT_EQ(UserDataSyncState::NewRefused, stateOf("R2"));
     EXPECT_EQ(512, stateOf("R3"));
+    EXPECT_NE(std::string::npos, log.find("the server refuses the marker record R2")) << log;
+    EXPECT_EQ(1, UserDataMarkManger::Instance().getNoSendMarkDataCnt());
+    EXPECT_TRUE(UserDataMarkManger::Instance().getUserDataWithInfoID("R2")) << "kept, and listed";
     // No answer at all: every sent record goes back (the download failing too, so that
-    // what the server kept anyway does not come back in the same pass).
+    // what the server kept anyway does not come back in the same pass); the refused one
+    // is not sent.
     addMark("R4", "点R4");
     ASSERT_TRUE(knob("favorites/add_batch.json", {{"fault", "status"}, {"status", 500}}));
     ASSERT_TRUE(knob("favorites/receive.json", {{"fault", "status"}, {"status", 503}}));
     queue("marker");
     ASSERT_TRUE(settle());
-    EXPECT_EQ(16, stateOf("R2"));
+    ASSERT_EQ(2u, receivedOn("/favorites/add_batch.json").size());
+    EXPECT_EQ(1u, receivedOn("/favorites/add_batch.json")[1]["json"]["data"].size());
+    EXPECT_EQ(UserDataSyncState::NewRefused, stateOf("R2"));
     EXPECT_EQ(16, stateOf("R4"));
+    // Edited, it goes up as new again, and the server takes it this time.
+    UserDataCollectInf edited = UserDataMarkManger::Instance().getUserDataWithInfoID("R2").value();
+    edited.name = "点R2改";
+    edited.state = UserDataSyncState::Changed;
+    ASSERT_TRUE(UserDataMarkManger::Instance().updateUserData(edited));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(512, stateOf("R2"));
+    EXPECT_EQ(512, stateOf("R4"));
+    EXPECT_TRUE(receivedOn("/favorites/update_batch.json").empty());
 }
 
 TEST_F(WorkerTest, AnEditDuringAHeldUploadKeepsItsState) {
