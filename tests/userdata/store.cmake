@@ -4,7 +4,7 @@
 list(APPEND userdata_test_sources
   ${PROJECT_SOURCE_DIR}/tests/map/MapTestEnv.cpp ${PROJECT_SOURCE_DIR}/tests/overlay/OverlayTestEnv.cpp
   UserStoreCase.cpp RecorderSupport.cpp MarkStoreTest.cpp PeriodTest.cpp CameraTrackStoreTest.cpp RecorderTest.cpp
-  LayersTest.cpp StoreThreadsTest.cpp StoreDamageTest.cpp StoreChangesTest.cpp EditStateTest.cpp
+  LayersTest.cpp StoreThreadsTest.cpp StoreDamageTest.cpp StoreChangesTest.cpp RecordKinds.cpp EditStateTest.cpp
   ${PROJECT_SOURCE_DIR}/tests/guide/GuidanceSupport.cpp ${PROJECT_SOURCE_DIR}/tests/guide/RouteReplyFiles.cpp
   GuidanceTrackTest.cpp)
 list(APPEND userdata_test_deps pellox_support_mapres pellox_support_edbfixture pellox_engine_icon

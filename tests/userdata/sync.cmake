@@ -3,5 +3,5 @@
 # device folders on one account.
 list(APPEND userdata_test_sources
   sync/SyncCase.cpp sync/LoginTest.cpp sync/CodecTest.cpp sync/TwoDeviceTest.cpp sync/WorkerTest.cpp
-  sync/RenewalRaceTest.cpp)
+  sync/RenewalRaceTest.cpp sync/FirstSendTest.cpp)
 list(APPEND userdata_test_deps pellox_platform_foundation)
