@@ -62,13 +62,11 @@ TEST(RenewalAtStart, AFavouriteAndASyncRightAfterTheMainMapKeepTheStoredLogin) {
     fs::path bundle;
     ASSERT_TRUE(demo::prepareOnServer(server, std::getenv("PELLOX_BUNDLE"), folder.path() / "run", &bundle));
 
-    // The earlier run: the seed account logged in, with a favourite the server refused then.
-    ASSERT_TRUE(server
-                    .command({{"cmd", "service"},
-                              {"code", "accounts/favorites/add_batch.json"},
-                              {"fault", "reject"},
-                              {"ids", {kFavourite}}})
-                    .value("ok", false));
+    // The earlier run: the seed account logged in, with a favourite whose sync's answers
+    // were lost then (one the server refuses stays unsent for good).
+    for (const char* path : {"accounts/favorites/add_batch.json", "accounts/favorites/receive.json"})
+        ASSERT_TRUE(server.command({{"cmd", "service"}, {"code", path}, {"fault", "status"}, {"status", 503}})
+                        .value("ok", false));
     const ProgramRun earlier = runProgram(std::string(device) + " '" + bundle.string() + "' " + kFavourite);
     ASSERT_EQ(0, earlier.exitCode) << earlier.output;
 

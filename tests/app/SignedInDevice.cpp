@@ -2,8 +2,9 @@
 // app launched before (its introduction seen, so that the main map comes up at once), the
 // seed account logged in with its password as the login screen does it (the tokens in the
 // keychain, the app to renew them at its next start), and a favourite of the given id kept
-// while the server refused it, so that it still waits to be sent. The caller points the
-// bundle copy at its server session and has the session refuse that id beforehand. Prints
+// while the server's answers to its sync were lost, so that it still waits to be sent. The
+// caller points the bundle copy at its server session and has the session answer the
+// favourite's upload and the download after it with errors beforehand. Prints
 // {"account"} as one JSON line.
 //
 //   pellox_signed_in_device BUNDLE_COPY FAVOURITE_ID
@@ -29,7 +30,7 @@ namespace {
 
 constexpr const char* kSeedAccount = "20140001";
 constexpr const char* kSeedPassword = "xiaoyu2014";
-// A refused upload is one request over TLS: slow under the sanitizers on a loaded machine.
+// An upload answered with an error is one request over TLS: slow under the sanitizers on a loaded machine.
 constexpr auto kSyncBound = std::chrono::seconds(120);
 
 int fail(const std::string& why) {
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
     const int32_t state = marks.getUserDataState(favourite.infoID);
     if (state != UserDataSyncState::New)
         return fail("the favourite's state is " + std::to_string(state) +
-                    ", not waiting to be sent: did the server refuse it?");
+                    ", not waiting to be sent: did the server's answer reach it?");
     std::printf("{\"account\": \"%s\"}\n", kSeedAccount);
     return 0;
 }

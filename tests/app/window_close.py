@@ -22,8 +22,8 @@ free again once the first ended, whether through its way out or killed.
 
 Each close runs on a device of its own: a copy of the bundle configured for a session of
 the reference server in $PELLOX_REFSERVER_DIR that this process opens, with the data folder
-DEVICE prepares (the seed account logged in, a favourite kept while the server refused the
-sync). One Xvfb serves every close. $PELLOX_WINDOW_CLOSE_SEED replays the random moments.
+DEVICE prepares (the seed account logged in, a favourite kept while the server's answers to
+its sync were lost). One Xvfb serves every close. $PELLOX_WINDOW_CLOSE_SEED replays the random moments.
 Skips (status 77) where Xvfb is not installed."""
 
 import contextlib
@@ -373,7 +373,9 @@ def prepare_device(bundle, device, session, run):
     shutil.copyfile(session.config, os.path.join(app_bundle, "PelloxConfig"))
     favourite = uuid.uuid4().hex.upper()
     session.command(cmd="clear")
-    session.command(cmd="service", code="accounts/favorites/add_batch.json", fault="reject", ids=[favourite])
+    # Answers the app does not take (a record the server refuses stays unsent for good).
+    for path in ("add_batch", "receive"):
+        session.command(cmd="service", code="accounts/favorites/%s.json" % path, fault="status", status=503)
     try:
         made = subprocess.run([device, app_bundle, favourite], capture_output=True, timeout=WAIT_S)
     except subprocess.TimeoutExpired:
