@@ -1,6 +1,6 @@
 // A record the server has never had reaches it, however it was edited before or during
-// its first send, for each of the four kinds: made while logged out or while the server
-// was unreachable, edited (a mark's group renamed and its default flag set and cleared
+// its first send, for each of the four kinds: made while logged out or while every answer
+// of the server was an error (as when it cannot be reached), edited (a mark's group renamed and its default flag set and cleared
 // too), then synced; edited while its first send is held, the send then taken, refused or
 // left unanswered; kept as changed by an earlier version though the server never had it.
 // The server ends with the edited fields, a second device receives exactly them, and no
@@ -111,7 +111,7 @@ class FirstSendTest : public SyncCase {
 
 TEST_F(FirstSendTest, ARecordEditedBeforeItsFirstPassGoesUpAsNewWithTheEdit) {
     for (const bool loggedOut : {true, false}) {
-        SCOPED_TRACE(loggedOut ? "made while logged out" : "made while the server was unreachable");
+        SCOPED_TRACE(loggedOut ? "made while logged out" : "made while the server answered only errors");
         const std::string prefix = loggedOut ? "LO-" : "UN-";
         if (!loggedOut) {
             signIn(UserLoginState::Online);
