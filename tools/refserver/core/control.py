@@ -25,6 +25,12 @@ server was started with, when left out):
                                          (services/accounts.py; 0: off)
   hold    channel, on                    leave requests unanswered until released
                                          (channel "http" or "https": that endpoint's)
+  server  on                             false: the session's web endpoints stop (connections
+                                         refused); true: they start again on the same
+                                         ports, with only what a server keeps across a
+                                         restart (its accounts, tokens and user data)
+  records                                -> the user data the session keeps
+                                         (services/favorites.py), tombstones included
   close_idle channel                     close connections that wait for a request
   push    code                           send a pushed code to every subscriber (kept
                                          in the journal's channel "pushes")
@@ -41,6 +47,7 @@ import socket
 import threading
 
 from core.session import Session
+from services import favorites
 
 
 class ControlServer:
@@ -148,6 +155,14 @@ class ControlServer:
         if name == "hold":
             session.faults.set_hold(channel, cmd.get("on", True))
             return {"ok": True}
+        if name == "server":
+            if cmd.get("on", True):
+                session.start_web()
+            else:
+                session.stop_web()
+            return {"ok": True}
+        if name == "records":
+            return {"ok": True, "records": favorites.records(session.context)}
         if name == "close_idle":
             return {"ok": True, "closed": session.channels[channel].close_idle()}
         if name == "push":

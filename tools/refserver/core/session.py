@@ -14,7 +14,9 @@ from core.channel import ChannelServer
 from core.faults import Faults
 from core.journal import Journal
 from core.serve import Context, PushHub, make_ppp, make_psp, make_rrp
+from core.state import KeptState
 from core.web import WebServer
+from services import accounts, favorites
 
 
 class Settings:
@@ -48,17 +50,20 @@ class Session:
             "psp": ChannelServer("psp", ports.get("psp", 0), key, journal, faults, make_psp(self.hub)),
             "ppp": ChannelServer("ppp", ports.get("ppp", 0), key, journal, faults, make_ppp()),
         }
-        self.webs = {"http": WebServer("http", ports.get("http", 0), context, journal)}
+        # The web endpoints and their certificates, so that they can be started again.
+        self._web_certs = {"http": ()}
+        if settings.tls:
+            self._web_certs["https"] = settings.tls
+        if settings.rogue:
+            self._web_certs["https_rogue"] = settings.rogue
+        self.webs = {name: WebServer(name, ports.get(name, 0), context, journal, *certs)
+                     for name, certs in self._web_certs.items()}
         # Services that name a file of this session's HTTP endpoint (the start picture).
         context.http_port = self.webs["http"].port
-        if settings.tls:
-            self.webs["https"] = WebServer("https", ports.get("https", 0), context, journal, *settings.tls)
-        if settings.rogue:
-            self.webs["https_rogue"] = WebServer("https_rogue", ports.get("https_rogue", 0), context, journal,
-                                                 *settings.rogue)
         context.journal = journal
         context.http_base = "http://127.0.0.1:%d/" % self.webs["http"].port
         self.config_path = None
+        self.web_down = False
         if settings.client_config:
             path = settings.client_config
             if number:
@@ -80,10 +85,34 @@ class Session:
         for part in list(self.channels.values()) + list(self.webs.values()):
             part.start()
 
+    def stop_web(self):
+        """The web endpoints stop, as a server that was stopped: connections are refused."""
+        if self.web_down:
+            return
+        self.web_down = True
+        for web in self.webs.values():
+            web.stop()
+
+    def start_web(self):
+        """The web endpoints start again on the same ports with what a server keeps across a
+        restart (services' restart(context, kept)), and nothing it held in memory only."""
+        if not self.web_down:
+            return
+        kept = KeptState()
+        accounts.restart(self.context, kept)
+        favorites.restart(self.context, kept)
+        ports = self.ports()
+        self.webs = {name: WebServer(name, ports[name], self.context, self.journal, *certs)
+                     for name, certs in self._web_certs.items()}
+        for web in self.webs.values():
+            web.start()
+        self.web_down = False
+
     def stop(self):
         # Held requests are let go, so that their threads end with the connections.
         self.faults.clear()
         for part in self.channels.values():
             part.stop()
-        for web in self.webs.values():
-            web.stop()
+        if not self.web_down:
+            for web in self.webs.values():
+                web.stop()

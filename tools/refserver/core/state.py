@@ -67,3 +67,20 @@ class StateFolder:
                 except OSError:
                     pass
                 raise
+
+
+class KeptState:
+    """What a server keeps across a restart without a folder: each part's last dump, handed
+    to the part when it is made anew (a session stopped and started, core/session.py)."""
+
+    def __init__(self):
+        self.parts = {}
+
+    def load(self, name, restore):
+        if name not in self.parts:
+            return False
+        restore(json.loads(json.dumps(self.parts[name])))
+        return True
+
+    def save(self, name, value):
+        self.parts[name] = json.loads(json.dumps(value))

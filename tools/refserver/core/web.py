@@ -1,6 +1,7 @@
 """The HTTP and HTTPS endpoint; paths are served by the routes of the registry."""
 
 import http.server
+import socket
 import ssl
 import threading
 import time
@@ -9,9 +10,19 @@ import urllib.parse
 from core import registry
 
 
-def make_handler(context, journal, name):
+def make_handler(context, journal, name, connections):
     class Handler(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
+
+        def setup(self):
+            super().setup()
+            with connections.lock:
+                connections.open.add(self.connection)
+
+        def finish(self):
+            with connections.lock:
+                connections.open.discard(self.connection)
+            super().finish()
 
         def log_message(self, fmt, *args):
             pass
@@ -54,9 +65,19 @@ def make_handler(context, journal, name):
     return Handler
 
 
+class _Connections:
+    """The connections a server has open, so that a stop ends the kept-alive ones too."""
+
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.open = set()
+
+
 class WebServer:
     def __init__(self, name, port, context, journal, cert=None, key=None):
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), make_handler(context, journal, name))
+        self.connections = _Connections()
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port),
+                                                     make_handler(context, journal, name, self.connections))
         self.httpd.daemon_threads = True
         if cert:
             tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
@@ -72,3 +93,11 @@ class WebServer:
     def stop(self):
         self.httpd.shutdown()
         self.httpd.server_close()
+        # As a server process that ends: the connections kept alive end with it.
+        with self.connections.lock:
+            left = list(self.connections.open)
+        for conn in left:
+            try:
+                conn.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass

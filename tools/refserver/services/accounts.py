@@ -242,6 +242,22 @@ def _accounts(context):
         return state
 
 
+def restart(context, kept):
+    """The session's accounts and tokens made anew from their last dump, as a server started
+    again on its state folder has them: what it keeps in memory only (the answers a spent
+    refresh token may get again, the picture codes drawn, the account numbers handed out
+    but not yet signed up) is gone."""
+    with _sessions_lock:
+        state = getattr(context, "accounts", None)
+        if state is None:
+            return
+        with state.lock:
+            kept.save(Accounts.PART, state._dump())
+        data = dataset_file(context, "content.json", "content", _read) or {}
+        context.accounts = Accounts(data.get("accounts"), kept)
+        context.accounts.state = None
+
+
 def reuse_window(context):
     """Seconds a spent refresh token may be answered again: the session's own when a test
     set it, else the configuration's."""

@@ -23,7 +23,12 @@ Knobs (control command "service", code "accounts/favorites/PATH", next `count` r
   {"fault": "elsewhere"}              the account signs in elsewhere: its tokens are revoked, and
                                       this request answers 21321 directly (later ones 21327)
   and every HTTP fault of the account services ("drop", "delay", "status", "garbage", ...).
-A request is held unanswered while the control command "hold" holds channel "favorites".
+A request is held unanswered while the control command "hold" holds channel "favorites"
+(counted under that channel's "held" while it waits).
+The control command "records" answers what the session keeps ({account: {category:
+{infoid: {"item", "points", "time", "deleted"}}}}, tombstones included); "server" with "on"
+false and then true stops and starts the session's web endpoints, keeping only what a
+server keeps across a restart (restart below).
 """
 
 import json
@@ -31,7 +36,7 @@ import threading
 import time
 
 from core.registry import route
-from services.accounts import OK, _accounts, _error, _json_body, _reply, _take
+from services.accounts import OK, _accounts, _error, _held, _json_body, _reply, _take
 
 CATEGORIES = ("marker", "dest", "eeye", "eeye_bug", "track")
 NUMBERS = ("time", "dir", "code", "speed", "travel_time", "distince")
@@ -95,6 +100,26 @@ def _store(context):
         return store
 
 
+def records(context):
+    """A copy of what the session keeps, for the control command "records"."""
+    store = getattr(context, "favorites", None)
+    if store is None:
+        return {}
+    with _lock:
+        return json.loads(json.dumps(store.records))
+
+
+def restart(context, kept):
+    """The session's records made anew from their last dump, as a server started again on
+    its state folder has them."""
+    with _lock:
+        store = getattr(context, "favorites", None)
+        if store is not None:
+            kept.save(Store.PART, store._dump())
+            context.favorites = Store(kept)
+            context.favorites.state = None
+
+
 def _number(value):
     if isinstance(value, (int, float)) and not isinstance(value, bool):
         return value
@@ -142,8 +167,7 @@ def _serve(request, work):
     body, bad = _json_body(request)
     if bad:
         return bad
-    if request.context.faults is not None:
-        request.context.faults.wait_while_held("favorites", lambda: True)
+    _held(request, "favorites")
     accounts = _accounts(request.context)
     kind = fault.get("fault")
     with accounts.lock:
