@@ -248,7 +248,7 @@ void Converge::randomStep(Random& r) {
     const std::string kind = kKinds[r.below(4)];
     const uint64_t roll = r.below(100);
     const unsigned n = ++serial_;
-    if (roll < 20) {
+    if (roll < 18) {
         const std::string id = newId(), name = kind.substr(0, 1) + std::to_string(n);
         const std::string before = owner(d);
         const json c = {{"op", "add"}, {"kind", kind}, {"id", id}, {"name", name}, {"n", n},
@@ -256,16 +256,16 @@ void Converge::randomStep(Random& r) {
         const json a = d.call(c);
         step(who + c.dump() + " -> " + a.dump());
         if (a.value("ok", false)) made_[id] = Made{kind, {before, owner(d)}, false};
-    } else if (roll < 36) {
+    } else if (roll < 32) {
         json c = {{"op", "edit"}, {"kind", kind}, {"pick", r.below(50)}, {"n", n}};
         if (kind == "mark" && r.chance(30)) c["group"] = r.chance(50) ? "家" : "组" + std::to_string(r.below(3));
         step(who + c.dump() + " -> " + d.call(c).dump());
-    } else if (roll < 44) {
+    } else if (roll < 39) {
         const json c = {{"op", "delete"}, {"kind", kind}, {"pick", r.below(50)}};
         const json a = d.call(c);
         step(who + c.dump() + " -> " + a.dump());
         if (a.value("ok", false) && made_.count(a.value("id", ""))) made_[a.value("id", "")].deleted = true;
-    } else if (roll < 50) {
+    } else if (roll < 44) {
         const char* ops[] = {"group_rename", "group_default", "group_delete"};
         json c = {{"op", ops[r.below(3)]}, {"pick", r.below(10)}, {"to", "组" + std::to_string(n)}};
         const json a = d.call(c);
@@ -273,20 +273,20 @@ void Converge::randomStep(Random& r) {
         if (c["op"] == "group_delete" && a.value("ok", false))
             for (const auto& id : a.value("marks", json::array()))
                 if (made_.count(id.get<std::string>())) made_[id.get<std::string>()].deleted = true;
-    } else if (roll < 64) {
+    } else if (roll < 58) {
         step(who + "sync");
         d.call({{"op", "sync"}});
         if (r.chance(50)) step(who + "settle -> " + d.call({{"op", "settle"}}).dump());
-    } else if (roll < 67) {
+    } else if (roll < 60) {
         step(who + "logout -> " + d.call({{"op", "logout"}}).dump());
-    } else if (roll < 74) {
+    } else if (roll < 70) {
         const int account = r.chance(80) ? 0 : 1;
         loggedIn(d, account);
-    } else if (roll < 79) {
+    } else if (roll < 74) {
         serverDown_ = !serverDown_;
         step(std::string("server ") + (serverDown_ ? "stops" : "starts"));
         ASSERT_TRUE(server_.command({{"cmd", "server"}, {"on", !serverDown_}}).value("ok", false));
-    } else if (roll < 85 && !serverDown_ && d.account() != "public") {
+    } else if (roll < 81 && !serverDown_ && d.account() != "public") {
         // An answer held at the server while the device edits the record it sends; then
         // let go, or its answer dropped after the server took the request.
         const bool drop = r.chance(50);
@@ -303,7 +303,7 @@ void Converge::randomStep(Random& r) {
         step(who + "settle -> " + d.call({{"op", "settle"}}).dump());
         // A drop the pass did not meet goes to no later one.
         server_.command({{"cmd", "service"}, {"code", "accounts/" + path}, {"fault", "none"}});
-    } else if (roll < 92) {
+    } else if (roll < 88) {
         step(who + "restart");
         ASSERT_TRUE(d.quit());
         ASSERT_TRUE(d.start());
