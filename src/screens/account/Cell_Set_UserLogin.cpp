@@ -118,8 +118,7 @@ void Cell_Set_UserLogin::login() {
         std::string notKept;
         if (reply.status() == RespondStatus::Success) {
             user.setUserLogined(UserLoginState::Online);
-            user.setUserAccount(account);
-            user.setTokens(oauth.accessToken(), oauth.refreshToken());
+            user.logIn(account, oauth.accessToken(), oauth.refreshToken());
             UserDataSend& worker = UserDataSend::Instance();
             worker.addRequest(kAllCategory);
             worker.sendUserData();

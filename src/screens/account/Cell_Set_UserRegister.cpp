@@ -266,8 +266,7 @@ void Cell_Set_UserRegister::userRegister() {
 void Cell_Set_UserRegister::signedUpAndLoggedIn(const std::string& account, const OauthInfo& oauth) {
     LoginUserInfo& user = LoginUserInfo::Instance();
     user.setUserLogined(UserLoginState::Online);
-    user.setUserAccount(account);
-    user.setTokens(oauth.accessToken(), oauth.refreshToken());
+    user.logIn(account, oauth.accessToken(), oauth.refreshToken());
     setDefaultLoginUerInfo();
     // Logged in, but the next start will not find the login: said now, not only at the start.
     UserQJEDBManger& store = UserQJEDBManger::Instance();

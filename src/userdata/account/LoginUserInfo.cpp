@@ -90,7 +90,17 @@ OptText LoginUserInfo::userAccount() {
     return m_strLoginUserAccount;
 }
 
-void LoginUserInfo::setUserAccount(const OptText& account) {
+void LoginUserInfo::setUserAccount(const OptText& account) { switchAccount(account, nullptr); }
+
+void LoginUserInfo::logIn(const std::string& account, const OptText& token, const OptText& refleshToken) {
+    const Tokens tokens{token, refleshToken};
+    switchAccount(account, &tokens);
+}
+
+void LoginUserInfo::switchAccount(const OptText& account, const Tokens* tokens) {
+    auto keepTokens = [&] {
+        if (tokens) m_strToken = tokens->first, m_strRefleshToken = tokens->second;
+    };
     bool changed;
     int32_t state;
     {
@@ -101,17 +111,21 @@ void LoginUserInfo::setUserAccount(const OptText& account) {
     if (!changed) {
         std::lock_guard<std::mutex> guard(lock_);
         m_strLoginUserAccount = account;
+        keepTokens();
         return;
     }
     UserDataCache& cache = UserDataCache::Instance();
     {
         // The file and the name change under one hold of the stores' lock: a sync pass
         // binds to a file and a user that belong together, never to the new file for
-        // the old user (whose answers it would write there) or the other way round.
+        // the old user (whose answers it would write there) or the other way round. A
+        // login's tokens change in the same step: a pass that finds the new name never
+        // carries the former account's tokens (its server data would land in this file).
         const auto hold = DBManger::Instance().hold();
         cache.switchoverUserDB(account.value_or(""));
         std::lock_guard<std::mutex> guard(lock_);
         m_strLoginUserAccount = account;
+        keepTokens();
     }
     if (account) UserServiceData::Instance().changUserServiceManagerDB(*account);
     if (account && *account != kPublicAccount && state != UserLoginState::NotRenewed)

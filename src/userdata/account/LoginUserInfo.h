@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "userdata/account/AccountRecords.h"
 
@@ -44,6 +45,9 @@ class LoginUserInfo {
     // account (unless the state is 2), redraws the user layers and drops guidance's
     // cameras.
     void setUserAccount(const OptText& account);
+    // A login: setUserAccount with the account's tokens put in place in the same step as
+    // its name, so that no one reads the new account beside the former one's tokens.
+    void logIn(const std::string& account, const OptText& token, const OptText& refleshToken);
 
     std::string nickName();
     void setNickName(const std::string& v);
@@ -77,6 +81,9 @@ class LoginUserInfo {
     std::string get(const std::string LoginUserInfo::*field);
     void put(std::string LoginUserInfo::*field, const std::string& v);
 
+    using Tokens = std::pair<OptText, OptText>;
+    // setUserAccount, and with `tokens` these replace the current ones with the name.
+    void switchAccount(const OptText& account, const Tokens* tokens);
     bool stillLoggedIn(const OptText& account) const;  // under lock_
     // Stores the state in "longin", then keeps it (under stateLock_).
     void storeState(int32_t state);
