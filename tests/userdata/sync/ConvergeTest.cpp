@@ -49,15 +49,29 @@ uint64_t envNumber(const char* name, uint64_t fallback) {
     return v && *v ? std::strtoull(v, nullptr, 10) : fallback;
 }
 
-// The seeds this process runs: the fixed ones, or those the environment names.
-std::vector<uint64_t> seeds() {
+// A run: its seed and its number of steps.
+struct Run {
+    uint64_t seed;
+    int steps;
+};
+
+// The runs of this process: the fixed ones (each kept because it once found a fault), or
+// those the environment names.
+std::vector<Run> runs() {
+    const int steps = static_cast<int>(envNumber("PELLOX_SYNC_STEPS", 0));
     if (std::getenv("PELLOX_SYNC_SEED") && *std::getenv("PELLOX_SYNC_SEED")) {
-        const uint64_t first = envNumber("PELLOX_SYNC_SEED", 1), runs = envNumber("PELLOX_SYNC_RUNS", 1);
-        std::vector<uint64_t> out;
-        for (uint64_t k = 0; k < runs; ++k) out.push_back(first + k);
+        const uint64_t first = envNumber("PELLOX_SYNC_SEED", 1), count = envNumber("PELLOX_SYNC_RUNS", 1);
+        std::vector<Run> out;
+        for (uint64_t k = 0; k < count; ++k) out.push_back({first + k, steps ? steps : kDefaultSteps});
         return out;
     }
-    return {11, 23, 37, 41};
+    // 37 and 41: a record made logged out and edited before the login went up as a change
+    // the server refused for ever. 213: a login from one account to another while a pass
+    // of the first ran put the first account's records into the second's file.
+    std::vector<Run> fixed = {{11, 40}, {37, 40}, {41, 40}, {213, 50}};
+    if (steps)
+        for (Run& r : fixed) r.steps = steps;
+    return fixed;
 }
 
 // The generator's numbers, the same with every standard library.
@@ -188,7 +202,7 @@ std::string degrees(double units) {
     return text;
 }
 
-class Converge : public ::testing::TestWithParam<uint64_t> {
+class Converge : public ::testing::TestWithParam<Run> {
   protected:
     void SetUp() override {
         ASSERT_TRUE(server_.ready()) << "no reference server in $PELLOX_CONTENT_REFSERVER_DIR";
@@ -211,14 +225,15 @@ class Converge : public ::testing::TestWithParam<uint64_t> {
     }
     std::string newId() {
         char id[33];
-        std::snprintf(id, sizeof id, "%016llx%016x", static_cast<unsigned long long>(GetParam()), ++serial_);
+        std::snprintf(id, sizeof id, "%016llx%016x", static_cast<unsigned long long>(GetParam().seed), ++serial_);
         return id;
     }
 
     void randomStep(Random& r);
     void loggedIn(Device& d, int account);
     bool syncUntilClean(Device& d);
-    void check(int account, const json& dump0, const json& dump1);
+    // The ids the server holds live for the account.
+    std::set<std::string> check(int account, const json& dump0, const json& dump1);
     json journalItems() const;
 
     RefServerControl server_ = RefServerControl::fromEnvironment("PELLOX_CONTENT_REFSERVER_DIR");
@@ -285,7 +300,8 @@ void Converge::randomStep(Random& r) {
     } else if (roll < 74) {
         serverDown_ = !serverDown_;
         step(std::string("server ") + (serverDown_ ? "stops" : "starts"));
-        ASSERT_TRUE(server_.command({{"cmd", "server"}, {"on", !serverDown_}}).value("ok", false));
+        const json answer = server_.command({{"cmd", "server"}, {"on", !serverDown_}});
+        ASSERT_TRUE(answer.value("ok", false)) << answer.dump();
     } else if (roll < 81 && !serverDown_ && d.account() != "public") {
         // An answer held at the server while the device edits the record it sends; then
         // let go, or its answer dropped after the server took the request.
@@ -308,12 +324,26 @@ void Converge::randomStep(Random& r) {
         ASSERT_TRUE(d.quit());
         ASSERT_TRUE(d.start());
     } else {
-        // Killed at a moment of a pass: after 0 to 3 more requests reached the server.
+        // Killed at a moment of a pass, or of a login and its merge: after 0 to 3 more
+        // requests reached the server.
         const int requests = static_cast<int>(r.below(4));
         const int before = static_cast<int>(server_.received("https").value("messages", json::array()).size());
-        step(who + "killed after " + std::to_string(requests) + " requests of a pass");
-        d.post({{"op", "sync"}});
-        if (requests > 0 && d.account() != "public") server_.waitFor("https", "messages", before + requests, 3000);
+        const bool login = r.chance(30);
+        const int account = r.chance(80) ? 0 : 1;
+        step(who + "killed after " + std::to_string(requests) + " requests of " +
+             (login ? std::string("a login to ") + kAccounts[account][0] : std::string("a pass")));
+        if (login) {
+            d.post({{"op", "login"}, {"account", kAccounts[account][0]}, {"password", kAccounts[account][1]}});
+            // The logged-out data may have gone into the account, or not yet.
+            const std::string from = "public@" + std::to_string(d.number());
+            if (d.account() != kAccounts[account][0])
+                for (auto& [id, m] : made_)
+                    if (m.owners.count(from)) m.owners.insert(kAccounts[account][0]);
+        } else {
+            d.post({{"op", "sync"}});
+        }
+        if (requests > 0 && (login || d.account() != "public"))
+            server_.waitFor("https", "messages", before + requests, 3000);
         d.kill();
         ASSERT_TRUE(d.start());
     }
@@ -342,7 +372,8 @@ json Converge::journalItems() const {
     return items;
 }
 
-void Converge::check(int account, const json& dump0, const json& dump1) {
+std::set<std::string> Converge::check(int account, const json& dump0, const json& dump1) {
+    std::set<std::string> held;
     const std::string name = kAccounts[account][0];
     SCOPED_TRACE("account " + name);
     const json records = server_.command({{"cmd", "records"}}).value("records", json::object());
@@ -365,7 +396,10 @@ void Converge::check(int account, const json& dump0, const json& dump1) {
             std::set<std::string> a, b;
             for (const auto& [id, _] : live) a.insert(id);
             for (const auto& [id, _] : held) b.insert(id);
-            EXPECT_EQ(a, b) << "device and server hold other records";
+            std::string only;
+            for (const auto& [id, r] : held)
+                if (!live.count(id)) only += " " + r.dump() + (server.contains(id) ? " (deleted there)" : "");
+            EXPECT_EQ(a, b) << "device and server hold other records; on the device only:" << only;
             for (const auto& [id, r] : held) {
                 if (!live.count(id)) continue;
                 const json& s = live[id];
@@ -391,6 +425,7 @@ void Converge::check(int account, const json& dump0, const json& dump1) {
             }
         }
         for (const auto& [id, item] : live) {
+            held.insert(id);
             // The whole record of one request the server took, never fields of two.
             bool whole = false;
             for (const auto& s : sent.value(id, json::array())) {
@@ -402,7 +437,10 @@ void Converge::check(int account, const json& dump0, const json& dump1) {
             }
             EXPECT_TRUE(whole) << "no request carried the server's record " << item.dump();
             const auto found = made_.find(id);
-            ASSERT_NE(found, made_.end()) << "a record the run never made: " << id;
+            if (found == made_.end()) {
+                ADD_FAILURE() << "a record the run never made: " << id;
+                continue;
+            }
             EXPECT_FALSE(found->second.deleted) << "deleted, yet back: " << item.dump();
             EXPECT_TRUE(found->second.owners.count(name)) << "a record of another account: " << item.dump();
         }
@@ -411,17 +449,19 @@ void Converge::check(int account, const json& dump0, const json& dump1) {
             EXPECT_TRUE(live.count(id)) << "made, never deleted, yet not on the server: " << id;
         }
     }
+    return held;
 }
 
 TEST_P(Converge, AllHoldTheSameRecords) {
-    const uint64_t seed = GetParam();
-    const int steps = static_cast<int>(envNumber("PELLOX_SYNC_STEPS", kDefaultSteps));
+    const uint64_t seed = GetParam().seed;
+    const int steps = GetParam().steps;
     Random r(seed);
     for (int k = 0; k < steps && !HasFatalFailure(); ++k) randomStep(r);
     // The end: the server up, nothing held; each account on both devices, the first last.
     step("end");
     ASSERT_TRUE(server_.command({{"cmd", "server"}, {"on", true}}).value("ok", false));
     ASSERT_TRUE(server_.hold(false, "favorites"));
+    std::set<std::string> live[2];
     for (int account : {1, 0}) {
         Device& a = *devices_[0];
         Device& b = *devices_[1];
@@ -436,7 +476,14 @@ TEST_P(Converge, AllHoldTheSameRecords) {
         loggedIn(b, account);
         EXPECT_TRUE(syncUntilClean(b));
         const json dumpB = b.call({{"op", "dump"}});
-        check(account, dumpA, dumpB);
+        live[account] = check(account, dumpA, dumpB);
+    }
+    // A record whose account was open to doubt (made as a sign-out came, or logged out
+    // before a login that was killed) is in exactly one of its accounts.
+    for (const auto& [id, m] : made_) {
+        if (m.deleted) continue;
+        const int in = static_cast<int>(live[0].count(id) + live[1].count(id));
+        EXPECT_EQ(1, in) << m.kind << " " << id << " is in " << in << " accounts";
     }
     if (HasFailure()) {
         std::ostringstream out;
@@ -447,7 +494,7 @@ TEST_P(Converge, AllHoldTheSameRecords) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, Converge, ::testing::ValuesIn(seeds()),
-                         [](const auto& info) { return "seed" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Seeds, Converge, ::testing::ValuesIn(runs()),
+                         [](const auto& info) { return "seed" + std::to_string(info.param.seed); });
 
 }  // namespace

@@ -262,8 +262,7 @@ json login(const json& c) {
     if (reply.status() != RespondStatus::Success) return {{"ok", false}, {"status", reply.status()}};
     LoginUserInfo& user = LoginUserInfo::Instance();
     user.setUserLogined(UserLoginState::Online);
-    user.setUserAccount(account);
-    user.setTokens(oauth.accessToken(), oauth.refreshToken());
+    user.logIn(account, oauth.accessToken(), oauth.refreshToken());
     UserDataSend& worker = UserDataSend::Instance();
     worker.addRequest(kAllCategory);
     worker.sendUserData();
