@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <ostream>
 #include <random>
 #include <set>
 #include <sstream>
@@ -54,6 +55,8 @@ struct Run {
     uint64_t seed;
     int steps;
 };
+
+void PrintTo(const Run& r, std::ostream* out) { *out << "seed " << r.seed << ", " << r.steps << " steps"; }
 
 // The runs of this process: the fixed ones (each kept because it once found a fault), or
 // those the environment names.
@@ -466,6 +469,10 @@ TEST_P(Converge, AllHoldTheSameRecords) {
         Device& a = *devices_[0];
         Device& b = *devices_[1];
         for (Device* d : {&a, &b, &a}) {
+            // Logged out first, as a user does to log in: a login that does not change the
+            // account merges nothing, and a merge a kill cut short left what it had not
+            // moved in the logged-out file.
+            step("device " + std::to_string(d->number()) + ": logout -> " + d->call({{"op", "logout"}}).dump());
             loggedIn(*d, account);
             EXPECT_EQ(kAccounts[account][0], d->account());
             EXPECT_TRUE(syncUntilClean(*d)) << "device " << d->number() << " still has records to send";
@@ -473,6 +480,7 @@ TEST_P(Converge, AllHoldTheSameRecords) {
         // Device b was signed out by a's last login: its dump is the one after its own pass,
         // and a's last pass must have sent nothing new.
         const json dumpA = a.call({{"op", "dump"}});
+        b.call({{"op", "logout"}});
         loggedIn(b, account);
         EXPECT_TRUE(syncUntilClean(b));
         const json dumpB = b.call({{"op", "dump"}});
