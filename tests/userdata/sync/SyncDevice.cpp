@@ -165,9 +165,12 @@ json edit(const json& c) {
             UserDataCollectInf m = *found;
             m.name = edited(m.name, n);
             m.appraise = "改" + std::to_string(n);
-            if (c.contains("group")) {
-                m.groupName = text(c, "group");
-                m.iType = UserDataMarkIF::GetGroupTypeByName(*m.groupName);
+            // The editor's picker offers the groups there are.
+            UserDataGroup to;
+            to.GroupName = text(c, "group");
+            if (c.contains("group") && UserDataMarkIF::CheckGroupData(to)) {
+                m.groupName = to.GroupName;
+                m.iType = UserDataMarkIF::GetGroupTypeByName(to.GroupName);
             }
             m.state = UserDataSyncState::Changed;
             id = m.infoID;
