@@ -8,10 +8,9 @@
 #include "platform/ui/table/TableViewCell.h"
 #include "screens/framework/CellFactory.h"
 #include "screens/widgets/NoticeDialogs.h"
-#include "userdata/account/LoginUserInfo.h"
+#include "userdata/account/AccountSession.h"
 #include "userdata/account/UserQJEDBManger.h"
 #include "userdata/account/UserQJService.h"
-#include "userdata/sync/UserDataSend.h"
 
 using namespace pellox::ui;
 
@@ -113,18 +112,11 @@ void Cell_Set_UserLogin::login() {
         OauthInfo oauth;
         RespondMsgInfo reply = UserQJService::passwordLogin(account, password, &oauth);
         separateServerFailure(reply);
-        LoginUserInfo& user = LoginUserInfo::Instance();
         // What to tell when the login holds for this run only: the store keeps none of it.
         std::string notKept;
         if (reply.status() == RespondStatus::Success) {
-            user.setUserLogined(UserLoginState::Online);
-            user.logIn(account, oauth.accessToken(), oauth.refreshToken());
-            UserDataSend& worker = UserDataSend::Instance();
-            worker.addRequest(kAllCategory);
-            worker.sendUserData();
-            UserQJEDBManger& store = UserQJEDBManger::Instance();
-            if (!store.keepLogin(oauth, account)) notKept = store.refusedNotice();
-            store.setUserSkip(false);
+            if (!usersession::takePasswordLogin(account, oauth))
+                notKept = UserQJEDBManger::Instance().refusedNotice();
         } else {
             logOutToPublic();
         }

@@ -4,6 +4,7 @@
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
 #include "screens/account/Cell_Set_SafeInstall.h"
+#include "userdata/account/AccountSession.h"
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/account/UserQJEDBManger.h"
 #include "userdata/store/UserDataEeyeCache.h"
@@ -140,13 +141,4 @@ void Cell_Set_UserManger::alertView_clickedButtonAtIndex(AlertView& alert, int i
     returnLastCell(true);
 }
 
-void Cell_Set_UserManger::changeAccountToPublic() {
-    LoginUserInfo& user = LoginUserInfo::Instance();
-    const OptText account = user.userAccount();
-    UserQJEDBManger& store = UserQJEDBManger::Instance();
-    store.logoutUserAccount(account);
-    // A device left signed out keeps no key to the account.
-    if (account) store.removeUserOauthInfo(*account);
-    user.setTokens(std::nullopt, std::nullopt);
-    logOutToPublic();
-}
+void Cell_Set_UserManger::changeAccountToPublic() { usersession::logOutKeepingData(); }

@@ -11,6 +11,7 @@ list(APPEND userdata_sources
   ${account_dir}/UserQJService.cpp
   ${account_dir}/TokenRenewal.cpp
   ${account_dir}/UserDataMerge.cpp
-  ${account_dir}/AccountWork.cpp)
+  ${account_dir}/AccountWork.cpp
+  ${account_dir}/AccountSession.cpp)
 list(APPEND userdata_deps
   pellox_platform_keychain pellox_platform_phone pellox_engine_net pellox_engine_db pellox_engine_config pellox_overlay nlohmann_json::nlohmann_json)

@@ -23,6 +23,7 @@
 #include "engine/config/Config.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/life/WayOut.h"
+#include "userdata/account/AccountSession.h"
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/account/UserQJEDBManger.h"
 #include "userdata/account/UserQJService.h"
@@ -263,15 +264,7 @@ json login(const json& c) {
     OauthInfo oauth;
     const RespondMsgInfo reply = UserQJService::passwordLogin(account, text(c, "password"), &oauth);
     if (reply.status() != RespondStatus::Success) return {{"ok", false}, {"status", reply.status()}};
-    LoginUserInfo& user = LoginUserInfo::Instance();
-    user.setUserLogined(UserLoginState::Online);
-    user.logIn(account, oauth.accessToken(), oauth.refreshToken());
-    UserDataSend& worker = UserDataSend::Instance();
-    worker.addRequest(kAllCategory);
-    worker.sendUserData();
-    UserQJEDBManger& store = UserQJEDBManger::Instance();
-    store.keepLogin(oauth, account);
-    store.setUserSkip(false);
+    usersession::takePasswordLogin(account, oauth);
     // The merge of the logged-out data is local: it ends before the next step.
     UserDataCache::Instance().waitForMerge();
     return {{"ok", true}};
@@ -279,14 +272,7 @@ json login(const json& c) {
 
 // As the account manager's 退出: the account's data stays on the device.
 json logout() {
-    LoginUserInfo& user = LoginUserInfo::Instance();
-    const OptText account = user.userAccount();
-    UserQJEDBManger& store = UserQJEDBManger::Instance();
-    store.logoutUserAccount(account);
-    if (account) store.removeUserOauthInfo(*account);
-    user.setTokens(std::nullopt, std::nullopt);
-    user.setUserLogined(UserLoginState::Nobody);
-    user.setUserAccount(std::string(kPublicAccount));
+    usersession::logOutKeepingData();
     return {{"ok", true}};
 }
 
