@@ -176,5 +176,53 @@ TEST_F(TwoDeviceTest, ATrackWaitsIn128UntilItsPointsCome) {
     EXPECT_EQ(asked, receivedOn("/favorites/receive_id.json").size());
 }
 
+// A's addition reached the server but its answer was lost, so A still holds the camera as
+// new; B deletes it; A's next pass sends it as new again. The deletion stays: the camera
+// is back neither on the server nor on either device.
+TEST_F(TwoDeviceTest, ADeletionStaysWhenAnAdditionWhoseAnswerWasLostGoesAgain) {
+    signIn(UserLoginState::Online);
+    UserDataEeyeCache& eyes = UserDataEeyeCache::Instance();
+    userEeyeInfo eye;
+    eye.name = "路口摄像头";
+    eye.category = "eeye";
+    eye.code = 4;
+    eye.speed = 60;
+    eye.stPos = GeoLocation(1073100000, 367900000);
+    eye.time = "1765001000.000000";
+    eye.state = UserDataSyncState::New;
+    eye.infoID = "EYE-LOST-ANSWER";
+    // The pass ends before its download brings the camera back as the server holds it, as
+    // a stop of the app right after the addition leaves it.
+    ASSERT_TRUE(knob("favorites/add_batch.json", {{"fault", "drop"}}));
+    ASSERT_TRUE(knob("favorites/receive.json", {{"fault", "status"}, {"status", 503}, {"count", 5}}));
+    ASSERT_TRUE(eyes.insertUserData(eye));
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(1u, receivedOn("/favorites/add_batch.json").size());
+    ASSERT_EQ(UserDataSyncState::New, eyes.getUserDataState(eye.infoID));
+    ASSERT_TRUE(server_.clear());  // the knobs and what the server got; it keeps the camera
+
+    useDevice(1);
+    signIn(UserLoginState::Online);
+    fullPass();
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(1u, liveEyes("eeye").size());
+    ASSERT_TRUE(eyes.deleteUserData(eye, false));
+    fullPass();
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(1u, receivedOn("/favorites/delete_batch.json").size());
+
+    useDevice(0);
+    signIn(UserLoginState::Online);
+    fullPass();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(1u, receivedOn("/favorites/add_batch.json").size());
+    EXPECT_TRUE(liveEyes("eeye").empty());
+    useDevice(1);
+    signIn(UserLoginState::Online);
+    fullPass();
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(liveEyes("eeye").empty());
+}
+
 }  // namespace
 }  // namespace synctest

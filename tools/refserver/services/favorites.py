@@ -209,7 +209,10 @@ def _add(store, records, category, body, fault):
         item, points = _item(raw, category)
         if item is None:
             continue
-        if item["infoid"] in rejected:
+        # A deleted id stays deleted: an addition sent again after its answer was lost
+        # must not bring back what another device deleted since.
+        held = records.get(item["infoid"])
+        if item["infoid"] in rejected or (held is not None and held["deleted"]):
             failure.append(item["infoid"])
             continue
         records[item["infoid"]] = {"item": item, "points": points or [], "time": store.tick(), "deleted": False}
