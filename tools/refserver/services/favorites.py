@@ -11,6 +11,7 @@ Bodies are JSON with key, vercode 98 and the access token of the account service
                                      (changed since the time stamp; tracks without points)
   POST /favorites/receive_id.json    category "track", infoid (ids)  -> data ({"infoid", "points"})
 
+An addition of an id held as deleted answers it in `failure`: a deleted id stays deleted.
 Items are kept as the client sent them but with numbers: "loc" ("lat,lon") becomes the
 numbers lat and lon, and texts of numbers (time, dir, code, speed, travel_time,
 "distince", point coordinates) become numbers. A token past its life, or one a password
