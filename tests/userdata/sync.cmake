@@ -19,5 +19,5 @@ pellox_test(test_sync_converge
   DEPS pellox_refserver_control pellox_support_edbfixture nlohmann_json::nlohmann_json
   FIXTURES userdata_content_refserver
   ENV "PELLOX_CONTENT_REFSERVER_DIR=${userdata_content_refserver_dir}" "PELLOX_SYNC_DEVICE=$<TARGET_FILE:pellox_sync_device>"
-  SHARDS 4)
+  SHARDS 5)
 add_dependencies(test_sync_converge pellox_sync_device)

@@ -70,8 +70,10 @@ std::vector<Run> runs() {
     }
     // 37 and 41: a record made logged out and edited before the login went up as a change
     // the server refused for ever. 213: a login from one account to another while a pass
-    // of the first ran put the first account's records into the second's file.
-    std::vector<Run> fixed = {{11, 40}, {37, 40}, {41, 40}, {213, 50}};
+    // of the first ran put the first account's records into the second's file. 508: an
+    // addition whose answer a kill cut went again after the other device had deleted the
+    // record, and the server took it back.
+    std::vector<Run> fixed = {{11, 40}, {37, 40}, {41, 40}, {213, 50}, {508, 100}};
     if (steps)
         for (Run& r : fixed) r.steps = steps;
     return fixed;
