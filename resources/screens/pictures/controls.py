@@ -11,7 +11,10 @@ def round_button(pen, pressed=False, disabled=False, on=False):
     if on:
         top, bottom = BLUE, darker(BLUE)
     if disabled:
-        top, bottom = (150, 150, 150, 200), (120, 120, 120, 200)
+        if on:
+            top, bottom = (120, 140, 175, 200), (100, 115, 150, 200)
+        else:
+            top, bottom = (150, 150, 150, 200), (120, 120, 120, 200)
     r = min(pen.w, pen.h) / 2
     pen.panel(pen.w / 2 - r, pen.h / 2 - r, pen.w / 2 + r, pen.h / 2 + r, r - 1.5, top, bottom, edge=(20, 22, 26))
 
@@ -57,7 +60,8 @@ drawing("lock_clocked.png")(padlock(True))
 
 def thumbnail(disabled, on=False):
     """The route overview button: a small map with the route on it; blue while the
-    overview is on, so the button says which view the map is in."""
+    overview is on (greyed blue while no route can be shown), so the button says which
+    view the map is in."""
     def draw(pen):
         round_button(pen, disabled=disabled, on=on)
         s = pen.w / 44
@@ -74,7 +78,8 @@ def thumbnail(disabled, on=False):
 
 drawing("guide_thumbnail_normal.png")(thumbnail(False))
 drawing("thumbnail_normal.png")(thumbnail(False, on=True))
-drawing("guide_thumbnail_disable.png", "thumbnail_disable.png")(thumbnail(True))
+drawing("guide_thumbnail_disable.png")(thumbnail(True))
+drawing("thumbnail_disable.png")(thumbnail(True, on=True))
 
 
 def handle(opens, pressed):

@@ -518,8 +518,7 @@ class DriveMapModeTest : public OnBothHeights<bool> {
         EXPECT_EQ(state & 0xF, 1) << "following the car";
         EXPECT_EQ(state & 0x0F000000, 0x2000000) << "heading up";
         EXPECT_EQ(control_->getIMapScale(), 200);
-        EXPECT_TRUE(shows("m_thumbnailBtn", "guide_thumbnail_normal.png"));
-        EXPECT_FALSE(shows("m_thumbnailBtn", "thumbnail_normal.png")) << "as in the overview";
+        expectOverviewButton(false);
     }
     // The rest of the route north up, the car on the screen, the button as in the overview.
     void expectOverview(Cell_D_FUGuide& guide, const std::string& when) {
@@ -530,8 +529,17 @@ class DriveMapModeTest : public OnBothHeights<bool> {
         RoadMatchingService::getUFOLocationInfo(&matched);
         const ui::Point car = inPanel(GeoLocation(matched.longitude, matched.latitude), panel.size);
         EXPECT_TRUE(ui::rectContainsPoint(panel, car)) << "the car at " << car.x << ", " << car.y;
-        EXPECT_TRUE(shows("m_thumbnailBtn", "thumbnail_normal.png"));
-        EXPECT_FALSE(shows("m_thumbnailBtn", "guide_thumbnail_normal.png")) << "as outside the overview";
+        expectOverviewButton(true);
+    }
+    // The overview button as in the overview (or outside it), greyed while a route is being
+    // calculated: the mode shows either way.
+    void expectOverviewButton(bool overview) {
+        const bool enabled = button("m_thumbnailBtn").isEnabled();
+        const char* in = enabled ? "thumbnail_normal.png" : "thumbnail_disable.png";
+        const char* out = enabled ? "guide_thumbnail_normal.png" : "guide_thumbnail_disable.png";
+        EXPECT_TRUE(shows("m_thumbnailBtn", overview ? in : out)) << (enabled ? "enabled" : "disabled");
+        EXPECT_FALSE(shows("m_thumbnailBtn", overview ? out : in))
+            << (overview ? "as outside" : "as in") << " the overview";
     }
     void expectLock(const Cell_D_FUGuide& guide) {
         EXPECT_TRUE(shows("m_actor_lock", guide.m_bIsClockMap ? "lock_open.png" : "lock_clocked.png"));
