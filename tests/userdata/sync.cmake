@@ -21,3 +21,9 @@ pellox_test(test_sync_converge
   ENV "PELLOX_CONTENT_REFSERVER_DIR=${userdata_content_refserver_dir}" "PELLOX_SYNC_DEVICE=$<TARGET_FILE:pellox_sync_device>"
   SHARDS 5)
 add_dependencies(test_sync_converge pellox_sync_device)
+# The server those runs stop and start again: refused while stopped, its ports its own
+# throughout, beside other sockets and connections wanting ports.
+add_test(NAME refserver_restart
+  COMMAND /usr/bin/python3 -m unittest refserver_restart_test
+  WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+set_tests_properties(refserver_restart PROPERTIES ENVIRONMENT "PYTHONDONTWRITEBYTECODE=1" TIMEOUT 120)

@@ -8,6 +8,8 @@ import time
 
 from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
 
+from core import ports
+
 KEY_LEN = 16
 RECV_SIZE = 65536
 HANDSHAKE_TIMEOUT = 10.0
@@ -162,10 +164,7 @@ class ChannelServer:
         self.stopping = False
         self.connections = []
         self.lock = threading.Lock()
-        self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        self.listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        self.listener.bind(("127.0.0.1", port))
-        self.listener.listen(64)
+        self.listener = ports.listening(port)
         self.port = self.listener.getsockname()[1]
         self.thread = threading.Thread(target=self._accept_loop, name=name + "-accept", daemon=True)
 
@@ -174,10 +173,9 @@ class ChannelServer:
 
     def stop(self):
         self.stopping = True
-        try:
-            self.listener.close()
-        except OSError:
-            pass
+        # The waiting accept returns; a close alone would leave it blocked.
+        ports.pause(self.listener)
+        self.listener.close()
         for conn in self.live():
             conn.close()
 

@@ -43,9 +43,9 @@ server was started with, when left out):
 """
 
 import json
-import socket
 import threading
 
+from core import ports
 from core.session import Session
 from services import favorites
 
@@ -56,10 +56,7 @@ class ControlServer:
         self.lock = threading.Lock()
         self.sessions = {0: first}
         self.next_number = 1
-        self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        self.listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        self.listener.bind(("127.0.0.1", port))
-        self.listener.listen(64)
+        self.listener = ports.listening(port)
         self.port = self.listener.getsockname()[1]
         self.thread = threading.Thread(target=self._accept_loop, name="control", daemon=True)
 
@@ -67,10 +64,9 @@ class ControlServer:
         self.thread.start()
 
     def stop(self):
-        try:
-            self.listener.close()
-        except OSError:
-            pass
+        # The waiting accept returns; a close alone would leave it blocked.
+        ports.pause(self.listener)
+        self.listener.close()
 
     def _accept_loop(self):
         while True:

@@ -50,14 +50,13 @@ class Session:
             "psp": ChannelServer("psp", ports.get("psp", 0), key, journal, faults, make_psp(self.hub)),
             "ppp": ChannelServer("ppp", ports.get("ppp", 0), key, journal, faults, make_ppp()),
         }
-        # The web endpoints and their certificates, so that they can be started again.
-        self._web_certs = {"http": ()}
+        web_certs = {"http": ()}
         if settings.tls:
-            self._web_certs["https"] = settings.tls
+            web_certs["https"] = settings.tls
         if settings.rogue:
-            self._web_certs["https_rogue"] = settings.rogue
+            web_certs["https_rogue"] = settings.rogue
         self.webs = {name: WebServer(name, ports.get(name, 0), context, journal, *certs)
-                     for name, certs in self._web_certs.items()}
+                     for name, certs in web_certs.items()}
         # Services that name a file of this session's HTTP endpoint (the start picture).
         context.http_port = self.webs["http"].port
         context.journal = journal
@@ -86,7 +85,8 @@ class Session:
             part.start()
 
     def stop_web(self):
-        """The web endpoints stop, as a server that was stopped: connections are refused."""
+        """The web endpoints stop, as a server that was stopped: connections are refused. Their
+        ports stay theirs (core/ports.py), so starting them again cannot fail."""
         if self.web_down:
             return
         self.web_down = True
@@ -101,9 +101,6 @@ class Session:
         kept = KeptState()
         accounts.restart(self.context, kept)
         favorites.restart(self.context, kept)
-        ports = self.ports()
-        self.webs = {name: WebServer(name, ports[name], self.context, self.journal, *certs)
-                     for name, certs in self._web_certs.items()}
         for web in self.webs.values():
             web.start()
         self.web_down = False
@@ -113,6 +110,5 @@ class Session:
         self.faults.clear()
         for part in self.channels.values():
             part.stop()
-        if not self.web_down:
-            for web in self.webs.values():
-                web.stop()
+        for web in self.webs.values():
+            web.close()

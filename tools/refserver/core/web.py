@@ -7,7 +7,7 @@ import threading
 import time
 import urllib.parse
 
-from core import registry
+from core import ports, registry
 
 
 def make_handler(context, journal, name, connections):
@@ -74,26 +74,41 @@ class _Connections:
 
 
 class WebServer:
+    """Stops and starts again on the socket it keeps, so its port is never let go (core/ports.py)."""
+
     def __init__(self, name, port, context, journal, cert=None, key=None):
+        self.name = name
         self.connections = _Connections()
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port),
-                                                     make_handler(context, journal, name, self.connections))
+                                                     make_handler(context, journal, name, self.connections),
+                                                     bind_and_activate=False)
         self.httpd.daemon_threads = True
+        self.httpd.socket.close()  # the one it made, unbound: it listens on a socket of ours
+        sock = ports.bound(port)
         if cert:
             tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
             tls.load_cert_chain(cert, key)
             # The TLS handshake runs on the request thread, so a stalled client cannot block accepting.
-            self.httpd.socket = tls.wrap_socket(self.httpd.socket, server_side=True, do_handshake_on_connect=False)
+            sock = tls.wrap_socket(sock, server_side=True, do_handshake_on_connect=False)
+        self.httpd.socket = sock
+        self.httpd.server_address = sock.getsockname()
         self.port = self.httpd.server_address[1]
-        self.thread = threading.Thread(target=self.httpd.serve_forever, name=name, daemon=True)
+        self.httpd.server_name, self.httpd.server_port = "127.0.0.1", self.port
+        self.thread = None
 
     def start(self):
+        ports.resume(self.httpd.socket)
+        self.thread = threading.Thread(target=self.httpd.serve_forever, name=self.name, daemon=True)
         self.thread.start()
 
     def stop(self):
+        """As a server process that ends: new connections are refused and the kept-alive ones end."""
+        if self.thread is None:
+            return
+        ports.pause(self.httpd.socket)
         self.httpd.shutdown()
-        self.httpd.server_close()
-        # As a server process that ends: the connections kept alive end with it.
+        self.thread.join()
+        self.thread = None
         with self.connections.lock:
             left = list(self.connections.open)
         for conn in left:
@@ -101,3 +116,8 @@ class WebServer:
                 conn.shutdown(socket.SHUT_RDWR)
             except OSError:
                 pass
+
+    def close(self):
+        """The end of its session: the port goes back."""
+        self.stop()
+        self.httpd.server_close()
