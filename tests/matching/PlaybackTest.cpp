@@ -17,6 +17,7 @@
 #include "engine/os/Tuning.h"
 #include "location/LocationTestEnv.h"
 #include "location/NmeaText.h"
+#include "net/RefusedPort.h"
 #include "matching/log/MmlogThread.h"
 #include "matching/log/PlaybackRecords.h"
 #include "platform/foundation/UiClock.h"
@@ -202,7 +203,8 @@ TEST_F(PlaybackTest, ClosingEndsTheReceiveThreadAtOnceAndQueuedFixesAreStillFed)
 }
 
 TEST_F(PlaybackTest, WithNobodyAnsweringItTriesTwiceThenEndsAndFeedsNothing) {
-    const uint16_t port = locationtest::unusedLoopbackPort();
+    const nettest::RefusedPort nobody;
+    const uint16_t port = nobody.port();
     MmlogThread::overrideServerPort(port);
     pellox::tuning::override(playback::kConnectRetry.name, 20);
     MmlogThread playback(sink());

@@ -3,4 +3,4 @@
 # them reaching the matching service.
 list(APPEND matching_test_sources LocationProviderTest.cpp GyroManageTest.cpp MmLogTest.cpp PlaybackTest.cpp
      PlaybackTool.cpp InputToMatchingTest.cpp)
-list(APPEND matching_test_deps pellox_support_location pellox_test_wait pellox_support_edbfixture)
+list(APPEND matching_test_deps pellox_support_location pellox_support_net pellox_test_wait pellox_support_edbfixture)

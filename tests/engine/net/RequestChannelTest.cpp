@@ -1,8 +1,5 @@
 // Service requests against the reference server, with the faults it injects.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -15,6 +12,7 @@
 #include "engine/net/NetState.h"
 #include "engine/net/UINetDeal.h"
 #include "engine/os/Tuning.h"
+#include "net/RefusedPort.h"
 #include "support/wait/WaitFor.h"
 
 namespace {
@@ -283,17 +281,9 @@ TEST_F(RequestChannelTest, ConcurrentOneWaySendsUseTheirOwnSessions) {
 TEST(NetSocketTest, UnusableAddressesFailWithoutConnecting) {
     pellox::tuning::override("net.connect.retry", 10);
     // A port that nothing listens on: both attempts are refused.
-    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(0, ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address));
-    ASSERT_EQ(0, getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length));
-    ::close(probe);
-
+    const nettest::RefusedPort nobody;
     pellox::net::NetSocket socket;
-    ASSERT_EQ(0, socket.setHost("127.0.0.1", ntohs(address.sin_port)));
+    ASSERT_EQ(0, socket.setHost("127.0.0.1", nobody.port()));
     EXPECT_EQ(-1, socket.open());
     ASSERT_EQ(0, socket.setHost("255.255.255.255", 80));
     EXPECT_EQ(-1, socket.open());

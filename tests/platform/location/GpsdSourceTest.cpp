@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "location/LocationTestEnv.h"
+#include "net/RefusedPort.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UiClock.h"
 #include "platform/location/GpsdReports.h"
@@ -269,7 +270,8 @@ TEST_F(GpsdSourceTest, ALostDaemonIsReportedAndReachedAgainAfterThePause) {
 }
 
 TEST_F(GpsdSourceTest, NoDaemonIsAFailureAndNoFixUntilOneAnswers) {
-    GpsdSource source("127.0.0.1", std::to_string(locationtest::unusedLoopbackPort()));
+    const nettest::RefusedPort nobody;
+    GpsdSource source("127.0.0.1", std::to_string(nobody.port()));
     Seen seen;
     source.start(handlers(seen));
     EXPECT_FALSE(source.connected());

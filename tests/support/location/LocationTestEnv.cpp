@@ -2,11 +2,6 @@
 
 #include <QCoreApplication>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UiClock.h"
 
@@ -18,18 +13,6 @@ void ensureEventLoop() {
     static char name[] = "test";
     static char* argv[] = {name, nullptr};
     new QCoreApplication(argc, argv);
-}
-
-uint16_t unusedLoopbackPort() {
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(probe);
-    return ntohs(addr.sin_port);
 }
 
 void LocationTest::SetUp() {

@@ -13,9 +13,6 @@ namespace locationtest {
 
 void ensureEventLoop();
 
-// A loopback TCP port that nobody listens on now.
-uint16_t unusedLoopbackPort();
-
 class RecordingDelegate : public pellox::location::LocationManagerDelegate {
   public:
     void locationManager_didUpdateLocations(pellox::location::LocationManager&,
