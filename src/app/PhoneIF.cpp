@@ -111,18 +111,8 @@ void PhoneIF::messageComposeViewController_didFinishWithResult(pellox::ui::Messa
         messageComposeViewController_didFinishWithResult(static_cast<int>(result));
 }
 
-void PhoneIF::callTelephoneNum(const std::string& number) {
-    std::string dialable;
-    for (char c : number) {
-        if ((c >= '0' && c <= '9') || (c == '+' && dialable.empty())) dialable += c;
-    }
-    if (dialable.empty()) {
-        UPF_DebugLog("[Phone] nothing to dial in \"%s\"\n", number.c_str());
-        return;
-    }
-    UPF_DebugLog("[Phone] tel:%s\n", dialable.c_str());
-    pellox::ui::PlatformServices::shared().makeCall(dialable);
-}
+// The desktop dials nothing: the opener records the number and tells the user so.
+void PhoneIF::callTelephoneNum(const std::string& number) { UIWebPage::callNumber(number); }
 
 bool PhoneIF::parseCarrierDescription(const std::string& description, tagPhoneProprietorInfo* info) {
     std::string text;

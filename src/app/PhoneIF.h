@@ -37,7 +37,8 @@ class PhoneIF : public pellox::ui::MessageComposeViewControllerDelegate {
     void messageComposeViewController_didFinishWithResult(pellox::ui::MessageComposeViewController& controller,
                                                          pellox::ui::MessageComposeResult result) override;
 
-    // Offers a call to the number; only dialable characters are kept.
+    // Offers a call to the number; only dialable characters are kept. Where no call can be
+    // placed the user is told so, with the number.
     void callTelephoneNum(const std::string& number);
     bool getProprietorInfo(tagPhoneProprietorInfo* info) const;
     // The carrier description's bracketed values: name, country code, network code, ...
@@ -45,7 +46,8 @@ class PhoneIF : public pellox::ui::MessageComposeViewControllerDelegate {
 
     // Opens the store page at the address (taken as it is).
     void openAppstoreUpdataApp(const std::string& address);
-    // Opens http and https addresses only.
+    // Opens http and https addresses only; where no browser shows the page the user is told
+    // so, with the address.
     void openWebSiteURL(const std::string& address);
     // The application's review page on the configured store service ($APPSTOREURL), in
     // the browser as a web page.

@@ -9,12 +9,12 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/PlatformServices.h"
 #include "platform/ui/controls/NavigationBar.h"
 #include "platform/ui/scroll/ScrollView.h"
 #include "screens/framework/Cell.h"
 #include "screens/framework/CellFactory.h"
 #include "screens/framework/UICalcMethod.h"
+#include "screens/framework/UIWebPage.h"
 #include "screens/search/SearchScreenParts.h"
 #include "screens/widgets/TranslucentControls.h"
 #include "userdata/store/StoreCommon.h"
@@ -404,15 +404,8 @@ void Actor_ParticularInfo_New::btnSetDestationLoctaion() {
 
 void Actor_ParticularInfo_New::btnPhone() {
     const std::string& number = m_particularInfo.labelInfoPhone;
-    if (callHandler()) {
-        callHandler()(number);
-        return;
-    }
-    // The desktop places no calls (the phone services only record them): say so, with the
-    // number, as an address no browser opens is told.
-    PlatformServices::shared().makeCall(number);
-    if (Cell* cell = m_delegate ? m_delegate->particularInfoCell() : nullptr)
-        cell->showToast(std::string(kCannotCallText) + "\n" + number);
+    if (callHandler()) callHandler()(number);
+    else UIWebPage::callNumber(number);
 }
 
 std::string Actor_ParticularInfo_New::shareBody() const {

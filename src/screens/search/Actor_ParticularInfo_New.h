@@ -90,7 +90,6 @@ class Actor_ParticularInfo_New : public pellox::ui::View, public pellox::ui::Act
     ~Actor_ParticularInfo_New() override;
 
     // The phone's call and message services; the app shell hands over its own.
-    static constexpr const char* kCannotCallText = "无法拨打电话";
     using CallHandler = std::function<void(const std::string& number)>;
     using MessageHandler = std::function<void(const std::string& body, pellox::ui::ViewController* cell)>;
     static void setPhoneServices(CallHandler call, MessageHandler message);

@@ -16,6 +16,7 @@
 #include "guide/server/RGServer.h"
 #include "overlay/search/BMKSrcOverlay.h"
 #include "screens/framework/UISrchMethod.h"
+#include "screens/framework/UIWebPage.h"
 #include "screens/search/Cell_OpenMap_Srch.h"
 #include "screens/search/Cell_Src_BusRouteSrch_Result.h"
 #include "screens/search/PointDetailScreens.h"
@@ -118,19 +119,28 @@ TEST_F(PointDetailTest, RowsArePackedFromTheTopByKind) {
     }
 }
 
-// The desktop places no call: the number is handed to the phone services, and the user is
-// told that nothing was dialled.
+// The desktop places no call: the number's dialable characters are handed to the phone
+// services, and the user is told, with the number as the point shows it, that nothing was
+// dialled; a number with nothing to dial is told all the same.
 TEST_F(PointDetailTest, CallingANumberSaysTheDesktopCannotCall) {
-    auto screen = CellBase::create<RecordCell>();
-    screen->record.labelInfoName = "书店";
-    screen->record.labelInfoPhone = "010-62258888";
-    show(screen);
-    ui::PlatformServices& services = ui::PlatformServices::shared();
-    const size_t before = services.calls().size();
-    ASSERT_TRUE(h->tap(*viewOf(*screen).phoneBtn()));
-    ASSERT_EQ(services.calls().size(), before + 1);
-    EXPECT_EQ(services.calls().back().number, "010-62258888");
-    EXPECT_EQ(toastText(), std::string(Actor_ParticularInfo_New::kCannotCallText) + "\n010-62258888");
+    struct Case {
+        const char* shown;
+        const char* dialled;  // null: nothing to dial
+    };
+    for (const Case& c : {Case{"010-62258888", "01062258888"}, Case{"暂无", nullptr}}) {
+        SCOPED_TRACE(c.shown);
+        auto screen = CellBase::create<RecordCell>();
+        screen->record.labelInfoName = "书店";
+        screen->record.labelInfoPhone = c.shown;
+        show(screen);
+        ui::PlatformServices& services = ui::PlatformServices::shared();
+        services.reset();
+        ASSERT_TRUE(h->tap(*viewOf(*screen).phoneBtn()));
+        std::vector<std::string> calls;
+        for (const auto& call : services.calls()) calls.push_back(call.number);
+        EXPECT_EQ(calls, c.dialled ? std::vector<std::string>{c.dialled} : std::vector<std::string>{});
+        EXPECT_EQ(toastText(), std::string(UIWebPage::kCannotCallText) + "\n" + c.shown);
+    }
 }
 
 TEST_F(PointDetailTest, AStationShowsItsLinesAndSearchesTheOneTapped) {
