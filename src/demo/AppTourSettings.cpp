@@ -129,7 +129,7 @@ bool AppTour::moreHelpAndAbout() {
             "常见问题 says that its page cannot be opened here", said ? said->text() : std::string()) ||
         !picture("help-faq"))
         return false;
-    ui_->advance(kToastDefaultDurationMs + kListRestMs);
+    ui_->advance(UIWebPage::kNoticeDurationMs + kListRestMs);
     if (!ui_->tapRow(*help->tableView(), {0, 1}) || !transitionDone("Cell_Spectaular_Recipe", "introduction") ||
         !picture("introduction") || !closePager("introduction", "introduction-last") ||
         !transitionDone("Cell_Set_Help", "back in help"))
