@@ -1,8 +1,6 @@
 #include "platform/share/ShareEditViewController.h"
 
 #include <algorithm>
-#include <cctype>
-#include <string_view>
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/share/ShareKit.h"
@@ -11,26 +9,9 @@
 #include "platform/ui/controls/NavigationBar.h"
 #include "platform/ui/controls/NavigationItem.h"
 #include "platform/ui/text/TextView.h"
+#include "platform/ui/text/Utf8.h"
 
 namespace pellox::share {
-
-namespace {
-
-// Nothing but blanks (ASCII white space and the ideographic space).
-bool blank(const std::string& text) {
-    for (size_t i = 0; i < text.size();) {
-        if (std::string_view(text).substr(i, 3) == "\u3000") {
-            i += 3;
-        } else if (std::isspace(static_cast<unsigned char>(text[i]))) {
-            ++i;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
 
 ShareEditViewController::ShareEditViewController(std::string platform, std::string text, bool portraitOnly, Send send,
                                                  Answered finished)
@@ -111,7 +92,7 @@ void ShareEditViewController::cancel() {
 void ShareEditViewController::sendPost() {
     if (done_ || sending_) return;  // one post at a time, however often the button is hit
     text_ = text();
-    if (blank(text_)) {
+    if (ui::isBlankText(text_)) {
         if (finished_) finished_(kShareResponseEmptyText);
         return;
     }

@@ -1,7 +1,6 @@
 #include "screens/search/SearchScreenParts.h"
 
 #include <cstring>
-#include <string_view>
 
 #include "guide/area/AreaGuide.h"
 #include "guide/area/AreaInfo.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
 #include "platform/ui/text/SearchBar.h"
+#include "platform/ui/text/Utf8.h"
 #include "screens/framework/Cell.h"
 #include "screens/framework/UILib_UIDef.h"
 #include "search/codetables/UICityCode.h"
@@ -103,29 +103,7 @@ Rect belowBar(const View& root, double top) {
     return Rect(0, top, bounds.size.width, bounds.size.height - top);
 }
 
-std::string trimmed(const std::string& text) {
-    static constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";
-    std::string_view s = text;
-    for (bool cut = true; cut && !s.empty();) {
-        cut = false;
-        if (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r') {
-            s.remove_prefix(1);
-            cut = true;
-        } else if (s.starts_with(kIdeographicSpace)) {
-            s.remove_prefix(kIdeographicSpace.size());
-            cut = true;
-        }
-        if (s.empty()) break;
-        if (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r') {
-            s.remove_suffix(1);
-            cut = true;
-        } else if (s.ends_with(kIdeographicSpace)) {
-            s.remove_suffix(kIdeographicSpace.size());
-            cut = true;
-        }
-    }
-    return std::string(s);
-}
+std::string trimmed(const std::string& text) { return pellox::ui::trimmedBlanks(text); }
 
 void showSearchWait(Cell& screen, int dialogId) {
     screen.creatDialog_message_title_type(dialogId, "搜索中...", "数据正在获取中...", kDialogWaitCancel);

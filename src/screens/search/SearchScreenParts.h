@@ -63,7 +63,7 @@ std::shared_ptr<pellox::ui::TableView> addTable(pellox::ui::View& root, double t
 // The content below the bar.
 pellox::ui::Rect belowBar(const pellox::ui::View& root, double top = kBarHeight);
 
-// White space (also the ideographic space) cut from both ends.
+// Blanks cut from both ends, by the one rule of blank input (platform/ui/text/Utf8.h).
 std::string trimmed(const std::string& text);
 
 // The waiting dialog of a search: spinner and "取消".

@@ -16,4 +16,11 @@ std::string utf8Substr(const std::string& text, int from, int count);
 // The text cut into its characters.
 std::vector<std::string> utf8Characters(const std::string& text);
 
+// Blank input, the one rule of every form that refuses an empty entry: nothing but white
+// space (every Unicode space, the ideographic one of a Chinese input method among them,
+// tabs and line breaks) and the invisible zero-width characters. The empty text is blank.
+bool isBlankText(const std::string& text);
+// The text without the blanks it begins and ends with.
+std::string trimmedBlanks(const std::string& text);
+
 }  // namespace pellox::ui
