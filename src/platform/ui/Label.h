@@ -14,6 +14,9 @@ public:
 
     const std::string& textValue() const { return text_; }
     void setText(const std::string& text);
+    // The text head + end, whose end stays whole on one line: when it does not fit, head is
+    // cut before "…" and end follows (a name and its count). textValue() is the whole text.
+    void setText_keepingEnd(const std::string& head, const std::string& end);
     const Font& font() const { return font_; }
     void setFont(const Font& font);
     Color textColor() const { return color_; }
@@ -44,7 +47,13 @@ protected:
     void drawContent(Canvas& canvas) override;
 
 private:
+    // The text as drawn in the bounds: with a kept end, already cut to them.
+    const std::string& shownText() const;
+
     std::string text_;
+    size_t keptEnd_ = 0;  // bytes at the end of text_ that a cut one-line text keeps
+    mutable std::string fitted_;  // shownText() for fittedWidth_, while the text and font stay
+    mutable double fittedWidth_ = -1;
     Font font_ = Font::systemFont(17);
     Color color_ = blackColor();
     Color highlightedColor_ = clearColor();

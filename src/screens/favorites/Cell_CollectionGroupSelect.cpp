@@ -43,7 +43,7 @@ std::shared_ptr<TableViewCell> Cell_CollectionGroupSelect::tableView_cellForRowA
     cell->textLabel()->setTextColor(blackColor());
     if (path.row >= 0 && path.row < m_iGroupCnts) {
         const UserDataGroup& g = m_array[path.row];
-        cell->textLabel()->setText(g.iSDefaultGroup ? g.GroupName + "（默认）" : g.GroupName);
+        cell->textLabel()->setText_keepingEnd(g.GroupName, g.iSDefaultGroup ? "（默认）" : "");
     }
     return cell;
 }

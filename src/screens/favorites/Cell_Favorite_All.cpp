@@ -310,7 +310,8 @@ void Cell_Favorite_All::toast(const std::string& text) { showToast_gravity(text,
 
 std::string Cell_Favorite_All::timeText(const std::string& seconds) const { return favoriterows::timeText(seconds); }
 
-std::shared_ptr<SectionTableCell> Cell_Favorite_All::groupRow(SectionTableView& table, const std::string& text) {
+std::shared_ptr<SectionTableCell> Cell_Favorite_All::groupRow(SectionTableView& table, const std::string& name,
+                                                              const std::string& count) {
     auto cell = table.secionFirstDequeueReusableCellWithIdentifier("Cell_Favorite_All_Cell_FIRST");
     if (!cell) {
         cell = std::make_shared<SectionTableCell>(Rect(0, 0, table.bounds().size.width, 50));
@@ -322,7 +323,7 @@ std::shared_ptr<SectionTableCell> Cell_Favorite_All::groupRow(SectionTableView& 
             UILib_Common::Instance().getUIImageObject("sectionListNomal1Level.png")));
         cell->backGroundView()->setFrame(Rect(0, 0, table.bounds().size.width, 50));
     }
-    if (auto* label = dynamic_cast<Label*>(cell->viewWithTag(5))) label->setText(text);
+    if (auto* label = dynamic_cast<Label*>(cell->viewWithTag(5))) label->setText_keepingEnd(name, count);
     cell->setCellStyle(0);
     return cell;
 }
@@ -380,13 +381,13 @@ std::shared_ptr<SectionTableCell> Cell_Favorite_All::getFristCell_cellFristIndex
     const int count = getSecondLeveCnt_TableView(first, table);
     if (page != 1) {
         const char* title = page == 2 ? kCameraKinds[first % 5] : kDateGroups[first % 4];
-        auto cell = groupRow(table, std::string(title) + "(" + std::to_string(count) + ")");
+        auto cell = groupRow(table, title, "(" + std::to_string(count) + ")");
         cell->setRightAessButton(nullptr);
         return cell;
     }
     const UserDataGroup& g = m_group[first];
     const bool isDefault = g.iSDefaultGroup != 0;
-    auto cell = groupRow(table, g.GroupName + (isDefault ? "(默认" : "(") + std::to_string(count) + ")");
+    auto cell = groupRow(table, g.GroupName, (isDefault ? "(默认" : "(") + std::to_string(count) + ")");
     cell->setCellStyle(2);
     if (isDefault) {
         cell->setRightAessButton(nullptr);

@@ -50,6 +50,7 @@ struct FavoriteMarkGroup {
     std::string name;
     std::vector<UserDataCollectInf> marks;
     bool isDefault = false;
+    bool nameCut = false;  // the name held fewer bytes than the group's own
 };
 
 class Cell_Favorite_All : public Cell_Set_Base,
@@ -126,7 +127,9 @@ class Cell_Favorite_All : public Cell_Set_Base,
     void showPage(int page);
     void leaveEditState(int page);
     void setMarksTableFrame(bool edit);
-    std::shared_ptr<SectionTableCell> groupRow(SectionTableView& table, const std::string& text);
+    // A group row: its name, cut where the row is short, and its count kept whole after it.
+    std::shared_ptr<SectionTableCell> groupRow(SectionTableView& table, const std::string& name,
+                                               const std::string& count);
     std::shared_ptr<SectionTableCell> recordRow(SectionTableView& table, const std::string& name,
                                                 const std::string& detail);
     void askDelete();

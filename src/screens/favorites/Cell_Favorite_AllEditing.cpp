@@ -5,10 +5,10 @@
 #include "engine/geo/SysFlags.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/text/Utf8.h"
 #include "screens/favorites/Cell_Favorite_All.h"
 #include "screens/favorites/FavoriteRows.h"
 #include "screens/favorites/UserDataEditing.h"
-#include "screens/search/SearchScreenParts.h"
 #include "screens/widgets/Actor_TextField_Dialog.h"
 #include "userdata/account/LoginUserInfo.h"
 
@@ -174,7 +174,7 @@ void Cell_Favorite_All::addGroup(const std::string& name) {
 }
 
 void Cell_Favorite_All::answerName(int kind) {
-    const std::string name = searchui::trimmed(textDig ? textDig->text() : std::string());
+    const std::string name = trimmedBlanks(textDig ? textDig->text() : std::string());
     if (kind == FavoriteAlert::AddGroup) {
         if (name.empty()) {
             toast("输入的内容不能为空");

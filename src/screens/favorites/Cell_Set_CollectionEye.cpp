@@ -3,6 +3,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
+#include "platform/ui/text/Utf8.h"
 #include "screens/favorites/Cell_Set_Speedofeye.h"
 #include "screens/favorites/EeyeTypes.h"
 #include "screens/favorites/UserDataEditing.h"
@@ -125,7 +126,8 @@ bool Cell_Set_CollectionEye::textFieldShouldReturn(TextField& field) {
 
 void Cell_Set_CollectionEye::savetext() {
     view()->endEditing(true);
-    const std::string name = m_eyenameTextField ? m_eyenameTextField->textValue() : m_nameEntry;
+    // Without the blanks around it, as every record's name.
+    const std::string name = trimmedBlanks(m_eyenameTextField ? m_eyenameTextField->textValue() : m_nameEntry);
     if (name.empty()) {
         showToast(favorites::kEmptyNameToast);
         return;

@@ -15,6 +15,7 @@
 #include "platform/ui/controls/SegmentedControl.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
+#include "platform/ui/text/Utf8.h"
 #include "screens/favorites/FavoriteRows.h"
 #include "screens/framework/UILib_Common.h"
 #include "screens/search/SearchScreenParts.h"
@@ -163,6 +164,7 @@ int Cell_Set_Collection_All::updateUserMarkData() {
         loaded.marks = std::move(*marks);
         loaded.count = static_cast<int32_t>(loaded.marks.size());
         loaded.name = pellox::content::cutUtf8(g.GroupName, kGroupNameBytes);
+        loaded.nameCut = loaded.name.size() < g.GroupName.size();
         loaded.isDefault = g.iSDefaultGroup == 1;
         m_UserMark_Info.push_back(std::move(loaded));
     }
@@ -452,14 +454,17 @@ std::shared_ptr<TableViewCell> Cell_Set_Collection_All::getGroupCell_subTableVie
         cell->textLabel()->setFont(Font::systemFont(18));
     }
     cell->setAccessoryView(nullptr);
+    // The name is cut where the row is short; the count after it stays whole.
     const std::string count = "(" + std::to_string(getChildCnt_groupIndex(list, group)) + ")";
     if (page == 0 || page == 3) {
-        cell->textLabel()->setText(dateGroupTitle(group) + count);
+        cell->textLabel()->setText_keepingEnd(dateGroupTitle(group), count);
     } else if (page == 2) {
-        cell->textLabel()->setText(cameraKindTitle(group) + count);
+        cell->textLabel()->setText_keepingEnd(cameraKindTitle(group), count);
     } else if (group >= 0 && group < static_cast<int>(m_UserMark_Info.size())) {
         const FavoriteMarkGroup& g = m_UserMark_Info[group];
-        cell->textLabel()->setText(g.name + (g.isDefault ? "(默认" : "(") + std::to_string(g.count) + ")");
+        // A name the loaded record cut short says so.
+        const std::string name = g.nameCut ? trimmedBlanks(g.name) + "…" : g.name;
+        cell->textLabel()->setText_keepingEnd(name, (g.isDefault ? "(默认" : "(") + std::to_string(g.count) + ")");
         if (!g.isDefault) {
             auto button = favoriterows::editButton("groupEditButton", 100 + group);
             button->addTarget(ControlEvent::TouchUpInside, [this, tag = 100 + group] { clickEditUserMarkGroup(tag); });

@@ -3,9 +3,9 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/table/TableView.h"
+#include "platform/ui/text/Utf8.h"
 #include "screens/favorites/Cell_Set_Collection_All.h"
 #include "screens/favorites/FavoriteRows.h"
-#include "screens/search/SearchScreenParts.h"
 #include "screens/widgets/Actor_TextField_Dialog.h"
 
 using namespace pellox::ui;
@@ -210,7 +210,7 @@ void Cell_Set_Collection_All::deleteMarkGroup(int group) {
 }
 
 void Cell_Set_Collection_All::answerName(int kind) {
-    const std::string name = searchui::trimmed(textDig ? textDig->text() : std::string());
+    const std::string name = trimmedBlanks(textDig ? textDig->text() : std::string());
     if (kind == CollectionClick::AddGroup) {
         if (name.empty()) {
             toast("输入的内容不能为空");

@@ -4,6 +4,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
+#include "platform/ui/text/Utf8.h"
 #include "screens/favorites/UserDataEditing.h"
 #include "userdata/store/UserPointRecord.h"
 
@@ -65,7 +66,10 @@ void Cell_Set_PointForm::fillFrom(const UserPointRecord& record) {
 }
 
 bool Cell_Set_PointForm::takeInto(UserPointRecord& record) {
-    const std::string name = nameTextField() ? nameTextField()->textValue() : m_arrSection1Contexts[kNameRow];
+    // Kept without the blanks around it, as the group and track names are: a name that
+    // differs by them alone would read as the same name twice in a list.
+    const std::string name =
+        trimmedBlanks(nameTextField() ? nameTextField()->textValue() : m_arrSection1Contexts[kNameRow]);
     if (name.empty()) {
         showToast(favorites::kEmptyNameToast);
         return false;

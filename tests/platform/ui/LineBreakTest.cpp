@@ -183,6 +183,57 @@ TEST_F(LineBreakTest, ACutLineEndsWithTheWholeCharactersThatFitBeforeTheEllipsis
     EXPECT_TRUE(elideLine(QStringLiteral("短句"), m, 2).isEmpty()) << "not even the ellipsis fits";
 }
 
+// A one-line label keeps every word that fits before its room's end, then "…": the
+// words after a space are cut, not dropped. With a kept end (a row's count), the count
+// follows whole.
+TEST_F(LineBreakTest, AOneLineLabelThatDoesNotFitEndsInAnEllipsisAtItsRoomsEnd) {
+    View& root = h.startPlainScreen();
+    const std::string name = "工作单位'; DROP TABLE x;-- Office超长分组名称测试一二三四五";
+    const std::string beforeSpace = "工作单位'; DROP TABLE x;--";
+    auto label = std::make_shared<Label>(Rect(40, 100, 250, 30));
+    label->setFont(font_);
+    root.addSubview(label);
+    const QFontMetricsF m = metrics();
+    const double width = label->bounds().size.width;
+    ASSERT_GT(m.horizontalAdvance(QString::fromStdString(name)), width) << "the case's name must not fit";
+    ASSERT_LT(m.horizontalAdvance(QString::fromStdString(beforeSpace + " Off…(1)")), width) << "room after the space";
+    const std::string ellipsis = "…";
+    struct Case {
+        const char* what;
+        std::string end;  // kept whole after the cut
+    };
+    for (const Case& c : {Case{"alone", ""}, Case{"with its count", "(1)"}, Case{"default group", "(默认12)"}}) {
+        SCOPED_TRACE(c.what);
+        if (c.end.empty()) label->setText(name);
+        else label->setText_keepingEnd(name, c.end);
+        EXPECT_EQ(label->textValue(), name + c.end) << "the text stays whole";
+        const std::vector<std::string> shown = label->lines();
+        ASSERT_EQ(shown.size(), 1u);
+        const std::string& line = shown[0];
+        ASSERT_GE(line.size(), ellipsis.size() + c.end.size());
+        const std::string kept = line.substr(0, line.size() - ellipsis.size() - c.end.size());
+        EXPECT_EQ(line.substr(kept.size()), ellipsis + c.end) << line;
+        EXPECT_EQ(name.substr(0, kept.size()), kept) << "a run of the name from its start";
+        if (m.horizontalAdvance(QString::fromStdString(beforeSpace + " O" + ellipsis + c.end)) <= width)
+            EXPECT_GT(kept.size(), beforeSpace.size() + 1) << "words after the space kept: " << line;
+        EXPECT_LE(m.horizontalAdvance(QString::fromStdString(line)), width);
+        // One more character of the name would not have fitted.
+        const std::string more = name.substr(0, kept.size() + (static_cast<unsigned char>(name[kept.size()]) < 0x80 ? 1 : 3));
+        EXPECT_GT(m.horizontalAdvance(QString::fromStdString(more + ellipsis + c.end)), width) << line;
+    }
+    // What fits stays as it is, its end too; a text set plainly afterwards keeps no end.
+    label->setText_keepingEnd("家", "(默认3)");
+    EXPECT_EQ(label->lines(), (Lines{"家(默认3)"}));
+    label->setText(name + "(1)");
+    EXPECT_NE(label->lines()[0].substr(label->lines()[0].size() - 3), "(1)") << "the plain text is cut at its end";
+    // A narrower row cuts more of the name, never the count.
+    label->setText_keepingEnd(name, "(1)");
+    label->setFrame(Rect(40, 100, 120, 30));
+    ASSERT_EQ(label->lines().size(), 1u);
+    EXPECT_EQ(label->lines()[0].substr(label->lines()[0].size() - ellipsis.size() - 3), ellipsis + "(1)");
+    EXPECT_LE(m.horizontalAdvance(QString::fromStdString(label->lines()[0])), 120);
+}
+
 TEST_F(LineBreakTest, TheLastLineAllowedTakesTheRestAndEndsWithAnEllipsis) {
     const Lines two = lines("第一行 第二行 第三行", fits("第一行"), false, 2);
     ASSERT_EQ(two.size(), 2u);

@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/geo/SysFlags.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/controls/SegmentedControl.h"
 #include "platform/ui/table/TableView.h"
+#include "screens/favorites/FavoritesScreens.h"
 #include "screens/framework/CellFactory.h"
 #include "screens/framework/Toast.h"
 #include "screens/widgets/Actor_TextField_Dialog.h"
@@ -31,6 +33,7 @@ void FavoritesCase::TearDown() {
     screen_.reset();
     h.reset();
     navi_.reset();
+    Sys_SetIPhone5(false);
     LoginUserInfo::Instance().setUserLogined(UserLoginState::Nobody);
     UserQJEDBManger::Instance().useDataFolder("");
     UserStoreCase::TearDown();
@@ -47,14 +50,42 @@ Cell_Favorite_All& FavoritesCase::open() {
 
 Cell_Favorite_All& FavoritesCase::openPage(int page) {
     Cell_Favorite_All& s = open();
-    auto* segment = dynamic_cast<ui::SegmentedControl*>(h->findByName("m_segmentControl"));
+    tapSegment(page);
+    return s;
+}
+
+void FavoritesCase::useScreen(bool tall) {
+    if (Toast* toast = Toast::getToastObject()) toast->removeToast();
+    screen_.reset();
+    h.reset();
+    navi_.reset();
+    Sys_SetIPhone5(tall);
+    h.emplace(UiHarness::Options{.tall = tall});
+}
+
+Cell_Favorite_All& FavoritesCase::openAsTheAppDoes(int page) {
+    registerFavoritesScreens();
+    navi_ = std::make_shared<UINavi>(CellFactory::Instance().makeCell("Cell_Map_FU_Normal"));
+    h->start(navi_);
+    screen_ = std::dynamic_pointer_cast<Cell_Favorite_All>(CellFactory::Instance().makeCell("Cell_Favorite_All"));
+    EXPECT_NE(screen_, nullptr);
+    navi_->pushViewController_animated(screen_, false);
+    wait();
+    tapSegment(page);
+    return *screen_;
+}
+
+void FavoritesCase::tapSegment(int page) {
+    // The topmost chooser: the collection has one of its own.
+    ui::View* top = navi_->topViewController()->view();
+    auto* segment = dynamic_cast<ui::SegmentedControl*>(
+        ui::UiDriver::findShown(*top, [](ui::View& v) { return v.name() == "m_segmentControl"; }));
     EXPECT_NE(segment, nullptr);
     if (segment) {
         const ui::Rect r = segment->convertRect_toView(segment->rectForSegmentAtIndex(page), nullptr);
         h->tap(ui::Point{r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2});
     }
     wait();
-    return s;
 }
 
 std::string FavoritesCase::toastText() {

@@ -23,8 +23,15 @@ class FavoritesCase : public userdatatest::UserStoreCase {
     void SetUp() override;
     void TearDown() override;
 
+    // A fresh window of the short (480) or the tall (568) screen; open() again after it.
+    void useScreen(bool tall);
     // Opens the favourites over the bottom screen.
     Cell_Favorite_All& open();
+    // The favourites made by the screen factory with the app's favourites screens
+    // registered, its page chosen by its segment.
+    Cell_Favorite_All& openAsTheAppDoes(int page);
+    // Taps the segment of the page on the screen shown.
+    void tapSegment(int page);
     // The same, then the page chosen by its segment.
     Cell_Favorite_All& openPage(int page);
     void wait() { h->advance(1100); }

@@ -2,11 +2,15 @@
 // open mark group after a group is deleted.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
 
 #include "FavoritesCase.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/table/TableView.h"
+#include "platform/ui/table/TableViewCell.h"
+#include "screens/favorites/Cell_Set_Collection_All.h"
 #include "screens/favorites/FavoriteRows.h"
 #include "screens/favorites/Cell_OpenMap_UserData.h"
 #include "screens/favorites/Cell_OpenMap_UserTrack.h"
@@ -231,6 +235,113 @@ TEST_F(FavoritesEditingTest, LeavingAPageEndsItsEditState) {
     EXPECT_FALSE(s.tableOfPage(0)->isEditState());
     // No cameras: nothing to edit on that page.
     EXPECT_FALSE(s.editButton()->isEnabled());
+}
+
+// A name of nothing but blanks, typed or given by the input method (its full-width
+// spaces), is an empty one: a mark group added or renamed and a track renamed are refused
+// with "输入的内容不能为空" and nothing changes, on either screen's height.
+TEST_F(FavoritesEditingTest, BlankNamesAreRefusedAsEmptyOnes) {
+    const userTrackInfo track = storedTrack("轨迹1", 2300);
+    const std::vector<std::string> blanks = {"   ", "\u3000\u3000", " \u3000\t"};
+    const auto refused = [&](const std::function<void()>& ask, int kind) {
+        for (const std::string& blank : blanks) {
+            SCOPED_TRACE("\"" + blank + "\"");
+            ASSERT_NO_FATAL_FAILURE(ask());
+            ASSERT_EQ(screen_->alertType(), kind);
+            ASSERT_NO_FATAL_FAILURE(answerText(blank));
+            EXPECT_EQ(toastText(), "输入的内容不能为空");
+            EXPECT_EQ(screen_->alertType(), FavoriteAlert::None);
+            wait();
+        }
+    };
+    for (const bool tall : {false, true}) {
+        SCOPED_TRACE(tall ? "568 high" : "480 high");
+        useScreen(tall);
+        Cell_Favorite_All& s = openAsTheAppDoes(1);
+        const std::vector<std::string> groups = {"家(默认0)", "公司(0)"};
+        ASSERT_EQ(groupTexts(1), groups);
+        refused([&] {
+            ui::Button* rename = s.tableOfPage(1)->showingCellAt(1, -1)->rightAessButton();
+            ASSERT_NE(rename, nullptr);
+            ASSERT_TRUE(h->tap(*rename));
+        }, FavoriteAlert::RenameGroup);
+        ASSERT_TRUE(h->tap(*s.editButton()));
+        wait();
+        refused([&] { ASSERT_TRUE(h->tap(*h->findByName("insertButton"))); }, FavoriteAlert::AddGroup);
+        EXPECT_EQ(groupTexts(1), groups) << "no group added or renamed";
+        EXPECT_EQ(UserDataMarkIF::GetUserGroupData().value_or(std::vector<UserDataGroup>{}).size(), 2u);
+
+        tapSegment(3);
+        tapGroup(3, 0);
+        refused([&] { ASSERT_TRUE(h->tap(*h->findByName("trackEditButton"))); }, FavoriteAlert::RenameTrack);
+        const auto stored = UserDataTrackIF::GetUserData();
+        ASSERT_TRUE(stored && stored->size() == 1u);
+        EXPECT_EQ(stored->front().name, "轨迹1");
+        EXPECT_EQ(recordNames(3), (std::vector<std::string>{"轨迹1"}));
+    }
+}
+
+// A group's long name is cut where its row is short and ends in "…", its count after it
+// whole and clear of the row's button: in the favourites and in the collection, on either
+// screen's height. The name, however it reads, is stored as typed.
+TEST_F(FavoritesEditingTest, ALongGroupNameIsCutBeforeItsCountWhichStaysWhole) {
+    const std::string longName = "工作单位'; DROP TABLE x;-- Office超长分组名称测试一二三四五";
+    const int32_t office = UserDataMarkIF::GetGroupTypeByName("公司");
+    ASSERT_GT(office, 0);
+    UserDataCollectInf mark;
+    mark.name = "北辰大厦";
+    mark.iType = office;
+    mark.stPos = GeoLocation(1060000000, 360000000);
+    mark.time = userstore::secondsText(userstore::nowSeconds());
+    ASSERT_TRUE(UserDataMarkIF::InsertUserData(mark));
+
+    // The row's label shows one line: a run of the name, "…", then the count; the label
+    // ends before the row's button.
+    const auto expectCut = [&longName](ui::Label& label, const ui::View* button) {
+        const std::vector<std::string> lines = label.lines();
+        ASSERT_EQ(lines.size(), 1u) << label.textValue();
+        const std::string end = "…(1)";
+        ASSERT_GT(lines[0].size(), end.size());
+        EXPECT_EQ(lines[0].substr(lines[0].size() - end.size()), end) << lines[0];
+        const std::string kept = lines[0].substr(0, lines[0].size() - end.size());
+        EXPECT_EQ(kept, longName.substr(0, kept.size())) << lines[0];
+        EXPECT_LE(label.font().sizeOfText(lines[0]).width, label.bounds().size.width) << lines[0];
+        ASSERT_NE(button, nullptr);
+        const ui::Rect text = label.convertRect_toView(label.bounds(), nullptr);
+        const ui::Rect own = button->convertRect_toView(button->bounds(), nullptr);
+        EXPECT_LE(text.maxX(), own.minX()) << "the count clear of the rename button";
+    };
+    for (const bool tall : {false, true}) {
+        SCOPED_TRACE(tall ? "568 high" : "480 high");
+        useScreen(tall);
+        Cell_Favorite_All& s = openAsTheAppDoes(1);
+        if (!tall) {
+            ASSERT_TRUE(h->tap(*s.tableOfPage(1)->showingCellAt(1, -1)->rightAessButton()));
+            ASSERT_NO_FATAL_FAILURE(answerText(longName));
+            EXPECT_EQ(toastText(), "修改成功");
+            wait();
+        }
+        ASSERT_EQ(UserDataMarkIF::GetGroupNameByType(office), longName) << "stored as typed";
+        SectionTableCell* row = s.tableOfPage(1)->showingCellAt(1, -1);
+        ASSERT_NE(row, nullptr);
+        auto* label = dynamic_cast<ui::Label*>(row->viewWithTag(5));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->textValue(), longName + "(1)");
+        expectCut(*label, row->rightAessButton());
+        picture(tall ? "favorites-long-group-name-568" : "favorites-long-group-name-480");
+
+        // The collection's marks page: its loaded record holds the name's first 31 bytes.
+        ASSERT_TRUE(h->tap(*h->findByName("collectionButton")));
+        wait();
+        auto* collection = dynamic_cast<Cell_Set_Collection_All*>(navi_->topViewController());
+        ASSERT_NE(collection, nullptr);
+        tapSegment(1);
+        ui::TableViewCell* groupRow =
+            collection->tableOfPage(1)->tableView().cellForRowAtIndexPath(ui::IndexPath::indexPathForRow_inSection(1, 0));
+        ASSERT_NE(groupRow, nullptr);
+        expectCut(*groupRow->textLabel(), groupRow->accessoryView());
+        picture(tall ? "collection-long-group-name-568" : "collection-long-group-name-480");
+    }
 }
 
 }  // namespace

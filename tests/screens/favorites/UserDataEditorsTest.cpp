@@ -14,6 +14,7 @@
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
 #include "platform/ui/text/Pasteboard.h"
+#include "platform/ui/text/Utf8.h"
 #include "screens/favorites/Cell_Set_CollectionEye.h"
 #include "screens/favorites/Cell_Set_CollectionMarker.h"
 #include "screens/favorites/Cell_Set_EditDestination.h"
@@ -351,6 +352,91 @@ TEST_F(UserDataEditorsTest, AStoreThatRefusesTheWriteKeepsTheEditorAndTheRecord)
     ASSERT_NO_FATAL_FAILURE(tapSave());
     EXPECT_EQ(toastText(), "名称不能为空");
     EXPECT_EQ(top(), mark.get());
+}
+
+// A name of nothing but blanks, ASCII or the input method's full-width ones, is an empty
+// name: a place kept as a mark or as a camera is refused with "名称不能为空", nothing is
+// stored and the editor stays with what was typed, on either screen's height. A name
+// with blanks around it is kept without them.
+TEST_F(UserDataEditorsTest, ABlankNameIsRefusedAndNothingIsStored) {
+    const auto cameras = [] { return UserDataEeyeIF::GetUserData(16).value_or(std::vector<userEeyeInfo>{}); };
+    // Types over the field's whole text, as a user selecting it all would.
+    const auto retype = [this](ui::TextField& field, const std::string& text) {
+        ASSERT_TRUE(h->tap(field));
+        ASSERT_TRUE(field.isFirstResponder());
+        field.setSelectedRange({0, ui::utf8Length(field.textValue())});
+        ASSERT_TRUE(h->type(text));
+    };
+    for (const bool tall : {false, true}) {
+        SCOPED_TRACE(tall ? "568 high" : "480 high");
+        if (tall) {
+            useTallScreen();
+            startMapScreen();
+        }
+        for (const std::string blank : {"   ", "\u3000\u3000", " \u3000 "}) {
+            SCOPED_TRACE("\"" + blank + "\"");
+            showFoundPlace();
+            ASSERT_NO_FATAL_FAILURE(keepFromDetail(0));
+            auto* mark = topAs<Cell_Set_CollectionMarker>();
+            ASSERT_NE(mark, nullptr);
+            ASSERT_NO_FATAL_FAILURE(retype(*mark->nameTextField(), blank));
+            ASSERT_NO_FATAL_FAILURE(retype(*mark->addressTextField(), "西长安街二号"));
+            ASSERT_NO_FATAL_FAILURE(tapSave());
+            EXPECT_EQ(toastText(), "名称不能为空");
+            EXPECT_EQ(top(), mark) << "the editor stays";
+            EXPECT_EQ(mark->nameTextField()->textValue(), blank);
+            EXPECT_EQ(mark->addressTextField()->textValue(), "西长安街二号");
+            EXPECT_TRUE(marks().empty());
+            navi_->popViewControllerAnimated(false);
+            wait();
+
+            ASSERT_NO_FATAL_FAILURE(keepFromDetail(1));
+            auto* eye = topAs<Cell_Set_CollectionEye>();
+            ASSERT_NE(eye, nullptr);
+            ASSERT_NO_FATAL_FAILURE(retype(*eye->eyenameTextField(), blank));
+            ASSERT_NO_FATAL_FAILURE(tapSave());
+            EXPECT_EQ(toastText(), "名称不能为空");
+            EXPECT_EQ(top(), eye) << "the editor stays";
+            EXPECT_EQ(eye->eyenameTextField()->textValue(), blank);
+            EXPECT_TRUE(cameras().empty());
+            picture(tall ? "favorites-camera-blank-name-568" : "favorites-camera-blank-name-480");
+            navi_->popViewControllerAnimated(false);
+            wait();
+            navi_->popViewControllerAnimated(false);
+            wait();
+        }
+    }
+    showFoundPlace();
+    ASSERT_NO_FATAL_FAILURE(keepFromDetail(0));
+    auto* mark = topAs<Cell_Set_CollectionMarker>();
+    ASSERT_NE(mark, nullptr);
+    ASSERT_NO_FATAL_FAILURE(retype(*mark->nameTextField(), "\u3000国家大剧院 "));
+    ASSERT_NO_FATAL_FAILURE(tapSave());
+    ASSERT_EQ(marks().size(), 1u);
+    EXPECT_EQ(marks().front().name, "国家大剧院");
+    ASSERT_NO_FATAL_FAILURE(keepFromDetail(1));
+    auto* eye = topAs<Cell_Set_CollectionEye>();
+    ASSERT_NE(eye, nullptr);
+    ASSERT_NO_FATAL_FAILURE(retype(*eye->eyenameTextField(), " 路口测速\t"));
+    ASSERT_NO_FATAL_FAILURE(tapSave());
+    ASSERT_EQ(cameras().size(), 1u);
+    EXPECT_EQ(cameras().front().name, "路口测速");
+
+    // A stored destination: the same rule, the record unchanged.
+    UserDataHistoryDestInfo dest;
+    dest.name = "首都机场";
+    dest.iType = kHistoryDestType;
+    dest.stPos = GeoLocation(kBaseLon + 900, kBaseLat);
+    dest.time = "1700000000.000000";
+    ASSERT_TRUE(UserDataHistoryDestIF::InsertUserData(dest));
+    auto editor = CellBase::create<Cell_Set_EditDestination>();
+    editor->initwithData(UserDataHistoryDestIF::GetUserData()->front());
+    push(editor);
+    ASSERT_NO_FATAL_FAILURE(retype(*editor->nameTextField(), "\u3000 \u3000"));
+    ASSERT_NO_FATAL_FAILURE(tapSave());
+    EXPECT_EQ(toastText(), "名称不能为空");
+    EXPECT_EQ(top(), editor.get());
+    EXPECT_EQ(UserDataHistoryDestIF::GetUserData()->front().name, "首都机场");
 }
 
 }  // namespace

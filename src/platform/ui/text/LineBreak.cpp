@@ -201,6 +201,12 @@ QString elideLine(const QString& line, const QFontMetricsF& metrics, double widt
     return trimmedEnd(line.left(marks[lo])) + ellipsis;
 }
 
+QString elideLineKeepingEnd(const QString& head, const QString& end, const QFontMetricsF& metrics, double width) {
+    const QString whole = head + end;
+    if (metrics.horizontalAdvance(whole) <= width) return whole;
+    return elideLine(head, metrics, std::max(0.0, width - metrics.horizontalAdvance(end))) + end;
+}
+
 const TextLines& layOutLines(const std::string& text, const Font& font, double width, bool balanced,
                              int numberOfLines, const gfx::TextLock& held) {
     // Guarded by the text lock. Bounded: the texts of a few screens at a time.

@@ -25,6 +25,9 @@ std::vector<QString> breakLines(const QString& text, const QFontMetricsF& metric
 // The line as it stands when it fits; else the whole characters that fit before "…",
 // then "…" (nothing when not even that fits).
 QString elideLine(const QString& line, const QFontMetricsF& metrics, double width);
+// head + end as it stands when it fits; else head cut before "…" in the room that end
+// leaves, then end whole (a row's name and its count: "很长的分组名…(3)").
+QString elideLineKeepingEnd(const QString& head, const QString& end, const QFontMetricsF& metrics, double width);
 
 // A text laid out in lines for a width: numberOfLines 1 is the one line cut before "…",
 // else breakLines with that many lines at most (0: any).
