@@ -2,6 +2,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/text/Utf8.h"
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/account/UserQJService.h"
 
@@ -44,9 +45,9 @@ void Cell_Set_RevisePassword::submit() {
     const std::string oldPassword = oldpasswordField()->textValue();
     const std::string newPassword = newpasswordField()->textValue();
     const char* refusal = nullptr;
-    if (oldPassword.empty()) refusal = "旧密码不能为空";
+    if (isBlankText(oldPassword)) refusal = "旧密码不能为空";
     else if (!checkQJPassword(oldPassword)) refusal = "输入的旧密码格式不正确";
-    else if (newPassword.empty()) refusal = "新密码不能为空";
+    else if (isBlankText(newPassword)) refusal = "新密码不能为空";
     else if (!checkQJPassword(newPassword)) refusal = "输入的新密码格式不正确";
     if (!passes(refusal, kCenterGravity)) return;
     if (!hasAccessToken()) return;

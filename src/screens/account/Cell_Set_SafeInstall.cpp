@@ -1,5 +1,7 @@
 #include "screens/account/Cell_Set_SafeInstall.h"
 
+#include "platform/ui/text/Utf8.h"
+
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/account/UserQJService.h"
 #include "userdata/sync/UserServiceData.h"
@@ -31,7 +33,7 @@ void Cell_Set_SafeInstall::submit() {
     const char* refusal = nullptr;
     if (mail.empty()) refusal = "邮箱不能为空";
     else if (!checkQJMail(mail)) refusal = "输入的安全邮箱格式不正确";
-    else if (password.empty()) refusal = kNoPasswordText;
+    else if (isBlankText(password)) refusal = kNoPasswordText;
     else if (!checkQJPassword(password)) refusal = "密码错误请重试！";
     if (!passes(refusal, kCenterGravity)) return;
     if (!hasAccessToken()) return;

@@ -15,6 +15,7 @@
 #include "platform/ui/controls/NavigationItem.h"
 #include "platform/ui/table/TableViewCell.h"
 #include "platform/ui/text/TextField.h"
+#include "platform/ui/text/Utf8.h"
 #include "screens/framework/CellFactory.h"
 #include "search/codetables/UICityCode.h"
 #include "userdata/account/AccountWork.h"
@@ -84,16 +85,12 @@ bool Cell_Set_UserBase::checkQQ(const OptText& text) { return isNumber(text, 5, 
 
 bool Cell_Set_UserBase::checkPhoneNumber(const OptText& text) { return isNumber(text, 11, 11, "1"); }
 
-std::string Cell_Set_UserBase::trimmed(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
+std::string Cell_Set_UserBase::trimmed(const std::string& text) { return trimmedBlanks(text); }
 
 const char* Cell_Set_UserBase::refusalOfAccount_password(const std::string& account, const std::string& password) {
     if (account.empty()) return kNoAccountText;
     if (!checkQJAccount(account)) return kBadAccountText;
-    if (password.empty()) return kNoPasswordText;
+    if (isBlankText(password)) return kNoPasswordText;
     if (!checkQJPassword(password)) return kBadPasswordText;
     return nullptr;
 }

@@ -41,11 +41,13 @@ class Cell_Set_UserBase : public Cell_Set_Base {
     static bool checkQJMail(const OptText& text);
     static bool checkQQ(const OptText& text);
     static bool checkPhoneNumber(const OptText& text);
-    // Spaces and tabs at both ends removed, as the forms read accounts, mails and codes.
+    // Blanks at both ends removed (platform/ui/text/Utf8.h), as the forms read accounts,
+    // mails and codes.
     static std::string trimmed(const std::string& text);
 
     // The first failure text of an account and a password as a form reads them (the
-    // account trimmed); none when both pass.
+    // account trimmed, the password as typed: a blank one is an empty one); none when
+    // both pass.
     static const char* refusalOfAccount_password(const std::string& account, const std::string& password);
 
     static void setBtnCheckImage_btn(bool set, pellox::ui::Button& button);

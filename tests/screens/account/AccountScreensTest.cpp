@@ -9,6 +9,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "../framework/StudyFolders.h"
 #include "AccountFormsCase.h"
@@ -17,7 +18,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/table/TableView.h"
+#include "platform/ui/text/Pasteboard.h"
 #include "platform/ui/text/TextField.h"
+#include "platform/ui/text/Utf8.h"
 #include "screens/account/AccountScreens.h"
 #include "screens/account/Cell_Set_UserFindPassword.h"
 #include "screens/account/Cell_Set_UserLogin.h"
@@ -269,6 +272,53 @@ TEST_F(AccountFormsCase, ABadFormSendsNothing) {
         h->advance(5000);
     }
     EXPECT_TRUE(server().received("accounts").value("messages", nlohmann::json::array()).empty());
+}
+
+// Blanks in the login form, ASCII or the input method's full-width ones, pasted into the
+// account or typed as the password, are an empty account or password; sent by the return
+// key on either height, they are refused and nothing is sent.
+TEST_F(AccountFormsCase, BlankLoginFieldsTypedAreEmptyOnes) {
+    const struct {
+        const char* account;
+        const char* password;
+        const char* toast;
+    } cases[] = {
+        {"\u3000\u3000", "abc123", Cell_Set_UserBase::kNoAccountText},
+        {" \u3000 ", "abc123", Cell_Set_UserBase::kNoAccountText},
+        {kSeedAccount, "      ", Cell_Set_UserBase::kNoPasswordText},
+        {kSeedAccount, "\u3000\t\u3000", Cell_Set_UserBase::kNoPasswordText},
+    };
+    // Over the field's whole text, as a user selecting it all would: typed, or pasted where
+    // the field's keys cannot type it (the account's number pad).
+    const auto retype = [this](ui::TextField& field, const std::string& text, bool paste) {
+        ASSERT_TRUE(h->tap(field));
+        field.setSelectedRange({0, ui::utf8Length(field.textValue())});
+        if (paste) {
+            ui::Pasteboard::generalPasteboard().setString(text);
+            ASSERT_TRUE(field.pasteText());
+        } else {
+            ASSERT_TRUE(h->type(text));
+        }
+    };
+    for (const bool tall : {false, true}) {
+        SCOPED_TRACE(tall ? "568 high" : "480 high");
+        if (tall) useTallScreen();
+        startUserCentre({"Cell_Set_UserLogin"});
+        auto login = topAs<Cell_Set_UserLogin>();
+        ASSERT_NE(nullptr, login);
+        ASSERT_TRUE(server().clear());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string("\"") + c.account + "\" \"" + c.password + "\"");
+            ASSERT_NO_FATAL_FAILURE(retype(*login->accountTextfield(), c.account, true));
+            ASSERT_NO_FATAL_FAILURE(retype(*login->passwordTextfield(), c.password, false));
+            ASSERT_TRUE(h->pressReturn());
+            EXPECT_EQ(c.toast, toastText());
+            EXPECT_FALSE(login->isVisable()) << "no progress dialog";
+            h->advance(5000);
+        }
+        EXPECT_TRUE(server().received("accounts").value("messages", nlohmann::json::array()).empty());
+        EXPECT_EQ(UserLoginState::Nobody, LoginUserInfo::Instance().userLogined());
+    }
 }
 
 // --- the user centre's rows ----------------------------------------------------------------
@@ -582,6 +632,16 @@ TEST_F(AccountFormsCase, ARefusedCodeEmptiesItsFieldAndANewPictureSignsUp) {
     signUp->autoGenerateQJAccount();
     ASSERT_TRUE(settled());
     const std::string account = signUp->QJAccountTextField()->textValue();
+    // Blanks are no password and no code: refused before any request.
+    for (const auto& [password, code, toast] :
+         {std::tuple{"      ", "ABCDE", "密码不能为空"}, std::tuple{"new&pass=1", "\u3000 \u3000", "请输入验证码"}}) {
+        signUp->QJPasswordTextField()->setText(password);
+        signUp->QJIdentityCodeField()->setText(code);
+        ASSERT_TRUE(h->tap(*h->findByName("m_finishBtn")));
+        EXPECT_EQ(toast, toastText());
+        EXPECT_EQ(0, Cell_Set_UserBase::backgroundRunning());
+        h->advance(5000);
+    }
     signUp->QJPasswordTextField()->setText("new&pass=1");
     signUp->QJIdentityCodeField()->setText("WRONG");
     ASSERT_TRUE(h->tap(*h->findByName("m_finishBtn")));
