@@ -3,6 +3,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/WindowImpl.h"
+#include "platform/ui/scroll/ScrollView.h"
 #include "platform/ui/text/KeyboardLayout.h"
 #include "platform/ui/text/TextInput.h"
 
@@ -31,6 +32,13 @@ void post(const char* name, const Rect& begin, const Rect& end) {
     info[kKeyboardFrameEndUserInfoKey] = end;
     info[kKeyboardAnimationDurationUserInfoKey] = kKeyboardAnimationMs / 1000.0;
     foundation::NotificationCenter::defaultCenter().post(name, {}, std::move(info));
+}
+
+// After the screens have placed their views for the keyboard's notice.
+void fitLists(View& v, bool animated) {
+    if (auto* list = dynamic_cast<ScrollView*>(&v)) list->keyboardChanged(animated);
+    const auto subviews = v.subviews();  // a list's scroll may lay its rows out anew
+    for (const auto& sub : subviews) fitLists(*sub, animated);
 }
 
 // Draws the keys of the focused input's keyboard and types what is tapped into it.
@@ -96,6 +104,10 @@ bool Keyboard::isVisible(const Window& window) {
     return kv && !kv->isHidden();
 }
 
+Rect Keyboard::frameInWindow(const Window& window) {
+    return isVisible(window) ? const_cast<Window&>(window).impl().keyboardView->frame() : Rect();
+}
+
 Rect Keyboard::frameForOrientation(int o) {
     const Rect s = Screen::bounds();
     const double W = s.size.width, H = s.size.height;
@@ -127,6 +139,7 @@ void Keyboard::show(Window& w) {
         [weak, end, o](bool) {
             if (auto v = weak.lock(); v && !v->isHidden()) post(kKeyboardDidShowNotification, offscreen(end, o), end);
         });
+    fitLists(w, true);
 }
 
 void Keyboard::hide(Window& w) {
@@ -138,6 +151,7 @@ void Keyboard::hide(Window& w) {
     // The keyboard leaves at once: nothing waits for it to slide away.
     kv->setHidden(true);
     w.impl().panelLayer->setNeedsLayout();
+    fitLists(w, false);
     post(kKeyboardDidHideNotification, begin, offscreen(begin, o));
 }
 
@@ -145,6 +159,7 @@ void Keyboard::relayout(Window& w) {
     if (auto& kv = w.impl().keyboardView) {
         kv->setFrame(inWindow(w));
         kv->setNeedsDisplay();  // another input may want other keys
+        fitLists(w, true);
     }
 }
 

@@ -1,6 +1,7 @@
 // The on-screen keyboard stand-in: it slides up when a view becomes first responder and
 // down when none is left, posting will-show and will-hide (then did-show and did-hide)
 // with its frame in upright screen coordinates, as the phone does in every orientation.
+// Lists that keep clear of it take the room it leaves them after the screens heard it.
 #pragma once
 
 #include "platform/ui/Geometry.h"
@@ -25,6 +26,8 @@ struct Keyboard {
     static bool isVisible(const Window& window);
     // The keyboard's frame in upright screen coordinates for an orientation.
     static Rect frameForOrientation(int orientation);
+    // Where it rests in the window's coordinates while it shows; empty while it does not.
+    static Rect frameInWindow(const Window& window);
 
     // Internal to the layer.
     static void show(Window& window);

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/scroll/ScrollView.h"
+#include "platform/ui/text/TextField.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
 #include "TableLog.h"
@@ -316,6 +320,76 @@ TEST_F(TableViewTest, AccessoriesAndCellStylesLayOutAndTheDetailButtonReports) {
     value1->setIndentationLevel(2);
     value1->layoutIfNeeded();
     EXPECT_EQ(value1->textLabel()->frame().origin.x, plainX + 2 * value1->indentationWidth());
+}
+
+// A list under a field: the keyboard that the field's tap brings up covers its lower part.
+TEST_F(TableViewTest, AListThatKeepsClearOfTheKeyboardKeepsItsLastRowAboveIt) {
+    struct Case {
+        const char* name;
+        int rows;
+        bool keepsClear;
+        double room;    // what the keyboard covers of the list (window 60 to 480, keyboard from 264)
+        double offset;  // once the keyboard is up
+    };
+    const Case cases[] = {
+        {"a short list stays where it is", 2, true, 216, 0},
+        {"a last row the keyboard would cover comes up above it", 6, true, 216, 6 * 44 - 204},
+        {"a list far from its end only gets the room", 20, true, 216, 0},
+        {"a list that does not keep clear is left alone", 6, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rows.sections = {numbered(c.rows)};
+        auto field = std::make_shared<TextField>(Rect(0, 0, 320, 40));
+        rootView->addSubview(field);
+        auto table = std::make_shared<TableView>(Rect(0, 40, 320, 420));
+        table->setDataSource(&rows);
+        table->setDelegate(&rows);
+        table->setKeepsClearOfKeyboard(c.keepsClear);
+        rootView->addSubview(table);
+        h.settle();
+        const IndexPath last{0, c.rows - 1};
+        const auto lastRowInWindow = [&] { return table->convertRect_toView(table->rectForRowAtIndexPath(last), nullptr); };
+
+        ASSERT_TRUE(h.tap(*field));
+        h.advance(kScrollAnimationMs);
+        ASSERT_TRUE(Keyboard::isVisible(h.window()));
+        const double keyboardTop = Keyboard::frameInWindow(h.window()).minY();
+        EXPECT_EQ(264, keyboardTop);
+        EXPECT_EQ(c.room, table->keyboardRoom());
+        EXPECT_EQ(c.offset, table->contentOffset().y);
+        if (c.keepsClear) {
+            EXPECT_EQ(std::max(0.0, c.rows * 44 + c.room - 420), table->verticalRange().max)
+                << "room to scroll the last row above the keyboard";
+            table->scrollToRowAtIndexPath_atScrollPosition_animated(last, TableViewScrollPosition::Bottom, false);
+            EXPECT_LE(lastRowInWindow().maxY(), keyboardTop) << "the row at the bottom stands on the keyboard";
+            rows.take();
+            EXPECT_TRUE(h.tapRow(*table, last));
+            const Log selected = rows.take();
+            EXPECT_NE(std::find(selected.begin(), selected.end(), "didSelect " + str(last)), selected.end());
+        }
+
+        // Rows added while the keyboard is up and the end in view: the new last row shows.
+        table->scrollToRowAtIndexPath_atScrollPosition_animated(last, TableViewScrollPosition::Bottom, false);
+        rows.sections[0].push_back("新");
+        rows.sections[0].push_back("更新");
+        table->reloadData();
+        h.settle();
+        h.advance(kScrollAnimationMs);
+        const IndexPath added{0, c.rows + 1};
+        const Rect addedInWindow = table->convertRect_toView(table->rectForRowAtIndexPath(added), nullptr);
+        if (c.keepsClear) EXPECT_LE(addedInWindow.maxY(), keyboardTop);
+
+        // The keyboard goes: the room with it, the content back within its edges.
+        field->resignFirstResponder();
+        h.settle();
+        EXPECT_EQ(0, table->keyboardRoom());
+        EXPECT_EQ(table->verticalRange().clamp(table->contentOffset().y), table->contentOffset().y);
+        EXPECT_EQ(std::max(0.0, (c.rows + 2) * 44 - 420.0), table->verticalRange().max);
+        table->removeFromSuperview();
+        field->removeFromSuperview();
+        rows.take();
+    }
 }
 
 }  // namespace

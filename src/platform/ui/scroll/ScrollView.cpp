@@ -5,6 +5,7 @@
 
 #include "platform/foundation/UiClock.h"
 #include "platform/ui/Gestures.h"
+#include "platform/ui/Keyboard.h"
 
 namespace pellox::ui {
 
@@ -68,8 +69,11 @@ ScrollView::ScrollView(const Rect& frame) : View(frame) {
 ScrollView::~ScrollView() { pan_->setDelegate(nullptr); }
 
 void ScrollView::setContentSize(const Size& size) {
+    // Rows added under the keyboard come into view when the end was in view (a chat's answer).
+    const bool follow = keepsClear_ && window() && Keyboard::isVisible(*window()) && endInView();
     contentSize_ = {std::max(0.0, size.width), std::max(0.0, size.height)};
     setNeedsDisplay();
+    if (follow) settleAfterChange(true, true);
 }
 
 void ScrollView::setContentInset(const EdgeInsets& inset) {
@@ -91,7 +95,7 @@ ScrollRange ScrollView::horizontalRange() const {
 
 ScrollRange ScrollView::verticalRange() const {
     const double min = -inset_.top;
-    return {min, std::max(min, contentSize_.height + inset_.bottom - bounds().size.height)};
+    return {min, std::max(min, contentSize_.height + bottomInset() - bounds().size.height)};
 }
 
 bool ScrollView::scrollsHorizontally() const {
@@ -101,7 +105,7 @@ bool ScrollView::scrollsHorizontally() const {
 
 bool ScrollView::scrollsVertically() const {
     return scrollEnabled_ &&
-           (contentSize_.height + inset_.top + inset_.bottom > bounds().size.height || alwaysBounceVertical_);
+           (contentSize_.height + inset_.top + bottomInset() > bounds().size.height || alwaysBounceVertical_);
 }
 
 bool ScrollView::shouldBeginPan(const Point& t) const {
@@ -154,6 +158,7 @@ void ScrollView::setContentOffset_animated(const Point& o, bool animated) {
     if (o == contentOffset()) return;
     stopMotion();
     ending_ = Ending::Animation;
+    animationTarget_ = o;
     motion_.glide(nowMs(), contentOffset(), o, kScrollAnimationMs, AnimationCurve::EaseInOut);
     startMotion(kScrollAnimationMs);
 }
@@ -163,10 +168,60 @@ void ScrollView::scrollRectToVisible_animated(const Rect& r, bool animated) {
     Point o = contentOffset();
     if (r.maxX() > o.x + s.width) o.x = r.maxX() - s.width;
     if (r.minX() < o.x) o.x = r.minX();
-    if (r.maxY() > o.y + s.height) o.y = r.maxY() - s.height;
+    if (r.maxY() > o.y + visibleHeight()) o.y = r.maxY() - visibleHeight();
     if (r.minY() < o.y) o.y = r.minY();
     o = {horizontalRange().clamp(o.x), verticalRange().clamp(o.y)};
     setContentOffset_animated(o, animated);
+}
+
+// --- the keyboard ----------------------------------------------------------------------
+
+void ScrollView::setKeepsClearOfKeyboard(bool keeps) {
+    keepsClear_ = keeps;
+    keyboardChanged(false);
+}
+
+double ScrollView::visibleHeight() const { return std::max(0.0, bounds().size.height - room_); }
+
+void ScrollView::setFrame(const Rect& frame) {
+    const double before = bounds().size.height;
+    const bool endWasInView = keepsClear_ && endInView();
+    View::setFrame(frame);
+    const double after = bounds().size.height;
+    if (keepsClear_ && after != before) settleAfterChange(endWasInView, after < before);
+}
+
+void ScrollView::didMoveToWindow() {
+    View::didMoveToWindow();
+    keyboardChanged(false);  // shown over a keyboard already up, or gone from its window
+}
+
+void ScrollView::keyboardChanged(bool animated) {
+    double room = 0;
+    if (Window* w = window(); keepsClear_ && w) {
+        const Rect k = Keyboard::frameInWindow(*w);
+        const Rect me = convertRect_toView(bounds(), nullptr);
+        if (k.size.height > 0 && k.minX() < me.maxX() && me.minX() < k.maxX() && k.minY() < me.maxY())
+            room = me.maxY() - std::max(k.minY(), me.minY());
+    }
+    if (room == room_) return;
+    const bool endWasInView = endInView();
+    room_ = room;
+    settleAfterChange(endWasInView, animated);
+}
+
+Point ScrollView::restingPlace() const { return ending_ == Ending::Animation ? animationTarget_ : contentOffset(); }
+
+bool ScrollView::endInView() const {
+    return contentSize_.height + inset_.bottom <= restingPlace().y + visibleHeight() + 0.5;
+}
+
+void ScrollView::settleAfterChange(bool endWasInView, bool animated) {
+    const Point rest = restingPlace();
+    double y = rest.y;
+    if (endWasInView) y = std::max(y, contentSize_.height + inset_.bottom - visibleHeight());
+    y = verticalRange().clamp(y);
+    if (y != rest.y) setContentOffset_animated({rest.x, y}, animated);
 }
 
 // --- dragging --------------------------------------------------------------------------
@@ -357,7 +412,7 @@ void ScrollView::drawOverlay(Canvas& c) {
         return Bar{offset + kIndicatorInset + frac * (track - len), len};
     };
     if (showsVertical_ && scrollsVertically()) {
-        const Bar v = bar(b.origin.y, verticalRange(), b.size.height, contentSize_.height + inset_.top + inset_.bottom);
+        const Bar v = bar(b.origin.y, verticalRange(), b.size.height, contentSize_.height + inset_.top + bottomInset());
         c.fillRoundedRect(Rect(b.maxX() - kIndicatorWidth - 1, v.start, kIndicatorWidth, v.length), kIndicatorWidth / 2,
                           color);
     }

@@ -65,6 +65,19 @@ public:
     // Scrolls as little as needed to show the rectangle (content coordinates).
     void scrollRectToVisible_animated(const Rect& rect, bool animated);
 
+    // A list that keeps clear of the keyboard: while the keyboard covers part of it, its
+    // content gets that much more room below, and an end that was in view stays in view
+    // above the keyboard, also when rows are added while the keyboard shows or the list is
+    // made shorter for it (and comes back down when the list grows again).
+    bool keepsClearOfKeyboard() const { return keepsClear_; }
+    void setKeepsClearOfKeyboard(bool keeps);
+    // How much of the view the keyboard covers (0 for a view that does not keep clear of it).
+    double keyboardRoom() const { return room_; }
+    // The height left in view above the keyboard.
+    double visibleHeight() const;
+    // Internal to the layer: the keyboard came, moved or went.
+    void keyboardChanged(bool animated);
+
     bool isScrollEnabled() const { return scrollEnabled_; }
     void setScrollEnabled(bool enabled);
     bool isPagingEnabled() const { return paging_; }
@@ -108,6 +121,9 @@ public:
 
     struct Access;
 
+    void setFrame(const Rect& frame) override;
+    void didMoveToWindow() override;
+
 protected:
     void drawOverlay(Canvas& canvas) override;
     // Whether the content can move along an axis.
@@ -128,6 +144,12 @@ private:
     void fingerDown();
     void fingerUpWithoutDrag();
     bool shouldBeginPan(const Point& translation) const;
+    double bottomInset() const { return inset_.bottom + room_; }
+    // The offset the content rests at: an animated offset change's end while one runs.
+    Point restingPlace() const;
+    bool endInView() const;
+    // Into the range; and, when it was in view, the end kept in view.
+    void settleAfterChange(bool endWasInView, bool animated);
 
     enum class Ending { None, Decelerating, Animation };
     Size contentSize_;
@@ -144,6 +166,9 @@ private:
     bool dragging_ = false;
     bool decelerating_ = false;
     bool stoppedByTouch_ = false;
+    bool keepsClear_ = false;
+    double room_ = 0;
+    Point animationTarget_;
     Point dragRaw_;     // where the finger would put the content without the rubber band
     Point lastTranslation_;
     ScrollViewDelegate* delegate_ = nullptr;

@@ -511,7 +511,7 @@ void TableView::scrollToRowAtIndexPath_atScrollPosition_animated(const IndexPath
     if (!exists(p)) return;
     const Rect r = rectForRowAtIndexPath(p);
     if (position == TableViewScrollPosition::None) return scrollRectToVisible_animated(r, animated);
-    const double h = bounds().size.height;
+    const double h = visibleHeight();  // above the keyboard for a list that keeps clear of it
     double y = r.minY();
     // A plain table's pinned header would cover the row's top.
     if (position == TableViewScrollPosition::Top && style_ == TableViewStyle::Plain) {
