@@ -144,6 +144,8 @@ void Cell_Src_AroundSearch::viewDidLoad() {
     m_nameSearchTableView_->setTag(2);
     m_nameSearchTableView_->setDataSource(this);
     m_nameSearchTableView_->setDelegate(this);
+    // The bar keeps the keyboard up: "清除历史输入", the last row, stays above it.
+    m_nameSearchTableView_->setKeepsClearOfKeyboard(true);
     m_nameView->addSubview(m_nameSearchTableView_);
     readHistory();
     m_segmentControl_->setSelectedSegmentIndex(0);

@@ -77,6 +77,8 @@ std::shared_ptr<View> Cell_Src_BusSearch::makePage(int index, std::shared_ptr<Se
     table->setTag(3);
     table->setDataSource(this);
     table->setDelegate(this);
+    // The bar keeps the keyboard up: "清除历史输入", the last row, stays above it.
+    table->setKeepsClearOfKeyboard(true);
     page->addSubview(table);
     return page;
 }

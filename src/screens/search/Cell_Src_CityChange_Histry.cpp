@@ -35,6 +35,8 @@ void Cell_Src_CityChange_Histry::viewDidLoad() {
                           [this] { Src_CityChang_History_MaxReturnCell(); });
     m_searchBar_ = searchui::addSearchBar(root, this, "输入城市名或首字母", 1);
     m_tableView_ = searchui::addTable(root, searchui::kBarHeight + kSearchBarHeight, this, this, 2);
+    // The cities found while typing: the last one stays above the keyboard.
+    m_tableView_->setKeepsClearOfKeyboard(true);
     getHistoryDataFromEDB();
 }
 

@@ -52,6 +52,8 @@ void SearchEntryCell::viewDidLoad() {
                                          [this] { dealChangeCity(); });
     m_searchBar_ = searchui::addSearchBar(root, this, t.placeholder, 2);
     m_tableView_ = searchui::addTable(root, searchui::kBarHeight + kSearchBarHeight, this, this, 3);
+    // The bar keeps the keyboard up: "清除历史输入", the last row, stays above it.
+    m_tableView_->setKeepsClearOfKeyboard(true);
 }
 
 void SearchEntryCell::viewWillAppear(bool animated) {

@@ -5,6 +5,7 @@
 #include "SearchCase.h"
 #include "ServerEnv.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ModalPanel.h"
 #include "platform/ui/table/TableView.h"
@@ -172,6 +173,71 @@ TEST_F(NameSearchTest, TheMenuOpensTheAreaSearch) {
     wait();
     EXPECT_EQ(top(), "Cell_Src_City_Change");
     EXPECT_NE(h->findByText("省市区搜索"), nullptr);
+}
+
+// The keyboard the bar keeps up leaves "清除历史输入", the list's last row, wholly above it,
+// and a tap on it asks before the history goes.
+TEST_F(NameSearchTest, TheClearHistoryRowStandsAboveTheKeyboardAndAnswersATap) {
+    struct Case {
+        const char* name;
+        bool tall;
+        int entries;
+    };
+    const Case cases[] = {
+        {"three texts on the small screen", false, 3},
+        {"five texts on the small screen", false, 5},
+        {"five texts on the tall screen", true, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        navi_.reset();
+        h.reset();
+        h.emplace(UiHarness::Options{.tall = c.tall});
+        SrchServerIF::clearSrchHistoryInputRecords(kSrchName);
+        for (int i = 0; i < c.entries; ++i) SrchServerIF::Srch_HistoryInput_Insert_type("地点" + std::to_string(i), kSrchName);
+        Cell_Src_NameSearch& screen = openNameSearch();
+        ui::TableView& list = *screen.m_tableView();
+        const auto clearRowAboveTheKeyboard = [&](const char* when) {
+            ASSERT_TRUE(ui::Keyboard::isVisible(h->window())) << when;
+            const ui::IndexPath clear{0, static_cast<int>(screen.m_historyInput().size())};
+            ASSERT_EQ("清除历史输入", list.cellForRowAtIndexPath(clear) ? list.cellForRowAtIndexPath(clear)->text() : "")
+                << when;
+            const ui::Rect row = list.convertRect_toView(list.rectForRowAtIndexPath(clear), nullptr);
+            EXPECT_LE(row.maxY(), ui::Keyboard::frameInWindow(h->window()).minY()) << when;
+            EXPECT_GE(row.minY(), list.convertRect_toView(list.bounds(), nullptr).minY()) << when;
+        };
+        // The bar takes the keyboard as the screen appears.
+        h->advance(ui::kScrollAnimationMs);
+        clearRowAboveTheKeyboard("on appearing");
+
+        // A drag of the list puts the keyboard away and the rows back; a tap into the bar
+        // brings it up again.
+        const ui::Point middle = h->centerOf(list);
+        h->drag({middle.x, middle.y - 60}, {middle.x, middle.y - 40});
+        h->advance(ui::kScrollAnimationMs);
+        ASSERT_FALSE(ui::Keyboard::isVisible(h->window()));
+        EXPECT_EQ(0, list.keyboardRoom());
+        EXPECT_EQ(list.verticalRange().clamp(list.contentOffset().y), list.contentOffset().y);
+        ASSERT_TRUE(h->tap(*screen.m_searchBar()));
+        h->advance(ui::kScrollAnimationMs);
+        clearRowAboveTheKeyboard("after a tap into the bar");
+
+        // A search adds its text to the list under the keyboard: the row stays above it.
+        search("无此地名");
+        settleSearches();
+        EXPECT_EQ("无此地名", screen.m_historyInput().front());
+        h->advance(ui::kScrollAnimationMs);
+        clearRowAboveTheKeyboard("after a search");
+
+        h->advance(5000);  // the search's toast goes
+        clearRowAboveTheKeyboard("once the toast went");
+        const ui::IndexPath clear{0, static_cast<int>(screen.m_historyInput().size())};
+        ASSERT_TRUE(h->tapRow(list, clear));
+        ASSERT_NE(nullptr, h->topPanel());
+        EXPECT_EQ("确认清空历史输入吗？", h->topPanel()->title());
+        ASSERT_TRUE(h->answer(0));
+        EXPECT_TRUE(screen.m_historyInput().empty());
+    }
 }
 
 }  // namespace
