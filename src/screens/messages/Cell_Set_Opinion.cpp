@@ -14,6 +14,7 @@
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/text/MenuController.h"
 #include "platform/ui/text/Pasteboard.h"
+#include "platform/ui/text/Utf8.h"
 #include "screens/framework/Toast.h"
 #include "screens/framework/UILib_UIDef.h"
 #include "screens/messages/Actor_Height_Chang_Lable.h"
@@ -80,6 +81,8 @@ void Cell_Set_Opinion::viewDidLoad() {
     m_feedBack_Opinion->setName("m_feedBack_Opinion");
     m_feedBack_Opinion->setTag(3);
     m_feedBack_Opinion->setDelegate(this);
+    // An answer that comes while the user types shows above the input bar.
+    m_feedBack_Opinion->tableView().setKeepsClearOfKeyboard(true);
     m_containsView->addSubview(m_feedBack_Opinion);
 
     m_msgView = std::make_shared<View>(Rect(0, contentHeight - kInputBarHeight, W, kInputBarHeight));
@@ -240,7 +243,8 @@ std::shared_ptr<Actor_Height_Chang_Cell> Cell_Set_Opinion::getFeedbackInfoCell_c
 }
 
 bool Cell_Set_Opinion::sendMessage(const std::string& text) {
-    if (text.empty()) {
+    // A blank text is an empty one: nothing to send, the input cleared. Else sent as typed.
+    if (isBlankText(text)) {
         showToast("请填写发送内容");
         return true;
     }

@@ -11,7 +11,10 @@
 
 #include "MessagesCase.h"
 #include "ServerEnv.h"
+#include "engine/geo/SysFlags.h"
+#include "engine/net/ServiceCodes.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/table/TableView.h"
@@ -152,6 +155,66 @@ TEST_F(FeedbackChatTest, ANewUsersChatStartsEmptyAndTheStaffAnswersWhatWasSent) 
     shot("messages-feedback-answered");
 }
 
+// Sent with the keyboard up, on either screen: the staff's answer comes into view above the
+// input bar, which stands on the keyboard, with earlier messages filling the list above.
+TEST_F(FeedbackChatTest, TheStaffsAnswerToASendWithTheKeyboardUpShowsAboveTheInputBar) {
+    for (const bool tall : {false, true}) {
+        SCOPED_TRACE(tall ? "tall screen" : "small screen");
+        navi_.reset();
+        h.reset();
+        h.emplace(UiHarness::Options{.tall = tall});
+        for (int state = 0; state <= 3; ++state) FeedBackEDB::Instance().feedback_delete_failure(state);
+        for (int i = 0; i < 6; ++i) store(i % 2, 1700000000.0 + i, "早先的第" + std::to_string(i) + "条");
+        open("Cell_Set_Opinion");
+        UIUserFeedBack& feedback = UIUserFeedBack::Instance();
+
+        ASSERT_TRUE(h->tap(*chat().textView()));
+        h->advance(ui::kScrollAnimationMs);
+        ASSERT_TRUE(ui::Keyboard::isVisible(h->window()));
+        const std::string text = tall ? "西直门桥下的辅路施工封闭了" : "东四路口的限速牌被树挡住了";
+        ASSERT_TRUE(h->compose("lukou", text));
+        const int sends = feedback.sendsDone();
+        ASSERT_TRUE(h->tap(*h->findByName("m_sendBtn")));
+        ASSERT_TRUE(waitMain([&] { return feedback.sendsDone() > sends; }));
+        ASSERT_TRUE(waitMain([&] { return lastOwn(text) && lastOwn(text)->info.ret == 3; }));
+        h->advance(ui::kScrollAnimationMs);
+        // The answer's push, as the app hands it to the client.
+        const int fetches = feedback.fetchesDone();
+        feedback.serverToClientMessage();
+        ASSERT_TRUE(waitMain([&] { return feedback.fetchesDone() > fetches; }));
+        const std::string answer = "您好，您反馈的“" + text + "”我们已收到，会尽快核实处理，感谢您的支持！";
+        ASSERT_TRUE(waitMain([&] { return rowOf(answer) != nullptr; }));
+        h->settle();
+        h->advance(ui::kScrollAnimationMs);
+
+        ASSERT_TRUE(ui::Keyboard::isVisible(h->window())) << "still typing";
+        const ui::View& bar = *h->findByName("m_msgView");
+        const ui::Rect barInWindow = bar.convertRect_toView(bar.bounds(), nullptr);
+        EXPECT_EQ(ui::Keyboard::frameInWindow(h->window()).minY(), barInWindow.maxY()) << "the bar stands on the keyboard";
+        ui::View* bubble = rowOf(answer)->content()->viewWithTag(3);
+        ASSERT_NE(nullptr, bubble);
+        const ui::Rect shown = bubble->convertRect_toView(bubble->bounds(), nullptr);
+        const ui::View& list = chat().list()->tableView();
+        EXPECT_GE(shown.minY(), list.convertRect_toView(list.bounds(), nullptr).minY()) << "not under the title bar";
+        EXPECT_LE(shown.maxY(), barInWindow.minY()) << "wholly above the input bar";
+        EXPECT_TRUE(controlsClear(*h));
+        shot(std::string("messages-feedback-answer-keyboard") + (tall ? "-tall" : ""));
+
+        // "编辑" ends the typing: the list grows down to the bar again, its rows with it.
+        ASSERT_TRUE(h->tap(*h->findByName("m_button_Edit")));
+        h->settle();
+        ASSERT_FALSE(ui::Keyboard::isVisible(h->window()));
+        const ui::ScrollView& scroller = chat().list()->tableView();
+        EXPECT_EQ(scroller.verticalRange().max, scroller.contentOffset().y) << "no blank below the newest row";
+        const ui::Rect barNow = bar.convertRect_toView(bar.bounds(), nullptr);
+        EXPECT_EQ(h->window().bounds().maxY(), barNow.maxY());
+        ASSERT_NE(nullptr, rowOf(answer));
+        const ui::View& again = *rowOf(answer)->content()->viewWithTag(3);
+        EXPECT_LE(again.convertRect_toView(again.bounds(), nullptr).maxY(), barNow.minY());
+        ASSERT_TRUE(h->tap(*h->findByName("m_button_Edit")));
+    }
+}
+
 TEST_F(FeedbackChatTest, ServerDownMarksTheMessageFailedAndLeavingDropsIt) {
     ASSERT_TRUE(screenserver::server().service("10070001", {{"fault", "drop"}, {"count", -1}}));
     UILib_UIDef::setNewOpinion(1);
@@ -215,6 +278,51 @@ TEST_F(FeedbackChatTest, InputIsCheckedBeforeAnythingIsStored) {
     EXPECT_TRUE(waitMain([&] { return UIUserFeedBack::Instance().sendsDone() == sends + 1; }));
     // 500 characters of three bytes each: stored cut on a character within 1023 bytes.
     EXPECT_NE(nullptr, lastOwn(longest.substr(0, 341 * 3)));
+}
+
+// A text of nothing but blanks, typed or given by the input method, is an empty one:
+// "请填写发送内容", the input cleared, nothing stored and nothing reaches the server (so no
+// reply quotes it), whether the send button or the return key sends it, on either height.
+TEST_F(FeedbackChatTest, ABlankTextIsRefusedAndNothingIsSent) {
+    UIUserFeedBack& feedback = UIUserFeedBack::Instance();
+    const auto arrived = [] { return screenserver::received(net::kServiceFeedbackSend).size(); };
+    const struct ShortAgain {
+        ~ShortAgain() { Sys_SetIPhone5(false); }
+    } shortAgain;
+    for (const bool tall : {false, true}) {
+        SCOPED_TRACE(tall ? "568 high" : "480 high");
+        navi_.reset();
+        h.reset();
+        Sys_SetIPhone5(tall);
+        h.emplace(UiHarness::Options{.tall = tall});
+        open("Cell_Set_Opinion");
+        const int sends = feedback.sendsDone();
+        const size_t before = arrived();
+        const int stored = ownStored();
+        ASSERT_TRUE(h->tap(*chat().textView()));
+        h->settle();
+        ASSERT_TRUE(h->type("   "));
+        ASSERT_TRUE(h->tap(*h->findByName("m_sendBtn")));
+        h->settle();
+        EXPECT_EQ("请填写发送内容", toastText());
+        EXPECT_EQ("", chat().textView()->textValue());
+        ASSERT_TRUE(h->tap(*chat().textView()));
+        ASSERT_TRUE(h->compose("kongge", "\u3000\u3000"));
+        ASSERT_TRUE(h->type("\n"));  // the return key sends
+        EXPECT_EQ("请填写发送内容", toastText());
+        EXPECT_EQ("", chat().textView()->textValue());
+        EXPECT_EQ(stored, ownStored());
+        EXPECT_EQ(nullptr, lastOwn("   "));
+        shot(tall ? "messages-feedback-blank-568" : "messages-feedback-blank-480");
+
+        // A text sent after them is the only one the server gets.
+        send("路口");
+        ASSERT_TRUE(waitMain([&] { return feedback.sendsDone() > sends; }));
+        EXPECT_EQ(sends + 1, feedback.sendsDone());
+        ASSERT_EQ(before + 1, arrived());
+        EXPECT_NE(std::string::npos, screenserver::received(net::kServiceFeedbackSend).back().find("context="));
+        EXPECT_EQ(stored + 1, ownStored());
+    }
 }
 
 TEST_F(FeedbackChatTest, ReturnKeySendsWithoutALineBreak) {
