@@ -13,6 +13,7 @@
 #include "platform/ui/controls/DatePicker.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
+#include "platform/ui/text/Utf8.h"
 #include "screens/framework/UILib_UIDef.h"
 #include "screens/search/Cell_Src_City_Change.h"
 #include "screens/search/SearchScreenParts.h"
@@ -233,7 +234,7 @@ void Cell_Set_UserInfoEdit::createDatePicker() {
 void Cell_Set_UserInfoEdit::datePickerViewAnimation(bool hide) {
     if (!m_popView) return;
     m_birthday = !hide;
-    const double top = hide ? Screen::bounds().size.height : (m_marker ? kPanelTopPortrait : kPanelTopLandscape);
+    const double top = hide ? Screen::bounds().size.height : shownPanelTop();
     if (!hide) {
         m_popView->setHidden(false);
         view()->bringSubviewToFront(m_popView.get());
@@ -250,6 +251,12 @@ void Cell_Set_UserInfoEdit::datePickerViewAnimation(bool hide) {
             auto self = std::dynamic_pointer_cast<Cell_Set_UserInfoEdit>(weak.lock());
             if (self && !self->m_birthday) self->m_popView->setHidden(true);
         });
+}
+
+// From the screen's height, so that the chosen row and the rows below it show on either
+// screen and in either orientation.
+double Cell_Set_UserInfoEdit::shownPanelTop() {
+    return view()->bounds().size.height - Actor_PopView::kHeight - m_datePicker->frame().size.height;
 }
 
 void Cell_Set_UserInfoEdit::fitFormToPanel() {
@@ -287,6 +294,12 @@ void Cell_Set_UserInfoEdit::goLastItem(Actor_PopView&) {
 
 void Cell_Set_UserInfoEdit::goNextItem(Actor_PopView&) {
     datePickerViewAnimation(true);
+    // The QQ row may have lain under the panel: its field is in the window once the row shows.
+    if (m_tableView) {
+        m_tableView->scrollToRowAtIndexPath_atScrollPosition_animated(IndexPath{0, kQQ}, TableViewScrollPosition::None,
+                                                                      false);
+        m_tableView->layoutIfNeeded();
+    }
     m_fields[kQQ]->becomeFirstResponder();
 }
 
@@ -445,10 +458,9 @@ void Cell_Set_UserInfoEdit::saveUserInfo() {
     moveFormDownIfMoved();
     view()->endEditing(true);
     readFields();
-    std::string bare = m_arrContents[kNick];
-    std::erase(bare, ' ');
     const char* refusal = nullptr;
-    if (bare.empty()) refusal = "昵称不能为空";
+    // Saved as typed, inner and outer blanks too; only a nickname of nothing but blanks is refused.
+    if (isBlankText(m_arrContents[kNick])) refusal = "昵称不能为空";
     else if (!m_arrContents[kQQ].empty() && !checkQQ(m_arrContents[kQQ])) refusal = "QQ号格式不正确";
     else if (!m_arrContents[kMobile].empty() && !checkPhoneNumber(m_arrContents[kMobile])) refusal = "手机号格式不正确";
     if (refusal) {

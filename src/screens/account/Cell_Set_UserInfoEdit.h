@@ -28,10 +28,8 @@ class Cell_Set_UserInfoEdit : public Cell_Set_UserBase,
                               public ActorPopviewDelegate {
   public:
     static constexpr int kSaveDialogId = 1;
-    // The date panel: its height, and its top while shown.
+    // The date panel's height; while shown, its wheel ends on the screen's bottom edge.
     static constexpr double kPanelHeight = 260;
-    static constexpr double kPanelTopPortrait = 293;
-    static constexpr double kPanelTopLandscape = 100;
     // The waits of the panel's move and of what follows it, and of the form's move.
     static constexpr double kPanelSeconds = 0.3;
     static constexpr double kFormMoveSeconds = 0.2;
@@ -106,6 +104,7 @@ class Cell_Set_UserInfoEdit : public Cell_Set_UserBase,
     void hideDatePanelIfShown();
     void moveFormDownIfMoved();
     void fitFormToPanel();
+    double shownPanelTop();
     // After the panel's move: the action runs once the panel is out of the way.
     void afterPanel(std::function<void()> action);
 

@@ -20,6 +20,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/controls/DatePicker.h"
+#include "platform/ui/controls/PickerView.h"
 #include "platform/ui/scroll/ScrollView.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
@@ -214,14 +215,19 @@ TEST_F(AccountManagementCase, FormsRefuseBadInputBeforeAnyRequest) {
     };
     const Case cases[] = {
         {"Cell_Set_RevisePassword", "", "xiaoyu2015", "旧密码不能为空"},
+        {"Cell_Set_RevisePassword", "      ", "xiaoyu2015", "旧密码不能为空"},  // blanks are no password
         {"Cell_Set_RevisePassword", "abc", "xiaoyu2015", "输入的旧密码格式不正确"},
         {"Cell_Set_RevisePassword", kSeedPassword, "", "新密码不能为空"},
+        {"Cell_Set_RevisePassword", kSeedPassword, "\u3000\u3000\u3000", "新密码不能为空"},
         {"Cell_Set_RevisePassword", kSeedPassword, "a b c d e", "输入的新密码格式不正确"},
         {"Cell_Set_SafeInstall", "  ", kSeedPassword, "邮箱不能为空"},
+        {"Cell_Set_SafeInstall", "\u3000\t\u3000", kSeedPassword, "邮箱不能为空"},
         {"Cell_Set_SafeInstall", "me@example", kSeedPassword, "输入的安全邮箱格式不正确"},
         {"Cell_Set_SafeInstall", "me@example.com", "", "密码不能为空"},
+        {"Cell_Set_SafeInstall", "me@example.com", "        ", "密码不能为空"},
         {"Cell_Set_SafeInstall", "me@example.com", "short", "密码错误请重试！"},
         {"Cell_Set_UserFindPassword", " ", nullptr, "请输入峦汐号"},
+        {"Cell_Set_UserFindPassword", "\u3000\u3000", nullptr, "请输入峦汐号"},
         {"Cell_Set_UserFindPassword", "01234567", nullptr, "输入的峦汐号格式不正确"},
     };
     for (const Case& c : cases) {
@@ -443,6 +449,7 @@ TEST_F(AccountManagementCase, AProfileIsRefusedForBadFieldsAndKeptForLaterOfflin
     };
     const Case refused[] = {
         {"   ", "", "", "昵称不能为空"},
+        {"\u3000 \u3000\t", "", "", "昵称不能为空"},
         {"小鱼", "01234", "", "QQ号格式不正确"},
         {"小鱼", "", "1380013800", "手机号格式不正确"},
     };
@@ -630,38 +637,67 @@ const FormMoveCase kFormMoveCases[] = {
 INSTANTIATE_TEST_SUITE_P(Fields, ProfileFormMoveTest, ::testing::ValuesIn(kFormMoveCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(AccountManagementCase, TheDatePanelRisesToItsPlaceForTheTurnAndFallsBelowTheScreen) {
+// 管理帐户 › 编辑信息 › 生日: the wheel rises to the screen's bottom edge, its chosen row and
+// the rows below it inside the window on either screen and in either orientation.
+TEST_F(AccountManagementCase, TheBirthdayWheelRisesWholeOnEveryScreenAndFallsBelowIt) {
     struct Case {
         const char* name;
         bool tall;
         int orientation;
-        double shown;
+        double shown;   // the panel's top: the screen's view less the toolbar and the wheel
         double hidden;
     };
     const Case cases[] = {
-        {"portrait", false, ui::kOrientationPortrait, 293, 480},
-        {"landscape", false, ui::kOrientationLandscapeRight, 100, 480},
-        {"tall portrait", true, ui::kOrientationPortrait, 293, 568},
+        {"portrait", false, ui::kOrientationPortrait, 460 - 40 - 216, 480},
+        {"landscape", false, ui::kOrientationLandscapeRight, 300 - 40 - 216, 480},
+        {"tall portrait", true, ui::kOrientationPortrait, 548 - 40 - 216, 568},
+        {"tall landscape", true, ui::kOrientationLandscapeLeft, 300 - 40 - 216, 568},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         if (c.tall) useTallScreen();
-        auto edit = openTurned<Cell_Set_UserInfoEdit>(c.orientation, {"Cell_Set_UserInfoEdit"});
-        ASSERT_NE(nullptr, edit) << c.name;
+        // From the account management's row, as the user opens it.
+        auto manager = openTurned<Cell_Set_UserManger>(c.orientation, {"Cell_Set_UserManger"});
+        ASSERT_NE(nullptr, manager);
+        ASSERT_TRUE(h->tapRow(*manager->tableView(), ui::IndexPath{1, 0}));
+        h->advance(ui::kNavigationTransitionMs + 50);
+        auto edit = topAs<Cell_Set_UserInfoEdit>();
+        ASSERT_NE(nullptr, edit);
         ui::View& panel = *edit->popView();
-        EXPECT_EQ(c.hidden, panel.frame().origin.y) << c.name << ": waiting below the screen";
-        EXPECT_EQ(Cell_Set_UserInfoEdit::kPanelHeight, panel.frame().size.height) << c.name;
-        EXPECT_EQ(panel.frame().size.width, edit->view()->bounds().size.width) << c.name;
-        ASSERT_TRUE(h->tapRow(*edit->tableView(), ui::IndexPath{0, 3})) << c.name;
+        EXPECT_EQ(c.hidden, panel.frame().origin.y) << "waiting below the screen";
+        EXPECT_EQ(Cell_Set_UserInfoEdit::kPanelHeight, panel.frame().size.height);
+        EXPECT_EQ(panel.frame().size.width, edit->view()->bounds().size.width);
+        ASSERT_TRUE(h->tapRow(*edit->tableView(), ui::IndexPath{0, 3}));
         h->advance(150);
-        EXPECT_GT(panel.presentationFrame().origin.y, c.shown) << c.name << ": rising over 0.3 s";
+        EXPECT_GT(panel.presentationFrame().origin.y, c.shown) << "rising over 0.3 s";
         h->advance(150);
-        EXPECT_EQ(c.shown, panel.presentationFrame().origin.y) << c.name;
-        EXPECT_EQ(c.shown, edit->tableView()->frame().maxY()) << c.name << ": no row under the panel";
-        EXPECT_TRUE(controlsClear(*h)) << c.name;
-        ASSERT_TRUE(tapNamed("clickFinishBtn")) << c.name;
+        EXPECT_EQ(c.shown, panel.presentationFrame().origin.y);
+        EXPECT_EQ(c.shown, edit->tableView()->frame().maxY()) << "no row under the panel";
+
+        const ui::Rect window = h->window().bounds();
+        ui::DatePicker& picker = *edit->datePicker();
+        EXPECT_TRUE(ui::rectContainsRect(window, edit->toolbar()->convertRect_toView(edit->toolbar()->bounds(), nullptr)));
+        const ui::Rect wheels = picker.convertRect_toView(picker.bounds(), nullptr);
+        EXPECT_TRUE(ui::rectContainsRect(window, wheels)) << "the wheels end at " << wheels.maxY();
+        EXPECT_EQ(window.maxY(), wheels.maxY()) << "on the window's bottom edge";
+        // The chosen row of each wheel, and the two below it, lie within the wheels.
+        ui::PickerView& wheel = picker.pickerView();
+        for (int k = 0; k < wheel.numberOfComponents(); ++k) {
+            ui::ScrollView& column = dynamic_cast<ui::ScrollView&>(*wheel.viewForComponent(k));
+            const int chosen = wheel.selectedRowInComponent(k);
+            for (int row = chosen; row <= chosen + 1 && row < wheel.numberOfRowsInComponent(k); ++row) {
+                const ui::Rect inWindow = column.convertRect_toView(
+                    ui::Rect(0, row * ui::kPickerRowHeight, column.bounds().size.width, ui::kPickerRowHeight), nullptr);
+                EXPECT_TRUE(ui::rectContainsRect(wheels, inWindow)) << "wheel " << k << " row " << row;
+            }
+        }
+        EXPECT_TRUE(controlsClear(*h));
+        snap(std::string("profile-birthday-") + (c.tall ? "tall-" : "") +
+             (c.orientation == ui::kOrientationPortrait ? "portrait" : "landscape"));
+        ASSERT_TRUE(tapNamed("clickFinishBtn"));
         h->advance(300);
-        EXPECT_EQ(c.hidden, panel.presentationFrame().origin.y) << c.name;
-        EXPECT_TRUE(panel.isHidden()) << c.name;
+        EXPECT_EQ(c.hidden, panel.presentationFrame().origin.y);
+        EXPECT_TRUE(panel.isHidden());
         navi_.reset();
         h.reset();
         h.emplace();
