@@ -123,15 +123,16 @@ int LonSpanToMetersX256(int32_t* metersX256, int32_t span, int32_t latitude) {
 namespace {
 
 // Past this the flat form drifts from the earth's curve (it holds within 0.5% up to here),
-// and from about 8,400 km on its metres x 256 no longer fit 32 bits; the great circle holds
-// for any two points.
+// and from about 8,400 km on its metres x 256 no longer fit 32 bits.
 constexpr uint32_t kFlatDistanceLimit = 1000000;
+// A gap of this much between the two forms is rounding, not drift.
+constexpr double kFlatAlwaysMeters = 2.0;
+// Within this share of the great circle the flat form is kept, so that distances between
+// places of the country (the planner's bands among them) stay what its tables give. Past
+// it the flat form has gone the long way round: across the date line, or along a parallel
+// near a pole where the great circle crosses over it.
+constexpr double kFlatAgreement = 0.01;
 constexpr double kMeanEarthRadius = 6371008.8;
-
-bool onTheEarth(const GeoLocation& p) {
-    return std::llabs(int64_t{p.latitude}) <= kMaxLatitude &&
-           std::llabs(int64_t{p.longitude}) <= int64_t{180} * GEO_UNITS_PER_DEGREE;
-}
 
 uint32_t greatCircleMeters(const GeoLocation& p, const GeoLocation& q) {
     const double k = std::numbers::pi / 180.0 / GEO_UNITS_PER_DEGREE;
@@ -164,17 +165,35 @@ int flatDistanceMeters(uint32_t* meters, const GeoLocation& p, const GeoLocation
     return 0;
 }
 
+bool flatHolds(uint32_t flat, uint32_t sphere) {
+    const double gap = std::abs(double(flat) - double(sphere));
+    return gap <= kFlatAlwaysMeters || gap <= kFlatAgreement * sphere;
+}
+
 }  // namespace
+
+bool IsOnEarth(const GeoLocation& p) {
+    return std::llabs(int64_t{p.latitude}) <= GEO_MAX_LATITUDE && std::llabs(int64_t{p.longitude}) <= GEO_MAX_LONGITUDE;
+}
+
+GeoLocation ClampToEarth(const GeoLocation& p) {
+    return GeoLocation(std::clamp(p.longitude, -GEO_MAX_LONGITUDE, GEO_MAX_LONGITUDE),
+                       std::clamp(p.latitude, -GEO_MAX_LATITUDE, GEO_MAX_LATITUDE));
+}
 
 int CalcDistanceMeters(uint32_t* meters, const GeoLocation& p, const GeoLocation& q) {
     uint32_t flat = 0;
     const int rc = flatDistanceMeters(&flat, p, q);
+    const bool onEarth = IsOnEarth(p) && IsOnEarth(q);
     if (rc == 0 && flat < kFlatDistanceLimit) {
-        if (meters != nullptr)
-            *meters = flat;
-        return 0;
+        // Off the earth only the flat form can tell.
+        if (!onEarth || flatHolds(flat, greatCircleMeters(p, q))) {
+            if (meters != nullptr)
+                *meters = flat;
+            return 0;
+        }
     }
-    if (!onTheEarth(p) || !onTheEarth(q))
+    if (!onEarth)
         return rc != 0 ? rc : GEO_ERR_OVERFLOW;
     if (meters != nullptr)
         *meters = greatCircleMeters(p, q);

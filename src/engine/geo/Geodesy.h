@@ -11,6 +11,14 @@ inline constexpr int32_t GEO_UNITS_PER_DEGREE = 9216000;
 // Result of the conversions when a value overflows; the out value is not written then.
 inline constexpr int GEO_ERR_OVERFLOW = -10;
 
+// The earth's edges: the date line east and west, the poles north and south.
+inline constexpr int32_t GEO_MAX_LONGITUDE = 180 * GEO_UNITS_PER_DEGREE;
+inline constexpr int32_t GEO_MAX_LATITUDE = 90 * GEO_UNITS_PER_DEGREE;
+
+bool IsOnEarth(const GeoLocation& p);
+// The position itself on the earth, else the nearest one on its edges (each axis clamped).
+GeoLocation ClampToEarth(const GeoLocation& p);
+
 // A segment from (startX, startY) to (endX, endY).
 struct GeoSegment {
     int32_t startX = 0;
@@ -28,7 +36,8 @@ int LatSpanToMetersX256(int32_t* metersX256, int32_t span, int32_t latitude);
 int LatSpanToMeters(int32_t* meters, int32_t span, int32_t latitude);
 int LonSpanToMetersX256(int32_t* metersX256, int32_t span, int32_t latitude);
 
-// Whole metres between p and q: the flat form of the tables near, the great circle far.
+// Whole metres between p and q: the flat form of the tables where it holds, the great
+// circle where it does not (far apart, across the date line, about the poles).
 // 0, or GEO_ERR_OVERFLOW for a point off the earth.
 int CalcDistanceMeters(uint32_t* meters, const GeoLocation& p, const GeoLocation& q);
 // Moves pos by meters in the direction (unit pi/32768, counter-clockwise from east).

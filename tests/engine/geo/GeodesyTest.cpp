@@ -165,6 +165,11 @@ TEST(GeodesyTest, FarPointsAreTheGreatCircleApart) {
         {"over the pole", at(116.3975, 60), at(116.3975 - 180, 60), quarter * 2 / 3},
         {"across the date line", at(179.9, 0), at(-179.9, 0), quarter * 0.2 / 90},
         {"Beijing to Madrid", at(116.3975, 39.9087), at(-3.7038, 40.4168), 0},
+        // Near a pole the flat form, under 1,000 km there, went along the parallel.
+        {"across the date line near the pole", at(179.5, 89.5), at(-179.5, 89.5), 0},
+        {"over the pole from near it", at(10, 89.5), at(-170, 89.5), quarter / 90},
+        {"a quarter round a parallel near the pole", at(0, -85), at(90, -85), 0},
+        {"from the pole to the date line", at(0, 90), at(180, 80), quarter / 9},
     };
     for (const Case& c : cases) {
         uint32_t d = 0;
@@ -172,6 +177,29 @@ TEST(GeodesyTest, FarPointsAreTheGreatCircleApart) {
         ASSERT_EQ(CalcDistanceMeters(&d, c.q, c.p), 0) << c.what;
         const double expected = c.metres > 0 ? c.metres : haversine(c.p, c.q);
         EXPECT_NEAR(d, expected, 2.0) << c.what;
+    }
+}
+
+// The earth's edges are the date line and the poles; a position past one is brought back
+// onto the nearest edge, axis by axis.
+TEST(GeodesyTest, PositionsOffTheEarthAreClampedToItsEdges) {
+    struct Case {
+        GeoLocation p;
+        bool onEarth;
+        GeoLocation clamped;
+    };
+    const int32_t lon = GEO_MAX_LONGITUDE, lat = GEO_MAX_LATITUDE;
+    const Case cases[] = {
+        {at(116.3975, 39.9087), true, at(116.3975, 39.9087)},
+        {GeoLocation(lon, lat), true, GeoLocation(lon, lat)},
+        {GeoLocation(-lon, -lat), true, GeoLocation(-lon, -lat)},
+        {GeoLocation(lon + 1, 5), false, GeoLocation(lon, 5)},
+        {GeoLocation(-lon - 1, lat + 1), false, GeoLocation(-lon, lat)},
+        {GeoLocation(INT32_MAX, INT32_MIN), false, GeoLocation(lon, -lat)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsOnEarth(c.p), c.onEarth) << c.p.longitude << "," << c.p.latitude;
+        EXPECT_EQ(ClampToEarth(c.p), c.clamped) << c.p.longitude << "," << c.p.latitude;
     }
 }
 
