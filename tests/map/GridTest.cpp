@@ -206,6 +206,42 @@ TEST(BlockGrid, SearchAreasAtTheirMostCrowdedCentreFitThePools) {
     }
 }
 
+// Wherever the map's centre stands, the view asks only for blocks of the grid: none west
+// of its meridian, south of the equator or past the date line and the pole, where the
+// block service has no numbers; a view wholly outside it asks for nothing.
+TEST(BlockGrid, FarCentresAskOnlyForBlocksInsideTheGrid) {
+    const int32_t degree = 9216000;
+    const GeoLocation centres[] = {
+        {180 * degree, 40 * degree},  {-180 * degree, 40 * degree}, {116 * degree, 90 * degree},
+        {116 * degree, -90 * degree}, {180 * degree, 90 * degree},  {21 * degree, 1 * degree},
+        {INT32_MAX, INT32_MAX},       {INT32_MIN, INT32_MIN},
+    };
+    for (const GeoLocation& c : centres) {
+        for (int32_t scale : kMapScaleSteps) {
+            SCOPED_TRACE(std::to_string(c.longitude) + "," + std::to_string(c.latitude) + " at " +
+                         std::to_string(scale));
+            GeoRect rect;
+            const auto blocks =
+                ViewLibrary::GetAllBlockByCenPoint_Scale_ScreenSize_Rect(c.longitude, c.latitude, scale, 853, 1280, &rect);
+            if (!blocks) continue;
+            const int level = DrawParaInterface::getTeleLevelByMapScale(scale);
+            EXPECT_LE(blocks->size(), 64u);
+            for (const BlockID& id : *blocks) {
+                EXPECT_GE(id.iNo_x(), 0);
+                EXPECT_GE(id.iNo_y(), 0);
+                EXPECT_LE(kGridOriginLon + int64_t{id.iNo_x()} * kBlockWidth[level], kGridEastLon);
+                EXPECT_LE(int64_t{id.iNo_y()} * kBlockHeight[level], kGridNorthLat);
+            }
+        }
+    }
+    // A close view far west or south of the grid, or past the date line.
+    for (const GeoLocation& c : {GeoLocation(-100 * degree, 40 * degree), GeoLocation(116 * degree, -30 * degree),
+                                 GeoLocation(181 * degree, 40 * degree)})
+        EXPECT_FALSE(ViewLibrary::GetAllBlockByCenPoint_Scale_ScreenSize_Rect(c.longitude, c.latitude, 200, 640, 960,
+                                                                              nullptr))
+            << c.longitude << "," << c.latitude;
+}
+
 TEST(BlockGrid, EmptyCoverOrUnknownScaleGivesNothing) {
     EXPECT_FALSE(ViewLibrary::GetAllBlockByCenPoint_Scale_ScreenSize_Rect(kCentreLon, kCentreLat, 1000,
                                                                           -20000, -20000, nullptr));

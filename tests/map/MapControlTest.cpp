@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "ControlTestEnv.h"
+#include "engine/geo/Geodesy.h"
 #include "engine/settings/EDBManger.h"
 #include "engine/settings/EDBSettingSlot.h"
 #include "map/control/BMKMapControl.h"
@@ -326,6 +327,57 @@ TEST_F(MapControlTest, ADragMovesTheCentreWithTheFingerAtAnyRotationAndLeavesFol
     EXPECT_EQ(kBrowseNorthUp | kMapViewDragging, control.getIMapViewState());
     control.dragVecEnd();
     EXPECT_EQ(kBrowseNorthUp, control.getIMapViewState());
+}
+
+// The map stops at the earth's edges: drags past the date line or a pole stop there, the
+// other axis still moving; a move to a place past them ends on the edge and the map then
+// stands; points past them convert to the nearest place on the edge. The view hears only
+// centres on the earth.
+TEST_F(MapControlTest, TheCentreStopsAtTheDateLineAndThePoles) {
+    atScale(1000000);
+    view.clear();
+    auto onEarth = [](const GeoLocation& p) {
+        return std::abs(int64_t{p.longitude}) <= GEO_MAX_LONGITUDE && std::abs(int64_t{p.latitude}) <= GEO_MAX_LATITUDE;
+    };
+    struct Drag {
+        const char* what;
+        float dx, dy;  // points, x right, y up: the map follows the finger
+        GeoLocation edge;  // where the centre ends on the axis it was dragged along
+        bool lonEdge, latEdge;
+    };
+    const Drag drags[] = {
+        {"east past the date line", -150, 0, GeoLocation(GEO_MAX_LONGITUDE, 0), true, false},
+        {"west past the date line", 150, 0, GeoLocation(-GEO_MAX_LONGITUDE, 0), true, false},
+        {"north past the pole", 0, -150, GeoLocation(0, GEO_MAX_LATITUDE), false, true},
+        {"south past the pole", 0, 150, GeoLocation(0, -GEO_MAX_LATITUDE), false, true},
+        {"south-east into the corner", -150, 150, GeoLocation(GEO_MAX_LONGITUDE, -GEO_MAX_LATITUDE), true, true},
+    };
+    for (const Drag& d : drags) {
+        control.setMapCenterPoint(GeoLocation(kMapFirstLongitude, kMapFirstLatitude));
+        for (int i = 0; i < 40; ++i) control.dragVec(d.dx, d.dy);
+        const GeoLocation c = control.getMapCenterPoint();
+        if (d.lonEdge) EXPECT_EQ(d.edge.longitude, c.longitude) << d.what;
+        if (d.latEdge) EXPECT_EQ(d.edge.latitude, c.latitude) << d.what;
+        if (!d.lonEdge) EXPECT_EQ(kMapFirstLongitude, c.longitude) << d.what;
+        if (!d.latEdge) EXPECT_EQ(kMapFirstLatitude, c.latitude) << d.what;
+        EXPECT_EQ(c, control.getDestMapCenterPoint()) << d.what;
+        // Along the edge the other axis still follows the finger.
+        control.dragVec(d.dy == 0 ? 0.0f : 20.0f, d.dy == 0 ? 20.0f : 0.0f);
+        EXPECT_NE(c, control.getMapCenterPoint()) << d.what;
+        control.dragVecEnd();
+    }
+    // A move to a place past the edges ends on them, and then nothing moves.
+    control.setCenterCoordinate_MapScale_mapAzimuth_animated(GeoLocation(INT32_MAX, INT32_MIN), -1, -1, true);
+    settle(200);
+    EXPECT_FALSE(control.getDrawViewState());
+    EXPECT_EQ(GeoLocation(GEO_MAX_LONGITUDE, -GEO_MAX_LATITUDE), control.getMapCenterPoint());
+    control.upDataCenPoint(GeoLocation(-GEO_MAX_LONGITUDE - 5, GEO_MAX_LATITUDE + 5));
+    EXPECT_EQ(GeoLocation(-GEO_MAX_LONGITUDE, GEO_MAX_LATITUDE), control.getMapCenterPoint());
+    EXPECT_FALSE(control.getDrawViewState());
+    // The screen's corner beyond the corner of the earth is that corner.
+    EXPECT_EQ(GeoLocation(-GEO_MAX_LONGITUDE, GEO_MAX_LATITUDE), control.convertCoordinateFromPoint(GeoPoint{-320, 480}));
+    for (const GeoLocation& c : view.centres) EXPECT_TRUE(onEarth(c)) << c.longitude << "," << c.latitude;
+    EXPECT_FALSE(view.centres.empty());
 }
 
 TEST_F(MapControlTest, AFlingQueuesTheDistancesOfASteadySlowdown) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "engine/geo/Geodesy.h"
 #include "engine/settings/EDBManger.h"
 #include "engine/settings/EDBSettingSlot.h"
 #include "map/change/MapChangeHook.h"
@@ -145,7 +146,7 @@ GeoPoint BMKMapControl::convertPointFromCoordinate(const GeoLocation& coordinate
 }
 
 GeoLocation BMKMapControl::convertCoordinateFromPoint(GeoPoint point) {
-    return ViewLibrary::convertCoordinateFromPoint_withDrawPar(point, getMapViewDrawPar());
+    return ClampToEarth(ViewLibrary::convertCoordinateFromPoint_withDrawPar(point, getMapViewDrawPar()));
 }
 
 pellox::gfx::Rect BMKMapControl::getMapViewFrame() const {
@@ -211,9 +212,13 @@ int BMKMapControl::getMapDrawMode() const {
 // --- state ----------------------------------------------------------------------------
 
 void BMKMapControl::storeCentre(const GeoLocation& centre) {
-    MapCenterPoint = centre;
-    publishedLon = centre.longitude;
-    publishedLat = centre.latitude;
+    MapCenterPoint = ClampToEarth(centre);
+    publishedLon = MapCenterPoint.longitude;
+    publishedLat = MapCenterPoint.latitude;
+}
+
+void BMKMapControl::setDestMapCenterPoint(const GeoLocation& centre) {
+    DestMapCenterPoint = ClampToEarth(centre);
 }
 
 void BMKMapControl::storeScale(int32_t scale) {
@@ -229,9 +234,9 @@ void BMKMapControl::setIMapScale(int32_t scale) {
 }
 
 void BMKMapControl::setMapCenterPoint(const GeoLocation& centre) {
-    if (centre == MapCenterPoint) return;
+    if (ClampToEarth(centre) == MapCenterPoint) return;
     storeCentre(centre);
-    if (mainView) mainView->upDataCenter_Angle(centre, dRotateAngle);
+    if (mainView) mainView->upDataCenter_Angle(MapCenterPoint, dRotateAngle);
 }
 
 void BMKMapControl::setDRotateAngle(double angle) {

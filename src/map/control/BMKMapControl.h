@@ -90,6 +90,7 @@ class BMKMapControl {
     // rotation its azimuth mode asks for.
     MapViewDrawPar getMapViewDrawPar();
     GeoPoint convertPointFromCoordinate(const GeoLocation& coordinate);
+    // The map position under a point; past the earth's edges, the nearest one on them.
     GeoLocation convertCoordinateFromPoint(GeoPoint point);
     GeoLocation getMapCenterPoint() const { return MapCenterPoint; }
     GeoLocation getDestMapCenterPoint() const { return DestMapCenterPoint; }
@@ -126,7 +127,7 @@ class BMKMapControl {
     void setFDrawMapScale(double scale) { fDrawMapScale = scale; }
     int32_t getIDestZoomScale() const { return iDestZoomScale; }
     void setIDestZoomScale(int32_t scale) { iDestZoomScale = scale; }
-    void setDestMapCenterPoint(const GeoLocation& centre) { DestMapCenterPoint = centre; }
+    void setDestMapCenterPoint(const GeoLocation& centre);
     double getDRotateAngle() const { return dRotateAngle; }
     uint32_t getIMapViewState() const { return iMapViewState; }
     int getIStartZoomScale() const { return iStartZoomScale; }
@@ -207,6 +208,8 @@ class BMKMapControl {
     uint32_t getIMapGestureState() const { return iMapGestureState; }
 
   private:
+    // The centre and its target stay on the earth: a drag, a fling or a move towards a
+    // place past the date line or a pole stops at that edge.
     void storeCentre(const GeoLocation& centre);
     // An animated zoom to the next larger (up) or smaller step.
     void zoomStep(bool up);

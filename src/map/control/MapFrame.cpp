@@ -23,7 +23,7 @@ int BMKMapControl::DrawScreen_polylinePar_polygonPar_pointPar_lineTexture(float 
     if (const std::optional<BMKGeoCoor> next = scroll_.getScrollCenterPoint()) {
         const GeoLocation centre(static_cast<int32_t>(next->ulLongitude), static_cast<int32_t>(next->ulLatitude));
         setMapCenterPoint(centre);
-        DestMapCenterPoint = centre;
+        setDestMapCenterPoint(centre);
     }
     // View: one for the whole frame.
     const MapViewDrawPar view = getMapViewDrawPar();

@@ -51,7 +51,7 @@ void BMKMapControl::dragVec(float dx, float dy) {
     const GeoLocation centre(truncToInt32(double(MapCenterPoint.longitude) - moveLon),
                              truncToInt32(double(MapCenterPoint.latitude) - moveLat));
     setMapCenterPoint(centre);
-    DestMapCenterPoint = centre;
+    setDestMapCenterPoint(centre);
     if (iStartZoomFlag != kZoomPinching) requestDraw();
 
     uint32_t state = iMapViewState;
@@ -210,11 +210,11 @@ void BMKMapControl::setCenterCoordinate_MapScale_mapAzimuth_animated(const GeoLo
     if (animated) {
         bIsAnimated = true;
         startAnimated();
-        DestMapCenterPoint = coordinate;
+        setDestMapCenterPoint(coordinate);
         if (scale != -1) iDestZoomScale = scale;
         return;
     }
-    DestMapCenterPoint = coordinate;
+    setDestMapCenterPoint(coordinate);
     setMapCenterPoint(coordinate);
     if (scale != -1) {
         setIMapScale(scale);
@@ -232,7 +232,7 @@ void BMKMapControl::scrollViewToPos(const GeoLocation& coordinate) {
 
 void BMKMapControl::upDataCenPoint(const GeoLocation& coordinate) {
     storeCentre(coordinate);
-    DestMapCenterPoint = coordinate;
+    setDestMapCenterPoint(coordinate);
 }
 
 int BMKMapControl::DrawMapByUFO_state_animated(int32_t scale, uint32_t azimuth, bool animated) {
@@ -246,12 +246,12 @@ int BMKMapControl::DrawMapByUFO_state_animated(int32_t scale, uint32_t azimuth, 
         bIsAnimated = true;
         startAnimated();
         iDestZoomScale = scale;
-        DestMapCenterPoint = position;
+        setDestMapCenterPoint(position);
     } else {
         iDestZoomScale = scale;
         fDrawMapScale = scale;
         setIMapScale(scale);
-        DestMapCenterPoint = position;
+        setDestMapCenterPoint(position);
         storeCentre(position);  // without telling the view
         requestDraw();
     }

@@ -1,5 +1,6 @@
 // The map block grid: eight data levels of fixed block size, blocks numbered eastward
-// from 20 degrees east and northward from the equator.
+// from 20 degrees east and northward from the equator, as far as the date line and the
+// north pole.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,9 @@
 namespace pellox::map {
 
 inline constexpr int32_t kGridOriginLon = 184320000;  // 20 degrees east in 1/2560 arc-second
+// Its far edges: the date line and the north pole.
+inline constexpr int32_t kGridEastLon = 1658880000;
+inline constexpr int32_t kGridNorthLat = 829440000;
 inline constexpr int kLevelCount = 8;
 // Steps of a block side; a point at step s lies s * W / 255 units from the west edge.
 inline constexpr int kBlockSteps = 255;

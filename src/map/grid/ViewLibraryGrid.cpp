@@ -69,10 +69,17 @@ std::optional<std::vector<BlockID>> ViewLibrary::GetAllBlockByCenPoint_Scale_Scr
     DrawParaInterface::getLonAndLatPerPiexl_lon_lat(mapScale, &lonPerPixel, &latPerPixel);
     // The longitude factor serves both directions: the covered area is a square.
     const int64_t half = static_cast<int64_t>(std::max(screenWidth, screenHeight) * 0.5 * lonPerPixel);
+    // Only the grid's part of the square: blocks are counted from its meridian and the
+    // equator up to the date line and the pole, and none lies beyond them.
+    const int64_t west = std::max<int64_t>(int64_t{lon} - half, kGridOriginLon);
+    const int64_t east = std::min<int64_t>(int64_t{lon} + half, kGridEastLon);
+    const int64_t south = std::max<int64_t>(int64_t{lat} - half, 0);
+    const int64_t north = std::min<int64_t>(int64_t{lat} + half, kGridNorthLat);
+    if (west > east || south > north) return std::nullopt;
 
     BlockInf lo, hi, centre;
-    MakeBlockInfoByPont_lvl_BlockInf(clampToInt32(lon - half), clampToInt32(lat - half), level, &lo);
-    MakeBlockInfoByPont_lvl_BlockInf(clampToInt32(lon + half), clampToInt32(lat + half), level, &hi);
+    MakeBlockInfoByPont_lvl_BlockInf(clampToInt32(west), clampToInt32(south), level, &lo);
+    MakeBlockInfoByPont_lvl_BlockInf(clampToInt32(east), clampToInt32(north), level, &hi);
     MakeBlockInfoByPont_lvl_BlockInf(lon, lat, level, &centre);
 
     const int64_t columns = static_cast<int64_t>(hi.x) - lo.x + 1;
