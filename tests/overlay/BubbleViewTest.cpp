@@ -17,6 +17,7 @@
 #include "overlay/bubble/Actor_ButtonBlebs.h"
 #include "overlay/bubble/Actor_OtherBlebs.h"
 #include "overlay/bubble/BMKAnimateMng.h"
+#include "overlay/bubble/BubbleRoom.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -195,6 +196,41 @@ TEST(StepBubbleTest, AStepShowsWholeInsideTheScreenOnBothHeights) {
             }
         }
     }
+}
+
+// A bubble on a map point goes to the nearest place where all its parts lie inside the
+// map and clear of what covers it by the gap: where it stands when it has room, else just
+// past the edge or the control in the way (over both when two meet), never under one.
+TEST(BubbleRoomTest, ABubbleGoesToTheNearestPlaceClearOfTheControls) {
+    // A pin 20 x 30 on its tip and a callout 180 x 50 above it.
+    const std::vector<Rect> shape = {Rect(-10, -30, 20, 30), Rect(-90, -102, 180, 50)};
+    const Rect room(4, 4, 312, 452);
+    const Rect compass(10, 10, 40, 40), box(95, 10, 130, 30), zoom(270, 350, 40, 84), toolbar(0, 416, 320, 44);
+    const std::vector<Rect> controls = {compass, box, zoom, toolbar};
+    struct Case {
+        const char* what;
+        Point anchor;
+        std::optional<Point> expected;
+    };
+    const Case cases[] = {
+        {"room where it stands", {160, 250}, Point{160, 250}},
+        {"under the compass and the box at the top left", {60, 110}, Point{94, 156}},
+        {"past the left edge", {20, 300}, Point{94, 300}},
+        {"beside the zoom buttons", {250, 400}, Point{226, 398}},
+    };
+    for (const Case& c : cases) {
+        const std::optional<Point> at = BubbleRoom_clearAnchor(shape, c.anchor, room, controls, 4);
+        ASSERT_EQ(at.has_value(), c.expected.has_value()) << c.what;
+        EXPECT_NEAR(at->x, c.expected->x, 0.01) << c.what;
+        EXPECT_NEAR(at->y, c.expected->y, 0.01) << c.what;
+        for (const Rect& part : shape) {
+            const Rect r(part.origin.x + at->x, part.origin.y + at->y, part.size.width, part.size.height);
+            EXPECT_TRUE(pellox::ui::rectContainsRect(room, r)) << c.what;
+            for (const Rect& control : controls) EXPECT_FALSE(pellox::ui::rectsOverlap(r, control)) << c.what;
+        }
+    }
+    // A map with no room anywhere.
+    EXPECT_FALSE(BubbleRoom_clearAnchor(shape, {160, 200}, room, {Rect(0, 100, 320, 300)}, 4).has_value());
 }
 
 TEST_F(BubbleViewTest, TheAnchorIsTheMiddleOfTheBottomEdgeMovedByTheOffsets) {

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/geo/Geodesy.h"
 #include "map/mapview/BMKMapView.h"
 #include "overlay/bubble/Actor_ButtonBlebs.h"
 #include "overlay/bubble/Actor_OtherBlebs.h"
+#include "overlay/bubble/BubbleRoom.h"
 #include "overlay/facade/MapInterface.h"
 #include "platform/ui/Application.h"
 
@@ -129,7 +131,11 @@ void ViewContainMap::paopaolongPressage(ui::Point t) {
     provisional->setStrLeftIcon(kBubbleLeftButtonImage);
     provisional->setStrRightIcon(kBubbleRightButtonImage);
     setInfoId(provisional);  // sizes the bubble
-    t = scrollPinBubbleIntoView(t);
+    // A press past the earth's edges takes the nearest place on them: the pin lands there.
+    const ui::Point onEdge = pointOf(at);
+    if (std::abs(at.longitude) == GEO_MAX_LONGITUDE) t.x = onEdge.x;
+    if (std::abs(at.latitude) == GEO_MAX_LATITUDE) t.y = onEdge.y;
+    t = scrollPinBubbleIntoView(t, at);
     _longPressPoint = BMKAnimateDataMng::screenPointOfCoordinate(at);
     m_x = static_cast<int32_t>(t.x);
     m_y = static_cast<int32_t>(t.y);
@@ -143,26 +149,36 @@ GeoLocation ViewContainMap::coordinateOf(ui::Point t) const {
         GeoPoint{static_cast<float>((t.x - w) * s), static_cast<float>(-(t.y - h) * s)});
 }
 
-ui::Point ViewContainMap::scrollPinBubbleIntoView(ui::Point t) {
-    constexpr double kMargin = 4;
+ui::Point ViewContainMap::pointOf(const GeoLocation& coordinate) const {
+    const double w = bounds().size.width / 2, h = bounds().size.height / 2;
+    const double s = ui::Screen::scale();
+    const GeoPoint p = MapInterface::convertPointFromCoordinate(coordinate);
+    return {w + p.fX / s, h - p.fY / s};
+}
+
+ui::Point ViewContainMap::scrollPinBubbleIntoView(ui::Point t, const GeoLocation& at) {
+    constexpr double kMargin = 4;  // from the view's edges and from what covers the map
     const ui::Size pin = m_image->frame().size, bubble = m_LongBleb->frame().size;
-    const double halfWidth = std::max(pin.width, bubble.width) / 2;
-    const double top = t.y - std::max(pin.height, Actor_LongEnter_Image::kBubbleAbovePin + bubble.height);
+    // The pin stands on its tip, its bubble a little above it, both centred on the point.
+    const std::vector<ui::Rect> shape = {
+        ui::Rect(-pin.width / 2, -pin.height, pin.width, pin.height),
+        ui::Rect(-bubble.width / 2, -(Actor_LongEnter_Image::kBubbleAbovePin + bubble.height), bubble.width,
+                 bubble.height)};
     const ui::Size b = bounds().size;
-    // How far the content must move for the pin and bubble to fit, with a small margin.
-    auto shift = [&](double low, double high, double extent) {
-        if (low < kMargin) return kMargin - low;
-        if (high > extent - kMargin) return std::max(kMargin - low, extent - kMargin - high);
-        return 0.0;
-    };
-    const double dx = shift(t.x - halfWidth, t.x + halfWidth, b.width);
-    const double dy = shift(top, t.y, b.height);
+    const ui::Rect room(kMargin, kMargin, b.width - 2 * kMargin, b.height - 2 * kMargin);
+    // Where nothing has room, the middle of the map, where the bubbles of tapped places open.
+    const ui::Point to =
+        BubbleRoom_clearAnchor(shape, t, room, coveredAreas_, kMargin).value_or(ui::Point{b.width / 2, b.height / 2});
+    const double dx = to.x - t.x, dy = to.y - t.y;
     if (dx == 0 && dy == 0) return t;
     // At once, before the lookup notes the map's centre: a map that moves on afterwards
     // tells the lookup that the user went elsewhere.
     const GeoLocation centre = coordinateOf({b.width / 2 - dx, b.height / 2 - dy});
     MapInterface::setCenterCoordinate_MapScale_mapAzimuth_animated(centre, -1, -1, false);
-    return {t.x + dx, t.y + dy};
+    // Against an edge of the earth the map moves only so far: then the pin goes where the
+    // place stands (a point apart is only the rounding of the move).
+    const ui::Point now = pointOf(at);
+    return std::abs(now.x - to.x) <= 1 && std::abs(now.y - to.y) <= 1 ? to : now;
 }
 
 void ViewContainMap::paopaolongPressageSucess_animateData(ui::Point, const std::shared_ptr<BMKOverlayBase>& result) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "overlay/bubble/BMKAnimateMng.h"
 #include "platform/ui/View.h"
@@ -30,6 +31,10 @@ class ViewContainMap : public pellox::ui::View, public paopaoPro {
     // The hosting screen that hears the bubbles' taps (not held).
     void setPaoDelegte(LongEnterPaoPaoDelegate* delegate) { paoDelegte = delegate; }
     LongEnterPaoPaoDelegate* paoDelegte_() const { return paoDelegte; }
+    // What covers the map in this view's points (the panel's controls, the screen's bars):
+    // a bubble opened on a map point stands clear of it.
+    void setCoveredAreas(std::vector<pellox::ui::Rect> areas) { coveredAreas_ = std::move(areas); }
+    const std::vector<pellox::ui::Rect>& coveredAreas() const { return coveredAreas_; }
 
     // paopaoPro
     void paopaoSrcShow_datas(pellox::ui::Point point, const OverlayList& overlays) override;
@@ -56,9 +61,10 @@ class ViewContainMap : public pellox::ui::View, public paopaoPro {
 
   private:
     GeoLocation coordinateOf(pellox::ui::Point point) const;
-    // Moves the map so that the pin and its bubble, landing at the point, show whole;
-    // answers where the point then stands.
-    pellox::ui::Point scrollPinBubbleIntoView(pellox::ui::Point point);
+    pellox::ui::Point pointOf(const GeoLocation& coordinate) const;
+    // Moves the map so that the pin and its bubble, landing on the place `at` at the point,
+    // show whole and clear of what covers the map; answers where the place then stands.
+    pellox::ui::Point scrollPinBubbleIntoView(pellox::ui::Point point, const GeoLocation& at);
     void makeBlebs();
 
     int32_t m_x = 0;
@@ -74,4 +80,5 @@ class ViewContainMap : public pellox::ui::View, public paopaoPro {
     std::shared_ptr<BMKMapView> mapView_;
     LongEnterPaoPaoDelegate* paoDelegte = nullptr;
     std::shared_ptr<BMKOverlayBase> m_infoId;
+    std::vector<pellox::ui::Rect> coveredAreas_;
 };

@@ -29,8 +29,9 @@ constexpr const char* kNoGpsButton = "我知道了";
 // Accuracy classes of the location event: a fix of 1 to 100 m, anything else.
 constexpr int kPreciseClass = 50;
 constexpr int kCoarseClass = 100;
-// The distance shown when the geodesy cannot tell one.
-constexpr int32_t kUnknownDistance = 360;
+// The distance box when the geodesy cannot tell one: no number rather than a wrong one.
+constexpr int32_t kUnknownDistance = std::numeric_limits<int32_t>::min();
+constexpr const char* kUnknownDistanceText = "--";
 // Base angle that turns the geodesy's angle from east into an angle from south.
 constexpr int kFromSouth = 270;
 
@@ -106,6 +107,7 @@ SDKMap::~SDKMap() {
     if (container && container->mapView() && container->mapView()->stateChangeDelegate() == this) {
         container->mapView()->setStateChangeDelegate(nullptr);
         container->mapView()->setLabelCoveredAreas({});
+        container->setCoveredAreas({});
         container->setPaoDelegte(nullptr);
     }
 }
@@ -376,7 +378,10 @@ void SDKMap::placeControls(std::vector<ui::Rect> reserved) {
 
 void SDKMap::coverLabels() {
     const std::shared_ptr<ViewContainMap>& container = sharedContainer();
-    if (!container || container->superview() != this || !container->mapView()) return;
+    if (!container || container->superview() != this) return;
+    // The container fills the panel: its points are the panel's.
+    container->setCoveredAreas(covering_);
+    if (!container->mapView()) return;
     BMKMapView& map = *container->mapView();
     std::vector<ui::Rect> areas;
     areas.reserve(covering_.size());
@@ -406,6 +411,7 @@ void SDKMap::willMoveToWindow(ui::Window* newWindow) {
     if (container && container->mapView() && container->mapView()->stateChangeDelegate() == this) {
         container->mapView()->setStateChangeDelegate(nullptr);
         container->mapView()->setLabelCoveredAreas({});  // nothing of this panel covers it now
+        container->setCoveredAreas({});
         container->setPaoDelegte(nullptr);
     }
 }
@@ -543,7 +549,7 @@ void SDKMap::mapView_ChangeCenter_Angle(BMKMapView&, const GeoLocation& centre, 
                                                                            : kUnknownDistance;
     if (distance != m_dest) {
         m_dest = distance;
-        m_centerLableNum->setText(metresText(distance));
+        m_centerLableNum->setText(distance == kUnknownDistance ? kUnknownDistanceText : metresText(distance));
     }
     m_backUFOImage->setRotation(-angle);
 }
