@@ -4,11 +4,8 @@
 
 #include <memory>
 
+#include "DrawnScreenMap.h"
 #include "MapScreenCase.h"
-#include "map/mapview/BMKMapView.h"
-#include "map/render/MapGLRender.h"
-#include "overlay/bubble/ViewContainMap.h"
-#include "overlay/facade/MapFacadeAttach.h"
 #include "overlay/facade/MapInterface.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/table/TableViewCell.h"
@@ -24,36 +21,24 @@ class DarkMapFrameTest : public MapScreenCase {
   protected:
     void SetUp() override {
         MapScreenCase::SetUp();
-        MapInterface::setMapControl(nullptr);
-        renderer_ = std::make_unique<MapGLRender>();
-        map_ = std::make_shared<BMKMapView>(ui::Rect(0, 0, 320, 460));
-        ASSERT_TRUE(map_->initWithCoder(*renderer_, *control_)) << renderer_->lastError();
-        MapFacade_Attach(*control_);
-        attached_ = true;
-        SDKMap::setSDKMapViewObject(ViewContainMap::make(map_));
+        ASSERT_TRUE(drawn_.attach(*control_));
     }
     void TearDown() override {
         h.reset();
         navi_.reset();
-        SDKMap::setSDKMapViewObject(nullptr);
-        if (attached_) MapFacade_Detach(*control_);
-        control_->setRenderer(nullptr);
-        map_.reset();
-        renderer_.reset();
+        drawn_.detach(*control_);
         MapInterface::setMapDrawMode(0);
         MapScreenCase::TearDown();
     }
     // Draws a frame and lets the map view paint it.
     ui::Color groundAfterFrame() {
-        renderer_->fireDrawMapEvent();
-        renderer_->render(nullptr);
+        drawn_.renderer->fireDrawMapEvent();
+        drawn_.renderer->render(nullptr);
         h->settle();
         return h->pixel({260, 400});
     }
 
-    std::unique_ptr<MapGLRender> renderer_;
-    std::shared_ptr<BMKMapView> map_;
-    bool attached_ = false;
+    DrawnScreenMap drawn_;
 };
 
 TEST_F(DarkMapFrameTest, DarkColoursTurnTheMapToNightAtOnceAndBack) {
@@ -79,7 +64,7 @@ TEST_F(DarkMapFrameTest, TheScaleReadsOnTheNightMap) {
     ASSERT_TRUE(UiHarness::near(groundAfterFrame(), kNightGround));
     SDKMap& panel = *screen->mapPanel();
     ui::Label& scale = panel.scaleLabel();
-    if (scale.isHidden()) panel.mapView_ChangeScale(*map_, 200);
+    if (scale.isHidden()) panel.mapView_ChangeScale(*drawn_.view, 200);
     h->settle();
     ASSERT_FALSE(scale.isHidden());
     const ui::Rect shown = scale.convertRect_toView(scale.bounds(), nullptr);
