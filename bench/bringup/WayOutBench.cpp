@@ -114,12 +114,12 @@ Server& server() {
     return *s;
 }
 
-// A signed-in user with a favourite the server refused, so that it waits to be sent.
+// A signed-in user with a favourite whose sync's answers were lost, so that it waits to be
+// sent (one the server refuses stays unsent for good, and the next start would send nothing).
 bool signIn(const fs::path& bundle) {
     const std::string favourite = "BENCHWAYOUT" + std::to_string(Clock::now().time_since_epoch().count());
-    if (!server().control->service("accounts/favorites/add_batch.json",
-                                   {{"fault", "reject"}, {"ids", {favourite}}}))
-        return false;
+    for (const char* path : {"accounts/favorites/add_batch.json", "accounts/favorites/receive.json"})
+        if (!server().control->service(path, {{"fault", "status"}, {"status", 503}})) return false;
     const std::string made = std::string(PELLOX_BENCH_SIGNED_IN_DEVICE) + " " + bundle.string() + " " + favourite +
                              " > /dev/null";
     const bool ok = std::system(made.c_str()) == 0;

@@ -94,6 +94,10 @@ int main(int argc, char** argv) {
     if (!marks.insertUserData(favourite)) return fail("the favourite was not stored");
     if (!syncEnded()) return fail("the sync did not end");
     const int32_t state = marks.getUserDataState(favourite.infoID);
+    if (state == UserDataSyncState::NewRefused)
+        return fail(
+            "the server refused the favourite, which then stays unsent for good: answer its upload with "
+            "an error, not with its id in the failures");
     if (state != UserDataSyncState::New)
         return fail("the favourite's state is " + std::to_string(state) +
                     ", not waiting to be sent: did the server's answer reach it?");
