@@ -1,6 +1,7 @@
 // Real-time factor of prompt synthesis: time spent synthesising over the length of the
 // audio produced. The goal is 0.1 or less on one core.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -20,7 +21,10 @@ bool loadBundle() {
     static const bool loaded = [] {
         const char* env = std::getenv("PELLOX_BUNDLE");
         std::string bundle = env ? env : PELLOX_BUNDLE_DIR;
-        std::string config = (std::filesystem::temp_directory_path() / "pellox-bench-sound.cfg").string();
+        // The process's own: another run beside it removes its file once read.
+        std::string config = (std::filesystem::temp_directory_path() /
+                              ("pellox-bench-sound-" + std::to_string(getpid()) + ".cfg"))
+                                 .string();
         if (std::FILE* f = std::fopen(config.c_str(), "w")) {
             std::fputs("$RESPATH,x\n$EDBPATH,x\n", f);
             std::fclose(f);
