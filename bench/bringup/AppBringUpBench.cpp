@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "AppBringUp.h"
+#include "Smoke.h"
 #include "app/Cell_Load.h"
 #include "app/PhoneIF.h"
 #include "app/TarvaneAppDelegate.h"
@@ -56,7 +57,10 @@ fs::path returningInstall() {
 void BM_MainMapAndTapFromLaunch(benchmark::State& state) {
     benchlaunch::timeLaunches(state, kAppLaunchFlag, returningInstall);
 }
-BENCHMARK(BM_MainMapAndTapFromLaunch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_MainMapAndTapFromLaunch)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(benchsmoke::iterations(10));
 
 }  // namespace
 

@@ -23,6 +23,7 @@
 #include "AppBringUp.h"
 #include "FrameFloor.h"
 #include "Launches.h"
+#include "Smoke.h"
 #include "app/AppStartup.h"
 #include "map/control/BMKMapControl.h"
 #include "map/mapview/BMKMapView.h"
@@ -80,7 +81,10 @@ void BM_FirstFullMapFrameFromLaunch(benchmark::State& state) {
     const fs::path root = benchlaunch::workFolder() / "launch";
     benchlaunch::timeLaunches(state, kLaunchFlag, [&] { return benchlaunch::installApp(root); });
 }
-BENCHMARK(BM_FirstFullMapFrameFromLaunch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_FirstFullMapFrameFromLaunch)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(benchsmoke::iterations(10));
 
 void BM_CityCentreFrameOfTheLaunchedApp(benchmark::State& state) {
     // One bring-up per process.
@@ -97,7 +101,9 @@ void BM_CityCentreFrameOfTheLaunchedApp(benchmark::State& state) {
     state.counters["backing_px"] = renderer.getBackingWidth() * renderer.getBackingHeight();
     state.counters["blocks"] = static_cast<double>(BMKMapControl::Instance().getBlockDatas().size());
 }
-BENCHMARK(BM_CityCentreFrameOfTheLaunchedApp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CityCentreFrameOfTheLaunchedApp)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(benchsmoke::minTime(2.0));
 
 }  // namespace
 
@@ -120,4 +126,4 @@ int main(int argc, char** argv) {
 }
 
 // The floor of this machine, for reading the figures above as ratios.
-BENCHMARK(benchfloor::BM_FloorClearAndReadMapBuffer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(benchfloor::BM_FloorClearAndReadMapBuffer)->Apply(benchfloor::asFloor);

@@ -27,6 +27,7 @@
 #include "AppBringUp.h"
 #include "Launches.h"
 #include "RefServerControl.h"
+#include "Smoke.h"
 #include "app/AppScreens.h"
 #include "app/DataFolderLock.h"
 #include "app/TarvaneAppDelegate.h"
@@ -186,7 +187,10 @@ void BM_WayOutWithNothingInFlight(benchmark::State& state) {
         state.SetIterationTime(ms / 1000.0);
     }
 }
-BENCHMARK(BM_WayOutWithNothingInFlight)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_WayOutWithNothingInFlight)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(benchsmoke::iterations(10));
 
 // A signed-in app told to end while the server keeps `held` back (as hold() sets it up):
 // each iteration from the close to the exit.
@@ -208,7 +212,10 @@ void BM_WayOutWithASyncInFlight(benchmark::State& state) {
     timeWayOutWithHeld(state, "way-out-sync", [] { return server().control->hold(true, "favorites"); }, kHeldUpload,
                        "the app did not come up, hold its sync or end with status 0");
 }
-BENCHMARK(BM_WayOutWithASyncInFlight)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_WayOutWithASyncInFlight)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(benchsmoke::iterations(5));
 
 void BM_WayOutWithARenewalInFlight(benchmark::State& state) {
     timeWayOutWithHeld(
@@ -219,7 +226,10 @@ void BM_WayOutWithARenewalInFlight(benchmark::State& state) {
         },
         kRenewal, "the app did not come up, renew its login or end with status 0");
 }
-BENCHMARK(BM_WayOutWithARenewalInFlight)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_WayOutWithARenewalInFlight)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(benchsmoke::iterations(5));
 
 }  // namespace
 

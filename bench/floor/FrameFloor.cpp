@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Smoke.h"
 #include "platform/gl/Context.h"
 #include "platform/gl/GLES2.h"
 #include "platform/ui/Application.h"
@@ -49,6 +50,10 @@ void BM_FloorClearAndPaintWindow(benchmark::State& state) {
     pellox::ui::FramePainter frame;
     for (auto _ : state) frame.paint(window, 2.0);
     state.counters["window_px"] = 640 * 960;
+}
+
+void asFloor(benchmark::internal::Benchmark* floor) {
+    floor->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(benchsmoke::minTime(1.0));
 }
 
 }  // namespace benchfloor

@@ -15,4 +15,7 @@ void BM_FloorClearAndReadMapBuffer(benchmark::State& state);
 // paints it.
 void BM_FloorClearAndPaintWindow(benchmark::State& state);
 
+// How every program registers them: ->Apply(benchfloor::asFloor).
+void asFloor(benchmark::internal::Benchmark* floor);
+
 }  // namespace benchfloor

@@ -34,6 +34,7 @@
 
 #include "BenchServer.h"
 #include "ProcessProbe.h"
+#include "Smoke.h"
 #include "engine/geo/Geodesy.h"
 #include "engine/settings/EDBManger.h"
 #include "guide/control/DriveRouteControl.h"
@@ -347,7 +348,10 @@ void BM_RerouteAfterLeavingTheRoute(benchmark::State& state) {
     state.counters["decide_drive_s"] = mean(decideDriveS);
     state.counters["total_drive_s"] = mean(totalDriveS);
 }
-BENCHMARK(BM_RerouteAfterLeavingTheRoute)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
+BENCHMARK(BM_RerouteAfterLeavingTheRoute)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(benchsmoke::iterations(8));
 
 // --- a simulated hour -------------------------------------------------------------------
 
@@ -431,7 +435,10 @@ void BM_SimulatedHourOfGuidance(benchmark::State& state) {
     d.reset();
 }
 // The argument is the hours driven in one process (the goal: the heap flat over them,
-// within 1 % over 100 hours).
-BENCHMARK(BM_SimulatedHourOfGuidance)->Unit(benchmark::kSecond)->Iterations(1)->Arg(3)->Arg(100);
+// within 1 % over 100 hours); a smoke run drives one.
+BENCHMARK(BM_SimulatedHourOfGuidance)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->ArgsProduct({benchsmoke::values({3, 100}, {1})});
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "CityFrame.h"
 #include "FrameFloor.h"
+#include "Smoke.h"
 #include "engine/icon/IconMgr.h"
 #include "map/labels/MapLabelHooks.h"
 #include "map/style/DrawParaInterface.h"
@@ -51,7 +52,7 @@ void BM_CityCentreFrame(benchmark::State& state) {
     state.counters["blocks"] = static_cast<double>(c.control->getBlockDatas().size());
     state.counters["line_layers"] = static_cast<double>(c.control->getPolylineDatas().size());
 }
-BENCHMARK(BM_CityCentreFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CityCentreFrame)->Unit(benchmark::kMillisecond)->MinTime(benchsmoke::minTime(2.0));
 
 // Ten seconds of display-link ticks with nothing moving, after one redraw request.
 void BM_IdleTenSeconds(benchmark::State& state) {
@@ -128,11 +129,11 @@ BENCHMARK(BM_DemoScaleFrame)
     ->ArgNames({"scale", "night", "shown"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(1.0);
+    ->MinTime(benchsmoke::minTime(1.0));
 
-BENCHMARK(BM_IdleTenSeconds)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_IdleTenSeconds)->Unit(benchmark::kMillisecond)->Iterations(benchsmoke::iterations(3));
 
 }  // namespace
 
 // The floor of this machine, for reading the figures above as ratios.
-BENCHMARK(benchfloor::BM_FloorClearAndReadMapBuffer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(benchfloor::BM_FloorClearAndReadMapBuffer)->Apply(benchfloor::asFloor);

@@ -9,6 +9,7 @@
 
 #include "CityFrame.h"
 #include "FrameFloor.h"
+#include "Smoke.h"
 
 #include "map/mapview/BMKMapView.h"
 #include "overlay/base/BMKOverlayBase.h"
@@ -87,7 +88,7 @@ void BM_PanelPaintIdle(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(c.window->snapshot());
     state.counters["window_px"] = 640 * 960;
 }
-BENCHMARK(BM_PanelPaintIdle)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PanelPaintIdle)->Unit(benchmark::kMillisecond)->MinTime(benchsmoke::minTime(2.0));
 
 // The map scrolls (animated moves to and fro, as a bubble's subject brings them): each
 // frame drawn, read back and painted with the panel and the open bubble (the GL frame
@@ -111,10 +112,10 @@ void BM_PanelScrollFrame(benchmark::State& state) {
     }
     state.counters["bubble_open"] = SDKMap::getSDKMapViewObject()->cellBleb().isHidden() ? 0 : 1;
 }
-BENCHMARK(BM_PanelScrollFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PanelScrollFrame)->Unit(benchmark::kMillisecond)->MinTime(benchsmoke::minTime(2.0));
 
 }  // namespace
 
 // The floor of this machine, for reading the figures above as ratios.
-BENCHMARK(benchfloor::BM_FloorClearAndReadMapBuffer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(benchfloor::BM_FloorClearAndPaintWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(benchfloor::BM_FloorClearAndReadMapBuffer)->Apply(benchfloor::asFloor);
+BENCHMARK(benchfloor::BM_FloorClearAndPaintWindow)->Apply(benchfloor::asFloor);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CityFrame.h"
+#include "Smoke.h"
 #include "map/style/DrawParaInterface.h"
 #include "mapres/MapResources.h"
 #include "overlay/line/BMKLineOverlay.h"
@@ -138,6 +139,8 @@ void BM_CityCentreFrameWithThreeRoutes(benchmark::State& state) {
     drawing.setRouteSource(nullptr);
     OverlayMng_Detach(*city->control);
 }
-BENCHMARK(BM_CityCentreFrameWithThreeRoutes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CityCentreFrameWithThreeRoutes)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(benchsmoke::minTime(2.0));
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FrameFloor.h"
+#include "Smoke.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FramePainter.h"
@@ -92,7 +93,7 @@ void BM_JunctionViewFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_JunctionViewFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_JunctionViewFrame)->Unit(benchmark::kMillisecond)->MinTime(benchsmoke::minTime(1.0));
 
 // The floor of this machine, for reading the figures above as ratios.
-BENCHMARK(benchfloor::BM_FloorClearAndPaintWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(benchfloor::BM_FloorClearAndPaintWindow)->Apply(benchfloor::asFloor);

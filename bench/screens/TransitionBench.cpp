@@ -24,6 +24,7 @@
 
 #include "CityFrame.h"
 #include "FrameFloor.h"
+#include "Smoke.h"
 
 #include "map/mapview/BMKMapView.h"
 #include "overlay/bubble/ViewContainMap.h"
@@ -171,10 +172,10 @@ BENCHMARK(BM_TransitionFrame)
     ->ArgNames({"kind", "map"})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->MinTime(1.0);
+    ->MinTime(benchsmoke::minTime(1.0));
 
 }  // namespace
 
 // The floor of this machine, for reading the figures above as ratios.
-BENCHMARK(benchfloor::BM_FloorClearAndReadMapBuffer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(benchfloor::BM_FloorClearAndPaintWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(benchfloor::BM_FloorClearAndReadMapBuffer)->Apply(benchfloor::asFloor);
+BENCHMARK(benchfloor::BM_FloorClearAndPaintWindow)->Apply(benchfloor::asFloor);

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "Smoke.h"
 #include "userdata/store/DBManger.h"
 #include "userdata/store/UserDataCache.h"
 #include "userdata/store/UserDataEeyeCache.h"
@@ -101,6 +102,9 @@ void BM_MergeLoggedOutRecords(benchmark::State& state) {
     }
     state.counters["max_store_call_ms"] = worstCallMs;
 }
-BENCHMARK(BM_MergeLoggedOutRecords)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_MergeLoggedOutRecords)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchsmoke::iterations(3))
+    ->UseRealTime();
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "Smoke.h"
 #include "edbfixture/EdbFixture.h"
 #include "engine/settings/EDBManger.h"
 #include "userdata/account/UserQJEDBManger.h"
@@ -76,6 +77,6 @@ void BM_MigrateLargeFolder(benchmark::State& state) {
     std::error_code ec;
     fs::remove_all(root, ec);
 }
-BENCHMARK(BM_MigrateLargeFolder)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MigrateLargeFolder)->Unit(benchmark::kMillisecond)->Iterations(benchsmoke::iterations(3));
 
 }  // namespace
