@@ -64,6 +64,28 @@ class MapFrameTest : public controltest::MapFrameFixture {
     }
     GeoPoint toView(const GeoLocation& at) { return control_->convertPointFromCoordinate(at); }
 
+    // A map with its labels over the bundle's store, its renderer not yet on a layer (the
+    // app's start before the GL is up); the renderer's first-screen hook.
+    std::function<bool()> attachBeforeTheGL() {
+        addReadOnlyStore();
+        control_ = std::make_unique<BMKMapControl>();
+        renderer_ = std::make_unique<MapGLRender>();
+        MapLabels_Attach(control_->hooks());
+        control_->setRenderer(renderer_.get());
+        return renderer_->hooks().firstScreenIn;
+    }
+    // The frame that setting up the GL draws shows every one of the blocks with its labels.
+    void expectWholeFirstFrame(const std::vector<BlockID>& blocks) {
+        ASSERT_TRUE(renderer_->setLayer(layer_)) << renderer_->lastError();
+        EXPECT_EQ(layer_->presentCount(), 1u);
+        const std::vector<BlockID>& drawn = control_->getScreenBlockID();
+        ASSERT_EQ(drawn.size(), blocks.size());
+        EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), blocks.begin(),
+                               [](const BlockID& a, const BlockID& b) { return a.isEqual(b); }));
+        EXPECT_EQ(control_->getBlockDatas().size(), blocks.size());
+        EXPECT_EQ(control_->getBlockPointDatas().size(), blocks.size());
+    }
+
     // Every line segment of the loaded blocks, in view pixels.
     std::vector<Segment> allSegments() {
         std::vector<Segment> out;
@@ -231,12 +253,7 @@ TEST_F(MapFrameTest, AreasAndRoadsShowTheirStyleColoursByDayAndNight) {
 // Asked for before the GL comes up, the first screen's blocks load meanwhile: once they
 // are in, the frame that setting up the GL draws shows every one of them with its labels.
 TEST_F(MapFrameTest, TheFirstScreenAskedForAheadIsWholeInTheFirstFrame) {
-    addReadOnlyStore();
-    control_ = std::make_unique<BMKMapControl>();
-    renderer_ = std::make_unique<MapGLRender>();
-    MapLabels_Attach(control_->hooks());
-    control_->setRenderer(renderer_.get());
-    const std::function<bool()> firstScreenIn = renderer_->hooks().firstScreenIn;
+    const std::function<bool()> firstScreenIn = attachBeforeTheGL();
     ASSERT_TRUE(firstScreenIn);
     EXPECT_TRUE(firstScreenIn());  // nothing asked for
     control_->requestFirstScreen(640, 960);
@@ -249,11 +266,7 @@ TEST_F(MapFrameTest, TheFirstScreenAskedForAheadIsWholeInTheFirstFrame) {
         return data->getData(blocks).size() == blocks.size() && data->getTextData(blocks).size() == blocks.size();
     }));
     EXPECT_TRUE(firstScreenIn());
-    ASSERT_TRUE(renderer_->setLayer(layer_)) << renderer_->lastError();
-    EXPECT_EQ(layer_->presentCount(), 1u);
-    EXPECT_EQ(control_->getScreenBlockID().size(), blocks.size());
-    EXPECT_EQ(control_->getBlockDatas().size(), blocks.size());
-    EXPECT_EQ(control_->getBlockPointDatas().size(), blocks.size());
+    expectWholeFirstFrame(blocks);
 }
 
 // The first frame waits for the labels too where they are made from the blocks, so that
@@ -274,6 +287,32 @@ TEST_F(MapFrameTest, TheFirstScreenWaitsForItsTextDataOnlyWhereTextIsMade) {
     EXPECT_FALSE(renderer_->hooks().firstScreenIn());
     MapData_SetPointPass(nullptr);
     EXPECT_TRUE(renderer_->hooks().firstScreenIn());
+}
+
+// The view moves before the GL is up (the main map goes to the own position as it comes
+// up): the first frame waits for the blocks of the view it draws, not for those asked for
+// before, and is whole there.
+TEST_F(MapFrameTest, TheFirstScreenFollowsAViewThatMovedBeforeTheFirstFrame) {
+    const std::function<bool()> firstScreenIn = attachBeforeTheGL();
+    ASSERT_TRUE(firstScreenIn);
+    control_->requestFirstScreen(640, 960);
+    ASSERT_TRUE(pellox::test::waitFor(firstScreenIn));
+    GeoRect area;
+    const std::vector<BlockID> asked = control_->blocksOnScreen(control_->blockSearchSize(640, 960), &area);
+    ASSERT_FALSE(asked.empty());
+    // Three blocks east: none of the first screen's blocks is on the new one.
+    const pellox::map::BlockOrigin o = pellox::map::blockOrigin(asked.front());
+    control_->setMapCenterPoint(
+        GeoLocation(static_cast<int32_t>(supplytest::kCentreLon + 3 * o.width), supplytest::kCentreLat));
+    const std::vector<BlockID> moved = control_->blocksOnScreen(control_->blockSearchSize(640, 960), &area);
+    ASSERT_FALSE(moved.empty());
+    for (const BlockID& id : moved) {
+        ASSERT_TRUE(std::none_of(asked.begin(), asked.end(), [&](const BlockID& a) { return a.isEqual(id); }));
+        ASSERT_TRUE(supplytest::cityPayload(id)) << id.iNo_x() << "." << id.iNo_y() << " is not in the store";
+    }
+    EXPECT_FALSE(firstScreenIn());
+    ASSERT_TRUE(pellox::test::waitFor(firstScreenIn));
+    expectWholeFirstFrame(moved);
 }
 
 TEST_F(MapFrameTest, AWithheldBlockShowsThePlaceholderUntilItArrives) {

@@ -235,6 +235,7 @@ class BMKMapControl {
     int32_t iDestZoomScale = kMapFirstScale;
     std::vector<BlockID> screenBlockID;
     std::vector<BlockID> firstScreen_;  // asked for before the first frame
+    pellox::gfx::Size firstScreenSize_;  // the pixels it was asked for
     MapBlocks blockDatas;
     MapBlocks blockPointDatas;
     MapPointLayers pointDatas;

@@ -1,4 +1,5 @@
 // One frame of the map, in its fixed order, and when the labels are laid out again.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -127,14 +128,28 @@ std::vector<BlockID> BMKMapControl::blocksOnScreen(const pellox::gfx::Size& sear
         .value_or(std::vector<BlockID>{});
 }
 
+namespace {
+
+void askAhead(const std::vector<BlockID>& blocks) {
+    BMKMapDataMng* data = BMKMapDataMng::Instance();
+    data->getData(blocks);
+    data->getTextData(blocks);
+    // No frame asks again before the GL is up: the labels follow the view data by themselves.
+    data->askTextOnceViewIn(blocks);
+}
+
+bool sameBlocks(const std::vector<BlockID>& a, const std::vector<BlockID>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const BlockID& x, const BlockID& y) { return x.isEqual(y); });
+}
+
+}  // namespace
+
 void BMKMapControl::requestFirstScreen(float width, float height) {
     GeoRect area;
+    firstScreenSize_ = pellox::gfx::Size(width, height);
     firstScreen_ = blocksOnScreen(publishSearchSize(width, height), &area);
-    BMKMapDataMng* data = BMKMapDataMng::Instance();
-    data->getData(firstScreen_);
-    data->getTextData(firstScreen_);
-    // No frame asks again before the GL is up: the labels follow the view data by themselves.
-    data->askTextOnceViewIn(firstScreen_);
+    askAhead(firstScreen_);
 }
 
 bool BMKMapControl::firstScreenIn() {
@@ -142,6 +157,17 @@ bool BMKMapControl::firstScreenIn() {
     // where it is made from the view data, so that the first frame has its labels (the
     // next frame would otherwise be the whole one).
     if (firstScreen_.empty()) return true;
+    // The view moved since (the main map goes to the own position as it comes up): the
+    // first frame waits for the blocks it will draw. Those of the former view still unread
+    // are dropped as out of view, and waiting for them kept the map blank the whole wait.
+    GeoRect area;
+    std::vector<BlockID> now = blocksOnScreen(
+        publishSearchSize(static_cast<float>(firstScreenSize_.width), static_cast<float>(firstScreenSize_.height)),
+        &area);
+    if (!now.empty() && !sameBlocks(now, firstScreen_)) {
+        firstScreen_ = std::move(now);
+        askAhead(firstScreen_);
+    }
     BMKMapDataMng* data = BMKMapDataMng::Instance();
     if (data->getData(firstScreen_).size() != firstScreen_.size()) return false;
     return !MapData_MakesPointData() || data->getTextData(firstScreen_).size() == firstScreen_.size();
