@@ -10,9 +10,11 @@
 #include "engine/os/Tuning.h"
 #include "engine/sound/SoundManager.h"
 #include "guide/control/DriveRouteControl.h"
+#include "guide/events/GuideEventIds.h"
 #include "guide/events/RGDelegate.h"
 #include "guide/prompt/RG_SoundManage.h"
 #include "guide/server/RGCalcRouteControl.h"
+#include "guide/server/RGServer.h"
 #include "platform/foundation/RunLoop.h"
 #include "support/wait/WaitFor.h"
 
@@ -114,6 +116,27 @@ void DriveRouteServerTest::clearRecords() {
     std::lock_guard<std::mutex> g(lock_);
     prompts_.clear();
     shapes_.clear();
+}
+
+void DriveRouteServerTest::planWhole(const std::string& name, RouteCalcInfo* request) {
+    clearRecords();
+    ASSERT_TRUE(server_.clear());
+    *request = caseRequest(name);
+    RGServer::RG_StartCalcRoute(*request);
+    ASSERT_TRUE(waitEvent(kRGEventDownLoadFinish));
+    ASSERT_TRUE(waitIdle());
+    clearRecords();
+    setVehicle(vehicleAt(*request));
+}
+
+LocationOut DriveRouteServerTest::vehicleAt(const RouteCalcInfo& request) {
+    LocationOut at;
+    at.longitude = request.stStartPoint.longitude;
+    at.latitude = request.stStartPoint.latitude;
+    at.bearing = 90;
+    at.speed = 12.0f;
+    at.onRoad = 1;
+    return at;
 }
 
 std::string DriveRouteServerTest::expectedText(const RouteCalcInfo& r) {

@@ -38,6 +38,11 @@ class DriveRouteServerTest : public ::testing::Test, public RGProtocol {
     static std::string expectedText(const RouteCalcInfo& request);
     // Forgets the events, prompts and shapes recorded so far.
     void clearRecords();
+    // The case's route calculated whole on a server cleared first, then the records
+    // forgotten and the vehicle at the route's start.
+    void planWhole(const std::string& name, RouteCalcInfo* request);
+    // Where the vehicle is when a reroute asks: on a road at the request's start, heading east.
+    static LocationOut vehicleAt(const RouteCalcInfo& request);
 
     // Main thread: waits until the event arrived `count` times.
     bool waitEvent(uint16_t id, size_t count = 1, int timeoutMs = 20000);

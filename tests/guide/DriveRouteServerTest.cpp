@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -11,6 +12,7 @@
 
 #include "DriveRouteServerSupport.h"
 #include "RouteReplyFiles.h"
+#include "engine/os/Tuning.h"
 #include "guide/control/DriveRouteControl.h"
 #include "guide/events/GuideEventIds.h"
 #include "guide/guidance/GuideClock.h"
@@ -26,17 +28,6 @@ namespace guidetest {
 namespace {
 
 using Events = std::vector<uint16_t>;
-
-// Where the vehicle is when a reroute asks: on a road at the case's start, heading east.
-LocationOut vehicleAt(const RouteCalcInfo& request) {
-    LocationOut at;
-    at.longitude = request.stStartPoint.longitude;
-    at.latitude = request.stStartPoint.latitude;
-    at.bearing = 90;
-    at.speed = 12.0f;
-    at.onRoad = 1;
-    return at;
-}
 
 TEST_F(DriveRouteServerTest, ServerGetsTheExactTextAndTheModelIsTheMakersRoute) {
     for (const char* name : {"city_shortest", "short", "highway_toll"}) {
@@ -225,17 +216,11 @@ TEST_F(DriveRouteServerTest, RerouteRetriesTwiceSilentlyAfterPausesThenSpeaksIts
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.failures) + " failures");
-        clearRecords();
-        ASSERT_TRUE(server_.clear());
-        const RouteCalcInfo request = caseRequest("city_fastest");
-        RGServer::RG_StartCalcRoute(request);
-        ASSERT_TRUE(waitEvent(kRGEventDownLoadFinish));
-        ASSERT_TRUE(waitIdle());
-        events.clear();
+        RouteCalcInfo request;
+        ASSERT_NO_FATAL_FAILURE(planWhole("city_fastest", &request));
 
         // Guidance finds the vehicle off the route and asks, from its own thread.
         control().setIsStartGuide(true);
-        setVehicle(vehicleAt(request));
         ASSERT_TRUE(service({{"no_route", true}, {"count", c.failures}}));
         std::atomic<int64_t> now{1000};
         guideclock::setNowForTest([&now] { return now.load(); });
@@ -428,6 +413,119 @@ TEST_F(DriveRouteServerTest, QueueRunsRequestsInOrderOnOneThreadWithWrappingIds)
     ASSERT_TRUE(waitIdle());
     queue.setModeCalculator(kRouteModelWalk, walkControl);
     EXPECT_TRUE(events.empty());
+}
+
+
+// Guidance asks for a reroute from its own thread, once it has reset itself for it.
+void askReroute(int key) {
+    std::thread guidance([key] { DriveRouteControl::Instance().ReRouteProc(key); });
+    guidance.join();
+}
+
+// Guidance stopped while its reroute waited: behind another request, or at the server,
+// answered after the stop with a route or without. Nothing of the reroute comes: no event,
+// no prompt, no attempt, guidance not started again, the routes as they were.
+TEST_F(DriveRouteServerTest, ARerouteForGuidanceStoppedBeforeItsOutcomeChangesNothing) {
+    struct Case {
+        const char* what;
+        bool behindAnother;      // a request the server holds is calculated before it
+        nlohmann::json options;  // of the reroute's reply
+    };
+    const Case cases[] = {
+        {"waiting behind another request", true, nlohmann::json::object()},
+        {"answered with a route after the stop", false, nlohmann::json::object()},
+        {"answered without a route after the stop", false, {{"no_route", true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RouteCalcInfo request;
+        ASSERT_NO_FATAL_FAILURE(planWhole("city_fastest", &request));
+        const std::shared_ptr<DriveDataRoute> planned = control().getRouteData();
+        if (!c.options.empty()) ASSERT_TRUE(service(c.options));
+        ASSERT_TRUE(server_.hold(true));
+        if (c.behindAnother) {
+            RGServer::RG_StartCalcRoute(caseRequest("short"));
+            ASSERT_TRUE(server_.waitFor("rrp", "held", 1));
+        }
+        control().rerouteBegins();
+        askReroute(control().GetDriveRouteTypeIndex());
+        if (!c.behindAnother) ASSERT_TRUE(server_.waitFor("rrp", "held", 1));
+        EXPECT_TRUE(control().guidanceRuns()) << "through the reroute, no route valid";
+        RGServer::stopGuide();
+        EXPECT_FALSE(control().guidanceRuns());
+        ASSERT_TRUE(server_.hold(false));
+        ASSERT_TRUE(waitIdle());
+
+        EXPECT_TRUE(events.empty());
+        EXPECT_TRUE(prompts().empty());
+        EXPECT_EQ(driveTexts().size(), 2u) << "the planned route and one more, sent once";
+        if (c.behindAnother) EXPECT_EQ(driveTexts().back().find("&reroute=1&"), std::string::npos) << "never sent";
+        EXPECT_FALSE(control().getIsStartGuide());
+        EXPECT_FALSE(control().reroutePending());
+        EXPECT_EQ(control().getRouteData(), planned);
+        EXPECT_EQ(shapes(), std::vector<long>{-1}) << "matching without a route, from the stop only";
+    }
+}
+
+// The end of a reroute whose three attempts failed says whether each failed on the
+// network (no answer, a refused reply, a cut) or a reply had no route. Guidance runs
+// through the attempts and the pauses between them, without a valid route, and not after.
+TEST_F(DriveRouteServerTest, AFailedReroutesEndTellsWhetherEveryAttemptFailedOnTheNetwork) {
+    enum Fault { kNoRoute, kRefused, kCut, kNoAnswer };
+    struct Case {
+        const char* what;
+        std::array<Fault, DriveRouteControl::kReRouteTries> attempts;
+        bool onNet;
+    };
+    const Case cases[] = {
+        {"no route each time", {kNoRoute, kNoRoute, kNoRoute}, false},
+        {"refused each time", {kRefused, kRefused, kRefused}, true},
+        {"cut each time", {kCut, kCut, kCut}, true},
+        {"no answer each time", {kNoAnswer, kNoAnswer, kNoAnswer}, true},
+        {"refused twice, then no route", {kRefused, kRefused, kNoRoute}, false},
+        {"no route, then cut twice", {kNoRoute, kCut, kCut}, false},
+    };
+    pellox::tuning::override("guide.drive.reply", 1000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RouteCalcInfo request;
+        ASSERT_NO_FATAL_FAILURE(planWhole("city_fastest", &request));
+        std::atomic<int64_t> now{1000};
+        guideclock::setNowForTest([&now] { return now.load(); });
+        for (size_t k = 0; k < c.attempts.size(); ++k) {
+            if (k > 0) {
+                // The attempt before has failed: the next waits for its pause.
+                ASSERT_TRUE(pellox::test::waitFor([] { return control().reroutePending(); }));
+                EXPECT_TRUE(control().guidanceRuns()) << "between attempts";
+                EXPECT_FALSE(control().getIsStartGuide());
+            }
+            switch (c.attempts[k]) {
+                case kNoRoute: ASSERT_TRUE(service({{"no_route", true}})); break;
+                case kRefused: ASSERT_TRUE(service({{"reply_status", 503}})); break;
+                case kCut: ASSERT_TRUE(service({{"drop_after", 40}})); break;
+                case kNoAnswer: ASSERT_TRUE(server_.hold(true)); break;
+            }
+            if (k == 0) {
+                control().rerouteBegins();
+                askReroute(control().GetDriveRouteTypeIndex());
+                continue;
+            }
+            now += DriveRouteControl::kReRouteTryPauseSeconds;
+            const std::optional<int> key = control().takeDueReroute(now);
+            ASSERT_TRUE(key);
+            askReroute(*key);
+        }
+        ASSERT_TRUE(waitEvent(kRGEventReCalcRouteFail));
+        ASSERT_TRUE(server_.hold(false));
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(events, Events{kRGEventReCalcRouteFail});
+        EXPECT_EQ(prompts(), std::vector<std::string>{"路线重新规划失败"});
+        EXPECT_EQ(control().getReRouteFailedOnNet(), c.onNet);
+        EXPECT_FALSE(control().guidanceRuns()) << "guidance gave up";
+        EXPECT_EQ(driveTexts().size(), 1 + c.attempts.size()) << "each attempt sent once, a time-out too";
+        guideclock::setNowForTest(nullptr);
+        control().ResetRouteGuideInfo(1);  // the new round left waiting
+    }
 }
 
 }  // namespace

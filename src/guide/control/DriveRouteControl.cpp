@@ -28,6 +28,8 @@ DriveRouteControl& DriveRouteControl::Instance() {
 DriveRouteControl::DriveRouteControl() : m_CurRouteCalcResultInfo(std::make_unique<RouteCalcResultInfo>()) {}
 
 void DriveRouteControl::calcDriveRoute(const RouteCalcInfo& request) {
+    // A reroute whose guidance was stopped while it waited in the queue is not sent.
+    if (request.cReRouteFlag == 1 && !rerouteLive()) return;
     m_iRouteDownloadStatus.store(0);
     makeRouteRequestList(request);
     startCalcDriveRoute();
@@ -108,7 +110,7 @@ int DriveRouteControl::DealCalcResultProc(uint32_t flags) {
     uint16_t code = 0;
     {
         std::lock_guard<std::mutex> lock(poolLock);
-        cancelled = headIsCancelledLocked();
+        cancelled = headDroppedLocked();
         code = m_calcRequesInfo.usReturnCode;
     }
     bool reroute = false;
@@ -148,7 +150,7 @@ int DriveRouteControl::RouteEndCalc() {
     bool cancelled = false;
     {
         std::lock_guard<std::mutex> lock(poolLock);
-        cancelled = headIsCancelledLocked();
+        cancelled = headDroppedLocked();
     }
     if (cancelled) {
         m_eRouteCalcState.store(kCalcIdle);
@@ -191,21 +193,8 @@ int DriveRouteControl::DriveRouteEndCalc() {
                 sendEvent(kRGEventCalcRouteFail, kEventKindCalc);
                 RG_SoundManage::PlaySound_funID(kPromptNoRoute, kPromptFunction);
             }
-        } else if (m_iReRouteTryCnt.load() + 1 < kReRouteTries) {
-            // The next attempt waits a little (a server that just failed is not asked
-            // again at once); guidance sends it while the car stays off the route.
-            ResetRouteGuideInfo(0);
-            m_iReRouteTryCnt.fetch_add(1);
-            scheduleReroute(routeKey, kReRouteTryPauseSeconds);
-            m_bRouteValiableFlag.store(false);
-            return 0;  // the reroute flag stays set
-        } else {
-            RG_SoundManage::PlaySound_funID(kPromptRerouteFailed, kPromptFunction);
-            sendEvent(kRGEventReCalcRouteFail, kEventKindGuide);
-            handRouteToMatching(nullptr);
-            // Without a route the car would go unguided for good: a new round of attempts
-            // follows after a longer pause.
-            scheduleReroute(routeKey, kReRouteAgainSeconds);
+        } else if (!rerouteFailed(routeKey, code)) {
+            return 0;  // the next attempt waits (the reroute flag stays set), or guidance ended
         }
         m_bReRouteFlag.store(false);
         m_iReRouteTryCnt.store(0);
@@ -219,19 +208,71 @@ int DriveRouteControl::DriveRouteEndCalc() {
             if (m_bIsStartGuide.load() && simulatedDriveStopped()) setRouteDataToMM();
             m_iRouteDownloadStatus.store(1);
         }
-    } else {
-        RG_SoundManage::PlaySound_funID(kPromptRerouted, kPromptFunction);
-        m_bIsStartGuide.store(true);
-        SetFirstSimpleGuideState();
-        if (std::shared_ptr<DriveDataRoute> route = getRouteData()) renewRestInfo(*route);
-        sendEvent(kRGEventRerouteSuccess, kEventKindCalc);
-        if (simulatedDriveStopped()) setRouteDataToMM();
-        m_iRouteDownloadStatus.store(1);
+    } else if (!rerouteSucceeded()) {
+        return 0;  // guidance ended
     }
     m_bRouteValiableFlag.store(true);
     m_bReRouteFlag.store(false);
     m_iReRouteTryCnt.store(0);
     return 0;
+}
+
+bool DriveRouteControl::rerouteFailed(int routeKey, uint16_t code) {
+    {
+        std::lock_guard<std::mutex> outcome(outcomeLock_);
+        if (!rerouteLive()) return false;
+        if (code != RouteRequest::kNetFail) m_bReRouteNoRoute.store(true);
+        if (m_iReRouteTryCnt.load() + 1 < kReRouteTries) {
+            // The next attempt waits a little (a server that just failed is not asked
+            // again at once); guidance sends it while the car stays off the route.
+            ResetRouteGuideInfo(0);
+            m_iReRouteTryCnt.fetch_add(1);
+            scheduleReroute(routeKey, kReRouteTryPauseSeconds);
+            m_bRouteValiableFlag.store(false);
+            return false;
+        }
+        m_bReRouteFailedOnNet.store(!m_bReRouteNoRoute.exchange(false));
+        m_bReRouting.store(false);
+        RG_SoundManage::PlaySound_funID(kPromptRerouteFailed, kPromptFunction);
+        sendEvent(kRGEventReCalcRouteFail, kEventKindGuide);
+        // Without a route the car would go unguided for good: a new round of attempts
+        // follows after a longer pause.
+        scheduleReroute(routeKey, kReRouteAgainSeconds);
+    }
+    handRouteToMatching(nullptr);
+    return true;
+}
+
+bool DriveRouteControl::rerouteSucceeded() {
+    {
+        std::lock_guard<std::mutex> outcome(outcomeLock_);
+        if (!rerouteLive()) return false;
+        m_bReRouteNoRoute.store(false);
+        RG_SoundManage::PlaySound_funID(kPromptRerouted, kPromptFunction);
+        m_bIsStartGuide.store(true);
+        m_bReRouting.store(false);
+        SetFirstSimpleGuideState();
+        if (std::shared_ptr<DriveDataRoute> route = getRouteData()) renewRestInfo(*route);
+        sendEvent(kRGEventRerouteSuccess, kEventKindCalc);
+    }
+    // Outside the lock: handing over joins matching's route thread. A stop that came
+    // meanwhile may have handed matching no route before this.
+    if (simulatedDriveStopped()) {
+        setRouteDataToMM();
+        if (!rerouteLive()) handRouteToMatching(nullptr);
+    }
+    m_iRouteDownloadStatus.store(1);
+    return true;
+}
+
+void DriveRouteControl::rerouteBegins() {
+    m_bReRouting.store(true);
+}
+
+void DriveRouteControl::endGuidance() {
+    std::lock_guard<std::mutex> outcome(outcomeLock_);
+    m_guidanceEnds.fetch_add(1);
+    m_bReRouting.store(false);
 }
 
 void DriveRouteControl::renewRestInfo(const DriveDataRoute& route) {
@@ -245,6 +286,10 @@ void DriveRouteControl::renewRestInfo(const DriveDataRoute& route) {
 
 bool DriveRouteControl::headIsCancelledLocked() const {
     return m_CalcRequestList.empty() || m_CalcRequestList.front().ulCalcStatus == RouteRequestInfo::kCancelled;
+}
+
+bool DriveRouteControl::headDroppedLocked() const {
+    return headIsCancelledLocked() || (m_CalcRequestList.front().routeInfo.cReRouteFlag == 1 && !rerouteLive());
 }
 
 void DriveRouteControl::removeHead() {
@@ -354,7 +399,10 @@ void DriveRouteControl::ResetRouteGuideInfo(int kind) {
         // Stop, arrival or a restart: no waiting attempt outlives the guidance it was for.
         std::lock_guard<std::mutex> lock(poolLock);
         m_pendingReroute.reset();
+        m_bReRouteNoRoute.store(false);
     }
+    // A reroute resets with kind 1 too: guidance runs on through it (a stop ends it).
+    if (kind == 2 || kind == 3) m_bReRouting.store(false);
     switch (kind) {
         case 0:
             m_bRouteValiableFlag.store(false);
@@ -381,6 +429,11 @@ void DriveRouteControl::ReRouteProc(int key) {
     {
         std::lock_guard<std::mutex> lock(poolLock);
         request = m_routeCalcInfo;
+    }
+    {
+        std::lock_guard<std::mutex> outcome(outcomeLock_);
+        m_rerouteFor.store(m_guidanceEnds.load());
+        m_bReRouting.store(true);
     }
     calcReRoute_routeIndex(request, key);
 }
@@ -434,6 +487,8 @@ void DriveRouteControl::setCalcReturnCode(uint16_t code) {
 }
 
 void DriveRouteControl::routeHandedOver(RouteCalcResultInfo& result) {
+    // A reroute for guidance that was stopped leaves the routes as they were.
+    if (result.calcInfo.cReRouteFlag == 1 && !rerouteLive()) return;
     {
         std::lock_guard<std::mutex> lock(poolLock);
         m_routeCalcInfo = result.calcInfo;
@@ -448,6 +503,7 @@ void DriveRouteControl::firstPartUsable() {
 }
 
 void DriveRouteControl::routeCompleted(RouteCalcResultInfo& result) {
+    if (result.calcInfo.cReRouteFlag == 1 && !rerouteLive()) return;
     setDriveRouteData_routeData(result.iRouteIndex, result.driveDataRoute);
     makeAllRouteResultData();
 }

@@ -92,6 +92,17 @@ class DriveRouteControl : public DriveParseHost {
     void calcReRoute_routeIndex(const RouteCalcInfo& request, int key);
     void startReRoute(const RouteCalcInfo& request);
     bool IsRouteCalcSuccess() const;
+    // Guidance goes on through the reroute it is about to ask (before it resets itself for it).
+    void rerouteBegins();
+    // Drive guidance runs as the user sees it: on its route, or through a reroute (its
+    // attempts and the pauses between them) until the reroute's outcome.
+    bool guidanceRuns() const { return m_bIsStartGuide.load() || m_bReRouting.load(); }
+    // Guidance was stopped (under guidance's state, so that no reroute is asked across it):
+    // a reroute asked before, wherever it is (waiting, sent, answered), changes nothing.
+    void endGuidance();
+    // The last reroute that gave up failed on the network in every attempt (no answer, a
+    // cut, a refused connection or reply, a time-out); false when a reply had no route.
+    bool getReRouteFailedOnNet() const { return m_bReRouteFailedOnNet.load(); }
     // A reroute attempt waits after a failed one: whether one waits, and its route key
     // once its pause has passed (taken: it is sent by the caller). Guidance thread.
     bool reroutePending() const;
@@ -187,6 +198,12 @@ class DriveRouteControl : public DriveParseHost {
   private:
     std::shared_ptr<DriveDataRoute> routeLocked(int key) const;
     bool headIsCancelledLocked() const;
+    // Cancelled, or a reroute for guidance that ended since it was asked.
+    bool headDroppedLocked() const;
+    bool rerouteLive() const { return m_rerouteFor.load() == m_guidanceEnds.load(); }
+    // The outcome of a reroute, applied while its guidance runs; false when dropped.
+    bool rerouteFailed(int routeKey, uint16_t code);
+    bool rerouteSucceeded();
     void removeHead();
     void sendEvent(uint16_t id, int kind);
     void handRouteToMatching(std::shared_ptr<const RouteShape> shape);
@@ -224,4 +241,14 @@ class DriveRouteControl : public DriveParseHost {
     };
     std::optional<PendingReroute> m_pendingReroute;
     void scheduleReroute(int key, int64_t pauseSeconds);
+    // Stops of guidance counted, and the count the newest reroute was asked under: its
+    // outcome applies only while they agree. outcomeLock_ puts an outcome (the check and
+    // what it starts, says or leaves waiting) and a stop one after the other; nothing is
+    // called out under it that could wait for the main thread.
+    std::mutex outcomeLock_;
+    std::atomic<uint32_t> m_guidanceEnds{0};
+    std::atomic<uint32_t> m_rerouteFor{0};
+    std::atomic<bool> m_bReRouting{false};
+    std::atomic<bool> m_bReRouteNoRoute{false};  // an attempt of this reroute was answered without a route
+    std::atomic<bool> m_bReRouteFailedOnNet{false};
 };

@@ -244,6 +244,7 @@ GuideControl::Pause GuideControl::GuideProc(const UFOInfo& ufo) {
             if (control.getRouteCalcState() == DriveRouteControl::kCalcIdle &&
                 SimulatorGuide::Instance().getSimulatorStatus() == SimulatorGuide::kStopped && rerouteAllowed() &&
                 ufo.iMMStatus == UFOInfo::kOnRoad) {
+                control.rerouteBegins();
                 ResetRouteGuideInfo(kResetStop);
                 control.setReRouteTryCnt(0);
                 askReroute(control.GetDriveRouteTypeIndex());
@@ -453,6 +454,8 @@ void GuideControl::StopGuide(int /*kind*/) {
         SendEvent::Held events;
         std::lock_guard<std::recursive_mutex> state(passLock_);
         takeOverOwedReset();
+        // Under the state: no step asks a reroute across the stop.
+        DriveRouteControl::Instance().endGuidance();
         ResetRouteGuideInfo(kResetStop);
     }
     if (DriveRouteControl::Instance().requestListSize() > 0) DriveRouteControl::Instance().CancelRouteCalc();

@@ -9,6 +9,7 @@
 #include "engine/net/ServiceCodes.h"
 #include "engine/net/UINetDeal.h"
 #include "engine/net/URLEnCode.h"
+#include "engine/os/Tuning.h"
 #include "guide/control/DriveRouteControl.h"
 #include "guide/records/RouteRecords.h"
 #include "guide/request/RouteRequestIds.h"
@@ -16,6 +17,9 @@
 #include "matching/records/LocationInt.h"
 
 namespace {
+
+// The net layer's wait for each piece of the reply (whole seconds); tests shorten it.
+constexpr pellox::tuning::Wait kReplyWait{"guide.drive.reply", 10000};
 
 std::string encodeInt(int32_t value) {
     return URLEnCode::url_encode_int(value);
@@ -68,7 +72,8 @@ void DriveRequest::makeRouteRequestInfoList_requestList_routeCalcType_requestID(
 int DriveRequest::requestDriveRouteData_result(const RouteCalcInfo& request, ChunkStruct& reply) {
     char url[kUrlSize] = {};
     makeDriveRouteURL_url(&request, url);
-    return UINetDeal::Instance()->getServiceData_chunkStruct_outTime(url, &reply, kReplyTimeoutSeconds);
+    const int seconds = static_cast<int>((pellox::tuning::ms(kReplyWait) + 999) / 1000);
+    return UINetDeal::Instance()->getServiceData_chunkStruct_outTime(url, &reply, seconds);
 }
 
 void DriveRequest::makeDriveRouteURL_url(const RouteCalcInfo* request, char* url) {

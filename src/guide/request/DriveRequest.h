@@ -19,8 +19,6 @@ class DriveRequest {
   public:
     // Size of the request text's buffer; the text with its terminating zero fits in it.
     static constexpr size_t kUrlSize = 1024;
-    // Seconds the net layer waits for each piece of the reply.
-    static constexpr int kReplyTimeoutSeconds = 10;
 
     static DriveRequest& Instance();
 

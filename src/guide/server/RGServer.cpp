@@ -241,6 +241,14 @@ bool RGServer::getDriveIsStartGuide() {
     return DriveRouteControl::Instance().getIsStartGuide();
 }
 
+bool RGServer::getDriveGuidanceRuns() {
+    return DriveRouteControl::Instance().guidanceRuns();
+}
+
+bool RGServer::getDriveReRouteFailedOnNet() {
+    return DriveRouteControl::Instance().getReRouteFailedOnNet();
+}
+
 std::optional<RouteRoadInfo> RGServer::getDriveCurRoadInfo() {
     return DriveRouteControl::Instance().getCurRoadInfo();
 }

@@ -82,6 +82,11 @@ class RGServer {
     static std::shared_ptr<const routeGuideInfo> getDriveGuideInfoByIndex_useKind(int index, int useKind);
     static std::optional<routeGuideInfo> getDriveCurGuidePosIndexByUseKind(int useKind);
     static bool getDriveIsStartGuide();
+    // Drive guidance runs: on its route, or through a reroute until its outcome (while
+    // getDriveIsStartGuide is false, no route being valid).
+    static bool getDriveGuidanceRuns();
+    // The last reroute that gave up failed on the network in every attempt.
+    static bool getDriveReRouteFailedOnNet();
     static std::optional<RouteRoadInfo> getDriveCurRoadInfo();
     static int getDriveNodeIndexByGuidePosIndex(int guideIndex);
     static int getDriveNodeInfoCount();
