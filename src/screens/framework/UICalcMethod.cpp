@@ -114,7 +114,8 @@ bool UICalcMethod::routeCalc_isUseMyPosition(int calcModel, bool isUseMyPosition
     RouteCalcInfo request;
     if (!m_isAllRoute) RGServer::clearDriveAllRouteInfo();
     m_isAllRoute = false;
-    if (RGServer::getDriveIsStartGuide()) {
+    // Also while a reroute waits: its late answer would otherwise take the place of this route.
+    if (RGServer::getDriveGuidanceRuns()) {
         rgStopGuide();
         UILib_RM::Instance().UILib_MM_SetUFORunningMode(kMatchingAuto);
     }

@@ -21,11 +21,13 @@
 #include "screens/map/MapEeyeIcon.h"
 #include "screens/map/MapSpeedBoard.h"
 #include "screens/widgets/TranslucentControls.h"
+#include "userdata/store/UserDataInfo.h"
 
 using pellox::ui::Rect;
 
 namespace {
 constexpr int32_t kAzimuthBits = 0x0F000000;
+constexpr const char* kMyPosition = "我的位置";
 
 void setBackground(pellox::ui::Button& button, const char* picture) {
     button.setBackgroundImage_forState(UILib_Common::Instance().getUIImageObject(picture),
@@ -321,11 +323,12 @@ Cell::Stack Cell_D_FUGuide::trimmedStack(const Stack& screens) {
     return kept;
 }
 
-void Cell_D_FUGuide::trimStack() {
+void Cell_D_FUGuide::trimStack(std::shared_ptr<pellox::ui::ViewController> overBottom) {
     auto* nav = navigationController();
     if (!nav) return;
     auto keep = shared_from_this();
-    const Stack kept = trimmedStack(nav->viewControllers());
+    Stack kept = trimmedStack(nav->viewControllers());
+    if (overBottom) kept.insert(kept.begin() + 1, std::move(overBottom));
     if (cellIsOnShow(this)) nav->setViewControllers_animated(kept, false);
     else modifyControllerArray(kept);
 }
@@ -356,6 +359,8 @@ int Cell_D_FUGuide::dealBroadenShow() {
 }
 
 int Cell_D_FUGuide::dealRerouteSuccess() {
+    // The new route of guidance stopped since is not drawn.
+    if (!RGServer::getDriveGuidanceRuns()) return 1;
     RGServer::setRouteDispState_state(kRouteDrive, false);
     RGServer::setRouteDispState_state(kRouteDrive, true);
     updataActor();
@@ -369,8 +374,22 @@ int Cell_D_FUGuide::dealReCalcRouteFail() {
     RGServer::setRouteDispState_state(kRouteDrive, false);
     RGServer::setRouteDispState_state(kRouteDestination, false);
     UILib_UIDef::setAllStateNone();
-    trimStack();
+    trimStack(plannerToTheDestination());
     return 1;
+}
+
+std::shared_ptr<pellox::ui::ViewController> Cell_D_FUGuide::plannerToTheDestination() {
+    // The destination of the guidance that gave up, from where the car is now: one tap on
+    // the planner's drive button asks for its route again.
+    const UserDataInfo* saved = UILib_UIDef::getEndPostion();
+    if (!saved || !UICalcMethod::isVaildPosition(saved->stLocation())) return nullptr;
+    auto planner = CellFactory::Instance().makeCell("Cell_Src_Route_Calc_Edit");
+    if (!planner) return nullptr;
+    const UserDataInfo destination = *saved;  // the setter replaces the saved record
+    UICalcMethod& calc = UICalcMethod::Instance();
+    calc.setDestination_poi(destination.stLocation(), destination);
+    calc.setStartOff_strName(UILib_RM::Instance().UILib_MM_GetUFOAbsPosition(), kMyPosition);
+    return planner;
 }
 
 int Cell_D_FUGuide::dealGuideArrive() {

@@ -1,7 +1,8 @@
 // The map screen of real drive guidance: the guidance panels of its base, the vehicle
 // speed, the camera in force, the map lock, the overview of the rest of the route, the
 // voice repeats and the stop button; it opens the enlarged junction, follows reroutes and
-// ends guidance on arrival or when rerouting fails.
+// ends guidance on arrival or when rerouting fails (the destination then waits in the route
+// planner).
 #pragma once
 
 #include <memory>
@@ -61,9 +62,9 @@ class Cell_D_FUGuide : public Cell_Map_D_Base {
     void setThumbnailBtnImage();
     void setThumbnailBtnMapView(bool portrait);
     // The stack after guidance ends: the bottom screen and all above the topmost
-    // guidance screen.
+    // guidance screen; overBottom, when given, goes right above the bottom screen.
     static Stack trimmedStack(const Stack& screens);
-    void trimStack();
+    void trimStack(std::shared_ptr<pellox::ui::ViewController> overBottom = nullptr);
 
     int dealGuideUpdate() override;
     int dealRGMatchStatus() override;
@@ -86,6 +87,8 @@ class Cell_D_FUGuide : public Cell_Map_D_Base {
 
   private:
     static bool portraitNow();
+    // A route planner from the car's position to the saved destination, or null.
+    static std::shared_ptr<pellox::ui::ViewController> plannerToTheDestination();
     void showRestOfRoute(const DriveAllRouteResltInfo& info, bool portrait);
 
     std::shared_ptr<pellox::ui::Button> m_stopGuideBtn;

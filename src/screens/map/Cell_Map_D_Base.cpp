@@ -94,7 +94,9 @@ int32_t Cell_Map_D_Base::getFUState() {
     const int sa4 = sa == 1 ? 0 : RGServer::getDriveSimpleGuideState(4);
     const int ic = RGServer::getDriveSimpleGuideState(1);
     const int ic3 = ic == 1 ? 0 : RGServer::getDriveSimpleGuideState(3);
-    m_iActorState = panelBits(m_bIsSimple, sa, sa4, ic, ic3, RGServer::getDriveIsStartGuide(),
+    // Stop shows while guidance runs, through a reroute too: no route is valid then, but
+    // the user may end guidance at any moment.
+    m_iActorState = panelBits(m_bIsSimple, sa, sa4, ic, ic3, RGServer::getDriveGuidanceRuns(),
                               SimulatorGuide::Instance().getSimulatorStatus());
     return m_iActorState;
 }

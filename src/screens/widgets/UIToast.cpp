@@ -1,6 +1,7 @@
 #include "screens/widgets/UIToast.h"
 
 #include "guide/events/RGDelegate.h"
+#include "guide/server/RGServer.h"
 #include "platform/ui/Keyboard.h"
 #include "screens/framework/Toast.h"
 #include "screens/framework/UIEventSendAndBind.h"
@@ -86,10 +87,16 @@ int UIToast::srchIntersectionFailProtocol_srchType(int32_t state, SrchType /*typ
 }
 
 int UIToast::dealCalcRouteFail() { return toastAndPassOn(kNoRoute); }
-int UIToast::dealReCalcRouteFail() { return toastAndPassOn(kNoRoute); }
+int UIToast::dealReCalcRouteFail() {
+    // Every attempt failed on the network: that, not a missing road, is what the user hears.
+    return toastAndPassOn(RGServer::getDriveReRouteFailedOnNet() ? kNetError : kNoRoute);
+}
 int UIToast::dealCalcRouteNetFail() { return toastAndPassOn(kNetError); }
 int UIToast::dealGuideArrive() { return toastAndPassOn("抵达目的地"); }
-int UIToast::dealRerouteSuccess() { return toastAndPassOn("算路成功"); }
+int UIToast::dealRerouteSuccess() {
+    // A new route for guidance stopped since says nothing.
+    return RGServer::getDriveGuidanceRuns() ? toastAndPassOn("算路成功") : 1;
+}
 int UIToast::dealLongGuidFail() { return toastAndPassOn("长距离算路失败"); }
 int UIToast::dealShortCutMaxNum() { return toastAndPassOn("我的足迹只能保存50条，开始记录前请先删除以前的部分记录！"); }
 int UIToast::dealChatRecondFail() { return toastAndPassOn("反馈意见发送失败"); }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/events/EventIds.h"
+#include "guide/control/DriveRouteControl.h"
 #include "guide/events/GuideEventIds.h"
 #include "guide/events/RGDelegate.h"
 #include "platform/phone/Reachability.h"
@@ -79,6 +80,8 @@ TEST_F(UIToastTest, SearchAndRouteResultsBecomeToasts) {
         uint16_t id;
         std::string text;
     };
+    // A new route is told while guidance runs on it.
+    DriveRouteControl::Instance().setIsStartGuide(true);
     for (const Route& r : {Route{kRGEventRerouteSuccess, "算路成功"}, Route{kRGEventCalcRouteFail, "系统未找到合适路线"},
                            Route{kRGEventReCalcRouteFail, "系统未找到合适路线"},
                            Route{kRGEventCalcRouteNetFail, "网络错误"}, Route{kRGEventGuideArrive, "抵达目的地"},
@@ -86,7 +89,10 @@ TEST_F(UIToastTest, SearchAndRouteResultsBecomeToasts) {
         RGDelegate::Instance().dealDelegate(r.id);
         EXPECT_EQ(toastText(), r.text) << "event " << r.id;
     }
+    DriveRouteControl::Instance().setIsStartGuide(false);
     Toast::getToastObject()->removeToast();
+    RGDelegate::Instance().dealDelegate(kRGEventRerouteSuccess);
+    EXPECT_EQ(toastText(), "") << "a new route for guidance stopped since";
     RGDelegate::Instance().dealDelegate(kRGEventCalcRouteFinish);
     EXPECT_EQ(toastText(), "") << "a finished calculation is no news";
 
