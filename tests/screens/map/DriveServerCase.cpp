@@ -1,7 +1,10 @@
 #include "DriveServerCase.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/icon/IconMgr.h"
 #include "guide/control/DriveRouteControl.h"
@@ -14,8 +17,10 @@
 #include "platform/location/ReplaySource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "screens/framework/CellFactory.h"
 #include "screens/map/Cell_D_FUGuide.h"
 #include "screens/map/Cell_Map_D_Base.h"
+#include "screens/map/Cell_Src_Route_Calc_Edit.h"
 #include "screens/map/DriveCells.h"
 
 namespace screenserver {
@@ -27,6 +32,18 @@ std::string sampleCity(const char* file) {
     return city ? std::string(city) + "/" + file : std::string();
 }
 
+DetourLog detourLog() {
+    DetourLog log;
+    std::ifstream in(sampleCity("traces/demo_detour.route.json"));
+    const nlohmann::json route = nlohmann::json::parse(in, nullptr, false);
+    if (route.is_discarded() || !route.contains("start") || !route.contains("dest")) return log;
+    log.start = GeoLocation(route["start"][0].get<int32_t>(), route["start"][1].get<int32_t>());
+    log.dest = GeoLocation(route["dest"][0].get<int32_t>(), route["dest"][1].get<int32_t>());
+    log.leavesAfter = route.value("fixes", 0u) / 3;
+    log.valid = true;
+    return log;
+}
+
 void DriveServerCase::SetUp() {
     RouteServerCase::SetUp();
     // The icons of the drive's marks, from the bundle's file beside the configuration: made
@@ -35,7 +52,11 @@ void DriveServerCase::SetUp() {
     ASSERT_EQ(icons, 0);
 }
 
-void DriveServerCase::registerScreens() { registerDriveCells(); }
+void DriveServerCase::registerScreens() {
+    registerDriveCells();
+    // Guidance that gives up on a reroute leaves its destination in the planner.
+    CellFactory::Instance().registerCell<Cell_Src_Route_Calc_Edit>("Cell_Src_Route_Calc_Edit");
+}
 
 void DriveServerCase::TearDown() {
     EXPECT_TRUE(server().hold(false));
@@ -93,9 +114,11 @@ bool DriveServerCase::replayLog(const char* log, const std::function<void()>& st
         }
     } receiver;
     const auto settle = [&] {
-        const bool through = h->waitUntil([] {
+        const bool through = h->waitUntil([this] {
             GuideControl::Instance().waitIdle(0);
-            return chainIdle();
+            if (chainIdle()) return true;
+            return routeMayBeHeld_ && RoadMatchingService::idle() && GuideControl::Instance().waitIdle(0) &&
+                   routeRequestHeld();
         }, 60000);
         h->settle();
         return through;
@@ -158,6 +181,10 @@ bool DriveServerCase::panelShowsIcon(int type) {
         for (int x = 0; x < shown.pixelWidth(); x += 3)
             if (!(ui::colorAt(shown, x, y) == ui::colorAt(wanted, x, y))) return false;
     return true;
+}
+
+bool DriveServerCase::routeRequestHeld() {
+    return server().received("rrp").value("held", 0) > 0;
 }
 
 bool DriveServerCase::panelShowsManoeuvre() {

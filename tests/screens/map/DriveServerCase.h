@@ -12,6 +12,7 @@
 
 #include "GuidanceSupport.h"
 #include "RouteServerCase.h"
+#include "engine/geo/SysFlags.h"
 #include "platform/ui/NavigationController.h"
 
 namespace pellox::ui {
@@ -22,6 +23,16 @@ namespace screenserver {
 
 // A file of the sample city ("traces/city.nmea"); empty without the city.
 std::string sampleCity(const char* file);
+
+// The drive demo's log that turns off its route once, about a third of the way, and its
+// route's ends.
+inline constexpr const char* kDetourLog = "traces/demo_detour.nmea";
+struct DetourLog {
+    bool valid = false;
+    GeoLocation start, dest;
+    size_t leavesAfter = 0;  // fixes before the log turns off the route, about
+};
+DetourLog detourLog();
 
 class DriveServerCase : public RouteServerCase {
   protected:
@@ -52,6 +63,8 @@ class DriveServerCase : public RouteServerCase {
     bool panelShowsIcon(int type);
     // Whether the manoeuvre panel shows the icon of guidance's manoeuvre code.
     bool panelShowsManoeuvre();
+    // Whether the server holds a request of the route channel unanswered.
+    static bool routeRequestHeld();
     template <class T>
     T* top() {
         return dynamic_cast<T*>(navi_->topViewController());
@@ -59,6 +72,28 @@ class DriveServerCase : public RouteServerCase {
 
     std::optional<guidetest::HandClockGuidance> drive_;
     size_t fixes_ = 0;  // of the last log replayed
+    // While set, a route request that the server holds counts as at rest when a log is
+    // replayed (the case holds the route channel).
+    bool routeMayBeHeld_ = false;
+};
+
+// A case of Base on the 480-point screen or the tall one, as tall() says.
+template <class Base, class Param>
+class OnBothHeights : public Base, public ::testing::WithParamInterface<Param> {
+  protected:
+    virtual bool tall() const = 0;
+    void SetUp() override {
+        Base::SetUp();
+        if (!tall()) return;
+        this->navi_.reset();
+        this->h.reset();
+        Sys_SetIPhone5(true);
+        this->h.emplace(pellox::test::UiHarness::Options{.tall = true});
+    }
+    void TearDown() override {
+        Base::TearDown();
+        Sys_SetIPhone5(false);
+    }
 };
 
 }  // namespace screenserver

@@ -15,7 +15,6 @@
 #include "DriveServerCase.h"
 #include "MapPanelClear.h"
 #include "MapTablesEnv.h"
-#include "engine/geo/SysFlags.h"
 #include "engine/settings/EDBManger.h"
 #include "guide/control/DriveRouteControl.h"
 #include "guide/guidance/GuideControl.h"
@@ -64,31 +63,10 @@ constexpr int kRoundaboutIcon = 14;
 // a fix a second with 8 m of noise. Its route is planned through points of its way, so
 // that the route is the road the log drives and guidance has no cause to reroute.
 constexpr const char* kCityLog = "traces/city.nmea";
-// The drive demo's log that turns off its route once, halfway (where from and to in its
-// route file).
-constexpr const char* kDetourLog = "traces/demo_detour.nmea";
 const GeoLocation kCityLogStart(1071920123, 367652295);
 const GeoLocation kCityLogEnd(1072163489, 367715553);
 const GeoLocation kCityLogWay[] = {{1071920172, 367767666}, {1071919935, 367818430}, {1071981941, 367839864},
                                    {1072081153, 367784525}, {1072081513, 367744122}, {1072120640, 367715768}};
-
-struct DetourLog {
-    bool valid = false;
-    GeoLocation start, dest;
-    size_t leavesAfter = 0;  // fixes before the log turns off the route, about
-};
-
-DetourLog detourLog() {
-    DetourLog log;
-    std::ifstream in(sampleCity("traces/demo_detour.route.json"));
-    const nlohmann::json route = nlohmann::json::parse(in, nullptr, false);
-    if (route.is_discarded() || !route.contains("start") || !route.contains("dest")) return log;
-    log.start = GeoLocation(route["start"][0].get<int32_t>(), route["start"][1].get<int32_t>());
-    log.dest = GeoLocation(route["dest"][0].get<int32_t>(), route["dest"][1].get<int32_t>());
-    log.leavesAfter = route.value("fixes", 0u) / 3;
-    log.valid = true;
-    return log;
-}
 
 nlohmann::json cityLogVias() {
     nlohmann::json vias = nlohmann::json::array();
@@ -249,23 +227,6 @@ TEST_F(DriveServerTest, ArrivalUnderASettingsScreenRemovesOnlyTheGuidanceScreen)
     EXPECT_EQ(received(kDriveCode).size(), 1u);
 }
 
-TEST_F(DriveServerTest, LeavingTheRouteWithEveryRerouteFailingEndsGuidanceAndItsScreen) {
-    const DetourLog log = detourLog();
-    ASSERT_TRUE(log.valid);
-    ASSERT_NO_FATAL_FAILURE(planDriveBetween(log.start, log.dest, 1));
-    ASSERT_TRUE(server().command({{"cmd", "service"}, {"code", kDriveCode}, {"no_route", true}, {"count", -1}})
-                    .value("ok", false));
-    ASSERT_TRUE(replayLog(kDetourLog, [&] { startGuidance(); }, [&] { return navi_->viewControllers().size() == 1; }))
-        << received(kDriveCode).size() << " route requests";
-    EXPECT_GT(fixes_, log.leavesAfter) << "guided until the car left the route";
-    // Guidance asked again after each failure before it gave up.
-    EXPECT_EQ(received(kDriveCode).size(), 1u + DriveRouteControl::kReRouteTries);
-    EXPECT_EQ(navi_->viewControllers()[0], bottom_);
-    EXPECT_EQ(toastText(), "系统未找到合适路线");
-    EXPECT_EQ(UILib_UIDef::getGuideState(), 0);
-    EXPECT_FALSE(RGServer::getDriveIsStartGuide());
-}
-
 // The city log's route in two parts; the server holds the rest until guidance runs on
 // screen, then drops the connection halfway through it. Guidance ends and the screen stays,
 // and no reroute goes out for the guidance that ended, whether the main thread hears of the
@@ -336,27 +297,8 @@ const OverviewRoute kOverviewRoutes[] = {
     {"NorthThenEast", 3, false},
 };
 
-// A case on the 480-point screen or the tall one, as its parameter says.
-template <class Param>
-class OnBothHeights : public DriveServerTest, public ::testing::WithParamInterface<Param> {
-  protected:
-    virtual bool tall() const = 0;
-    void SetUp() override {
-        DriveServerTest::SetUp();
-        if (!tall()) return;
-        navi_.reset();
-        h.reset();
-        Sys_SetIPhone5(true);
-        h.emplace(pellox::test::UiHarness::Options{.tall = true});
-    }
-    void TearDown() override {
-        DriveServerTest::TearDown();
-        Sys_SetIPhone5(false);
-    }
-};
-
 // Guidance's overview of the rest of the route, on the 480-point screen and the tall one.
-class DriveOverviewTest : public OnBothHeights<std::tuple<bool, OverviewRoute>> {
+class DriveOverviewTest : public OnBothHeights<DriveServerTest, std::tuple<bool, OverviewRoute>> {
   protected:
     bool tall() const override { return std::get<0>(GetParam()); }
     const OverviewRoute& route() const { return std::get<1>(GetParam()); }
@@ -486,7 +428,7 @@ constexpr MapModeTaps kMapModeTaps[] = {
     {"free, dragged, overview, back", "ldoo"},
 };
 
-class DriveMapModeTest : public OnBothHeights<bool> {
+class DriveMapModeTest : public OnBothHeights<DriveServerTest, bool> {
   protected:
     bool tall() const override { return GetParam(); }
 
@@ -633,7 +575,7 @@ TEST_F(DriveServerTest, AStandingCarIsToldTheFirstManoeuvreOfItsRouteWhicheverWa
 }
 
 // The screens' map drawn as the app draws it, after a drive on the undrawn map.
-class ArrivalBubbleTest : public OnBothHeights<bool> {
+class ArrivalBubbleTest : public OnBothHeights<DriveServerTest, bool> {
   protected:
     bool tall() const override { return GetParam(); }
     void TearDown() override {
