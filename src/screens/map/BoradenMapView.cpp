@@ -6,6 +6,7 @@
 
 #include "engine/common/QJ_Lib_Common.h"
 #include "guide/server/RGServer.h"
+#include "overlay/facade/MapInterface.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Canvas.h"
 #include "screens/framework/UILib_Common.h"
@@ -24,6 +25,27 @@ const Color kRouteColor{0.96f, 0.88f, 0.0f, 1.0f};
 const Color kYellow{1, 1, 0, 1};
 const Color kRed{1, 0, 0, 1};
 const Color kGaugeGrey{0.73f, 0.73f, 0.73f, 1.0f};
+const Color kGaugeFill{0.98f, 0.59f, 0.08f, 1.0f};
+
+// The colours of the ground, the roads and the gauge. The route, its arrow, the exit
+// numbers and the gauge's fill keep their colours by night: they are what the driver
+// looks for.
+struct Palette {
+    Color groundFrom, groundTo;  // the gradient, bottom-left to top-right
+    Color casing, core, centre;  // the roads: wide edge, face, dashed centre line
+    Color gaugeGround, track;
+};
+
+const Palette kDay{{0.8f, 0.9f, 0.7f, 1.0f}, {0.5f, 0.7f, 0.6f, 1.0f}, pellox::ui::whiteColor(),
+                   {0.2f, 0.2f, 0.3f, 1.0f}, pellox::ui::whiteColor(), {0.78f, 0.86f, 0.75f, 0.7f},
+                   pellox::ui::whiteColor()};
+// The night map's tones: its ground, its roads' face and edge, its light line colour. The
+// gauge stays light enough for its black labels, which stand over its ground and its track.
+const Palette kNight{Color::rgb(0x283440), Color::rgb(0x1E2530), Color::rgb(0x7A8291),
+                     Color::rgb(0x4A5262), Color::rgb(0xC4CCD6), Color::rgb(0x7A8291, 0.85f),
+                     Color::rgb(0xC4CCD6)};
+
+const Palette& palette(bool night) { return night ? kNight : kDay; }
 
 Font labelFont() { return Font::systemFont(20); }
 
@@ -108,6 +130,7 @@ void BoradenMapView::drawRect(Canvas& canvas, const Rect& rect) {
 }
 
 void BoradenMapView::drawPicture(Canvas& canvas, const Rect& rect, const BoradenMapPicture& picture) {
+    night_ = MapInterface::getMapDrawMode() == 1;
     canvas.save();
     canvas.translate(rect.size.width / 2, rect.size.height / 2);
     if (picture.guideIndex != -1 && picture.mapInfo) {
@@ -122,18 +145,19 @@ void BoradenMapView::drawPicture(Canvas& canvas, const Rect& rect, const Boraden
     canvas.restore();
 }
 
-bool BoradenMapView::Backdrop::shows(const BoradenMapPicture& picture, const Rect& rect, const Rect& now) const {
+bool BoradenMapView::Backdrop::shows(const BoradenMapPicture& picture, const Rect& rect, const Rect& now,
+                                     bool nightNow) const {
     const BroadenMapGuideInfo& info = *picture.mapInfo;
     return guideIndex == picture.guideIndex && range == info.stRARange && centre == info.stPos &&
            exitSequence == info.iExitSequence && links == picture.links.size() &&
            routeNodeCount == picture.routeNodeCount && guideNodeIndex == picture.guideNodeIndex &&
-           size.width == rect.size.width && size.height == rect.size.height && frame.origin.x == now.origin.x &&
-           frame.origin.y == now.origin.y && frame.size.width == now.size.width &&
+           size.width == rect.size.width && size.height == rect.size.height && night == nightNow &&
+           frame.origin.x == now.origin.x && frame.origin.y == now.origin.y && frame.size.width == now.size.width &&
            frame.size.height == now.size.height;
 }
 
 void BoradenMapView::drawBackdrop(Canvas& canvas, const Rect& rect, const BoradenMapPicture& picture) {
-    if (backdrop_ && backdrop_->shows(picture, rect, frame())) {
+    if (backdrop_ && backdrop_->shows(picture, rect, frame(), night_)) {
         unit_ = backdrop_->unit;
         angle_ = backdrop_->angle;
     } else {
@@ -147,6 +171,7 @@ void BoradenMapView::drawBackdrop(Canvas& canvas, const Rect& rect, const Borade
         made.guideNodeIndex = picture.guideNodeIndex;
         made.size = rect.size;
         made.frame = frame();
+        made.night = night_;
         made.prepared = prepare(picture);
         made.unit = unit_;
         made.angle = angle_;
@@ -164,7 +189,7 @@ void BoradenMapView::drawBackdrop(Canvas& canvas, const Rect& rect, const Borade
                                             rect.size.height));
 }
 
-void BoradenMapView::drawGradualColor_drawRect(Canvas& canvas, const Rect& rect) {
+void BoradenMapView::drawGradualColor_drawRect(Canvas& canvas, const Rect& rect) const {
     const double w = rect.size.width, h = rect.size.height;
     // From the bottom-left corner to the top-right one: turn the canvas so that this axis
     // runs down a vertical gradient.
@@ -175,8 +200,8 @@ void BoradenMapView::drawGradualColor_drawRect(Canvas& canvas, const Rect& rect)
     canvas.clipToRect(Rect(-w / 2, -h / 2, w, h));
     canvas.translate(-w / 2, h / 2);
     canvas.rotate(std::atan2(-dx, dy));
-    canvas.fillVerticalGradient(Rect(-length, 0, 2 * length, length), Color{0.8f, 0.9f, 0.7f, 1.0f},
-                                Color{0.5f, 0.7f, 0.6f, 1.0f});
+    const Palette& p = palette(night_);
+    canvas.fillVerticalGradient(Rect(-length, 0, 2 * length, length), p.groundFrom, p.groundTo);
     canvas.restore();
 }
 
@@ -254,9 +279,10 @@ void BoradenMapView::drawRoute_drawrect_links_mapInfo_guideIndex(Canvas& canvas,
         lines.emplace_back(all.begin() + static_cast<long>(at), all.begin() + static_cast<long>(at + count));
         at += count;
     }
-    for (const auto& line : lines) canvas.drawPolyline(line, pellox::ui::whiteColor(), 20);
-    for (const auto& line : lines) canvas.drawPolyline(line, Color{0.2f, 0.2f, 0.3f, 1.0f}, 14);
-    for (const auto& line : lines) drawDashedPolyline(canvas, line, 10, 5, pellox::ui::whiteColor(), 1);
+    const Palette& p = palette(night_);
+    for (const auto& line : lines) canvas.drawPolyline(line, p.casing, 20);
+    for (const auto& line : lines) canvas.drawPolyline(line, p.core, 14);
+    for (const auto& line : lines) drawDashedPolyline(canvas, line, 10, 5, p.centre, 1);
 }
 
 bool BoradenMapView::prepare(const BoradenMapPicture& picture) {
@@ -395,26 +421,26 @@ std::vector<BoradenMapView::GaugeLabel> BoradenMapView::gaugeLabels(const Rect& 
             {"200m", labelBox(t.twoHundred, {w / 2 - 16 - (t.twoHundred.width + 2), h / 4 - t.twoHundred.height - 1})}};
 }
 
-void BoradenMapView::drawProgressBar_drawRect(Canvas& canvas, const Rect& rect) {
-    canvas.fillRoundedRect(getProgressBarBkgRect(rect), kGaugeRadius, Color{0.78f, 0.86f, 0.75f, 0.7f});
-    canvas.fillRoundedRect(getProgressingBarRect(rect), kGaugeRadius, pellox::ui::whiteColor());
+void BoradenMapView::drawProgressBar_drawRect(Canvas& canvas, const Rect& rect) const {
+    const Palette& p = palette(night_);
+    canvas.fillRoundedRect(getProgressBarBkgRect(rect), kGaugeRadius, p.gaugeGround);
+    canvas.fillRoundedRect(getProgressingBarRect(rect), kGaugeRadius, p.track);
     const auto labels = gaugeLabels(rect);
     drawLabel(canvas, labels[0]);
     drawLabel(canvas, labels[2]);
 }
 
-void BoradenMapView::drawProgressingBar_drawRect_distance(Canvas& canvas, const Rect& rect, int metres) {
+void BoradenMapView::drawProgressingBar_drawRect_distance(Canvas& canvas, const Rect& rect, int metres) const {
     const auto f = static_cast<float>(static_cast<double>(metres) / kGaugeMetres);
     const Rect track = getProgressingBarRect(rect);
     const Rect fill(track.origin.x, track.origin.y, track.size.width, track.size.height * f);
-    const Color orange{0.98f, 0.59f, 0.08f, 1.0f};
     if (fill.size.height > 0) {
         const double radius = std::min(kGaugeRadius, fill.size.height / 2);
-        canvas.fillRoundedRect(fill, radius, orange);
+        canvas.fillRoundedRect(fill, radius, kGaugeFill);
         // Short of full, only the top corners are round.
         if (metres < kGaugeMetres) {
             const double square = std::min(kGaugeRadius, fill.size.height / 2);
-            canvas.fillRect(Rect(fill.origin.x, fill.maxY() - square, fill.size.width, square), orange);
+            canvas.fillRect(Rect(fill.origin.x, fill.maxY() - square, fill.size.width, square), kGaugeFill);
         }
     }
     canvas.strokeRoundedRect(track, kGaugeRadius, kGaugeGrey, 2);

@@ -3,7 +3,8 @@
 // gauge of the last 200 m. Every drawing reads guidance again (once guidance has closed the
 // junction, the last picture stays while the screen leaves); the picture of a junction
 // (ground, roads, route, arrow and exit numbers) is drawn once and painted again until the
-// junction changes, so a frame draws only the vehicle and the gauge. Main thread only.
+// junction changes, so a frame draws only the vehicle and the gauge. With the night map on
+// it takes the night map's tones, so it is no bright screen in the dark. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -57,7 +58,7 @@ class BoradenMapView : public pellox::ui::View {
     // neither way (no scale).
     bool prepare(const BoradenMapPicture& picture);
 
-    static void drawGradualColor_drawRect(Canvas& canvas, const Rect& rect);
+    void drawGradualColor_drawRect(Canvas& canvas, const Rect& rect) const;
     void drawRoute_drawrect_links_mapInfo_guideIndex(Canvas& canvas, const BoradenMapPicture& picture);
     std::vector<Point> getContextDrawRouteData_screenRect_links_mapInfo_guideIndex(const BoradenMapPicture& picture);
     void drawGuideRoute_mapInfo_guideIndex(Canvas& canvas, const BoradenMapPicture& picture);
@@ -82,8 +83,8 @@ class BoradenMapView : public pellox::ui::View {
     void drawUFO_mapInfo_guideIndex(Canvas& canvas, const BoradenMapPicture& picture);
     // The vehicle's rotation in the picture, radians.
     static double ufoRotation(float bearingDegrees, double pictureAngle);
-    static void drawProgressBar_drawRect(Canvas& canvas, const Rect& rect);
-    static void drawProgressingBar_drawRect_distance(Canvas& canvas, const Rect& rect, int metres);
+    void drawProgressBar_drawRect(Canvas& canvas, const Rect& rect) const;
+    void drawProgressingBar_drawRect_distance(Canvas& canvas, const Rect& rect, int metres) const;
     static Rect getProgressBarBkgRect(const Rect& rect);
     static Rect getProgressingBarRect(const Rect& rect);
     // The gauge's labels "0m", "100m" and "200m", in this order, and where each is written.
@@ -115,11 +116,12 @@ class BoradenMapView : public pellox::ui::View {
         int guideNodeIndex = 0;
         pellox::ui::Size size;
         Rect frame;  // the scale depends on it
+        bool night = false;
         bool prepared = false;
         double unit = 0;
         double angle = 0;
         pellox::ui::Image image;
-        bool shows(const BoradenMapPicture& picture, const Rect& rect, const Rect& frame) const;
+        bool shows(const BoradenMapPicture& picture, const Rect& rect, const Rect& frame, bool night) const;
     };
     void drawBackdrop(Canvas& canvas, const Rect& rect, const BoradenMapPicture& picture);
 
@@ -129,4 +131,5 @@ class BoradenMapView : public pellox::ui::View {
     // Of the drawing under way.
     double unit_ = 0;
     double angle_ = 0;
+    bool night_ = false;
 };

@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+#include "ScreenColours.h"
+#include "overlay/facade/MapInterface.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Canvas.h"
 #include "screens/map/BoradenMapView.h"
@@ -238,6 +240,39 @@ TEST_F(BoradenMapViewTest, WithoutAJunctionOrAScaleOnlyTheBackgroundAndGaugeShow
     show(p);
     EXPECT_FALSE(UiHarness::near(pixel(0, 50), kRoute));
     EXPECT_TRUE(UiHarness::near(pixel(track.origin.x + 12, track.origin.y + 4), kOrange));
+}
+
+// By night the same junction, in the same view, in the night map's tones: a dark ground and
+// roads with a light edge, the route and its arrow as by day, the gauge's labels as legible
+// on its ground as by day; back in the day's colours once the night map is off again.
+TEST_F(BoradenMapViewTest, WithTheNightMapOnTheJunctionIsDrawnInTheNightMapsTones) {
+    struct Mode {
+        int drawMode;
+        ui::Color ground, roadEdge;
+    };
+    const Mode modes[] = {{0, {0.8f, 0.9f, 0.7f, 1}, ui::whiteColor()},
+                          {1, ui::Color::rgb(0x283440), ui::Color::rgb(0x7A8291)},
+                          {0, {0.8f, 0.9f, 0.7f, 1}, ui::whiteColor()}};
+    const ui::Rect bounds(0, 0, 320, 460);
+    const ui::Rect gauge = BoradenMapView::getProgressBarBkgRect(bounds);
+    const ui::Rect track = BoradenMapView::getProgressingBarRect(bounds);
+    for (const Mode& m : modes) {
+        SCOPED_TRACE(m.drawMode ? "night" : "day");
+        MapInterface::setMapDrawMode(m.drawMode);
+        show(picture(turnWest(), 2, 150));
+        if (const char* dir = std::getenv("PELLOX_UI_OUTPUT"))
+            h.saveScreenshot(std::string(dir) + "/boraden-" + (m.drawMode ? "night" : "day") + ".png");
+        EXPECT_TRUE(UiHarness::near(pixel(-158, 228), m.ground, 0.03f)) << "the ground";
+        EXPECT_EQ(luminance(pixel(-158, 228)) < 0.05, m.drawMode == 1) << "dark exactly by night";
+        EXPECT_TRUE(UiHarness::near(pixel(60, -9), m.roadEdge)) << "the crossing road's edge";
+        EXPECT_TRUE(UiHarness::near(pixel(0, 50), kRoute)) << "the approach, yellow";
+        EXPECT_TRUE(UiHarness::near(pixel(-150, 0), kArrow)) << "the arrow head";
+        EXPECT_TRUE(UiHarness::near(pixel(track.origin.x + 12, track.origin.y + 4), kOrange)) << "the gauge's fill";
+        // Black labels over the gauge's ground beside the track.
+        const ui::Color beside = pixel(gauge.origin.x + 4, track.origin.y + track.size.height * 0.75);
+        EXPECT_GE(contrast(beside, ui::blackColor()), 4.5) << "the labels' ground";
+    }
+    MapInterface::setMapDrawMode(0);
 }
 
 TEST_F(BoradenMapViewTest, AJunctionClosedByGuidanceStaysDrawnWhileItsScreenLeaves) {
