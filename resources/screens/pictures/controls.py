@@ -11,10 +11,13 @@ def round_button(pen, pressed=False, disabled=False, on=False):
     if on:
         top, bottom = BLUE, darker(BLUE)
     if disabled:
+        # Washed lighter than the live faces by as much each, the blue one still blue: the
+        # two greyed buttons differ as clearly as the live ones, over any map. Opaque, as
+        # the screen shows them without dimming them again.
         if on:
-            top, bottom = (120, 140, 175, 200), (100, 115, 150, 200)
+            top, bottom = (98, 152, 246), (76, 124, 216)
         else:
-            top, bottom = (150, 150, 150, 200), (120, 120, 120, 200)
+            top, bottom = (102, 106, 114), (66, 70, 76)
     r = min(pen.w, pen.h) / 2
     pen.panel(pen.w / 2 - r, pen.h / 2 - r, pen.w / 2 + r, pen.h / 2 + r, r - 1.5, top, bottom, edge=(20, 22, 26))
 

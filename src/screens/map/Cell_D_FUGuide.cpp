@@ -279,7 +279,13 @@ void Cell_D_FUGuide::setThumbnailBtnImage() {
                          location.getlocationServicesEnabled() && RGServer::IsDriveRouteCalcSuccess();
     m_thumbnailBtn->setEnabled(enabled);
     if (enabled) setBackground(*m_thumbnailBtn, m_bIsThumbnail ? "thumbnail_normal.png" : "guide_thumbnail_normal.png");
-    else setBackground(*m_thumbnailBtn, m_bIsThumbnail ? "thumbnail_disable.png" : "guide_thumbnail_disable.png");
+    else {
+        const char* greyed = m_bIsThumbnail ? "thumbnail_disable.png" : "guide_thumbnail_disable.png";
+        setBackground(*m_thumbnailBtn, greyed);
+        // Shown as drawn: dimmed once more, the two greyed pictures look alike over the night map.
+        m_thumbnailBtn->setBackgroundImage_forState(UILib_Common::Instance().getUIImageObject(greyed),
+                                                    pellox::ui::kControlStateDisabled);
+    }
 }
 
 void Cell_D_FUGuide::goToSpeedCell() {
