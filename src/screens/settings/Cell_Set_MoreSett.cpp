@@ -96,10 +96,14 @@ std::string Cell_Set_MoreSett::toastForShareResponse(int code) {
 void Cell_Set_MoreSett::shareFinished(int responseCode) {
     const std::string toast = toastForShareResponse(responseCode);
     if (toast.empty()) return;
-    // The edit screen that stays may hold the keyboard up: the toast then shows above it.
+    // The edit screen that stays may hold the keyboard up: the toast then shows just above
+    // it, over the foot of the text box, clear of the edit screen's title bar and buttons.
     const Window* window = view() ? view()->window() : nullptr;
-    if (window && Keyboard::isVisible(*window)) showToast_gravity(toast, ToastGravityTop);
-    else showToast(toast);
+    if (window && Keyboard::isVisible(*window)) {
+        Toast::makeText(toast)->setKeyboardSize_view(Keyboard::frameInWindow(*window).size, view())->show();
+    } else {
+        showToast(toast);
+    }
 }
 
 void Cell_Set_MoreSett::shareToPlatform(int choice) {

@@ -317,7 +317,8 @@ TEST_F(MoreMenuTest, AnEmptyTextIsNotPostedAndAFailureKeepsTheEditScreenWithItsT
             h->advance(5000);
         }
         EXPECT_EQ(before, sharesReceived().size()) << "nothing posted";
-        // With the keyboard up the toast shows above it.
+        // With the keyboard up the toast shows above it, clear of the title bar with its
+        // title and its 取消 and 发送.
         ASSERT_TRUE(h->tap(*text));
         h->advance(500);
         ASSERT_TRUE(ui::Keyboard::isVisible(*text->window()));
@@ -327,6 +328,9 @@ TEST_F(MoreMenuTest, AnEmptyTextIsNotPostedAndAFailureKeepsTheEditScreenWithItsT
         ASSERT_NE(Toast::getToastObject()->view(), nullptr);
         const ui::Rect box = Toast::getToastObject()->view()->convertRect_toView(Toast::getToastObject()->view()->bounds(), nullptr);
         EXPECT_LE(box.origin.y + box.size.height, ui::Keyboard::frameForOrientation(ui::kOrientationPortrait).origin.y);
+        ui::View* bar = h->findByName("shareEditBar");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_GE(box.origin.y, bar->convertRect_toView(bar->bounds(), nullptr).maxY()) << "below the title bar";
         h->advance(5000);
         text->resignFirstResponder();
         h->advance(500);
