@@ -50,6 +50,17 @@ class FeedbackChatTest : public MessagesCase {
             if (it->isMessage && it->info.self == 1 && text == it->info.context) return &*it;
         return nullptr;
     }
+    // A fresh screen stack on the 480- or the 568-point screen; the short one again after the case.
+    void onHeight(bool tall) {
+        navi_.reset();
+        h.reset();
+        Sys_SetIPhone5(tall);
+        h.emplace(UiHarness::Options{.tall = tall});
+    }
+    void TearDown() override {
+        Sys_SetIPhone5(false);
+        MessagesCase::TearDown();
+    }
     void send(const std::string& text) {
         chat().textView()->setText(text);
         ASSERT_TRUE(h->tap(*h->findByName("m_sendBtn")));
@@ -160,9 +171,7 @@ TEST_F(FeedbackChatTest, ANewUsersChatStartsEmptyAndTheStaffAnswersWhatWasSent) 
 TEST_F(FeedbackChatTest, TheStaffsAnswerToASendWithTheKeyboardUpShowsAboveTheInputBar) {
     for (const bool tall : {false, true}) {
         SCOPED_TRACE(tall ? "tall screen" : "small screen");
-        navi_.reset();
-        h.reset();
-        h.emplace(UiHarness::Options{.tall = tall});
+        onHeight(tall);
         for (int state = 0; state <= 3; ++state) FeedBackEDB::Instance().feedback_delete_failure(state);
         for (int i = 0; i < 6; ++i) store(i % 2, 1700000000.0 + i, "早先的第" + std::to_string(i) + "条");
         open("Cell_Set_Opinion");
@@ -286,15 +295,9 @@ TEST_F(FeedbackChatTest, InputIsCheckedBeforeAnythingIsStored) {
 TEST_F(FeedbackChatTest, ABlankTextIsRefusedAndNothingIsSent) {
     UIUserFeedBack& feedback = UIUserFeedBack::Instance();
     const auto arrived = [] { return screenserver::received(net::kServiceFeedbackSend).size(); };
-    const struct ShortAgain {
-        ~ShortAgain() { Sys_SetIPhone5(false); }
-    } shortAgain;
     for (const bool tall : {false, true}) {
         SCOPED_TRACE(tall ? "568 high" : "480 high");
-        navi_.reset();
-        h.reset();
-        Sys_SetIPhone5(tall);
-        h.emplace(UiHarness::Options{.tall = tall});
+        onHeight(tall);
         open("Cell_Set_Opinion");
         const int sends = feedback.sendsDone();
         const size_t before = arrived();
