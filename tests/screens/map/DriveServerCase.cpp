@@ -1,5 +1,6 @@
 #include "DriveServerCase.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -39,8 +40,23 @@ DetourLog detourLog() {
     if (route.is_discarded() || !route.contains("start") || !route.contains("dest")) return log;
     log.start = GeoLocation(route["start"][0].get<int32_t>(), route["start"][1].get<int32_t>());
     log.dest = GeoLocation(route["dest"][0].get<int32_t>(), route["dest"][1].get<int32_t>());
-    log.leavesAfter = route.value("fixes", 0u) / 3;
-    log.valid = true;
+    if (!route.contains("leaves_at")) return log;
+    // The fix that passes the junction nearest, by the log's truth: guidance can see the car
+    // off the route from the next one on.
+    const double junctionX = route["leaves_at"][0].get<double>(), junctionY = route["leaves_at"][1].get<double>();
+    std::ifstream truth(sampleCity("traces/demo_detour.truth.jsonl"));
+    double nearest = -1;
+    size_t index = 0;
+    for (std::string line; std::getline(truth, line); ++index) {
+        const nlohmann::json fix = nlohmann::json::parse(line, nullptr, false);
+        if (fix.is_discarded() || !fix.contains("lon") || !fix.contains("lat")) return log;
+        const double d = std::hypot(fix["lon"].get<double>() - junctionX, fix["lat"].get<double>() - junctionY);
+        if (nearest < 0 || d < nearest) {
+            nearest = d;
+            log.leavesAfter = index + 1;
+        }
+    }
+    log.valid = nearest >= 0;
     return log;
 }
 

@@ -30,7 +30,7 @@ inline constexpr const char* kDetourLog = "traces/demo_detour.nmea";
 struct DetourLog {
     bool valid = false;
     GeoLocation start, dest;
-    size_t leavesAfter = 0;  // fixes before the log turns off the route, about
+    size_t leavesAfter = 0;  // fixes up to the one that passes the junction where the log turns off
 };
 DetourLog detourLog();
 
