@@ -579,6 +579,7 @@ class ArrivalBubbleTest : public OnBothHeights<DriveServerTest, bool> {
   protected:
     bool tall() const override { return GetParam(); }
     void TearDown() override {
+        if (handClock_) RoadMatchingService::setHandClock(false);
         SDKMap::setLocationSource(nullptr);
         if (attached_) MapFacade_Detach(*control_);
         if (control_) control_->setRenderer(nullptr);
@@ -597,6 +598,16 @@ class ArrivalBubbleTest : public OnBothHeights<DriveServerTest, bool> {
         attached_ = true;
         SDKMap::setLocationSource([] { return SDKMapLocation{true, GpsLocationStatus::kWaiting, 0}; });
         MapInterface::setUFOLocationState(false);
+    }
+    // The replay hands matching back to the real clock with the last fix's estimate still
+    // running, which would carry the car on, and wake the map, for two seconds more at
+    // any moment of the case: the estimate runs out here, and the clock stays by hand.
+    void restTheCar() {
+        RoadMatchingService::setHandClock(true);
+        handClock_ = true;
+        long left = 10000;
+        while (RoadMatchingService::advanceClock(&left)) {
+        }
     }
     uint64_t presented() { return mapView().drawingLayer()->presentCount(); }
     // Until every block on screen is in and the render loop has gone idle; whether it did
@@ -630,6 +641,7 @@ class ArrivalBubbleTest : public OnBothHeights<DriveServerTest, bool> {
 
     std::unique_ptr<MapGLRender> renderer_;
     bool attached_ = false;
+    bool handClock_ = false;
 };
 
 // The drive ends at its destination and the car stands there (the log has ended). On the
@@ -639,6 +651,7 @@ TEST_P(ArrivalBubbleTest, DeleteTakesThePinOffTheStillMapAtTheNextFrame) {
     ASSERT_NO_FATAL_FAILURE(planCityLogRoute());
     ASSERT_TRUE(replayLog(kCityLog, [&] { startGuidance(); }, [&] { return navi_->viewControllers().size() == 1; }));
     ASSERT_EQ(toastText(), "抵达目的地");
+    restTheCar();
     ASSERT_NO_FATAL_FAILURE(drawTheMap());
     const GeoLocation dest = RGServer::getRouteDestPoint();
     MapInterface::setCenterCoordinate_MapScale_mapAzimuth_animated(dest, 200, -1, false);
