@@ -292,6 +292,9 @@ void Cell_Set_Collection_All::buildPage(int page) {
     table->setName(kTables[page]);
     table->setTag(kFirstTableTag + page);
     table->setAutoresizingMask(0x12);  // flexible width and height
+    // A group opens and closes in the edit state too, or the records of another group
+    // could not be reached for deleting; a record tapped then opens nothing (below).
+    table->tableView().setAllowsSelectionDuringEditing(true);
     pageView->addSubview(table);
     m_arrPageViews[page] = pageView;
     m_tables[page] = table;
@@ -530,7 +533,8 @@ std::shared_ptr<TableViewCell> Cell_Set_Collection_All::getChildCell_subTableVie
 // ---- taps ----
 
 void Cell_Set_Collection_All::childrenResponse_subTableView_didGroupSelectRowAtIndexPath_didChildrenSelectRowAtIndexPath(
-    List& list, TableView&, const IndexPath& groupPath, const IndexPath& childPath) {
+    List& list, TableView& table, const IndexPath& groupPath, const IndexPath& childPath) {
+    if (table.isEditing()) return;
     const int group = groupPath.row, row = childPath.row;
     const int mapType = Cell_OpenMap_UserData::kMapTypeUserData;
     auto map = CellBase::create<Cell_OpenMap_UserData>();
@@ -585,7 +589,8 @@ void Cell_Set_Collection_All::childrenResponse_subTableView_didGroupSelectRowAtI
 }
 
 void Cell_Set_Collection_All::spondAcessUIViewChild_subTableView_accessoryButtonTappedForRowWithIndexPath_chileIndex(
-    List& list, TableView&, const IndexPath& groupPath, const IndexPath& childPath) {
+    List& list, TableView& table, const IndexPath& groupPath, const IndexPath& childPath) {
+    if (table.isEditing()) return;
     const int group = groupPath.row, row = childPath.row;
     switch (pageOf(list)) {
         case 0:

@@ -260,5 +260,57 @@ TEST_F(CollectionTest, FavouritesOpenTheCollection) {
     EXPECT_TRUE(controlsClear(*h));
 }
 
+// In the edit state a group row still opens and closes its group, so that records of
+// another group can be reached and deleted; a record's own delete control still works and a
+// tap on the record opens nothing.
+TEST_F(CollectionTest, GroupsOpenAndCloseInTheEditState) {
+    const double now = localTime(2026, 12, 16, 12);
+    fixClock(now);
+    ASSERT_TRUE(insert<UserDataHistoryDestIF>(destination("西单", now - 60, 1)));
+    ASSERT_TRUE(insert<UserDataHistoryDestIF>(destination("王府井", now - 120, 2)));
+    ASSERT_TRUE(insert<UserDataHistoryDestIF>(destination("前门", localTime(2026, 10, 1, 12), 3)));
+    openAsTheAppDoes(0);
+    ASSERT_TRUE(h->tap(*h->findByName("collectionButton")));
+    wait();
+    collection_ = std::dynamic_pointer_cast<Cell_Set_Collection_All>(navi_->viewControllers().back());
+    ASSERT_NE(collection_, nullptr);
+    ASSERT_EQ(rows(0), (Texts{"今天(2)", "西单", "王府井", "本周(0)", "上周(0)", "更早(1)"}));
+    ASSERT_TRUE(h->tap(*collection_->editButton()));
+    wait();
+    ASSERT_TRUE(table(0).isEditing());
+
+    const struct {
+        const char* what;
+        int row;
+        Texts after;
+    } taps[] = {
+        {"the open group closes", 0, {"今天(2)", "本周(0)", "上周(0)", "更早(1)"}},
+        {"a closed group opens", 3, {"今天(2)", "本周(0)", "上周(0)", "更早(1)", "前门"}},
+        {"another group opens instead", 0, {"今天(2)", "西单", "王府井", "本周(0)", "上周(0)", "更早(1)"}},
+    };
+    for (const auto& t : taps) {
+        ASSERT_TRUE(h->tapRow(table(0), IndexPath::indexPathForRow_inSection(t.row, 0))) << t.what;
+        wait();
+        EXPECT_EQ(rows(0), t.after) << t.what;
+        EXPECT_TRUE(table(0).isEditing()) << t.what;
+    }
+
+    picture("collection-editing-groups");
+    const IndexPath record = IndexPath::indexPathForRow_inSection(2, 0);
+    ASSERT_TRUE(h->tapRow(table(0), record));
+    wait();
+    EXPECT_EQ(navi_->topViewController(), collection_.get()) << "a record tapped in the edit state opened a screen";
+    ui::TableViewCell* cell = table(0).cellForRowAtIndexPath(record);
+    ASSERT_TRUE(cell && cell->editingControl());
+    ASSERT_TRUE(h->tap(*cell->editingControl()));
+    ASSERT_TRUE(cell->showingDeleteConfirmation());
+    ASSERT_TRUE(h->tap(*cell->deleteConfirmationButton()));
+    EXPECT_EQ(collection_->pendingDelete().iType, CollectionDelete::Destination);
+    ASSERT_TRUE(h->answer(0));
+    h->settle();
+    EXPECT_EQ(toastText(), "删除成功");
+    EXPECT_TRUE(controlsClear(*h));
+}
+
 }  // namespace
 }  // namespace pellox::test
