@@ -152,9 +152,15 @@ void Cell_Src_Route_Calc_Edit::viewDidLoad() {
     m_tableView->setDelegate(this);
     view()->addSubview(m_tableView);
     addButton("exchangeBtn", Rect(275, 28, 40, 40), "⇅", &Cell_Src_Route_Calc_Edit::exchangeStartDestPosition);
-    addButton("calcDriveBtn", Rect(10, 96, 96, 36), "驾车", &Cell_Src_Route_Calc_Edit::calcDrive);
-    addButton("calcWalkBtn", Rect(112, 96, 96, 36), "步行", &Cell_Src_Route_Calc_Edit::calcWalk);
-    addButton("calcBusBtn", Rect(214, 96, 96, 36), "公交", &Cell_Src_Route_Calc_Edit::calcBus);
+    m_calcButtons[UICalcMethod::kModelDrive] =
+        addButton("calcDriveBtn", Rect(10, 96, 96, 36), "驾车", &Cell_Src_Route_Calc_Edit::calcDrive);
+    m_calcButtons[UICalcMethod::kModelWalk] =
+        addButton("calcWalkBtn", Rect(112, 96, 96, 36), "步行", &Cell_Src_Route_Calc_Edit::calcWalk);
+    m_calcButtons[UICalcMethod::kModelBus] =
+        addButton("calcBusBtn", Rect(214, 96, 96, 36), "公交", &Cell_Src_Route_Calc_Edit::calcBus);
+    m_calcButtonColour = m_calcButtons[UICalcMethod::kModelDrive]->backgroundColor();
+    for (auto& button : m_calcButtons) button->setTitleColor_forState(whiteColor(), kControlStateSelected);
+    showChosenModel();
     m_btnCarRouteType =
         addButton("m_btnCarRouteType", Rect(5, 138, 100, 34), "", &Cell_Src_Route_Calc_Edit::clickCarRouteTypeBtn);
     m_btnBusRouteType =
@@ -489,8 +495,20 @@ void Cell_Src_Route_Calc_Edit::calculate(int model) {
         return;
     }
     m_iCalcModel = model;
+    m_iChosenModel = model;
+    showChosenModel();
     RGServer::setGuideRouteModle(model);
     creatDialog_message_title_type(kDialogIdCalc, "搜索中...", "路线计算中...", kDialogWaitCancel);
+}
+
+void Cell_Src_Route_Calc_Edit::showChosenModel() {
+    for (int model = 0; model < 3; ++model) {
+        Button* button = m_calcButtons[model].get();
+        if (!button) continue;
+        const bool chosen = model == m_iChosenModel;
+        button->setSelected(chosen);
+        button->setBackgroundColor(chosen ? Color::rgb(0x2F6FB6) : m_calcButtonColour);
+    }
 }
 
 void Cell_Src_Route_Calc_Edit::openResult(bool storeHistory) {

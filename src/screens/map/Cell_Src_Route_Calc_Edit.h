@@ -107,12 +107,19 @@ class Cell_Src_Route_Calc_Edit : public Cell_MapBase,
     std::shared_ptr<pellox::ui::Button> addButton(const std::string& name, const pellox::ui::Rect& frame,
                                                   const std::string& title, void (Cell_Src_Route_Calc_Edit::*action)());
     void openResult(bool storeHistory);
+    // The calculate button of the mode asked last stands selected.
+    void showChosenModel();
 
     bool m_bIsClickStart = false;
     bool m_bIsClickThree = false;
     UserDataInfo* startPostion = nullptr;
     UserDataInfo* endPostion = nullptr;
     int32_t m_iCalcModel = 1;
+    // The mode of the last calculation handed over from here; -1 before the first.
+    int32_t m_iChosenModel = -1;
+    // By mode: bus, drive, walk.
+    std::shared_ptr<pellox::ui::Button> m_calcButtons[3];
+    pellox::ui::Color m_calcButtonColour;
     bool mavoidDoubleClick = false;
     bool m_bIsActionSheet = false;
     bool m_bIsThreeActionSheet = false;

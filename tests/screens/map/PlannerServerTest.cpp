@@ -23,6 +23,7 @@
 #include "overlay/facade/MapInterface.h"
 #include "platform/life/WayOut.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/table/TableView.h"
 #include "screens/framework/CellFactory.h"
@@ -246,6 +247,47 @@ TEST_F(PlannerServerTest, AnAnswerThatCameWhileThePlannerWasCoveredLeavesItsButt
         wait();
     }
     RGDelegate::Instance().deallocRGDelegate(&count);
+}
+
+// The calculate button of the mode asked stands selected, the others not, when the planner
+// comes back from the result; before any calculation none is.
+TEST_F(PlannerServerTest, TheModeButtonOfTheModeAskedStandsSelected) {
+    cells.add<PlainCell<42>>("Cell_Rout_BusListData");
+    cells.add<PlainCell<43>>("Cell_Rout_Walk");
+    auto planner = CellFactory::Instance().makeCell("Cell_Src_Route_Calc_Edit");
+    ASSERT_NE(planner, nullptr);
+    map_->pushToViewController_animated(planner, false);
+    wait();
+    ASSERT_EQ(navi_->viewControllers().back(), planner);
+    const char* const buttons[] = {"calcDriveBtn", "calcWalkBtn", "calcBusBtn"};
+    auto selected = [&] {
+        std::vector<std::string> names;
+        for (const char* name : buttons) {
+            auto* button = dynamic_cast<ui::Button*>(h->findByName(name));
+            EXPECT_NE(button, nullptr) << name;
+            if (button && button->isSelected()) names.push_back(name);
+        }
+        return names;
+    };
+    EXPECT_TRUE(selected().empty());
+
+    const struct {
+        const char* button;
+        const char* result;
+    } modes[] = {{"calcBusBtn", "PlainCell<42>"}, {"calcDriveBtn", "PlainCell<41>"}, {"calcWalkBtn", "PlainCell<43>"}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.button);
+        ASSERT_TRUE(h->tap(*h->findByName(m.button)));
+        ASSERT_TRUE(h->waitUntil([&] { return top() == m.result; }, 20000)) << toastText();
+        navi_->popToViewController_animated(planner.get(), false);
+        wait();
+        EXPECT_EQ(selected(), std::vector<std::string>{m.button});
+        auto* button = dynamic_cast<ui::Button*>(h->findByName(m.button));
+        EXPECT_NE(button->backgroundColor(), dynamic_cast<ui::Button*>(h->findByName("exchangeBtn"))->backgroundColor())
+            << "the selected button looks apart";
+        if (const char* dir = std::getenv("PELLOX_UI_OUTPUT"))
+            h->saveScreenshot(std::string(dir) + "/planner-" + m.button + ".png");
+    }
 }
 
 }  // namespace
