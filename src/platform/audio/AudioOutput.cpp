@@ -19,18 +19,37 @@ std::shared_ptr<AudioOutput>& installed() {
     return *output;
 }
 
+constexpr const char* kOwnFolder = "pellox/audio";
+
+// A folder the environment names, when it is absolute (a relative one is ignored, as the
+// XDG rules say); else "".
+std::string absoluteFolder(const char* name) {
+    const char* value = std::getenv(name);
+    return value && value[0] == '/' ? value : "";
+}
+
+// Where the user's own folders go: the cache folder, else the runtime folder.
+std::string userBase() {
+    if (std::string cache = absoluteFolder("XDG_CACHE_HOME"); !cache.empty()) return cache;
+    if (std::string home = absoluteFolder("HOME"); !home.empty()) return home + "/.cache";
+    return absoluteFolder("XDG_RUNTIME_DIR");
+}
+
 }  // namespace
 
 std::string defaultAudioFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp") + "/pellox-audio";
+    return WavFolderOutput::userOwn(userBase(), kOwnFolder, kPromptsKept)->folder();
+}
+
+std::shared_ptr<AudioOutput> openUserFolderOutput() {
+    return WavFolderOutput::userOwn(userBase(), kOwnFolder, kPromptsKept);
 }
 
 std::shared_ptr<AudioOutput> openDefaultOutput() {
     const char* folder = std::getenv(kAudioFolderEnv);
     if (folder && *folder) return std::make_shared<WavFolderOutput>(folder);
     if (auto alsa = AlsaOutput::probe("default")) return alsa;
-    return std::make_shared<WavFolderOutput>(defaultAudioFolder());
+    return openUserFolderOutput();
 }
 
 std::shared_ptr<AudioOutput> currentOutput() {

@@ -33,11 +33,20 @@ class AudioOutput {
 };
 
 // The setting that names the folder for WAV output. When it is set, prompts go there even
-// if a sound card exists (tests, CI, the demo).
+// if a sound card exists (tests, CI, the demo), and every one is kept.
 inline constexpr const char* kAudioFolderEnv = "PELLOX_AUDIO_DIR";
 
-// The folder used when no sound card answers and the setting is not given.
+// The prompts the default folder keeps, the newest; older ones are removed as new ones come.
+inline constexpr size_t kPromptsKept = 20;
+
+// The folder used when no sound card answers and the setting is not given: the user's
+// own, in the cache folder ($XDG_CACHE_HOME, else ~/.cache), else in $XDG_RUNTIME_DIR,
+// under "pellox/audio". Empty when none of them is set.
 std::string defaultAudioFolder();
+
+// The output into the default folder: the last kPromptsKept prompts, in folders made
+// for the user alone and refused when a link, someone else's or open to others.
+std::shared_ptr<AudioOutput> openUserFolderOutput();
 
 // The setting's folder, else the ALSA "default" device when it answers, else the default folder.
 std::shared_ptr<AudioOutput> openDefaultOutput();

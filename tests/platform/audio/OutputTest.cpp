@@ -11,25 +11,14 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/Wav.h"
 #include "platform/audio/WavFolderOutput.h"
+#include "edbfixture/TempFolder.h"
 #include "support/disk/FullDiskAfter.h"
 
 namespace fs = std::filesystem;
 using namespace pellox::audio;
+using edbfixture::TempFolder;
 
 namespace {
-
-class TempFolder {
-  public:
-    TempFolder() {
-        char pattern[] = "/tmp/pellox-audio-test-XXXXXX";
-        path_ = mkdtemp(pattern);
-    }
-    ~TempFolder() { fs::remove_all(path_); }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
 
 std::vector<uint8_t> readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -38,7 +27,7 @@ std::vector<uint8_t> readFile(const fs::path& path) {
 
 TEST(WavFolderOutput, WritesEachStreamAsTheNextWavFileKeepingOldOnes) {
     TempFolder tmp;
-    std::string folder = tmp.path() + "/nested/out";
+    const std::string folder = (tmp.path() / "nested/out").string();
     fs::create_directories(folder);
     std::ofstream(folder + "/prompt-000001.wav") << "earlier run";
     WavFolderOutput output(folder);
@@ -64,7 +53,7 @@ TEST(WavFolderOutput, WritesEachStreamAsTheNextWavFileKeepingOldOnes) {
 
 TEST(WavFolderOutput, AFileThatCannotBeWrittenWholeIsRemovedAndTheStreamFails) {
     TempFolder tmp;
-    WavFolderOutput output(tmp.path());
+    WavFolderOutput output(tmp.path().string());
     const std::vector<uint8_t> pcm(64 * 1024, 1);
     struct Case {
         const char* name;
@@ -95,14 +84,14 @@ TEST(WavFolderOutput, AFileThatCannotBeWrittenWholeIsRemovedAndTheStreamFails) {
 
 TEST(WavFolderOutput, CreatesItsFolderAndRefusesOneItCannotMake) {
     TempFolder tmp;
-    WavFolderOutput fresh(tmp.path() + "/a/b");
+    WavFolderOutput fresh((tmp.path() / "a/b").string());
     auto stream = fresh.open(kPromptFormat);
     ASSERT_TRUE(stream);
     EXPECT_TRUE(stream->finish());
-    EXPECT_TRUE(fs::exists(tmp.path() + "/a/b/prompt-000001.wav"));
+    EXPECT_TRUE(fs::exists(tmp.path() / "a/b/prompt-000001.wav"));
 
-    std::ofstream(tmp.path() + "/file") << "x";
-    WavFolderOutput blocked(tmp.path() + "/file/sub");
+    std::ofstream(tmp.file("file")) << "x";
+    WavFolderOutput blocked(tmp.file("file/sub"));
     EXPECT_FALSE(blocked.open(kPromptFormat));
 }
 
@@ -113,7 +102,14 @@ TEST(DefaultOutput, TheSettingSendsPromptsToItsFolder) {
     unsetenv(kAudioFolderEnv);
     auto* folder = dynamic_cast<WavFolderOutput*>(output.get());
     ASSERT_NE(nullptr, folder);
-    EXPECT_EQ(tmp.path(), folder->folder());
+    EXPECT_EQ(tmp.path().string(), folder->folder());
+    // The folder named keeps every prompt: the demo counts them all.
+    const std::vector<uint8_t> pcm(64, 1);
+    for (size_t i = 0; i < kPromptsKept + 2; ++i) {
+        auto stream = output->open(kPromptFormat);
+        ASSERT_TRUE(stream && stream->write(pcm.data(), pcm.size()) && stream->finish());
+    }
+    EXPECT_EQ(kPromptsKept + 2, size_t(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator())));
 
     setCurrentOutput(output);
     EXPECT_EQ(output, currentOutput());
@@ -128,6 +124,7 @@ TEST(DefaultOutput, WithoutTheSettingASoundCardOrElseTheDefaultFolder) {
         auto* folder = dynamic_cast<WavFolderOutput*>(output.get());
         ASSERT_NE(nullptr, folder);
         EXPECT_EQ(defaultAudioFolder(), folder->folder());
+        EXPECT_EQ(kPromptsKept, folder->kept());
     }
 }
 
