@@ -28,8 +28,8 @@ struct WavFolderOutput::Folder {
     std::string base;
     std::vector<std::string> own;
 
-    std::mutex lock;     // one file named and the old ones removed at a time
-    uint64_t next = 1;   // under lock
+    std::mutex lock;    // one file named and the old ones removed at a time
+    uint64_t next = 1;  // under lock
     std::atomic<bool> told{false};
 };
 
@@ -43,7 +43,8 @@ constexpr std::string_view kSuffix = ".wav";
 // The number in one of the output's names ("prompt-" and 6 to 12 digits ".wav"), else 0.
 uint64_t promptNumber(std::string_view name) {
     if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix)) return 0;
-    const std::string_view digits = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
+    const std::string_view digits =
+        name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
     if (digits.size() < 6 || digits.size() > 12) return 0;
     uint64_t n = 0;
     for (const char c : digits) {
@@ -59,7 +60,9 @@ std::string promptName(uint64_t number) {
     return name;
 }
 
-std::string cause(const std::string& what, int error) { return what + ": " + std::strerror(error); }
+std::string cause(const std::string& what, int error) {
+    return what + ": " + std::strerror(error);
+}
 
 // The folder and those above it, each missing one made for the user alone; "" or why not.
 std::string makeFolders(const std::string& path) {
@@ -75,7 +78,8 @@ std::string makeFolders(const std::string& path) {
 // Each folder of `own` below the base made 0700 when missing, and all of them the user's
 // alone; "" or why not. Checked on the open folder itself, so a link cannot stand in.
 std::string checkUserOwn(const Folder& f) {
-    if (f.base.empty()) return "no folder of the user's own (none of XDG_CACHE_HOME, HOME, XDG_RUNTIME_DIR is set)";
+    if (f.base.empty())
+        return "no folder of the user's own (none of XDG_CACHE_HOME, HOME, XDG_RUNTIME_DIR is set)";
     if (std::string why = makeFolders(f.base); !why.empty()) return why;
     int at = ::open(f.base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (at < 0) return cause("cannot open " + f.base, errno);
@@ -94,7 +98,9 @@ std::string checkUserOwn(const Folder& f) {
         struct stat st {};
         if (next < 0) {
             const bool link = ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-            why = error == ELOOP || link ? path + " is a link" : error == ENOTDIR ? path + " is not a folder" : cause(path, error);
+            why = error == ELOOP || link ? path + " is a link"
+                  : error == ENOTDIR     ? path + " is not a folder"
+                                         : cause(path, error);
         } else if (::fstat(next, &st) != 0) {
             why = cause(path, errno);
         } else if (st.st_uid != ::geteuid()) {
@@ -139,7 +145,8 @@ bool store(Folder& f, const std::string& bytes) {
     const uint64_t number = std::max(f.next, highest + 1);
     f.next = number + 1;
     const std::filesystem::path path = std::filesystem::path(f.path) / promptName(number);
-    if (!foundation::writeFileWhole(path.string(), bytes, nullptr, f.userOwn ? 0600 : foundation::kUsualRights))
+    if (!foundation::writeFileWhole(path.string(), bytes, nullptr,
+                                    f.userOwn ? 0600 : foundation::kUsualRights))
         return false;
     if (f.keep == WavFolderOutput::kKeepAll) return true;
     own.emplace_back(number, path);
@@ -196,7 +203,8 @@ WavFolderOutput::WavFolderOutput(std::string folder, size_t keep) : folder_(std:
 
 WavFolderOutput::WavFolderOutput(std::shared_ptr<Folder> folder) : folder_(std::move(folder)) {}
 
-std::shared_ptr<WavFolderOutput> WavFolderOutput::userOwn(const std::string& base, const std::string& own, size_t keep) {
+std::shared_ptr<WavFolderOutput> WavFolderOutput::userOwn(const std::string& base, const std::string& own,
+                                                          size_t keep) {
     auto f = std::make_shared<Folder>();
     f->keep = keep;
     f->userOwn = true;
@@ -221,8 +229,14 @@ std::unique_ptr<AudioStream> WavFolderOutput::open(const PcmFormat& format) {
     return std::make_unique<WavFileStream>(folder_, format);
 }
 
-std::string WavFolderOutput::describe() const { return "wav folder " + folder_->path; }
-const std::string& WavFolderOutput::folder() const { return folder_->path; }
-size_t WavFolderOutput::kept() const { return folder_->keep; }
+std::string WavFolderOutput::describe() const {
+    return "wav folder " + folder_->path;
+}
+const std::string& WavFolderOutput::folder() const {
+    return folder_->path;
+}
+size_t WavFolderOutput::kept() const {
+    return folder_->keep;
+}
 
 }  // namespace pellox::audio

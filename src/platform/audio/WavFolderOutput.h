@@ -23,7 +23,8 @@ class WavFolderOutput : public AudioOutput {
     // The folder `base`/`own`, for the user alone: the folders of `own` are made 0700, and
     // when one is a link, someone else's or open to others no stream opens (told once on
     // stderr). `base` is made, 0700, when missing; an empty one is no folder at all.
-    static std::shared_ptr<WavFolderOutput> userOwn(const std::string& base, const std::string& own, size_t keep);
+    static std::shared_ptr<WavFolderOutput> userOwn(const std::string& base, const std::string& own,
+                                                    size_t keep);
 
     std::unique_ptr<AudioStream> open(const PcmFormat& format) override;
     std::string describe() const override;

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "edbfixture/TempFolder.h"
 #include "platform/audio/AlsaOutput.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/Wav.h"
 #include "platform/audio/WavFolderOutput.h"
-#include "edbfixture/TempFolder.h"
 #include "support/disk/FullDiskAfter.h"
 
 namespace fs = std::filesystem;
@@ -109,7 +109,8 @@ TEST(DefaultOutput, TheSettingSendsPromptsToItsFolder) {
         auto stream = output->open(kPromptFormat);
         ASSERT_TRUE(stream && stream->write(pcm.data(), pcm.size()) && stream->finish());
     }
-    EXPECT_EQ(kPromptsKept + 2, size_t(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator())));
+    EXPECT_EQ(kPromptsKept + 2,
+              size_t(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator())));
 
     setCurrentOutput(output);
     EXPECT_EQ(output, currentOutput());

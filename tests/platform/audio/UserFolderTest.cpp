@@ -29,12 +29,16 @@ class EnvFor {
   public:
     EnvFor(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
     ~EnvFor() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
     }
     EnvFor(const EnvFor&) = delete;
     EnvFor& operator=(const EnvFor&) = delete;
@@ -67,7 +71,8 @@ bool speak(AudioOutput& output, uint8_t which) {
 uint8_t whichIn(const fs::path& wav) {
     const std::string bytes = bytesIn(wav);
     WavInfo info;
-    if (!parseWav(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), info) || info.dataBytes != 4) return 0;
+    if (!parseWav(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), info) || info.dataBytes != 4)
+        return 0;
     return uint8_t(bytes[info.dataOffset]);
 }
 
@@ -141,10 +146,11 @@ TEST(UserAudioFolder, KeepsTheLastPromptsOnlyAndLeavesOtherFilesAlone) {
     // An earlier run's prompt, and what is not one of the output's files.
     std::ofstream(folder / promptFile(10)) << "earlier run";
     std::ofstream(tmp.path() / "target.wav") << "the link's";
-    const std::set<std::string> foreign = {"notes.txt", "prompt-7.wav", "prompt-000001.wav.bak", "prompt-abcdef.wav",
-                                           "other.wav", promptFile(2), promptFile(3)};
-    for (const char* name : {"notes.txt", "prompt-7.wav", "prompt-000001.wav.bak", "prompt-abcdef.wav", "other.wav"})
-        std::ofstream(folder / name) << name;
+    const char* const files[] = {"notes.txt", "prompt-7.wav", "prompt-000001.wav.bak", "prompt-abcdef.wav",
+                                 "other.wav"};
+    for (const char* name : files) std::ofstream(folder / name) << name;
+    std::set<std::string> foreign(std::begin(files), std::end(files));
+    foreign.insert({promptFile(2), promptFile(3)});
     fs::create_directory(folder / promptFile(2));
     fs::create_symlink(tmp.path() / "target.wav", folder / promptFile(3));
 
@@ -160,8 +166,7 @@ TEST(UserAudioFolder, KeepsTheLastPromptsOnlyAndLeavesOtherFilesAlone) {
         EXPECT_EQ(i, whichIn(folder / name)) << name;
     }
     EXPECT_EQ(expected, namesIn(folder));
-    for (const char* name : {"notes.txt", "prompt-7.wav", "prompt-000001.wav.bak", "prompt-abcdef.wav", "other.wav"})
-        EXPECT_EQ(name, bytesIn(folder / name));
+    for (const char* name : files) EXPECT_EQ(name, bytesIn(folder / name));
     EXPECT_EQ("the link's", bytesIn(tmp.path() / "target.wav"));
 
     // The next run goes on where this one stopped, and its prompt pushes out the oldest.
@@ -184,7 +189,8 @@ TEST(UserAudioFolder, IsMadeForTheUserAlone) {
         const bool spoken = speak(*openUserFolderOutput(), 1);
         ::umask(mask);
         ASSERT_TRUE(spoken);
-        for (const fs::path& made : {cache / "pellox", cache / "pellox/audio"}) EXPECT_EQ(0700u, modeOf(made)) << made;
+        for (const fs::path& made : {cache / "pellox", cache / "pellox/audio"})
+            EXPECT_EQ(0700u, modeOf(made)) << made;
         EXPECT_EQ(0600u, modeOf(cache / "pellox/audio" / promptFile(1)));
         EXPECT_EQ(1, whichIn(cache / "pellox/audio" / promptFile(1)));
     }
@@ -267,7 +273,8 @@ TEST(UserAudioFolder, IsRefusedWhenItBelongsToSomeoneElse) {
     makePrivate(tmp.path() / "pellox");
     makePrivate(tmp.path() / "pellox/audio");
     // Only the superuser can give a folder away; elsewhere nobody else's can be made.
-    if (::chown((tmp.path() / "pellox/audio").c_str(), 65534, 65534) != 0) GTEST_SKIP() << "cannot give a folder away";
+    if (::chown((tmp.path() / "pellox/audio").c_str(), 65534, 65534) != 0)
+        GTEST_SKIP() << "cannot give a folder away";
     UserFolders env(tmp.path());
     auto output = openUserFolderOutput();
     testing::internal::CaptureStderr();
