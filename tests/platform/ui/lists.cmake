@@ -1,2 +1,2 @@
 # Scroll views (flicks, bounce, paging), page control and table views.
-list(APPEND ui_test_sources ScrollViewTest.cpp TableViewTest.cpp TableEditingTest.cpp)
+list(APPEND ui_test_sources ScrollViewTest.cpp TableViewTest.cpp TableEditingTest.cpp FormAreaTest.cpp)

@@ -198,16 +198,19 @@ void ScrollView::didMoveToWindow() {
 
 void ScrollView::keyboardChanged(bool animated) {
     double room = 0;
-    if (Window* w = window(); keepsClear_ && w) {
+    if (Window* w = window(); (keepsClear_ || form_) && w) {
         const Rect k = Keyboard::frameInWindow(*w);
         const Rect me = convertRect_toView(bounds(), nullptr);
         if (k.size.height > 0 && k.minX() < me.maxX() && me.minX() < k.maxX() && k.minY() < me.maxY())
             room = me.maxY() - std::max(k.minY(), me.minY());
     }
-    if (room == room_) return;
-    const bool endWasInView = endInView();
-    room_ = room;
-    settleAfterChange(endWasInView, animated);
+    if (room != room_) {
+        // A form keeps its place: only a list follows its end up above the keyboard.
+        const bool endWasInView = !form_ && endInView();
+        room_ = room;
+        settleAfterChange(endWasInView, animated);
+    }
+    if (form_) fitForm(animated);  // also for another field under the same keyboard
 }
 
 Point ScrollView::restingPlace() const { return ending_ == Ending::Animation ? animationTarget_ : contentOffset(); }

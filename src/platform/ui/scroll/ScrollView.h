@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Timer.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -71,6 +72,15 @@ public:
     // made shorter for it (and comes back down when the list grows again).
     bool keepsClearOfKeyboard() const { return keepsClear_; }
     void setKeepsClearOfKeyboard(bool keeps);
+    // A form that keeps clear of the keyboard: the same room below its content, and while
+    // the keyboard shows, its focused input and then its action controls (in the order
+    // given, as many as fit with the input) are scrolled as little as needed to lie whole
+    // above the keyboard, inside the form's own frame; the input wins when not all fit.
+    // The offset goes back when the keyboard goes.
+    bool isFormArea() const { return form_; }
+    void setFormArea(bool form);
+    // The controls that act on the form (its buttons, check boxes), not owned.
+    void setFormActions(const std::vector<std::shared_ptr<View>>& actions);
     // How much of the view the keyboard covers (0 for a view that does not keep clear of it).
     double keyboardRoom() const { return room_; }
     // The height left in view above the keyboard.
@@ -126,6 +136,8 @@ public:
 
 protected:
     void drawOverlay(Canvas& canvas) override;
+    // Before a form is fitted to the room above the keyboard (its content may follow its views).
+    virtual void willFitForm() {}
     // Whether the content can move along an axis.
     bool scrollsHorizontally() const;
     bool scrollsVertically() const;
@@ -150,6 +162,8 @@ private:
     bool endInView() const;
     // Into the range; and, when it was in view, the end kept in view.
     void settleAfterChange(bool endWasInView, bool animated);
+    // The focused input and the action controls into the room above the keyboard.
+    void fitForm(bool animated);
 
     enum class Ending { None, Decelerating, Animation };
     Size contentSize_;
@@ -167,6 +181,8 @@ private:
     bool decelerating_ = false;
     bool stoppedByTouch_ = false;
     bool keepsClear_ = false;
+    bool form_ = false;
+    std::vector<std::weak_ptr<View>> formActions_;
     double room_ = 0;
     Point animationTarget_;
     Point dragRaw_;     // where the finger would put the content without the rubber band
