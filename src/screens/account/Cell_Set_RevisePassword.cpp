@@ -23,12 +23,11 @@ void Cell_Set_RevisePassword::viewDidLoad() {
     m_checkBtn = std::make_shared<Button>(Rect(20, bottom - 75, 22, 22));
     m_checkBtn->setName("m_checkBtn");
     m_checkBtn->addTarget(ControlEvent::TouchUpInside, [this] { btnCheck(); });
-    view()->addSubview(m_checkBtn);
     auto label = std::make_shared<Label>(Rect(48, bottom - 75, 150, 22));
     label->setName("m_checkLabel");
     label->setFont(Font::systemFont(14));
     label->setText("显示新密码");
-    view()->addSubview(label);
+    putInForm({m_checkBtn, label}, {m_checkBtn, m_submitBtn});
     setBtnCheckImage_btn(m_bChecked, *m_checkBtn);
     newpasswordField()->setSecureTextEntry(!m_bChecked);
 }

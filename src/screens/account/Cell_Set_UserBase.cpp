@@ -13,6 +13,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/controls/NavigationBar.h"
 #include "platform/ui/controls/NavigationItem.h"
+#include "platform/ui/scroll/FormArea.h"
 #include "platform/ui/table/TableViewCell.h"
 #include "platform/ui/text/TextField.h"
 #include "platform/ui/text/Utf8.h"
@@ -266,6 +267,22 @@ void Cell_Set_UserBase::dialogRespond_clickedButtonAtIndex(AlertView& dialog, in
 Rect Cell_Set_UserBase::contentFrame() {
     const Rect bounds = view()->bounds();
     return Rect(0, kBarHeight, bounds.size.width, bounds.size.height - kBarHeight);
+}
+
+FormArea& Cell_Set_UserBase::formArea() {
+    if (!m_formArea) {
+        m_formArea = std::make_shared<FormArea>(contentFrame());
+        m_formArea->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
+        view()->addSubview(m_formArea);
+    }
+    return *m_formArea;
+}
+
+void Cell_Set_UserBase::putInForm(const std::vector<std::shared_ptr<View>>& views,
+                                  const std::vector<std::shared_ptr<View>>& actions) {
+    FormArea& area = formArea();
+    for (const auto& v : views) area.addFormView(v);
+    area.setFormActions(actions);
 }
 
 std::shared_ptr<Button> Cell_Set_UserBase::addLargeButton(const Rect& frame, const char* name, const std::string& title,

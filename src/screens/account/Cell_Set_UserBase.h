@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Geometry.h"
 #include "platform/ui/text/TextBuffer.h"
@@ -16,6 +17,7 @@
 
 namespace pellox::ui {
 class Button;
+class FormArea;
 class NavigationBar;
 class NavigationItem;
 class TableViewCell;
@@ -103,6 +105,13 @@ class Cell_Set_UserBase : public Cell_Set_Base {
     // The screen's own title bar with its back button.
     virtual std::string barTitle() const = 0;
     pellox::ui::Rect contentFrame();
+    // The area under the title bar that holds the screen's form, made on first use: the
+    // focused field and the form's controls stay whole above the keyboard inside it.
+    pellox::ui::FormArea& formArea();
+    // The views into the form, where they show now (frames of the screen's view), and the
+    // controls that act on the form, nearest the fields first.
+    void putInForm(const std::vector<std::shared_ptr<pellox::ui::View>>& views,
+                   const std::vector<std::shared_ptr<pellox::ui::View>>& actions = {});
     pellox::ui::NavigationItem* barItem() const { return m_barItem.get(); }
     pellox::ui::Button* returnBtn() const { return m_returnBtn.get(); }
 
@@ -129,4 +138,5 @@ class Cell_Set_UserBase : public Cell_Set_Base {
     std::shared_ptr<pellox::ui::NavigationBar> m_bar;
     std::shared_ptr<pellox::ui::NavigationItem> m_barItem;
     std::shared_ptr<pellox::ui::Button> m_returnBtn;
+    std::shared_ptr<pellox::ui::FormArea> m_formArea;
 };

@@ -56,10 +56,8 @@ double Cell_Set_UserFindPassword::tableView_heightForRowAtIndexPath(TableView& t
     return table.rowHeight();
 }
 
-void Cell_Set_UserFindPassword::textFieldDidBeginEditing(TextField& field) {
+void Cell_Set_UserFindPassword::textFieldDidBeginEditing(TextField&) {
     if (m_dropDown.isOpen()) downAccount();
-    // The landscape keyboard leaves little room: the account row moves up a little.
-    if (!m_marker && &field == accountTextField()) m_tableView->setContentOffset_animated(Point(0, 20), true);
 }
 
 void Cell_Set_UserFindPassword::submit() {

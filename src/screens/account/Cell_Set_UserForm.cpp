@@ -42,12 +42,12 @@ double Cell_Set_UserForm::buildForm(const std::vector<Row>& rows, const char* bu
     m_tableView->setRowHeight(kFormLineHeight);
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
-    view()->addSubview(m_tableView);
     view()->setBackgroundColor(m_tableView->backgroundColor());
 
     const double y = content.origin.y + height + 45;
     m_submitBtn = addLargeButton(Rect(20, y, content.size.width - 40, 40), buttonName, buttonTitle, "green_3.png",
                                  "green_3_push.png", [this] { submit(); });
+    putInForm({m_tableView, m_submitBtn}, {m_submitBtn});
     return y + 40;
 }
 

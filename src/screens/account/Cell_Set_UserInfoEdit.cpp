@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "engine/events/EventIds.h"
-#include "engine/geo/SysFlags.h"
 #include "guide/area/AreaGuide.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -110,6 +109,8 @@ void Cell_Set_UserInfoEdit::viewDidLoad() {
     m_tableView->setRowHeight(kProfileRowHeight);
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
+    // The field being typed in scrolls above the keyboard under the bar, which stays.
+    m_tableView->setFormArea(true);
     view()->addSubview(m_tableView);
     view()->setBackgroundColor(m_tableView->backgroundColor());
     // In the title bar, where the keyboard never covers it.
@@ -137,8 +138,6 @@ void Cell_Set_UserInfoEdit::notFirstInCell() {
 bool Cell_Set_UserInfoEdit::shouldAutorotateToInterfaceOrientation(int orientation) {
     hideDatePanelIfShown();
     view()->endEditing(true);
-    // A form moved up for the keyboard would keep its upper rows out of reach after the turn.
-    moveFormDownIfMoved();
     if (m_tableView) m_tableView->setContentOffset_animated(Point(0, 0), true);
     return Cell_Set_UserBase::shouldAutorotateToInterfaceOrientation(orientation);
 }
@@ -309,19 +308,6 @@ void Cell_Set_UserInfoEdit::operationFinish(Actor_PopView&) {
     if (m_tableView) m_tableView->reloadRowsAtIndexPaths_withRowAnimation({IndexPath{0, 3}}, TableViewRowAnimation::None);
 }
 
-// --- moving the form above the keyboard ---------------------------------------------------------
-
-void Cell_Set_UserInfoEdit::textFieldUpDownAnimation_POINT(bool up, const Point& point) {
-    // The whole screen moves, its title bar with the form, as a keyboard pushes it up.
-    Rect frame = view()->frame();
-    frame.origin.y = up ? point.y : kFormRestTop;
-    View::animateWithDuration(kFormMoveSeconds, [&] { view()->setFrame(frame); });
-}
-
-void Cell_Set_UserInfoEdit::moveFormDownIfMoved() {
-    if (view()->frame().origin.y != kFormRestTop) textFieldUpDownAnimation_POINT(false, {});
-}
-
 // --- the form ---------------------------------------------------------------------------------
 
 int Cell_Set_UserInfoEdit::tableView_numberOfRowsInSection(TableView&, int) {
@@ -368,7 +354,6 @@ void Cell_Set_UserInfoEdit::tableView_didSelectRowAtIndexPath(TableView& table, 
             hideDatePanelIfShown();
             view()->endEditing(true);
             if (m_bIsShowSelectSex) noSelectSexCellData(2);
-            moveFormDownIfMoved();
             dealChangeCity();
             break;
         case kSex: {
@@ -379,7 +364,6 @@ void Cell_Set_UserInfoEdit::tableView_didSelectRowAtIndexPath(TableView& table, 
             const auto flip = [this] { showSexChoices(!m_bIsShowSelectSex, m_lineIndex); };
             if (panelShown) afterPanel(flip);
             else flip();
-            moveFormDownIfMoved();
             break;
         }
         case kBirthday:
@@ -395,7 +379,6 @@ void Cell_Set_UserInfoEdit::tableView_didSelectRowAtIndexPath(TableView& table, 
             } else {
                 showDatePanel();
             }
-            moveFormDownIfMoved();
             break;
         default:
             break;
@@ -404,7 +387,6 @@ void Cell_Set_UserInfoEdit::tableView_didSelectRowAtIndexPath(TableView& table, 
 
 void Cell_Set_UserInfoEdit::scrollViewWillBeginDragging(ScrollView&) {
     hideDatePanelIfShown();
-    moveFormDownIfMoved();
     view()->endEditing(true);
 }
 
@@ -415,22 +397,9 @@ bool Cell_Set_UserInfoEdit::textField_shouldChangeCharactersInRange_replacementS
     return true;
 }
 
-void Cell_Set_UserInfoEdit::textFieldDidBeginEditing(TextField& field) {
+void Cell_Set_UserInfoEdit::textFieldDidBeginEditing(TextField&) {
     hideDatePanelIfShown();
     if (m_bIsShowSelectSex) noSelectSexCellData(2);
-    // The lower fields go above the keyboard: in portrait the screen moves up (less on the
-    // tall screen, whose keyboard leaves more room), in landscape the rows scroll.
-    const bool qq = &field == m_fields[kQQ].get();
-    const bool mobile = &field == m_fields[kMobile].get();
-    const bool weibo = &field == m_fields[kWeiBo].get();
-    if (!qq && !mobile && !weibo) return;
-    if (!m_marker) {
-        if (m_tableView) m_tableView->setContentOffset_animated(Point(0, qq ? 180 : mobile ? 220 : 240), true);
-    } else if (Sys_IsIPhone5()) {
-        if (!qq) textFieldUpDownAnimation_POINT(true, Point(0, mobile ? -44 : -88));
-    } else {
-        textFieldUpDownAnimation_POINT(true, Point(0, weibo ? -160 : -100));
-    }
 }
 
 bool Cell_Set_UserInfoEdit::textFieldShouldReturn(TextField& field) {
@@ -455,7 +424,6 @@ void Cell_Set_UserInfoEdit::readFields() {
 
 void Cell_Set_UserInfoEdit::saveUserInfo() {
     hideDatePanelIfShown();
-    moveFormDownIfMoved();
     view()->endEditing(true);
     readFields();
     const char* refusal = nullptr;

@@ -30,11 +30,8 @@ class Cell_Set_UserInfoEdit : public Cell_Set_UserBase,
     static constexpr int kSaveDialogId = 1;
     // The date panel's height; while shown, its wheel ends on the screen's bottom edge.
     static constexpr double kPanelHeight = 260;
-    // The waits of the panel's move and of what follows it, and of the form's move.
+    // The wait of the panel's move and of what follows it.
     static constexpr double kPanelSeconds = 0.3;
-    static constexpr double kFormMoveSeconds = 0.2;
-    // The screen's top at rest; it moves up while a lower field is edited in portrait.
-    static constexpr double kFormRestTop = 0;
     static constexpr const char* kOfflineText = "网络连接不可用，稍后提交修改";
     // Entries of the profile, whatever row shows them.
     enum Entry { kNick, kCity, kSex, kBirthday, kQQ, kMobile, kWeiBo, kEntries };
@@ -65,8 +62,6 @@ class Cell_Set_UserInfoEdit : public Cell_Set_UserBase,
     void goLastItem(Actor_PopView& popView) override;
     void goNextItem(Actor_PopView& popView) override;
     void operationFinish(Actor_PopView& popView) override;
-    // The screen's top moved to the point's y (up) or back to its rest.
-    void textFieldUpDownAnimation_POINT(bool up, const pellox::ui::Point& point);
 
     int tableView_numberOfRowsInSection(pellox::ui::TableView& table, int section) override;
     std::string tableView_titleForHeaderInSection(pellox::ui::TableView& table, int section) override;
@@ -102,7 +97,6 @@ class Cell_Set_UserInfoEdit : public Cell_Set_UserBase,
     // The picker takes the birthday, then the panel shows.
     void showDatePanel();
     void hideDatePanelIfShown();
-    void moveFormDownIfMoved();
     void fitFormToPanel();
     double shownPanelTop();
     // After the panel's move: the action runs once the panel is out of the way.

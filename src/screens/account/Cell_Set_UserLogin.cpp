@@ -83,6 +83,8 @@ void Cell_Set_UserLogin::viewDidLoad() {
     m_findPasswordBtn->setTitleColor_forState(blackColor(), kControlStateNormal);
     m_findPasswordBtn->addTarget(ControlEvent::TouchUpInside, [this] { findPassword(); });
     view()->addSubview(m_findPasswordBtn);
+    putInForm({m_tableView, m_landBtn, m_shortLandBtn, m_findPasswordBtn},
+              {m_landBtn, m_shortLandBtn, m_findPasswordBtn});
     portraitActorPostion(0);
 }
 

@@ -93,19 +93,18 @@ void Cell_Set_UserRegister::viewDidLoad() {
     m_tableView->setRowHeight(kRegisterRowHeight);
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
-    view()->addSubview(m_tableView);
     view()->setBackgroundColor(m_tableView->backgroundColor());
 
     const double y = content.origin.y + 205;
-    auto checkBox = [this](const char* name, const char* title, double x, double top, std::function<void()> action) {
+    std::vector<std::shared_ptr<View>> form = {m_tableView};
+    auto checkBox = [&form](const char* name, const char* title, double x, double top, std::function<void()> action) {
         auto box = std::make_shared<Button>(Rect(x, top, 22, 22));
         box->setName(name);
         box->addTarget(ControlEvent::TouchUpInside, std::move(action));
-        view()->addSubview(box);
         auto label = std::make_shared<Label>(Rect(x + 28, top, 110, 22));
         label->setFont(Font::systemFont(14));
         label->setText(title);
-        view()->addSubview(label);
+        form.insert(form.end(), {box, label});
         return box;
     };
     m_showPasswordBtn = checkBox("m_showPasswordBtn", "显示密码", 20, y, [this] { showPassword(); });
@@ -117,13 +116,13 @@ void Cell_Set_UserRegister::viewDidLoad() {
     m_finishBtn->setTitle_forState("完成注册", kControlStateNormal);
     setImages_forButton(*m_finishBtn, "green_1.png", "green_1_push.png");
     m_finishBtn->addTarget(ControlEvent::TouchUpInside, [this] { registerFinish(); });
-    view()->addSubview(m_finishBtn);
     auto terms = std::make_shared<Button>(Rect(20, y + 85, content.size.width - 40, 24));
     terms->setName("serviceItemBtn");
     terms->setTitle_forState("服务条款", kControlStateNormal);
     terms->setTitleColor_forState(Color{0.1f, 0.3f, 0.8f, 1}, kControlStateNormal);
     terms->addTarget(ControlEvent::TouchUpInside, [this] { dealServiceItem(); });
-    view()->addSubview(terms);
+    form.insert(form.end(), {m_finishBtn, terms});
+    putInForm(form, {m_showPasswordBtn, m_finishMsgBtn, m_finishBtn, terms});
 
     getIndentifyCodeImageFromServer();
 }
@@ -327,12 +326,6 @@ bool Cell_Set_UserRegister::textField_shouldChangeCharactersInRange_replacementS
     for (size_t i = 0; i < 4; ++i)
         if (&field == m_fields[i].get()) return fitsLimit(field, range, replacement, kMost[i]);
     return true;
-}
-
-void Cell_Set_UserRegister::textFieldDidBeginEditing(TextField& field) {
-    if (m_marker || !m_tableView) return;
-    const bool upper = &field == m_fields[0].get() || &field == m_fields[1].get();
-    m_tableView->setContentOffset_animated(Point(0, upper ? 50 : 80), true);
 }
 
 bool Cell_Set_UserRegister::textFieldShouldReturn(TextField& field) {

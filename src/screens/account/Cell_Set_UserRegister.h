@@ -55,7 +55,6 @@ class Cell_Set_UserRegister : public Cell_Set_UserBase,
     bool textField_shouldChangeCharactersInRange_replacementString(pellox::ui::TextField& field,
                                                                     pellox::ui::TextRange range,
                                                                     const std::string& replacement) override;
-    void textFieldDidBeginEditing(pellox::ui::TextField& field) override;
     bool textFieldShouldReturn(pellox::ui::TextField& field) override;
 
     pellox::ui::TextField* QJAccountTextField() const { return m_fields[0].get(); }

@@ -1,6 +1,5 @@
 #include "screens/favorites/Cell_Set_CollectionMarker.h"
 
-#include "engine/geo/SysFlags.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
 #include "screens/favorites/Cell_CollectionGroupSelect.h"
@@ -38,12 +37,6 @@ void Cell_Set_CollectionMarker::notFirstInCell() {
 std::shared_ptr<TableViewCell> Cell_Set_CollectionMarker::extraRow(TableView&, int row) {
     if (row != kGroupRow) return nullptr;
     return favorites::choiceRow("groupRow", m_arrSection1Titles()[kGroupRow], m_name_);
-}
-
-double Cell_Set_CollectionMarker::commentOffset() const { return Sys_IsIPhone5() ? 140 : 200; }
-
-void Cell_Set_CollectionMarker::phoneBeganEditing() {
-    if (!isPortrait() && m_tableView()) m_tableView()->setContentOffset_animated(Point{0, 50}, true);
 }
 
 void Cell_Set_CollectionMarker::tableView_didSelectRowAtIndexPath(TableView& table, const IndexPath& path) {

@@ -38,8 +38,6 @@ class Cell_Set_CollectionMarker : public Cell_Set_PointForm, public CollectEdito
     std::string formTitle() const override;
     std::vector<std::string> sectionTitles() const override { return {"名称", "地址", "电话", "分组"}; }
     std::shared_ptr<pellox::ui::TableViewCell> extraRow(pellox::ui::TableView& table, int row) override;
-    double commentOffset() const override;
-    void phoneBeganEditing() override;
     void phoneReturned() override { savetextFild(); }
 
   private:

@@ -1,14 +1,11 @@
 #include "screens/favorites/Cell_Set_EditDestination.h"
 
-#include "engine/geo/SysFlags.h"
 #include "screens/favorites/UserDataEditing.h"
 
 void Cell_Set_EditDestination::fristInCell() {
     Cell_Set_PointForm::fristInCell();
     fillFrom(m_info_);
 }
-
-double Cell_Set_EditDestination::commentOffset() const { return Sys_IsIPhone5() ? 100 : 180; }
 
 void Cell_Set_EditDestination::savetext() {
     UserDataHistoryDestInfo record = m_info_;

@@ -16,7 +16,6 @@ class Cell_Set_EditDestination : public Cell_Set_PointForm {
 
   protected:
     std::string formTitle() const override { return "编辑目的地"; }
-    double commentOffset() const override;
     void phoneReturned() override { savetext(); }
 
   private:

@@ -186,11 +186,3 @@ bool Cell_Set_PointForm::textFieldShouldReturn(TextField& field) {
     }
     return true;
 }
-
-void Cell_Set_PointForm::textFieldDidBeginEditing(TextField& field) {
-    if (&field == phoneTextField()) phoneBeganEditing();
-}
-
-void Cell_Set_PointForm::textViewDidBeginEditing(TextView&) {
-    if (m_tableView_) m_tableView_->setContentOffset_animated(Point{0, commentOffset()}, true);
-}

@@ -59,8 +59,6 @@ class Cell_Set_PointForm : public Cell_Set_Base,
                                                                     pellox::ui::TextRange range,
                                                                     const std::string& replacement) override;
     bool textFieldShouldReturn(pellox::ui::TextField& field) override;
-    void textFieldDidBeginEditing(pellox::ui::TextField& field) override;
-    void textViewDidBeginEditing(pellox::ui::TextView& view) override;
 
     pellox::ui::TableView* m_tableView() const { return m_tableView_.get(); }
     pellox::ui::TextField* nameTextField() const { return m_fields[kNameRow].get(); }
@@ -75,9 +73,6 @@ class Cell_Set_PointForm : public Cell_Set_Base,
     virtual std::string formTitle() const = 0;
     virtual std::vector<std::string> sectionTitles() const { return {"名称", "地址", "电话"}; }
     virtual std::shared_ptr<pellox::ui::TableViewCell> extraRow(pellox::ui::TableView&, int) { return nullptr; }
-    // Offsets of the table when the description starts editing: the tall screen's, the other's.
-    virtual double commentOffset() const = 0;
-    virtual void phoneBeganEditing() {}
     virtual void phoneReturned() = 0;
 
     // The entries from the record when the screen is first shown.

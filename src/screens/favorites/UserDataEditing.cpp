@@ -26,6 +26,7 @@ std::shared_ptr<TableView> addFormTable(View& root, TableViewDataSource* source,
     table->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
     table->setDataSource(source);
     table->setDelegate(delegate);
+    table->setFormArea(true);
     root.addSubview(table);
     return table;
 }

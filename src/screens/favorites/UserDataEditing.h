@@ -32,7 +32,8 @@ inline constexpr const char* kSaveFailedToast = "保存失败";
 // The editor's bar: "返回" (back) and "保存" (save) about the title; its item.
 std::shared_ptr<pellox::ui::NavigationItem> addEditorBar(pellox::ui::View& root, const std::string& title,
                                                          std::function<void()> back, std::function<void()> save);
-// The editor's grouped table below the bar, filling the rest of the screen.
+// The editor's grouped table below the bar, filling the rest of the screen: a form whose
+// field being typed in stays above the keyboard (the save button is in the bar).
 std::shared_ptr<pellox::ui::TableView> addFormTable(pellox::ui::View& root, pellox::ui::TableViewDataSource* source,
                                                     pellox::ui::TableViewDelegate* delegate);
 // A row that opens a picker: its title, the current choice at the right, a disclosure.

@@ -14,10 +14,12 @@
 #include <string>
 
 #include "AccountFormsCase.h"
+#include "FormAboveKeyboard.h"
 #include "engine/geo/SysFlags.h"
 #include "platform/keychain/Keychain.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/controls/DatePicker.h"
 #include "platform/ui/controls/PickerView.h"
@@ -298,13 +300,16 @@ TEST_F(AccountManagementCase, EachFormsAnswerShowsItsTimeWhereItsScreenPutsIt) {
     EXPECT_EQ("mobile", found[0]["form"].value("platform", ""));
 }
 
-TEST_F(AccountManagementCase, TheFindPasswordFormMovesUpForTheAccountInLandscapeOnly) {
+TEST_F(AccountManagementCase, TheFindPasswordFormKeepsTheAccountAboveTheKeyboardInEitherOrientation) {
     for (int orientation : {ui::kOrientationPortrait, ui::kOrientationLandscapeRight}) {
+        SCOPED_TRACE(orientation);
         auto form = openTurned<Cell_Set_UserFindPassword>(orientation, {"Cell_Set_UserFindPassword"});
-        ASSERT_NE(nullptr, form) << orientation;
-        ASSERT_TRUE(h->tap(*form->accountTextField())) << orientation;
-        h->advance(ui::kScrollAnimationMs);
-        EXPECT_EQ(ui::isLandscape(orientation) ? 20 : 0, form->tableView()->contentOffset().y) << orientation;
+        ASSERT_NE(nullptr, form);
+        // The landscape keyboard leaves room for the field only.
+        std::vector<const char*> controls;
+        if (!ui::isLandscape(orientation)) controls.push_back("m_landBtn");
+        ASSERT_NO_FATAL_FAILURE(
+            expectFormAboveKeyboard(*h, {"m_navigationBar", "m_returnBtn"}, {"accountTextField", controls}));
         navi_.reset();
         h.reset();
         h.emplace();
@@ -567,15 +572,13 @@ TEST_F(AccountManagementCase, TheProfileFormLimitsFieldsAndTakesDatesAndCities) 
     EXPECT_EQ("上海市-上海市-黄浦区", edit->content(Cell_Set_UserInfoEdit::kCity));
 }
 
-// --- the profile form's moves, its date panel and toolbar ----------------------------------------
+// --- the profile form above the keyboard, its date panel and toolbar -----------------------------
 
 struct FormMoveCase {
     const char* name;
     bool tall;
     int orientation;
     Cell_Set_UserInfoEdit::Entry field;
-    double top;     // the screen's top while the field is edited
-    double offset;  // its rows' scroll
 };
 
 void PrintTo(const FormMoveCase& c, std::ostream* out) { *out << c.name; }
@@ -589,49 +592,33 @@ TEST_P(ProfileFormMoveTest, TheEditedFieldIsBroughtAboveTheKeyboardAndADragPutsT
     ASSERT_NE(nullptr, edit);
     ui::TableView& form = *edit->tableView();
     ui::View& screen = *edit->view();
-    const double rest = 0;
-    ASSERT_EQ(rest, screen.frame().origin.y);
     ui::TextField& field = *edit->fieldOf(c.field);
-    // The row scrolled into sight as a finger would, then the field tapped.
+    // The row scrolled into sight as a finger would, then the field tapped: the rows move
+    // under the title bar, which stays with 保存.
     form.scrollToRowAtIndexPath_atScrollPosition_animated({0, c.field}, ui::TableViewScrollPosition::None, false);
     h->settle();
-    ASSERT_TRUE(h->tap(field));
-    ASSERT_TRUE(field.isFirstResponder());
-    h->advance(100);
-    const double halfway = screen.presentationFrame().origin.y;
-    if (c.top != rest) {
-        EXPECT_LT(std::min(c.top, rest), halfway) << "moving over 0.2 s";
-        EXPECT_GT(std::max(c.top, rest), halfway) << "moving over 0.2 s";
-    }
-    h->advance(100);
-    EXPECT_EQ(c.top, screen.presentationFrame().origin.y);
-    h->advance(ui::kScrollAnimationMs);
-    EXPECT_EQ(c.top, screen.frame().origin.y);
-    EXPECT_EQ(c.offset, form.contentOffset().y);
-    EXPECT_TRUE(field.isFirstResponder());
-    snap(std::string("profile-keyboard-") + c.name);
-    EXPECT_TRUE(controlsClear(*h));
+    ASSERT_NO_FATAL_FAILURE(expectFormAboveKeyboard(*h, {"m_navigationBar", "m_returnBtn", "saveuserinfoBtn"},
+                                                    {field.name().c_str(), {}}, std::string("profile-keyboard-") + c.name));
+    EXPECT_EQ(0, screen.frame().origin.y);
 
-    // A drag of the form ends the editing and puts the form back at its rest.
+    // A drag of the form ends the editing.
+    ASSERT_TRUE(h->tap(field));
+    h->advance(ui::kKeyboardAnimationMs + ui::kScrollAnimationMs);
+    EXPECT_TRUE(controlsClear(*h));
     const ui::Point at = h->centerOf(field);
     h->drag(at, {at.x, at.y - 20});
     h->advance(300);
     EXPECT_FALSE(field.isFirstResponder());
-    EXPECT_EQ(rest, screen.frame().origin.y);
+    EXPECT_EQ(0, screen.frame().origin.y);
+    EXPECT_EQ(form.verticalRange().clamp(form.contentOffset().y), form.contentOffset().y);
 }
 
 const FormMoveCase kFormMoveCases[] = {
-    {"PortraitQQ", false, ui::kOrientationPortrait, Cell_Set_UserInfoEdit::kQQ, -100, 0},
-    {"PortraitMobile", false, ui::kOrientationPortrait, Cell_Set_UserInfoEdit::kMobile, -100, 0},
-    {"PortraitMicroblog", false, ui::kOrientationPortrait, Cell_Set_UserInfoEdit::kWeiBo, -160, 0},
-    {"PortraitNickname", false, ui::kOrientationPortrait, Cell_Set_UserInfoEdit::kNick, 0, 0},
-    {"LandscapeQQ", false, ui::kOrientationLandscapeRight, Cell_Set_UserInfoEdit::kQQ, 0, 180},
-    {"LandscapeMobile", false, ui::kOrientationLandscapeRight, Cell_Set_UserInfoEdit::kMobile, 0, 220},
-    {"LandscapeMicroblog", false, ui::kOrientationLandscapeLeft, Cell_Set_UserInfoEdit::kWeiBo, 0, 240},
-    {"TallQQ", true, ui::kOrientationPortrait, Cell_Set_UserInfoEdit::kQQ, 0, 0},
-    {"TallMobile", true, ui::kOrientationPortrait, Cell_Set_UserInfoEdit::kMobile, -44, 0},
-    {"TallMicroblog", true, ui::kOrientationPortrait, Cell_Set_UserInfoEdit::kWeiBo, -88, 0},
-    {"TallLandscapeMicroblog", true, ui::kOrientationLandscapeRight, Cell_Set_UserInfoEdit::kWeiBo, 0, 240},
+    {"PortraitMicroblog", false, ui::kOrientationPortrait, Cell_Set_UserInfoEdit::kWeiBo},
+    {"LandscapeQQ", false, ui::kOrientationLandscapeRight, Cell_Set_UserInfoEdit::kQQ},
+    {"LandscapeMobile", false, ui::kOrientationLandscapeRight, Cell_Set_UserInfoEdit::kMobile},
+    {"LandscapeMicroblog", false, ui::kOrientationLandscapeLeft, Cell_Set_UserInfoEdit::kWeiBo},
+    {"TallLandscapeMicroblog", true, ui::kOrientationLandscapeRight, Cell_Set_UserInfoEdit::kWeiBo},
 };
 
 INSTANTIATE_TEST_SUITE_P(Fields, ProfileFormMoveTest, ::testing::ValuesIn(kFormMoveCases),
@@ -752,20 +739,23 @@ TEST_F(AccountManagementCase, WhatFollowsTheDatePanelWaitsForItToGo) {
     ASSERT_TRUE(h->tapRow(form, row(2)));
     EXPECT_TRUE(edit->sexChoicesOpen());
 
-    // 下一项: the panel goes and the QQ field takes the keyboard, the form moving up for it.
+    // 下一项: the panel goes and the QQ field takes the keyboard, the rows moving up for it
+    // under the title bar.
     ASSERT_TRUE(h->tapRow(form, row(5)));
     h->advance(600);
     ASSERT_TRUE(edit->datePanelShown());
     ASSERT_TRUE(tapNamed("clickNextBtn"));
     EXPECT_FALSE(edit->datePanelShown());
-    EXPECT_TRUE(edit->fieldOf(Cell_Set_UserInfoEdit::kQQ)->isFirstResponder());
+    const ui::TextField& qq = *edit->fieldOf(Cell_Set_UserInfoEdit::kQQ);
+    EXPECT_TRUE(qq.isFirstResponder());
     h->advance(300);
-    EXPECT_EQ(-100, edit->view()->frame().origin.y);
-    // Saving puts the screen back first.
+    EXPECT_EQ(0, edit->view()->frame().origin.y);
+    EXPECT_LE(qq.convertRect_toView(qq.bounds(), nullptr).maxY(), ui::Keyboard::frameInWindow(h->window()).minY());
+    // Saving lowers the keyboard: the rows come back down.
     edit->fieldOf(Cell_Set_UserInfoEdit::kNick)->setText("");
     edit->saveUserInfo();
     h->advance(300);
-    EXPECT_EQ(0, edit->view()->frame().origin.y);
+    EXPECT_EQ(0, form.contentOffset().y);
 }
 
 // --- the ways out ----------------------------------------------------------------------------------

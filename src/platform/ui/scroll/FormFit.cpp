@@ -7,6 +7,8 @@
 namespace pellox::ui {
 namespace {
 
+constexpr double kFormInputMargin = 8;
+
 bool shownWithin(const View& v, const View& area) {
     for (const View* at = &v; at && at != &area; at = at->superview())
         if (at->isHidden() || at->alpha() <= 0) return false;
@@ -33,7 +35,9 @@ void ScrollView::fitForm(bool animated) {
     const double room = visibleHeight();
     // In content coordinates: the input, then each action control that fits with it.
     const Rect input = focus->convertRect_toView(focus->bounds(), this);
-    double top = input.minY(), bottom = input.maxY();
+    // With a little of its row around it, where that fits.
+    const double margin = input.size.height + 2 * kFormInputMargin <= room ? kFormInputMargin : 0;
+    double top = input.minY() - margin, bottom = input.maxY() + margin;
     for (const auto& weak : formActions_) {
         const auto action = weak.lock();
         if (!action || !shownWithin(*action, *this)) continue;

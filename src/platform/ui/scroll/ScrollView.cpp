@@ -207,8 +207,15 @@ void ScrollView::keyboardChanged(bool animated) {
     if (room != room_) {
         // A form keeps its place: only a list follows its end up above the keyboard.
         const bool endWasInView = !form_ && endInView();
+        if (form_ && room_ == 0) formRest_ = restingPlace();
         room_ = room;
-        settleAfterChange(endWasInView, animated);
+        if (form_ && room == 0) {
+            // Back where the form was before the keyboard came.
+            const Point back{formRest_.x, verticalRange().clamp(formRest_.y)};
+            if (!(back == restingPlace())) setContentOffset_animated(back, animated);
+        } else {
+            settleAfterChange(endWasInView, animated);
+        }
     }
     if (form_) fitForm(animated);  // also for another field under the same keyboard
 }

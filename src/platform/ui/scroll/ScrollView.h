@@ -183,6 +183,7 @@ private:
     bool keepsClear_ = false;
     bool form_ = false;
     std::vector<std::weak_ptr<View>> formActions_;
+    Point formRest_;  // where a form was when the keyboard came
     double room_ = 0;
     Point animationTarget_;
     Point dragRaw_;     // where the finger would put the content without the rubber band
