@@ -8,6 +8,7 @@
 
 #include "EeyeDrive.h"
 #include "UserDataScreenCase.h"
+#include "screens/account/FormAboveKeyboard.h"
 #include "guide/eeye/RG_EeyeDataManage.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -437,6 +438,47 @@ TEST_F(UserDataEditorsTest, ABlankNameIsRefusedAndNothingIsStored) {
     EXPECT_EQ(toastText(), "名称不能为空");
     EXPECT_EQ(top(), editor.get());
     EXPECT_EQ(UserDataHistoryDestIF::GetUserData()->front().name, "首都机场");
+}
+
+// Each editor's fields above the keyboard on both heights, the rows moving under the bar
+// with its 保存, which stays.
+TEST_F(UserDataEditorsTest, EachEditorsFieldStaysAboveTheKeyboardUnderAStillTitleBar) {
+    const std::vector<const char*> bar = {"m_naviBar", "returnBtn", "saveBtn"};
+    const std::vector<FormField> place = {
+        {"nameTextField", {}}, {"addressTextField", {}}, {"phoneTextField", {}}, {"textViewComment", {}}};
+    for (const bool tall : {false, true}) {
+        SCOPED_TRACE(tall ? "568 high" : "480 high");
+        if (tall) {
+            useTallScreen();
+            startMapScreen();
+        }
+        const std::string height = tall ? "-tall" : "";
+        showFoundPlace();
+        ASSERT_NO_FATAL_FAILURE(keepFromDetail(0));
+        ASSERT_NE(topAs<Cell_Set_CollectionMarker>(), nullptr);
+        for (const FormField& f : place)
+            ASSERT_NO_FATAL_FAILURE(expectFormAboveKeyboard(*h, bar, f, "favorites-mark-keyboard" + height));
+        navi_->popViewControllerAnimated(false);
+        wait();
+        ASSERT_NO_FATAL_FAILURE(keepFromDetail(1));
+        ASSERT_NE(topAs<Cell_Set_CollectionEye>(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(expectFormAboveKeyboard(*h, bar, {"eyenameTextField", {}}));
+        navi_->popViewControllerAnimated(false);
+        wait();
+
+        UserDataHistoryDestInfo dest;
+        dest.name = "首都机场";
+        dest.iType = kHistoryDestType;
+        dest.stPos = GeoLocation(kBaseLon + 900, kBaseLat);
+        dest.time = "1700000000.000000";
+        ASSERT_TRUE(UserDataHistoryDestIF::InsertUserData(dest));
+        auto editor = CellBase::create<Cell_Set_EditDestination>();
+        editor->initwithData(UserDataHistoryDestIF::GetUserData()->front());
+        push(editor);
+        for (const FormField& f : place) ASSERT_NO_FATAL_FAILURE(expectFormAboveKeyboard(*h, bar, f));
+        navi_->popViewControllerAnimated(false);
+        wait();
+    }
 }
 
 }  // namespace
