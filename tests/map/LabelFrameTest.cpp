@@ -182,7 +182,8 @@ TEST_F(LabelFrameTest, TheIslandNamesStandClearOfEachOtherAndOfTheCitysNames) {
             control_->setMapCenterPoint(centre);
             ASSERT_TRUE(drawUntilLabelled());
             drawFrame();
-            const MapViewDrawPar& view = control_->getLastTypeSetViewPar();
+            // The whole view: the layout's record keeps only its scale, turn and centre.
+            const MapViewDrawPar view = control_->getMapViewDrawPar();
             std::vector<std::pair<std::string, RectF>> drawn;
             for (const auto& entry : control_->getPointDatas()) {
                 const PointGraphicData* layer = PointGraphicData::cast(entry.get());
