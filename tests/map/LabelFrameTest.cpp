@@ -58,6 +58,23 @@ class LabelFrameTest : public controltest::MapFrameFixture {
         }
     }
 
+    // The screen rectangles of every shown text, by its item's full text, in the whole view
+    // now (the layout's record of its view keeps only the scale, turn and centre).
+    std::vector<std::pair<std::string, RectF>> shownTextRects() const {
+        const MapViewDrawPar view = control_->getMapViewDrawPar();
+        std::vector<std::pair<std::string, RectF>> drawn;
+        for (const auto& entry : control_->getPointDatas()) {
+            const PointGraphicData* layer = PointGraphicData::cast(entry.get());
+            if (!layer) continue;
+            for (const auto& item : layer->arTxtData) {
+                if (!item->bIsDispText) continue;
+                for (const RectF& r : PointGraphicData::getSubRects_WithViewPar_rationX_rationY(*item, view, 1, 1))
+                    drawn.emplace_back(item->strFullTxt, r);
+            }
+        }
+        return drawn;
+    }
+
     // What shows: the full texts of the shown items, by kind of item.
     struct Shown {
         std::set<std::string> names;
@@ -182,18 +199,7 @@ TEST_F(LabelFrameTest, TheIslandNamesStandClearOfEachOtherAndOfTheCitysNames) {
             control_->setMapCenterPoint(centre);
             ASSERT_TRUE(drawUntilLabelled());
             drawFrame();
-            // The whole view: the layout's record keeps only its scale, turn and centre.
-            const MapViewDrawPar view = control_->getMapViewDrawPar();
-            std::vector<std::pair<std::string, RectF>> drawn;
-            for (const auto& entry : control_->getPointDatas()) {
-                const PointGraphicData* layer = PointGraphicData::cast(entry.get());
-                if (!layer) continue;
-                for (const auto& item : layer->arTxtData) {
-                    if (!item->bIsDispText) continue;
-                    for (const RectF& r : PointGraphicData::getSubRects_WithViewPar_rationX_rationY(*item, view, 1, 1))
-                        drawn.emplace_back(item->strFullTxt, r);
-                }
-            }
+            const std::vector<std::pair<std::string, RectF>> drawn = shownTextRects();
             if (from != "the city") {
                 int found = 0;
                 for (const auto& [name, r] : drawn) found += name == from;
@@ -210,5 +216,36 @@ TEST_F(LabelFrameTest, TheIslandNamesStandClearOfEachOtherAndOfTheCitysNames) {
         }
     }
 }
+
+// The far scales seen from the city on both screen heights: the city's name and both
+// islands' are placed on the screen, at 1:1000000 as well, where the islands' names are
+// not forced and show only where they have room.
+class LabelFrameHeightTest : public LabelFrameTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LabelFrameHeightTest, TheFarScalesPlaceTheCitysNameAndBothIslandNames) {
+    layer_->setFrame(pellox::gfx::Rect(0, 0, 320, GetParam()));
+    startMap();
+    MapLabels_Attach(control_->hooks());
+    for (const int32_t scale : {500000, 1000000}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        control_->setMapViewScale(scale);
+        ASSERT_TRUE(drawUntilLabelled());
+        drawFrame();
+        // A name counts where every part of it lies on the screen.
+        const float halfWidth = renderer_->frameWidth() / 2.0f, halfHeight = renderer_->frameHeight() / 2.0f;
+        std::set<std::string> placed, cut;
+        for (const auto& [name, r] : shownTextRects()) {
+            const bool inside = r.left >= -halfWidth && r.right <= halfWidth && r.bottom >= -halfHeight &&
+                                r.top <= halfHeight;
+            (inside ? placed : cut).insert(name);
+        }
+        for (const std::string& name : cut) placed.erase(name);
+        for (const char* name : {"北平市", "钓鱼岛", "赤尾屿"}) EXPECT_EQ(placed.count(name), 1u) << name;
+        savePictureToOutput("far-" + std::to_string(GetParam()) + "-" + std::to_string(scale) + ".png");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothHeights, LabelFrameHeightTest, ::testing::Values(480, 568),
+                         [](const ::testing::TestParamInfo<int>& info) { return "h" + std::to_string(info.param); });
 
 }  // namespace

@@ -245,9 +245,8 @@ def emit_level(world, level, pieces_of_area):
         kind = area["kind"]
         centre = _centroid([tuple(p) for p in area["polygon"]])
         if area["name"] in mc.FORCED_NAMES:
-            if level <= mc.FORCED_NAME_MAX_LEVEL:
-                kind = mc.KIND_GREEN_NAME if level <= mc.FORCED_NAME_CLOSE_LEVEL else mc.KIND_CITY
-                _label(blocks, kind, centre, mc.ALL_STEPS, area["name"])
+            kind = mc.KIND_GREEN_NAME if level <= mc.FORCED_NAME_CLOSE_LEVEL else mc.KIND_CITY
+            _label(blocks, kind, centre, mc.ALL_STEPS, area["name"])
         elif kind == "water" and area["name"] != "青龙河" and level <= 3:
             _label(blocks, mc.KIND_WATER_NAME, centre, mc.ALL_STEPS, area["name"])
         elif kind in ("green", "island") and level <= (3 if area["major"] else 1):

@@ -74,11 +74,11 @@ KIND_COMPOUND = 0xC000
 KIND_WATER_NAME = 0xBF82  # kinds 0xBF82 to 0xBF85 are names that cannot be selected
 KIND_GREEN_NAME = 0xBF83
 KIND_AREA_NAME = 0xBF84
-# Island names shown at the far scales whatever else stands there; they are labelled up
-# to the data level of those scales, as island names close up and, from the level where
-# that kind has no style, with the kind of the city's name.
+# Island names shown at the far scales whatever else stands there. They are labelled on
+# every level, the farthest included (where they are not forced and need room of their
+# own), as island names close up and, from the level where that kind has no style, with
+# the kind of the city's name.
 FORCED_NAMES = ("钓鱼岛", "赤尾屿")
-FORCED_NAME_MAX_LEVEL = 6
 FORCED_NAME_CLOSE_LEVEL = 3
 KIND_ROAD_NO_NATIONAL = 0xC600  # road numbers: text framed by the kind's picture
 KIND_ROAD_NO_PROVINCIAL = 0xC680

@@ -671,11 +671,12 @@ class WorldBuilder:
         return self.model()
 
     def make_islets(self):
-        """Two islets offshore, south of the city, whose names the map always shows at its
-        far scales: some 210 km and 400 km away and 230 km apart, so that their names stand
-        clear of the city's and of each other's from 1:100000 to 1:500000. Fixed shapes, and
-        made last, so nothing else of the city changes."""
-        for name, cx, cy, r in (("钓鱼岛", 60000.0, -200000.0, 450.0), ("赤尾屿", -60000.0, -400000.0, 350.0)):
+        """Two islets offshore, south of the city, whose names the map shows at all its far
+        scales: some 420 km and 840 km away and 440 km apart, so that their names stand clear
+        of the city's and of each other's from 1:100000 out to 1:1000000, where they are not
+        forced and show only with room of their own. Fixed shapes, and made last, so nothing
+        else of the city changes."""
+        for name, cx, cy, r in (("钓鱼岛", 60000.0, -420000.0, 450.0), ("赤尾屿", -60000.0, -840000.0, 350.0)):
             outline = [(cx + r * math.cos(k * math.pi / 4), cy + r * math.sin(k * math.pi / 4)) for k in range(8)]
             self.areas.append({"kind": "island", "name": name, "polygon": outline, "major": False})
 
