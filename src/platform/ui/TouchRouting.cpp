@@ -4,8 +4,14 @@
 #include <cmath>
 
 #include "platform/foundation/UiClock.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/WindowImpl.h"
+#include "platform/ui/controls/PickerView.h"
+#include "platform/ui/table/TableView.h"
+#include "platform/ui/table/TableViewCell.h"
+#include "platform/ui/text/KeyboardLayout.h"
 #include "platform/ui/text/MenuController.h"
+#include "platform/ui/text/TextInput.h"
 
 namespace pellox::ui {
 namespace {
@@ -178,6 +184,54 @@ void GR::Access::viewLeaving(Window& w, View* v) {
     }
 }
 
+// --- a tap outside the fields ends editing -----------------------------------------------
+
+namespace {
+
+bool onCloseKey(Window& w, View& keyboard, const Point& windowPoint) {
+    TextInput* in = TextInput::of(w.firstResponder());
+    const auto keys = keyboardKeys(keyboard.bounds().size, in ? in->textInputTraits() : TextInputTraits{}, false);
+    const int k = keyboardKeyAt(keys, keyboard.convertPoint_fromView(windowPoint, nullptr));
+    return k >= 0 && keys[static_cast<size_t>(k)].lowersKeyboard;
+}
+
+// A row its list would select, like a control, is the list's to act on: a history text gives
+// the search bar the keyboard, a profile row ends the editing.
+bool selectableRow(const View& v) {
+    if (!dynamic_cast<const TableViewCell*>(&v) || !v.isUserInteractionEnabled()) return false;
+    for (const View* s = v.superview(); s; s = s->superview()) {
+        if (const auto* table = dynamic_cast<const TableView*>(s)) return table->isEditing() || table->allowsSelection();
+    }
+    return false;
+}
+
+// Anywhere but on a text input (it takes the focus itself), an enabled control or a row its
+// list selects (what it does decides: 发送 goes on typing, 登录 ends it), a picker, an alert
+// or sheet, the edit menu, and the keyboard's keys other than its close key.
+bool outsideEditing(Window& w, View* hit, const Point& windowPoint) {
+    Window::Impl& d = w.impl();
+    const auto menu = d.menuView.lock();
+    for (View* v = hit; v && v != &w; v = v->superview()) {
+        if (v == d.keyboardView.get()) return onCloseKey(w, *v, windowPoint);
+        if (v == menu.get() || v == d.panelLayer.get() || v->canBecomeFirstResponder()) return false;
+        if (const auto* c = dynamic_cast<const Control*>(v); c && c->isEnabled()) return false;
+        if (dynamic_cast<const PickerView*>(v) || selectableRow(*v)) return false;
+    }
+    return hit != nullptr;
+}
+
+// Down and up again without a drag, a hold or a second finger, with the same responder
+// editing as when it went down (a tap that moved the focus on leaves it there).
+bool tapEndsEditing(Window& w, const TouchRecord& rec, int64_t now) {
+    const Window::Impl& d = w.impl();
+    if (!rec.mayEndEditing || rec.touch.phase != TouchPhase::Ended || now - rec.startMs >= kLongPressMinimumMs) return false;
+    if (!d.firstResponder || d.firstResponder != rec.responder) return false;
+    if (d.keyboardView && rec.touch.view == d.keyboardView.get()) return onCloseKey(w, *d.keyboardView, rec.touch.windowLocation);
+    return true;
+}
+
+}  // namespace
+
 // --- window ----------------------------------------------------------------------------
 
 void Window::sendTouches(const std::vector<TouchInput>& inputs) {
@@ -205,6 +259,11 @@ void Window::sendTouches(const std::vector<TouchInput>& inputs) {
             t.view = hitTest(in.location);
             MenuController::shared().touchBegan(*this, t.view);
             rec.changed = true;
+            for (auto& [finger, other] : d.touches) other.mayEndEditing = false;  // two fingers make no tap
+            rec.responder = d.firstResponder;
+            rec.start = in.location;
+            rec.startMs = now;
+            rec.mayEndEditing = d.touches.empty() && d.firstResponder && outsideEditing(*this, t.view, in.location);
             d.touches[in.finger] = rec;
             for (View* v = t.view; v; v = v->superview()) {
                 for (auto& g : v->gestureRecognizers()) {
@@ -221,6 +280,8 @@ void Window::sendTouches(const std::vector<TouchInput>& inputs) {
             t.phase = in.phase == TouchPhase::Stationary ? TouchPhase::Moved : in.phase;
             t.timestampMs = now;
             it->second.changed = true;
+            const Point& s = it->second.start;
+            if (std::hypot(in.location.x - s.x, in.location.y - s.y) > kTapSlop) it->second.mayEndEditing = false;
         }
     }
 
@@ -254,9 +315,11 @@ void Window::sendTouches(const std::vector<TouchInput>& inputs) {
         }
     }
 
+    bool endEditingNow = false;
     for (auto it = d.touches.begin(); it != d.touches.end();) {
         const Touch& t = it->second.touch;
         if (it->second.changed && (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled)) {
+            endEditingNow = endEditingNow || tapEndsEditing(*this, it->second, now);
             if (t.phase == TouchPhase::Ended) {
                 d.lastTapEndMs = now;
                 d.lastTapPoint = t.windowLocation;
@@ -269,6 +332,9 @@ void Window::sendTouches(const std::vector<TouchInput>& inputs) {
     }
     d.dispatching = false;
     GestureRecognizer::Access::sweep(*this);
+    // After the views and recognisers acted: through the responder's own resign, so that
+    // the keyboard's will-hide notice brings what moved up for it back down.
+    if (endEditingNow) endEditing(false);
 }
 
 void Window::sendWheel(const Point& location, int notches) {

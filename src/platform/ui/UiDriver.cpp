@@ -12,10 +12,12 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/PlatformServices.h"
 #include "platform/ui/TapTargets.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
+#include "platform/ui/text/KeyboardLayout.h"
 #include "platform/ui/text/MenuController.h"
 #include "platform/ui/text/Pasteboard.h"
 #include "platform/ui/text/TextInput.h"
@@ -258,6 +260,24 @@ bool UiDriver::pressReturn() {
     fr->insertText("\n");
     settle();
     return true;
+}
+
+bool UiDriver::pressEscape() {
+    const bool lowered = window_->sendEscapeKey();
+    settle();
+    return lowered;
+}
+
+bool UiDriver::tapKeyboardCloseKey() {
+    const Rect board = Keyboard::frameInWindow(*window_);
+    if (board.size.width <= 0) return false;
+    const TextInput* in = TextInput::of(window_->firstResponder());
+    for (const KeyboardKey& k : keyboardKeys(board.size, in ? in->textInputTraits() : TextInputTraits{}, false)) {
+        if (!k.lowersKeyboard) continue;
+        tap({board.origin.x + k.frame.origin.x + k.frame.size.width / 2, board.origin.y + k.frame.origin.y + k.frame.size.height / 2});
+        return true;
+    }
+    return false;
 }
 
 bool UiDriver::compose(const std::string& preedit, const std::string& commit) {

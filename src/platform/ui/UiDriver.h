@@ -81,6 +81,11 @@ public:
     // (the pads) or disabled.
     bool pressReturn();
     bool deleteBackward();
+    // The desktop keyboard's Escape, as the window on a display receives it; false when
+    // nothing was being edited or the editing goes on (the input refused to end).
+    bool pressEscape();
+    // Taps the shown keyboard's close key where it is drawn; false without a keyboard.
+    bool tapKeyboardCloseKey();
     // The desktop's input method: composes (pinyin shown underlined) and commits the
     // chosen text, as a window on a display receives it.
     bool compose(const std::string& preedit, const std::string& commit);

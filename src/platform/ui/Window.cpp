@@ -186,6 +186,11 @@ bool Window::isIgnoringInteraction() const { return impl_->ignoring > 0; }
 
 View* Window::firstResponder() const { return impl_->firstResponder; }
 
+bool Window::sendEscapeKey() {
+    if (!impl_->firstResponder) return false;
+    return endEditing(false);
+}
+
 void Window::setFirstResponder(View* v, bool force) {
     View* old = impl_->firstResponder;
     if (old == v) return;

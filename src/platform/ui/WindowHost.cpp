@@ -133,6 +133,7 @@ protected:
             case Qt::Key_Backspace: return fr->deleteBackward();
             case Qt::Key_Return:
             case Qt::Key_Enter: return fr->insertText("\n");
+            case Qt::Key_Escape: return (void)window_.sendEscapeKey();
             case Qt::Key_Left:
                 if (in) in->moveCaret(-1);
                 return;

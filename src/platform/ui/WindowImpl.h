@@ -18,6 +18,12 @@ struct TouchRecord {
     Touch touch;
     bool viewCancelled = false;  // a recogniser took the touch from its view
     bool changed = false;        // part of the event being dispatched
+    // A lone finger that may yet be a tap outside the fields, ending the editing of the
+    // responder it began under; where it went down and when.
+    bool mayEndEditing = false;
+    View* responder = nullptr;
+    Point start;
+    int64_t startMs = 0;
 };
 
 struct Window::Impl {

@@ -9,6 +9,25 @@ namespace pellox::ui {
 namespace {
 
 constexpr double kKeyGap = 3;
+constexpr const char* kCloseTitle = "完成";
+
+KeyboardKey closeKey(const Rect& frame, const std::string& label) {
+    KeyboardKey k{frame, label, "", KeyboardKey::Kind::Inactive};
+    k.lowersKeyboard = true;
+    return k;
+}
+
+// A small keyboard above a chevron pointing down, in the ink of the key's caption.
+void drawCloseGlyph(Canvas& c, const Rect& key, const Color& ink) {
+    const double cx = key.origin.x + key.size.width / 2, cy = key.origin.y + key.size.height / 2;
+    const Rect body(cx - 9, cy - 9, 18, 11);
+    c.strokeRoundedRect(body, 2, ink, 1.2);
+    for (int row = 0; row < 2; ++row) {
+        for (int col = 0; col < 4; ++col) c.fillRect(Rect(cx - 6.8 + 4 * col, cy - 7 + 3 * row, 1.6, 1.6), ink);
+    }
+    c.fillRect(Rect(cx - 4, cy - 1.2, 8, 1.4), ink);
+    c.drawPolyline({{cx - 4, cy + 4}, {cx, cy + 7.5}, {cx + 4, cy + 4}}, ink, 1.5);
+}
 
 void addRow(std::vector<KeyboardKey>& keys, const std::string& letters, double x, double y, double w, double h,
             bool shifted) {
@@ -25,7 +44,8 @@ std::vector<KeyboardKey> keyboardKeys(const Size& size, const TextInputTraits& t
     std::vector<KeyboardKey> keys;
     const double W = size.width, H = size.height;
     if (!keyboardHasReturnKey(traits.keyboardType)) {
-        // The pads: three columns of four rows.
+        // The pads: three columns of four rows. The close key takes the blank key left of
+        // 0; on a pad that types a point or "+" there, the two share it.
         const double w = W / 3, h = H / 4;
         const std::string extra = traits.keyboardType == KeyboardType::DecimalPad ? "."
                                   : traits.keyboardType == KeyboardType::PhonePad ? "+"
@@ -33,9 +53,17 @@ std::vector<KeyboardKey> keyboardKeys(const Size& size, const TextInputTraits& t
         const char* labels[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "", "0", ""};
         for (int i = 0; i < 12; ++i) {
             const Rect f(w * (i % 3) + kKeyGap, h * (i / 3) + kKeyGap, w - 2 * kKeyGap, h - 2 * kKeyGap);
-            if (i == 11) keys.push_back({f, "⌫", "", KeyboardKey::Kind::Delete});
-            else if (i == 9) keys.push_back({f, extra, extra, extra.empty() ? KeyboardKey::Kind::Inactive : KeyboardKey::Kind::Character});
-            else keys.push_back({f, labels[i], labels[i]});
+            if (i == 11) {
+                keys.push_back({f, "⌫", "", KeyboardKey::Kind::Delete});
+            } else if (i == 9 && extra.empty()) {
+                keys.push_back(closeKey(f, kCloseTitle));
+            } else if (i == 9) {
+                const double half = w / 2;
+                keys.push_back({Rect(kKeyGap, f.origin.y, half - 2 * kKeyGap, f.size.height), extra, extra});
+                keys.push_back(closeKey(Rect(half + kKeyGap, f.origin.y, half - 2 * kKeyGap, f.size.height), kCloseTitle));
+            } else {
+                keys.push_back({f, labels[i], labels[i]});
+            }
         }
         return keys;
     }
@@ -49,7 +77,9 @@ std::vector<KeyboardKey> keyboardKeys(const Size& size, const TextInputTraits& t
     const double y = 3 * h + kKeyGap, kh = h - 2 * kKeyGap;
     const double side = w * 2.5;
     keys.push_back({Rect(kKeyGap, y, w * 1.25 - 2 * kKeyGap, kh), "123", "", KeyboardKey::Kind::Inactive});
-    double x = w * 1.25;
+    // Too narrow for a caption: drawn as a keyboard going down.
+    keys.push_back(closeKey(Rect(w * 1.25 + kKeyGap, y, w - 2 * kKeyGap, kh), ""));
+    double x = w * 2.25;
     double spaceWidth = W - x - side;
     if (traits.keyboardType == KeyboardType::EmailAddress || traits.keyboardType == KeyboardType::URL) {
         const std::string a = traits.keyboardType == KeyboardType::EmailAddress ? "@" : "/";
@@ -62,6 +92,13 @@ std::vector<KeyboardKey> keyboardKeys(const Size& size, const TextInputTraits& t
     keys.push_back({Rect(W - side + kKeyGap, y, side - 2 * kKeyGap, kh), returnKeyTitle(traits.returnKeyType), "\n",
                     KeyboardKey::Kind::Return});
     return keys;
+}
+
+int keyboardKeyAt(const std::vector<KeyboardKey>& keys, const Point& p) {
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (rectContainsPoint(keys[i].frame, p)) return static_cast<int>(i);
+    }
+    return -1;
 }
 
 void drawKeyboard(Canvas& c, const Size& size, const std::vector<KeyboardKey>& keys, bool returnEnabled) {
@@ -77,7 +114,9 @@ void drawKeyboard(Canvas& c, const Size& size, const std::vector<KeyboardKey>& k
         c.fillRoundedRect(Rect(k.frame.origin.x, k.frame.origin.y + 1, k.frame.size.width, k.frame.size.height),
                           5, grayColor(0.45f, 0.6f));
         c.fillRoundedRect(k.frame, 5, face);
-        if (!k.label.empty()) {
+        if (k.lowersKeyboard && k.label.empty()) {
+            drawCloseGlyph(c, k.frame, ink);
+        } else if (!k.label.empty()) {
             const double fontSize = utf8Length(k.label) > 1 ? 14 : 20;
             c.drawText(k.label, k.frame, Font::systemFont(fontSize), ink, TextAlignment::Center, 1);
         }

@@ -17,10 +17,16 @@ struct KeyboardKey {
     std::string label;
     std::string input;  // what a character key types
     Kind kind = Kind::Character;
+    // The close key: it types nothing; a tap on it ends editing in the window, so the
+    // keyboard goes down as after a tap outside the fields.
+    bool lowersKeyboard = false;
 };
 
 // The keys for a keyboard of the given size; the return key is captioned for the type.
+// Every layout has one close key.
 std::vector<KeyboardKey> keyboardKeys(const Size& size, const TextInputTraits& traits, bool shifted);
+// The index of the key under a point of the keyboard's bounds, or -1 between keys.
+int keyboardKeyAt(const std::vector<KeyboardKey>& keys, const Point& point);
 // Paints the keys; a disabled return key is greyed.
 void drawKeyboard(Canvas& canvas, const Size& size, const std::vector<KeyboardKey>& keys, bool returnEnabled);
 
