@@ -83,6 +83,8 @@ void Cell_Set_Opinion::viewDidLoad() {
     m_feedBack_Opinion->setDelegate(this);
     // An answer that comes while the user types shows above the input bar.
     m_feedBack_Opinion->tableView().setKeepsClearOfKeyboard(true);
+    // Rows are picked in edit mode only; outside it a tap on the chat lowers the keyboard.
+    m_feedBack_Opinion->tableView().setAllowsSelection(false);
     m_containsView->addSubview(m_feedBack_Opinion);
 
     m_msgView = std::make_shared<View>(Rect(0, contentHeight - kInputBarHeight, W, kInputBarHeight));
@@ -330,6 +332,7 @@ void Cell_Set_Opinion::dealEditBtn() {
         return;
     }
     m_bEdit = true;
+    m_feedBack_Opinion->tableView().setAllowsSelection(true);
     m_textView->resignFirstResponder();
     messageui::setEdit(m_bar, messageui::kDoneTitle);
     m_bReturn = false;
@@ -340,6 +343,7 @@ void Cell_Set_Opinion::dealEditBtn() {
 
 void Cell_Set_Opinion::leaveEditMode() {
     m_bEdit = false;
+    m_feedBack_Opinion->tableView().setAllowsSelection(false);
     m_feedBack_Opinion->setEditing_animated(false, true);
     messageui::setEdit(m_bar, messageui::kEditTitle);
     messageui::showReturnLook(*m_bar.left);

@@ -11,7 +11,6 @@
 
 #include "MessagesCase.h"
 #include "ServerEnv.h"
-#include "engine/geo/SysFlags.h"
 #include "engine/net/ServiceCodes.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
@@ -50,17 +49,6 @@ class FeedbackChatTest : public MessagesCase {
             if (it->isMessage && it->info.self == 1 && text == it->info.context) return &*it;
         return nullptr;
     }
-    // A fresh screen stack on the 480- or the 568-point screen; the short one again after the case.
-    void onHeight(bool tall) {
-        navi_.reset();
-        h.reset();
-        Sys_SetIPhone5(tall);
-        h.emplace(UiHarness::Options{.tall = tall});
-    }
-    void TearDown() override {
-        Sys_SetIPhone5(false);
-        MessagesCase::TearDown();
-    }
     void send(const std::string& text) {
         chat().textView()->setText(text);
         ASSERT_TRUE(h->tap(*h->findByName("m_sendBtn")));
@@ -72,13 +60,6 @@ class FeedbackChatTest : public MessagesCase {
         int n = 0;
         EXPECT_TRUE(UIUserFeedBack::Instance().getFeedBackData_icnt(stored.data(), &n));
         return static_cast<int>(std::count_if(stored.begin(), stored.begin() + n, [](const FeedBackInfo& i) { return i.self == 1; }));
-    }
-    void store(int self, double time, const std::string& text) {
-        FeedBackInfo info;
-        info.self = self;
-        info.time = time;
-        snprintf(info.context, sizeof info.context, "%s", text.c_str());
-        FeedBackEDB::Instance().feedback_insert_data(&info);
     }
     // The row view of the message row showing the text, or null.
     Actor_Height_Chang_Cell* rowOf(const std::string& text) {

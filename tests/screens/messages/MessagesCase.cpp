@@ -1,9 +1,11 @@
 #include "MessagesCase.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "ServerEnv.h"
+#include "engine/geo/SysFlags.h"
 #include "engine/os/THP.h"
 #include "engine/settings/EDBManger.h"
 #include "engine/settings/EDBSettingSlot.h"
@@ -41,6 +43,7 @@ void MessagesCase::SetUp() {
 }
 
 void MessagesCase::TearDown() {
+    Sys_SetIPhone5(false);
     THP_Stop();  // the feedback client's jobs end before the stores are cleared again
     foundation::settleMainQueue();
     if (Toast* toast = Toast::getToastObject()) toast->removeToast();
@@ -48,6 +51,21 @@ void MessagesCase::TearDown() {
     navi_.reset();
     SendEvent::setEventBridge(nullptr);
     screenserver::server().clear();
+}
+
+void MessagesCase::onHeight(bool tall) {
+    navi_.reset();
+    h.reset();
+    Sys_SetIPhone5(tall);
+    h.emplace(UiHarness::Options{.tall = tall});
+}
+
+void MessagesCase::store(int self, double time, const std::string& text) {
+    FeedBackInfo info;
+    info.self = self;
+    info.time = time;
+    std::snprintf(info.context, sizeof info.context, "%s", text.c_str());
+    FeedBackEDB::Instance().feedback_insert_data(&info);
 }
 
 void MessagesCase::open(const std::string& className) {

@@ -21,6 +21,10 @@ class MessagesCase : public ::testing::Test {
     void SetUp() override;
     void TearDown() override;
 
+    // A fresh screen stack on the 480- or the 568-point screen; the short one again after the case.
+    void onHeight(bool tall);
+    // A message in the feedback store: the user's own (self 1) or a reply.
+    static void store(int self, double time, const std::string& text);
     // The bottom screen with the named screen pushed above it.
     void open(const std::string& className);
     void wait();
