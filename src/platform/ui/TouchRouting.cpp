@@ -6,7 +6,6 @@
 #include "platform/foundation/UiClock.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/WindowImpl.h"
-#include "platform/ui/controls/PickerView.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
 #include "platform/ui/text/KeyboardLayout.h"
@@ -205,9 +204,9 @@ bool selectableRow(const View& v) {
     return false;
 }
 
-// Anywhere but on a text input (it takes the focus itself), an enabled control or a row its
-// list selects (what it does decides: 发送 goes on typing, 登录 ends it), a picker, an alert
-// or sheet, the edit menu, and the keyboard's keys other than its close key.
+// Anywhere but on a text input (it takes the focus itself), an enabled control (the date
+// picker too) or a row its list selects (what it does decides: 发送 goes on typing, 登录 ends
+// it), an alert or sheet, the edit menu, and the keyboard's keys other than its close key.
 bool outsideEditing(Window& w, View* hit, const Point& windowPoint) {
     Window::Impl& d = w.impl();
     const auto menu = d.menuView.lock();
@@ -215,7 +214,7 @@ bool outsideEditing(Window& w, View* hit, const Point& windowPoint) {
         if (v == d.keyboardView.get()) return onCloseKey(w, *v, windowPoint);
         if (v == menu.get() || v == d.panelLayer.get() || v->canBecomeFirstResponder()) return false;
         if (const auto* c = dynamic_cast<const Control*>(v); c && c->isEnabled()) return false;
-        if (dynamic_cast<const PickerView*>(v) || selectableRow(*v)) return false;
+        if (selectableRow(*v)) return false;
     }
     return hit != nullptr;
 }

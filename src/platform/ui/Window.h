@@ -48,8 +48,8 @@ public:
     // The mouse wheel turned by whole notches with the pointer at a window point.
     void sendWheel(const Point& location, int notches);
     // The desktop keyboard's Escape: editing ends as a tap outside the fields ends it (one on
-    // no text input, enabled control, row its list selects, picker, alert, edit menu or key
-    // but the keyboard's close key). False when nothing was edited or the editing goes on.
+    // no text input, enabled control, row its list selects, alert, edit menu or key but the
+    // keyboard's close key). False when nothing was edited or the editing goes on.
     bool sendEscapeKey();
     void beginIgnoringInteraction();
     void endIgnoringInteraction();

@@ -3,6 +3,9 @@
 // the keys, the edit menu) and what is no tap (a drag, a hold, two fingers) leave it up.
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
+#include <QMouseEvent>
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -10,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "ShownHost.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/controls/DatePicker.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
 #include "platform/ui/text/KeyboardLayout.h"
@@ -161,6 +166,46 @@ TEST_F(KeyboardLowerTest, AFieldThatRefusesToEndKeepsTheKeyboardWhateverLowersIt
     EXPECT_TRUE(h.pressEscape());
     EXPECT_FALSE(Keyboard::isVisible(h.window()));
     EXPECT_FALSE(h.pressEscape()) << "nothing left to end";
+}
+
+// A wheel of a date picker shown above the keyboard turns without lowering it.
+TEST(KeyboardLowerPickerTest, ATapOnADatePickerKeepsTheKeyboard) {
+    test::UiHarness h;
+    View& root = h.startPlainScreen();
+    auto picker = std::make_shared<DatePicker>(Rect(0, 0, 320, 0));
+    root.addSubview(picker);
+    auto field = std::make_shared<TextField>(Rect(10, picker->frame().maxY() + 4, 300, 20));
+    root.addSubview(field);
+    h.settle();
+    ASSERT_TRUE(h.tap(*field));
+    h.tap(h.centerOf(*picker));
+    h.advance(kLongPressMinimumMs);
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_TRUE(Keyboard::isVisible(h.window()));
+}
+
+// In the window on a display: the Escape key, and a click outside the fields.
+TEST_F(KeyboardLowerTest, OnADisplayEscapeAndAClickOutsideLowerIt) {
+    QWidget* host = shownHost(h);
+    ASSERT_NE(nullptr, host);
+    test::KeyboardLog k;
+    ASSERT_TRUE(h.tap(*name));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(host, &escape);
+    h.settle();
+    EXPECT_FALSE(name->isFirstResponder());
+    EXPECT_EQ(kShownAndHidden, k.log);
+
+    ASSERT_TRUE(h.tap(*name));
+    const Point c = h.centerOf(*label);
+    const QPointF at(c.x, c.y);
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(host, &press);
+    QApplication::sendEvent(host, &release);
+    h.settle();
+    EXPECT_FALSE(name->isFirstResponder());
+    EXPECT_FALSE(Keyboard::isVisible(h.window()));
 }
 
 // Each keyboard type, focused through a tap, goes down by its close key.

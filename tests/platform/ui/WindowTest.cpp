@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "ShownHost.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -232,16 +233,6 @@ TEST(WindowTest, TheDesktopsOpenerGetsTheAddressAsItsOneArgument) {
     ::setenv("PATH", path.c_str(), 1);
     s.reset();
     std::filesystem::remove_all(dir);
-}
-
-// The window on the display, shown.
-QWidget* shownHost(test::UiHarness& h) {
-    h.window().attachToDisplay();
-    QWidget* host = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible()) host = w;
-    }
-    return host;
 }
 
 TEST(WindowTest, OnADisplayTheMouseActsAsOneFinger) {
