@@ -69,7 +69,9 @@ public:
                 if (TextInput* in = TextInput::of(target); !in || in->returnKeyEnabled()) target->insertText("\n");
                 break;
             case KeyboardKey::Kind::Shift: shifted_ = !shifted_; break;
-            case KeyboardKey::Kind::Inactive: break;
+            case KeyboardKey::Kind::Inactive:
+                if (k.lowersKeyboard) window()->endEditing(false);
+                break;
         }
         setNeedsDisplay();
     }
@@ -86,13 +88,7 @@ private:
         TextInput* in = input();
         return keyboardKeys(bounds().size, in ? in->textInputTraits() : TextInputTraits{}, shifted_);
     }
-    int keyAt(const Point& p) const {
-        const auto all = keys();
-        for (size_t i = 0; i < all.size(); ++i) {
-            if (rectContainsPoint(all[i].frame, p)) return static_cast<int>(i);
-        }
-        return -1;
-    }
+    int keyAt(const Point& p) const { return keyboardKeyAt(keys(), p); }
     int pressed_ = -1;
     bool shifted_ = false;
 };

@@ -8,9 +8,7 @@
 #include "platform/ui/WindowImpl.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
-#include "platform/ui/text/KeyboardLayout.h"
 #include "platform/ui/text/MenuController.h"
-#include "platform/ui/text/TextInput.h"
 
 namespace pellox::ui {
 namespace {
@@ -187,13 +185,6 @@ void GR::Access::viewLeaving(Window& w, View* v) {
 
 namespace {
 
-bool onCloseKey(Window& w, View& keyboard, const Point& windowPoint) {
-    TextInput* in = TextInput::of(w.firstResponder());
-    const auto keys = keyboardKeys(keyboard.bounds().size, in ? in->textInputTraits() : TextInputTraits{}, false);
-    const int k = keyboardKeyAt(keys, keyboard.convertPoint_fromView(windowPoint, nullptr));
-    return k >= 0 && keys[static_cast<size_t>(k)].lowersKeyboard;
-}
-
 // A row its list would select, like a control, is the list's to act on: a history text gives
 // the search bar the keyboard, a profile row ends the editing.
 bool selectableRow(const View& v) {
@@ -206,13 +197,12 @@ bool selectableRow(const View& v) {
 
 // Anywhere but on a text input (it takes the focus itself), an enabled control (the date
 // picker too) or a row its list selects (what it does decides: 发送 goes on typing, 登录 ends
-// it), an alert or sheet, the edit menu, and the keyboard's keys other than its close key.
-bool outsideEditing(Window& w, View* hit, const Point& windowPoint) {
+// it), an alert or sheet, the edit menu, and the keyboard (its close key lowers it itself).
+bool outsideEditing(Window& w, View* hit) {
     Window::Impl& d = w.impl();
     const auto menu = d.menuView.lock();
     for (View* v = hit; v && v != &w; v = v->superview()) {
-        if (v == d.keyboardView.get()) return onCloseKey(w, *v, windowPoint);
-        if (v == menu.get() || v == d.panelLayer.get() || v->canBecomeFirstResponder()) return false;
+        if (v == d.keyboardView.get() || v == menu.get() || v == d.panelLayer.get() || v->canBecomeFirstResponder()) return false;
         if (const auto* c = dynamic_cast<const Control*>(v); c && c->isEnabled()) return false;
         if (selectableRow(*v)) return false;
     }
@@ -224,9 +214,7 @@ bool outsideEditing(Window& w, View* hit, const Point& windowPoint) {
 bool tapEndsEditing(Window& w, const TouchRecord& rec, int64_t now) {
     const Window::Impl& d = w.impl();
     if (!rec.mayEndEditing || rec.touch.phase != TouchPhase::Ended || now - rec.startMs >= kLongPressMinimumMs) return false;
-    if (!d.firstResponder || d.firstResponder != rec.responder) return false;
-    if (d.keyboardView && rec.touch.view == d.keyboardView.get()) return onCloseKey(w, *d.keyboardView, rec.touch.windowLocation);
-    return true;
+    return d.firstResponder && d.firstResponder == rec.responder;
 }
 
 }  // namespace
@@ -262,7 +250,7 @@ void Window::sendTouches(const std::vector<TouchInput>& inputs) {
             rec.responder = d.firstResponder;
             rec.start = in.location;
             rec.startMs = now;
-            rec.mayEndEditing = d.touches.empty() && d.firstResponder && outsideEditing(*this, t.view, in.location);
+            rec.mayEndEditing = d.touches.empty() && d.firstResponder && outsideEditing(*this, t.view);
             d.touches[in.finger] = rec;
             for (View* v = t.view; v; v = v->superview()) {
                 for (auto& g : v->gestureRecognizers()) {

@@ -9,6 +9,7 @@
 
 #include "AccountFormsCase.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/table/TableView.h"
 #include "platform/ui/text/KeyboardLayout.h"
 #include "platform/ui/text/TextField.h"
 #include "screens/account/Cell_Set_UserInfoEdit.h"
