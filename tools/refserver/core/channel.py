@@ -162,6 +162,7 @@ class ChannelServer:
         self.faults = faults
         self.serve = serve
         self.stopping = False
+        self.paused = False
         self.connections = []
         self.lock = threading.Lock()
         self.listener = ports.listening(port)
@@ -173,11 +174,31 @@ class ChannelServer:
 
     def stop(self):
         self.stopping = True
+        self.pause()
+        self.listener.close()
+
+    def pause(self):
+        """As a server that was stopped: connections are refused and the open ones end. The
+        port stays this endpoint's (core/ports.py), so resume cannot fail."""
+        with self.lock:
+            if self.paused:
+                return
+            self.paused = True
         # The waiting accept returns; a close alone would leave it blocked.
         ports.pause(self.listener)
-        self.listener.close()
+        if self.thread.ident is not None:
+            self.thread.join(5)
         for conn in self.live():
             conn.close()
+
+    def resume(self):
+        with self.lock:
+            if not self.paused:
+                return
+            self.paused = False
+        ports.resume(self.listener)
+        self.thread = threading.Thread(target=self._accept_loop, name=self.name + "-accept", daemon=True)
+        self.thread.start()
 
     def live(self):
         with self.lock:

@@ -29,6 +29,8 @@ server was started with, when left out):
                                          refused); true: they start again on the same
                                          ports, with only what a server keeps across a
                                          restart (its accounts, tokens and user data)
+  server  channel, on                    the same for one socket channel ("rrp", "psp",
+                                         "ppp"): its connections end, new ones are refused
   records                                -> the user data the session keeps
                                          (services/favorites.py), tombstones included
   close_idle channel                     close connections that wait for a request
@@ -150,6 +152,15 @@ class ControlServer:
             return {"ok": True}
         if name == "hold":
             session.faults.set_hold(channel, cmd.get("on", True))
+            return {"ok": True}
+        if name == "server" and "channel" in cmd:
+            part = session.channels.get(channel)
+            if part is None:
+                return {"ok": False, "error": "no channel %s" % channel}
+            if cmd.get("on", True):
+                part.resume()
+            else:
+                part.pause()
             return {"ok": True}
         if name == "server":
             if cmd.get("on", True):
