@@ -47,17 +47,12 @@ void DriveRouteControl::makeRouteRequestList(const RouteCalcInfo& request) {
 }
 
 void DriveRouteControl::startCalcDriveRoute() {
-    bool reroute = false;
     {
         std::lock_guard<std::mutex> lock(poolLock);
         if (m_eRouteCalcState.load() != kCalcIdle || m_CalcRequestList.empty()) return;
         m_CalcRequestList.front().ulCalcStatus = RouteRequestInfo::kCalculating;
         m_eRouteCalcState.store(kCalcRunning);
-        reroute = m_CalcRequestList.front().routeInfo.cReRouteFlag == 1;
     }
-    // The guidance screen greys what needs a route while one is calculated, as it reads the
-    // state when told: guidance told it of the reroute before this thread took it up.
-    if (reroute) sendEvent(kRGEventGuideUpdate, kEventKindGuide);
     calcDriveRouteDatas();
 }
 

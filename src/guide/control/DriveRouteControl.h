@@ -97,6 +97,9 @@ class DriveRouteControl : public DriveParseHost {
     // Drive guidance runs as the user sees it: on its route, or through a reroute (its
     // attempts and the pauses between them) until the reroute's outcome.
     bool guidanceRuns() const { return m_bIsStartGuide.load() || m_bReRouting.load(); }
+    // From the reroute's start to its outcome (a new route, the give-up or a stop), through
+    // its attempts and the pauses between them: the route guidance had is left behind.
+    bool rerouteUnderWay() const { return m_bReRouting.load(); }
     // Guidance was stopped (under guidance's state, so that no reroute is asked across it):
     // a reroute asked before, wherever it is (waiting, sent, answered), changes nothing.
     void endGuidance();

@@ -245,6 +245,10 @@ bool RGServer::getDriveGuidanceRuns() {
     return DriveRouteControl::Instance().guidanceRuns();
 }
 
+bool RGServer::getDriveRerouteUnderWay() {
+    return DriveRouteControl::Instance().rerouteUnderWay();
+}
+
 bool RGServer::getDriveReRouteFailedOnNet() {
     return DriveRouteControl::Instance().getReRouteFailedOnNet();
 }

@@ -85,6 +85,8 @@ class RGServer {
     // Drive guidance runs: on its route, or through a reroute until its outcome (while
     // getDriveIsStartGuide is false, no route being valid).
     static bool getDriveGuidanceRuns();
+    // A reroute is under way, between its attempts too: the route shown is left behind.
+    static bool getDriveRerouteUnderWay();
     // The last reroute that gave up failed on the network in every attempt.
     static bool getDriveReRouteFailedOnNet();
     static std::optional<RouteRoadInfo> getDriveCurRoadInfo();

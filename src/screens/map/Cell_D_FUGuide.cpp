@@ -241,6 +241,8 @@ void Cell_D_FUGuide::dealLockBtn() {
 }
 
 void Cell_D_FUGuide::dealThumbnail() {
+    // The button's picture changes when the screen is told; a tap may come before that.
+    if (RGServer::getDriveRerouteUnderWay()) return;
     m_bIsThumbnail = !m_bIsThumbnail;
     setThumbnailBtnImage();
     if (m_bIsThumbnail) {
@@ -275,8 +277,11 @@ void Cell_D_FUGuide::showRestOfRoute(const DriveAllRouteResltInfo& info, bool po
 void Cell_D_FUGuide::setThumbnailBtnImage() {
     if (!m_thumbnailBtn) return;
     LocationProvider& location = LocationProvider::GetInstance();
+    // No calculation running is not enough: between a reroute's attempts none runs, and the
+    // route the car left is all there is to show.
     const bool enabled = location.getLocationStatus() == 1 && location.getGPSPrecision() != 0 &&
-                         location.getlocationServicesEnabled() && RGServer::IsDriveRouteCalcSuccess();
+                         location.getlocationServicesEnabled() && RGServer::IsDriveRouteCalcSuccess() &&
+                         !RGServer::getDriveRerouteUnderWay();
     m_thumbnailBtn->setEnabled(enabled);
     if (enabled) setBackground(*m_thumbnailBtn, m_bIsThumbnail ? "thumbnail_normal.png" : "guide_thumbnail_normal.png");
     else {

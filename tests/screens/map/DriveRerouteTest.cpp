@@ -1,7 +1,8 @@
 // Real guidance through a reroute that the reference server holds or fails, along the log
 // that leaves its route, on both heights: the stop button shows and ends guidance while the
-// reroute waits and its late answer changes nothing; a reroute that gives up says why and
-// leaves its destination in the planner, one tap from its route.
+// reroute waits and its late answer changes nothing; the overview button is greyed and inert
+// from the reroute's start to its outcome, between its attempts too; a reroute that gives up
+// says why and leaves its destination in the planner, one tap from its route.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,9 +65,39 @@ class DriveRerouteCase : public OnBothHeights<DriveServerCase, Param> {
         std::lock_guard<std::mutex> g(lock_);
         return prompts_;
     }
-    // Guidance has left the route and asked for a new one, which has not come.
-    static bool rerouting() {
-        return received(kDriveCode).size() > 1 && !RGServer::getDriveIsStartGuide() && RGServer::getDriveGuidanceRuns();
+    // Guidance has left the route and has not got a new one (nor given up).
+    static bool rerouteUnderWay() { return !RGServer::getDriveIsStartGuide() && RGServer::getDriveGuidanceRuns(); }
+    // ... and its request reached the server.
+    static bool rerouting() { return received(kDriveCode).size() > 1 && rerouteUnderWay(); }
+
+    // What the steps of a reroute found of the overview button: greyed, and neither a tap
+    // on it nor its action opening the overview of the route left behind.
+    struct OverviewSeen {
+        int steps = 0, inPauses = 0, live = 0, openedByTap = 0, openedByAction = 0;
+    };
+    void checkOverviewInert(Cell_D_FUGuide& guide, OverviewSeen& seen) {
+        ++seen.steps;
+        if (DriveRouteControl::Instance().reroutePending()) ++seen.inPauses;
+        ui::Button& overview = this->button("m_thumbnailBtn");
+        if (overview.isEnabled()) ++seen.live;
+        const bool shown = guide.m_bIsThumbnail;
+        this->h->tap(overview);
+        if (guide.m_bIsThumbnail != shown) {
+            ++seen.openedByTap;
+            this->h->tap(overview);  // back, to see the next step as the user left it
+        }
+        // A tap that comes before the screen was told of the reroute.
+        guide.dealThumbnail();
+        if (guide.m_bIsThumbnail != shown) {
+            ++seen.openedByAction;
+            guide.dealThumbnail();
+        }
+    }
+    static void expectInertThroughout(const OverviewSeen& seen) {
+        EXPECT_GT(seen.inPauses, 0) << "steps in the pauses between attempts";
+        EXPECT_EQ(seen.live, 0) << "of " << seen.steps << " steps of the reroute (" << seen.inPauses << " in pauses)";
+        EXPECT_EQ(seen.openedByTap, 0) << "of " << seen.steps << " steps";
+        EXPECT_EQ(seen.openedByAction, 0) << "of " << seen.steps << " steps";
     }
 
     DetourLog log_;
@@ -153,12 +184,21 @@ const RerouteFailure kRerouteFailures[] = {
     {"Refused", "网络错误"},             // the server answers with an error status
     {"Cut", "网络错误"},                 // the connection cut in the middle of each reply
     {"NoRoute", "系统未找到合适路线"},  // replies that hold no route
+    {"Stopped", "网络错误"},             // the route channel's server is down
 };
+
+std::string failureCaseName(const ::testing::TestParamInfo<std::tuple<bool, RerouteFailure>>& info) {
+    return std::string(std::get<0>(info.param) ? "Tall" : "Points480") + std::get<1>(info.param).name;
+}
 
 class DriveFailedRerouteTest : public DriveRerouteCase<std::tuple<bool, RerouteFailure>> {
   protected:
     bool tall() const override { return std::get<0>(GetParam()); }
     const RerouteFailure& failure() const { return std::get<1>(GetParam()); }
+    void TearDown() override {
+        mend();
+        DriveRerouteCase::TearDown();
+    }
     void failEveryRequest() {
         const std::string kind = failure().name;
         nlohmann::json cmd = {{"code", kDriveCode}, {"count", -1}};
@@ -168,8 +208,14 @@ class DriveFailedRerouteTest : public DriveRerouteCase<std::tuple<bool, RerouteF
             ASSERT_TRUE(server().hold(true));
             return;
         }
+        if (kind == "Stopped") {
+            // Each connection refused at once, not after the pause of a second try.
+            pellox::tuning::override("net.connect.retry", 10);
+            ASSERT_TRUE(routeChannel(false));
+            return;
+        }
         if (kind == "Refused") {
-            cmd.update({{"cmd", "status"}, {"status", 503}});
+            cmd.update({{"cmd", "status"}, {"status", 500}});
         } else if (kind == "Cut") {
             cmd.update({{"cmd", "service"}, {"drop_after", 40}});
         } else {
@@ -177,18 +223,42 @@ class DriveFailedRerouteTest : public DriveRerouteCase<std::tuple<bool, RerouteF
         }
         ASSERT_TRUE(server().command(cmd).value("ok", false));
     }
+    // An attempt that gets no answer fails at its time-out, in real time: the drive waits
+    // for it, so that every attempt fails about where the car left the route.
+    void attemptDone() {
+        EXPECT_TRUE(h->waitUntil(
+            [] { return DriveRouteControl::Instance().getRouteCalcState() == DriveRouteControl::kCalcIdle; }, 30000));
+    }
+    // The server answers again, as it did before the failures.
+    void mend() {
+        routeMayBeHeld_ = false;
+        EXPECT_TRUE(server().hold(false));
+        EXPECT_TRUE(routeChannel(true));
+        EXPECT_TRUE(server().clear());
+    }
+    bool routeChannel(bool on) {
+        return server().command({{"cmd", "server"}, {"channel", "rrp"}, {"on", on}}).value("ok", false);
+    }
 };
 
 TEST_P(DriveFailedRerouteTest, AfterThreeFailedAttemptsGuidanceEndsSayingWhyWithItsDestinationInThePlanner) {
     ASSERT_NO_FATAL_FAILURE(failEveryRequest());
     bool shownThroughout = true;
+    OverviewSeen overview;
     const auto ended = [&] { return UILib_UIDef::getGuideState() == 0; };
     ASSERT_TRUE(replayLog(kDetourLog, [&] { startGuidance(); }, ended, [&] {
-        if (top<Cell_D_FUGuide>() && rerouting()) shownThroughout &= !button("m_stopGuideBtn").isHidden();
+        auto* guide = top<Cell_D_FUGuide>();
+        if (!guide || !rerouteUnderWay()) return;
+        shownThroughout &= !button("m_stopGuideBtn").isHidden();
+        checkOverviewInert(*guide, overview);
+        attemptDone();
     })) << received(kDriveCode).size() << " route requests";
     EXPECT_GT(fixes_, log_.leavesAfter) << "guided until the car left the route";
     EXPECT_TRUE(shownThroughout) << "the stop button through the attempts";
-    EXPECT_EQ(received(kDriveCode).size(), 1u + DriveRouteControl::kReRouteTries) << "the planned route, each attempt once";
+    expectInertThroughout(overview);
+    const bool reached = std::string(failure().name) != "Stopped";
+    EXPECT_EQ(received(kDriveCode).size(), 1u + (reached ? DriveRouteControl::kReRouteTries : 0))
+        << "the planned route, each attempt once";
     EXPECT_EQ(toastText(), failure().toast);
     EXPECT_FALSE(RGServer::getDriveGuidanceRuns());
     EXPECT_FALSE(RGServer::getDriveIsStartGuide());
@@ -196,9 +266,7 @@ TEST_P(DriveFailedRerouteTest, AfterThreeFailedAttemptsGuidanceEndsSayingWhyWith
     EXPECT_EQ(std::count(spoken.begin(), spoken.end(), "路线重新规划失败"), 1);
 
     // The planner over the main map, from the car to the destination.
-    routeMayBeHeld_ = false;
-    ASSERT_TRUE(server().hold(false));
-    ASSERT_TRUE(server().clear());
+    mend();
     h->advance(ui::kNavigationTransitionMs + 50);
     ASSERT_EQ(navi_->viewControllers().size(), 2u);
     EXPECT_EQ(navi_->viewControllers()[0], bottom_);
@@ -223,10 +291,45 @@ TEST_P(DriveFailedRerouteTest, AfterThreeFailedAttemptsGuidanceEndsSayingWhyWith
 
 INSTANTIATE_TEST_SUITE_P(BothHeights, DriveFailedRerouteTest,
                          ::testing::Combine(::testing::Bool(), ::testing::ValuesIn(kRerouteFailures)),
-                         [](const ::testing::TestParamInfo<std::tuple<bool, RerouteFailure>>& info) {
-                             return std::string(std::get<0>(info.param) ? "Tall" : "Points480") +
-                                    std::get<1>(info.param).name;
-                         });
+                         failureCaseName);
+
+// The first attempts fail as the row says and the last one gets a route: the overview
+// button stays greyed and inert up to the new route, then opens the overview of it.
+class DriveRecoveredRerouteTest : public DriveFailedRerouteTest {};
+
+TEST_P(DriveRecoveredRerouteTest, TheOverviewButtonIsGreyedAndInertUpToTheNewRouteThenOpensIt) {
+    const std::shared_ptr<DriveDataRoute> planned = DriveRouteControl::Instance().getRouteData();
+    ASSERT_NO_FATAL_FAILURE(failEveryRequest());
+    OverviewSeen overview;
+    bool mended = false;
+    const auto rerouted = [&] { return mended && RGServer::getDriveIsStartGuide(); };
+    ASSERT_TRUE(replayLog(kDetourLog, [&] { startGuidance(); }, rerouted, [&] {
+        auto* guide = top<Cell_D_FUGuide>();
+        if (!guide || !rerouteUnderWay()) return;
+        checkOverviewInert(*guide, overview);
+        attemptDone();
+        // The server answers the last attempt, which waits for its pause to end.
+        DriveRouteControl& control = DriveRouteControl::Instance();
+        if (!mended && control.reroutePending() && control.getReRouteTryCnt() == DriveRouteControl::kReRouteTries - 1) {
+            mend();
+            mended = true;
+        }
+    })) << received(kDriveCode).size() << " route requests, mended " << mended;
+    expectInertThroughout(overview);
+    h->settle();
+    auto* guide = top<Cell_D_FUGuide>();
+    ASSERT_NE(guide, nullptr);
+    EXPECT_NE(DriveRouteControl::Instance().getRouteData(), planned) << "guided on the new route";
+    EXPECT_EQ(toastText(), "算路成功");
+    ui::Button& live = button("m_thumbnailBtn");
+    EXPECT_TRUE(live.isEnabled());
+    ASSERT_TRUE(h->tap(live));
+    EXPECT_TRUE(guide->m_bIsThumbnail);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothHeights, DriveRecoveredRerouteTest,
+                         ::testing::Combine(::testing::Bool(), ::testing::ValuesIn(kRerouteFailures)),
+                         failureCaseName);
 
 }  // namespace
 }  // namespace screenserver
