@@ -62,6 +62,17 @@ if(PELLOX_TSAN)
   set(PELLOX_TSAN_TEST_ENV "LP_NUM_THREADS=0")
 endif()
 
+# pellox_own_temp_folder(<target>): the program keeps what it writes to the temporary folder
+#   in a folder of its own, removed however it ends (tests/support/ProcessTempFolder.cpp).
+#   Compiled once for every test and benchmark program.
+function(pellox_own_temp_folder target)
+  if(NOT TARGET pellox_process_temp_folder)
+    add_library(pellox_process_temp_folder OBJECT ${PROJECT_SOURCE_DIR}/tests/support/ProcessTempFolder.cpp)
+    set_target_properties(pellox_process_temp_folder PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  endif()
+  target_sources(${target} PRIVATE $<TARGET_OBJECTS:pellox_process_temp_folder>)
+endfunction()
+
 # pellox_test(<name> SOURCES ... [DEPS ...] [FIXTURES ...] [ENV ...] [SHARDS n])
 #   One GoogleTest binary per test folder, registered with CTest as n shards
 #   (<name>.shard<k>, GoogleTest's own sharding), so that `ctest -j` spreads a big folder
@@ -73,6 +84,7 @@ function(pellox_test name)
   add_executable(${name} ${A_SOURCES})
   # Each binary ends through the way out, which leaves no thread of the system running.
   target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/WayOutEnv.cpp)
+  pellox_own_temp_folder(${name})
   pellox_unity_build(${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${A_DEPS} pellox_platform_life GTest::gtest GTest::gmock GTest::gtest_main)

@@ -327,6 +327,9 @@ def run_all(app, bundle, device, xvfb, closes):
     display, the server or a close failed (with what Xvfb said)."""
     session = Session(os.environ["PELLOX_REFSERVER_DIR"])
     with tempfile.TemporaryDirectory() as tmp:
+        # What the programs started here write to the temporary folder goes with this one.
+        os.environ["TMPDIR"] = os.path.join(tmp, "tmp")
+        os.mkdir(os.environ["TMPDIR"], 0o700)
         log = os.path.join(tmp, "xvfb.log")
         with open(log, "wb") as out:
             try:

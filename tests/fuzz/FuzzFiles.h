@@ -13,18 +13,19 @@
 namespace fuzzfiles {
 
 // A fresh folder, removed at exit: in memory where the system offers it, since a file
-// rewritten on a disk is flushed at every close (the run would wait on the disk).
+// rewritten on a disk is flushed at every close (the run would wait on the disk). Never
+// destroyed: a static path would go before the removal registered while it was made.
 inline const std::filesystem::path& folder() {
-    static const std::filesystem::path dir = [] {
+    static const std::filesystem::path* const dir = [] {
         std::error_code ec;
         const std::filesystem::path base =
             std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
         std::string pattern = (base / "pellox-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         std::atexit([] { std::error_code ec; std::filesystem::remove_all(folder(), ec); });
-        return std::filesystem::path(pattern);
+        return new std::filesystem::path(pattern);
     }();
-    return dir;
+    return *dir;
 }
 
 // Writes the bytes to a file of the folder; its path.
