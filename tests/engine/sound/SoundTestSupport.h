@@ -76,8 +76,8 @@ inline std::string toGbk(const std::string& utf8) {
 class ResourceFolder {
   public:
     ResourceFolder() {
-        char pattern[] = "/tmp/pellox-sound-test-XXXXXX";
-        root_ = mkdtemp(pattern);
+        std::string pattern = (fs::temp_directory_path() / "pellox-sound-test-XXXXXX").string();
+        root_ = mkdtemp(pattern.data());
         res_ = root_ / "Pellox.app";
         fs::create_directories(res_);
     }

@@ -75,15 +75,15 @@ std::string finish(const Child& child, std::chrono::steady_clock::time_point dea
 TEST(QuitWhileOpening, EndsCleanlyAtAnyMoment) {
     const char* program = std::getenv("PELLOX_GL_QUIT");
     ASSERT_NE(program, nullptr) << "PELLOX_GL_QUIT names the quitting program";
-    char folder[] = "/tmp/pellox-gl-quit-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string folder = (std::filesystem::temp_directory_path() / "pellox-gl-quit-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
     const Quit quits[] = {{"start", 0},  {"start", 1}, {"start", 5},  {"llvm", 0},   {"llvm", 1},
                           {"llvm", 2},   {"llvm", 5},  {"llvm", 10},  {"llvm", 20},  {"llvm", 50},
                           {"llvm", 100}, {"llvm", 200}, {"llvm", 500}, {"start", 2000}};
     for (size_t first = 0; first < std::size(quits); first += kAtOnce) {
         std::vector<Child> running;
         for (size_t i = first; i < std::min(first + kAtOnce, std::size(quits)); ++i)
-            running.push_back(start(program, quits[i], std::string(folder) + "/" + std::to_string(i) + ".log"));
+            running.push_back(start(program, quits[i], folder + "/" + std::to_string(i) + ".log"));
         const auto deadline = std::chrono::steady_clock::now() + kHang;
         for (const Child& child : running)
             EXPECT_EQ(finish(child, deadline), "") << "quit " << child.quit.ms << " ms after " << child.quit.from;

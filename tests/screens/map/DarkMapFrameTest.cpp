@@ -51,8 +51,7 @@ TEST_F(DarkMapFrameTest, DarkColoursTurnTheMapToNightAtOnceAndBack) {
     ASSERT_NE(row, nullptr);
     ASSERT_TRUE(h->tap(*row->accessoryView()));
     EXPECT_TRUE(UiHarness::near(groundAfterFrame(), kNightGround));
-    h->saveScreenshot(std::string(std::getenv("PELLOX_UI_OUTPUT") ? std::getenv("PELLOX_UI_OUTPUT") : "/tmp") +
-                      "/map-dark-shortcuts.png");
+    if (const char* dir = std::getenv("PELLOX_UI_OUTPUT")) h->saveScreenshot(std::string(dir) + "/map-dark-shortcuts.png");
     ASSERT_TRUE(h->tap(*row->accessoryView()));
     EXPECT_TRUE(UiHarness::near(groundAfterFrame(), kDayGround));
 }
