@@ -33,7 +33,11 @@ class DriveRequestText : public ::testing::Test {
         UPF_Config_Reset();
         ASSERT_EQ(0, UPF_Config_Load((dir_ / "cfg").c_str(), (dir_ / "res").c_str()));
     }
-    void TearDown() override { UPF_Config_Reset(); }
+    void TearDown() override {
+        UPF_Config_Reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
 
     static std::string text(const RouteCalcInfo& request) {
         char url[DriveRequest::kUrlSize] = {};

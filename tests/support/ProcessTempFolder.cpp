@@ -66,8 +66,14 @@ void endBySignal(int signal) {
 __attribute__((constructor(101))) void makeFolder() {
     const char* outer = std::getenv("TMPDIR");
     if (!outer || !*outer) outer = "/tmp";
+    // Named after the program, so that what a crash leaves tells whose it is; a process
+    // started as /proc/self/exe is named by what that is.
+    char program[PATH_MAX] = {};
+    const ssize_t length = ::readlink("/proc/self/exe", program, sizeof program - 1);
+    const char* slash = length > 0 ? std::strrchr(program, '/') : nullptr;
+    const char* name = slash ? slash + 1 : program_invocation_short_name;
     char pattern[PATH_MAX];
-    const int n = std::snprintf(pattern, sizeof pattern, "%s/%s-XXXXXX", outer, program_invocation_short_name);
+    const int n = std::snprintf(pattern, sizeof pattern, "%s/%s-XXXXXX", outer, name);
     if (n <= 0 || static_cast<size_t>(n) >= sizeof pattern || !::mkdtemp(pattern)) return;
     std::memcpy(g_folder, pattern, static_cast<size_t>(n) + 1);
     g_owner = ::getpid();

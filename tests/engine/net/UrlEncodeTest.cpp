@@ -67,7 +67,11 @@ class ServiceTextTest : public ::testing::Test {
         UPF_Config_Reset();
         ASSERT_EQ(0, UPF_Config_Load((dir_ / "cfg").c_str(), (dir_ / "res").c_str()));
     }
-    void TearDown() override { UPF_Config_Reset(); }
+    void TearDown() override {
+        UPF_Config_Reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
     std::filesystem::path dir_;
 };
 
