@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,14 +22,60 @@ struct FormField {
     std::vector<const char*> controls;  // that show whole with it above the keyboard
 };
 
+// The same by the views themselves, for a form whose views carry no names (a dialog's
+// buttons). `fixed`: what must not move, the title bar first. `top`: the highest the form
+// may show, the title bar's bottom when not given (a dialog over the screen: the status
+// bar's).
+struct FormViews {
+    std::vector<ui::View*> fixed;
+    ui::View* field = nullptr;
+    std::vector<ui::View*> controls;
+    std::optional<double> top;
+};
+
 inline std::vector<ui::Rect> framesInWindow(const std::vector<ui::View*>& views) {
     std::vector<ui::Rect> frames;
     for (const ui::View* v : views) frames.push_back(v->convertRect_toView(v->bounds(), nullptr));
     return frames;
 }
 
-// `bar`: the title bar first, then what it holds. With a picture's name, the screen with the
-// keyboard up is kept in the test output folder.
+// With a picture's name, the screen with the keyboard up is kept in the test output folder.
+inline void expectFormAboveKeyboard(ui::UiDriver& h, const FormViews& f, const std::string& picture = {}) {
+    ASSERT_FALSE(f.fixed.empty());
+    ASSERT_NE(nullptr, f.field);
+    std::vector<ui::View*> form = {f.field};
+    form.insert(form.end(), f.controls.begin(), f.controls.end());
+    const auto named = [&form](size_t i) {
+        if (!form[i]->name().empty()) return form[i]->name();
+        const std::string shown = form[i]->text();
+        return !shown.empty() ? shown : i == 0 ? std::string("the field") : "control " + std::to_string(i);
+    };
+    const std::vector<ui::Rect> barAtRest = framesInWindow(f.fixed), formAtRest = framesInWindow(form);
+
+    ASSERT_TRUE(h.tap(*form[0]));
+    h.advance(ui::kKeyboardAnimationMs + ui::kScrollAnimationMs + 50);
+    ASSERT_EQ(form[0], h.window().firstResponder());
+    ASSERT_TRUE(ui::Keyboard::isVisible(h.window()));
+    const double keyboardTop = ui::Keyboard::frameInWindow(h.window()).minY();
+    const double top = f.top.value_or(barAtRest[0].maxY());
+    const std::vector<ui::Rect> shown = framesInWindow(form);
+    for (size_t i = 0; i < form.size(); ++i) {
+        EXPECT_GE(shown[i].minY(), top) << named(i) << (f.top ? " under the status bar" : " under the title bar");
+        EXPECT_LE(shown[i].maxY(), keyboardTop) << named(i) << " under the keyboard";
+    }
+    EXPECT_EQ(barAtRest, framesInWindow(f.fixed)) << "the title bar moved";
+    for (const ui::Rect& r : barAtRest) EXPECT_LE(r.maxY(), keyboardTop) << "the title bar under the keyboard";
+    if (const char* dir = std::getenv("PELLOX_UI_OUTPUT"); dir && !picture.empty())
+        h.saveScreenshot(std::string(dir) + "/" + picture + ".png");
+
+    h.window().endEditing(true);
+    h.settle();
+    h.advance(ui::kScrollAnimationMs + 50);
+    EXPECT_FALSE(ui::Keyboard::isVisible(h.window()));
+    EXPECT_EQ(formAtRest, framesInWindow(form)) << "the form is not back down";
+}
+
+// `bar`: the title bar first, then what it holds.
 inline void expectFormAboveKeyboard(ui::UiDriver& h, const std::vector<const char*>& bar, const FormField& f,
                                     const std::string& picture = {}) {
     SCOPED_TRACE(f.field);
@@ -41,35 +88,11 @@ inline void expectFormAboveKeyboard(ui::UiDriver& h, const std::vector<const cha
         }
         return views;
     };
-    const std::vector<ui::View*> fixed = named(bar);
-    std::vector<ui::View*> form = named({f.field});
-    const std::vector<ui::View*> controls = named(f.controls);
-    form.insert(form.end(), controls.begin(), controls.end());
-    ASSERT_EQ(bar.size(), fixed.size());
-    ASSERT_EQ(1 + f.controls.size(), form.size());
-    const std::vector<ui::Rect> barAtRest = framesInWindow(fixed), formAtRest = framesInWindow(form);
-
-    ASSERT_TRUE(h.tap(*form[0]));
-    h.advance(ui::kKeyboardAnimationMs + ui::kScrollAnimationMs + 50);
-    ASSERT_EQ(form[0], h.window().firstResponder());
-    ASSERT_TRUE(ui::Keyboard::isVisible(h.window()));
-    const double keyboardTop = ui::Keyboard::frameInWindow(h.window()).minY();
-    const double barBottom = barAtRest[0].maxY();
-    const std::vector<ui::Rect> shown = framesInWindow(form);
-    for (size_t i = 0; i < form.size(); ++i) {
-        const std::string name = i == 0 ? f.field : f.controls[i - 1];
-        EXPECT_GE(shown[i].minY(), barBottom) << name << " under the title bar";
-        EXPECT_LE(shown[i].maxY(), keyboardTop) << name << " under the keyboard";
-    }
-    EXPECT_EQ(barAtRest, framesInWindow(fixed)) << "the title bar moved";
-    if (const char* dir = std::getenv("PELLOX_UI_OUTPUT"); dir && !picture.empty())
-        h.saveScreenshot(std::string(dir) + "/" + picture + ".png");
-
-    h.window().endEditing(true);
-    h.settle();
-    h.advance(ui::kScrollAnimationMs + 50);
-    EXPECT_FALSE(ui::Keyboard::isVisible(h.window()));
-    EXPECT_EQ(formAtRest, framesInWindow(form)) << "the form is not back down";
+    FormViews views{named(bar), h.findByName(f.field), named(f.controls), std::nullopt};
+    EXPECT_NE(nullptr, views.field) << f.field;
+    ASSERT_EQ(bar.size(), views.fixed.size());
+    ASSERT_EQ(f.controls.size(), views.controls.size());
+    expectFormAboveKeyboard(h, views, picture);
 }
 
 }  // namespace pellox::test
