@@ -54,6 +54,8 @@ void ShareEditViewController::loadView() {
     item->setRightBarButtonItem(
         std::make_shared<ui::BarButtonItem>("发送", ui::BarButtonItemStyle::Done, act(&ShareEditViewController::sendPost)));
     bar_->setItems_animated({item}, false);
+    if (ui::View* cancel = item->leftBarButtonItem()->view()) cancel->setName("shareEditCancel");
+    if (ui::View* send = item->rightBarButtonItem()->view()) send->setName("shareEditSend");
     root->addSubview(bar_);
 
     const double top = ui::kNavigationBarHeight;

@@ -15,6 +15,7 @@
 #include "platform/ui/PlatformServices.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/text/TextView.h"
+#include "screens/account/FormAboveKeyboard.h"
 #include "screens/framework/CellFactory.h"
 #include "screens/framework/Toast.h"
 #include "screens/framework/UIWebPage.h"
@@ -49,6 +50,18 @@ class MoreMenuTest : public MoreScreensCase {
         if (!dynamic_cast<ui::ActionSheet*>(h->topPanel())) return false;
         return h->answer(choice);
     }
+    // The microblog's edit screen as the menu opens it, on the tall screen from then on if
+    // asked; null when it did not open.
+    share::ShareEditViewController* openShareEditor(bool tall) {
+        if (tall) {
+            useTallScreen();
+            startMapScreen();
+        }
+        auto menu = openMenu(true);
+        if (!share(*menu, Cell_Set_MoreSett::kShareSina)) return nullptr;
+        h->advance(ui::kModalTransitionMs + 50);
+        return dynamic_cast<share::ShareEditViewController*>(h->presentedController());
+    }
 };
 
 class MarkedCell : public Cell {};
@@ -62,14 +75,7 @@ constexpr int kAnswerBoundMs = 10000;
 TEST_F(MoreMenuTest, TheShareTextBoxKeepsItsCaretAboveTheKeyboardAndScrolls) {
     for (const bool tall : {false, true}) {
         SCOPED_TRACE(tall ? "tall" : "480 points");
-        if (tall) {
-            useTallScreen();
-            startMapScreen();
-        }
-        auto menu = openMenu(true);
-        ASSERT_TRUE(share(*menu, Cell_Set_MoreSett::kShareSina));
-        h->advance(ui::kModalTransitionMs + 50);
-        auto* edit = dynamic_cast<share::ShareEditViewController*>(h->presentedController());
+        auto* edit = openShareEditor(tall);
         ASSERT_NE(edit, nullptr);
         auto* box = dynamic_cast<ui::TextView*>(h->findByName("shareEditText"));
         ASSERT_NE(box, nullptr);
@@ -101,6 +107,21 @@ TEST_F(MoreMenuTest, TheShareTextBoxKeepsItsCaretAboveTheKeyboardAndScrolls) {
         h->advance(500);
         EXPECT_NEAR(box->convertRect_toView(box->bounds(), nullptr).maxY(), h->window().bounds().maxY() - 5, 1)
             << "the whole screen again";
+        edit->cancel();
+        h->advance(ui::kModalTransitionMs + 50);
+    }
+}
+
+// The editor's text box tapped, as a form's field: the box above the keyboard, 取消 and
+// 发送 in the bar that stays, the box whole again when the keyboard goes; both heights.
+TEST_F(MoreMenuTest, TheShareTextBoxAndItsBarsButtonsStayAboveTheKeyboard) {
+    for (const bool tall : {false, true}) {
+        SCOPED_TRACE(tall ? "568 high" : "480 high");
+        auto* edit = openShareEditor(tall);
+        ASSERT_NE(edit, nullptr);
+        ASSERT_NO_FATAL_FAILURE(expectFormAboveKeyboard(*h, {"shareEditBar", "shareEditCancel", "shareEditSend"},
+                                                        {"shareEditText", {}},
+                                                        std::string("share-edit-keyboard") + (tall ? "-tall" : "")));
         edit->cancel();
         h->advance(ui::kModalTransitionMs + 50);
     }
