@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "FavoritesCase.h"
+#include "screens/account/FormAboveKeyboard.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/table/TableView.h"
@@ -14,6 +15,7 @@
 #include "screens/favorites/FavoriteRows.h"
 #include "screens/favorites/Cell_OpenMap_UserData.h"
 #include "screens/favorites/Cell_OpenMap_UserTrack.h"
+#include "screens/widgets/Actor_TextField_Dialog.h"
 #include "userdata/account/LoginUserInfo.h"
 #include "userdata/store/StoreCommon.h"
 
@@ -235,6 +237,51 @@ TEST_F(FavoritesEditingTest, LeavingAPageEndsItsEditState) {
     EXPECT_FALSE(s.tableOfPage(0)->isEditState());
     // No cameras: nothing to edit on that page.
     EXPECT_FALSE(s.editButton()->isEnabled());
+}
+
+// The group-name dialog, asked for by a rename and by a new group, its field tapped again
+// after Done put the keyboard away: the field, 确定 and 取消 whole above the keyboard and
+// under the status bar, the screen's bar unmoved, the dialog back in the middle after.
+TEST_F(FavoritesEditingTest, TheGroupNameDialogsFieldAndButtonsStayAboveTheKeyboard) {
+    for (const bool tall : {false, true}) {
+        SCOPED_TRACE(tall ? "568 high" : "480 high");
+        useScreen(tall);
+        Cell_Favorite_All& s = openAsTheAppDoes(1);
+        const struct {
+            const char* how;
+            std::function<void()> ask;
+        } asks[] = {
+            {"rename", [&] { ASSERT_TRUE(h->tap(*s.tableOfPage(1)->showingCellAt(1, -1)->rightAessButton())); }},
+            {"new group",
+             [&] {
+                 ASSERT_TRUE(h->tap(*s.editButton()));
+                 wait();
+                 ASSERT_TRUE(h->tap(*h->findByName("insertButton")));
+             }},
+        };
+        for (const auto& a : asks) {
+            SCOPED_TRACE(a.how);
+            ASSERT_NO_FATAL_FAILURE(a.ask());
+            h->settle();
+            Actor_TextField_Dialog* dialog = s.textDialog();
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_TRUE(dialog->isVisible());
+            ASSERT_TRUE(dialog->textField()->isFirstResponder());
+            ASSERT_TRUE(h->pressReturn());
+            h->settle();
+            ASSERT_TRUE(dialog->isVisible());
+            const std::vector<ui::Button*> buttons = dialog->buttons();
+            ASSERT_EQ(buttons.size(), 2u);
+            const FormViews views{{h->findByName("m_titleBar"), s.editButton()},
+                                  dialog->textField(),
+                                  {buttons.begin(), buttons.end()},
+                                  ui::kStatusBarHeight};
+            ASSERT_NO_FATAL_FAILURE(expectFormAboveKeyboard(
+                *h, views, std::string("favorites-group-dialog-keyboard") + (tall ? "-tall" : "")));
+            ASSERT_TRUE(h->answer(1));  // 取消
+            h->settle();
+        }
+    }
 }
 
 // A name of nothing but blanks, typed or given by the input method (its full-width
