@@ -6,6 +6,7 @@
 
 #include "engine/events/EventIds.h"
 #include "guide/events/RGDelegate.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -425,7 +426,9 @@ void Cell_Set_Opinion::placeInputBar() {
 
 void Cell_Set_Opinion::keyboardShown(const pellox::foundation::Notification& note) {
     keyboardWillShow(note);
-    m_iKeyBoardHeight = static_cast<int>(keyboardHeight());
+    // The frame is given in portrait coordinates: a landscape keyboard's height is its width.
+    const bool landscape = isLandscape(Application::shared().statusBarOrientation());
+    m_iKeyBoardHeight = static_cast<int>(landscape ? keyboardSize().width : keyboardHeight());
     placeInputBar();
     scrollToLastRow(true);
 }

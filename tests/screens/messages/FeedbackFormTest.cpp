@@ -1,13 +1,23 @@
 // The feedback chat's input as a form's field: the text box and 发送 above the keyboard,
-// the title bar unmoved, the input bar back at the bottom when the keyboard goes.
+// the title bar unmoved, the input bar back at the bottom when the keyboard goes; on both
+// heights and in landscape.
 #include <gtest/gtest.h>
 
 #include "MessagesCase.h"
 #include "engine/geo/SysFlags.h"
+#include "platform/ui/Geometry.h"
+#include "screens/framework/CellBase.h"
 #include "screens/account/FormAboveKeyboard.h"
 
 namespace pellox::test {
 namespace {
+
+// Stands for the guidance screen, which turns: the chat opened from its toolbar keeps the
+// orientation it left.
+class TurningCell : public PlainCell<76> {
+  public:
+    int supportedUIRotate() override { return ui::kOrientationMaskAllButUpsideDown; }
+};
 
 class FeedbackFormTest : public MessagesCase {
   protected:
@@ -18,16 +28,34 @@ class FeedbackFormTest : public MessagesCase {
 };
 
 TEST_F(FeedbackFormTest, TheInputAndSendStayAboveTheKeyboardUnderAStillTitleBar) {
-    for (const bool tall : {false, true}) {
-        SCOPED_TRACE(tall ? "568 high" : "480 high");
+    const struct {
+        const char* screen;
+        bool tall;
+        int orientation;
+        const char* picture;
+    } screens[] = {{"480 high", false, ui::kOrientationPortrait, ""},
+                   {"568 high", true, ui::kOrientationPortrait, "-tall"},
+                   {"landscape", false, ui::kOrientationLandscapeRight, "-landscape"}};
+    for (const auto& on : screens) {
+        SCOPED_TRACE(on.screen);
         navi_.reset();
         h.reset();
-        Sys_SetIPhone5(tall);
-        h.emplace(UiHarness::Options{.tall = tall});
-        open("Cell_Set_Opinion");
+        Sys_SetIPhone5(on.tall);
+        h.emplace(UiHarness::Options{.tall = on.tall});
+        if (on.orientation == ui::kOrientationPortrait) {
+            open("Cell_Set_Opinion");
+        } else {
+            auto bottom = CellBase::create<TurningCell>();
+            navi_ = std::make_shared<UINavi>(bottom);
+            h->start(navi_);
+            ASSERT_TRUE(h->rotateDevice(on.orientation));
+            bottom->pushCellNamed_animated("Cell_Set_Opinion", false);
+            wait();
+            ASSERT_EQ("Cell_Set_Opinion", top());
+        }
         ASSERT_NO_FATAL_FAILURE(expectFormAboveKeyboard(*h, {"m_navigationItem", "m_button_delete", "m_button_Edit"},
                                                         {"m_textView", {"m_sendBtn"}},
-                                                        std::string("messages-feedback-keyboard") + (tall ? "-tall" : "")));
+                                                        std::string("messages-feedback-keyboard") + on.picture));
     }
 }
 
