@@ -63,10 +63,20 @@ void FavoritesCase::useScreen(bool tall) {
     h.emplace(UiHarness::Options{.tall = tall});
 }
 
-Cell_Favorite_All& FavoritesCase::openAsTheAppDoes(int page) {
+namespace {
+class TurningCell : public PlainCell<75> {
+  public:
+    int supportedUIRotate() override { return ui::kOrientationMaskAllButUpsideDown; }
+};
+}  // namespace
+
+Cell_Favorite_All& FavoritesCase::openAsTheAppDoes(int page, int orientation) {
     registerFavoritesScreens();
-    navi_ = std::make_shared<UINavi>(CellFactory::Instance().makeCell("Cell_Map_FU_Normal"));
+    const bool turned = orientation != ui::kOrientationPortrait;
+    navi_ = std::make_shared<UINavi>(turned ? CellBase::create<TurningCell>()
+                                            : CellFactory::Instance().makeCell("Cell_Map_FU_Normal"));
     h->start(navi_);
+    if (turned) EXPECT_TRUE(h->rotateDevice(orientation));
     screen_ = std::dynamic_pointer_cast<Cell_Favorite_All>(CellFactory::Instance().makeCell("Cell_Favorite_All"));
     EXPECT_NE(screen_, nullptr);
     navi_->pushViewController_animated(screen_, false);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "UserStoreCase.h"
+#include "platform/ui/Geometry.h"
 #include "screens/favorites/Cell_Favorite_All.h"
 #include "screens/framework/StackScreens.h"
 #include "screens/framework/UINavi.h"
@@ -28,8 +29,9 @@ class FavoritesCase : public userdatatest::UserStoreCase {
     // Opens the favourites over the bottom screen.
     Cell_Favorite_All& open();
     // The favourites made by the screen factory with the app's favourites screens
-    // registered, its page chosen by its segment.
-    Cell_Favorite_All& openAsTheAppDoes(int page);
+    // registered, its page chosen by its segment. Turned: over a screen that turns (the
+    // guidance's), turned to the orientation first.
+    Cell_Favorite_All& openAsTheAppDoes(int page, int orientation = ui::kOrientationPortrait);
     // Taps the segment of the page on the screen shown.
     void tapSegment(int page);
     // The same, then the page chosen by its segment.

@@ -241,12 +241,21 @@ TEST_F(FavoritesEditingTest, LeavingAPageEndsItsEditState) {
 
 // The group-name dialog, asked for by a rename and by a new group, its field tapped again
 // after Done put the keyboard away: the field, 确定 and 取消 whole above the keyboard and
-// under the status bar, the screen's bar unmoved, the dialog back in the middle after.
+// under the status bar, the screen's bar unmoved, the dialog back in the middle after; on
+// both heights, and in landscape, where the favourites open over the turned guidance.
 TEST_F(FavoritesEditingTest, TheGroupNameDialogsFieldAndButtonsStayAboveTheKeyboard) {
-    for (const bool tall : {false, true}) {
-        SCOPED_TRACE(tall ? "568 high" : "480 high");
-        useScreen(tall);
-        Cell_Favorite_All& s = openAsTheAppDoes(1);
+    const struct {
+        const char* screen;
+        bool tall;
+        int orientation;
+        const char* picture;
+    } screens[] = {{"480 high", false, ui::kOrientationPortrait, ""},
+                   {"568 high", true, ui::kOrientationPortrait, "-tall"},
+                   {"landscape", false, ui::kOrientationLandscapeRight, "-landscape"}};
+    for (const auto& on : screens) {
+        SCOPED_TRACE(on.screen);
+        useScreen(on.tall);
+        Cell_Favorite_All& s = openAsTheAppDoes(1, on.orientation);
         const struct {
             const char* how;
             std::function<void()> ask;
@@ -277,7 +286,7 @@ TEST_F(FavoritesEditingTest, TheGroupNameDialogsFieldAndButtonsStayAboveTheKeybo
                                   {buttons.begin(), buttons.end()},
                                   ui::kStatusBarHeight};
             ASSERT_NO_FATAL_FAILURE(expectFormAboveKeyboard(
-                *h, views, std::string("favorites-group-dialog-keyboard") + (tall ? "-tall" : "")));
+                *h, views, std::string("favorites-group-dialog-keyboard") + on.picture));
             ASSERT_TRUE(h->answer(1));  // 取消
             h->settle();
         }
