@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Geometry.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/Window.h"
@@ -32,6 +33,18 @@ struct FormViews {
     std::vector<ui::View*> controls;
     std::optional<double> top;
 };
+
+// The screens a form is checked on: both heights, and landscape for a screen opened over
+// one that turns; `picture` ends the name of a picture of it.
+struct FormScreen {
+    const char* screen;
+    bool tall;
+    int orientation;
+    const char* picture;
+};
+inline constexpr FormScreen kFormScreens[] = {{"480 high", false, ui::kOrientationPortrait, ""},
+                                              {"568 high", true, ui::kOrientationPortrait, "-tall"},
+                                              {"landscape", false, ui::kOrientationLandscapeRight, "-landscape"}};
 
 inline std::vector<ui::Rect> framesInWindow(const std::vector<ui::View*>& views) {
     std::vector<ui::Rect> frames;

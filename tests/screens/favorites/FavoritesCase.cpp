@@ -63,17 +63,10 @@ void FavoritesCase::useScreen(bool tall) {
     h.emplace(UiHarness::Options{.tall = tall});
 }
 
-namespace {
-class TurningCell : public PlainCell<75> {
-  public:
-    int supportedUIRotate() override { return ui::kOrientationMaskAllButUpsideDown; }
-};
-}  // namespace
-
 Cell_Favorite_All& FavoritesCase::openAsTheAppDoes(int page, int orientation) {
     registerFavoritesScreens();
     const bool turned = orientation != ui::kOrientationPortrait;
-    navi_ = std::make_shared<UINavi>(turned ? CellBase::create<TurningCell>()
+    navi_ = std::make_shared<UINavi>(turned ? CellBase::create<TurningPlainCell>()
                                             : CellFactory::Instance().makeCell("Cell_Map_FU_Normal"));
     h->start(navi_);
     if (turned) EXPECT_TRUE(h->rotateDevice(orientation));

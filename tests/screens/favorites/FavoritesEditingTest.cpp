@@ -244,15 +244,7 @@ TEST_F(FavoritesEditingTest, LeavingAPageEndsItsEditState) {
 // under the status bar, the screen's bar unmoved, the dialog back in the middle after; on
 // both heights, and in landscape, where the favourites open over the turned guidance.
 TEST_F(FavoritesEditingTest, TheGroupNameDialogsFieldAndButtonsStayAboveTheKeyboard) {
-    const struct {
-        const char* screen;
-        bool tall;
-        int orientation;
-        const char* picture;
-    } screens[] = {{"480 high", false, ui::kOrientationPortrait, ""},
-                   {"568 high", true, ui::kOrientationPortrait, "-tall"},
-                   {"landscape", false, ui::kOrientationLandscapeRight, "-landscape"}};
-    for (const auto& on : screens) {
+    for (const FormScreen& on : kFormScreens) {
         SCOPED_TRACE(on.screen);
         useScreen(on.tall);
         Cell_Favorite_All& s = openAsTheAppDoes(1, on.orientation);

@@ -1,10 +1,11 @@
-// Plain screens for the stack's tests, a guard that registers them with the screen
-// factory under a class name for one test, and the button titles of a dialog.
+// Plain screens for the stack's tests (one of them turns), a guard that registers them with
+// the screen factory under a class name for one test, and the button titles of a dialog.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "platform/ui/Geometry.h"
 #include "platform/ui/ModalPanel.h"
 #include "screens/framework/Cell.h"
 #include "screens/framework/CellFactory.h"
@@ -17,6 +18,12 @@ class PlainCell : public Cell {};
 // A screen class derived from another.
 template <int N>
 class DerivedCell : public PlainCell<N> {};
+// A plain screen that turns, as the guidance does: the screens opened over it keep the
+// orientation it left.
+class TurningPlainCell : public Cell {
+  public:
+    int supportedUIRotate() override { return ui::kOrientationMaskAllButUpsideDown; }
+};
 
 class RegisteredCells {
   public:

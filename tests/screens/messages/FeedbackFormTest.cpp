@@ -12,13 +12,6 @@
 namespace pellox::test {
 namespace {
 
-// Stands for the guidance screen, which turns: the chat opened from its toolbar keeps the
-// orientation it left.
-class TurningCell : public PlainCell<76> {
-  public:
-    int supportedUIRotate() override { return ui::kOrientationMaskAllButUpsideDown; }
-};
-
 class FeedbackFormTest : public MessagesCase {
   protected:
     void TearDown() override {
@@ -28,15 +21,7 @@ class FeedbackFormTest : public MessagesCase {
 };
 
 TEST_F(FeedbackFormTest, TheInputAndSendStayAboveTheKeyboardUnderAStillTitleBar) {
-    const struct {
-        const char* screen;
-        bool tall;
-        int orientation;
-        const char* picture;
-    } screens[] = {{"480 high", false, ui::kOrientationPortrait, ""},
-                   {"568 high", true, ui::kOrientationPortrait, "-tall"},
-                   {"landscape", false, ui::kOrientationLandscapeRight, "-landscape"}};
-    for (const auto& on : screens) {
+    for (const FormScreen& on : kFormScreens) {
         SCOPED_TRACE(on.screen);
         navi_.reset();
         h.reset();
@@ -45,7 +30,8 @@ TEST_F(FeedbackFormTest, TheInputAndSendStayAboveTheKeyboardUnderAStillTitleBar)
         if (on.orientation == ui::kOrientationPortrait) {
             open("Cell_Set_Opinion");
         } else {
-            auto bottom = CellBase::create<TurningCell>();
+            // Opened from the toolbar of the guidance, turned.
+            auto bottom = CellBase::create<TurningPlainCell>();
             navi_ = std::make_shared<UINavi>(bottom);
             h->start(navi_);
             ASSERT_TRUE(h->rotateDevice(on.orientation));
