@@ -5,6 +5,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/share/ShareKit.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/controls/NavigationBar.h"
 #include "platform/ui/controls/NavigationItem.h"
@@ -69,7 +70,12 @@ void ShareEditViewController::loadView() {
     centre.addObserver(this, ui::kKeyboardWillShowNotification, [this](const foundation::Notification& note) {
         const ui::Rect keyboard = note.value<ui::Rect>(ui::kKeyboardFrameEndUserInfoKey, ui::Rect());
         if (!isViewLoaded() || !view()->window()) return;
-        keyboardTop_ = view()->convertRect_fromView(keyboard, nullptr).minY();
+        // The frame is upright: turned, the keyboard is as high as the frame is wide. It
+        // rests on the window's bottom edge.
+        const ui::Window& w = *view()->window();
+        const double height = ui::isLandscape(w.interfaceOrientation()) ? keyboard.size.width : keyboard.size.height;
+        const ui::Rect resting(0, w.bounds().maxY() - height, w.bounds().size.width, height);
+        keyboardTop_ = view()->convertRect_fromView(resting, nullptr).minY();
         layOutTextBox();
     });
     centre.addObserver(this, ui::kKeyboardWillHideNotification, [this](const foundation::Notification&) {

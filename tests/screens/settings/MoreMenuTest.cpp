@@ -6,6 +6,7 @@
 
 #include "app/PhoneIF.h"
 #include "engine/config/Config.h"
+#include "engine/geo/SysFlags.h"
 #include "engine/settings/EDBSettingSlot.h"
 #include "platform/phone/Recorders.h"
 #include "platform/share/ShareEditViewController.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/text/TextView.h"
 #include "screens/account/FormAboveKeyboard.h"
 #include "screens/framework/CellFactory.h"
+#include "screens/framework/StackScreens.h"
 #include "screens/framework/Toast.h"
 #include "screens/framework/UIWebPage.h"
 #include "screens/map/Cell_MapBase.h"
@@ -51,11 +53,23 @@ class MoreMenuTest : public MoreScreensCase {
         return h->answer(choice);
     }
     // The microblog's edit screen as the menu opens it, on the tall screen from then on if
-    // asked; null when it did not open.
-    share::ShareEditViewController* openShareEditor(bool tall) {
+    // asked; turned, the menu is opened over the guidance turned so. Null when it did not
+    // open.
+    share::ShareEditViewController* openShareEditor(bool tall, int orientation = ui::kOrientationPortrait) {
         if (tall) {
             useTallScreen();
             startMapScreen();
+        } else if (Sys_IsIPhone5()) {
+            navi_.reset();
+            h.reset();
+            Sys_SetIPhone5(false);
+            h.emplace();
+            startMapScreen();
+        }
+        if (orientation != ui::kOrientationPortrait) {
+            navi_ = std::make_shared<UINavi>(CellBase::create<TurningPlainCell>());
+            h->start(navi_);
+            if (!h->rotateDevice(orientation)) return nullptr;
         }
         auto menu = openMenu(true);
         if (!share(*menu, Cell_Set_MoreSett::kShareSina)) return nullptr;
@@ -113,15 +127,16 @@ TEST_F(MoreMenuTest, TheShareTextBoxKeepsItsCaretAboveTheKeyboardAndScrolls) {
 }
 
 // The editor's text box tapped, as a form's field: the box above the keyboard, 取消 and
-// 发送 in the bar that stays, the box whole again when the keyboard goes; both heights.
+// 发送 in the bar that stays, the box whole again when the keyboard goes; on both heights
+// and in landscape.
 TEST_F(MoreMenuTest, TheShareTextBoxAndItsBarsButtonsStayAboveTheKeyboard) {
-    for (const bool tall : {false, true}) {
-        SCOPED_TRACE(tall ? "568 high" : "480 high");
-        auto* edit = openShareEditor(tall);
+    for (const FormScreen& on : kFormScreens) {
+        SCOPED_TRACE(on.screen);
+        auto* edit = openShareEditor(on.tall, on.orientation);
         ASSERT_NE(edit, nullptr);
         ASSERT_NO_FATAL_FAILURE(expectFormAboveKeyboard(*h, {"shareEditBar", "shareEditCancel", "shareEditSend"},
                                                         {"shareEditText", {}},
-                                                        std::string("share-edit-keyboard") + (tall ? "-tall" : "")));
+                                                        std::string("share-edit-keyboard") + on.picture));
         edit->cancel();
         h->advance(ui::kModalTransitionMs + 50);
     }
