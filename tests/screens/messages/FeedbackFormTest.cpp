@@ -6,8 +6,8 @@
 #include "MessagesCase.h"
 #include "engine/geo/SysFlags.h"
 #include "platform/ui/Geometry.h"
-#include "screens/framework/CellBase.h"
 #include "screens/account/FormAboveKeyboard.h"
+#include "screens/framework/CellBase.h"
 
 namespace pellox::test {
 namespace {
