@@ -40,6 +40,19 @@ class FoundPlaceCell : public Cell_Src_ParticularInfoBase {
 
 class UserDataEditorsTest : public UserDataScreenCase {
   protected:
+    // 首都机场 stored as a destination, its editor pushed.
+    std::shared_ptr<Cell_Set_EditDestination> editStoredDestination() {
+        UserDataHistoryDestInfo dest;
+        dest.name = "首都机场";
+        dest.iType = kHistoryDestType;
+        dest.stPos = GeoLocation(kBaseLon + 900, kBaseLat);
+        dest.time = "1700000000.000000";
+        EXPECT_TRUE(UserDataHistoryDestIF::InsertUserData(dest));
+        auto editor = CellBase::create<Cell_Set_EditDestination>();
+        editor->initwithData(UserDataHistoryDestIF::GetUserData()->front());
+        push(editor);
+        return editor;
+    }
     void showFoundPlace() {
         auto found = CellBase::create<FoundPlaceCell>();
         found->record.particularInfoType = kParticularPoi;
@@ -424,15 +437,7 @@ TEST_F(UserDataEditorsTest, ABlankNameIsRefusedAndNothingIsStored) {
     EXPECT_EQ(cameras().front().name, "路口测速");
 
     // A stored destination: the same rule, the record unchanged.
-    UserDataHistoryDestInfo dest;
-    dest.name = "首都机场";
-    dest.iType = kHistoryDestType;
-    dest.stPos = GeoLocation(kBaseLon + 900, kBaseLat);
-    dest.time = "1700000000.000000";
-    ASSERT_TRUE(UserDataHistoryDestIF::InsertUserData(dest));
-    auto editor = CellBase::create<Cell_Set_EditDestination>();
-    editor->initwithData(UserDataHistoryDestIF::GetUserData()->front());
-    push(editor);
+    const auto editor = editStoredDestination();
     ASSERT_NO_FATAL_FAILURE(retype(*editor->nameTextField(), "\u3000 \u3000"));
     ASSERT_NO_FATAL_FAILURE(tapSave());
     EXPECT_EQ(toastText(), "名称不能为空");
@@ -466,15 +471,7 @@ TEST_F(UserDataEditorsTest, EachEditorsFieldStaysAboveTheKeyboardUnderAStillTitl
         navi_->popViewControllerAnimated(false);
         wait();
 
-        UserDataHistoryDestInfo dest;
-        dest.name = "首都机场";
-        dest.iType = kHistoryDestType;
-        dest.stPos = GeoLocation(kBaseLon + 900, kBaseLat);
-        dest.time = "1700000000.000000";
-        ASSERT_TRUE(UserDataHistoryDestIF::InsertUserData(dest));
-        auto editor = CellBase::create<Cell_Set_EditDestination>();
-        editor->initwithData(UserDataHistoryDestIF::GetUserData()->front());
-        push(editor);
+        editStoredDestination();
         for (const FormField& f : place) ASSERT_NO_FATAL_FAILURE(expectFormAboveKeyboard(*h, bar, f));
         navi_->popViewControllerAnimated(false);
         wait();
