@@ -7,6 +7,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewAnimation.h"
+#include "platform/ui/controls/NavigationBar.h"
 #include "screens/framework/Actor_Version_Update_Dialog.h"
 #include "screens/framework/CellFactory.h"
 #include "screens/framework/Cell_Spectaular_Study.h"
@@ -300,6 +301,17 @@ void Cell::showToast_duration(const std::string& text, int32_t durationMs) {
 
 void Cell::showToast_gravity(const std::string& text, int32_t gravity) {
     Toast::makeText(text)->setGravity_view(gravity, view())->show();
+}
+
+std::vector<pellox::ui::Rect> Cell::toastCoveredAreas() {
+    if (!isViewLoaded()) return {};
+    std::vector<pellox::ui::Rect> areas = Toast_screenBars(*view());
+    pellox::ui::NavigationController* nav = navigationController();
+    if (nav && !nav->isNavigationBarHidden()) {
+        if (pellox::ui::View* bar = nav->navigationBar(); bar && bar->window() && !bar->isHidden())
+            areas.push_back(bar->convertRect_toView(bar->bounds(), nullptr));
+    }
+    return areas;
 }
 
 void Cell::keyboardWillShow(const pellox::foundation::Notification& note) {

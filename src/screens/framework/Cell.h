@@ -103,6 +103,9 @@ class Cell : public CellBase, public pellox::ui::AlertViewDelegate {
     virtual void showToast(const std::string& text);
     void showToast_duration(const std::string& text, int32_t durationMs);
     void showToast_gravity(const std::string& text, int32_t gravity);
+    // What a toast over this screen keeps clear of, in window coordinates: its bars (and
+    // the stack's navigation bar while it shows); a screen adds its own controls.
+    virtual std::vector<pellox::ui::Rect> toastCoveredAreas();
 
     void keyboardWillShow(const pellox::foundation::Notification& note);
     void keyboardWillHide(const pellox::foundation::Notification& note);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <mutex>
 #include <numbers>
+#include <optional>
+#include <vector>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
@@ -11,7 +13,13 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/scroll/ScrollView.h"
+#include "overlay/bubble/BubbleRoom.h"
+#include "screens/framework/Cell.h"
 
 using pellox::ui::Point;
 using pellox::ui::Rect;
@@ -21,10 +29,16 @@ namespace {
 
 constexpr double kToastFontSize = 16;
 constexpr double kToastMaxTextWidth = 280;
-constexpr double kToastMaxTextHeight = 60;
+// Whole lines only, as many as an address needs; fewer where the screen has no room.
+constexpr int kToastMostLines = 4;
 constexpr double kToastMinWidth = 80;
+constexpr double kToastInset = 5;  // the text's margin on every side of the box
 constexpr double kToastEdgeGap = 45;
 constexpr double kToastKeyboardGap = 20;
+// Air between the box and a bar or control it keeps clear of.
+constexpr double kToastClearance = 4;
+// A view taller than this is a screen's content, not one of its bars.
+constexpr double kMostBarHeight = 100;
 
 struct ToastGlobals {
     std::mutex makeLock;
@@ -76,7 +90,58 @@ Point toWindow(const Point& p, int windowOrientation) {
     }
 }
 
+// The screen on show in the window: down the stacks to their top screens and what they present.
+Cell* shownScreen(const pellox::ui::Window& window) {
+    pellox::ui::ViewController* c = window.rootViewController();
+    while (c) {
+        if (pellox::ui::ViewController* presented = c->presentedViewController()) c = presented;
+        else if (pellox::ui::ViewController* child = c->visibleChild()) c = child;
+        else break;
+    }
+    return dynamic_cast<Cell*>(c);
+}
+
+void collectBars(const pellox::ui::View& v, const pellox::ui::View& root, const Rect& keyboard,
+                 std::vector<Rect>& bars) {
+    const Size size = root.bounds().size;
+    for (const auto& sub : v.subviews()) {
+        if (sub->isHidden() || sub->alpha() <= 0) continue;
+        const Rect f = sub->convertRect_toView(sub->bounds(), &root);
+        const Rect inWindow = sub->convertRect_toView(sub->bounds(), nullptr);
+        const bool spans = f.size.width >= 0.9 * size.width && f.size.height > 0 && f.size.height <= kMostBarHeight;
+        const bool atEdge = f.minY() <= 0.5 || f.maxY() >= size.height - 0.5;
+        const bool onKeyboard = keyboard.size.height > 0 && std::abs(inWindow.maxY() - keyboard.minY()) <= 0.5;
+        if (spans && (atEdge || onKeyboard)) bars.push_back(inWindow);
+        else if (!dynamic_cast<const pellox::ui::ScrollView*>(sub.get())) collectBars(*sub, root, keyboard, bars);
+    }
+}
+
+// The box's footprint in the window for its turn there.
+Size footprint(const Size& box, double turn) {
+    return std::abs(std::sin(turn)) > 0.5 ? Size(box.height, box.width) : box;
+}
+
+// The centre nearest `wanted` where a box of `size` stands in `room` clear of `covered`: up or
+// down its own column first, then anywhere.
+std::optional<Point> clearCentre(const Size& size, Point wanted, const Rect& room, const std::vector<Rect>& covered) {
+    const std::vector<Rect> shape{Rect(-size.width / 2, -size.height / 2, size.width, size.height)};
+    const double left = std::max(room.minX(), wanted.x - size.width / 2 - 0.5);
+    const double right = std::min(room.maxX(), wanted.x + size.width / 2 + 0.5);
+    const Rect column(left, room.minY(), std::max(0.0, right - left), room.size.height);
+    if (auto at = BubbleRoom_clearAnchor(shape, wanted, column, covered, kToastClearance)) return at;
+    return BubbleRoom_clearAnchor(shape, wanted, room, covered, kToastClearance);
+}
+
 }  // namespace
+
+std::vector<Rect> Toast_screenBars(const pellox::ui::View& screenView) {
+    std::vector<Rect> bars;
+    const pellox::ui::Window* window = screenView.window();
+    if (!window) return bars;
+    const Rect keyboard = pellox::ui::Keyboard::isVisible(*window) ? pellox::ui::Keyboard::frameInWindow(*window) : Rect();
+    collectBars(screenView, screenView, keyboard, bars);
+    return bars;
+}
 
 std::shared_ptr<ToastSettings> ToastSettings::getSharedSettings() {
     auto& shared = globals().shared;
@@ -212,6 +277,37 @@ double Toast::turnForOrientation(int orientation) {
     }
 }
 
+std::shared_ptr<pellox::ui::Button> Toast::makeBox(int lines) const {
+    const pellox::ui::Font font = pellox::ui::Font::systemFont(kToastFontSize);
+    const double lineHeight = font.lineHeight();
+    const Size wrapped = font.sizeOfText(text_, kToastMaxTextWidth);
+    const int needed = std::max(1, static_cast<int>(std::lround(wrapped.height / std::max(1.0, lineHeight))));
+    const int shown = lines > 0 ? std::min(needed, lines) : needed;
+    // The label wraps at the widest line it measured, so it breaks them as measured; the
+    // box is that wide and the inset wide again on both sides.
+    double tw = std::min(wrapped.width, kToastMaxTextWidth);
+    if (shown < needed) tw = kToastMaxTextWidth;  // the last line cut with "…" may take all of it
+    const double th = lineHeight * shown;
+
+    auto label = std::make_shared<ToastLabel>(Rect(0, 0, tw, th));
+    label->setBackgroundColor(pellox::ui::clearColor());
+    label->setTextColor(pellox::ui::whiteColor());
+    label->setFont(font);
+    label->setNumberOfLines(shown < needed ? shown : 0);
+    label->setText(text_);
+    label->setUserInteractionEnabled(false);
+    label->setName("toastText");
+
+    const double boxWidth = std::max(kToastMinWidth, std::ceil(tw) + 2 * kToastInset);
+    const double boxHeight = th + 2 * kToastInset;
+    auto box = std::make_shared<ToastBox>(Rect(0, 0, boxWidth, boxHeight));
+    box->setName("view");
+    box->setBackgroundColor(pellox::ui::clearColor());
+    label->setFrame(Rect((boxWidth - tw) / 2, kToastInset, tw, th));
+    box->addSubview(label);
+    return box;
+}
+
 void Toast::show() {
     ToastSettings& s = theSettings();
     auto window = std::dynamic_pointer_cast<pellox::ui::Window>(s.addWindow.lock());
@@ -225,33 +321,31 @@ void Toast::show() {
     // Shown again while on screen: the old box goes, the settings stay.
     removeBox();
 
-    const pellox::ui::Font font = pellox::ui::Font::systemFont(kToastFontSize);
-    const Size wrapped = font.sizeOfText(text_, kToastMaxTextWidth);
-    const double tw = std::min(wrapped.width, kToastMaxTextWidth);
-    const double th = std::min(wrapped.height, kToastMaxTextHeight);
-
-    auto label = std::make_shared<ToastLabel>(Rect(0, 0, tw, th + 6));
-    label->setBackgroundColor(pellox::ui::clearColor());
-    label->setTextColor(pellox::ui::whiteColor());
-    label->setFont(font);
-    label->setNumberOfLines(0);
-    label->setText(text_);
-    label->setUserInteractionEnabled(false);
-
-    const double boxWidth = std::max(kToastMinWidth, std::floor(tw + 10));
-    const double boxHeight = th + 10;
-    auto box = std::make_shared<ToastBox>(Rect(0, 0, boxWidth, boxHeight));
-    box->setName("view");
-    box->setBackgroundColor(pellox::ui::clearColor());
-    label->setCenter({boxWidth / 2, boxHeight / 2});
-    box->addSubview(label);
-
-    Point centre = getToastCenterPointByGravityType_toastHeight(s.gravity, boxHeight);
-    centre.x += offsetLeft;
-    centre.y += offsetTop;
+    // What the box keeps clear of: the shown screen's bars and controls, and the keyboard.
+    std::vector<Rect> covered;
+    if (Cell* screen = shownScreen(*window); screen && screen->isViewLoaded() && screen->view()->window() == window.get())
+        covered = screen->toastCoveredAreas();
+    if (pellox::ui::Keyboard::isVisible(*window)) covered.push_back(pellox::ui::Keyboard::frameInWindow(*window));
+    const Rect room = window->applicationFrame();
     const int windowOrientation = window->interfaceOrientation();
-    box->setCenter(toWindow(centre, windowOrientation));
-    box->setRotation(turnForOrientation(globals().orientation) - turnForOrientation(windowOrientation));
+    const double turn = turnForOrientation(globals().orientation) - turnForOrientation(windowOrientation);
+
+    std::shared_ptr<pellox::ui::Button> box;
+    Point centre;
+    for (int lines = kToastMostLines; lines >= 1; --lines) {
+        box = makeBox(lines);
+        Point wanted = getToastCenterPointByGravityType_toastHeight(s.gravity, box->frame().size.height);
+        wanted.x += offsetLeft;
+        wanted.y += offsetTop;
+        centre = toWindow(wanted, windowOrientation);
+        if (const auto clear = clearCentre(footprint(box->frame().size, turn), centre, room, covered)) {
+            centre = *clear;
+            break;
+        }
+        // No room anywhere even for one line: where the gravity puts it.
+    }
+    box->setCenter(centre);
+    box->setRotation(turn);
 
     m_timer1 = pellox::foundation::Timer::scheduledTimer(s.duration / 1000.0, false, [this] { hideToast(); });
     window->addSubview(box);

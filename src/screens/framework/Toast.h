@@ -4,13 +4,16 @@
 //
 // Placement works in upright screen coordinates (the phone's window never turns): the
 // box is placed and turned there for the interface orientation, then mapped into the
-// window, which here does turn with the interface.
+// window, which here does turn with the interface. Wherever its gravity puts it, the box
+// keeps clear of the shown screen's bars and controls and of the keyboard, moving up or down
+// its column first; where no place has room its text takes fewer lines.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Timer.h"
 #include "platform/ui/Geometry.h"
@@ -52,6 +55,11 @@ class ToastSettings {
     bool positionIsSet = false;
 };
 
+// The bars of a screen's view, in window coordinates: the visible views that span its width
+// at its top or its foot (title bars, tab rows, input bars), or that stand on the keyboard
+// while it shows. Lists are not looked into.
+std::vector<pellox::ui::Rect> Toast_screenBars(const pellox::ui::View& screenView);
+
 class Toast {
   public:
     // The shared toast (made on first use); a toast on screen is removed at once.
@@ -84,6 +92,8 @@ class Toast {
 
   private:
     Toast() = default;
+    // The box for the text in at most `lines` lines (0: as many as the text takes).
+    std::shared_ptr<pellox::ui::Button> makeBox(int lines) const;
     void takeOffScreen();
     void removeBox();
 

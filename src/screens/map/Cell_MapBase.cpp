@@ -107,6 +107,20 @@ std::vector<Rect> Cell_MapBase::reservedMapAreas() {
     return screenMapAreas(*view(), *m_mapPanel, true);
 }
 
+std::vector<Rect> Cell_MapBase::toastCoveredAreas() {
+    std::vector<Rect> areas = Cell_MapBase_Base::toastCoveredAreas();
+    if (!view() || !m_mapPanel || !m_mapPanel->window()) return areas;
+    for (const Rect& r : screenMapAreas(*view(), *m_mapPanel, false))
+        areas.push_back(m_mapPanel->convertRect_toView(r, nullptr));
+    const SDKMap& p = *m_mapPanel;
+    const View* const controls[] = {&p.ufoBack(), &p.scaleLabel(), &p.scaleOut(), &p.scaleIn(), &p.azimuth(),
+                                    &p.centerPanel()};
+    for (const View* control : controls)
+        if (!control->isHidden() && control->frame().size.width > 0)
+            areas.push_back(control->convertRect_toView(control->bounds(), nullptr));
+    return areas;
+}
+
 void Cell_MapBase::showRouteClearOfControls(const GeoRect& rect, int32_t leastScale) {
     if (!view() || !m_mapPanel) return;
     // The start and destination pins stand 20 points high and 15 wide on their points; the

@@ -136,6 +136,8 @@ class Cell_MapBase : public Cell_MapBase_Base,
     Actor_Animation_View* shortcutPanel() const { return m_shortcutActorView.get(); }
     pellox::ui::Button* shortcutBtn() const { return m_shortcutBtn.get(); }
     SDKMap* mapPanel() const { return m_mapPanel.get(); }
+    // A toast keeps clear of the screen's views over the map and of the panel's controls too.
+    std::vector<pellox::ui::Rect> toastCoveredAreas() override;
 
     // --- fields read by the map screens ---
     bool m_bIsSimple = false;

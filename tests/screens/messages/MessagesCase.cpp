@@ -51,6 +51,7 @@ void MessagesCase::TearDown() {
     navi_.reset();
     SendEvent::setEventBridge(nullptr);
     screenserver::server().clear();
+    Sys_SetIPhone5(false);
 }
 
 void MessagesCase::onHeight(bool tall) {
