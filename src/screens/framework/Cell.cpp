@@ -101,6 +101,12 @@ void Cell::viewWillAppear(bool animated) {
         showUserUnlineHintFor(weak_from_this(), *untold);
 }
 
+void Cell::viewDidAppear(bool animated) {
+    CellBase::viewDidAppear(animated);
+    // A toast told over the screen before it keeps clear of this one's bars and controls.
+    Toast::keepClearOfShownScreen();
+}
+
 void Cell::viewWillDisappear(bool animated) {
     CellBase::viewWillDisappear(animated);
     cancelDialog();

@@ -48,6 +48,7 @@ class Cell : public CellBase, public pellox::ui::AlertViewDelegate {
     void initMemberVal() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidUnload() override;
     void willRotateToInterfaceOrientation_duration(int orientation, double duration) override;

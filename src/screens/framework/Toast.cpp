@@ -320,14 +320,22 @@ void Toast::show() {
     }
     // Shown again while on screen: the old box goes, the settings stay.
     removeBox();
+    putBox(*window);
+    m_timer1 = pellox::foundation::Timer::scheduledTimer(s.duration / 1000.0, false, [this] { hideToast(); });
+    globals().onScreen = true;
+}
 
-    // What the box keeps clear of: the shown screen's bars and controls, and the keyboard.
+void Toast::putBox(pellox::ui::Window& window) {
+    const ToastSettings& s = theSettings();
+    // What the box keeps clear of, where the screen has them now: its bars and controls, and
+    // the keyboard.
+    window.layoutPending();
     std::vector<Rect> covered;
-    if (Cell* screen = shownScreen(*window); screen && screen->isViewLoaded() && screen->view()->window() == window.get())
+    if (Cell* screen = shownScreen(window); screen && screen->isViewLoaded() && screen->view()->window() == &window)
         covered = screen->toastCoveredAreas();
-    if (pellox::ui::Keyboard::isVisible(*window)) covered.push_back(pellox::ui::Keyboard::frameInWindow(*window));
-    const Rect room = window->applicationFrame();
-    const int windowOrientation = window->interfaceOrientation();
+    if (pellox::ui::Keyboard::isVisible(window)) covered.push_back(pellox::ui::Keyboard::frameInWindow(window));
+    const Rect room = window.applicationFrame();
+    const int windowOrientation = window.interfaceOrientation();
     const double turn = turnForOrientation(globals().orientation) - turnForOrientation(windowOrientation);
 
     std::shared_ptr<pellox::ui::Button> box;
@@ -346,12 +354,20 @@ void Toast::show() {
     }
     box->setCenter(centre);
     box->setRotation(turn);
-
-    m_timer1 = pellox::foundation::Timer::scheduledTimer(s.duration / 1000.0, false, [this] { hideToast(); });
-    window->addSubview(box);
+    window.addSubview(box);
     box->addTarget(pellox::ui::ControlEvent::TouchDown, [this] { hideToast(); });
     view_ = std::move(box);
-    globals().onScreen = true;
+}
+
+void Toast::keepClearOfShownScreen() {
+    Toast* toast = globals().toast;
+    if (!toast || !globals().onScreen || !toast->view_ || !toast->_settings) return;
+    pellox::ui::Window* window = toast->view_->window();
+    if (!window) return;
+    // The screen under it changed (a stack change, a turn): placed again for that screen, its
+    // time on screen running on.
+    toast->dropBox();
+    toast->putBox(*window);
 }
 
 void Toast::hideToast() { takeOffScreen(); }
@@ -368,13 +384,16 @@ void Toast::takeOffScreen() {
 
 void Toast::removeBox() {
     globals().onScreen = false;
-    if (view_) {
-        view_->removeFromSuperview();
-        // A touch on the box may be what hides it: the box goes once that touch is done.
-        pellox::foundation::performOnMainThread([box = std::move(view_)] {});
-        view_.reset();
-    }
+    dropBox();
     m_timer1.invalidate();
+}
+
+void Toast::dropBox() {
+    if (!view_) return;
+    view_->removeFromSuperview();
+    // A touch on the box may be what hides it: the box goes once that touch is done.
+    pellox::foundation::performOnMainThread([box = std::move(view_)] {});
+    view_.reset();
 }
 
 bool Toast::isOnScreen() const { return globals().onScreen; }

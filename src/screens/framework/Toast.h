@@ -83,6 +83,8 @@ class Toast {
     static double turnForOrientation(int orientation);
 
     void show();
+    // The toast on screen placed again for the screen now shown, if there is one.
+    static void keepClearOfShownScreen();
     void hideToast();
     void removeToast();
 
@@ -94,8 +96,11 @@ class Toast {
     Toast() = default;
     // The box for the text in at most `lines` lines (0: as many as the text takes).
     std::shared_ptr<pellox::ui::Button> makeBox(int lines) const;
+    // Places the box in the window for the shown screen.
+    void putBox(pellox::ui::Window& window);
     void takeOffScreen();
     void removeBox();
+    void dropBox();
 
     std::shared_ptr<ToastSettings> _settings;
     int32_t offsetLeft = 0;

@@ -112,12 +112,9 @@ std::vector<Rect> Cell_MapBase::toastCoveredAreas() {
     if (!view() || !m_mapPanel || !m_mapPanel->window()) return areas;
     for (const Rect& r : screenMapAreas(*view(), *m_mapPanel, false))
         areas.push_back(m_mapPanel->convertRect_toView(r, nullptr));
-    const SDKMap& p = *m_mapPanel;
-    const View* const controls[] = {&p.ufoBack(), &p.scaleLabel(), &p.scaleOut(), &p.scaleIn(), &p.azimuth(),
-                                    &p.centerPanel()};
-    for (const View* control : controls)
-        if (!control->isHidden() && control->frame().size.width > 0)
-            areas.push_back(control->convertRect_toView(control->bounds(), nullptr));
+    // Every control's place, shown or not yet: the scale and the distance box show once the
+    // map tells its scale or is moved, which may come while the toast is up.
+    for (const Rect& r : m_mapPanel->controlFrames()) areas.push_back(m_mapPanel->convertRect_toView(r, nullptr));
     return areas;
 }
 
