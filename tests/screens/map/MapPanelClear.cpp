@@ -18,17 +18,17 @@ std::string where(const std::string& name, const ui::Rect& r) {
            std::to_string(int(r.size.width)) + " x " + std::to_string(int(r.size.height)) + ")";
 }
 
-std::vector<const ui::View*> controlsOf(const SDKMap& panel) {
+}  // namespace
+
+std::vector<const ui::View*> mapPanelControls(const SDKMap& panel) {
     return {&panel.ufoBack(), &panel.scaleLabel(), &panel.scaleOut(),
             &panel.scaleIn(), &panel.azimuth(),    &panel.centerPanel()};
 }
 
-}  // namespace
-
 std::string mapPanelControlPlaces(Cell_MapBase& screen) {
     if (!screen.mapPanel()) return "no map panel";
     std::string places;
-    for (const ui::View* control : controlsOf(*screen.mapPanel()))
+    for (const ui::View* control : mapPanelControls(*screen.mapPanel()))
         places += where(control->name(), control->frame()) + "\n";
     return places;
 }
@@ -51,7 +51,7 @@ std::string mapPanelControlPlaces(Cell_MapBase& screen) {
             continue;
         views.emplace_back(v->name(), root->convertRect_toView(ui::scaledAboutCentre(f, v->scale()), panel));
     }
-    const std::vector<const ui::View*> controls = controlsOf(*panel);
+    const std::vector<const ui::View*> controls = mapPanelControls(*panel);
     std::vector<std::string> faults;
     for (size_t i = 0; i < controls.size(); ++i) {
         const ui::Rect r = controls[i]->frame();

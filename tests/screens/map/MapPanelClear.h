@@ -4,8 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 class Cell_MapBase;
+class SDKMap;
+
+namespace pellox::ui {
+class View;
+}
 
 namespace pellox::test {
 
@@ -14,6 +20,9 @@ namespace pellox::test {
 // over no other view on show of the screen, nor over another control; else every fault,
 // one a line.
 ::testing::AssertionResult mapPanelControlsClear(Cell_MapBase& screen);
+
+// The map panel's own controls.
+std::vector<const ui::View*> mapPanelControls(const SDKMap& panel);
 
 // Where the screen's map panel has each of its controls, one a line, by name.
 std::string mapPanelControlPlaces(Cell_MapBase& screen);

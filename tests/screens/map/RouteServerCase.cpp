@@ -3,6 +3,7 @@
 #include "ScreenMapPanel.h"
 
 #include "engine/settings/EDBManger.h"
+#include "guide/events/RGDelegate.h"
 #include "guide/server/RGCalcRouteControl.h"
 #include "guide/server/RGServer.h"
 #include "platform/ui/NavigationController.h"
@@ -58,9 +59,16 @@ void RouteServerCase::planDriveBetween(const GeoLocation& start, const GeoLocati
 }
 
 std::shared_ptr<Cell_Map_AllRouteView> RouteServerCase::openOverview() {
-    bottom_ = CellBase::create<Cell_MapBase>();
+    bottom_ = bottomClass_.empty()
+                  ? CellBase::create<Cell_MapBase>()
+                  : std::dynamic_pointer_cast<Cell_MapBase>(CellFactory::Instance().makeCell(bottomClass_));
     navi_ = std::make_shared<UINavi>(bottom_);
     h->start(navi_);
+    if (!bottomClass_.empty()) {
+        // The app's main map makes the notifier at its first showing: it hears guidance first.
+        RGDelegate::Instance().deallocRGDelegate(&UIToast::Instance());
+        RGDelegate::Instance().setRGDelegate(&UIToast::Instance());
+    }
     auto overview =
         std::dynamic_pointer_cast<Cell_Map_AllRouteView>(CellFactory::Instance().makeCell("Cell_Map_AllRouteView"));
     push(overview);

@@ -44,6 +44,8 @@ class RouteServerCase : public ::testing::Test {
     std::unique_ptr<BMKMapControl> control_;
     std::shared_ptr<UINavi> navi_;
     std::shared_ptr<Cell_MapBase> bottom_;
+    // The bottom screen's class as the factory makes it; empty: a plain map screen.
+    std::string bottomClass_;
 };
 
 }  // namespace screenserver
