@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "MapPanelClear.h"
 #include "RefServerControl.h"
+#include "ToastChecks.h"
 #include "demo/HeadlessApp.h"
 #include "edbfixture/TempFolder.h"
 #include "engine/config/Config.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/PlatformServices.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/View.h"
+#include "platform/ui/controls/NavigationBar.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/table/TableView.h"
 #include "screens/framework/Actor_Version_Update_Dialog.h"
@@ -29,6 +32,7 @@
 #include "screens/framework/CellFactory.h"
 #include "screens/framework/Toast.h"
 #include "screens/framework/UIWebPage.h"
+#include "screens/map/Cell_MapBase.h"
 #include "screens/search/Cell_Src_SearchResult.h"
 #include "screens/settings/Cell_Set_Help.h"
 #include "screens/settings/Cell_Set_MoreSett.h"
@@ -56,7 +60,7 @@ class AppLinks : public ::testing::Test {
         ASSERT_TRUE(server_.ready());
         fs::path bundle;
         ASSERT_TRUE(demo::prepareOnServer(server_, std::getenv("PELLOX_BUNDLE"), folder_.path() / "run", &bundle));
-        app_ = std::make_unique<demo::HeadlessApp>(false);
+        app_ = std::make_unique<demo::HeadlessApp>(tall());
         ASSERT_TRUE(app_->launch()) << app_->stack();
         std::string why;
         ASSERT_TRUE(app_->reachMainMap(kEngineStartMs, kHandOverUiMs, &why)) << why;
@@ -67,6 +71,7 @@ class AppLinks : public ::testing::Test {
         pellox::ui::PlatformServices::shared().reset();
     }
 
+    virtual bool tall() const { return false; }
     pellox::ui::UiDriver& ui() { return app_->ui(); }
 
     // UI time goes on while the app's threads work, each bounded.
@@ -132,6 +137,34 @@ class AppLinks : public ::testing::Test {
         return tapNamed("closeButton") && onTop("Cell_Map_FU_Normal");
     }
 
+    // The first start's recommendation, closed by its 立即下载; the store page it opens.
+    std::string downloadTheRecommended() {
+        VersionUpdata::Instance()->waitForChecks();
+        EXPECT_TRUE(until([&] { return dynamic_cast<Actor_Version_Update_Dialog*>(ui().topPanel()) != nullptr; },
+                          kTransitionUiMs));
+        auto* dialog = dynamic_cast<Actor_Version_Update_Dialog*>(ui().topPanel());
+        if (!dialog) return {};
+        EXPECT_EQ(dialog->title(), "停车助手");
+        std::string store = UPF_Config_GetAppStoreURL();
+        if (!store.empty() && store.back() != '/') store += '/';
+        EXPECT_TRUE(tapText("立即下载"));
+        ui().settle();
+        return store + "apps/1003";
+    }
+    // 帮助 from the main map's 更多; its list.
+    pellox::ui::TableView* openHelp() {
+        if (!tapText("更多") || !onTop("Cell_Set_MoreSett")) return nullptr;
+        if (!ui().tapRow(*dynamic_cast<Cell_Set_MoreSett*>(app_->top())->tableView(), {2, 1})) return nullptr;
+        if (!onTop("Cell_Set_Help")) return nullptr;
+        return dynamic_cast<Cell_Set_Help*>(app_->top())->tableView();
+    }
+    void shot(const std::string& name) {
+        const char* dir = std::getenv("PELLOX_UI_OUTPUT");
+        if (!dir) return;
+        fs::create_directories(dir);
+        EXPECT_TRUE(ui().saveScreenshot(std::string(dir) + "/" + name + (tall() ? "-tall" : "") + ".png"));
+    }
+
     const RefServerControl server_ = RefServerControl::fromEnvironment();
     const edbfixture::TempFolder folder_;
     std::unique_ptr<demo::HeadlessApp> app_;
@@ -142,15 +175,8 @@ TEST_F(AppLinks, CallsAndLinksReachThePhoneServicesOrSayTheyCannot) {
     ASSERT_TRUE(closeTutorial()) << app_->stack();
 
     // The first start's recommendation: 立即下载 opens the application's store page.
-    VersionUpdata::Instance()->waitForChecks();
-    ASSERT_TRUE(until([&] { return dynamic_cast<Actor_Version_Update_Dialog*>(ui().topPanel()) != nullptr; },
-                      kTransitionUiMs));
-    EXPECT_EQ(dynamic_cast<Actor_Version_Update_Dialog*>(ui().topPanel())->title(), "停车助手");
-    std::string store = UPF_Config_GetAppStoreURL();
-    if (!store.empty() && store.back() != '/') store += '/';
-    const std::string storePage = store + "apps/1003";
-    ASSERT_TRUE(tapText("立即下载"));
-    ui().settle();
+    const std::string storePage = downloadTheRecommended();
+    ASSERT_FALSE(storePage.empty());
     EXPECT_EQ(services.openedURLs(), Strings{storePage});
     EXPECT_EQ(toastText(), std::string(UIWebPage::kCannotOpenText) + "\n" + storePage);
     EXPECT_EQ(ui().topPanel(), nullptr);
@@ -178,11 +204,9 @@ TEST_F(AppLinks, CallsAndLinksReachThePhoneServicesOrSayTheyCannot) {
     ASSERT_TRUE(onTop("Cell_Map_FU_Normal"));
 
     // 常见问题 in 帮助, offscreen and with a browser that shows the page.
-    ASSERT_TRUE(tapText("更多"));
-    ASSERT_TRUE(onTop("Cell_Set_MoreSett"));
-    ASSERT_TRUE(ui().tapRow(*dynamic_cast<Cell_Set_MoreSett*>(app_->top())->tableView(), {2, 1}));
-    ASSERT_TRUE(onTop("Cell_Set_Help"));
-    pellox::ui::TableView& help = *dynamic_cast<Cell_Set_Help*>(app_->top())->tableView();
+    pellox::ui::TableView* helpList = openHelp();
+    ASSERT_NE(helpList, nullptr);
+    pellox::ui::TableView& help = *helpList;
     const std::string faq = "http://app.pellox.example/faq_iosnavi";
     services.reset();
     ASSERT_TRUE(ui().tapRow(help, {0, 0}));
@@ -202,5 +226,43 @@ TEST_F(AppLinks, CallsAndLinksReachThePhoneServicesOrSayTheyCannot) {
     EXPECT_EQ(toastText(), "") << "the browser shows the page";
     EXPECT_TRUE(CellFactory::Instance().isKindOf(*app_->top(), "Cell_Set_Help"));
 }
+
+// A link that cannot open says so with its whole address, on the screen that opened it and
+// clear of its bars and the map's controls, the text as far from the box's left edge as from
+// its right, on both heights.
+class AppLinksOnBothHeights : public AppLinks, public ::testing::WithParamInterface<bool> {
+  protected:
+    bool tall() const override { return GetParam(); }
+};
+
+TEST_P(AppLinksOnBothHeights, ALinkThatCannotOpenShowsItsWholeAddressEvenlyInsetClearOfTheScreensBars) {
+    ASSERT_TRUE(closeTutorial()) << app_->stack();
+    const std::string storePage = downloadTheRecommended();
+    ASSERT_EQ(toastText(), std::string(UIWebPage::kCannotOpenText) + "\n" + storePage);
+    auto* map = dynamic_cast<Cell_MapBase*>(app_->top());
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(map->mapPanel(), nullptr);
+    std::vector<const pellox::ui::View*> mapControls = pellox::test::mapPanelControls(*map->mapPanel());
+    mapControls.push_back(ui().findByName("toolbar"));
+    EXPECT_TRUE(pellox::test::toastClearOf(mapControls)) << pellox::test::mapPanelControlPlaces(*map);
+    EXPECT_TRUE(pellox::test::toastTextEvenlyInset());
+    shot("toast-link-store");
+    clearToast();
+
+    pellox::ui::TableView* help = openHelp();
+    ASSERT_NE(help, nullptr);
+    pellox::ui::PlatformServices::shared().reset();
+    ASSERT_TRUE(ui().tapRow(*help, {0, 0}));
+    ui().settle();
+    ASSERT_EQ(toastText(), std::string(UIWebPage::kCannotOpenText) + "\n" + "http://app.pellox.example/faq_iosnavi");
+    EXPECT_TRUE(pellox::test::toastClearOf({app_->navigation()->navigationBar()}));
+    EXPECT_TRUE(pellox::test::toastTextEvenlyInset());
+    shot("toast-link-help");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothHeights, AppLinksOnBothHeights, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Tall" : "Points480");
+                         });
 
 }  // namespace
