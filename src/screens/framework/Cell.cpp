@@ -125,6 +125,12 @@ void Cell::willRotateToInterfaceOrientation_duration(int orientation, double dur
     fireEvent(EVENT_ID_ORIENTATION_WILL_CHANGE);
 }
 
+void Cell::didRotateFromInterfaceOrientation(int fromOrientation) {
+    CellBase::didRotateFromInterfaceOrientation(fromOrientation);
+    // A toast told before the turn stands clear of the screen as it is laid out turned.
+    Toast::keepClearOfShownScreen();
+}
+
 void Cell::bindME() {
     CellBase::bindME();
     SubscribeEvent_usEventID(EVENT_ID_UPDATE_FORCE, [this](const auto&) { dealUpdateForce(); });

@@ -52,6 +52,7 @@ class Cell : public CellBase, public pellox::ui::AlertViewDelegate {
     void viewWillDisappear(bool animated) override;
     void viewDidUnload() override;
     void willRotateToInterfaceOrientation_duration(int orientation, double duration) override;
+    void didRotateFromInterfaceOrientation(int fromOrientation) override;
     void bindME() override;
 
     // Events (the bridge, as the screen's own).
