@@ -17,7 +17,9 @@
 #include "overlay/panel/SDKMap.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewAnimation.h"
+#include "screens/framework/Toast.h"
 #include "screens/framework/UILib_UIDef.h"
+#include "screens/map/Cell_D_FUGuide.h"
 #include "screens/map/Cell_Map_FU_Normal.h"
 #include "screens/map/Cell_Src_Route_Calc_Edit.h"
 #include "screens/map/MapScreens.h"
@@ -44,15 +46,16 @@ class DriveEndToastTest : public OnBothHeights<DriveServerCase, bool> {
     void TearDown() override {
         OnBothHeights<DriveServerCase, bool>::TearDown();
         UserQJEDBManger::Instance().setUserSkip(false);
+        Toast::setToastOrientation(ui::kOrientationPortrait);  // a case that failed turned
     }
     void registerScreens() override {
         DriveServerCase::registerScreens();
         registerMapScreens();
     }
 
-    // Once the screen the drive ended on is on top and its map has told the panel its scale
-    // (the scale box shows then): the toast says `text`, clear of that screen's views over the
-    // map (its bars, tab row, buttons) and its map panel's controls.
+    // The toast on screen says `text`, clear of the top screen's views over the map (its
+    // bars, tab row, buttons) and of its map panel's controls, once the map has told the
+    // panel its scale (the scale box shows then); its text evenly inset.
     void expectToastClearOfTheScreen(const std::string& text, const std::string& shotName) {
         auto* screen = dynamic_cast<Cell_MapBase*>(navi_->topViewController());
         ASSERT_NE(screen, nullptr);
@@ -62,11 +65,11 @@ class DriveEndToastTest : public OnBothHeights<DriveServerCase, bool> {
         h->settle();
         ASSERT_FALSE(panel.scaleLabel().isHidden()) << "the scale box";
         ASSERT_EQ(toastText(), text);
-        std::vector<const ui::View*> controls = pellox::test::mapPanelControls(*screen->mapPanel());
+        std::vector<const ui::View*> controls = pellox::test::mapPanelControls(panel);
         const ui::Size size = screen->view()->bounds().size;
         for (const auto& v : screen->view()->subviews()) {
             const ui::Rect f = v->frame();
-            if (v.get() != screen->mapPanel() && f.size.width * f.size.height < 0.5 * size.width * size.height)
+            if (v.get() != &panel && f.size.width * f.size.height < 0.5 * size.width * size.height)
                 controls.push_back(v.get());
         }
         EXPECT_TRUE(pellox::test::toastClearOf(controls)) << pellox::test::mapPanelControlPlaces(*screen);
@@ -100,6 +103,21 @@ TEST_P(DriveEndToastTest, ARerouteWithNoRouteIsToldOverThePlannerClearOfItsScale
     h->advance(ui::kNavigationTransitionMs + 50);
     ASSERT_NE(top<Cell_Src_Route_Calc_Edit>(), nullptr);
     expectToastClearOfTheScreen("系统未找到合适路线", "toast-no-route");
+}
+
+// The guidance screen turns with the device: a reroute's toast there keeps clear of its panels
+// and the map's controls turned, and again once the device is upright while it shows.
+TEST_P(DriveEndToastTest, ARerouteToldOnTheTurnedGuidanceScreenKeepsClearOfItsControlsTurnedAndUpright) {
+    const auto start = [&] {
+        ASSERT_NO_FATAL_FAILURE(startGuidance());
+        ASSERT_TRUE(h->rotateDevice(ui::kOrientationLandscapeRight));
+    };
+    ASSERT_TRUE(replayLog(kDetourLog, start, [&] { return toastText() == "算路成功"; }))
+        << received(kDriveCode).size() << " route requests";
+    ASSERT_NE(top<Cell_D_FUGuide>(), nullptr);
+    expectToastClearOfTheScreen("算路成功", "toast-reroute-landscape");
+    ASSERT_TRUE(h->rotateDevice(ui::kOrientationPortrait));
+    expectToastClearOfTheScreen("算路成功", "toast-reroute-upright");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothHeights, DriveEndToastTest, ::testing::Bool(),
