@@ -14,7 +14,7 @@
 namespace pellox::ui {
 namespace {
 
-Rect inWindow(const View& v) { return v.convertRect_toView(v.bounds(), nullptr); }
+using test::inWindow;
 
 // The root of a plain screen (window y 20): a bar of 44, the form under it to the bottom;
 // in the form two fields apart and three controls under the lower one.

@@ -16,10 +16,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "screens/framework/Toast.h"
+#include "ui/UiHarness.h"
 
 namespace pellox::test {
-
-inline ui::Rect inWindow(const ui::View& v) { return v.convertRect_toView(v.bounds(), nullptr); }
 
 inline std::string rectText(const ui::Rect& r) {
     std::ostringstream s;

@@ -15,8 +15,6 @@
 namespace pellox::test {
 namespace {
 
-ui::Rect inWindow(const ui::View& v) { return v.convertRect_toView(v.bounds(), nullptr); }
-
 class FeedbackKeyboardTest : public MessagesCase {
   protected:
     Cell_Set_Opinion& chat() { return *topAs<Cell_Set_Opinion>(); }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/UiDriver.h"
+#include "platform/ui/View.h"
 
 namespace pellox::test {
 
@@ -12,6 +13,9 @@ public:
     UiHarness() : UiHarness(Options{}) {}
     explicit UiHarness(Options options);
 };
+
+// A view's frame in window coordinates.
+inline ui::Rect inWindow(const ui::View& v) { return v.convertRect_toView(v.bounds(), nullptr); }
 
 // The screen's controls lie clear of each other; else every fault, one a line.
 ::testing::AssertionResult controlsClear(ui::UiDriver& h);
