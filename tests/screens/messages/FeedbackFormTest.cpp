@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "MessagesCase.h"
-#include "engine/geo/SysFlags.h"
 #include "platform/ui/Geometry.h"
 #include "screens/account/FormAboveKeyboard.h"
 #include "screens/framework/CellBase.h"
@@ -12,21 +11,12 @@
 namespace pellox::test {
 namespace {
 
-class FeedbackFormTest : public MessagesCase {
-  protected:
-    void TearDown() override {
-        Sys_SetIPhone5(false);
-        MessagesCase::TearDown();
-    }
-};
+class FeedbackFormTest : public MessagesCase {};
 
 TEST_F(FeedbackFormTest, TheInputAndSendStayAboveTheKeyboardUnderAStillTitleBar) {
     for (const FormScreen& on : kFormScreens) {
         SCOPED_TRACE(on.screen);
-        navi_.reset();
-        h.reset();
-        Sys_SetIPhone5(on.tall);
-        h.emplace(UiHarness::Options{.tall = on.tall});
+        onHeight(on.tall);
         if (on.orientation == ui::kOrientationPortrait) {
             open("Cell_Set_Opinion");
         } else {

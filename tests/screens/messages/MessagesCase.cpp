@@ -57,6 +57,8 @@ void MessagesCase::TearDown() {
 void MessagesCase::onHeight(bool tall) {
     navi_.reset();
     h.reset();
+    // A fresh stack stands upright, whatever the toast kept of a case that turned.
+    Toast::setToastOrientation(ui::kOrientationPortrait);
     Sys_SetIPhone5(tall);
     h.emplace(UiHarness::Options{.tall = tall});
 }
