@@ -301,11 +301,23 @@ TEST_P(DriveRecoveredRerouteTest, TheOverviewButtonIsGreyedAndInertUpToTheNewRou
     const std::shared_ptr<DriveDataRoute> planned = DriveRouteControl::Instance().getRouteData();
     ASSERT_NO_FATAL_FAILURE(failEveryRequest());
     OverviewSeen overview;
-    bool mended = false;
-    const auto rerouted = [&] { return mended && RGServer::getDriveIsStartGuide(); };
-    ASSERT_TRUE(replayLog(kDetourLog, [&] { startGuidance(); }, rerouted, [&] {
+    bool mended = false, onNewRoute = false;
+    ASSERT_TRUE(replayLog(kDetourLog, [&] { startGuidance(); }, [&] { return onNewRoute; }, [&] {
         auto* guide = top<Cell_D_FUGuide>();
-        if (!guide || !rerouteUnderWay()) return;
+        if (!guide) return;
+        if (mended && RGServer::getDriveIsStartGuide()) {
+            // Looked at as the car drives on: after the drive the receiver is gone, and the
+            // button greys for want of a position at the screen's next refresh.
+            onNewRoute = true;
+            EXPECT_NE(DriveRouteControl::Instance().getRouteData(), planned) << "guided on the new route";
+            EXPECT_EQ(toastText(), "算路成功");
+            ui::Button& live = button("m_thumbnailBtn");
+            EXPECT_TRUE(live.isEnabled());
+            ASSERT_TRUE(h->tap(live));
+            EXPECT_TRUE(guide->m_bIsThumbnail);
+            return;
+        }
+        if (!rerouteUnderWay()) return;
         checkOverviewInert(*guide, overview);
         attemptDone();
         // The server answers the last attempt, which waits for its pause to end.
@@ -316,15 +328,6 @@ TEST_P(DriveRecoveredRerouteTest, TheOverviewButtonIsGreyedAndInertUpToTheNewRou
         }
     })) << received(kDriveCode).size() << " route requests, mended " << mended;
     expectInertThroughout(overview);
-    h->settle();
-    auto* guide = top<Cell_D_FUGuide>();
-    ASSERT_NE(guide, nullptr);
-    EXPECT_NE(DriveRouteControl::Instance().getRouteData(), planned) << "guided on the new route";
-    EXPECT_EQ(toastText(), "算路成功");
-    ui::Button& live = button("m_thumbnailBtn");
-    EXPECT_TRUE(live.isEnabled());
-    ASSERT_TRUE(h->tap(live));
-    EXPECT_TRUE(guide->m_bIsThumbnail);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothHeights, DriveRecoveredRerouteTest,
