@@ -170,6 +170,14 @@ TEST_F(AppShell, TheAppraisalPromptOpensTheStoreReviewPage) {
 
 TEST_F(AppShell, AnAdvertisementAloneShowsAtOnceAndHandsOverAfterItsTime) {
     storeAdvertisement(picture(), 2000);
+    // The launch report sends the showings and clears the count as soon as the engine is up,
+    // which a quick engine may be during the launch: the server takes none here.
+    ASSERT_TRUE(server_.command({{"cmd", "status"}, {"code", "10100004"}, {"status", 500}, {"count", -1}})
+                    .value("ok", false));
+    struct Mend {
+        const RefServerControl& server;
+        ~Mend() { server.command({{"cmd", "clear"}}); }
+    } mend{server_};
     launch();
     EXPECT_TRUE(load_->hasAdvImage());
     EXPECT_FALSE(load_->logoview()->image().isNull());
