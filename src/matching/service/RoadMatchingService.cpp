@@ -1,7 +1,9 @@
 #include "matching/service/RoadMatchingService.h"
 
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
+#include <utility>
 
 #include "engine/geo/GeoLocation.h"
 #include "engine/geo/LocationEncode.h"
@@ -20,7 +22,8 @@ namespace {
 
 struct Current {
     std::mutex lock;
-    std::shared_ptr<RoadMatchingService> service;
+    std::condition_variable callEnded;
+    std::unique_ptr<RoadMatchingService> service;
 };
 
 // Never destroyed: the way out releases the service, before statics go.
@@ -38,6 +41,35 @@ bool inRange(double value, double limit) {
 }
 
 }  // namespace
+
+class RoadMatchingService::Held {
+  public:
+    Held() = default;
+    // Counted in by the caller, under the process's lock.
+    explicit Held(RoadMatchingService* service) : service_(service) {}
+    Held(Held&& other) noexcept : service_(std::exchange(other.service_, nullptr)) {}
+    Held& operator=(Held&&) = delete;
+    ~Held() {
+        if (!service_) return;
+        Current& all = process();
+        std::lock_guard<std::mutex> guard(all.lock);
+        --service_->calls_;
+        all.callEnded.notify_all();
+    }
+    RoadMatchingService* operator->() const { return service_; }
+    RoadMatchingService* get() const { return service_; }
+    explicit operator bool() const { return service_ != nullptr; }
+
+  private:
+    RoadMatchingService* service_ = nullptr;
+};
+
+std::unique_ptr<RoadMatchingService> RoadMatchingService::takeAway(std::unique_lock<std::mutex>& held) {
+    Current& all = process();
+    std::unique_ptr<RoadMatchingService> gone = std::move(all.service);
+    if (gone) all.callEnded.wait(held, [&] { return gone->calls_ == 0; });
+    return gone;
+}
 
 RoadMatchingService::RoadMatchingService(const RoadMatchingEnv& env)
     : engine_(std::make_unique<RoadMatching>(env)) {
@@ -58,18 +90,26 @@ RoadMatchingService::RoadMatchingService(const RoadMatchingEnv& env)
 }
 
 RoadMatchingService::~RoadMatchingService() {
-    worker_->stop();
+    stop();
 }
 
-std::shared_ptr<RoadMatchingService> RoadMatchingService::current() {
+void RoadMatchingService::stop() {
+    worker_->stop();
+    engine_->stopThreads();
+    m_playMmLog.reset();
+}
+
+RoadMatchingService::Held RoadMatchingService::current() {
     Current& all = process();
     std::lock_guard<std::mutex> guard(all.lock);
     // Not made anew once the way out released it: a late caller finds none.
     if (!all.service && pellox::life::servicesOpen()) {
-        all.service = std::make_shared<RoadMatchingService>(RoadMatchingEnv{});
+        all.service = std::make_unique<RoadMatchingService>(RoadMatchingEnv{});
         releaseOnTheWayOut();
     }
-    return all.service;
+    if (!all.service) return Held();
+    ++all.service->calls_;
+    return Held(all.service.get());
 }
 
 RoadMatchingService* RoadMatchingService::Instance() {
@@ -77,26 +117,30 @@ RoadMatchingService* RoadMatchingService::Instance() {
 }
 
 void RoadMatchingService::Start(const RoadMatchingEnv& env) {
-    Release();
-    auto made = std::make_shared<RoadMatchingService>(env);
     Current& all = process();
-    std::lock_guard<std::mutex> guard(all.lock);
-    all.service = std::move(made);
+    std::unique_lock<std::mutex> held(all.lock);
+    // One made by a late caller meanwhile goes too: two engines must never share a drive
+    // status or a store.
+    while (all.service) {
+        std::unique_ptr<RoadMatchingService> gone = takeAway(held);
+        held.unlock();
+        gone.reset();
+        held.lock();
+    }
+    all.service = std::make_unique<RoadMatchingService>(env);
     releaseOnTheWayOut();
 }
 
 void RoadMatchingService::Release() {
-    std::shared_ptr<RoadMatchingService> gone;
+    std::unique_ptr<RoadMatchingService> gone;
     {
         Current& all = process();
-        std::lock_guard<std::mutex> guard(all.lock);
-        gone = std::move(all.service);
+        std::unique_lock<std::mutex> held(all.lock);
+        gone = takeAway(held);
     }
-    if (!gone) return;
-    gone->worker_->stop();
-    gone->engine_->stopThreads();
-    gone->m_playMmLog.reset();
-    // A caller still holding it lets it go last.
+    // Its threads end and it goes here, outside the lock: their last passes may call in
+    // (and find none, or the next one).
+    gone.reset();
 }
 
 void RoadMatchingService::setEvent(uint32_t bits) {
@@ -151,12 +195,13 @@ void RoadMatchingService::addFix(const PlatformLocation& fix, bool recorded) {
 }
 
 void RoadMatchingService::endOfDrive() {
-    std::shared_ptr<RoadMatchingService> service;
-    {
+    const Held service = [] {
         Current& all = process();
         std::lock_guard<std::mutex> guard(all.lock);
-        service = all.service;
-    }
+        if (!all.service) return Held();
+        ++all.service->calls_;
+        return Held(all.service.get());
+    }();
     // No thread is started for a service that never had a fix.
     if (service && service->fixesIn_.load() > 0) service->setEvent(kEndDriveBit);
 }
@@ -164,35 +209,35 @@ void RoadMatchingService::endOfDrive() {
 // On the way out, once the service was released, each of these does nothing (or answers none).
 
 uint64_t RoadMatchingService::stepsDone() {
-    const std::shared_ptr<RoadMatchingService> service = current();
+    const Held service = current();
     return service ? service->steps_.load() : 0;
 }
 
 void RoadMatchingService::setHandClock(bool on) {
-    if (const std::shared_ptr<RoadMatchingService> service = current()) service->engine_->setHandClock(on);
+    if (const Held service = current()) service->engine_->setHandClock(on);
 }
 
 bool RoadMatchingService::advanceClock(long* ms) {
-    const std::shared_ptr<RoadMatchingService> service = current();
+    const Held service = current();
     return service && service->engine_->advanceClock(ms);
 }
 
 bool RoadMatchingService::idle() {
-    const std::shared_ptr<RoadMatchingService> service = current();
+    const Held service = current();
     return !service || (service->fixesTaken_.load() == service->fixesIn_.load() && service->engine_->idle());
 }
 
 void RoadMatchingService::addGPSPos(const PlatformLocation& fix) {
-    if (const std::shared_ptr<RoadMatchingService> service = current()) service->addFix(fix, false);
+    if (const Held service = current()) service->addFix(fix, false);
 }
 
 void RoadMatchingService::addGPSLogPos(const PlatformLocation& fix) {
-    if (const std::shared_ptr<RoadMatchingService> service = current()) service->addFix(fix, true);
+    if (const Held service = current()) service->addFix(fix, true);
 }
 
 void RoadMatchingService::addSimulatorGpsPos(const LocationOut& position) {
     if (position.speed == 0) return;
-    const std::shared_ptr<RoadMatchingService> service = current();
+    const Held service = current();
     if (!service) return;
     LocationOut simulated = position;
     simulated.provider = PositionProvider::kSimulated;
@@ -201,46 +246,46 @@ void RoadMatchingService::addSimulatorGpsPos(const LocationOut& position) {
 }
 
 void RoadMatchingService::setRGRoute(std::shared_ptr<const RoutePoints> route) {
-    if (const std::shared_ptr<RoadMatchingService> service = current()) service->engine_->setRGRoute(std::move(route));
+    if (const Held service = current()) service->engine_->setRGRoute(std::move(route));
 }
 
 void RoadMatchingService::setMathingModle(int modle) {
-    if (const std::shared_ptr<RoadMatchingService> service = current()) service->engine_->setMathingModle(modle);
+    if (const Held service = current()) service->engine_->setMathingModle(modle);
 }
 
 void RoadMatchingService::getMathingModle(int* modle) {
-    const std::shared_ptr<RoadMatchingService> service = current();
+    const Held service = current();
     if (modle && service) *modle = service->engine_->getMathingModle();
 }
 
 void RoadMatchingService::getUFOLocationInfo(LocationOut* location) {
-    const std::shared_ptr<RoadMatchingService> service = current();
+    const Held service = current();
     if (location && service) *location = service->engine_->getLastOutLocation().copyWithZone();
 }
 
 void RoadMatchingService::setLocationChangle(LocationChangeListener* listener) {
-    if (const std::shared_ptr<RoadMatchingService> service = current()) service->engine_->setLocationChangle(listener);
+    if (const Held service = current()) service->engine_->setLocationChangle(listener);
 }
 
 void RoadMatchingService::removeLocationChangle(LocationChangeListener* listener) {
-    if (const std::shared_ptr<RoadMatchingService> service = current())
+    if (const Held service = current())
         service->engine_->removeLocationChangle(listener);
 }
 
 void RoadMatchingService::setdataDele(DataPrefetchListener* listener) {
-    if (const std::shared_ptr<RoadMatchingService> service = current()) service->engine_->setdataDele(listener);
+    if (const Held service = current()) service->engine_->setdataDele(listener);
 }
 
 void RoadMatchingService::setDriveStatusdele(DriveStatusDelegate* listener) {
-    if (const std::shared_ptr<RoadMatchingService> service = current()) service->engine_->setDriveStatusdele(listener);
+    if (const Held service = current()) service->engine_->setDriveStatusdele(listener);
 }
 
 void RoadMatchingService::setRoadMatchServicePause(uint8_t pause) {
-    if (const std::shared_ptr<RoadMatchingService> service = current()) service->engine_->setPause(pause);
+    if (const Held service = current()) service->engine_->setPause(pause);
 }
 
 void RoadMatchingService::ckearMMData() {
-    const std::shared_ptr<RoadMatchingService> service = current();
+    const Held service = current();
     if (!service) return;
     service->engine_->clearNetworkData();
     service->engine_->setResetstatus();
@@ -255,7 +300,7 @@ bool RoadMatchingService::stopSaveLog() {
 }
 
 void RoadMatchingService::startPlayLog() {
-    const std::shared_ptr<RoadMatchingService> service = current();
+    const Held service = current();
     if (!service) return;
     // The previous playback, if any, ends first: one stream feeds matching at a time.
     service->m_playMmLog.reset();
@@ -264,7 +309,7 @@ void RoadMatchingService::startPlayLog() {
 }
 
 void RoadMatchingService::closePlayLog() {
-    const std::shared_ptr<RoadMatchingService> service = current();
+    const Held service = current();
     if (!service || !service->m_playMmLog) return;
     service->m_playMmLog->close();
     service->m_playMmLog->setM_bIsPlayLog(false);
@@ -273,7 +318,7 @@ void RoadMatchingService::closePlayLog() {
 }
 
 size_t RoadMatchingService::playLogQueued() {
-    const std::shared_ptr<RoadMatchingService> service = current();
+    const Held service = current();
     return service && service->m_playMmLog ? service->m_playMmLog->queued() : 0;
 }
 

@@ -8,11 +8,18 @@
 // the next use makes it anew (tests, which Start() it on their own road network and
 // settings store; listeners then register again), except on the way out, which releases
 // it: there a late call does nothing (or answers none).
+//
+// The service never outlives its release: each class-level call holds it while it runs,
+// and Release() (Start() too, for the service it replaces) waits for the calls inside it
+// to end and destroys it before it returns. So what the service's environment points at
+// (a test's road network, drive status and settings store, the process's stores) may go
+// as soon as Release() has returned, whatever thread was still calling in.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "matching/records/LocationInt.h"
@@ -35,12 +42,13 @@ class RoadMatchingService {
     // Fixes coarser than this many metres come from provider 2.
     static constexpr double kFineAccuracy = 50.0;
 
-    // The process's service.
+    // The process's service. Not held: for the thread that starts and releases it (tests).
     static RoadMatchingService* Instance();
     // Makes the process's service on the given road network and stores (tests); a
     // service already there is released first.
     static void Start(const RoadMatchingEnv& env);
-    // Ends the process's service: its threads are joined.
+    // Ends the process's service: the calls inside it end, its threads are joined and it
+    // is destroyed, all before this returns. Not from inside a class-level call.
     static void Release();
 
     // --- class-level operations ---
@@ -99,8 +107,14 @@ class RoadMatchingService {
     void setPreDSPos(const LocationOut& position) { preDSPos_ = position; }
 
   private:
-    static std::shared_ptr<RoadMatchingService> current();
+    class Held;  // a class-level call's hold on the service
+    static Held current();
+    // The service away from new callers, once no call is inside it any more; under the
+    // process's service lock, which the wait lets go meanwhile.
+    static std::unique_ptr<RoadMatchingService> takeAway(std::unique_lock<std::mutex>& held);
     void addFix(const PlatformLocation& fix, bool recorded);
+    // Its threads end (the service going away).
+    void stop();
 
     std::unique_ptr<RoadMatching> engine_;
     LocationOut preDSPos_;
@@ -108,5 +122,6 @@ class RoadMatchingService {
     std::atomic<uint64_t> fixesIn_{0};     // steps asked for, each after its fix was queued
     std::atomic<uint64_t> fixesTaken_{0};  // of those, the ones a finished step had counted
     std::unique_ptr<MmlogThread> m_playMmLog;  // the running log playback; main thread
+    int calls_ = 0;  // class-level calls inside it; under the process's service lock
     std::unique_ptr<EventWorker> worker_;  // last: joined first
 };
