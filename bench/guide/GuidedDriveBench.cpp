@@ -46,6 +46,7 @@
 #include "guide/guidance/RouteMatch.h"
 #include "guide/mapitems/GuideMapItems.h"
 #include "guide/route/DriveDataRoute.h"
+#include "guide/server/RGCalcRouteControl.h"
 #include "guide/server/RGServer.h"
 #include "matching/estimate/EffectDevice.h"
 #include "matching/match/DriveStatus.h"
@@ -178,6 +179,9 @@ struct Drives {
         RGServer::stopGuide();
         GuideControl& guide = GuideControl::Instance();
         guide.waitIdle();
+        // The route thread may still be handing the last reroute's route to matching: the
+        // next drive's matching starts once it has ended, so that no hand-over reaches it.
+        RGCalcRouteControl::Instance().stop();
         matching.restart();
         guide.listenToMatching();
         guide.resetFixFilter();
