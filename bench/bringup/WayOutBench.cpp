@@ -27,6 +27,7 @@
 #include "AppBringUp.h"
 #include "Launches.h"
 #include "RefServerControl.h"
+#include "RefServerFixture.h"
 #include "Smoke.h"
 #include "app/AppScreens.h"
 #include "app/DataFolderLock.h"
@@ -78,17 +79,11 @@ class ReadyApp : public TarvaneAppDelegate {
 
 class Server {
   public:
-    Server() : folder_(benchlaunch::workFolder() / "server") {
-        const std::string start = "PELLOX_SAMPLECITY=" PELLOX_BENCH_SAMPLECITY " PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 " +
-                                  std::string(PELLOX_BENCH_REFSERVER) + "/fixture.py start --dir " + folder_.string() +
-                                  " > /dev/null";
-        if (std::system(start.c_str()) != 0) throw std::runtime_error("the reference server did not start");
+    Server()
+        : folder_(benchlaunch::workFolder() / "server"),
+          fixture_(std::make_unique<RefServerFixture>(folder_.string(), PELLOX_BENCH_SAMPLECITY)) {
+        if (!fixture_->started()) throw std::runtime_error("the reference server did not start");
         control = std::make_unique<RefServerControl>(folder_.string());
-    }
-    ~Server() {
-        const std::string stop = "/usr/bin/python3 " + std::string(PELLOX_BENCH_REFSERVER) + "/fixture.py stop --dir " +
-                                 folder_.string() + " > /dev/null";
-        [[maybe_unused]] const int stopped = std::system(stop.c_str());
     }
     // A copy of the bundle configured for the server, its data folder fresh.
     fs::path install(const std::string& name) const {
@@ -102,6 +97,7 @@ class Server {
 
   private:
     fs::path folder_;
+    std::unique_ptr<RefServerFixture> fixture_;
 };
 
 std::unique_ptr<Server>& serverSlot() {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "RefServerControl.h"
+#include "RefServerFixture.h"
 #include "engine/config/Config.h"
 #include "engine/net/NetMiddleware.h"
 #include "guide/events/RGDelegate.h"
@@ -19,11 +20,10 @@ namespace guidebench {
 
 namespace fs = std::filesystem;
 
-Server::Server() : folder_(fs::temp_directory_path() / ("pellox-bench-route-" + std::to_string(getpid()))) {
-    const std::string start =
-        "PELLOX_SAMPLECITY=" PELLOX_BENCH_SAMPLECITY " PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 " +
-        std::string(PELLOX_BENCH_REFSERVER) + "/fixture.py start --dir " + folder_.string() + " > /dev/null";
-    if (std::system(start.c_str()) != 0) throw std::runtime_error("the reference server did not start");
+Server::Server()
+    : folder_(fs::temp_directory_path() / ("pellox-bench-route-" + std::to_string(getpid()))),
+      fixture_(std::make_unique<RefServerFixture>(folder_.string(), PELLOX_BENCH_SAMPLECITY)) {
+    if (!fixture_->started()) throw std::runtime_error("the reference server did not start");
     control_ = std::make_unique<RefServerControl>(folder_.string());
     const std::string res = folder_.string() + "/res";
     fs::create_directories(res);
@@ -41,10 +41,9 @@ Server::Server() : folder_(fs::temp_directory_path() / ("pellox-bench-route-" + 
 Server::~Server() {
     RGDelegate::Instance().deallocRGDelegate(&events);
     Net_Shutdown();
-    const std::string stop = "/usr/bin/python3 " + std::string(PELLOX_BENCH_REFSERVER) +
-                             "/fixture.py stop --dir " + folder_.string() + " > /dev/null";
-    if (std::system(stop.c_str()) != 0) return;
-    fs::remove_all(folder_);
+    fixture_.reset();
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
 }
 
 RouteCalcInfo Server::request(const std::string& name) const {

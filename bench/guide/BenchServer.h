@@ -12,6 +12,7 @@
 #include "guide/records/RouteRecords.h"
 
 class RefServerControl;
+class RefServerFixture;
 
 namespace guidebench {
 
@@ -46,6 +47,7 @@ class Server {
 
   private:
     std::filesystem::path folder_;
+    std::unique_ptr<RefServerFixture> fixture_;
     std::unique_ptr<RefServerControl> control_;
     nlohmann::json requests_;
 };

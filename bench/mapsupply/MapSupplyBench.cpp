@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "RefServerFixture.h"
 #include "engine/config/Config.h"
 #include "engine/net/NetMiddleware.h"
 #include "map/block/MapViewDataParse.h"
@@ -49,10 +50,6 @@ void onRedraw() {
     g_redrawn.notify_all();
 }
 
-int run(const std::string& command) {
-    return std::system(command.c_str());
-}
-
 // A reference server serving the sample city, the configuration pointing at it, the
 // style tables in a resource folder of our own, and the socket channel.
 class Environment {
@@ -67,10 +64,8 @@ class Environment {
                                  "polygon.txt", "polyline.txt", "Scale.txt", "ScaleX2.txt"}) {
             fs::copy_file(fs::path(PELLOX_BENCH_BUNDLE) / file, resources_ / file);
         }
-        if (run("PELLOX_SAMPLECITY='" PELLOX_BENCH_SAMPLECITY "' PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 '" +
-                fixtureScript() + "' start --dir '" + (root_ / "server").string() + "'") != 0)
-            return;
-        started_ = true;
+        fixture_ = std::make_unique<RefServerFixture>((root_ / "server").string(), PELLOX_BENCH_SAMPLECITY);
+        if (!fixture_->started()) return;
         UPF_Config_Reset();
         if (UPF_Config_Load((root_ / "server" / "PelloxConfig").c_str(), resources_.c_str()) != 0) return;
         MapScreen_Set(MapScreenInfo{640, 960, 2.0f});
@@ -83,7 +78,7 @@ class Environment {
     ~Environment() {
         BMKMapDataMng::Release();
         if (ok_) Net_Shutdown();
-        if (started_) run("/usr/bin/python3 '" + fixtureScript() + "' stop --dir '" + (root_ / "server").string() + "'");
+        fixture_.reset();
         std::error_code ignored;
         if (!root_.empty()) fs::remove_all(root_, ignored);
     }
@@ -91,9 +86,8 @@ class Environment {
     fs::path cacheFile() const { return fs::path(UPF_Config_GetEDBPath()) / "mapview"; }
 
   private:
-    static std::string fixtureScript() { return PELLOX_BENCH_SOURCE "/tools/refserver/fixture.py"; }
     fs::path root_, resources_;
-    bool started_ = false;
+    std::unique_ptr<RefServerFixture> fixture_;
     bool ok_ = false;
 };
 

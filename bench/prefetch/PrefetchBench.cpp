@@ -12,6 +12,7 @@
 #include <string>
 
 #include "RefServerControl.h"
+#include "RefServerFixture.h"
 #include "engine/config/Config.h"
 #include "engine/net/NetMiddleware.h"
 #include "map/grid/MapScreen.h"
@@ -23,14 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kStep = 25.0;  // metres between fixes
-
-int run(const std::string& command) {
-    return std::system(command.c_str());
-}
-
-std::string fixtureScript() {
-    return PELLOX_BENCH_SOURCE "/tools/refserver/fixture.py";
-}
 
 // A reference server serving the sample city, the configuration pointing at it, the style
 // tables in a resource folder of our own, and the socket channel.
@@ -46,11 +39,8 @@ class Environment {
         for (const char* file : {"dayColor.txt", "nightColor.txt", "scale1.txt", "lineType.txt", "point.txt",
                                  "polygon.txt", "polyline.txt", "Scale.txt", "ScaleX2.txt"})
             fs::copy_file(fs::path(PELLOX_BENCH_BUNDLE) / file, resources / file);
-        if (run("PELLOX_SAMPLECITY='" PELLOX_BENCH_SAMPLECITY
-                "' PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 '" +
-                fixtureScript() + "' start --dir '" + (root_ / "server").string() + "'") != 0)
-            return;
-        started_ = true;
+        fixture_ = std::make_unique<RefServerFixture>((root_ / "server").string(), PELLOX_BENCH_SAMPLECITY);
+        if (!fixture_->started()) return;
         server_ = std::make_unique<RefServerControl>((root_ / "server").string());
         UPF_Config_Reset();
         if (UPF_Config_Load(server_->clientConfig().c_str(), resources.c_str()) != 0) return;
@@ -61,9 +51,7 @@ class Environment {
     }
     ~Environment() {
         if (ok_) Net_Shutdown();
-        if (started_)
-            run("/usr/bin/python3 '" + fixtureScript() + "' stop --dir '" + (root_ / "server").string() +
-                "'");
+        fixture_.reset();
         std::error_code ignored;
         if (!root_.empty()) fs::remove_all(root_, ignored);
     }
@@ -80,7 +68,7 @@ class Environment {
     fs::path root_;
     std::unique_ptr<RefServerControl> server_;
     int runs_ = 0;
-    bool started_ = false;
+    std::unique_ptr<RefServerFixture> fixture_;
     bool ok_ = false;
 };
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "RefServerControl.h"
+#include "RefServerFixture.h"
 #include "engine/config/Config.h"
 #include "engine/net/NetMiddleware.h"
 #include "platform/foundation/RunLoop.h"
@@ -64,11 +65,10 @@ struct Deliveries : SrchProtocol {
 
 class Server {
   public:
-    Server() : folder_(fs::temp_directory_path() / ("pellox-bench-search-" + std::to_string(getpid()))) {
-        const std::string start = "PELLOX_SAMPLECITY=" PELLOX_BENCH_SAMPLECITY " PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 " +
-                                  std::string(PELLOX_BENCH_REFSERVER) + "/fixture.py start --dir " + folder_.string() +
-                                  " > /dev/null";
-        if (std::system(start.c_str()) != 0) throw std::runtime_error("the reference server did not start");
+    Server()
+        : folder_(fs::temp_directory_path() / ("pellox-bench-search-" + std::to_string(getpid()))),
+          fixture_(std::make_unique<RefServerFixture>(folder_.string(), PELLOX_BENCH_SAMPLECITY)) {
+        if (!fixture_->started()) throw std::runtime_error("the reference server did not start");
         control_ = std::make_unique<RefServerControl>(folder_.string());
         const std::string res = folder_.string() + "/res";
         fs::create_directories(res);
@@ -82,14 +82,15 @@ class Server {
         SearchInside::Instance()->joinWorker(10000);
         SearchInside::Instance()->deallocSrchDelegate(&deliveries);
         Net_Shutdown();
-        const std::string stop = "/usr/bin/python3 " + std::string(PELLOX_BENCH_REFSERVER) + "/fixture.py stop --dir " +
-                                 folder_.string() + " > /dev/null";
-        if (std::system(stop.c_str()) == 0) fs::remove_all(folder_);
+        fixture_.reset();
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
     }
     Deliveries deliveries;
 
   private:
     fs::path folder_;
+    std::unique_ptr<RefServerFixture> fixture_;
     std::unique_ptr<RefServerControl> control_;
 };
 

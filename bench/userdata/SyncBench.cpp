@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "RefServerControl.h"
+#include "RefServerFixture.h"
 #include "accounts/SeedLogin.h"
 #include "engine/config/Config.h"
 #include "engine/db/DataBaseTemplate.h"
@@ -33,20 +34,19 @@ constexpr const char* kPassword = "xiaoyu2014";
 
 class Server {
   public:
-    Server() : folder_(fs::temp_directory_path() / ("pellox-bench-sync-" + std::to_string(getpid()))) {
-        const std::string start = "PELLOX_SAMPLECITY=" PELLOX_BENCH_SAMPLECITY " PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 " +
-                                  std::string(PELLOX_BENCH_REFSERVER) + "/fixture.py start --dir " + folder_.string() +
-                                  " > /dev/null";
-        if (std::system(start.c_str()) != 0) throw std::runtime_error("the reference server did not start");
+    Server()
+        : folder_(fs::temp_directory_path() / ("pellox-bench-sync-" + std::to_string(getpid()))),
+          fixture_(std::make_unique<RefServerFixture>(folder_.string(), PELLOX_BENCH_SAMPLECITY)) {
+        if (!fixture_->started()) throw std::runtime_error("the reference server did not start");
         control_ = std::make_unique<RefServerControl>(folder_.string());
         fs::create_directories(folder_ / "app");
         UPF_Config_Reset();
         UPF_Config_Load(control_->clientConfig().c_str(), (folder_ / "app").string().c_str());
     }
     ~Server() {
-        const std::string stop = "/usr/bin/python3 " + std::string(PELLOX_BENCH_REFSERVER) + "/fixture.py stop --dir " +
-                                 folder_.string() + " > /dev/null";
-        if (std::system(stop.c_str()) == 0) fs::remove_all(folder_);
+        fixture_.reset();
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
     }
     std::string device(const std::string& name) const {
         const fs::path edb = folder_ / name / "Documents" / "EDB";
@@ -56,6 +56,7 @@ class Server {
 
   private:
     fs::path folder_;
+    std::unique_ptr<RefServerFixture> fixture_;
     std::unique_ptr<RefServerControl> control_;
 };
 

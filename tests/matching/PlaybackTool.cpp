@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 extern char** environ;
 
@@ -18,7 +19,9 @@ namespace playbacktest {
 PlaybackTool::PlaybackTool(const std::string& log, const std::vector<std::string>& options) {
     const char* source = std::getenv("PELLOX_SOURCE");
     const std::string script = std::string(source ? source : ".") + "/tools/playback/playback.py";
-    std::vector<std::string> args = {"/usr/bin/python3", script, log, "--port", "0", "--once"};
+    // It ends with this process, however this ends.
+    std::vector<std::string> args = {"/usr/bin/python3", script, log, "--port", "0", "--once", "--owner",
+                                     std::to_string(::getpid())};
     args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());

@@ -1,5 +1,5 @@
 // The playback server of tools/playback, started by a test on a free loopback port and
-// ended with the test.
+// ended with the test, however the test ends.
 #pragma once
 
 #include <sys/types.h>
@@ -23,6 +23,7 @@ class PlaybackTool {
     int records() const { return records_; }
     // Whether the process has ended (it does after its one client).
     bool ended();
+    pid_t pid() const { return pid_; }
 
   private:
     pid_t pid_ = -1;

@@ -11,21 +11,27 @@ The fixes of one time of day come from its RMC (position, date, speed, course), 
 square of GST's latitude and longitude deviations, else HDOP x 5 m for each axis; vertical
 accuracy GST's altitude deviation, else -1. Times without a valid fix are left out.
 
-  playback.py LOG.nmea [--port 5554] [--rate 1] [--fragment 68] [--once]
+  playback.py LOG.nmea [--port 5554] [--rate 1] [--fragment 68] [--once] [--owner PID]
 
 --port 0 takes a free port. The line "listening on HOST:PORT" goes to standard output
 once the server listens. --rate sends that many records a second (0: all at once);
 --fragment cuts the byte stream into TCP sends of that size whatever the record bounds.
 Each client gets the whole log from its start, then the connection is closed; with
---once the server ends after the first client."""
+--once the server ends after the first client, and with --owner when the process PID ends
+(a test that started it, however it ends)."""
 
 import argparse
 import calendar
 import math
+import os
 import socket
 import struct
 import sys
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "owner"))
+
+import owner  # noqa: E402
 
 RECORD = struct.Struct(">dd16xffdffq4x")
 UERE = 5.0
@@ -155,6 +161,7 @@ def main():
     parser.add_argument("--rate", type=float, default=1.0, help="records a second; 0: all at once")
     parser.add_argument("--fragment", type=int, default=RECORD.size, help="bytes per TCP send")
     parser.add_argument("--once", action="store_true", help="end after the first client")
+    parser.add_argument("--owner", type=int, help="end when this process ends")
     args = parser.parse_args()
     if args.fragment < 1 or args.rate < 0:
         parser.error("--fragment must be at least 1 and --rate not negative")
@@ -170,6 +177,9 @@ def main():
     server.listen(1)
     host, port = server.getsockname()
     print("listening on %s:%d (%d records)" % (host, port, len(records)), flush=True)
+    if args.owner:
+        # Nothing to clear: a client mid-stream is cut.
+        owner.watch(args.owner, lambda: os._exit(0))
     try:
         while True:
             conn, _ = server.accept()

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Starts and stops one reference server for a group of tests.
 
-  fixture.py start --dir DIR [--state STATE] [--config-value NAME=VALUE ...]
+  fixture.py start --dir DIR [--state STATE] [--config-value NAME=VALUE ...] [--owner PID]
                                makes keys, a test CA with certificates, the
                                server's configuration, starts the server on free
                                ports and writes DIR/PelloxConfig for the client;
@@ -10,6 +10,9 @@
                                goes into the server's configuration as well (e.g.
                                '$REFRESHREUSEWINDOW=30'). When the server does not
                                start, what it said last is the fixture's message.
+                               The server ends with the process PID (by default the
+                               one that ran this command), however it ends, and
+                               then removes what it and the fixture made in DIR.
   fixture.py stop --dir DIR    stops the server that `start` left in DIR
 
 DIR then holds: ports.json (the ports and the server's pid), PelloxConfig (the
@@ -29,6 +32,10 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "owner"))
+
+import owner  # noqa: E402
+
 START_BOUND_S = 20.0
 STOP_BOUND_S = 5.0
 
@@ -57,15 +64,23 @@ def write_config(path, entries):
             f.write("%s,%s\n" % (key, value))
 
 
-def alive(pid):
-    """Running, that is: the server is not our child, so it stays a zombie until
-    whoever adopted it reaps it."""
+# What start and the server make in the fixture's folder.
+MADE = ("ca.key", "ca.pem", "ca.srl", "server.key", "server.csr", "server.ext", "server.pem", "rogue.key",
+        "rogue.pem", "server.cfg", "server.log", "ports.json", "ports.json.tmp", "PelloxConfig")
+
+
+def remove_made(d):
+    """What start and the server made in d, and d itself when nothing else is left there."""
+    for name in MADE:
+        try:
+            os.remove(os.path.join(d, name))
+        except OSError:
+            pass
+    shutil.rmtree(os.path.join(d, "sessions"), ignore_errors=True)
     try:
-        with open("/proc/%d/stat" % pid) as f:
-            state = f.read().rsplit(")", 1)[1].split()[0]
-    except (OSError, IndexError):
-        return False
-    return state not in ("Z", "X")
+        os.rmdir(d)
+    except OSError:
+        pass
 
 
 def last_words(log_path):
@@ -78,7 +93,7 @@ def last_words(log_path):
     return lines[-1] if lines else ""
 
 
-def start(d, state=None, values=()):
+def start(d, state=None, values=(), owner_pid=None):
     os.makedirs(d, exist_ok=True)
     ports_file = os.path.join(d, "ports.json")
     if os.path.exists(ports_file):
@@ -96,7 +111,8 @@ def start(d, state=None, values=()):
          "--tls-cert", os.path.join(d, "server.pem"), "--tls-key", os.path.join(d, "server.key"),
          "--rogue-cert", os.path.join(d, "rogue.pem"), "--rogue-key", os.path.join(d, "rogue.key"),
          "--ports-file", ports_file, "--client-config", os.path.join(d, "PelloxConfig"),
-         "--ca-file", os.path.join(d, "ca.pem")] + (["--state", state] if state else []),
+         "--ca-file", os.path.join(d, "ca.pem"), "--owner", str(owner_pid or os.getppid()), "--folder", d]
+        + (["--state", state] if state else []),
         stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
     deadline = time.monotonic() + START_BOUND_S
     while not os.path.exists(ports_file):
@@ -115,12 +131,12 @@ def stop(d):
             pid = int(json.load(f)["pid"])
     except (OSError, ValueError, KeyError):
         return
-    if alive(pid):
+    if owner.running(pid):
         os.kill(pid, signal.SIGTERM)
         deadline = time.monotonic() + STOP_BOUND_S
-        while alive(pid) and time.monotonic() < deadline:
+        while owner.running(pid) and time.monotonic() < deadline:
             time.sleep(0.05)
-        if alive(pid):
+        if owner.running(pid):
             os.kill(pid, signal.SIGKILL)
     os.remove(ports_file)
 
@@ -132,6 +148,8 @@ def main():
     ap.add_argument("--state", help="with start: the folder of the accounts and user data kept across starts")
     ap.add_argument("--config-value", action="append", default=[], metavar="NAME=VALUE",
                     help="with start: a further value of the server's configuration")
+    ap.add_argument("--owner", type=int, help="with start: the process the server ends with (default: the one "
+                    "that runs this command)")
     args = ap.parse_args()
     values = []
     for item in args.config_value:
@@ -141,7 +159,7 @@ def main():
             ap.error("--config-value takes NAME=VALUE without commas or white space: %r" % item)
         values.append((name, value))
     if args.action == "start":
-        start(os.path.abspath(args.dir), os.path.abspath(args.state) if args.state else None, values)
+        start(os.path.abspath(args.dir), os.path.abspath(args.state) if args.state else None, values, args.owner)
     else:
         stop(os.path.abspath(args.dir))
 

@@ -17,11 +17,14 @@ import threading
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "owner"))
 
 from core import config, registry  # noqa: E402
 from core.control import ControlServer  # noqa: E402
 from core.session import Session, Settings  # noqa: E402
 from core.state import StateFolder  # noqa: E402
+from fixture import remove_made  # noqa: E402
+import owner  # noqa: E402
 
 
 def main():
@@ -40,6 +43,10 @@ def main():
     ap.add_argument("--ca-file", help="the test CA that the client's configuration names")
     ap.add_argument("--state", help="folder where the first session keeps its accounts and user data from one run "
                     "to the next (without it they live as long as the server)")
+    ap.add_argument("--owner", type=int, help="the process this server serves: once it ends, however it ends, the "
+                    "server stops too (and with --folder removes what it made)")
+    ap.add_argument("--folder", help="the fixture's folder (fixture.py start): with --owner, what the fixture and "
+                    "the server made there goes when the owner ends")
     args = ap.parse_args()
 
     values = config.load(args.config)
@@ -73,13 +80,19 @@ def main():
     print(line, flush=True)
 
     done = threading.Event()
+    orphaned = threading.Event()
     signal.signal(signal.SIGTERM, lambda *_: done.set())
     signal.signal(signal.SIGINT, lambda *_: done.set())
+    if args.owner:
+        owner.watch(args.owner, lambda: (orphaned.set(), done.set()))
     done.wait()
     # Closing the listeners is enough: every other thread is a daemon and ends with us.
     control.stop()
     for part in first.channels.values():
         part.stop()
+    if orphaned.is_set() and args.folder:
+        # Nobody is left to stop the fixture and clear its folder.
+        remove_made(args.folder)
 
 
 if __name__ == "__main__":
