@@ -26,6 +26,7 @@ enum class Stage {
     kLongPress,       // the long-press search
     kSearch,          // the search worker, with its queue
     kGuidance,        // guidance: its thread stepping on matched positions
+    kTrackRecording,  // a running track recording, which guidance fed, is saved as a track
     kSimulatedDrive,  // the simulated drive, which hands positions to matching
     kAreaGuide,       // the area announcement
     kVersionCheck,    // the data-version check

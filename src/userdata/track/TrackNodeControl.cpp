@@ -8,6 +8,7 @@
 #include "overlay/manager/BMKOverlayType.h"
 #include "overlay/route/RGGraphicDataControl.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/life/WayOut.h"
 #include "userdata/store/StoreCommon.h"
 #include "userdata/track/TrackPoints.h"
 #include "userdata/track/UserDataTrackManger.h"
@@ -24,6 +25,12 @@ TrackNodeControl& TrackNodeControl::Instance() {
 }
 
 bool TrackNodeControl::StartRecordTrackNode() {
+    // A recording under way when the app ends is kept, as its stop keeps it: once guidance
+    // hands it no more fixes, before the stores close.
+    pellox::life::atWayOut(pellox::life::Stage::kTrackRecording, "track recording", [] {
+        TrackNodeControl& recorder = Instance();
+        if (recorder.isRecording()) recorder.SaveTrackNodeList();
+    });
     std::lock_guard<std::mutex> guard(trackLock);
     startLocked();
     return true;
