@@ -28,6 +28,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <numeric>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -103,14 +104,15 @@ class Matching {
         restart();
     }
     ~Matching() {
-        RoadMatchingService::Release();
+        running_.reset();
         std::error_code ec;
         fs::remove_all(folder_, ec);
     }
     bool loaded() const { return loaded_; }
 
     void restart() {
-        RoadMatchingService::Release();
+        // The old service goes before the drive status it points at.
+        running_.reset();
         driveStatus_ = std::make_unique<DriveStatus>();
         RoadMatchingEnv env;
         env.pool = &pool_;
@@ -120,7 +122,7 @@ class Matching {
         // The estimate and the steps run on the caller's thread, so that each position
         // is waited for; the simulated drive's positions still wake the service's thread.
         env.threads = false;
-        RoadMatchingService::Start(env);
+        running_.emplace(env);
         // Route calculation reads the matched position for a reroute and hands each new
         // route to matching, as the application wires it.
         DriveRouteLinks links = DriveRouteControl::Instance().links();
@@ -142,6 +144,7 @@ class Matching {
     NetWork net_{pool_, cache_, false};
     std::unique_ptr<EDBManger> settings_;
     std::unique_ptr<DriveStatus> driveStatus_;
+    std::optional<RoadMatchingService::Running> running_;  // last: released first
     bool loaded_ = false;
 };
 

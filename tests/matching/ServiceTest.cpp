@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <thread>
 
 #include <signal.h>
@@ -231,7 +232,7 @@ TEST_F(Service, WhenTheFixesStopTheStoredPositionIsTheLastFixs) {
     const TextNetwork net(kTwoRoads, {"main: A B", "other: C D"});
     const std::vector<LocationInt> fixes = net.drive("AB");
     NetworkEnv env(net);
-    RoadMatchingService::Start(env.env(true));
+    std::optional<RoadMatchingService::Running> matching(std::in_place, env.env(true));
     RoadMatchingService::setHandClock(true);
     RoadMatchingService* service = RoadMatchingService::Instance();
     // The drive ends after a fix whose write was held back.
@@ -253,7 +254,7 @@ TEST_F(Service, WhenTheFixesStopTheStoredPositionIsTheLastFixs) {
         const std::optional<GeoLocation> saved = savedPosition(env.settings);
         return saved && saved->longitude == last.longitude && saved->latitude == last.latitude;
     }));
-    RoadMatchingService::Release();  // before the stores it works on go
+    matching.reset();  // the position is written by then
     const LocationInt& end = fixes[count - 1];
     EXPECT_LT(metres(last.longitude, last.latitude, end.longitude, end.latitude), 3.0);
 }
@@ -320,8 +321,8 @@ TEST_F(Service, OnAHandClockAReplayedDriveGivesTheSamePositionsInEveryRun) {
     std::vector<std::vector<LocationOut>> runs;
     for (int run = 0; run < 3; ++run) {
         NetworkEnv env(net);
-        RoadMatchingService::Start(env.env(true));
         Recorder seen;
+        std::optional<RoadMatchingService::Running> matching(std::in_place, env.env(true));
         RoadMatchingService::setLocationChangle(&seen);
         RoadMatchingService::setHandClock(true);
         RoadMatchingService::setRGRoute(routeAlong(net, "ABE"));
@@ -336,8 +337,8 @@ TEST_F(Service, OnAHandClockAReplayedDriveGivesTheSamePositionsInEveryRun) {
             for (long left = 1000; RoadMatchingService::advanceClock(&left);) {
             }
         }
+        matching.reset();
         runs.push_back(seen.all());
-        RoadMatchingService::Release();
     }
     ASSERT_GT(runs[0].size(), fixes.size() * 3) << "estimates between the fixes";
     for (size_t run = 1; run < runs.size(); ++run) {
@@ -507,8 +508,8 @@ TEST_F(Service, TheWholeServiceRunsWithListenersAndRoutesOnSeveralThreadsAndLeav
     const TextNetwork net(kParallel, {"upper: A B", "ahead: B E", "lower: C D"});
     NetworkEnv env(net);
     const size_t threadsBefore = servicetest::threadCount();
-    RoadMatchingService::Start(env.env(true));
     Recorder seen;
+    std::optional<RoadMatchingService::Running> matching(std::in_place, env.env(true));
     RoadMatchingService::setLocationChangle(&seen);
 
     std::atomic<bool> stop{false};
@@ -547,7 +548,7 @@ TEST_F(Service, TheWholeServiceRunsWithListenersAndRoutesOnSeveralThreadsAndLeav
     EXPECT_GE(seen.size(), before + 1) << "the last output again";
     for (const LocationOut& p : seen.all()) EXPECT_NE(0, p.longitude);
 
-    RoadMatchingService::Release();
+    matching.reset();
     EXPECT_EQ(threadsBefore, servicetest::threadCount()) << "no thread outlives the service";
 }
 

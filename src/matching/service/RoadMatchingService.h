@@ -51,6 +51,17 @@ class RoadMatchingService {
     // is destroyed, all before this returns. Not from inside a class-level call.
     static void Release();
 
+    // The process's service started on an environment for as long as this lives (tests and
+    // benchmarks). Declared after the environment and the listeners it registers, it
+    // releases the service before they go, however the scope is left.
+    class Running {
+      public:
+        explicit Running(const RoadMatchingEnv& env) { Start(env); }
+        ~Running() { Release(); }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+    };
+
     // --- class-level operations ---
     static void addGPSPos(const PlatformLocation& fix);
     // A recorded fix: always provider 1.

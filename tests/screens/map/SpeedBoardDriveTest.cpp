@@ -36,7 +36,7 @@ class SpeedScreen : public Cell_MapBase {
 TEST_F(MapScreenCase, ASpeedBoardWhoseScreenIsDestroyedDuringADriveIsNeverCalled) {
     const roadnettest::TextNetwork net(kStraightRoad, {"main: A B"});
     servicetest::NetworkEnv env(net);
-    RoadMatchingService::Start(env.env(true));
+    const RoadMatchingService::Running matching(env.env(true));
     startMapScreen();
     auto screen = CellBase::create<SpeedScreen>();
     navi_->pushViewController_animated(screen, false);
@@ -58,7 +58,6 @@ TEST_F(MapScreenCase, ASpeedBoardWhoseScreenIsDestroyedDuringADriveIsNeverCalled
     h->waitUntil([&] { return drive.fed() >= fedBefore + 3 || drive.allFed(); }, 20000);
     drive.stop();
     h->settle();
-    RoadMatchingService::Release();
 }
 
 }  // namespace

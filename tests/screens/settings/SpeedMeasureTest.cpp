@@ -154,7 +154,7 @@ A------------------------------------------------B
 TEST_F(SpeedMeasureTest, AScreenDestroyedWhileFixesArriveIsNeverCalled) {
     const roadnettest::TextNetwork net(kStraightRoad, {"main: A B"});
     servicetest::NetworkEnv env(net);
-    RoadMatchingService::Start(env.env(true));
+    const RoadMatchingService::Running matching(env.env(true));
     auto screen = push<Cell_Set_SpeedMeasure>("Cell_Set_SpeedMeasure");
     ASSERT_TRUE(screen);
 
@@ -171,7 +171,6 @@ TEST_F(SpeedMeasureTest, AScreenDestroyedWhileFixesArriveIsNeverCalled) {
     h->waitUntil([&] { return drive.fed() >= fedBefore + 3 || drive.allFed(); }, 20000);
     drive.stop();
     h->settle();
-    RoadMatchingService::Release();
 }
 
 }  // namespace
