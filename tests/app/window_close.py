@@ -88,6 +88,8 @@ CASES = {
 }
 # What a parent may leave ignored: nohup SIGHUP, a shell's background job SIGINT.
 IGNORED_BY_PARENT = (signal.SIGHUP, signal.SIGINT)
+# prctl's option: the signal a child gets when its parent ends.
+PR_SET_PDEATHSIG = 1
 # What the server's journal shows once it holds the request (its "wait" condition).
 HELD_REQUEST = {"login": {"channel": "accounts", "contains": "refresh_token"},
                 "answer": {"channel": "refresh_token_answer", "field": "held"},
@@ -191,13 +193,25 @@ def read_display_number(r, server, deadline):
     return got.decode().strip()
 
 
+def ends_with_us():
+    """For a helper server's child before its exec: SIGTERM once this process is gone, however
+    it ends (a time-out's SIGKILL included), so that the server clears up after itself."""
+    parent = os.getpid()
+
+    def arm():
+        ctypes.CDLL(None).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+        if os.getppid() != parent:  # gone already, before it could be told
+            os._exit(1)
+    return arm
+
+
 def start_display(xvfb, log):
     """Xvfb on a display number it picks, its standard error into the file log, and a
-    connection to it; DisplayError says why not."""
+    connection to it; DisplayError says why not. It ends with this process."""
     r, w = os.pipe()
     try:
         server = subprocess.Popen([xvfb, "-displayfd", str(w), "-screen", "0", "640x800x24", "-nolisten", "tcp"],
-                                  pass_fds=[w], stderr=log)
+                                  pass_fds=[w], stderr=log, preexec_fn=ends_with_us())
     finally:
         os.close(w)
     try:
