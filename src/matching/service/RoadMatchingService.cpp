@@ -99,11 +99,11 @@ void RoadMatchingService::stop() {
     m_playMmLog.reset();
 }
 
-RoadMatchingService::Held RoadMatchingService::current() {
+RoadMatchingService::Held RoadMatchingService::current(bool make) {
     Current& all = process();
     std::lock_guard<std::mutex> guard(all.lock);
     // Not made anew once the way out released it: a late caller finds none.
-    if (!all.service && pellox::life::servicesOpen()) {
+    if (!all.service && make && pellox::life::servicesOpen()) {
         all.service = std::make_unique<RoadMatchingService>(RoadMatchingEnv{});
         releaseOnTheWayOut();
     }
@@ -195,13 +195,7 @@ void RoadMatchingService::addFix(const PlatformLocation& fix, bool recorded) {
 }
 
 void RoadMatchingService::endOfDrive() {
-    const Held service = [] {
-        Current& all = process();
-        std::lock_guard<std::mutex> guard(all.lock);
-        if (!all.service) return Held();
-        ++all.service->calls_;
-        return Held(all.service.get());
-    }();
+    const Held service = current(false);
     // No thread is started for a service that never had a fix.
     if (service && service->fixesIn_.load() > 0) service->setEvent(kEndDriveBit);
 }

@@ -119,7 +119,8 @@ class RoadMatchingService {
 
   private:
     class Held;  // a class-level call's hold on the service
-    static Held current();
+    // The process's service, made first when `make` and none runs.
+    static Held current(bool make = true);
     // The service away from new callers, once no call is inside it any more; under the
     // process's service lock, which the wait lets go meanwhile.
     static std::unique_ptr<RoadMatchingService> takeAway(std::unique_lock<std::mutex>& held);
