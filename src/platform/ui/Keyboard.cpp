@@ -69,11 +69,26 @@ public:
                 if (TextInput* in = TextInput::of(target); !in || in->returnKeyEnabled()) target->insertText("\n");
                 break;
             case KeyboardKey::Kind::Shift: shifted_ = !shifted_; break;
+            case KeyboardKey::Kind::Layer:
+                layer_ = k.layer;
+                shifted_ = false;
+                break;
             case KeyboardKey::Kind::Inactive:
                 if (k.lowersKeyboard) window()->endEditing(false);
                 break;
         }
         setNeedsDisplay();
+    }
+
+    std::vector<KeyboardKey> keys() const {
+        TextInput* in = input();
+        return keyboardKeys(bounds().size, in ? in->textInputTraits() : TextInputTraits{}, shifted_, layer_);
+    }
+    // Another input, or the keyboard up again: its letters, unshifted.
+    void reset() {
+        layer_ = KeyboardLayer::Letters;
+        shifted_ = false;
+        pressed_ = -1;
     }
 
 protected:
@@ -84,14 +99,15 @@ protected:
 
 private:
     TextInput* input() const { return window() ? TextInput::of(window()->firstResponder()) : nullptr; }
-    std::vector<KeyboardKey> keys() const {
-        TextInput* in = input();
-        return keyboardKeys(bounds().size, in ? in->textInputTraits() : TextInputTraits{}, shifted_);
-    }
     int keyAt(const Point& p) const { return keyboardKeyAt(keys(), p); }
     int pressed_ = -1;
     bool shifted_ = false;
+    KeyboardLayer layer_ = KeyboardLayer::Letters;
 };
+
+KeyboardView* keyboardOf(const Window& w) {
+    return static_cast<KeyboardView*>(const_cast<Window&>(w).impl().keyboardView.get());
+}
 
 }  // namespace
 
@@ -115,6 +131,10 @@ Rect Keyboard::frameForOrientation(int o) {
     }
 }
 
+std::vector<KeyboardKey> shownKeyboardKeys(const Window& window) {
+    return Keyboard::isVisible(window) ? keyboardOf(window)->keys() : std::vector<KeyboardKey>{};
+}
+
 void Keyboard::show(Window& w) {
     auto& kv = w.impl().keyboardView;
     if (kv && !kv->isHidden()) return;
@@ -122,6 +142,7 @@ void Keyboard::show(Window& w) {
         kv = std::make_shared<KeyboardView>(inWindow(w));
         w.addSubview(kv);
     }
+    keyboardOf(w)->reset();
     const int o = w.interfaceOrientation();
     const Rect end = frameForOrientation(o);
     post(kKeyboardWillShowNotification, offscreen(end, o), end);
@@ -149,6 +170,11 @@ void Keyboard::hide(Window& w) {
     w.impl().panelLayer->setNeedsLayout();
     fitLists(w, false);
     post(kKeyboardDidHideNotification, begin, offscreen(begin, o));
+}
+
+void Keyboard::inputChanged(Window& w) {
+    if (KeyboardView* kv = keyboardOf(w)) kv->reset();
+    relayout(w);
 }
 
 void Keyboard::relayout(Window& w) {

@@ -33,6 +33,8 @@ struct Keyboard {
     static void show(Window& window);
     static void hide(Window& window);
     static void relayout(Window& window);
+    // Another input took the keyboard: laid out for it, from its letters.
+    static void inputChanged(Window& window);
 };
 
 }  // namespace pellox::ui

@@ -269,11 +269,17 @@ bool UiDriver::pressEscape() {
 }
 
 bool UiDriver::tapKeyboardCloseKey() {
+    return tapKeyboardKeyWhere([](const KeyboardKey& k) { return k.lowersKeyboard; });
+}
+
+bool UiDriver::tapKeyboardKey(const std::string& caption) {
+    return tapKeyboardKeyWhere([&](const KeyboardKey& k) { return k.label == caption; });
+}
+
+bool UiDriver::tapKeyboardKeyWhere(const std::function<bool(const KeyboardKey&)>& which) {
     const Rect board = Keyboard::frameInWindow(*window_);
-    if (board.size.width <= 0) return false;
-    const TextInput* in = TextInput::of(window_->firstResponder());
-    for (const KeyboardKey& k : keyboardKeys(board.size, in ? in->textInputTraits() : TextInputTraits{}, false)) {
-        if (!k.lowersKeyboard) continue;
+    for (const KeyboardKey& k : shownKeyboardKeys(*window_)) {
+        if (!which(k)) continue;
         tap({board.origin.x + k.frame.origin.x + k.frame.size.width / 2, board.origin.y + k.frame.origin.y + k.frame.size.height / 2});
         return true;
     }

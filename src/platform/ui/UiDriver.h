@@ -22,6 +22,7 @@
 namespace pellox::ui {
 
 class TableView;
+struct KeyboardKey;
 
 class UiDriver {
 public:
@@ -86,6 +87,9 @@ public:
     bool pressEscape();
     // Taps the shown keyboard's close key where it is drawn; false without a keyboard.
     bool tapKeyboardCloseKey();
+    // Taps the key with the caption ("q", "Q" while shifted, "123", "搜索") where the shown
+    // keyboard draws it now; false without a keyboard or such a key on its layer.
+    bool tapKeyboardKey(const std::string& caption);
     // The desktop's input method: composes (pinyin shown underlined) and commits the
     // chosen text, as a window on a display receives it.
     bool compose(const std::string& preedit, const std::string& commit);
@@ -129,6 +133,7 @@ public:
 
 private:
     void send(std::vector<Window::TouchInput> inputs);
+    bool tapKeyboardKeyWhere(const std::function<bool(const KeyboardKey&)>& which);
     std::shared_ptr<Window> window_;
     int nextFinger_ = 1;
     bool fontsLoaded_ = true;

@@ -204,7 +204,7 @@ void Window::setFirstResponder(View* v, bool force) {
     if (impl_->firstResponder != v) return;
     if (v && !old) Keyboard::show(*this);
     else if (!v && old) Keyboard::hide(*this);
-    else Keyboard::relayout(*this);  // another field: its keyboard type and return key
+    else Keyboard::inputChanged(*this);  // another field: its keyboard type and return key
     inputFocusChanged(*this);
 }
 

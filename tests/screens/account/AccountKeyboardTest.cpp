@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "AccountFormsCase.h"
 #include "platform/ui/Keyboard.h"
@@ -125,6 +126,39 @@ TEST_F(AccountKeyboardCase, TheProfilesNumberPadGoesDownByItsDoneKey) {
             EXPECT_EQ("", field.textValue()) << "the key types nothing";
         }
         EXPECT_TRUE(settled());
+    }
+}
+
+// 登录's password and 安全设置's mail, each field tapped and typed on its keyboard's own keys:
+// the digits and signs through 123 and #+=, the letters again through ABC.
+TEST_F(AccountKeyboardCase, APasswordOrAMailWithDigitsIsTypedOnTheFormsOwnKeys) {
+    const struct {
+        const char* screen;
+        const char* field;
+        std::vector<std::string> keys;
+        const char* typed;
+    } cases[] = {
+        {"Cell_Set_UserLogin", "passwordTextfield", {"l", "i", "123", "2", "0", "#+=", "%", "ABC", "⇧", "M"}, "li20%M"},
+        {"Cell_Set_SafeInstall", "mailTextField",
+         {"l", "i", "123", "2", "0", "1", "3", "ABC", "@", "q", "q", ".", "c", "o", "m"}, "li2013@qq.com"},
+    };
+    for (const bool tall : {false, true}) {
+        if (tall) {
+            useTallScreen();
+            online();
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.screen) + (tall ? ", tall screen" : ", small screen"));
+            startUserCentre({c.screen});
+            ui::TextField* field = fieldNamed(c.field);
+            ASSERT_NE(nullptr, field);
+            field->setText("");
+            ASSERT_TRUE(focus(*field));
+            for (const std::string& key : c.keys) ASSERT_TRUE(h->tapKeyboardKey(key)) << key;
+            EXPECT_EQ(c.typed, field->textValue());
+            h->window().endEditing(true);
+            EXPECT_TRUE(settled());
+        }
     }
 }
 

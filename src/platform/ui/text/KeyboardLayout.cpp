@@ -29,6 +29,12 @@ void drawCloseGlyph(Canvas& c, const Rect& key, const Color& ink) {
     c.drawPolyline({{cx - 4, cy + 4}, {cx, cy + 7.5}, {cx + 4, cy + 4}}, ink, 1.5);
 }
 
+KeyboardKey layerKey(const Rect& frame, const std::string& label, KeyboardLayer to) {
+    KeyboardKey k{frame, label, "", KeyboardKey::Kind::Layer};
+    k.layer = to;
+    return k;
+}
+
 void addRow(std::vector<KeyboardKey>& keys, const std::string& letters, double x, double y, double w, double h,
             bool shifted) {
     for (const std::string& c : utf8Characters(letters)) {
@@ -40,7 +46,8 @@ void addRow(std::vector<KeyboardKey>& keys, const std::string& letters, double x
 
 }  // namespace
 
-std::vector<KeyboardKey> keyboardKeys(const Size& size, const TextInputTraits& traits, bool shifted) {
+std::vector<KeyboardKey> keyboardKeys(const Size& size, const TextInputTraits& traits, bool shifted,
+                                      KeyboardLayer layer) {
     std::vector<KeyboardKey> keys;
     const double W = size.width, H = size.height;
     if (!keyboardHasReturnKey(traits.keyboardType)) {
@@ -68,15 +75,29 @@ std::vector<KeyboardKey> keyboardKeys(const Size& size, const TextInputTraits& t
         return keys;
     }
     const double w = W / 10, h = H / 4;
-    addRow(keys, "qwertyuiop", 0, 0, w, h, shifted);
-    addRow(keys, "asdfghjkl", w / 2, h, w, h, shifted);
-    keys.push_back({Rect(kKeyGap, 2 * h + kKeyGap, w * 1.4 - 2 * kKeyGap, h - 2 * kKeyGap), "⇧", "", KeyboardKey::Kind::Shift});
-    addRow(keys, "zxcvbnm", w * 1.5, 2 * h, w, h, shifted);
+    const Rect leftOfThird(kKeyGap, 2 * h + kKeyGap, w * 1.4 - 2 * kKeyGap, h - 2 * kKeyGap);
+    if (layer == KeyboardLayer::Letters) {
+        addRow(keys, "qwertyuiop", 0, 0, w, h, shifted);
+        addRow(keys, "asdfghjkl", w / 2, h, w, h, shifted);
+        keys.push_back({leftOfThird, "⇧", "", KeyboardKey::Kind::Shift});
+        addRow(keys, "zxcvbnm", w * 1.5, 2 * h, w, h, shifted);
+    } else {
+        // As on the phone: digits over their common signs, or the rarer signs; the third
+        // row's punctuation is on both, its wider keys between the layer key and delete.
+        const bool numbers = layer == KeyboardLayer::Numbers;
+        addRow(keys, numbers ? "1234567890" : "[]{}#%^*+=", 0, 0, w, h, false);
+        addRow(keys, numbers ? "-/:;()$&@\"" : "_\\|~<>€£¥•", 0, h, w, h, false);
+        keys.push_back(layerKey(leftOfThird, numbers ? "#+=" : "123",
+                                numbers ? KeyboardLayer::Symbols : KeyboardLayer::Numbers));
+        addRow(keys, ".,?!'", w * 1.5, 2 * h, w * 1.4, h, false);
+    }
     keys.push_back({Rect(W - w * 1.4 + kKeyGap, 2 * h + kKeyGap, w * 1.4 - 2 * kKeyGap, h - 2 * kKeyGap), "⌫", "",
                     KeyboardKey::Kind::Delete});
     const double y = 3 * h + kKeyGap, kh = h - 2 * kKeyGap;
     const double side = w * 2.5;
-    keys.push_back({Rect(kKeyGap, y, w * 1.25 - 2 * kKeyGap, kh), "123", "", KeyboardKey::Kind::Inactive});
+    const Rect layerFrame(kKeyGap, y, w * 1.25 - 2 * kKeyGap, kh);
+    if (layer == KeyboardLayer::Letters) keys.push_back(layerKey(layerFrame, "123", KeyboardLayer::Numbers));
+    else keys.push_back(layerKey(layerFrame, "ABC", KeyboardLayer::Letters));
     // Too narrow for a caption: drawn as a keyboard going down.
     keys.push_back(closeKey(Rect(w * 1.25 + kKeyGap, y, w - 2 * kKeyGap, kh), ""));
     double x = w * 2.25;
