@@ -55,7 +55,8 @@ public:
         const int key = keyAt(touches.front().locationInView(this));
         const bool same = key >= 0 && key == pressed_;
         pressed_ = -1;
-        View* target = window() ? window()->firstResponder() : nullptr;
+        // A key let go after a dialog came over the keyboard types nothing.
+        View* target = window() ? window()->typingTarget() : nullptr;
         if (!same || !target) return;
         auto keep = target->weak_from_this().lock();
         const KeyboardKey k = keys()[static_cast<size_t>(key)];

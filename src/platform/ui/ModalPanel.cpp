@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/WindowImpl.h"
+#include "platform/ui/text/MenuController.h"
 
 namespace pellox::ui {
 
@@ -83,6 +84,10 @@ void ModalPanel::present() {
     d.panelLayer->addSubview(self);
     d.panelLayer->setHidden(false);
     layoutPanel(w->bounds());
+    // It takes every touch: the keyboard of an input under it goes under it too, and the
+    // edit menu of what lies under it goes.
+    w->stackKeyboard();
+    MenuController::shared().setMenuVisible_animated(false, false);
 }
 
 void ModalPanel::clickButton(int index) {
@@ -112,6 +117,7 @@ void ModalPanel::finishDismiss(int index) {
         std::erase_if(d.panels, [this](const std::shared_ptr<ModalPanel>& p) { return p.get() == this; });
         if (d.panels.empty()) d.panelLayer->setHidden(true);
         else d.panels.back()->setHidden(false);
+        w->stackKeyboard();
     }
     removeFromSuperview();
     shown_ = false;

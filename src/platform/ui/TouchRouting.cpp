@@ -250,7 +250,8 @@ void Window::sendTouches(const std::vector<TouchInput>& inputs) {
             rec.responder = d.firstResponder;
             rec.start = in.location;
             rec.startMs = now;
-            rec.mayEndEditing = d.touches.empty() && d.firstResponder && outsideEditing(*this, t.view);
+            // A tap on what covers the input (a dialog's dimmed ground) leaves it be.
+            rec.mayEndEditing = d.touches.empty() && typingTarget() && outsideEditing(*this, t.view);
             d.touches[in.finger] = rec;
             for (View* v = t.view; v; v = v->superview()) {
                 for (auto& g : v->gestureRecognizers()) {

@@ -236,14 +236,14 @@ bool UiDriver::tapRow(TableView& table, const IndexPath& path) {
 }
 
 bool UiDriver::type(const std::string& text) {
-    if (!window_->firstResponder()) return false;
+    if (!window_->typingTarget()) return false;
     // One key press per character.
     for (const std::string& c : utf8Characters(text)) {
         if (c == "\n") {
             if (!pressReturn()) return false;
             continue;
         }
-        View* target = window_->firstResponder();
+        View* target = window_->typingTarget();
         if (!target) return false;
         const TextInput* in = TextInput::of(target);
         if (in && !keyboardCanType(in->textInputTraits().keyboardType, c)) return false;  // no such key
@@ -254,7 +254,7 @@ bool UiDriver::type(const std::string& text) {
 }
 
 bool UiDriver::pressReturn() {
-    View* fr = window_->firstResponder();
+    View* fr = window_->typingTarget();
     if (!fr) return false;
     if (const TextInput* in = TextInput::of(fr); in && !in->returnKeyEnabled()) return false;
     fr->insertText("\n");
@@ -287,7 +287,7 @@ bool UiDriver::tapKeyboardKeyWhere(const std::function<bool(const KeyboardKey&)>
 }
 
 bool UiDriver::compose(const std::string& preedit, const std::string& commit) {
-    TextInput* in = TextInput::of(window_->firstResponder());
+    TextInput* in = TextInput::of(window_->typingTarget());
     if (!in) return false;
     // The composition grows a letter at a time, as pinyin is typed.
     std::string shown;
@@ -319,7 +319,7 @@ bool UiDriver::chooseMenuItem(const std::string& title) {
 }
 
 bool UiDriver::deleteBackward() {
-    View* fr = window_->firstResponder();
+    View* fr = window_->typingTarget();
     if (!fr) return false;
     fr->deleteBackward();
     settle();

@@ -74,21 +74,24 @@ public:
     // Taps the middle of a row of a table; false when the row is not on screen.
     bool tapRow(TableView& table, const IndexPath& path);
 
-    // Typing goes to the first responder, a key per character; false when there is none,
-    // or (for a text input) when its keyboard has no key for a character: typing stops
-    // there. A newline presses the return key.
+    // The desktop's keyboard: typing goes to the first responder, a key per character;
+    // false when there is none or a dialog covers it, or (for a text input) when its
+    // keyboard has no key for a character: typing stops there. A newline presses the
+    // return key.
     bool type(const std::string& utf8);
-    // False without a first responder, or when the keyboard's return key is missing
-    // (the pads) or disabled.
+    // False without a first responder (or with one a dialog covers), or when the
+    // keyboard's return key is missing (the pads) or disabled.
     bool pressReturn();
     bool deleteBackward();
     // The desktop keyboard's Escape, as the window on a display receives it; false when
-    // nothing was being edited or the editing goes on (the input refused to end).
+    // nothing was being edited, a dialog covers the input, or the editing goes on (the
+    // input refused to end).
     bool pressEscape();
     // Taps the shown keyboard's close key where it is drawn; false without a keyboard.
     bool tapKeyboardCloseKey();
     // Taps the key with the caption ("q", "Q" while shifted, "123", "搜索") where the shown
-    // keyboard draws it now; false without a keyboard or such a key on its layer.
+    // keyboard draws it now; false without a keyboard or such a key on its layer. What the
+    // tap reaches is the window's: a dialog over the keyboard takes it.
     bool tapKeyboardKey(const std::string& caption);
     // The desktop's input method: composes (pinyin shown underlined) and commits the
     // chosen text, as a window on a display receives it.

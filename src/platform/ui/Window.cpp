@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -11,6 +12,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Painter.h"
 #include "platform/ui/QtBridge.h"
+#include "platform/ui/TapTargets.h"
 #include "platform/ui/WindowImpl.h"
 
 namespace pellox::ui {
@@ -99,11 +101,54 @@ Window::~Window() {
 }
 
 void Window::didAddSubview(View* sub) {
-    // The status bar, the panels and the keyboard stay above what screens add.
-    auto menu = impl_->menuView.lock();
-    for (auto* top : {impl_->statusBar.get(), impl_->panelLayer.get(), impl_->keyboardView.get(), menu.get()}) {
+    // The status bar and the panels stay above what screens add; the keyboard stays with
+    // the input it types into.
+    for (auto* top : {impl_->statusBar.get(), impl_->panelLayer.get()}) {
         if (top && top != sub && top->superview() == this) bringSubviewToFront(top);
     }
+    stackKeyboard();
+}
+
+namespace {
+
+// The window's own subview that holds the view.
+View* layerOf(const Window& w, View* v) {
+    while (v && v->superview() && v->superview() != &w) v = v->superview();
+    return v && v->superview() == &w ? v : nullptr;
+}
+
+// What covers the view: a view above its layer, taking touches, that covers that layer
+// whole (a toast or the keyboard never does). An alert's own field is never covered: a
+// newer alert hides the older ones, and their fields with them.
+View* coverOver(Window& w, View* v) {
+    Window::Impl& d = w.impl();
+    View* layer = layerOf(w, v);
+    if (!layer) return nullptr;
+    const auto& subs = w.subviews();
+    auto it = std::find_if(subs.begin(), subs.end(), [layer](const auto& s) { return s.get() == layer; });
+    for (++it; it != subs.end(); ++it) {
+        View& above = **it;
+        if (&above != d.keyboardView.get() && showsToTouch(above) && rectContainsRect(above.frame(), layer->frame()))
+            return &above;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+View* Window::typingTarget() const {
+    View* fr = impl_->firstResponder;
+    return fr && !coverOver(const_cast<Window&>(*this), fr) ? fr : nullptr;
+}
+
+void Window::stackKeyboard() {
+    const std::shared_ptr<View> kv = impl_->keyboardView;
+    if (!kv || kv->superview() != this) return;
+    View* fr = impl_->firstResponder;
+    View* layer = fr ? layerOf(*this, fr) : nullptr;
+    if (layer) insertSubview_aboveSubview(kv, layer);
+    else bringSubviewToFront(kv.get());
+    if (auto menu = impl_->menuView.lock(); menu && menu->superview() == this) bringSubviewToFront(menu.get());
 }
 
 void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
@@ -187,7 +232,7 @@ bool Window::isIgnoringInteraction() const { return impl_->ignoring > 0; }
 View* Window::firstResponder() const { return impl_->firstResponder; }
 
 bool Window::sendEscapeKey() {
-    if (!impl_->firstResponder) return false;
+    if (!typingTarget()) return false;  // a dialog over the input answers first
     return endEditing(false);
 }
 
@@ -205,6 +250,7 @@ void Window::setFirstResponder(View* v, bool force) {
     if (v && !old) Keyboard::show(*this);
     else if (!v && old) Keyboard::hide(*this);
     else Keyboard::inputChanged(*this);  // another field: its keyboard type and return key
+    stackKeyboard();
     inputFocusChanged(*this);
 }
 

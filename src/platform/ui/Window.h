@@ -49,12 +49,19 @@ public:
     void sendWheel(const Point& location, int notches);
     // The desktop keyboard's Escape: editing ends as a tap outside the fields ends it (one on
     // no text input, enabled control, row its list selects, alert, edit menu or key but the
-    // keyboard's close key). False when nothing was edited or the editing goes on.
+    // keyboard's close key). False when nothing was edited, a dialog covers the input, or
+    // the editing goes on.
     bool sendEscapeKey();
     void beginIgnoringInteraction();
     void endIgnoringInteraction();
     bool isIgnoringInteraction() const;
     View* firstResponder() const;
+    // The first responder while what is typed reaches it; null while nothing is edited, or
+    // while something the window shows covers the input: an alert or a sheet, a waiting
+    // overlay or a screen presented over the layer it lies in. The keyboard then lies under
+    // that cover, dimmed with the screen, and takes no touch; the desktop's keys and
+    // Escape do nothing.
+    View* typingTarget() const;
 
     // The whole window as the screen shows it, at 2 pixels per point.
     Image snapshot();
@@ -85,6 +92,10 @@ private:
     void viewLeaving(View* view);  // a view leaves the window or goes away
     // The old first responder may refuse to resign unless forced (it leaves the window).
     void setFirstResponder(View* view, bool force = false);
+    // The keyboard stands just above the layer of the input it types into (the root
+    // screen's view, a presented screen's, the alerts'), so that whatever covers that
+    // input covers the keyboard too.
+    void stackKeyboard();
     void applyOrientation();
 
     std::unique_ptr<Impl> impl_;

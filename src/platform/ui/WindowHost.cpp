@@ -123,8 +123,8 @@ protected:
     }
 
     void keyPressEvent(QKeyEvent* e) override {
-        View* fr = window_.firstResponder();
-        TextInput* in = input();
+        View* fr = window_.typingTarget();
+        TextInput* in = TextInput::of(fr);
         if (!fr) return QWidget::keyPressEvent(e);
         if (in && e->matches(QKeySequence::Copy)) return (void)in->copySelection();
         if (in && e->matches(QKeySequence::Paste)) return (void)in->pasteText();
@@ -146,7 +146,7 @@ protected:
         if (!t.isEmpty() && t.at(0).isPrint()) fr->insertText(t.toStdString());
     }
     void inputMethodEvent(QInputMethodEvent* e) override {
-        TextInput* in = input();
+        TextInput* in = TextInput::of(window_.typingTarget());  // nothing under a dialog
         if (!in) return;
         if (!e->commitString().isEmpty()) in->inputView().insertText(e->commitString().toStdString());
         in->setMarkedText(e->preeditString().toStdString());

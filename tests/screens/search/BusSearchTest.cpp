@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "SearchCase.h"
 #include "ServerEnv.h"
@@ -10,10 +11,12 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/ModalPanel.h"
 #include "platform/ui/controls/SegmentedControl.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
+#include "platform/ui/text/SearchBar.h"
 #include "screens/framework/Cell.h"
 #include "screens/framework/CellFactory.h"
 #include "screens/framework/UISrchMethod.h"
@@ -385,6 +388,56 @@ TEST_F(BusSearchTest, CancellingTheWaitingDialogLeavesTheScreenAsItWas) {
     EXPECT_EQ(toastText(), "");
     EXPECT_EQ(h->topPanel(), nullptr);
     EXPECT_EQ(screen.m_iBusType(), kSrchBusRoute);
+}
+
+// 公交搜索 › 线路 with the keyboard up: the dialog that 清除历史输入 asks and the waiting dialog of
+// a search take the keys of the keyboard under them, the search key too; once a dialog goes
+// the keyboard types again. On both heights.
+TEST_F(BusSearchTest, TheKeyboardUnderTheBusSearchsDialogsTypesAndSearchesNothing) {
+    for (const bool tall : {false, true}) {
+        SCOPED_TRACE(tall ? "tall" : "480 points");
+        navi_.reset();
+        h.reset();
+        h.emplace(UiHarness::Options{.tall = tall});
+        SrchServerIF::clearSrchHistoryInputRecords(Cell_Src_BusSearch::kRouteHistory);
+        SrchServerIF::Srch_HistoryInput_Insert_type("通勤", Cell_Src_BusSearch::kRouteHistory);
+        BusSearchManger::Instance()->reset();
+        Cell_Src_BusSearch& screen = openBusSearch();
+        ASSERT_EQ(screen.m_arrRouteHistorys(), std::vector<std::string>{"通勤"});
+        ui::SearchBar& bar = *screen.m_routeSearchBar();
+        ASSERT_TRUE(h->tap(bar));
+        h->advance(ui::kKeyboardAnimationMs);
+        for (const char* key : {"123", "4", "ABC"}) ASSERT_TRUE(h->tapKeyboardKey(key)) << key;
+        ASSERT_EQ(bar.textValue(), "4");
+        const size_t sent = screenserver::received(kLines).size();
+
+        ASSERT_TRUE(h->tapRow(*screen.m_routeTableView(), {0, 1}));  // 清除历史输入
+        ASSERT_NE(h->topPanel(), nullptr);
+        EXPECT_EQ(h->topPanel()->title(), "确认清空历史输入吗？");
+        if (const char* dir = std::getenv("PELLOX_UI_OUTPUT")) {
+            std::filesystem::create_directories(dir);
+            h->saveScreenshot(std::string(dir) + "/bus-search-dialog-over-keyboard" + (tall ? "-tall" : "") + ".png");
+        }
+        for (const char* key : {"q", "w", "搜索"}) EXPECT_TRUE(h->tapKeyboardKey(key)) << key;
+        settleSearches();
+        EXPECT_EQ(bar.textValue(), "4");
+        ASSERT_TRUE(h->answer(1));  // 否
+        EXPECT_EQ(top(), "Cell_Src_BusSearch");
+        EXPECT_EQ(screenserver::received(kLines).size(), sent) << "searched behind the dialog";
+        EXPECT_EQ(screen.m_arrRouteHistorys(), std::vector<std::string>{"通勤"});
+
+        ASSERT_TRUE(h->compose("lu", "路"));
+        ASSERT_TRUE(screenserver::server().hold(true));
+        ASSERT_TRUE(h->tapKeyboardKey("搜索"));
+        ASSERT_NE(h->topPanel(), nullptr) << "no waiting dialog";
+        for (const char* key : {"q", "搜索"}) EXPECT_TRUE(h->tapKeyboardKey(key)) << key;
+        ASSERT_TRUE(screenserver::server().hold(false));
+        settleSearches();
+        EXPECT_EQ(bar.textValue(), "4路");
+        EXPECT_EQ(screenserver::received(kLines).size(), sent + 1) << "one search";
+        ASSERT_EQ(top(), "Cell_Src_BusRouteSrch_Result");
+        EXPECT_NE(h->findByText("线路搜索结果:4路"), nullptr);
+    }
 }
 
 TEST_F(BusSearchTest, TheCityButtonsOpenTheAreaChoiceOfTheirPageAndWaitForABusyRegionTable) {
