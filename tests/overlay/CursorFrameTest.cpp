@@ -22,9 +22,6 @@ namespace {
 using controltest::Rgb;
 using namespace overlaytest;
 
-// The cursor pictures' blue, told apart from the map and from the circle's grey-blue.
-bool isCursorBlue(const Rgb& c) { return c.b > 180 && c.r < 110 && c.g < 170; }
-
 // A point at a distance from the cursor's place, in the direction of a bearing (degrees
 // clockwise from up on the screen).
 GeoPoint along(const GeoPoint& from, double bearing, double distance) {

@@ -15,6 +15,8 @@ namespace overlaytest {
 // The bundle's red and green pins, told apart from the map.
 inline bool isRed(const controltest::Rgb& c) { return c.r > 150 && c.g < 110 && c.b < 110; }
 inline bool isGreen(const controltest::Rgb& c) { return c.g > 120 && c.r < 100 && c.b < 140; }
+// The cursor pictures' blue, told apart from the map and from the circle's grey-blue.
+inline bool isCursorBlue(const controltest::Rgb& c) { return c.b > 180 && c.r < 110 && c.g < 170; }
 // A pin's tip stands below its anchor: the pin's colour there, whatever the letter on it.
 inline constexpr float kPinTipY = -12.0f;
 

@@ -4,6 +4,7 @@
 #include "overlay/cursor/UserLocation.h"
 #include "overlay/facade/MapFacadeAttach.h"
 #include "overlay/facade/MapInterface.h"
+#include "platform/ui/Application.h"
 
 namespace overlaytest {
 
@@ -17,11 +18,14 @@ void PanelFixture::SetUp() {
     OverlayFrameFixture::SetUp();
     if (HasFatalFailure()) return;
     addReadOnlyStore();
-    harness_.emplace();
+    harness_.emplace(pellox::test::UiHarness::Options{.tall = tall_});
     control_ = std::make_unique<BMKMapControl>();
     renderer_ = std::make_unique<MapGLRender>();
-    map_ = std::make_shared<BMKMapView>(pellox::ui::Rect(0, 0, 320, 460));
+    const pellox::ui::Size below = pellox::ui::Screen::applicationFrame().size;
+    map_ = std::make_shared<BMKMapView>(pellox::ui::Rect(0, 0, below.width, below.height));
     ASSERT_TRUE(map_->initWithCoder(*renderer_, *control_)) << renderer_->lastError();
+    // The frames the fixture reads are the map view's.
+    layer_ = map_->drawingLayer();
     MapFacade_Attach(*control_);
     BMKOverlayMng::Instance().setOverlayMngDelegate(&BMKAnimateMng::Instance());
     container_ = ViewContainMap::make(map_);

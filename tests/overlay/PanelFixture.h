@@ -1,7 +1,8 @@
 // The map panel in a window over real frames of the sample city: a map view with the
-// test's renderer and control inside the shared container, the overlays, the bubble
-// manager and the cursor attached through the facade, the location state the panel reads
-// set by the case, and a screen that records what the panel and the bubbles tell it.
+// test's renderer and control inside the shared container (its frames the ones the
+// fixture reads), the overlays, the bubble manager and the cursor attached through the
+// facade, the location state the panel reads set by the case, and a screen that records
+// what the panel and the bubbles tell it.
 #pragma once
 
 #include <optional>
@@ -55,6 +56,8 @@ class PanelFixture : public OverlayFrameFixture {
     ViewContainMap& container() { return *container_; }
     SDKMap& panel() { return screen_->panel(); }
 
+    // The 320 x 568 screen; set before SetUp.
+    bool tall_ = false;
     std::optional<pellox::test::UiHarness> harness_;
     std::shared_ptr<BMKMapView> map_;
     std::shared_ptr<ViewContainMap> container_;
