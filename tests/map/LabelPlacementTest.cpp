@@ -1,7 +1,7 @@
 // Label placement on the screen's occupancy grid: touching labels collide, shown labels
 // and then lower kinds win, the two island names always show at their scales, labels off
-// the screen or under what covers the map hide, and the zoom-step masks decide what takes
-// part at all.
+// the screen or under what covers the map hide, names move beside the cursor's mark where
+// there is room, and the zoom-step masks decide what takes part at all.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -112,6 +112,107 @@ TEST_F(LabelPlacementTest, LabelsHideUnderWhatCoversTheMap) {
         view.fHeadUpViewHeight = row.centreBelowMiddle;
         PointGraphicData::typeSet_drawPointDatas_WithViewPar({layer}, {}, view);
         EXPECT_EQ(layer->arTxtData[0]->bIsDispText, row.shows);
+    }
+}
+
+// A name that would stand on the cursor's mark moves its text the least way up, down,
+// right or left to stand clear of it, where nothing placed or covering the map is and off
+// its own icon, which stays; its quads are drawn there, and back on its place once the
+// mark is gone. Without room it stays where it is.
+TEST_F(LabelPlacementTest, ANameOnTheCursorsMarkMovesBesideItWhereThereIsRoom) {
+    const RectF mark{-32, -32, 32, 32};  // names keep 4 pixels from it
+    struct Name {
+        const char* text;
+        uint32_t kind;
+        float width, height;
+        int32_t x, y;    // its anchor, pixels from the view centre
+        float icon = 0;  // an icon this wide, the text to its left
+    };
+    struct Row {
+        const char* what;
+        int32_t mapScale;
+        std::vector<Name> names;  // the first is looked at; the others are lower kinds, placed first
+        std::vector<RectF> covered;
+        RectF textAt;
+    };
+    const Row rows[] = {
+        {"centred on the mark: up", 200, {{"北平市", 0x100, 100, 20, 0, 0}}, {}, {-50, 36, 50, 56}},
+        {"its way up taken: down",
+         200,
+         {{"北平市", 0x200, 100, 20, 0, 0}, {"北边", 0x100, 100, 20, 0, 50}},
+         {},
+         {-50, -56, 50, -36}},
+        {"over the mark's edge: right, the least way", 200, {{"东城", 0x100, 60, 20, 50, 0}}, {}, {36, -10, 96, 10}},
+        {"clear of it: where it is", 200, {{"东城", 0x100, 60, 20, 70, 0}}, {}, {40, -10, 100, 10}},
+        {"no room round it: where it is",
+         200,
+         {{"北平市", 0x100, 100, 20, 0, 0}},
+         {{-320, 12, 320, 480}, {-320, -480, 320, -12}, {-320, -480, -60, 480}, {60, -480, 320, 480}},
+         {-50, -10, 50, 10}},
+        {"an island name forced at 200000: up too", 200000, {{"钓鱼岛", 0xBF83, 80, 20, 0, 0}}, {}, {-40, 36, 40, 56}},
+        {"the text does not cross its icon: up rather than right",
+         200,
+         {{"饭庄", 0x1100, 70, 80, 50, 0, 20}},
+         {},
+         {-30, 36, 40, 116}},
+    };
+    const auto expectRect = [](const RectF& is, const RectF& wanted) {
+        EXPECT_EQ(is.left, wanted.left);
+        EXPECT_EQ(is.bottom, wanted.bottom);
+        EXPECT_EQ(is.right, wanted.right);
+        EXPECT_EQ(is.top, wanted.top);
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto layer = std::make_shared<PointGraphicData>(BlockID(1, 100, 200));
+        for (const Name& n : row.names) {
+            auto item = textItem(n.text, n.kind, {}, n.x, n.y);
+            item->arSubTxts.back()->subTxtSize = {n.width, n.height};
+            if (n.icon > 0) {
+                auto icon = std::make_shared<SubTxtData>(*item->arSubTxts.back());
+                icon->txtType = kSubTxtIcon;
+                icon->subTxtSize = {n.icon, n.icon};
+                item->arSubTxts.insert(item->arSubTxts.begin(), icon);
+                item->bIconScale = 0xE0;
+                item->stIconSize = {n.icon, n.icon};
+                item->bLineCnt = 1;
+                item->bPositionInfo = 2;
+            }
+            layer->arTxtData.push_back(item);
+        }
+        // The part rectangles and quads as a block's layer makes them.
+        layer->calcVertexCnt();
+        layer->makeVertexData();
+        layer->makeOffsetData();
+        const TxtGraphicData& name = *layer->arTxtData.front();
+        const Name& n = row.names.front();
+        const std::vector<RectF> own =
+            PointGraphicData::getSubRects_WithViewPar_rationX_rationY(name, viewAt(row.mapScale), 1, 1);
+
+        LabelGrid_SetCovered(row.covered);
+        PointGraphicData::typeSet_drawPointDatas_WithViewPar({layer}, {}, viewAt(row.mapScale), mark);
+        EXPECT_TRUE(name.bIsDispText);
+        const std::vector<RectF> placed =
+            PointGraphicData::getSubRects_WithViewPar_rationX_rationY(name, viewAt(row.mapScale), 1, 1);
+        ASSERT_EQ(placed.size(), own.size());
+        expectRect(placed.back(), row.textAt);
+        if (n.icon > 0) expectRect(placed.front(), own.front());
+        // The text's quad, corners from the anchor: top left, top right, bottom left, bottom right.
+        const auto textQuad = [&] {
+            const size_t at = (name.arSubTxts.size() - 1) * 12;
+            if (layer->pfOffsetData.size() < at + 12) return RectF{};
+            const float* c = &layer->pfOffsetData[at];
+            return RectF{c[0], c[7], c[3], c[1]};
+        };
+        expectRect(textQuad(),
+                   {row.textAt.left - n.x, row.textAt.bottom - n.y, row.textAt.right - n.x, row.textAt.top - n.y});
+
+        LabelGrid_SetCovered({});
+        PointGraphicData::typeSet_drawPointDatas_WithViewPar({layer}, {}, viewAt(row.mapScale));
+        expectRect(PointGraphicData::getSubRects_WithViewPar_rationX_rationY(name, viewAt(row.mapScale), 1, 1).back(),
+                   own.back());
+        expectRect(textQuad(),
+                   {own.back().left - n.x, own.back().bottom - n.y, own.back().right - n.x, own.back().top - n.y});
     }
 }
 

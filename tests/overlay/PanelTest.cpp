@@ -1,10 +1,13 @@
 // The map panel in a window: north up forced from scale 10000 and restored below with
 // the back button's state table, the zoom buttons at the table's ends, the scale and
-// distance labels, the location event's refresh by accuracy class, the back button
-// without a fix and while following, and two stacked screens handing the one map over.
+// distance labels, labels clear of the controls and of the cursor, the location event's
+// refresh by accuracy class, the back button without a fix and while following, and two
+// stacked screens handing the one map over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numbers>
+#include <string>
 
 #include "OverlayTestEnv.h"
 #include "PanelFixture.h"
@@ -14,6 +17,7 @@
 #include "map/labels/PointGraphicData.h"
 #include "overlay/bubble/Actor_ButtonBlebs.h"
 #include "overlay/bubble/BMKAnimateMng.h"
+#include "overlay/cursor/UserLocation.h"
 #include "overlay/facade/MapInterface.h"
 #include "overlay/manager/BMKOverlayType.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -31,6 +35,25 @@ class PanelTest : public PanelFixture {
         // The drawn scale at once; the next frame takes it as the map's scale.
         MapInterface::setMapScale_animated(scale, false);
         ASSERT_TRUE(settleMap());
+    }
+    // Draws until the labels of every block on screen came: they come on threads of their own.
+    void drawUntilLabelled() {
+        ASSERT_TRUE(pellox::test::waitFor(
+            [&] {
+                drawFrame();
+                return control_->getBlockPointDatas().size() == control_->getScreenBlockID().size();
+            },
+            std::chrono::milliseconds(20000)));
+        drawFrame();
+    }
+    std::shared_ptr<TxtGraphicData> labelNamed(const std::string& name) const {
+        for (const auto& entry : control_->getPointDatas()) {
+            const PointGraphicData* layer = PointGraphicData::cast(entry.get());
+            if (!layer) continue;
+            for (const auto& item : layer->arTxtData)
+                if (item->strFullTxt == name) return item;
+        }
+        return nullptr;
     }
     // A map point whose distance from the cursor the geodesy gives as exactly `metres`.
     GeoLocation pointAtDistance(const GeoLocation& from, uint32_t metres) {
@@ -125,14 +148,7 @@ TEST_F(PanelTest, LabelsKeepOutFromUnderTheControlsAndTheScreensBars) {
     for (const int32_t scale : {200, 2000, 5000}) {
         SCOPED_TRACE(scale);
         setScale(scale);
-        // The labels of the blocks on screen come on threads of their own.
-        ASSERT_TRUE(pellox::test::waitFor(
-            [&] {
-                drawFrame();
-                return control_->getBlockPointDatas().size() == control_->getScreenBlockID().size();
-            },
-            std::chrono::milliseconds(20000)));
-        drawFrame();
+        drawUntilLabelled();
         const double w = map_->bounds().size.width, h = map_->bounds().size.height, s = 2;
         std::vector<pellox::ui::Rect> covering{bar};
         for (const char* name : {"m_mapScale_out", "m_mapScale_in", "m_mapUFOBack", "m_mapAzimuth", "m_mapScale_num"}) {
@@ -168,6 +184,97 @@ TEST_F(PanelTest, LabelsKeepOutFromUnderTheControlsAndTheScreensBars) {
         EXPECT_GT(shown, 0) << "labels elsewhere still show";
     }
 }
+
+// From 10km to 1000km the own position in the city's middle stands on the city's name: on
+// both heights the name is drawn clear of the cursor's picture, while the map follows the
+// cursor, after a pan that moves both, and when the cursor comes onto it on a map that
+// stands; with the cursor elsewhere it is back on its place.
+class PanelHeightTest : public PanelTest, public ::testing::WithParamInterface<bool> {
+  protected:
+    PanelHeightTest() { tall_ = GetParam(); }
+
+    // The name shows whole on the screen, apart from every blue pixel of the cursor, and
+    // its text is drawn where it stands.
+    void expectClearOfTheCursor(const std::string& name) {
+        const GeoPoint at = control_->convertPointFromCoordinate(UserLocation::Instance().drawGeoLocation());
+        RectF blue{at.fX, at.fY, at.fX, at.fY};
+        int bluePixels = 0;
+        for (float dy = -40; dy <= 40; ++dy) {
+            for (float dx = -40; dx <= 40; ++dx) {
+                if (!isCursorBlue(pixelAt(at.fX + dx, at.fY + dy))) continue;
+                ++bluePixels;
+                blue = {std::min(blue.left, at.fX + dx), std::min(blue.bottom, at.fY + dy),
+                        std::max(blue.right, at.fX + dx + 1), std::max(blue.top, at.fY + dy + 1)};
+            }
+        }
+        ASSERT_GT(bluePixels, 200) << "the cursor shows";
+        const std::shared_ptr<TxtGraphicData> item = labelNamed(name);
+        ASSERT_NE(item, nullptr) << name;
+        ASSERT_TRUE(item->bIsDispText) << name << " shows";
+        const float halfWidth = renderer_->frameWidth() / 2.0f, halfHeight = renderer_->frameHeight() / 2.0f;
+        int dark = 0;
+        for (const RectF& r :
+             PointGraphicData::getSubRects_WithViewPar_rationX_rationY(*item, control_->getMapViewDrawPar(), 1, 1)) {
+            EXPECT_TRUE(r.right <= blue.left || blue.right <= r.left || r.top <= blue.bottom || blue.top <= r.bottom)
+                << name << " from " << r.left << ", " << r.bottom << " to " << r.right << ", " << r.top
+                << " on the cursor from " << blue.left << ", " << blue.bottom << " to " << blue.right << ", "
+                << blue.top;
+            EXPECT_TRUE(r.left >= -halfWidth && r.right <= halfWidth && r.bottom >= -halfHeight && r.top <= halfHeight)
+                << name << " on the screen";
+            for (float y = r.bottom; y < r.top; ++y)
+                for (float x = r.left; x < r.right; ++x) {
+                    const controltest::Rgb c = pixelAt(x, y);
+                    dark += c.r + c.g + c.b < 240 ? 1 : 0;
+                }
+        }
+        EXPECT_GT(dark, 30) << name << " is drawn where it stands";
+    }
+};
+
+TEST_P(PanelHeightTest, FarOutTheCitysNameStandsClearOfTheOwnPosition) {
+    for (const int32_t scale : {10000, 25000, 50000, 100000, 200000, 500000, 1000000}) {
+        SCOPED_TRACE(scale);
+        setScale(scale);
+        drawUntilLabelled();
+        const std::shared_ptr<TxtGraphicData> city = labelNamed("北平市");
+        ASSERT_NE(city, nullptr);
+        // Map matching puts the own position on the name's place; the map follows it.
+        const GeoLocation place = city->getPOIGeoPoint();
+        UserLocation::Instance().onLocationChanged(matchedAt(place.longitude, place.latitude, 0));
+        MapInterface::returnUserLocation_state_animated(scale, kMapAzimuthNorthUp, false);
+        ASSERT_TRUE(settleMap());
+        drawUntilLabelled();
+        ASSERT_TRUE(MapInterface::getUFOLocationState());
+        ASSERT_EQ(kMapViewFollow, MapInterface::getMapViewState() & kMapViewModeMask);
+        expectClearOfTheCursor("北平市");
+        if (scale == 25000) savePictureToOutput(std::string("city-name-by-cursor-") + (tall_ ? "568" : "480") + ".png");
+
+        harness_->drag({160, 250}, {215, 290});
+        ASSERT_TRUE(settleMap());
+        drawUntilLabelled();
+        ASSERT_EQ(kMapViewBrowse, MapInterface::getMapViewState() & kMapViewModeMask);
+        expectClearOfTheCursor("北平市");
+
+        // The own position moves off the name while the map stands: the name is back on its
+        // place; and when it comes back, the name moves clear of it again.
+        const GeoPoint onScreen = control_->convertPointFromCoordinate(place);
+        const GeoLocation away = control_->convertCoordinateFromPoint({onScreen.fX - 150, onScreen.fY + 120});
+        UserLocation::Instance().onLocationChanged(matchedAt(away.longitude, away.latitude, 0));
+        ASSERT_TRUE(settleMap());
+        const std::shared_ptr<TxtGraphicData> alone = labelNamed("北平市");
+        ASSERT_TRUE(alone && alone->bIsDispText);
+        const MapViewDrawPar view = control_->getMapViewDrawPar();
+        const RectF own = PointGraphicData::getSubRects_WithViewPar_rationX_rationY(*alone, view, 1, 1).back();
+        EXPECT_NEAR((own.left + own.right) / 2, onScreen.fX, 1);
+        EXPECT_TRUE(own.bottom <= onScreen.fY && onScreen.fY <= own.top);
+        UserLocation::Instance().onLocationChanged(matchedAt(place.longitude, place.latitude, 0));
+        ASSERT_TRUE(settleMap());
+        expectClearOfTheCursor("北平市");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothHeights, PanelHeightTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "h568" : "h480"; });
 
 TEST_F(PanelTest, TheCentreLabelShowsTheDistanceFromTheCursorAndTurnsTheArrow) {
     BMKMapView& view = *container().mapView();

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/geo/GeoLocation.h"
@@ -215,6 +216,9 @@ class BMKMapControl {
     void zoomStep(bool up);
     void storeScale(int32_t scale);
     void layOutLabels(const MapViewDrawPar& view);
+    // The cursor's mark showed or went, or moved on the map far enough to stand on a name
+    // placed clear of it, since the labels were laid out.
+    bool cursorMarkMoved();
     void closeBubble();
     void stopFling() { scroll_.removeAllScrollDatas(); }
     bool isCentreMoving() const { return !(MapCenterPoint == DestMapCenterPoint); }
@@ -249,6 +253,8 @@ class BMKMapControl {
     int32_t layoutScale_ = 0;
     int typeSetCount_ = 0;
     bool labelsStale_ = false;
+    // The cursor's mark the labels were last laid out clear of.
+    std::optional<CursorMark> layoutMark_;
     MapControlHooks hooks_;
     BMKMapViewScroll scroll_;
     MapPlaceholderTile placeholder_;

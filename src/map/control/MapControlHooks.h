@@ -7,14 +7,23 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/geo/GeoLocation.h"
 #include "engine/geo/GeoPoint.h"
 #include "map/block/GraphicData.h"
+#include "map/grid/RectF.h"
 #include "map/shader/ShaderDrawPar.h"
 
 using MapPointLayers = std::vector<std::shared_ptr<GraphicData>>;
+
+// The cursor's picture as the labels see it: where it is drawn and the side, in pixels, of
+// the square it turns in.
+struct CursorMark {
+    GeoLocation at;
+    float side = 0.0f;
+};
 
 struct MapControlHooks {
     // Overlay manager: route and line overlays (zooming: draw from geometry built in an
@@ -32,6 +41,8 @@ struct MapControlHooks {
     std::function<double()> cursorAngle;
     std::function<void()> updateCursorDrawData;
     std::function<void(const ShaderDrawPar& point, const ShaderDrawPar& line, uint32_t viewState)> drawCursor;
+    // The mark names stand clear of; none while the cursor does not show.
+    std::function<std::optional<CursorMark>()> cursorMark;
 
     // Bubble manager: close the open bubble, follow or hide it while the map moves (moving
     // true) or show it again once the map stands (false), a long press for it (view
@@ -61,9 +72,11 @@ struct MapControlHooks {
 
     // Label layers (point layers of the blocks' text data): whether a layer holds names
     // laid along roads, laying out the labels (layers to place, layers placed last time,
-    // the view), and drawing one layer with the point program.
+    // the view, the cursor's mark in view pixels when it shows), and drawing one layer with
+    // the point program.
     std::function<bool(const GraphicData& layer)> isAlongRoadLayer;
-    std::function<void(const MapPointLayers& layers, const MapPointLayers& previous, const MapViewDrawPar& view)>
+    std::function<void(const MapPointLayers& layers, const MapPointLayers& previous, const MapViewDrawPar& view,
+                       const std::optional<RectF>& cursorMark)>
         typeSetLabels;
     std::function<void(GraphicData& layer, MapDrawPar& par)> drawPointLayer;
 };

@@ -182,8 +182,30 @@ void BMKMapControl::layOutLabels(const MapViewDrawPar& view) {
     labelsStale_ = false;
     const MapPointLayers previous = pointDatas;
     makeDisplayPointDatas();
-    if (hooks_.typeSetLabels) hooks_.typeSetLabels(pointDatas, previous, view);
+    layoutMark_ = hooks_.cursorMark ? hooks_.cursorMark() : std::nullopt;
+    std::optional<RectF> mark;
+    if (layoutMark_ && layoutMark_->side > 0.0f) {
+        const GeoPoint at = ViewLibrary::convertPointFromCoordinate_withDrawPar(layoutMark_->at.longitude,
+                                                                                layoutMark_->at.latitude, view);
+        const float half = layoutMark_->side / 2.0f;
+        mark = RectF{at.fX - half, at.fY - half, at.fX + half, at.fY + half};
+    }
+    if (hooks_.typeSetLabels) hooks_.typeSetLabels(pointDatas, previous, view, mark);
     ++typeSetCount_;
+}
+
+bool BMKMapControl::cursorMarkMoved() {
+    const std::optional<CursorMark> now = hooks_.cursorMark ? hooks_.cursorMark() : std::nullopt;
+    if (now.has_value() != layoutMark_.has_value()) return true;
+    if (!now) return false;
+    if (now->side != layoutMark_->side) return true;
+    // Names stand a few pixels clear of the mark: a move of an eighth of its side brings
+    // it at most that far onto one.
+    const MapViewDrawPar view = getMapViewDrawPar();
+    const GeoPoint a = ViewLibrary::convertPointFromCoordinate_withDrawPar(now->at.longitude, now->at.latitude, view);
+    const GeoPoint b = ViewLibrary::convertPointFromCoordinate_withDrawPar(layoutMark_->at.longitude,
+                                                                           layoutMark_->at.latitude, view);
+    return std::hypot(a.fX - b.fX, a.fY - b.fY) >= now->side / 8.0f;
 }
 
 bool BMKMapControl::isNeedTypeset() {
@@ -195,6 +217,7 @@ bool BMKMapControl::isNeedTypeset() {
         return true;
     }
     if (iMapViewState & kMapViewDragging) return false;
+    if (cursorMarkMoved()) return true;
     uint32_t metres = 0;
     if (CalcDistanceMeters(&metres, stLastTypeSetViewPar.stGeoLocation, MapCenterPoint) != 0) return true;
     return metres > static_cast<uint32_t>(iMapScale);

@@ -1,7 +1,8 @@
 // Label placement: items allowed by their zoom-step masks are placed one after another
 // into the screen's occupancy grid, labels shown before first and then by kind; an item
 // whose rectangles would touch a placed label, lie under the screen's bars and the map's
-// controls, or lie wholly off the screen, hides.
+// controls, or lie wholly off the screen, hides. A name under the cursor's mark moves
+// beside it where there is room, and stays where it is where there is none.
 #include <algorithm>
 #include <cmath>
 
@@ -16,8 +17,71 @@ namespace {
 constexpr int32_t kMustDisplayScales[] = {100000, 200000, 500000};
 constexpr const char* kMustDisplayNames[] = {"钓鱼岛", "赤尾屿"};
 
+// Pixels a name keeps between itself and the cursor's mark.
+constexpr float kMarkGap = 4.0f;
+
 bool showsSomething(const TxtGraphicData& item) {
     return item.bIsDispIcon || item.bIsDispText;
+}
+
+// Whether the part claims its place: a text part while the item shows its text, the icon
+// while it shows its icon.
+bool partClaims(const TxtGraphicData& item, const SubTxtData& part) {
+    return part.txtType == kSubTxtIcon ? item.bIsDispIcon : item.bIsDispText;
+}
+
+bool overlaps(const RectF& a, const RectF& b) {
+    return TypeSetRect::relation_rectB(a, b) != 4;
+}
+
+bool hasMovedText(const PointGraphicData& layer) {
+    return std::any_of(layer.arTxtData.begin(), layer.arTxtData.end(), [](const auto& item) {
+        return item->stTextShift.fX != 0.0f || item->stTextShift.fY != 0.0f;
+    });
+}
+
+// Moves the claim's text beside the mark when it would stand on it: the least way up,
+// down, right or left, to a place off its own icon that nothing placed takes. False when
+// the text is clear of the mark already, is laid along its road, or has no such place.
+bool standClearOfMark(TypeSetRect& claim, const RectF& mark) {
+    TxtGraphicData& item = *claim.txtGraphicData;
+    if (item.bIsAlongRoadTxt) return false;
+    std::vector<RectF> icons, texts;
+    size_t at = 0;
+    for (const auto& part : item.arSubTxts) {
+        if (!partClaims(item, *part) || at >= claim.subTxtRect.size()) continue;
+        (part->txtType == kSubTxtIcon ? icons : texts).push_back(claim.subTxtRect[at++]);
+    }
+    const RectF keep{mark.left - kMarkGap, mark.bottom - kMarkGap, mark.right + kMarkGap, mark.top + kMarkGap};
+    if (std::none_of(texts.begin(), texts.end(), [&](const RectF& r) { return overlaps(r, keep); })) return false;
+    RectF text = texts.front();
+    for (const RectF& r : texts) {
+        text.left = std::min(text.left, r.left);
+        text.bottom = std::min(text.bottom, r.bottom);
+        text.right = std::max(text.right, r.right);
+        text.top = std::max(text.top, r.top);
+    }
+    GeoPoint moves[] = {{0.0f, keep.top - text.bottom},
+                        {0.0f, keep.bottom - text.top},
+                        {keep.right - text.left, 0.0f},
+                        {keep.left - text.right, 0.0f}};
+    std::stable_sort(std::begin(moves), std::end(moves), [](const GeoPoint& a, const GeoPoint& b) {
+        return std::abs(a.fX) + std::abs(a.fY) < std::abs(b.fX) + std::abs(b.fY);
+    });
+    for (const GeoPoint& move : moves) {
+        std::vector<RectF> moved = icons;
+        bool onIcon = false;
+        for (const RectF& r : texts) {
+            moved.push_back(RectF_moved(r, move));
+            for (const RectF& icon : icons) onIcon = onIcon || overlaps(moved.back(), icon);
+        }
+        if (onIcon || LabelGrid_Test(moved) != 0) continue;
+        LabelGrid_Mark(moved);
+        item.stTextShift = move;
+        claim.subTxtRect = std::move(moved);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -113,8 +177,8 @@ std::vector<RectF> PointGraphicData::getSubRects_WithViewPar_rationX_rationY(con
     }
     for (const auto& p : item.arSubTxts) {
         const GeoPoint at = ViewLibrary::convertPointFromCoordinate_withDrawPar(p->sPointX, p->sPointY, view);
-        rects.push_back({at.fX + p->offsetRect.left, at.fY + p->offsetRect.bottom, at.fX + p->offsetRect.right,
-                         at.fY + p->offsetRect.top});
+        const GeoPoint by = item.shiftOf(*p);
+        rects.push_back(RectF_moved(p->offsetRect, {at.fX + by.fX, at.fY + by.fY}));
     }
     return rects;
 }
@@ -133,8 +197,7 @@ std::vector<TypeSetRect> PointGraphicData::getTypeSetData_WithViewPar(const Poin
             if (item->bIsDispText) claim.subTxtRect = rects;
         } else {
             for (size_t i = 0; i < rects.size() && i < item->arSubTxts.size(); ++i) {
-                const bool icon = item->arSubTxts[i]->txtType == kSubTxtIcon;
-                if (icon ? item->bIsDispIcon : item->bIsDispText) claim.subTxtRect.push_back(rects[i]);
+                if (partClaims(*item, *item->arSubTxts[i])) claim.subTxtRect.push_back(rects[i]);
             }
         }
         claims.push_back(std::move(claim));
@@ -175,15 +238,21 @@ bool PointGraphicData::isOverLap_canDrawTxtDatas(TypeSetRect& claim) {
 
 void PointGraphicData::typeSet_drawPointDatas_WithViewPar(const PointLayerList& layers,
                                                            const PointLayerList& previous,
-                                                           const MapViewDrawPar& view) {
+                                                           const MapViewDrawPar& view,
+                                                           const std::optional<RectF>& cursorMark) {
     LabelGrid_Clear();
     LabelGrid_MarkCovered(view.fHeadUpViewHeight);
     const int zoomStep = DrawParaInterface::getZoomLevelByMapScale(view.iMapScale);
     std::vector<TypeSetRect> claims;
+    // Layers with texts moved aside by the last placement: their quads follow this one.
+    std::vector<PointGraphicData*> moved;
     for (const auto& entry : layers) {
         PointGraphicData* layer = PointGraphicData::cast(entry.get());
         if (!layer) continue;
         layer->markLaidOut();
+        // Every name is placed from its own place again.
+        if (hasMovedText(*layer)) moved.push_back(layer);
+        for (const auto& item : layer->arTxtData) item->stTextShift = {};
         filterByTeleScale_scale(*layer, zoomStep);
         std::vector<TypeSetRect> found = getTypeSetData_WithViewPar(*layer, view);
         seekDrawedPoint_drawPointDatas(found, previous);
@@ -195,9 +264,15 @@ void PointGraphicData::typeSet_drawPointDatas_WithViewPar(const PointLayerList& 
     });
     for (TypeSetRect& claim : claims) {
         if (!showsSomething(*claim.txtGraphicData)) continue;
+        if (cursorMark && standClearOfMark(claim, *cursorMark)) continue;
         if (claim.bIsMustDisplay(view.iMapScale))
             LabelGrid_Mark(claim.subTxtRect);
         else
             isOverLap_canDrawTxtDatas(claim);
+    }
+    for (const auto& entry : layers) {
+        PointGraphicData* layer = PointGraphicData::cast(entry.get());
+        if (layer && (hasMovedText(*layer) || std::find(moved.begin(), moved.end(), layer) != moved.end()))
+            layer->makeOffsetData();
     }
 }

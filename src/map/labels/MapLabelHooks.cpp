@@ -10,8 +10,9 @@ void MapLabels_Attach(MapControlHooks& hooks) {
         const PointGraphicData* points = PointGraphicData::cast(&layer);
         return points && points->isAlongRoadLayer();
     };
-    hooks.typeSetLabels = [](const MapPointLayers& layers, const MapPointLayers& previous, const MapViewDrawPar& view) {
-        PointGraphicData::typeSet_drawPointDatas_WithViewPar(layers, previous, view);
+    hooks.typeSetLabels = [](const MapPointLayers& layers, const MapPointLayers& previous, const MapViewDrawPar& view,
+                             const std::optional<RectF>& cursorMark) {
+        PointGraphicData::typeSet_drawPointDatas_WithViewPar(layers, previous, view, cursorMark);
     };
     hooks.drawPointLayer = [](GraphicData& layer, MapDrawPar& par) {
         if (PointGraphicData* points = PointGraphicData::cast(&layer)) points->draw_sfactor_dfactor(par, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -282,7 +282,7 @@ void PointGraphicData::makeOffsetData() {
             } else {
                 r = item->calcOffset1_rationX_rationY(i, 1.0f, 1.0f);
             }
-            const RectF q = r.value_or(RectF{});
+            const RectF q = RectF_moved(r.value_or(RectF{}), item->shiftOf(*item->arSubTxts[i]));
             if (firstRowAtBottom)
                 fillArrayByRect_left_right_top_bottom(&at, q.left, q.right, q.bottom, q.top);
             else

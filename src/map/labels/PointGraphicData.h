@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/geo/GeoPoint.h"
@@ -130,9 +131,12 @@ class PointGraphicData : public GraphicData {
 
     // --- label placement ---
     // Lays out the labels of the layers the frame will draw, against those of the previous
-    // placement: afterwards each item's display flags say what its layer draws.
+    // placement: afterwards each item's display flags say what its layer draws. A name that
+    // would stand under the cursor's mark (view pixels) moves its text beside it where
+    // there is room.
     static void typeSet_drawPointDatas_WithViewPar(const PointLayerList& layers, const PointLayerList& previous,
-                                                   const MapViewDrawPar& view);
+                                                   const MapViewDrawPar& view,
+                                                   const std::optional<RectF>& cursorMark = std::nullopt);
     static void filterByTeleScale_scale(PointGraphicData& layer, int zoomStep);
     static bool isPoiInScale_scale(const TxtGraphicData& item, int zoomStep);
     static bool isTxtInScale_scale(const TxtGraphicData& item, int zoomStep);

@@ -70,12 +70,17 @@ class TxtGraphicData {
     std::vector<int32_t> pointX;  // road name: its road's shape points in map units
     std::vector<int32_t> pointY;
     uint32_t sKind = 0;  // selects the icon; the placement priority (lower first)
+    // Pixels the placement moved the text parts by to stand clear of the cursor's mark;
+    // the icon stays on its place.
+    GeoPoint stTextShift;
 
     static bool isRoadNOKind(uint32_t kind) {
         return kind == 0xC600 || kind == 0xC680 || kind == 0xC700 || kind == 0xC780;
     }
     bool isRoadNO() const { return isRoadNOKind(sKind); }
     bool hasIcon() const { return bIconScale != 0; }
+    // How far the placement moved the part: the text parts by stTextShift, the icon not.
+    GeoPoint shiftOf(const SubTxtData& part) const { return part.txtType == kSubTxtIcon ? GeoPoint{} : stTextShift; }
 
     // Measures one part at the font size, in whole pixels, and stores the size in the part.
     // An icon takes the item's icon size; a framed text its text plus the picture's margins.

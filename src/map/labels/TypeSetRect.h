@@ -16,6 +16,10 @@ class TxtGraphicData;
 RectF& RectF_intRect(RectF& rect);
 // ((int)right + (int)left) / 2, ((int)top + (int)bottom) / 2, whole-number division.
 GeoPoint RectF_centerPointInRect(const RectF& rect);
+// The rectangle moved by (x, y) pixels.
+inline RectF RectF_moved(const RectF& rect, GeoPoint by) {
+    return {rect.left + by.fX, rect.bottom + by.fY, rect.right + by.fX, rect.top + by.fY};
+}
 
 struct TypeSetRect {
     int32_t iPri = 0;  // the item's kind: lower places first

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -143,6 +144,9 @@ class UserLocation : public LocationChangeListener {
 
     // The picture the draw would use in that map mode.
     std::string pictureFor(uint32_t mapViewState) const;
+    // The side in pixels of the square that picture turns in, which names keep clear of;
+    // 0 while it cannot be read.
+    float markSide(uint32_t mapViewState) const;
     // The GL texture of a picture made in the current GL context, 0 if none.
     uint32_t textureOf(const std::string& pictureName) const;
 
@@ -192,4 +196,5 @@ class UserLocation : public LocationChangeListener {
     std::atomic<bool> bLocationState_{false};
     int32_t iMapScale_ = 0;  // the drawn scale the circle was last drawn at
     Picture top_, north_, offRoad_;
+    mutable std::map<std::string, float> markSides_;  // by picture, once read
 };

@@ -1,5 +1,6 @@
 // Drawing the cursor: the accuracy circle with the line program, the picture with the
 // point program, and the pictures' textures.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -62,6 +63,11 @@ bool highResolutionScreen() {
     return MapScreen_Get().scale != 1.0f;
 }
 
+pellox::gfx::Image loadPicture(const std::string& name) {
+    const std::string path = pellox::foundation::pathForResource(name);
+    return path.empty() ? pellox::gfx::Image() : pellox::gfx::Image::fromFile(path);
+}
+
 }  // namespace
 
 UserLocation::Picture* UserLocation::slotFor(const std::string& pictureName) {
@@ -88,10 +94,20 @@ uint32_t UserLocation::textureOf(const std::string& pictureName) const {
     return slot->context == MapLayer_GLContextGeneration() ? slot->texture : 0;
 }
 
+float UserLocation::markSide(uint32_t mapViewState) const {
+    const std::string name = pictureFor(mapViewState);
+    if (const auto known = markSides_.find(name); known != markSides_.end()) return known->second;
+    const pellox::gfx::Image picture = loadPicture(name);
+    if (picture.isNull()) return 0.0f;  // asked again once the bundle has it
+    // The pictures turn with the heading about their centre, inside their square.
+    const auto side = static_cast<float>(std::max(picture.size().width, picture.size().height));
+    markSides_.emplace(name, side);
+    return side;
+}
+
 void UserLocation::setTextureIndexData(const std::string& pictureName) {
     Picture& slot = *slotFor(pictureName);
-    const std::string path = pellox::foundation::pathForResource(pictureName);
-    const pellox::gfx::Image picture = path.empty() ? pellox::gfx::Image() : pellox::gfx::Image::fromFile(path);
+    const pellox::gfx::Image picture = loadPicture(pictureName);
     const double w = picture.isNull() ? 0.0 : picture.size().width;
     const double h = picture.isNull() ? 0.0 : picture.size().height;
     // Tried once per GL context: a missing picture leaves a quad of size 0.

@@ -24,6 +24,10 @@ void UserLocation_Attach(BMKMapControl& control, UserLocation& cursor) {
     MapControlHooks& hooks = control.hooks();
     hooks.cursorPosition = [&cursor] { return cursor.stUserGeoLocation(); };
     hooks.cursorAngle = [&cursor] { return cursor.dAngle(); };
+    hooks.cursorMark = [&cursor, &control]() -> std::optional<CursorMark> {
+        if (!cursor.isShown()) return std::nullopt;
+        return CursorMark{cursor.drawGeoLocation(), cursor.markSide(control.getIMapViewState())};
+    };
     hooks.updateCursorDrawData = quietly([&cursor] { cursor.updateDrawData(); });
     hooks.drawCursor = [&cursor, &control](const ShaderDrawPar& point, const ShaderDrawPar& line, uint32_t state) {
         // The centre of the frame's view: nothing between the frame's view and this step
@@ -48,6 +52,7 @@ void UserLocation_Detach(BMKMapControl& control, UserLocation& cursor) {
     MapControlHooks& hooks = control.hooks();
     hooks.cursorPosition = nullptr;
     hooks.cursorAngle = nullptr;
+    hooks.cursorMark = nullptr;
     hooks.updateCursorDrawData = nullptr;
     hooks.drawCursor = nullptr;
     if (MapGLRender* renderer = control.renderer()) renderer->hooks().updateCursor = nullptr;
