@@ -15,9 +15,12 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TapTargets.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/scroll/ScrollView.h"
+#include "platform/ui/table/TableViewCell.h"
+#include "platform/ui/text/TextInput.h"
 #include "overlay/bubble/BubbleRoom.h"
 #include "screens/framework/Cell.h"
 
@@ -113,6 +116,39 @@ void collectBars(const pellox::ui::View& v, const pellox::ui::View& root, const 
         const bool onKeyboard = keyboard.size.height > 0 && std::abs(inWindow.maxY() - keyboard.minY()) <= 0.5;
         if (spans && (atEdge || onKeyboard)) bars.push_back(inWindow);
         else if (!dynamic_cast<const pellox::ui::ScrollView*>(sub.get())) collectBars(*sub, root, keyboard, bars);
+    }
+}
+
+// The row of a list that holds the view inside the form, if any.
+const pellox::ui::View* rowOf(const pellox::ui::View& v, const pellox::ui::View& form) {
+    for (const pellox::ui::View* at = &v; at && at != &form; at = at->superview())
+        if (dynamic_cast<const pellox::ui::TableViewCell*>(at)) return at;
+    return nullptr;
+}
+
+// The fields and controls of the forms under v where they show, in window coordinates, a
+// field in a list's row as its whole row with its title: the one being typed in into `typedIn`,
+// the others into `others`.
+void collectFormControls(pellox::ui::View& v, const pellox::ui::View* focus, std::vector<Rect>& typedIn,
+                         std::vector<Rect>& others) {
+    for (const auto& sub : v.subviews()) {
+        if (sub->isHidden() || sub->alpha() <= 0) continue;
+        auto* form = dynamic_cast<pellox::ui::ScrollView*>(sub.get());
+        if (!form || !form->isFormArea()) {
+            collectFormControls(*sub, focus, typedIn, others);
+            continue;
+        }
+        const Rect shows = form->convertRect_toView(form->bounds(), nullptr);
+        pellox::ui::forEachShownView(*form, shows, [&](pellox::ui::View& shown, const Rect& part) {
+            if (dynamic_cast<pellox::ui::TextInput*>(&shown)) {
+                const pellox::ui::View* row = rowOf(shown, *form);
+                const Rect r =
+                    row ? pellox::ui::rectIntersection(row->convertRect_toView(row->bounds(), nullptr), shows) : part;
+                (&shown == focus ? typedIn : others).push_back(r);
+            } else if (dynamic_cast<pellox::ui::Control*>(&shown)) {
+                others.push_back(part);
+            }
+        });
     }
 }
 
@@ -327,31 +363,41 @@ void Toast::show() {
 
 void Toast::putBox(pellox::ui::Window& window) {
     const ToastSettings& s = theSettings();
-    // What the box keeps clear of, where the screen has them now: its bars and controls, and
-    // the keyboard.
+    // What the box keeps clear of, where the screen has them now: its bars and controls, the
+    // keyboard and the field being typed in, and where there is room the forms' other fields
+    // and controls as well.
     window.layoutPending();
-    std::vector<Rect> covered;
-    if (Cell* screen = shownScreen(window); screen && screen->isViewLoaded() && screen->view()->window() == &window)
+    std::vector<Rect> covered, formControls;
+    if (Cell* screen = shownScreen(window); screen && screen->isViewLoaded() && screen->view()->window() == &window) {
         covered = screen->toastCoveredAreas();
+        collectFormControls(*screen->view(), window.firstResponder(), covered, formControls);
+    }
     if (pellox::ui::Keyboard::isVisible(window)) covered.push_back(pellox::ui::Keyboard::frameInWindow(window));
+    std::vector<Rect> everything = covered;
+    everything.insert(everything.end(), formControls.begin(), formControls.end());
     const Rect room = window.applicationFrame();
     const int windowOrientation = window.interfaceOrientation();
     const double turn = turnForOrientation(globals().orientation) - turnForOrientation(windowOrientation);
 
     std::shared_ptr<pellox::ui::Button> box;
     Point centre;
-    for (int lines = kToastMostLines; lines >= 1; --lines) {
-        box = makeBox(lines);
-        Point wanted = getToastCenterPointByGravityType_toastHeight(s.gravity, box->frame().size.height);
-        wanted.x += offsetLeft;
-        wanted.y += offsetTop;
-        centre = toWindow(wanted, windowOrientation);
-        if (const auto clear = clearCentre(footprint(box->frame().size, turn), centre, room, covered)) {
-            centre = *clear;
-            break;
+    const auto placed = [&](const std::vector<Rect>& clearOf) {
+        for (int lines = kToastMostLines; lines >= 1; --lines) {
+            box = makeBox(lines);
+            Point wanted = getToastCenterPointByGravityType_toastHeight(s.gravity, box->frame().size.height);
+            wanted.x += offsetLeft;
+            wanted.y += offsetTop;
+            centre = toWindow(wanted, windowOrientation);
+            if (const auto clear = clearCentre(footprint(box->frame().size, turn), centre, room, clearOf)) {
+                centre = *clear;
+                return true;
+            }
         }
-        // No room anywhere even for one line: where the gravity puts it.
-    }
+        return false;
+    };
+    // Over a form's other field rather than nowhere; with no room even then, where the gravity
+    // puts it.
+    if (!placed(everything) && !formControls.empty()) placed(covered);
     box->setCenter(centre);
     box->setRotation(turn);
     window.addSubview(box);

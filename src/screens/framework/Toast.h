@@ -5,8 +5,10 @@
 // Placement works in upright screen coordinates (the phone's window never turns): the
 // box is placed and turned there for the interface orientation, then mapped into the
 // window, which here does turn with the interface. Wherever its gravity puts it, the box
-// keeps clear of the shown screen's bars and controls and of the keyboard, moving up or down
-// its column first; where no place has room its text takes fewer lines.
+// keeps clear of the shown screen's bars and controls, of the keyboard and of its forms' fields
+// and controls, moving up or down its column first; where no place has room its text takes
+// fewer lines, and where even then none has, it may cover a form's field other than the one
+// being typed in.
 #pragma once
 
 #include <cstdint>
