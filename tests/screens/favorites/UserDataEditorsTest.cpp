@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "EeyeDrive.h"
+#include "ToastChecks.h"
 #include "UserDataScreenCase.h"
 #include "screens/account/FormAboveKeyboard.h"
 #include "guide/eeye/RG_EeyeDataManage.h"
@@ -443,6 +444,49 @@ TEST_F(UserDataEditorsTest, ABlankNameIsRefusedAndNothingIsStored) {
     EXPECT_EQ(toastText(), "名称不能为空");
     EXPECT_EQ(top(), editor.get());
     EXPECT_EQ(UserDataHistoryDestIF::GetUserData()->front().name, "首都机场");
+}
+
+// The blank name's toast keeps clear of the editor's fields and their rows, whether the
+// keyboard was up when 保存 was tapped or not, on both heights.
+TEST_F(UserDataEditorsTest, TheRefusalsToastKeepsClearOfTheFields) {
+    const auto expectClear = [this](bool keyboardUp) {
+        SCOPED_TRACE(keyboardUp ? "saved with the keyboard up" : "saved with the keyboard down");
+        ui::View* comment = h->findByName("textViewComment");
+        ASSERT_NE(comment, nullptr);
+        dynamic_cast<ui::TextField&>(*h->findByName("nameTextField")).setText("  ");
+        ASSERT_TRUE(h->tap(*comment));
+        if (!keyboardUp) h->window().endEditing(true);
+        h->advance(ui::kKeyboardAnimationMs + ui::kScrollAnimationMs + 50);
+        ASSERT_EQ(keyboardUp, ui::Keyboard::isVisible(h->window()));
+        ASSERT_NO_FATAL_FAILURE(tapSave());
+        ASSERT_EQ(toastText(), "名称不能为空");
+        std::vector<const ui::View*> views;
+        for (const char* name : {"nameTextField", "addressTextField", "phoneTextField", "textViewComment", "m_naviBar"})
+            views.push_back(h->findByName(name));
+        EXPECT_TRUE(toastClearOf(withTheirRows(views)));
+        Toast::getToastObject()->removeToast();
+    };
+    for (const bool tall : {false, true}) {
+        SCOPED_TRACE(tall ? "568 high" : "480 high");
+        if (tall) {
+            useTallScreen();
+            startMapScreen();
+        }
+        for (const bool keyboardUp : {false, true}) {
+            showFoundPlace();
+            ASSERT_NO_FATAL_FAILURE(keepFromDetail(0));
+            ASSERT_NE(topAs<Cell_Set_CollectionMarker>(), nullptr);
+            ASSERT_NO_FATAL_FAILURE(expectClear(keyboardUp));
+            navi_->popViewControllerAnimated(false);
+            wait();
+            navi_->popViewControllerAnimated(false);
+            wait();
+            editStoredDestination();
+            ASSERT_NO_FATAL_FAILURE(expectClear(keyboardUp));
+            navi_->popViewControllerAnimated(false);
+            wait();
+        }
+    }
 }
 
 // Each editor's fields above the keyboard on both heights, the rows moving under the bar

@@ -15,6 +15,8 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/table/TableViewCell.h"
+#include "platform/ui/text/TextInput.h"
 #include "screens/framework/Toast.h"
 #include "ui/UiHarness.h"
 
@@ -24,6 +26,21 @@ inline std::string rectText(const ui::Rect& r) {
     std::ostringstream s;
     s << "(" << r.origin.x << ", " << r.origin.y << ", " << r.size.width << " x " << r.size.height << ")";
     return s.str();
+}
+
+// The views with the list row of each field among them (its title beside it).
+inline std::vector<const ui::View*> withTheirRows(const std::vector<const ui::View*>& views) {
+    std::vector<const ui::View*> all;
+    for (const ui::View* v : views) {
+        all.push_back(v);
+        if (!dynamic_cast<const ui::TextInput*>(v)) continue;
+        for (const ui::View* at = v->superview(); at; at = at->superview())
+            if (dynamic_cast<const ui::TableViewCell*>(at)) {
+                all.push_back(at);
+                break;
+            }
+    }
+    return all;
 }
 
 // The toast's box, in window coordinates, is clear of each visible view given and of the
