@@ -130,6 +130,54 @@ TEST_F(LineGeometryTest, RunsCoverTheSegmentsThatTouchTheView) {
     EXPECT_EQ(LineGeometry::drawRanges(points, origin, nullptr), (std::vector<LineRange>{{0, 7}}));
 }
 
+// Where views cover the map a line is drawn in the stretches they leave: each stretch from
+// where the line, as wide as it is drawn, leaves a rectangle (grown by the margin) to where
+// it meets the next, the points between kept, and joined across the points where no
+// rectangle cuts it.
+TEST_F(LineGeometryTest, StretchesLeftByTheCoveredRectanglesRunBetweenThem) {
+    struct Case {
+        const char* what;
+        std::vector<LinePoint> points;
+        std::vector<RectF> rects;
+        float halfWidth, margin;
+        std::vector<LineStretch> stretches;
+    };
+    const std::vector<LinePoint> bend{{0, 0, 0}, {100, 0, 0}, {100, 100, 0}};
+    const std::vector<LinePoint> slant{{0, 0, 0}, {100, 100, 0}};
+    // The square end of a line 20 wide at 45 degrees meets an edge 10 / sqrt(2) before its middle.
+    const double corner = 0.5 - 10 / std::sqrt(2.0) / 100;
+    const Case cases[] = {
+        {"clear of every rectangle", straight({0, 100}), {{10, 5, 90, 20}, {-50, -50, -20, 50}}, 1, 1, {{0, 0.0, 0, 1.0}}},
+        {"under one in its middle", straight({0, 100}), {{40, -10, 60, 10}}, 0, 0, {{0, 0.0, 0, 0.4}, {0, 0.6, 0, 1.0}}},
+        {"the margin each side", straight({0, 100}), {{40, -10, 60, 10}}, 0, 5, {{0, 0.0, 0, 0.35}, {0, 0.65, 0, 1.0}}},
+        {"a wide line square across an edge", straight({0, 100}), {{40, -10, 60, 10}}, 8, 0,
+         {{0, 0.0, 0, 0.4}, {0, 0.6, 0, 1.0}}},
+        {"a wide line's side under one beside it", straight({0, 100}), {{40, 2, 60, 10}}, 3, 0,
+         {{0, 0.0, 0, 0.4}, {0, 0.6, 0, 1.0}}},
+        {"a wide line slantwise into a bar", slant, {{-1000, 50, 1000, 1000}}, 10, 0, {{0, 0.0, 0, corner}}},
+        {"starting under one", straight({0, 100}), {{-10, -10, 20, 10}}, 0, 0, {{0, 0.2, 0, 1.0}}},
+        {"under two that overlap", straight({0, 100}), {{20, -1, 50, 1}, {40, -1, 70, 1}}, 0, 0,
+         {{0, 0.0, 0, 0.2}, {0, 0.7, 0, 1.0}}},
+        {"wholly under", straight({0, 100}), {{-1, -1, 101, 1}}, 0, 0, {}},
+        {"along an edge, outside", straight({0, 100}), {{0, 1, 100, 10}}, 0, 0, {{0, 0.0, 0, 1.0}}},
+        {"round its corner", bend, {}, 0, 0, {{0, 0.0, 1, 1.0}}},
+        {"its corner covered", bend, {{80, -10, 110, 20}}, 0, 0, {{0, 0.0, 0, 0.8}, {1, 0.2, 1, 1.0}}},
+        {"cut on the second leg only", bend, {{90, 40, 110, 60}}, 0, 0, {{0, 0.0, 1, 0.4}, {1, 0.6, 1, 1.0}}},
+        {"one point", straight({0}), {}, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<LineStretch> got = LineGeometry::uncoveredStretches(c.points, c.rects, c.halfWidth, c.margin);
+        ASSERT_EQ(got.size(), c.stretches.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].first, c.stretches[i].first) << i;
+            EXPECT_NEAR(got[i].from, c.stretches[i].from, 1e-9) << i;
+            EXPECT_EQ(got[i].last, c.stretches[i].last) << i;
+            EXPECT_NEAR(got[i].to, c.stretches[i].to, 1e-9) << i;
+        }
+    }
+}
+
 TEST_F(LineGeometryTest, ArrowsStandEvery48PixelsWith32BetweenThem) {
     struct Case {
         float length;

@@ -137,6 +137,7 @@ MapViewDrawPar BMKMapControl::getMapViewDrawPar() {
     par.dLatPerPiex = lat;
     par.fHeadUpViewHeight = isHeadUpMapMode() ? kHeadUpViewHeightPoints * pixelScale() : 0.0f;
     par.rect = &rect;
+    par.covered = &coveredAreas_;
     return par;
 }
 

@@ -20,6 +20,7 @@
 #include "map/control/MapPlaceholderTile.h"
 #include "map/control/MapViewNotice.h"
 #include "map/grid/BlockID.h"
+#include "map/grid/RectF.h"
 #include "map/shader/ShaderDrawPar.h"
 #include "platform/graphics/GraphicsTypes.h"
 
@@ -162,8 +163,11 @@ class BMKMapControl {
     const MapViewDrawPar& getLastTypeSetViewPar() const { return stLastTypeSetViewPar; }
     // Label layouts so far (tests and diagnostics).
     int typeSetCount() const { return typeSetCount_; }
-    // The labels are laid out again on the next frame (what covers the map changed).
-    void layOutLabelsAgain() {
+    // What the screen's views over the map cover of it (pixels from the middle of the view,
+    // y upward), for the frames to keep clear of; the labels are laid out again on the
+    // next frame.
+    void setCoveredAreas(std::vector<RectF> areas) {
+        coveredAreas_ = std::move(areas);
         labelsStale_ = true;
         requestDraw();
     }
@@ -246,6 +250,7 @@ class BMKMapControl {
     std::vector<std::shared_ptr<PolylineGraphicData>> polylineDatas;
     std::vector<std::shared_ptr<PolygonGraphicData>> polygonDatas;
     MapViewDrawPar stLastTypeSetViewPar;
+    std::vector<RectF> coveredAreas_;  // in the frames' view parameters
     std::atomic<bool> IsClearData{false};
     std::atomic<bool> bIsAnimated{false};
 

@@ -260,7 +260,7 @@ void BMKMapView::onPan(ui::PanGestureRecognizer& recognizer) {
 
 // --- what covers the map --------------------------------------------------------------------
 
-void BMKMapView::setLabelCoveredAreas(const std::vector<ui::Rect>& areas) {
+void BMKMapView::setCoveredAreas(const std::vector<ui::Rect>& areas) {
     const ui::Size size = bounds().size;
     if (areas == covered_ && size == coveredIn_) return;
     covered_ = areas;
@@ -275,8 +275,8 @@ void BMKMapView::setLabelCoveredAreas(const std::vector<ui::Rect>& areas) {
                          static_cast<float>((a.maxX() - size.width / 2) * s),
                          static_cast<float>((size.height / 2 - a.minY()) * s)});
     }
-    LabelGrid_SetCovered(std::move(rects));
-    if (control_) control_->layOutLabelsAgain();
+    LabelGrid_SetCovered(rects);
+    if (control_) control_->setCoveredAreas(std::move(rects));
 }
 
 // --- the mouse wheel ----------------------------------------------------------------------

@@ -98,8 +98,10 @@ class BMKMapView : public pellox::ui::View,
     // One step of the scale table a notch, with the map point under the pointer kept there.
     bool scrollWheel(const pellox::ui::Point& location, int notches) override;
     // The parts of the view (its points) that the screen's bars and the map's controls
-    // cover: labels are placed elsewhere, laid out again when the parts change.
-    void setLabelCoveredAreas(const std::vector<pellox::ui::Rect>& areas);
+    // cover: labels are placed elsewhere, laid out again when the parts change, and the
+    // single lines (the guide line, the measuring line) stop short of them, as they would
+    // show through a translucent bar darker than the map it dims.
+    void setCoveredAreas(const std::vector<pellox::ui::Rect>& areas);
     void drawRect(pellox::ui::Canvas& canvas, const pellox::ui::Rect& rect) override;
     std::string className() const override { return "BMKMapView"; }
 

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/geo/GeoLocation.h"
 #include "engine/geo/GeoRect.h"
+#include "map/grid/RectF.h"
 
 struct MapViewDrawPar {
     GeoLocation stGeoLocation;  // the view centre
@@ -20,4 +22,7 @@ struct MapViewDrawPar {
     double dLatPerPiex = 1.0;
     float fHeadUpViewHeight = 0.0f;  // pixels the centre is drawn below the middle
     const GeoRect* rect = nullptr;   // the map control's covered area; shared, not owned
+    // What the screen's views over the map cover of it, in pixels from the middle of the
+    // view, y upward: the map control's; shared, not owned.
+    const std::vector<RectF>* covered = nullptr;
 };

@@ -5,6 +5,7 @@
 
 #include "map/layers/LayerDraw.h"
 #include "map/layers/Triangularization.h"
+#include "overlay/line/LineGeometry.h"
 #include "platform/gl/GLES2.h"
 
 namespace {
@@ -13,6 +14,8 @@ namespace {
 // plane where both axes count pixels, at every scale alike.
 constexpr double kLonUnitsRatio = 10779.0;
 constexpr double kLatUnitsRatio = 8301.0;
+// Pixels a line keeps from a view over the map, for the smoothing of its edge.
+constexpr float kCoverMargin = 1.0f;
 
 }  // namespace
 
@@ -57,38 +60,95 @@ void BMKSingleLineOverlay::deleteLastSingleLinePoint() {
     ribbonStale_ = true;
 }
 
-void BMKSingleLineOverlay::makeRibbon() {
-    ribbonStale_ = false;
-    const auto n = static_cast<size_t>(iPositionCnt_);
+namespace {
+
+// The ribbon along points of three floats each (map units from the line's origin).
+BMKSingleLineOverlay::Ribbon ribbonOf(const float* points, size_t n) {
     std::vector<double> xs(n), ys(n);
     for (size_t i = 0; i < n; ++i) {
-        xs[i] = pfPositionDatas_[i * 3] / kLonUnitsRatio;
-        ys[i] = pfPositionDatas_[i * 3 + 1] / kLatUnitsRatio;
+        xs[i] = points[i * 3] / kLonUnitsRatio;
+        ys[i] = points[i * 3 + 1] / kLatUnitsRatio;
     }
     std::vector<float> dx(n), dy(n);
     Triangularization::getLineOffsets(xs.data(), ys.data(), n, dx.data(), dy.data());
-    ribbonVertices_.resize(n * 6);
-    ribbonOffsets_.resize(n * 6);
+    BMKSingleLineOverlay::Ribbon ribbon;
+    ribbon.vertices.resize(n * 6);
+    ribbon.offsets.resize(n * 6);
     for (size_t i = 0; i < n; ++i) {
-        const float x = pfPositionDatas_[i * 3], y = pfPositionDatas_[i * 3 + 1];
+        const float x = points[i * 3], y = points[i * 3 + 1];
         const float v[6] = {x, y, 0.0f, x, y, 0.0f};
         const float o[6] = {-dx[i], -dy[i], 0.0f, dx[i], dy[i], 0.0f};
-        std::copy(v, v + 6, ribbonVertices_.begin() + static_cast<ptrdiff_t>(i * 6));
-        std::copy(o, o + 6, ribbonOffsets_.begin() + static_cast<ptrdiff_t>(i * 6));
+        std::copy(v, v + 6, ribbon.vertices.begin() + static_cast<ptrdiff_t>(i * 6));
+        std::copy(o, o + 6, ribbon.offsets.begin() + static_cast<ptrdiff_t>(i * 6));
     }
+    return ribbon;
 }
 
-void BMKSingleLineOverlay::drawSingleLine(const MapDrawPar& par, float width) {
+void drawRibbon(const ShaderDrawPar& shader, const BMKSingleLineOverlay::Ribbon& ribbon) {
+    glVertexAttribPointer(shader.positionhandle, 3, GL_FLOAT, GL_FALSE, 0, ribbon.vertices.data());
+    glVertexAttribPointer(shader.offsetHandle, 3, GL_FLOAT, GL_FALSE, 0, ribbon.offsets.data());
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(ribbon.vertices.size() / 3));
+}
+
+// The points (map units from origin) where the view draws them: pixels from the middle of
+// the view, y upward, as the polyline program places them.
+std::vector<LinePoint> viewPixels(const float* points, size_t n, const GeoLocation& origin,
+                                  const MapViewDrawPar& view) {
+    std::vector<LinePoint> pixels(n);
+    const double lon = double(origin.longitude) - view.stGeoLocation.longitude;
+    const double lat = double(origin.latitude) - view.stGeoLocation.latitude;
+    for (size_t i = 0; i < n; ++i) {
+        const double e = (lon + points[i * 3]) / view.dLonPerPiex, f = (lat + points[i * 3 + 1]) / view.dLatPerPiex;
+        pixels[i] = {static_cast<float>(e * view.anglecos - f * view.anglesin),
+                     static_cast<float>(e * view.anglesin + f * view.anglecos - view.fHeadUpViewHeight), 0.0f};
+    }
+    return pixels;
+}
+
+}  // namespace
+
+void BMKSingleLineOverlay::drawSingleLine(const MapDrawPar& par, float width, float clearWidth) {
     if (iPositionCnt_ < 2) return;
-    if (ribbonStale_) makeRibbon();
+    const auto n = static_cast<size_t>(iPositionCnt_);
+    if (ribbonStale_) {
+        ribbon_ = ribbonOf(pfPositionDatas_.data(), n);
+        ribbonStale_ = false;
+    }
+    const std::vector<RectF>* covered = par.viewPar.covered;
+    std::vector<LineStretch> stretches;
+    if (covered && !covered->empty()) {
+        stretches = LineGeometry::uncoveredStretches(viewPixels(pfPositionDatas_.data(), n, origin_, par.viewPar),
+                                                     *covered, clearWidth / 2, kCoverMargin);
+        if (stretches.empty()) return;
+    }
     const ShaderDrawPar& shader = par.shaderPar;
     MapLayer_LoadCentre(par, origin_);
     glUniform1f(shader.lineWidthHandle, width);
     glEnableVertexAttribArray(shader.positionhandle);
     glEnableVertexAttribArray(shader.offsetHandle);
-    glVertexAttribPointer(shader.positionhandle, 3, GL_FLOAT, GL_FALSE, 0, ribbonVertices_.data());
-    glVertexAttribPointer(shader.offsetHandle, 3, GL_FLOAT, GL_FALSE, 0, ribbonOffsets_.data());
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, iPositionCnt_ * 2);
+    const LineStretch whole{0, 0.0, n - 2, 1.0};
+    if (stretches.empty() || (stretches.size() == 1 && stretches.front() == whole)) {
+        drawRibbon(shader, ribbon_);
+    } else {
+        // Each stretch its own ribbon, from where it leaves a view to where it meets one.
+        const auto along = [this](size_t segment, double t, std::vector<float>& out) {
+            for (size_t k = 0; k < 2; ++k) {
+                const double a = pfPositionDatas_[segment * 3 + k], b = pfPositionDatas_[(segment + 1) * 3 + k];
+                out.push_back(static_cast<float>(a + (b - a) * t));
+            }
+            out.push_back(0.0f);
+        };
+        std::vector<float> points;
+        for (const LineStretch& s : stretches) {
+            points.clear();
+            along(s.first, s.from, points);
+            for (size_t i = s.first + 1; i <= s.last; ++i)
+                points.insert(points.end(), pfPositionDatas_.begin() + static_cast<ptrdiff_t>(i * 3),
+                              pfPositionDatas_.begin() + static_cast<ptrdiff_t>(i * 3 + 3));
+            along(s.last, s.to, points);
+            drawRibbon(shader, ribbonOf(points.data(), points.size() / 3));
+        }
+    }
     glDisableVertexAttribArray(shader.positionhandle);
     glDisableVertexAttribArray(shader.offsetHandle);
     MapLayer_LoadAbsoluteCentre(par);

@@ -24,8 +24,11 @@ class BMKSingleLineOverlay {
     void deleteLastSingleLinePoint();
     // Draws the line width view pixels wide (at any frame-buffer sampling), as a ribbon
     // along the points, with the polyline program of the parameters in use and its
-    // colour loaded. A line of fewer than two points shows nothing.
-    void drawSingleLine(const MapDrawPar& par, float width);
+    // colour loaded. A line of fewer than two points shows nothing. Where the screen's
+    // views cover the map (the view's covered areas) the line stops where a line
+    // clearWidth wide (the widest of its passes) would meet them, and a pixel before, so
+    // that no pass of it reaches under them.
+    void drawSingleLine(const MapDrawPar& par, float width, float clearWidth);
 
     int32_t iPositionCnt() const { return iPositionCnt_; }
     // Three floats per point: longitude and latitude from the origin, and 0. Its size is
@@ -36,14 +39,16 @@ class BMKSingleLineOverlay {
     GeoLocation origin() const { return origin_; }
     GeoLocation pointAt(size_t index) const;
 
-  private:
-    void makeRibbon();
+    // Two vertices per point, pushed apart along the point's direction by the shader.
+    struct Ribbon {
+        std::vector<float> vertices;
+        std::vector<float> offsets;
+    };
 
+  private:
     std::vector<float> pfPositionDatas_;
     int32_t iPositionCnt_ = 0;
     GeoLocation origin_;
-    // Two vertices per point, pushed apart along the point's direction by the shader.
-    std::vector<float> ribbonVertices_;
-    std::vector<float> ribbonOffsets_;
+    Ribbon ribbon_;  // of all the points
     bool ribbonStale_ = true;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "engine/geo/VecMath.h"
 
@@ -46,6 +48,57 @@ Vec2 whole(const LinePoint& p) {
 
 int64_t wholeLength(const Vec2& a, const Vec2& b) {
     return static_cast<int64_t>(std::hypot(b.x - a.x, b.y - a.y));
+}
+
+// The part [t0, t1] of the segment a to b along which its cross piece, halfWidth long on
+// each side (the square end of a line that wide), meets the rectangle; none where it
+// misses it. Worked in the segment's own axes, t along it and s across it, where the
+// rectangle is a parallelogram cut to the band the cross piece sweeps.
+std::optional<std::pair<double, double>> coveredPart(const LinePoint& a, const LinePoint& b, const RectF& r,
+                                                     double halfWidth) {
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    const double length2 = dx * dx + dy * dy;
+    if (length2 == 0.0) {
+        // A segment of no length is under the rectangle whole or not at all.
+        const bool under = a.x > r.left - halfWidth && a.x < r.right + halfWidth && a.y > r.bottom - halfWidth &&
+                           a.y < r.top + halfWidth;
+        return under ? std::optional(std::make_pair(0.0, 1.0)) : std::nullopt;
+    }
+    const double length = std::sqrt(length2);
+    struct Across {
+        double t, s;
+    };
+    const auto axes = [&](double x, double y) {
+        return Across{((x - a.x) * dx + (y - a.y) * dy) / length2, ((y - a.y) * dx - (x - a.x) * dy) / length};
+    };
+    std::vector<Across> shape{axes(r.left, r.bottom), axes(r.right, r.bottom), axes(r.right, r.top),
+                              axes(r.left, r.top)};
+    // What lies on the side `side` * s <= halfWidth (Sutherland and Hodgman's clipping).
+    const auto cut = [halfWidth](const std::vector<Across>& in, double side) {
+        std::vector<Across> out;
+        for (size_t k = 0; k < in.size(); ++k) {
+            const Across& p = in[k];
+            const Across& q = in[(k + 1) % in.size()];
+            const double fp = side * p.s - halfWidth, fq = side * q.s - halfWidth;
+            if (fp <= 0) out.push_back(p);
+            if ((fp <= 0) != (fq <= 0)) {
+                const double u = fp / (fp - fq);
+                out.push_back({p.t + u * (q.t - p.t), p.s + u * (q.s - p.s)});
+            }
+        }
+        return out;
+    };
+    shape = cut(cut(shape, 1.0), -1.0);
+    if (shape.empty()) return std::nullopt;
+    double t0 = 1.0, t1 = 0.0;
+    for (const Across& p : shape) {
+        t0 = std::min(t0, p.t);
+        t1 = std::max(t1, p.t);
+    }
+    t0 = std::max(t0, 0.0);
+    t1 = std::min(t1, 1.0);
+    if (t0 >= t1) return std::nullopt;
+    return std::make_pair(t0, t1);
 }
 
 }  // namespace
@@ -208,6 +261,40 @@ std::vector<LineArrow> placeArrows(const std::vector<LinePoint>& points, const s
         }
     }
     return arrows;
+}
+
+std::vector<LineStretch> uncoveredStretches(const std::vector<LinePoint>& points, const std::vector<RectF>& rects,
+                                            float halfWidth, float margin) {
+    std::vector<LineStretch> stretches;
+    if (points.size() < 2) return stretches;
+    std::vector<std::pair<double, double>> covered;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        covered.clear();
+        for (const RectF& r : rects) {
+            const RectF grown{r.left - margin, r.bottom - margin, r.right + margin, r.top + margin};
+            if (const auto part = coveredPart(points[i], points[i + 1], grown, halfWidth)) covered.push_back(*part);
+        }
+        std::sort(covered.begin(), covered.end());
+        // What the covered parts leave of [0, 1], joined to the stretch before where it
+        // runs on from the segment before.
+        double at = 0.0;
+        const auto leave = [&](double from, double to) {
+            if (to <= from) return;
+            LineStretch* open = stretches.empty() ? nullptr : &stretches.back();
+            if (open && from == 0.0 && open->last + 1 == i && open->to == 1.0) {
+                open->last = i;
+                open->to = to;
+            } else {
+                stretches.push_back({i, from, i, to});
+            }
+        };
+        for (const auto& [from, to] : covered) {
+            leave(at, from);
+            at = std::max(at, to);
+        }
+        leave(at, 1.0);
+    }
+    return stretches;
 }
 
 }  // namespace LineGeometry

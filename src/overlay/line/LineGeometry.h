@@ -10,6 +10,7 @@
 
 #include "engine/geo/GeoLocation.h"
 #include "engine/geo/GeoRect.h"
+#include "map/grid/RectF.h"
 
 struct LinePoint {
     float x = 0.0f;
@@ -31,6 +32,16 @@ struct LineArrow {
     float y = 0.0f;
     double dx = 0.0;
     double dy = 0.0;
+};
+
+// A stretch of a polyline: from `from` of the way along segment `first` (0 at its start
+// point, 1 at its end), through the points between, to `to` of the way along segment `last`.
+struct LineStretch {
+    size_t first = 0;
+    double from = 0.0;
+    size_t last = 0;
+    double to = 1.0;
+    bool operator==(const LineStretch&) const = default;
 };
 
 namespace LineGeometry {
@@ -68,5 +79,12 @@ std::vector<LineRange> drawRanges(const std::vector<LinePoint>& points, const Ge
 // hold 48-pixel steps.
 std::vector<LineArrow> placeArrows(const std::vector<LinePoint>& points, const std::vector<LineRange>& ranges,
                                    double unitsPerPixel);
+
+// The stretches of a polyline drawn halfWidth wide on each side of its points, with square
+// ends, that keep clear of every rectangle grown by margin on each side, in order; points
+// and rectangles in one plane. A line clear of them all is one stretch, from 0 of its first
+// segment to 1 of its last; fewer than two points make none.
+std::vector<LineStretch> uncoveredStretches(const std::vector<LinePoint>& points, const std::vector<RectF>& rects,
+                                            float halfWidth, float margin);
 
 }  // namespace LineGeometry

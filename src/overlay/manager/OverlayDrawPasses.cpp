@@ -54,15 +54,17 @@ void BMKOverlayMng::drawSingleLineOverlay(const ShaderDrawPar& line) {
     ProgramShaderBase::setShaderDrawPar_drawPar(line, *frameView_);
     for (const auto& [key, group] : graphicSigleLineData_) {
         float width = kSingleLineWidth;
+        float widest = width;
         if (key == kOverlayMeasureLine) {
             width = kMeasureLineWidth;
+            widest = width + 2 * kMeasureLineEdge;
             glUniform4f(line.colorHandle, 1.0f, 1.0f, 1.0f, 1.0f);
-            for (const auto& single : group) single->drawSingleLine(par, width + 2 * kMeasureLineEdge);
+            for (const auto& single : group) single->drawSingleLine(par, widest, widest);
             glUniform4f(line.colorHandle, 0.11f, 0.11f, 0.522f, 1.0f);
         } else {
             glUniform4f(line.colorHandle, 0.0f, 0.0f, 0.0f, 1.0f);
         }
-        for (const auto& single : group) single->drawSingleLine(par, width);
+        for (const auto& single : group) single->drawSingleLine(par, width, widest);
     }
 }
 

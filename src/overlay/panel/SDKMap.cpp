@@ -106,7 +106,7 @@ SDKMap::~SDKMap() {
     const std::shared_ptr<ViewContainMap>& container = sharedContainer();
     if (container && container->mapView() && container->mapView()->stateChangeDelegate() == this) {
         container->mapView()->setStateChangeDelegate(nullptr);
-        container->mapView()->setLabelCoveredAreas({});
+        container->mapView()->setCoveredAreas({});
         container->setCoveredAreas({});
         container->setPaoDelegte(nullptr);
     }
@@ -386,7 +386,7 @@ void SDKMap::coverLabels() {
     std::vector<ui::Rect> areas;
     areas.reserve(covering_.size());
     for (const ui::Rect& r : covering_) areas.push_back(map.convertRect_fromView(r, this));
-    map.setLabelCoveredAreas(areas);
+    map.setCoveredAreas(areas);
 }
 
 void SDKMap::setFrame(const ui::Rect& frame) {
@@ -410,7 +410,7 @@ void SDKMap::willMoveToWindow(ui::Window* newWindow) {
     const std::shared_ptr<ViewContainMap>& container = sharedContainer();
     if (container && container->mapView() && container->mapView()->stateChangeDelegate() == this) {
         container->mapView()->setStateChangeDelegate(nullptr);
-        container->mapView()->setLabelCoveredAreas({});  // nothing of this panel covers it now
+        container->mapView()->setCoveredAreas({});  // nothing of this panel covers it now
         container->setCoveredAreas({});
         container->setPaoDelegte(nullptr);
     }

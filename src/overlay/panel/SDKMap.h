@@ -107,7 +107,7 @@ class SDKMap : public pellox::ui::View, public BMKMapViewStateChangeDelegate {
     void placeControls();
     void placeControls(std::vector<pellox::ui::Rect> reserved);
     // What covers the shared map in this panel (the screen's bars and views, the
-    // controls) keeps the map's labels from under it.
+    // controls) keeps the map's labels and its single lines from under it.
     void coverLabels();
     void setUFOBackState(uint32_t viewState);
     void setUFOBackImage(const char* name);
