@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -15,6 +17,7 @@
 #include "DriveServerCase.h"
 #include "MapPanelClear.h"
 #include "MapTablesEnv.h"
+#include "ScreenColours.h"
 #include "engine/settings/EDBManger.h"
 #include "guide/control/DriveRouteControl.h"
 #include "guide/guidance/GuideControl.h"
@@ -95,6 +98,17 @@ class DriveServerTest : public DriveServerCase {
     void planCityLogRoute() {
         ASSERT_TRUE(server().command({{"cmd", "service"}, {"code", kDriveCode}, {"vias", cityLogVias()}}).value("ok", false));
         ASSERT_NO_FATAL_FAILURE(planDriveBetween(kCityLogStart, kCityLogEnd, 1));
+    }
+
+    // The tour's drive, from the start of its log to its destination, up and to the left
+    // of it, of the tour's condition.
+    void planTourRoute() {
+        std::ifstream in(sampleCity("traces/app_tour.route.json"));
+        const nlohmann::json tour = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_FALSE(tour.is_discarded());
+        const GeoLocation start(tour["start"][0].get<int32_t>(), tour["start"][1].get<int32_t>());
+        const GeoLocation dest(tour["dest"][0].get<int32_t>(), tour["dest"][1].get<int32_t>());
+        ASSERT_NO_FATAL_FAILURE(planDriveBetween(start, dest, tour.value("condition", 1)));
     }
 
     void restFailsWhileGuiding(bool mainThreadLags);
@@ -548,12 +562,7 @@ INSTANTIATE_TEST_SUITE_P(BothHeights, DriveMapModeTest, ::testing::Bool(),
 // way from where the car points: the panel tells the route's own first manoeuvre at its
 // distance on the road it starts on, and, the car being on the route, no reroute goes out.
 TEST_F(DriveServerTest, AStandingCarIsToldTheFirstManoeuvreOfItsRouteWhicheverWayItPoints) {
-    std::ifstream in(sampleCity("traces/app_tour.route.json"));
-    const nlohmann::json tour = nlohmann::json::parse(in, nullptr, false);
-    ASSERT_FALSE(tour.is_discarded());
-    const GeoLocation start(tour["start"][0].get<int32_t>(), tour["start"][1].get<int32_t>());
-    const GeoLocation dest(tour["dest"][0].get<int32_t>(), tour["dest"][1].get<int32_t>());
-    ASSERT_NO_FATAL_FAILURE(planDriveBetween(start, dest, tour.value("condition", 1)));
+    ASSERT_NO_FATAL_FAILURE(planTourRoute());
     const std::vector<DriveRouteDetailInfo> steps = RGServer::getDriveRouteDetailInfo();
     ASSERT_FALSE(steps.empty());
     const auto first = RGServer::getDriveGuideInfoByIndex_useKind(0, kUseKindAll);
@@ -575,7 +584,7 @@ TEST_F(DriveServerTest, AStandingCarIsToldTheFirstManoeuvreOfItsRouteWhicheverWa
 }
 
 // The screens' map drawn as the app draws it, after a drive on the undrawn map.
-class ArrivalBubbleTest : public OnBothHeights<DriveServerTest, bool> {
+class DrawnDriveCase : public OnBothHeights<DriveServerTest, bool> {
   protected:
     bool tall() const override { return GetParam(); }
     void TearDown() override {
@@ -592,12 +601,17 @@ class ArrivalBubbleTest : public OnBothHeights<DriveServerTest, bool> {
     // bubbles and the cursor attached. The log has ended: the receiver waits for a fix, so
     // the cursor does not show (nor take the taps on the pin it would stand on).
     void drawTheMap() {
+        ASSERT_NO_FATAL_FAILURE(attachRenderer());
+        SDKMap::setLocationSource([] { return SDKMapLocation{true, GpsLocationStatus::kWaiting, 0}; });
+        MapInterface::setUFOLocationState(false);
+    }
+    // The map view shows the frames of a renderer, with the overlays, the bubbles and the
+    // cursor, which follows the matched positions.
+    void attachRenderer() {
         renderer_ = std::make_unique<MapGLRender>();
         ASSERT_TRUE(mapView().initWithCoder(*renderer_, *control_)) << renderer_->lastError();
         MapFacade_Attach(*control_);
         attached_ = true;
-        SDKMap::setLocationSource([] { return SDKMapLocation{true, GpsLocationStatus::kWaiting, 0}; });
-        MapInterface::setUFOLocationState(false);
     }
     // The replay hands matching back to the real clock with the last fix's estimate still
     // running, which would carry the car on, and wake the map, for two seconds more at
@@ -618,13 +632,14 @@ class ArrivalBubbleTest : public OnBothHeights<DriveServerTest, bool> {
             return control_->getBlockDatas().size() == control_->getScreenBlockID().size() && renderer_->isBusy();
         });
     }
-    // Where a position shows in the window.
+    // Where a position shows in the window (heading up, the centre is drawn below the middle).
     ui::Point onScreen(const GeoLocation& at) {
         const GeoPoint p = MapInterface::convertPointFromCoordinate(at);
         const double s = MapScreen_Get().scale;
         const ui::Rect b = mapView().bounds();
-        return mapView().convertPoint_toView(ui::Point(b.size.width / 2 + p.fX / s, b.size.height / 2 - p.fY / s),
-                                             nullptr);
+        const double below = control_->isHeadUpMapMode() ? kHeadUpViewHeightPoints : 0;
+        return mapView().convertPoint_toView(
+            ui::Point(b.size.width / 2 + p.fX / s, b.size.height / 2 - p.fY / s + below), nullptr);
     }
     // The pin's red above its point: it stands on it, under its bubble.
     int pinRed(const ui::Point& at) {
@@ -643,6 +658,8 @@ class ArrivalBubbleTest : public OnBothHeights<DriveServerTest, bool> {
     bool attached_ = false;
     bool handClock_ = false;
 };
+
+using ArrivalBubbleTest = DrawnDriveCase;
 
 // The drive ends at its destination and the car stands there (the log has ended). On the
 // still map the user opens the destination's bubble and taps its delete button: the pin
@@ -683,6 +700,95 @@ TEST_P(ArrivalBubbleTest, DeleteTakesThePinOffTheStillMapAtTheNextFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothHeights, ArrivalBubbleTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Tall" : "Points480");
+                         });
+
+// The guidance screen as the app makes it on the tour's drive, the car standing at its
+// start and the destination up and to the left: the line guidance draws from the car to
+// the destination runs on the open map and stops at the road-name bar and the turn panel,
+// whose translucent ground dims the map under them, and at every other view over the map.
+// The frames with the line and without it differ on the open map only.
+using GuideLineTest = DrawnDriveCase;
+
+TEST_P(GuideLineTest, TheLineToTheDestinationStaysUnderTheViewsOverTheMap) {
+    ASSERT_NO_FATAL_FAILURE(planTourRoute());
+    // The map drawn from the start, so that the cursor follows the car and guidance draws
+    // its line from it.
+    ASSERT_NO_FATAL_FAILURE(attachRenderer());
+    size_t seconds = 0;
+    ASSERT_TRUE(replayLog("traces/app_tour_stand.nmea", [&] { startGuidance(); }, [&] { return seconds >= 3; }, [&] {
+        if (top<Cell_D_FUGuide>()) ++seconds;
+    }));
+    Cell_D_FUGuide* guidance = top<Cell_D_FUGuide>();
+    ASSERT_NE(guidance, nullptr);
+    restTheCar();
+    ASSERT_TRUE(standStill());
+    const GeoLocation car = MapInterface::getUFOLocation();
+    const ui::Image with = h->screenshot();
+    if (const char* dir = std::getenv("PELLOX_UI_OUTPUT"))
+        h->saveScreenshot(std::string(dir) + "/guide-line" + (tall() ? "-tall" : "") + ".png");
+    RGServer::deleDriveRouteGuideLine();
+    ASSERT_TRUE(standStill());
+    const ui::Image without = h->screenshot();
+
+    // What covers the map, in window points: the screen's views and the panel's controls.
+    SDKMap& panel = *guidance->mapPanel();
+    std::vector<std::pair<std::string, ui::Rect>> covering = pellox::test::viewsOverMap(*guidance);
+    for (const ui::View* control : pellox::test::mapPanelControls(panel))
+        if (!control->isHidden()) covering.emplace_back(control->name(), control->frame());
+    for (auto& [name, r] : covering) r = panel.convertRect_toView(r, nullptr);
+    const auto coveredBy = [&](const ui::Point& p) -> const std::string* {
+        for (const auto& [name, r] : covering)
+            if (ui::rectContainsPoint(r, p)) return &name;
+        return nullptr;
+    };
+    // The line's way as drawn: from the car towards the destination, in the panel. It
+    // leaves the open map under the road-name bar and the turn panel.
+    const ui::Point from = onScreen(car), to = onScreen(RGServer::getRouteDestPoint());
+    const ui::Rect map = panel.convertRect_toView(panel.bounds(), nullptr);
+    ASSERT_TRUE(ui::rectContainsPoint(map, from)) << "the car at " << from.x << ", " << from.y;
+    ASSERT_EQ(coveredBy(from), nullptr) << "the car on the open map";
+    std::vector<std::string> crossed;
+    std::optional<ui::Point> entry;  // where the way first goes under a view
+    for (int i = 0; i <= 1000; ++i) {
+        const ui::Point p(from.x + (to.x - from.x) * i / 1000, from.y + (to.y - from.y) * i / 1000);
+        if (!ui::rectContainsPoint(map, p)) break;
+        if (const std::string* name = coveredBy(p)) {
+            if (!entry) entry = p;
+            if (std::find(crossed.begin(), crossed.end(), *name) == crossed.end()) crossed.push_back(*name);
+        }
+    }
+    for (const char* name : {"m_actor_NextNowRoude", "m_actor_simpleGuide"})
+        ASSERT_NE(std::find(crossed.begin(), crossed.end(), name), crossed.end()) << "the way crosses " << name;
+    ASSERT_TRUE(entry);
+
+    const double s = with.scale();
+    size_t open = 0, nearEntry = 0;
+    std::vector<std::pair<std::string, size_t>> under;
+    for (int y = int(map.minY() * s); y < int(map.maxY() * s); ++y) {
+        for (int x = int(map.minX() * s); x < int(map.maxX() * s); ++x) {
+            if (pellox::test::colourDifference(ui::colorAt(with, x, y), ui::colorAt(without, x, y)) < 2) continue;
+            const ui::Point p((x + 0.5) / s, (y + 0.5) / s);
+            if (const std::string* name = coveredBy(p)) {
+                auto found = std::find_if(under.begin(), under.end(), [&](const auto& u) { return u.first == *name; });
+                if (found == under.end()) {
+                    under.emplace_back(*name, 1);
+                } else {
+                    ++found->second;
+                }
+                continue;
+            }
+            ++open;
+            if (std::hypot(p.x - entry->x, p.y - entry->y) <= 3) ++nearEntry;
+        }
+    }
+    EXPECT_GT(open, 40u) << "the line on the open map";
+    EXPECT_GT(nearEntry, 0u) << "the line up to the view it goes under";
+    for (const auto& [name, pixels] : under) ADD_FAILURE() << pixels << " pixels of the line over " << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothHeights, GuideLineTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "Tall" : "Points480");
                          });

@@ -33,16 +33,12 @@ std::string mapPanelControlPlaces(Cell_MapBase& screen) {
     return places;
 }
 
-::testing::AssertionResult mapPanelControlsClear(Cell_MapBase& screen) {
+std::vector<std::pair<std::string, ui::Rect>> viewsOverMap(Cell_MapBase& screen) {
+    std::vector<std::pair<std::string, ui::Rect>> views;
     SDKMap* panel = screen.mapPanel();
     ui::View* root = screen.view();
-    if (!panel || !root || !panel->window()) return ::testing::AssertionFailure() << "no map panel in a window";
-    panel->window()->layoutPending();
-    const ui::Rect window = panel->convertRect_fromView(panel->window()->bounds(), nullptr);
+    if (!panel || !root) return views;
     const ui::Size size = root->bounds().size;
-    // The screen's views on show over the map, in the panel's points, where they show (not
-    // layers as large as the screen, nor a sliding panel, which opens over the controls).
-    std::vector<std::pair<std::string, ui::Rect>> views;
     for (const auto& v : root->subviews()) {
         const ui::Rect f = v->frame();
         if (v.get() == panel || dynamic_cast<const Actor_Animation_View*>(v.get()) || v->isHidden() ||
@@ -51,6 +47,16 @@ std::string mapPanelControlPlaces(Cell_MapBase& screen) {
             continue;
         views.emplace_back(v->name(), root->convertRect_toView(ui::scaledAboutCentre(f, v->scale()), panel));
     }
+    return views;
+}
+
+::testing::AssertionResult mapPanelControlsClear(Cell_MapBase& screen) {
+    SDKMap* panel = screen.mapPanel();
+    ui::View* root = screen.view();
+    if (!panel || !root || !panel->window()) return ::testing::AssertionFailure() << "no map panel in a window";
+    panel->window()->layoutPending();
+    const ui::Rect window = panel->convertRect_fromView(panel->window()->bounds(), nullptr);
+    const std::vector<std::pair<std::string, ui::Rect>> views = viewsOverMap(screen);
     const std::vector<const ui::View*> controls = mapPanelControls(*panel);
     std::vector<std::string> faults;
     for (size_t i = 0; i < controls.size(); ++i) {

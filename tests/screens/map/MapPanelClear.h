@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/ui/Geometry.h"
 
 class Cell_MapBase;
 class SDKMap;
@@ -23,6 +26,11 @@ namespace pellox::test {
 
 // The map panel's own controls.
 std::vector<const ui::View*> mapPanelControls(const SDKMap& panel);
+
+// The screen's views on show over its map, by name, in the map panel's points, where they
+// show: not layers as large as the screen, nor a sliding panel, which opens over the
+// controls. None without a map panel.
+std::vector<std::pair<std::string, ui::Rect>> viewsOverMap(Cell_MapBase& screen);
 
 // Where the screen's map panel has each of its controls, one a line, by name.
 std::string mapPanelControlPlaces(Cell_MapBase& screen);
