@@ -1,5 +1,6 @@
 #include "DriveServerCase.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -7,18 +8,23 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/AppStartup.h"
 #include "engine/icon/IconMgr.h"
 #include "guide/control/DriveRouteControl.h"
 #include "guide/guidance/GuideControl.h"
 #include "guide/server/RGCalcRouteControl.h"
 #include "guide/server/RGServer.h"
+#include "map/control/BMKMapControl.h"
 #include "matching/location/LocationProvider.h"
 #include "matching/service/RoadMatchingService.h"
+#include "overlay/facade/MapInterface.h"
 #include "platform/location/LocationManager.h"
 #include "platform/location/ReplaySource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "screens/framework/CellFactory.h"
+#include "screens/framework/UIEventSendAndBind.h"
+#include "screens/framework/UILib_Common.h"
 #include "screens/map/Cell_D_FUGuide.h"
 #include "screens/map/Cell_Map_D_Base.h"
 #include "screens/map/Cell_Src_Route_Calc_Edit.h"
@@ -66,6 +72,10 @@ void DriveServerCase::SetUp() {
     // once, before the first mark is drawn, so that the marks take their pictures' sizes.
     static const int icons = IconMgr_Create();
     ASSERT_EQ(icons, 0);
+    // As the app starts: a reroute asks from the matched car, map matching gets each drive
+    // route, and the screens hear the receiver's state.
+    App_WireRouteCalculation();
+    LocationProvider::GetInstance().hooks().fireEvent = UIEventSendAndBind::fireEvent;
 }
 
 void DriveServerCase::registerScreens() {
@@ -82,6 +92,7 @@ void DriveServerCase::TearDown() {
         return chainIdle();
     }, 30000)) << "the chain did not come to rest";
     drive_.reset();
+    LocationProvider::GetInstance().hooks().fireEvent = nullptr;
     RouteServerCase::TearDown();
     // The next case's drive starts elsewhere: matching forgets where this one ended, and
     // passes the receiver's positions on again where a simulated drive was left running
@@ -178,6 +189,33 @@ ui::Button& DriveServerCase::button(const char* name) {
     auto* b = dynamic_cast<ui::Button*>(h->findByName(name));
     EXPECT_NE(b, nullptr) << name;
     return *b;
+}
+
+bool DriveServerCase::shows(const char* name, const char* picture) {
+    const ui::Image shown = button(name).backgroundImageForState(ui::kControlStateNormal);
+    const ui::Image wanted = UILib_Common::Instance().getUIImageObject(picture);
+    if (shown.isNull() || wanted.isNull() || shown.pixelWidth() != wanted.pixelWidth() ||
+        shown.pixelHeight() != wanted.pixelHeight())
+        return false;
+    const size_t bytes = size_t(shown.pixelWidth()) * size_t(shown.pixelHeight()) * 4;
+    return std::equal(shown.pixels(), shown.pixels() + bytes, wanted.pixels());
+}
+
+void DriveServerCase::expectOverviewButton(bool overview) {
+    const bool enabled = button("m_thumbnailBtn").isEnabled();
+    const char* in = enabled ? "thumbnail_normal.png" : "thumbnail_disable.png";
+    const char* out = enabled ? "guide_thumbnail_normal.png" : "guide_thumbnail_disable.png";
+    EXPECT_TRUE(shows("m_thumbnailBtn", overview ? in : out)) << (enabled ? "enabled" : "disabled");
+    EXPECT_FALSE(shows("m_thumbnailBtn", overview ? out : in)) << (overview ? "as outside" : "as in") << " the overview";
+}
+
+void DriveServerCase::expectFollowing(const std::string& when) {
+    SCOPED_TRACE(when);
+    const int32_t state = MapInterface::getMapViewState();
+    EXPECT_EQ(state & kMapViewModeMask, kMapViewFollow) << "following the car";
+    EXPECT_EQ(state & 0x0F000000, Cell_Map_D_Base::kHeadingUp) << "heading up";
+    EXPECT_EQ(control_->getIMapScale(), Cell_Map_D_Base::kGuideScale);
+    expectOverviewButton(false);
 }
 
 std::string DriveServerCase::label(const char* name) {

@@ -59,6 +59,14 @@ class DriveServerCase : public RouteServerCase {
                    const std::function<void()>& each = {});
 
     pellox::ui::Button& button(const char* name);
+    // Whether the named button's background (normal state) is the picture, pixel for pixel.
+    bool shows(const char* name, const char* picture);
+    // The overview button as in the overview (or outside it), greyed while a route is being
+    // calculated: the mode shows either way.
+    void expectOverviewButton(bool overview);
+    // The map follows the car, heading up at the guidance scale, the overview button as
+    // outside the overview.
+    void expectFollowing(const std::string& when);
     std::string label(const char* name);
     // Whether the manoeuvre panel shows the icon of the type.
     bool panelShowsIcon(int type);

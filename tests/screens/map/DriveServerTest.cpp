@@ -43,7 +43,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "screens/framework/CellFamilies.h"
-#include "screens/framework/UILib_Common.h"
 #include "screens/framework/UILib_UIDef.h"
 #include "screens/map/BoradenMapView.h"
 #include "screens/map/Cell_BoradenMap.h"
@@ -446,15 +445,6 @@ class DriveMapModeTest : public OnBothHeights<DriveServerTest, bool> {
   protected:
     bool tall() const override { return GetParam(); }
 
-    static bool samePicture(const ui::Image& a, const ui::Image& b) {
-        if (a.isNull() || b.isNull() || a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight())
-            return false;
-        return std::equal(a.pixels(), a.pixels() + size_t(a.pixelWidth()) * size_t(a.pixelHeight()) * 4, b.pixels());
-    }
-    bool shows(const char* name, const char* picture) {
-        return samePicture(button(name).backgroundImageForState(ui::kControlStateNormal),
-                           UILib_Common::Instance().getUIImageObject(picture));
-    }
     void tap(char what, Cell_D_FUGuide& guide) {
         if (what == 'd') {
             const ui::Rect r = guide.mapPanel()->bounds();
@@ -466,16 +456,6 @@ class DriveMapModeTest : public OnBothHeights<DriveServerTest, bool> {
         }
         h->advance(1000);
     }
-    // The map follows the car, heading up at the guidance scale, the overview button as
-    // outside the overview.
-    void expectFollowing(const std::string& when) {
-        SCOPED_TRACE(when);
-        const int32_t state = MapInterface::getMapViewState();
-        EXPECT_EQ(state & 0xF, 1) << "following the car";
-        EXPECT_EQ(state & 0x0F000000, 0x2000000) << "heading up";
-        EXPECT_EQ(control_->getIMapScale(), 200);
-        expectOverviewButton(false);
-    }
     // The rest of the route north up, the car on the screen, the button as in the overview.
     void expectOverview(Cell_D_FUGuide& guide, const std::string& when) {
         SCOPED_TRACE(when);
@@ -486,16 +466,6 @@ class DriveMapModeTest : public OnBothHeights<DriveServerTest, bool> {
         const ui::Point car = inPanel(GeoLocation(matched.longitude, matched.latitude), panel.size);
         EXPECT_TRUE(ui::rectContainsPoint(panel, car)) << "the car at " << car.x << ", " << car.y;
         expectOverviewButton(true);
-    }
-    // The overview button as in the overview (or outside it), greyed while a route is being
-    // calculated: the mode shows either way.
-    void expectOverviewButton(bool overview) {
-        const bool enabled = button("m_thumbnailBtn").isEnabled();
-        const char* in = enabled ? "thumbnail_normal.png" : "thumbnail_disable.png";
-        const char* out = enabled ? "guide_thumbnail_normal.png" : "guide_thumbnail_disable.png";
-        EXPECT_TRUE(shows("m_thumbnailBtn", overview ? in : out)) << (enabled ? "enabled" : "disabled");
-        EXPECT_FALSE(shows("m_thumbnailBtn", overview ? out : in))
-            << (overview ? "as outside" : "as in") << " the overview";
     }
     void expectLock(const Cell_D_FUGuide& guide) {
         EXPECT_TRUE(shows("m_actor_lock", guide.m_bIsClockMap ? "lock_open.png" : "lock_clocked.png"));
