@@ -205,7 +205,10 @@ void Cell_D_FUGuide::updataActorIsShow(int32_t state) {
 
 void Cell_D_FUGuide::updataActorContain() {
     Cell_Map_D_Base::updataActorContain();
-    setThumbnailBtnImage();
+    // The route the car left is no rest of the route: through a reroute the map follows
+    // the car, and the greyed button shows that view.
+    if (m_bIsThumbnail && RGServer::getDriveRerouteUnderWay()) switchThumbnail(false);
+    else setThumbnailBtnImage();
 }
 
 void Cell_D_FUGuide::dealStopGuide() {
@@ -243,7 +246,11 @@ void Cell_D_FUGuide::dealLockBtn() {
 void Cell_D_FUGuide::dealThumbnail() {
     // The button's picture changes when the screen is told; a tap may come before that.
     if (RGServer::getDriveRerouteUnderWay()) return;
-    m_bIsThumbnail = !m_bIsThumbnail;
+    switchThumbnail(!m_bIsThumbnail);
+}
+
+void Cell_D_FUGuide::switchThumbnail(bool on) {
+    m_bIsThumbnail = on;
     setThumbnailBtnImage();
     if (m_bIsThumbnail) {
         m_bIShowThumbnailAllRoute = true;

@@ -87,6 +87,8 @@ class Cell_D_FUGuide : public Cell_Map_D_Base {
 
   private:
     static bool portraitNow();
+    // The overview of the rest of the route on or off, the map view with it.
+    void switchThumbnail(bool on);
     // A route planner from the car's position to the saved destination, or null.
     static std::shared_ptr<pellox::ui::ViewController> plannerToTheDestination();
     void showRestOfRoute(const DriveAllRouteResltInfo& info, bool portrait);

@@ -1,9 +1,9 @@
 // The drive screens by day and by night, on both heights, through the screens the app
 // makes and the night map's switch in their shortcut panel: the enlarged junction that the
 // simulated drive opens at the sample city's roundabout is dark by night and its gauge
-// reads; the overview button greyed while the server holds a reroute shows its greyed
-// picture as drawn, which differs from the other greyed one as clearly as the two live
-// pictures differ.
+// reads; the overview button greyed for want of a position shows its greyed picture as
+// drawn, on the overview and off it, which differs from the other greyed one as clearly as
+// the two live pictures differ.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,7 +18,6 @@
 #include "engine/settings/EDBManger.h"
 #include "engine/settings/EDBSettingSlot.h"
 #include "guide/prompt/RG_SoundManage.h"
-#include "guide/server/RGServer.h"
 #include "matching/simulation/SimulatorGuide.h"
 #include "overlay/facade/MapInterface.h"
 #include "platform/ui/Button.h"
@@ -189,41 +188,35 @@ class DriveGreyedOverviewTest : public DayNightCase<std::tuple<bool, bool>> {
     DetourLog log_;
 };
 
-TEST_P(DriveGreyedOverviewTest, WhileTheRerouteIsHeldTheGreyedButtonSaysWhichViewTheMapIsInByDayAndNight) {
-    // The road network along the log first, so that the server holds nothing but the reroute.
-    replayLog(kDetourLog, [] {}, [] { return false; });
-    // The reroute waits for its answer however slowly the case runs.
-    pellox::tuning::override("guide.drive.reply", 120000);
-    ASSERT_TRUE(server().hold(true));
-    routeMayBeHeld_ = true;
-    bool stopped = false;
+TEST_P(DriveGreyedOverviewTest, WithoutAPositionTheGreyedButtonSaysWhichViewTheMapIsInByDayAndNight) {
+    size_t guided = 0;
     const auto each = [&] {
         auto* guide = top<Cell_D_FUGuide>();
-        if (!guide || stopped) return;
+        if (!guide) return;
         ui::Button& thumbnail = button("m_thumbnailBtn");
-        if (overview() && !guide->m_bIsThumbnail && RGServer::getDriveIsStartGuide() && thumbnail.isEnabled()) {
+        if (overview() && !guide->m_bIsThumbnail && thumbnail.isEnabled()) {
             ASSERT_TRUE(h->tap(thumbnail));
             h->advance(1000);
         }
-        // Guidance has left the route and waits for the new one.
-        if (received(kDriveCode).size() < 2 || RGServer::getDriveIsStartGuide()) return;
-        ASSERT_FALSE(thumbnail.isEnabled()) << "no route to show the rest of";
-        ASSERT_EQ(guide->m_bIsThumbnail, overview());
-        expectGreyed(thumbnail, "by day");
-        ASSERT_NO_FATAL_FAILURE(switchNightMap(*h, *guide));
-        ASSERT_EQ(MapInterface::getMapDrawMode(), 1);
-        ASSERT_FALSE(thumbnail.isEnabled()) << "the reroute still held";
-        expectGreyed(thumbnail, "by night");
-        ASSERT_TRUE(h->tap(button("m_stopGuideBtn")));
-        ASSERT_TRUE(h->answer(0));  // "是"
-        h->advance(ui::kNavigationTransitionMs + 50);
-        stopped = true;
+        ++guided;
     };
-    ASSERT_TRUE(replayLog(kDetourLog, [&] { startGuidance(); }, [&] { return stopped || HasFatalFailure(); }, each))
-        << received(kDriveCode).size() << " route requests, held " << routeRequestHeld();
-    routeMayBeHeld_ = false;
-    ASSERT_TRUE(server().hold(false));
-    ASSERT_TRUE(h->waitUntil([] { return chainIdle(); }, 30000));
+    // A few seconds of guidance on the route, then the receiver is gone.
+    ASSERT_TRUE(replayLog(kDetourLog, [&] { startGuidance(); }, [&] { return guided >= 5 || HasFatalFailure(); }, each));
+    ASSERT_FALSE(HasFatalFailure());
+    h->settle();
+    auto* guide = top<Cell_D_FUGuide>();
+    ASSERT_NE(guide, nullptr);
+    ui::Button& thumbnail = button("m_thumbnailBtn");
+    ASSERT_FALSE(thumbnail.isEnabled()) << "no position";
+    ASSERT_EQ(guide->m_bIsThumbnail, overview());
+    expectGreyed(thumbnail, "by day");
+    ASSERT_NO_FATAL_FAILURE(switchNightMap(*h, *guide));
+    ASSERT_EQ(MapInterface::getMapDrawMode(), 1);
+    ASSERT_FALSE(thumbnail.isEnabled()) << "still no position";
+    expectGreyed(thumbnail, "by night");
+    ASSERT_TRUE(h->tap(button("m_stopGuideBtn")));
+    ASSERT_TRUE(h->answer(0));  // "是"
+    h->advance(ui::kNavigationTransitionMs + 50);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothHeights, DriveGreyedOverviewTest, ::testing::Combine(::testing::Bool(), ::testing::Bool()),

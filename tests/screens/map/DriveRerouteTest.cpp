@@ -1,8 +1,9 @@
 // Real guidance through a reroute that the reference server holds or fails, along the log
 // that leaves its route, on both heights: the stop button shows and ends guidance while the
-// reroute waits and its late answer changes nothing; the overview button is greyed and inert
-// from the reroute's start to its outcome, between its attempts too; a reroute that gives up
-// says why and leaves its destination in the planner, one tap from its route.
+// reroute waits and its late answer changes nothing; an overview open when the reroute starts
+// gives way to the map following the car, and the overview button is greyed and inert from
+// the reroute's start to its outcome, between its attempts too; a reroute that gives up says
+// why and leaves its destination in the planner, one tap from its route.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,8 @@
 #include "guide/route/DriveDataRoute.h"
 #include "guide/server/RGCalcRouteControl.h"
 #include "guide/server/RGServer.h"
+#include "map/control/BMKMapControl.h"
+#include "overlay/facade/MapInterface.h"
 #include "overlay/route/RGGraphicDataControl.h"
 #include "platform/ui/Button.h"
 #include "screens/framework/UICalcMethod.h"
@@ -70,16 +73,27 @@ class DriveRerouteCase : public OnBothHeights<DriveServerCase, Param> {
     // ... and its request reached the server.
     static bool rerouting() { return received(kDriveCode).size() > 1 && rerouteUnderWay(); }
 
-    // What the steps of a reroute found of the overview button: greyed, and neither a tap
-    // on it nor its action opening the overview of the route left behind.
+    // The overview of the rest of the route, opened while the car is on its first route.
+    void openOverviewBeforeTheReroute(Cell_D_FUGuide& guide, bool& opened) {
+        if (opened || !RGServer::getDriveIsStartGuide() || !this->button("m_thumbnailBtn").isEnabled()) return;
+        ASSERT_TRUE(this->h->tap(this->button("m_thumbnailBtn")));
+        ASSERT_TRUE(guide.m_bIsThumbnail);
+        opened = true;
+    }
+    // What the steps of a reroute found of the map and the overview button: the map
+    // following the car, the button greyed as outside the overview, and neither a tap on it
+    // nor its action opening the overview of the route left behind.
     struct OverviewSeen {
-        int steps = 0, inPauses = 0, live = 0, openedByTap = 0, openedByAction = 0;
+        int steps = 0, inPauses = 0, live = 0, openedByTap = 0, openedByAction = 0, notFollowing = 0;
     };
     void checkOverviewInert(Cell_D_FUGuide& guide, OverviewSeen& seen) {
         ++seen.steps;
         if (DriveRouteControl::Instance().reroutePending()) ++seen.inPauses;
         ui::Button& overview = this->button("m_thumbnailBtn");
         if (overview.isEnabled()) ++seen.live;
+        if (guide.m_bIsThumbnail || (MapInterface::getMapViewState() & kMapViewModeMask) != kMapViewFollow ||
+            !this->shows("m_thumbnailBtn", "guide_thumbnail_disable.png"))
+            ++seen.notFollowing;
         const bool shown = guide.m_bIsThumbnail;
         this->h->tap(overview);
         if (guide.m_bIsThumbnail != shown) {
@@ -98,6 +112,7 @@ class DriveRerouteCase : public OnBothHeights<DriveServerCase, Param> {
         EXPECT_EQ(seen.live, 0) << "of " << seen.steps << " steps of the reroute (" << seen.inPauses << " in pauses)";
         EXPECT_EQ(seen.openedByTap, 0) << "of " << seen.steps << " steps";
         EXPECT_EQ(seen.openedByAction, 0) << "of " << seen.steps << " steps";
+        EXPECT_EQ(seen.notFollowing, 0) << "of " << seen.steps << " steps on the overview, or off the car";
     }
 
     DetourLog log_;
@@ -132,8 +147,10 @@ TEST_P(DriveHeldRerouteTest, StopShowsWhileTheRerouteIsHeldEndsGuidanceAndItsLat
             h->advance(1000);
         }
         if (!rerouting()) return;
-        // The stop button stays through the wait, whatever else no route leaves out.
-        EXPECT_EQ(guide->m_bIsThumbnail, overview());
+        // The stop button stays through the wait, whatever else no route leaves out; the
+        // route left behind is no rest of the route to show.
+        EXPECT_FALSE(guide->m_bIsThumbnail) << "second " << heldSeconds << " of the wait";
+        expectFollowing("second " + std::to_string(heldSeconds) + " of the wait");
         EXPECT_FALSE(button("m_thumbnailBtn").isEnabled()) << "no route to show the rest of";
         ui::Button& stop = button("m_stopGuideBtn");
         EXPECT_FALSE(stop.isHidden()) << "second " << heldSeconds << " of the wait";
@@ -243,12 +260,14 @@ class DriveFailedRerouteTest : public DriveRerouteCase<std::tuple<bool, RerouteF
 
 TEST_P(DriveFailedRerouteTest, AfterThreeFailedAttemptsGuidanceEndsSayingWhyWithItsDestinationInThePlanner) {
     ASSERT_NO_FATAL_FAILURE(failEveryRequest());
-    bool shownThroughout = true;
+    bool shownThroughout = true, opened = false;
     OverviewSeen overview;
     const auto ended = [&] { return UILib_UIDef::getGuideState() == 0; };
     ASSERT_TRUE(replayLog(kDetourLog, [&] { startGuidance(); }, ended, [&] {
         auto* guide = top<Cell_D_FUGuide>();
-        if (!guide || !rerouteUnderWay()) return;
+        if (!guide) return;
+        ASSERT_NO_FATAL_FAILURE(openOverviewBeforeTheReroute(*guide, opened));
+        if (!rerouteUnderWay()) return;
         shownThroughout &= !button("m_stopGuideBtn").isHidden();
         checkOverviewInert(*guide, overview);
         attemptDone();
@@ -293,21 +312,23 @@ INSTANTIATE_TEST_SUITE_P(BothHeights, DriveFailedRerouteTest,
                          ::testing::Combine(::testing::Bool(), ::testing::ValuesIn(kRerouteFailures)),
                          failureCaseName);
 
-// The first attempts fail as the row says and the last one gets a route: the overview
-// button stays greyed and inert up to the new route, then opens the overview of it.
+// The first attempts fail as the row says and the last one gets a route: the map follows
+// the car from the overview open before, the overview button stays greyed and inert up to
+// the new route, then opens the overview of it.
 class DriveRecoveredRerouteTest : public DriveFailedRerouteTest {};
 
 TEST_P(DriveRecoveredRerouteTest, TheOverviewButtonIsGreyedAndInertUpToTheNewRouteThenOpensIt) {
     const std::shared_ptr<DriveDataRoute> planned = DriveRouteControl::Instance().getRouteData();
     ASSERT_NO_FATAL_FAILURE(failEveryRequest());
     OverviewSeen overview;
-    bool mended = false, onNewRoute = false;
+    bool mended = false, onNewRoute = false, opened = false;
     ASSERT_TRUE(replayLog(kDetourLog, [&] { startGuidance(); }, [&] { return onNewRoute; }, [&] {
         auto* guide = top<Cell_D_FUGuide>();
         if (!guide) return;
+        ASSERT_NO_FATAL_FAILURE(openOverviewBeforeTheReroute(*guide, opened));
         if (mended && RGServer::getDriveIsStartGuide()) {
             // Looked at as the car drives on: after the drive the receiver is gone, and the
-            // button greys for want of a position at the screen's next refresh.
+            // button greys for want of a position.
             onNewRoute = true;
             EXPECT_NE(DriveRouteControl::Instance().getRouteData(), planned) << "guided on the new route";
             EXPECT_EQ(toastText(), "算路成功");

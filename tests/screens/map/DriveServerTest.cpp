@@ -426,8 +426,8 @@ INSTANTIATE_TEST_SUITE_P(BothHeights, DriveOverviewTest,
 // The guidance screen's lock and overview buttons, tapped in every order along the log that
 // leaves its route, on both heights. The last tap of each order brings the map back to the
 // car: following it, heading up at the guidance scale; on the overview the car stays on the
-// screen, also when a reroute gives the rest of the route anew; the buttons' pictures say
-// which mode the map is in.
+// screen; a reroute takes the map from the overview back to the car, and the overview
+// opened on the new route shows its rest; the buttons' pictures say which mode the map is in.
 struct MapModeTaps {
     const char* name;
     const char* taps;  // o the overview button, l the lock button, d a drag of the map
@@ -496,7 +496,7 @@ TEST_P(DriveMapModeTest, EveryOrderOfTheLockAndOverviewButtonsBringsTheMapBackTo
             expectFollowing(taps.name);
             h->advance(1000);
             expectFollowing(std::string(taps.name) + ", a second on");
-            if (order == std::size(kMapModeTaps)) {  // the overview, locked, on through the reroute
+            if (order == std::size(kMapModeTaps)) {  // the overview, locked, up to the reroute
                 if (guide->m_bIsClockMap) ASSERT_NO_FATAL_FAILURE(tap('l', *guide));
                 ASSERT_NO_FATAL_FAILURE(tap('o', *guide));
                 expectOverview(*guide, "before the reroute");
@@ -504,9 +504,16 @@ TEST_P(DriveMapModeTest, EveryOrderOfTheLockAndOverviewButtonsBringsTheMapBackTo
             return;
         }
         if (order < std::size(kMapModeTaps)) return;
+        // The route the car left is no rest of the route: the map follows the car.
+        if (RGServer::getDriveRerouteUnderWay()) {
+            expectFollowing("through the reroute, second " + std::to_string(seconds));
+            return;
+        }
         if (!reroutedAt && received(kDriveCode).size() > 1 && !RGCalcRouteControl::Instance().isCalculating() &&
-            RGServer::getDriveIsStartGuide())
+            RGServer::getDriveIsStartGuide()) {
             reroutedAt = seconds;
+            ASSERT_NO_FATAL_FAILURE(tap('o', *guide));
+        }
         if (!reroutedAt) return;
         // The overview a minute on along the new route, the car on it all the while; then back.
         if (guide->m_bIsThumbnail) {
