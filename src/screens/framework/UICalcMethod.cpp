@@ -143,6 +143,7 @@ bool UICalcMethod::routeCalc_isUseMyPosition(int calcModel, bool isUseMyPosition
     request.iRCType = m_iRGCaclType;
     RGServer::RG_StartCalcRoute(std::move(request));
     m_iReqID = 1;
+    m_askedModel = calcModel;
     return true;
 }
 

@@ -42,6 +42,9 @@ class UICalcMethod {
     void setRGCaclType(int32_t type) { m_iRGCaclType = type; }
     int32_t getRGCaclType() const { return m_iRGCaclType; }
     int getCalcModel() const { return m_calcModel; }
+    // The mode of the last request handed over, from whichever screen; -1 before the first.
+    int getAskedModel() const { return m_askedModel; }
+    void forgetAskedModelForTest() { m_askedModel = -1; }
     void rgStopGuide();
     // Guidance is started by the route overview itself.
     void rgStartGuide() {}
@@ -87,6 +90,7 @@ class UICalcMethod {
     // Not owned: the toasts go to the screen only while it lives.
     std::weak_ptr<pellox::ui::ViewController> m_viewController_;
     int32_t m_calcModel = 0;
+    int32_t m_askedModel = -1;
     bool m_isAllRoute = false;
     std::unique_ptr<UserDataInfo> startPostion;
     std::unique_ptr<UserDataInfo> endPostion;

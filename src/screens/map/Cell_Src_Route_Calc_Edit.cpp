@@ -160,7 +160,6 @@ void Cell_Src_Route_Calc_Edit::viewDidLoad() {
         addButton("calcBusBtn", Rect(214, 96, 96, 36), "公交", &Cell_Src_Route_Calc_Edit::calcBus);
     m_calcButtonColour = m_calcButtons[UICalcMethod::kModelDrive]->backgroundColor();
     for (auto& button : m_calcButtons) button->setTitleColor_forState(whiteColor(), kControlStateSelected);
-    showChosenModel();
     m_btnCarRouteType =
         addButton("m_btnCarRouteType", Rect(5, 138, 100, 34), "", &Cell_Src_Route_Calc_Edit::clickCarRouteTypeBtn);
     m_btnBusRouteType =
@@ -192,6 +191,7 @@ void Cell_Src_Route_Calc_Edit::showRouteTypes() {
 void Cell_Src_Route_Calc_Edit::viewWillAppear(bool animated) {
     Cell_MapBase::viewWillAppear(animated);
     showRouteTypes();
+    showChosenModel();
     if (navigationController()) navigationController()->setNavigationBarHidden(true);
     UICalcMethod& calc = UICalcMethod::Instance();
     calc.getPostionInfo();
@@ -495,17 +495,19 @@ void Cell_Src_Route_Calc_Edit::calculate(int model) {
         return;
     }
     m_iCalcModel = model;
-    m_iChosenModel = model;
     showChosenModel();
     RGServer::setGuideRouteModle(model);
     creatDialog_message_title_type(kDialogIdCalc, "搜索中...", "路线计算中...", kDialogWaitCancel);
 }
 
 void Cell_Src_Route_Calc_Edit::showChosenModel() {
+    // Whichever way the planner was opened: back from a result, after guidance gave up,
+    // from a bubble or a detail screen.
+    const int asked = UICalcMethod::Instance().getAskedModel();
     for (int model = 0; model < 3; ++model) {
         Button* button = m_calcButtons[model].get();
         if (!button) continue;
-        const bool chosen = model == m_iChosenModel;
+        const bool chosen = model == asked;
         button->setSelected(chosen);
         button->setBackgroundColor(chosen ? Color::rgb(0x2F6FB6) : m_calcButtonColour);
     }

@@ -107,7 +107,7 @@ class Cell_Src_Route_Calc_Edit : public Cell_MapBase,
     std::shared_ptr<pellox::ui::Button> addButton(const std::string& name, const pellox::ui::Rect& frame,
                                                   const std::string& title, void (Cell_Src_Route_Calc_Edit::*action)());
     void openResult(bool storeHistory);
-    // The calculate button of the mode asked last stands selected.
+    // The calculate button of the mode last asked stands selected.
     void showChosenModel();
 
     bool m_bIsClickStart = false;
@@ -115,8 +115,6 @@ class Cell_Src_Route_Calc_Edit : public Cell_MapBase,
     UserDataInfo* startPostion = nullptr;
     UserDataInfo* endPostion = nullptr;
     int32_t m_iCalcModel = 1;
-    // The mode of the last calculation handed over from here; -1 before the first.
-    int32_t m_iChosenModel = -1;
     // By mode: bus, drive, walk.
     std::shared_ptr<pellox::ui::Button> m_calcButtons[3];
     pellox::ui::Color m_calcButtonColour;

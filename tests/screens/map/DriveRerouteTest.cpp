@@ -3,7 +3,7 @@
 // reroute waits and its late answer changes nothing; an overview open when the reroute starts
 // gives way to the map following the car, and the overview button is greyed and inert from
 // the reroute's start to its outcome, between its attempts too; a reroute that gives up says
-// why and leaves its destination in the planner, one tap from its route.
+// why and leaves its destination in the planner, one tap from its route, 驾车 selected.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -293,6 +293,9 @@ TEST_P(DriveFailedRerouteTest, AfterThreeFailedAttemptsGuidanceEndsSayingWhyWith
     ASSERT_NE(planner, nullptr);
     EXPECT_NE(h->findByText("我的位置"), nullptr);
     EXPECT_NE(h->findByText(kDestinationName), nullptr);
+    // The mode guidance was asked in, as the planner shows it whichever way it opens.
+    for (const char* mode : {"calcDriveBtn", "calcWalkBtn", "calcBusBtn"})
+        EXPECT_EQ(button(mode).isSelected(), std::string(mode) == "calcDriveBtn") << mode;
     LocationOut car;
     RoadMatchingService::getUFOLocationInfo(&car);
 

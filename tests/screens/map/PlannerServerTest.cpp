@@ -19,6 +19,8 @@
 #include "map/control/BMKMapControl.h"
 #include "guide/events/RGDelegate.h"
 #include "guide/events/RGProtocol.h"
+#include "overlay/base/BMKOverlayBase.h"
+#include "overlay/base/BMKOverlayDelegate.h"
 #include "overlay/bubble/ViewContainMap.h"
 #include "overlay/facade/MapInterface.h"
 #include "platform/life/WayOut.h"
@@ -103,6 +105,7 @@ class PlannerServerTest : public ::testing::Test {
         h->start(navi_);
         UICalcMethod::Instance().setStartOff_strName(start_, "起点");
         UICalcMethod::Instance().setDestination_strName(dest_, "终点");
+        UICalcMethod::Instance().forgetAskedModelForTest();
         planner_ = CellBase::create<Cell_Src_Route_Calc_Edit>();
         map_->pushToViewController_animated(planner_, false);
         wait();
@@ -249,12 +252,13 @@ TEST_F(PlannerServerTest, AnAnswerThatCameWhileThePlannerWasCoveredLeavesItsButt
     RGDelegate::Instance().deallocRGDelegate(&count);
 }
 
-// The calculate button of the mode asked stands selected, the others not, when the planner
-// comes back from the result; before any calculation none is.
-TEST_F(PlannerServerTest, TheModeButtonOfTheModeAskedStandsSelected) {
+// The calculate button of the mode last asked stands selected, the others not, whichever
+// way the planner opens: back from the result, or anew through 到这 of a place's bubble on
+// a map screen; before any calculation none is.
+TEST_F(PlannerServerTest, TheModeButtonOfTheModeLastAskedStandsSelectedWhicheverWayThePlannerOpens) {
     cells.add<PlainCell<42>>("Cell_Rout_BusListData");
     cells.add<PlainCell<43>>("Cell_Rout_Walk");
-    auto planner = CellFactory::Instance().makeCell("Cell_Src_Route_Calc_Edit");
+    std::shared_ptr<ui::ViewController> planner = CellFactory::Instance().makeCell("Cell_Src_Route_Calc_Edit");
     ASSERT_NE(planner, nullptr);
     map_->pushToViewController_animated(planner, false);
     wait();
@@ -281,12 +285,28 @@ TEST_F(PlannerServerTest, TheModeButtonOfTheModeAskedStandsSelected) {
         ASSERT_TRUE(h->waitUntil([&] { return top() == m.result; }, 20000)) << toastText();
         navi_->popToViewController_animated(planner.get(), false);
         wait();
-        EXPECT_EQ(selected(), std::vector<std::string>{m.button});
+        EXPECT_EQ(selected(), std::vector<std::string>{m.button}) << "back from the result";
         auto* button = dynamic_cast<ui::Button*>(h->findByName(m.button));
         EXPECT_NE(button->backgroundColor(), dynamic_cast<ui::Button*>(h->findByName("exchangeBtn"))->backgroundColor())
             << "the selected button looks apart";
         if (const char* dir = std::getenv("PELLOX_UI_OUTPUT"))
             h->saveScreenshot(std::string(dir) + "/planner-" + m.button + ".png");
+
+        // A map screen over it, and 到这 of a place's bubble there.
+        auto onMap = CellBase::create<Cell_MapBase>();
+        navi_->pushViewController_animated(onMap, false);
+        wait();
+        ASSERT_EQ(Cell_MapBase::bubbleReceiver(), onMap.get());
+        auto place = std::make_shared<BMKOverlayBase>();
+        place->setStrTitle("终点");
+        place->setCoor(dest_);
+        BMKOverlayDelegate::Instance().setType(0);
+        BMKOverlayDelegate::Instance().onPopupOverlayRight(place.get());
+        wait();
+        ASSERT_EQ(top(), "Cell_Src_Route_Calc_Edit");
+        ASSERT_NE(navi_->viewControllers().back(), planner) << "a planner of its own";
+        planner = navi_->viewControllers().back();
+        EXPECT_EQ(selected(), std::vector<std::string>{m.button}) << "opened through 到这";
     }
 }
 
