@@ -2,9 +2,6 @@
 // playback) end with it, however it ends: each case starts this binary again, running only
 // the case below that starts them and ends as told, and looks for them once it has gone.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +17,7 @@
 #include "PlaybackTool.h"
 #include "RefServerFixture.h"
 #include "edbfixture/TempFolder.h"
+#include "rerun/RunSelf.h"
 #include "roadnet/CityNetwork.h"
 #include "wait/WaitFor.h"
 
@@ -81,29 +79,9 @@ TEST(HelperServer, StartsThemAndEndsAsTold) {
 
 // The status it ended with: an exit status, or 128 and the signal.
 int runEnding(const std::string& how, const fs::path& report) {
-    std::vector<std::string> env = {std::string(kEnd) + "=" + how, std::string(kReport) + "=" + report.string()};
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        // The started process runs the one case, whichever shard of the tests this is.
-        if (entry.rfind("GTEST_", 0) != 0) env.push_back(entry);
-    }
-    std::vector<char*> envp;
-    for (std::string& entry : env) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string exe = "/proc/self/exe", filter = "--gtest_filter=HelperServer.StartsThemAndEndsAsTold";
-    char* argv[] = {exe.data(), filter.data(), nullptr};
-    // What it says (a failure, a sanitizer's report) is as told: not this test's output.
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&quiet, 1, 2);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, exe.c_str(), &quiet, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&quiet);
-    if (spawned != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+    const pellox::test::Ended ended = pellox::test::runThisBinaryCase(
+        "HelperServer.StartsThemAndEndsAsTold", {std::string(kEnd) + "=" + how, std::string(kReport) + "=" + report.string()});
+    return ended.signalled ? 128 + ended.code : ended.code;
 }
 
 TEST(HelperServer, EndWithTheTestProcessHoweverItEnds) {

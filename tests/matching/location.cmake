@@ -5,4 +5,4 @@
 list(APPEND matching_test_sources LocationProviderTest.cpp GyroManageTest.cpp MmLogTest.cpp PlaybackTest.cpp
      PlaybackTool.cpp InputToMatchingTest.cpp HelperServerTest.cpp)
 list(APPEND matching_test_deps pellox_support_location pellox_support_net pellox_test_wait pellox_support_edbfixture
-     pellox_refserver_control)
+     pellox_refserver_control pellox_test_rerun)

@@ -2,8 +2,6 @@
 // this binary again on an empty folder of its own, running only the case below that writes
 // there and ends as told, and looks at the folder once it has gone.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "edbfixture/TempFolder.h"
+#include "rerun/RunSelf.h"
 
 namespace fs = std::filesystem;
 
@@ -71,36 +70,11 @@ TEST(TemporaryFolder, WritesAndEndsAsTold) {
 #endif
 }
 
-struct Ended {
-    bool signalled;
-    int code;  // the exit status, or the signal
-};
+using pellox::test::Ended;
 
 Ended runEnding(const std::string& how, const fs::path& folder) {
-    std::vector<std::string> env = {std::string(kEnd) + "=" + how, "TMPDIR=" + folder.string()};
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        // The started process runs the one case, whichever shard of the tests this is.
-        if (entry.rfind("TMPDIR=", 0) != 0 && entry.rfind("GTEST_", 0) != 0) env.push_back(entry);
-    }
-    std::vector<char*> envp;
-    for (std::string& entry : env) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string exe = "/proc/self/exe", filter = "--gtest_filter=TemporaryFolder.WritesAndEndsAsTold";
-    char* argv[] = {exe.data(), filter.data(), nullptr};
-    // What it says (a failure, a sanitizer's report) is as told: not this test's output.
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&quiet, 1, 2);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, exe.c_str(), &quiet, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&quiet);
-    if (spawned != 0) return {false, -1};
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return {false, -1};
-    if (WIFSIGNALED(status)) return {true, WTERMSIG(status)};
-    return {false, WEXITSTATUS(status)};
+    return pellox::test::runThisBinaryCase("TemporaryFolder.WritesAndEndsAsTold",
+                                           {std::string(kEnd) + "=" + how, "TMPDIR=" + folder.string()});
 }
 
 TEST(TemporaryFolder, NothingIsLeftHoweverTheProcessEnds) {
