@@ -1,6 +1,7 @@
 // A form screen with one of its fields tapped, so that the window raises the keyboard: the
 // field and the form's controls lie whole between the title bar and the keyboard, the bar
-// and its buttons where they were; the keyboard lowered, the form back where it was.
+// and its buttons where they were, and the wheel brings each of the rest there in its turn;
+// the keyboard lowered, the form back where it was.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ namespace pellox::test {
 struct FormField {
     const char* field;
     std::vector<const char*> controls;  // that show whole with it above the keyboard
+    std::vector<const char*> reachable = {};  // that the wheel brings whole above it, one by one
 };
 
 // The same by the views themselves, for a form whose views carry no names (a dialog's
@@ -32,6 +34,7 @@ struct FormViews {
     ui::View* field = nullptr;
     std::vector<ui::View*> controls;
     std::optional<double> top;
+    std::vector<const char*> reachable = {};  // by name: a list makes its rows anew
 };
 
 // The screens a form is checked on: both heights, and landscape for a screen opened over
@@ -50,6 +53,36 @@ inline std::vector<ui::Rect> framesInWindow(const std::vector<ui::View*>& views)
     std::vector<ui::Rect> frames;
     for (const ui::View* v : views) frames.push_back(v->convertRect_toView(v->bounds(), nullptr));
     return frames;
+}
+
+// With the keyboard up: the wheel, turned over the form just under its top a notch at a
+// time down to its end and back, shows each named view whole between `top` and the
+// keyboard at some notch; the keyboard stays up and the field keeps it.
+inline void expectWheelReachesEach(ui::UiDriver& h, ui::View& field, const std::vector<const char*>& names, double top,
+                                   double keyboardTop) {
+    std::vector<bool> seen(names.size(), false);
+    const auto look = [&] {
+        std::vector<ui::Rect> frames;
+        for (size_t i = 0; i < names.size(); ++i) {
+            const ui::View* v = h.findByName(names[i]);  // a row out of sight has no cell
+            frames.push_back(v ? v->convertRect_toView(v->bounds(), nullptr) : ui::Rect());
+            if (v && frames[i].minY() >= top && frames[i].maxY() <= keyboardTop) seen[i] = true;
+        }
+        return frames;
+    };
+    std::vector<ui::Rect> before = look();
+    for (const int notch : {-1, 1}) {
+        for (int turn = 0; turn < 40; ++turn) {
+            h.wheel({h.window().bounds().size.width / 2, top + 10}, notch);
+            h.settle();
+            const std::vector<ui::Rect> after = look();
+            if (after == before) break;
+            before = after;
+        }
+    }
+    EXPECT_TRUE(ui::Keyboard::isVisible(h.window())) << "the wheel lowered the keyboard";
+    EXPECT_EQ(&field, h.window().firstResponder()) << "the field lost the keyboard";
+    for (size_t i = 0; i < names.size(); ++i) EXPECT_TRUE(seen[i]) << names[i] << " never whole above the keyboard";
 }
 
 // With a picture's name, the screen with the keyboard up is kept in the test output folder.
@@ -80,6 +113,7 @@ inline void expectFormAboveKeyboard(ui::UiDriver& h, const FormViews& f, const s
     for (const ui::Rect& r : barAtRest) EXPECT_LE(r.maxY(), keyboardTop) << "the title bar under the keyboard";
     if (const char* dir = std::getenv("PELLOX_UI_OUTPUT"); dir && !picture.empty())
         h.saveScreenshot(std::string(dir) + "/" + picture + ".png");
+    if (!f.reachable.empty()) expectWheelReachesEach(h, *form[0], f.reachable, top, keyboardTop);
 
     h.window().endEditing(true);
     h.settle();
@@ -101,7 +135,7 @@ inline void expectFormAboveKeyboard(ui::UiDriver& h, const std::vector<const cha
         }
         return views;
     };
-    FormViews views{named(bar), h.findByName(f.field), named(f.controls), std::nullopt};
+    FormViews views{named(bar), h.findByName(f.field), named(f.controls), std::nullopt, f.reachable};
     EXPECT_NE(nullptr, views.field) << f.field;
     ASSERT_EQ(bar.size(), views.fixed.size());
     ASSERT_EQ(f.controls.size(), views.controls.size());

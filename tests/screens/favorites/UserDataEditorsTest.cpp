@@ -490,11 +490,18 @@ TEST_F(UserDataEditorsTest, TheRefusalsToastKeepsClearOfTheFields) {
 }
 
 // Each editor's fields above the keyboard on both heights, the rows moving under the bar
-// with its 保存, which stays.
+// with its 保存, which stays, and the wheel bringing each of its rows there in its turn.
 TEST_F(UserDataEditorsTest, EachEditorsFieldStaysAboveTheKeyboardUnderAStillTitleBar) {
     const std::vector<const char*> bar = {"m_naviBar", "returnBtn", "saveBtn"};
-    const std::vector<FormField> place = {
-        {"nameTextField", {}}, {"addressTextField", {}}, {"phoneTextField", {}}, {"textViewComment", {}}};
+    const std::vector<const char*> fields = {"nameTextField", "addressTextField", "phoneTextField", "textViewComment"};
+    std::vector<const char*> markRows = fields;
+    markRows.insert(markRows.begin() + 3, "groupRow");
+    const auto each = [&fields](const std::vector<const char*>& reachable) {
+        std::vector<FormField> form;
+        for (const char* field : fields) form.push_back({field, {}, reachable});
+        return form;
+    };
+    const std::vector<FormField> mark = each(markRows), place = each(fields);
     for (const bool tall : {false, true}) {
         SCOPED_TRACE(tall ? "568 high" : "480 high");
         if (tall) {
@@ -505,13 +512,13 @@ TEST_F(UserDataEditorsTest, EachEditorsFieldStaysAboveTheKeyboardUnderAStillTitl
         showFoundPlace();
         ASSERT_NO_FATAL_FAILURE(keepFromDetail(0));
         ASSERT_NE(topAs<Cell_Set_CollectionMarker>(), nullptr);
-        for (const FormField& f : place)
+        for (const FormField& f : mark)
             ASSERT_NO_FATAL_FAILURE(expectFormAboveKeyboard(*h, bar, f, "favorites-mark-keyboard" + height));
         navi_->popViewControllerAnimated(false);
         wait();
         ASSERT_NO_FATAL_FAILURE(keepFromDetail(1));
         ASSERT_NE(topAs<Cell_Set_CollectionEye>(), nullptr);
-        ASSERT_NO_FATAL_FAILURE(expectFormAboveKeyboard(*h, bar, {"eyenameTextField", {}}));
+        ASSERT_NO_FATAL_FAILURE(expectFormAboveKeyboard(*h, bar, {"eyenameTextField", {}, {"eyenameTextField", "typeRow"}}));
         navi_->popViewControllerAnimated(false);
         wait();
 

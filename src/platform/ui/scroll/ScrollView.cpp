@@ -148,8 +148,13 @@ bool ScrollView::scrollWheel(const Point& /*location*/, int notches) {
     }
     const Point o = contentOffset();
     const double y = verticalRange().clamp(o.y - notches * kScrollWheelNotch);
+    if (y == o.y) {
+        for (View* v = superview(); v; v = v->superview())
+            if (dynamic_cast<ScrollView*>(v)) return false;
+        return true;
+    }
     // Through the delegate as a drag would be: a list loads its next page at its end.
-    if (y != o.y) setContentOffset({o.x, y});
+    setContentOffset({o.x, y});
     return true;
 }
 

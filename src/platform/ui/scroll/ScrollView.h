@@ -126,7 +126,8 @@ public:
     ScrollRange verticalRange() const;
 
     std::string className() const override { return "ScrollView"; }
-    // A content that moves up and down scrolls by the wheel, at once and within its edges.
+    // A content that moves up and down scrolls by the wheel, at once and within its edges;
+    // at its edge the wheel goes on to a scroll view around it (a form holding a list).
     bool scrollWheel(const Point& location, int notches) override;
 
     struct Access;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "platform/ui/Window.h"
 #include "platform/ui/table/SectionHeaderView.h"
 #include "platform/ui/table/TableViewCell.h"
 
@@ -345,6 +346,11 @@ void TableView::tile() {
         for (; r < s.rowTops.size() && s.rowTops[r] < vis.maxY(); ++r) {
             if (intersects(s.rowTops[r], s.rowTops[r] + s.rowHeights[r], vis)) wanted.insert({si, static_cast<int>(r)});
         }
+    }
+    // The row being typed in stays while it passes out of sight, and the typing with it.
+    if (const View* focus = window() ? window()->firstResponder() : nullptr) {
+        for (const auto& [path, cell] : visible_)
+            if (focus->isDescendantOfView(cell.get())) wanted.insert(path);
     }
     for (auto it = visible_.begin(); it != visible_.end();) {
         if (!wanted.count(it->first)) {
