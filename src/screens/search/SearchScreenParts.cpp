@@ -197,10 +197,9 @@ void setCentredImage(ImageView& view, const Image& image) {
 }
 
 bool restsAtEnd(const ScrollView& list) {
-    const double offset = list.contentOffset().y;
-    const double content = list.contentSize().height;
-    const double height = list.bounds().size.height;
-    return offset == content - height || content < height;
+    // The range's end: with the keyboard up, where the last row stands above it.
+    const ScrollRange range = list.verticalRange();
+    return range.max <= range.min || list.contentOffset().y == range.max;
 }
 
 }  // namespace searchui

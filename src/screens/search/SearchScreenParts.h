@@ -104,7 +104,8 @@ SearchArea searchArea(const UICityInfo* record);
 // An image view sized to its image about the centre it was laid out on, unturned.
 void setCentredImage(pellox::ui::ImageView& view, const pellox::gfx::Image& image);
 
-// A list rests at its end (or is shorter than its view): time for the next page.
+// A list rests at its end, above the keyboard while one shows (or is shorter than its
+// view): time for the next page.
 bool restsAtEnd(const pellox::ui::ScrollView& list);
 
 }  // namespace searchui

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/scroll/FormArea.h"
 #include "platform/ui/scroll/ScrollView.h"
 #include "platform/ui/text/TextField.h"
 #include "platform/ui/table/TableView.h"
@@ -324,30 +326,50 @@ TEST_F(TableViewTest, AccessoriesAndCellStylesLayOutAndTheDetailButtonReports) {
 
 // A list under a field: the keyboard that the field's tap brings up covers its lower part.
 TEST_F(TableViewTest, AListThatKeepsClearOfTheKeyboardKeepsItsLastRowAboveIt) {
+    enum class Field { OnItsScreen, OverTheScreen, InAFormWithIt };
     struct Case {
         const char* name;
         int rows;
-        bool keepsClear;
+        std::optional<bool> keepsClear;  // as asked; unasked when not given
+        Field field;
         double room;    // what the keyboard covers of the list (window 60 to 480, keyboard from 264)
         double offset;  // once the keyboard is up
     };
     const Case cases[] = {
-        {"a short list stays where it is", 2, true, 216, 0},
-        {"a last row the keyboard would cover comes up above it", 6, true, 216, 6 * 44 - 204},
-        {"a list far from its end only gets the room", 20, true, 216, 0},
-        {"a list that does not keep clear is left alone", 6, false, 0, 0},
+        {"a short list stays where it is", 2, true, Field::OnItsScreen, 216, 0},
+        {"a last row the keyboard would cover comes up above it", 6, true, Field::OnItsScreen, 216, 6 * 44 - 204},
+        {"a list far from its end only gets the room", 20, true, Field::OnItsScreen, 216, 0},
+        {"a list that does not keep clear is left alone", 6, false, Field::OnItsScreen, 0, 0},
+        {"unasked, a list keeps clear of a field on its screen", 6, std::nullopt, Field::OnItsScreen, 216, 6 * 44 - 204},
+        {"unasked, not of a field over the screen", 6, std::nullopt, Field::OverTheScreen, 0, 0},
+        {"unasked, not in a form, which moves it", 6, std::nullopt, Field::InAFormWithIt, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         rows.sections = {numbered(c.rows)};
         auto field = std::make_shared<TextField>(Rect(0, 0, 320, 40));
-        rootView->addSubview(field);
         auto table = std::make_shared<TableView>(Rect(0, 40, 320, 420));
         table->setDataSource(&rows);
         table->setDelegate(&rows);
-        table->setKeepsClearOfKeyboard(c.keepsClear);
-        rootView->addSubview(table);
+        if (c.keepsClear) table->setKeepsClearOfKeyboard(*c.keepsClear);
+        std::shared_ptr<View> holder;
+        if (c.field == Field::InAFormWithIt) {
+            holder = std::make_shared<FormArea>(rootView->bounds());
+            rootView->addSubview(holder);
+            holder->addSubview(field);
+            holder->addSubview(table);
+        } else {
+            rootView->addSubview(table);
+            if (c.field == Field::OverTheScreen) {
+                holder = std::make_shared<View>(Rect(0, 20, 320, 40));  // as a dialog stands over it
+                h.window().addSubview(holder);
+                holder->addSubview(field);
+            } else {
+                rootView->addSubview(field);
+            }
+        }
         h.settle();
+        const bool keeps = c.room > 0;
         const IndexPath last{0, c.rows - 1};
         const auto lastRowInWindow = [&] { return table->convertRect_toView(table->rectForRowAtIndexPath(last), nullptr); };
 
@@ -358,7 +380,8 @@ TEST_F(TableViewTest, AListThatKeepsClearOfTheKeyboardKeepsItsLastRowAboveIt) {
         EXPECT_EQ(264, keyboardTop);
         EXPECT_EQ(c.room, table->keyboardRoom());
         EXPECT_EQ(c.offset, table->contentOffset().y);
-        if (c.keepsClear) {
+        EXPECT_EQ(keeps, table->keepsClearOfKeyboard());
+        if (keeps) {
             EXPECT_EQ(std::max(0.0, c.rows * 44 + c.room - 420), table->verticalRange().max)
                 << "room to scroll the last row above the keyboard";
             table->scrollToRowAtIndexPath_atScrollPosition_animated(last, TableViewScrollPosition::Bottom, false);
@@ -378,7 +401,7 @@ TEST_F(TableViewTest, AListThatKeepsClearOfTheKeyboardKeepsItsLastRowAboveIt) {
         h.advance(kScrollAnimationMs);
         const IndexPath added{0, c.rows + 1};
         const Rect addedInWindow = table->convertRect_toView(table->rectForRowAtIndexPath(added), nullptr);
-        if (c.keepsClear) EXPECT_LE(addedInWindow.maxY(), keyboardTop);
+        if (keeps) EXPECT_LE(addedInWindow.maxY(), keyboardTop);
 
         // The keyboard goes: the room with it, the content back within its edges.
         field->resignFirstResponder();
@@ -386,6 +409,7 @@ TEST_F(TableViewTest, AListThatKeepsClearOfTheKeyboardKeepsItsLastRowAboveIt) {
         EXPECT_EQ(0, table->keyboardRoom());
         EXPECT_EQ(table->verticalRange().clamp(table->contentOffset().y), table->contentOffset().y);
         EXPECT_EQ(std::max(0.0, (c.rows + 2) * 44 - 420.0), table->verticalRange().max);
+        if (holder) holder->removeFromSuperview();
         table->removeFromSuperview();
         field->removeFromSuperview();
         rows.take();

@@ -79,6 +79,12 @@ void SearchCase::TearDown() {
     screenserver::server().clear();
 }
 
+void SearchCase::onHeight(bool tall) {
+    navi_.reset();
+    h.reset();
+    h.emplace(UiHarness::Options{.tall = tall});
+}
+
 void SearchCase::startWith(std::shared_ptr<ui::ViewController> screen) {
     navi_ = std::make_shared<UINavi>(CellFactory::Instance().makeCell("Cell_Map_FU_Normal"));
     h->start(navi_);

@@ -31,6 +31,8 @@ class SearchCase : public ::testing::Test {
     void SetUp() override;
     void TearDown() override;
 
+    // A fresh harness, and no screen yet, on the 480- or the 568-point screen.
+    void onHeight(bool tall);
     // The bottom screen with the screen above it.
     void startWith(std::shared_ptr<ui::ViewController> top);
     void wait();

@@ -6,6 +6,7 @@
 #include "platform/foundation/UiClock.h"
 #include "platform/ui/Gestures.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Window.h"
 
 namespace pellox::ui {
 
@@ -70,7 +71,7 @@ ScrollView::~ScrollView() { pan_->setDelegate(nullptr); }
 
 void ScrollView::setContentSize(const Size& size) {
     // Rows added under the keyboard come into view when the end was in view (a chat's answer).
-    const bool follow = keepsClear_ && window() && Keyboard::isVisible(*window()) && endInView();
+    const bool follow = keepsClearNow() && window() && Keyboard::isVisible(*window()) && endInView();
     contentSize_ = {std::max(0.0, size.width), std::max(0.0, size.height)};
     setNeedsDisplay();
     if (follow) settleAfterChange(true, true);
@@ -190,10 +191,11 @@ double ScrollView::visibleHeight() const { return std::max(0.0, bounds().size.he
 
 void ScrollView::setFrame(const Rect& frame) {
     const double before = bounds().size.height;
-    const bool endWasInView = keepsClear_ && endInView();
+    const bool keeps = keepsClearNow();
+    const bool endWasInView = keeps && endInView();
     View::setFrame(frame);
     const double after = bounds().size.height;
-    if (keepsClear_ && after != before) settleAfterChange(endWasInView, after < before);
+    if (keeps && after != before) settleAfterChange(endWasInView, after < before);
 }
 
 void ScrollView::didMoveToWindow() {
@@ -203,7 +205,7 @@ void ScrollView::didMoveToWindow() {
 
 void ScrollView::keyboardChanged(bool animated) {
     double room = 0;
-    if (Window* w = window(); (keepsClear_ || form_) && w) {
+    if (Window* w = window(); (keepsClearNow() || form_) && w) {
         const Rect k = Keyboard::frameInWindow(*w);
         const Rect me = convertRect_toView(bounds(), nullptr);
         if (k.size.height > 0 && k.minX() < me.maxX() && me.minX() < k.maxX() && k.minY() < me.maxY())
@@ -229,6 +231,21 @@ Point ScrollView::restingPlace() const { return ending_ == Ending::Animation ? a
 
 bool ScrollView::endInView() const {
     return contentSize_.height + inset_.bottom <= restingPlace().y + visibleHeight() + 0.5;
+}
+
+bool ScrollView::keepsClearNow() const {
+    if (keepsClear_) return *keepsClear_;
+    Window* w = window();
+    View* focus = w ? w->firstResponder() : nullptr;
+    if (form_ || !keepsClearUnasked() || !focus || !Keyboard::isVisible(*w)) return false;
+    for (View* v = superview(); v; v = v->superview())
+        if (auto* s = dynamic_cast<ScrollView*>(v); s && s->isFormArea()) return false;
+    // The same screen: under the same view of the window (a dialog's field is not).
+    const auto screenOf = [w](const View* v) {
+        while (v && v->superview() != w) v = v->superview();
+        return v;
+    };
+    return screenOf(this) && screenOf(this) == screenOf(focus);
 }
 
 void ScrollView::settleAfterChange(bool endWasInView, bool animated) {

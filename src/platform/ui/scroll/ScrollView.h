@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,8 +70,10 @@ public:
     // A list that keeps clear of the keyboard: while the keyboard covers part of it, its
     // content gets that much more room below, and an end that was in view stays in view
     // above the keyboard, also when rows are added while the keyboard shows or the list is
-    // made shorter for it (and comes back down when the list grows again).
-    bool keepsClearOfKeyboard() const { return keepsClear_; }
+    // made shorter for it (and comes back down when the list grows again). Unasked, a table
+    // keeps clear of a keyboard raised for an input on its own screen, unless it lies in a
+    // form, which moves it; asked, a list keeps clear of any keyboard; told not to, of none.
+    bool keepsClearOfKeyboard() const { return keepsClearNow(); }
     void setKeepsClearOfKeyboard(bool keeps);
     // A form that keeps clear of the keyboard: the same room below its content, and while
     // the keyboard shows, its focused input and then its action controls (in the order
@@ -139,6 +142,8 @@ protected:
     void drawOverlay(Canvas& canvas) override;
     // Before a form is fitted to the room above the keyboard (its content may follow its views).
     virtual void willFitForm() {}
+    // A list of rows keeps clear of a keyboard raised on its own screen unasked.
+    virtual bool keepsClearUnasked() const { return false; }
     // Whether the content can move along an axis.
     bool scrollsHorizontally() const;
     bool scrollsVertically() const;
@@ -161,6 +166,9 @@ private:
     // The offset the content rests at: an animated offset change's end while one runs.
     Point restingPlace() const;
     bool endInView() const;
+    // Whether the content keeps clear of the keyboard now: asked to, or unasked for a
+    // keyboard of its own screen.
+    bool keepsClearNow() const;
     // Into the range; and, when it was in view, the end kept in view.
     void settleAfterChange(bool endWasInView, bool animated);
     // The focused input and the action controls into the room above the keyboard.
@@ -181,7 +189,7 @@ private:
     bool dragging_ = false;
     bool decelerating_ = false;
     bool stoppedByTouch_ = false;
-    bool keepsClear_ = false;
+    std::optional<bool> keepsClear_;  // as asked; unasked, as the kind of view does
     bool form_ = false;
     std::vector<std::weak_ptr<View>> formActions_;
     Point formRest_;  // where a form was when the keyboard came

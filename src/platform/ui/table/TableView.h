@@ -117,6 +117,9 @@ public:
     // Internal to the layer: the parts of a cell that act on the table.
     struct Access;
 
+protected:
+    bool keepsClearUnasked() const override { return true; }
+
 private:
     friend struct Access;
     struct Section {
