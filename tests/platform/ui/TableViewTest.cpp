@@ -416,5 +416,58 @@ TEST_F(TableViewTest, AListThatKeepsClearOfTheKeyboardKeepsItsLastRowAboveIt) {
     }
 }
 
+// A chat's last message taller than the room above the keyboard, its top at the list's
+// top: the answer added under it comes into view, at the top when it too is tall, and a
+// list scrolled up away from its last row stays where the user left it.
+TEST_F(TableViewTest, RowsAddedUnderALastRowTallerThanTheRoomComeIntoView) {
+    struct Case {
+        const char* name;
+        int shownRow;   // at the list's top when the rows come
+        double added;   // the added row's height
+        double offset;  // after
+    };
+    // Rows of 300 in a list of 420 from window y 40, 204 of it above the keyboard.
+    const Case cases[] = {
+        {"a tall answer: its top at the list's top", 2, 300, 900},
+        {"a short answer: the end above the keyboard", 2, 100, 1000 - 204},
+        {"the user reads an earlier row: nothing moves", 0, 300, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rows.sections = {numbered(3)};
+        struct Heights : Rows {
+            double last = 300;
+            double tableView_heightForRowAtIndexPath(TableView&, const IndexPath& p) override {
+                return p.row < 3 ? 300 : last;
+            }
+        } chat;
+        chat.sections = rows.sections;
+        chat.last = c.added;
+        auto field = std::make_shared<TextField>(Rect(0, 0, 320, 40));
+        rootView->addSubview(field);
+        auto table = std::make_shared<TableView>(Rect(0, 40, 320, 420));
+        table->setDataSource(&chat);
+        table->setDelegate(&chat);
+        table->setKeepsClearOfKeyboard(true);
+        rootView->addSubview(table);
+        h.settle();
+        ASSERT_TRUE(h.tap(*field));
+        h.advance(kScrollAnimationMs);
+        ASSERT_EQ(216, table->keyboardRoom());
+        table->scrollToRowAtIndexPath_atScrollPosition_animated({0, c.shownRow}, TableViewScrollPosition::Top, false);
+        ASSERT_EQ(300 * c.shownRow, table->contentOffset().y);
+
+        chat.sections[0].push_back("答复");
+        table->reloadData();
+        h.settle();
+        h.advance(kScrollAnimationMs);
+        EXPECT_EQ(c.offset, table->contentOffset().y);
+        field->resignFirstResponder();
+        h.settle();
+        table->removeFromSuperview();
+        field->removeFromSuperview();
+    }
+}
+
 }  // namespace
 }  // namespace pellox::ui

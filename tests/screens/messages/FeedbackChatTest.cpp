@@ -19,6 +19,7 @@
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/text/MenuController.h"
 #include "platform/ui/text/Pasteboard.h"
+#include "platform/ui/text/Utf8.h"
 #include "screens/framework/UILib_UIDef.h"
 #include "screens/messages/Cell_Set_Opinion.h"
 #include "screens/messages/MessageParts.h"
@@ -148,11 +149,26 @@ TEST_F(FeedbackChatTest, ANewUsersChatStartsEmptyAndTheStaffAnswersWhatWasSent) 
 }
 
 // Sent with the keyboard up, on either screen: the staff's answer comes into view above the
-// input bar, which stands on the keyboard, with earlier messages filling the list above.
+// input bar, which stands on the keyboard, with earlier messages filling the list above,
+// also under a message of 300 characters, taller than the room.
 TEST_F(FeedbackChatTest, TheStaffsAnswerToASendWithTheKeyboardUpShowsAboveTheInputBar) {
-    for (const bool tall : {false, true}) {
-        SCOPED_TRACE(tall ? "tall screen" : "small screen");
-        onHeight(tall);
+    std::string longText;
+    while (ui::utf8Length(longText) < 300) longText += "西直门桥下的辅路施工封闭了，";
+    longText.resize(300 * 3);  // three bytes a character
+    ASSERT_EQ(300, ui::utf8Length(longText));
+    const struct {
+        const char* name;
+        bool tall;
+        std::string text;
+    } cases[] = {
+        {"a short message on the small screen", false, "东四路口的限速牌被树挡住了"},
+        {"a short message on the tall screen", true, "西直门桥下的辅路施工封闭了"},
+        {"300 characters on the small screen", false, longText},
+        {"300 characters on the tall screen", true, longText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        onHeight(c.tall);
         for (int state = 0; state <= 3; ++state) FeedBackEDB::Instance().feedback_delete_failure(state);
         for (int i = 0; i < 6; ++i) store(i % 2, 1700000000.0 + i, "早先的第" + std::to_string(i) + "条");
         open("Cell_Set_Opinion");
@@ -161,18 +177,19 @@ TEST_F(FeedbackChatTest, TheStaffsAnswerToASendWithTheKeyboardUpShowsAboveTheInp
         ASSERT_TRUE(h->tap(*chat().textView()));
         h->advance(ui::kScrollAnimationMs);
         ASSERT_TRUE(ui::Keyboard::isVisible(h->window()));
-        const std::string text = tall ? "西直门桥下的辅路施工封闭了" : "东四路口的限速牌被树挡住了";
-        ASSERT_TRUE(h->compose("lukou", text));
+        ASSERT_TRUE(h->compose("lukou", c.text));
         const int sends = feedback.sendsDone();
         ASSERT_TRUE(h->tap(*h->findByName("m_sendBtn")));
         ASSERT_TRUE(waitMain([&] { return feedback.sendsDone() > sends; }));
-        ASSERT_TRUE(waitMain([&] { return lastOwn(text) && lastOwn(text)->info.ret == 3; }));
+        ASSERT_TRUE(waitMain([&] { return lastOwn(c.text) && lastOwn(c.text)->info.ret == 3; }));
         h->advance(ui::kScrollAnimationMs);
         // The answer's push, as the app hands it to the client.
         const int fetches = feedback.fetchesDone();
         feedback.serverToClientMessage();
         ASSERT_TRUE(waitMain([&] { return feedback.fetchesDone() > fetches; }));
-        const std::string answer = "您好，您反馈的“" + text + "”我们已收到，会尽快核实处理，感谢您的支持！";
+        // The answer quotes the first 20 characters (three bytes each here) of a longer message.
+        const std::string quoted = c.text.size() > 20 * 3 ? c.text.substr(0, 20 * 3) + "…" : c.text;
+        const std::string answer = "您好，您反馈的“" + quoted + "”我们已收到，会尽快核实处理，感谢您的支持！";
         ASSERT_TRUE(waitMain([&] { return rowOf(answer) != nullptr; }));
         h->settle();
         h->advance(ui::kScrollAnimationMs);
@@ -183,12 +200,14 @@ TEST_F(FeedbackChatTest, TheStaffsAnswerToASendWithTheKeyboardUpShowsAboveTheInp
         EXPECT_EQ(ui::Keyboard::frameInWindow(h->window()).minY(), barInWindow.maxY()) << "the bar stands on the keyboard";
         ui::View* bubble = rowOf(answer)->content()->viewWithTag(3);
         ASSERT_NE(nullptr, bubble);
+        ASSERT_NE(nullptr, bubble->window()) << "the answer's row is not shown";
         const ui::Rect shown = bubble->convertRect_toView(bubble->bounds(), nullptr);
         const ui::View& list = chat().list()->tableView();
         EXPECT_GE(shown.minY(), list.convertRect_toView(list.bounds(), nullptr).minY()) << "not under the title bar";
         EXPECT_LE(shown.maxY(), barInWindow.minY()) << "wholly above the input bar";
         EXPECT_TRUE(controlsClear(*h));
-        shot(std::string("messages-feedback-answer-keyboard") + (tall ? "-tall" : ""));
+        shot(std::string("messages-feedback-answer-keyboard") + (c.text == longText ? "-long" : "") +
+             (c.tall ? "-tall" : ""));
 
         // "编辑" ends the typing: the list grows down to the bar again, its rows with it.
         ASSERT_TRUE(h->tap(*h->findByName("m_button_Edit")));

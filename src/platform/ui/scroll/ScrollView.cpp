@@ -70,11 +70,16 @@ ScrollView::ScrollView(const Rect& frame) : View(frame) {
 ScrollView::~ScrollView() { pan_->setDelegate(nullptr); }
 
 void ScrollView::setContentSize(const Size& size) {
-    // Rows added under the keyboard come into view when the end was in view (a chat's answer).
-    const bool follow = keepsClearNow() && window() && Keyboard::isVisible(*window()) && endInView();
+    // Rows added under the keyboard come into view when the end was in view, or the last
+    // row at least began in view (a chat's answer under a long message).
+    const double before = contentSize_.height;
+    const bool keyboard = keepsClearNow() && window() && Keyboard::isVisible(*window());
+    const bool endWasInView = keyboard && endInView();
+    const bool lastRowShowed = keyboard && size.height > before && lastRowTop() < restingPlace().y + visibleHeight();
     contentSize_ = {std::max(0.0, size.width), std::max(0.0, size.height)};
     setNeedsDisplay();
-    if (follow) settleAfterChange(true, true);
+    if (endWasInView) settleAfterChange(true, true);
+    else if (lastRowShowed) settleAfterChange(true, true, before);
 }
 
 void ScrollView::setContentInset(const EdgeInsets& inset) {
@@ -248,10 +253,14 @@ bool ScrollView::keepsClearNow() const {
     return screenOf(this) && screenOf(this) == screenOf(focus);
 }
 
-void ScrollView::settleAfterChange(bool endWasInView, bool animated) {
+void ScrollView::settleAfterChange(bool endWasInView, bool animated, double highest) {
     const Point rest = restingPlace();
     double y = rest.y;
-    if (endWasInView) y = std::max(y, contentSize_.height + inset_.bottom - visibleHeight());
+    if (endWasInView) {
+        double end = contentSize_.height + inset_.bottom - visibleHeight();
+        if (highest >= 0) end = std::min(end, highest);
+        y = std::max(y, end);
+    }
     y = verticalRange().clamp(y);
     if (y != rest.y) setContentOffset_animated({rest.x, y}, animated);
 }

@@ -70,7 +70,9 @@ public:
     // A list that keeps clear of the keyboard: while the keyboard covers part of it, its
     // content gets that much more room below, and an end that was in view stays in view
     // above the keyboard, also when rows are added while the keyboard shows or the list is
-    // made shorter for it (and comes back down when the list grows again). Unasked, a table
+    // made shorter for it (and comes back down when the list grows again); rows added
+    // under a last row that began in view come up too, the first of them no higher than
+    // the top (a chat's answer under a message taller than the room). Unasked, a table
     // keeps clear of a keyboard raised for an input on its own screen, unless it lies in a
     // form, which moves it; asked, a list keeps clear of any keyboard; told not to, of none.
     bool keepsClearOfKeyboard() const { return keepsClearNow(); }
@@ -144,6 +146,8 @@ protected:
     virtual void willFitForm() {}
     // A list of rows keeps clear of a keyboard raised on its own screen unasked.
     virtual bool keepsClearUnasked() const { return false; }
+    // Where the content's last row began as last laid out; a content without rows: its end.
+    virtual double lastRowTop() const { return contentSize_.height; }
     // Whether the content can move along an axis.
     bool scrollsHorizontally() const;
     bool scrollsVertically() const;
@@ -169,8 +173,9 @@ private:
     // Whether the content keeps clear of the keyboard now: asked to, or unasked for a
     // keyboard of its own screen.
     bool keepsClearNow() const;
-    // Into the range; and, when it was in view, the end kept in view.
-    void settleAfterChange(bool endWasInView, bool animated);
+    // Into the range; and, when it was in view, the end kept in view, the content at
+    // `highest` not scrolled above the top.
+    void settleAfterChange(bool endWasInView, bool animated, double highest = -1);
     // The focused input and the action controls into the room above the keyboard.
     void fitForm(bool animated);
 

@@ -331,8 +331,8 @@ void TableView::tile() {
     tiling_ = true;
     auto keep = weak_from_this().lock();
     if (!valid_) rebuild();
+    applyContentSize(false);
     const double width = contentWidth();
-    if (!(contentSize() == Size{width, contentHeight_})) setContentSize({width, contentHeight_});
     const Rect vis = bounds();
 
     // The rows in sight now; cells of rows out of sight go back for reuse first, so that
@@ -525,8 +525,16 @@ void TableView::scrollToRowAtIndexPath_atScrollPosition_animated(const IndexPath
     }
     if (position == TableViewScrollPosition::Middle) y = r.minY() + r.size.height / 2 - h / 2;
     if (position == TableViewScrollPosition::Bottom) y = r.maxY() - h;
-    setContentSize({contentWidth(), contentHeight_});
+    applyContentSize(true);
     setContentOffset_animated({contentOffset().x, verticalRange().clamp(y)}, animated);
+}
+
+void TableView::applyContentSize(bool always) {
+    const Size size{contentWidth(), contentHeight_};
+    if (always || !(contentSize() == size)) setContentSize(size);
+    lastRowTop_ = contentHeight_;
+    for (const Section& s : sections_)
+        if (!s.rowTops.empty()) lastRowTop_ = s.rowTops.back();
 }
 
 }  // namespace pellox::ui

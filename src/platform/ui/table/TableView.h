@@ -119,6 +119,7 @@ public:
 
 protected:
     bool keepsClearUnasked() const override { return true; }
+    double lastRowTop() const override { return lastRowTop_; }
 
 private:
     friend struct Access;
@@ -136,6 +137,8 @@ private:
 
     void rebuild();
     void tile();
+    // The content as tall as its rows, and where the last one begins kept for the next change.
+    void applyContentSize(bool always);
     void invalidate();
     void enqueue(const std::shared_ptr<TableViewCell>& cell);
     void configure(TableViewCell& cell, const IndexPath& path);
@@ -172,6 +175,7 @@ private:
 
     std::vector<Section> sections_;
     double contentHeight_ = 0;
+    double lastRowTop_ = 0;
     bool valid_ = false;
     bool rebuilding_ = false;
     bool tiling_ = false;
