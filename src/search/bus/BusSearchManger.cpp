@@ -42,7 +42,7 @@ BusSearchManger* BusSearchManger::Instance() {
 }
 
 int32_t BusSearchManger::searchBusInfo(SearchReqQueue& item) {
-    return Srch_RunAndReport(m_iSearchStatus, kept_, item.type, [&] { return searchBusStartSearch(item); });
+    return Srch_RunAndReport(item, m_iSearchStatus, kept_, item.type, [&] { return searchBusStartSearch(item); });
 }
 
 int32_t BusSearchManger::searchBusStartSearch(SearchReqQueue& item) {

@@ -93,7 +93,7 @@ int SrchListManager::search_compar_srhReq(const SearchReq& request, const Search
 int32_t SrchListManager::runSearch(SearchReqQueue& item, SrchType type) {
     // A search starts with no bubble open.
     return Srch_RunAndReport(
-        m_searchState, kept_, type, [&] { return doSearch(item, type); }, [this] { m_curPosition = 0; });
+        item, m_searchState, kept_, type, [&] { return doSearch(item, type); }, [this] { m_curPosition = 0; });
 }
 
 int32_t SrchListManager::doSearch(SearchReqQueue& item, SrchType type) {

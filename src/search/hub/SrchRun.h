@@ -21,12 +21,14 @@ inline int32_t Srch_RunOnce(std::atomic<int32_t>& status, const std::function<in
     return code;
 }
 
-// Worker thread: runs `search` as Srch_RunOnce does and reports its code under the kind to
-// the hub. On the main thread the hand-over of what the run left in `kept` (none for a run
-// turned away) comes first, then `alsoOnMain`, then the delegates hear of the outcome.
+// Worker thread: runs `search` for the queued item as Srch_RunOnce does and reports its code
+// under the kind to the hub; an item cancelled meanwhile is reported as cancelled, however
+// its run ended. On the main thread the hand-over of what the run left in `kept` (none for a
+// run turned away) comes first, then `alsoOnMain`, then the delegates hear of the outcome.
 template <typename State>
-int32_t Srch_RunAndReport(std::atomic<int32_t>& status, SrchKept<State>& kept, SrchType type,
-                          const std::function<int32_t()>& search, std::function<void()> alsoOnMain = {}) {
+int32_t Srch_RunAndReport(const SearchReqQueue& item, std::atomic<int32_t>& status, SrchKept<State>& kept,
+                          SrchType type, const std::function<int32_t()>& search,
+                          std::function<void()> alsoOnMain = {}) {
     std::function<void()> shown;
     const int32_t code = Srch_RunOnce(status, [&] {
         const int32_t ran = search();
@@ -38,6 +40,8 @@ int32_t Srch_RunAndReport(std::atomic<int32_t>& status, SrchKept<State>& kept, S
             if (shown) shown();
             alsoOnMain();
         };
-    SearchInside::Instance()->sendMessageWithResult_type(code, type, std::move(shown));
+    SearchInside* hub = SearchInside::Instance();
+    hub->sendMessageWithResult_type(hub->stateOf(item) == kSrchQueueCancelled ? kSrchCancelled : code, type,
+                                    std::move(shown));
     return code;
 }

@@ -22,7 +22,7 @@ std::string PickUpSrch::makeRequestText(const SearchReq& request) {
 }
 
 int32_t PickUpSrch::search_poi_pickUp_search_type(SearchReqQueue& item, SrchType type) {
-    return Srch_RunAndReport(m_searchState, kept_, type, [&] { return doSearch_poi_serarch_type(item); });
+    return Srch_RunAndReport(item, m_searchState, kept_, type, [&] { return doSearch_poi_serarch_type(item); });
 }
 
 int32_t PickUpSrch::doSearch_poi_serarch_type(SearchReqQueue& item) {

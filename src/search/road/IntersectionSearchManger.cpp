@@ -17,7 +17,7 @@ IntersectionSearchManger* IntersectionSearchManger::Instance() {
 int32_t IntersectionSearchManger::searchIntersectionReqInfo(SearchReqQueue& item) {
     const auto* request = dynamic_cast<const IntersectionSearchReqInfo*>(item.sqObject.get());
     const SrchType kind = request ? request->m_iIntersectionSrchType : item.type;
-    return Srch_RunAndReport(m_iSearchStatus, kept_, kind, [&] { return startSearchIntersectionReq(item); });
+    return Srch_RunAndReport(item, m_iSearchStatus, kept_, kind, [&] { return startSearchIntersectionReq(item); });
 }
 
 int32_t IntersectionSearchManger::startSearchIntersectionReq(SearchReqQueue& item) {

@@ -15,7 +15,7 @@ RoadSearchManger* RoadSearchManger::Instance() {
 }
 
 int32_t RoadSearchManger::searchRoadReqInfo(SearchReqQueue& item) {
-    return Srch_RunAndReport(m_iSearchStatus, kept_, kSrchRoad, [&] { return startSearchRoadReq(item); });
+    return Srch_RunAndReport(item, m_iSearchStatus, kept_, kSrchRoad, [&] { return startSearchRoadReq(item); });
 }
 
 int32_t RoadSearchManger::startSearchRoadReq(SearchReqQueue& item) {

@@ -1,6 +1,7 @@
 // What every search screen says when its search fails: a connection cut before an answer
 // came is the network's failure; an answer that came with an error status, with its body
-// or without one, is the search's.
+// or without one, is the search's. A search cancelled with 取消 says nothing, whatever
+// answer comes after.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -156,6 +157,30 @@ TEST_P(ServerFailureCase, TheToastSaysWhoFailed) {
     settleSearches();
     EXPECT_EQ(toastText(), failure.toast);
     EXPECT_EQ(h->topPanel(), nullptr) << "the waiting dialog closed";
+}
+
+// 取消 while the server keeps the search waiting: the dialog goes, and the failure that
+// comes afterwards, of either kind, says nothing.
+TEST_P(ServerFailureCase, ACancelledSearchSaysNothingWhenItsWaitFails) {
+    const auto& [screen, failure] = GetParam();
+    size_t asked = 0;
+    bool held = false;
+    screen.search(*this, [&, &screen = screen, &failure = failure] {
+        asked = screenserver::received(screen.code).size();
+        held = screenserver::server().service(screen.code, failure.knob) && screenserver::server().hold(true);
+    });
+    ASSERT_TRUE(held) << "the screen came up and the server holds its answers";
+    ASSERT_TRUE(screenserver::server().waitFor("rrp", "messages", static_cast<int>(asked) + 1, 5000, screen.code));
+    h->settle();
+    ASSERT_NE(h->topPanel(), nullptr) << "the search waits";
+    const std::string waiting = top();
+    ASSERT_TRUE(h->answer(0));  // 取消
+    EXPECT_EQ(h->topPanel(), nullptr);
+    ASSERT_TRUE(screenserver::server().hold(false));
+    settleSearches();
+    EXPECT_EQ(toastText(), "");
+    EXPECT_EQ(h->topPanel(), nullptr);
+    EXPECT_EQ(top(), waiting);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, ServerFailureCase,
