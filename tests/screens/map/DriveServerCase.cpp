@@ -15,6 +15,7 @@
 #include "guide/server/RGCalcRouteControl.h"
 #include "guide/server/RGServer.h"
 #include "map/control/BMKMapControl.h"
+#include "matching/estimate/EffectDevice.h"
 #include "matching/location/LocationProvider.h"
 #include "matching/service/RoadMatchingService.h"
 #include "overlay/facade/MapInterface.h"
@@ -29,6 +30,7 @@
 #include "screens/map/Cell_Map_D_Base.h"
 #include "screens/map/Cell_Src_Route_Calc_Edit.h"
 #include "screens/map/DriveCells.h"
+#include "support/wait/WaitFor.h"
 
 namespace screenserver {
 
@@ -94,12 +96,14 @@ void DriveServerCase::TearDown() {
     drive_.reset();
     LocationProvider::GetInstance().hooks().fireEvent = nullptr;
     RouteServerCase::TearDown();
-    // The next case's drive starts elsewhere: matching forgets where this one ended, and
-    // passes the receiver's positions on again where a simulated drive was left running
-    // (as the drive's stop button has it).
+    // The next case's drive starts elsewhere: matching forgets the roads this one matched
+    // (its last position stays, as a phone keeps it), and passes the receiver's positions on
+    // again where a simulated drive was left running (as the drive's stop button has it).
     RoadMatchingService::setRGRoute(nullptr);
     RoadMatchingService::ckearMMData();
     RoadMatchingService::setRoadMatchServicePause(1);
+    // That last position, passed on again, is taken before the next case starts.
+    EXPECT_TRUE(pellox::test::waitFor([] { return GuideControl::Instance().waitIdle(0); }));
 }
 
 void DriveServerCase::startGuidance() {
@@ -153,16 +157,22 @@ bool DriveServerCase::replayLog(const char* log, const std::function<void()>& st
     drive_.emplace();
     bool started = false;
     const auto finished = [&] { return started && done(); };
-    // One second of the drive: matching's estimate carries the car on, a position at
-    // a time, each taken through the chain before the next.
-    const auto second = [&] {
-        long left = 1000, moved = 0;
-        while (!finished() && RoadMatchingService::advanceClock(&left)) {
-            drive_->advance(1000 - left - moved);
-            moved = 1000 - left;
-            if (!settle()) return false;
+    // Up to `ms` of the drive, until `stop` holds: matching's estimate carries the car on,
+    // a position at a time, each taken through the chain before the next, and guidance's
+    // clock goes with it. How far it went; none when the chain did not come to rest.
+    const auto estimate = [&](long ms, const std::function<bool()>& stop) -> std::optional<long> {
+        long left = ms, moved = 0;
+        while (!stop() && RoadMatchingService::advanceClock(&left)) {
+            drive_->advance(ms - left - moved);
+            moved = ms - left;
+            if (!settle()) return std::nullopt;
         }
-        drive_->advance(1000 - moved);
+        return moved;
+    };
+    const auto second = [&] {
+        const std::optional<long> moved = estimate(1000, finished);
+        if (!moved) return false;
+        drive_->advance(1000 - *moved);
         return settle();
     };
     while (!replay->finished() && !finished()) {
@@ -182,7 +192,11 @@ bool DriveServerCase::replayLog(const char* log, const std::function<void()>& st
         if (each && started) each();
     }
     fixes_ = replay->delivered();
-    return finished();
+    const bool through = finished();
+    // What is left of the estimate runs out here, for as long as it may last: on the real
+    // clock it would carry the car on into whatever comes next, the next case's guidance too.
+    if (!estimate(EffectDevice::kTunnelAllowForMs, [] { return false; })) return false;
+    return through;
 }
 
 ui::Button& DriveServerCase::button(const char* name) {

@@ -53,8 +53,9 @@ class DriveServerCase : public RouteServerCase {
     // log ends; each fix is taken through the whole chain before the next, then `each`
     // runs. Guidance starts (`start`) once matching has had a few of the log's fixes to
     // leave where the last case's drive ended, as a phone has a position before it guides.
-    // Whether `done` holds once all of it is through. The receiver ends with it (no position
-    // after it, matching on the real clock again): look at what needs a position in `each`.
+    // Whether `done` holds once all of it is through. The receiver ends with it, and what is
+    // left of matching's estimate runs out through the chain before matching goes back to
+    // the real clock: no position comes after it. Look at what needs a position in `each`.
     bool replayLog(const char* log, const std::function<void()>& start, const std::function<bool()>& done,
                    const std::function<void()>& each = {});
 

@@ -30,6 +30,7 @@
 #include "map/mapview/BMKMapView.h"
 #include "map/render/MapGLRender.h"
 #include "map/style/DrawParaInterface.h"
+#include "matching/estimate/EffectDevice.h"
 #include "matching/location/LocationProvider.h"
 #include "matching/service/RoadMatchingService.h"
 #include "matching/simulation/SimulatorGuide.h"
@@ -238,6 +239,19 @@ TEST_F(DriveServerTest, ArrivalUnderASettingsScreenRemovesOnlyTheGuidanceScreen)
     EXPECT_EQ(navi_->topViewController(), settings.get());
     EXPECT_EQ(toastText(), "抵达目的地");
     EXPECT_EQ(received(kDriveCode).size(), 1u);
+}
+
+// Whatever follows a replayed drive (the case's own checks, the next case's guidance) sees
+// the car where the log left it: nothing of matching's estimate is left to carry it on.
+TEST_F(DriveServerTest, NoPositionOfAReplayedDriveComesAfterIt) {
+    ASSERT_NO_FATAL_FAILURE(planCityLogRoute());
+    size_t seconds = 0;
+    ASSERT_TRUE(replayLog(kCityLog, [&] { startGuidance(); }, [&] { return seconds >= 30; }, [&] { ++seconds; }));
+    RoadMatchingService::setHandClock(true);
+    long left = EffectDevice::kTunnelAllowForMs;
+    EXPECT_FALSE(RoadMatchingService::advanceClock(&left)) << "a position due " << EffectDevice::kTunnelAllowForMs - left
+                                                           << " ms after the replay";
+    RoadMatchingService::setHandClock(false);
 }
 
 // The city log's route in two parts; the server holds the rest until guidance runs on
@@ -565,7 +579,6 @@ class DrawnDriveCase : public OnBothHeights<DriveServerTest, bool> {
   protected:
     bool tall() const override { return GetParam(); }
     void TearDown() override {
-        if (handClock_) RoadMatchingService::setHandClock(false);
         SDKMap::setLocationSource(nullptr);
         if (attached_) MapFacade_Detach(*control_);
         if (control_) control_->setRenderer(nullptr);
@@ -589,16 +602,6 @@ class DrawnDriveCase : public OnBothHeights<DriveServerTest, bool> {
         ASSERT_TRUE(mapView().initWithCoder(*renderer_, *control_)) << renderer_->lastError();
         MapFacade_Attach(*control_);
         attached_ = true;
-    }
-    // The replay hands matching back to the real clock with the last fix's estimate still
-    // running, which would carry the car on, and wake the map, for two seconds more at
-    // any moment of the case: the estimate runs out here, and the clock stays by hand.
-    void restTheCar() {
-        RoadMatchingService::setHandClock(true);
-        handClock_ = true;
-        long left = 10000;
-        while (RoadMatchingService::advanceClock(&left)) {
-        }
     }
     uint64_t presented() { return mapView().drawingLayer()->presentCount(); }
     // Until every block on screen is in and the render loop has gone idle; whether it did
@@ -633,7 +636,6 @@ class DrawnDriveCase : public OnBothHeights<DriveServerTest, bool> {
 
     std::unique_ptr<MapGLRender> renderer_;
     bool attached_ = false;
-    bool handClock_ = false;
 };
 
 using ArrivalBubbleTest = DrawnDriveCase;
@@ -645,7 +647,6 @@ TEST_P(ArrivalBubbleTest, DeleteTakesThePinOffTheStillMapAtTheNextFrame) {
     ASSERT_NO_FATAL_FAILURE(planCityLogRoute());
     ASSERT_TRUE(replayLog(kCityLog, [&] { startGuidance(); }, [&] { return navi_->viewControllers().size() == 1; }));
     ASSERT_EQ(toastText(), "抵达目的地");
-    restTheCar();
     ASSERT_NO_FATAL_FAILURE(drawTheMap());
     const GeoLocation dest = RGServer::getRouteDestPoint();
     MapInterface::setCenterCoordinate_MapScale_mapAzimuth_animated(dest, 200, -1, false);
