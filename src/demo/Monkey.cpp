@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <tuple>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -41,12 +43,11 @@ namespace {
 
 constexpr int kEngineStartMs = 60000;
 constexpr int64_t kHandOverUiMs = 30000;
-// After each event: the clock moves a frame, and the engine's threads get a slice of real
-// time to hand their answers to the main loop.
+// After each event the app's threads are waited for, before the clock moves a frame and
+// again after it.
 constexpr int64_t kAfterEventMs = 50;
-constexpr int kThreadsSliceMs = 5;
 // A worker may be busy with a request to the server for a while: the bound of a main loop's
-// answer several times over.
+// answer several times over, for a worker's answer and for the app to come to rest.
 constexpr int kWorkerHangFactor = 6;
 // Now and then the run walks back to the main map, and it never stays on one screen for
 // ever, so that thousands of events reach the screens the menus lead to.
@@ -86,12 +87,19 @@ bool interactive(View& v) {
            v.canBecomeFirstResponder();
 }
 
-// The text a view shows, or the first of its labels' (a row of a list shows its own).
+// The text a view shows, or the first of its labels' in reading order (a row of a list
+// shows its own), whatever order the views were added in.
 std::string shownText(const View& v, int depth = 3) {
     std::string text = v.text();
     if (!text.empty() || depth == 0) return text;
+    std::vector<const View*> shown;
     for (const auto& s : v.subviews())
-        if (!s->isHidden() && (text = shownText(*s, depth - 1), !text.empty())) return text;
+        if (!s->isHidden()) shown.push_back(s.get());
+    std::stable_sort(shown.begin(), shown.end(), [](const View* a, const View* b) {
+        return std::make_pair(a->frame().minY(), a->frame().minX()) < std::make_pair(b->frame().minY(), b->frame().minX());
+    });
+    for (const View* s : shown)
+        if (text = shownText(*s, depth - 1); !text.empty()) return text;
     return {};
 }
 
@@ -192,6 +200,7 @@ bool Monkey::run() {
         }
     }
     watch_->closing();
+    rest_.reset();
     app_->close();
     say("monkey: the main loop answered within " + std::to_string(watch_->longestSilenceMs()) +
         " ms at the longest (event " + std::to_string(watch_->longestSilenceEvent()) + ", from " +
@@ -205,6 +214,9 @@ bool Monkey::launch() {
     if (!app_->launch()) return fail("the app did not launch with its loading screen first: " + app_->stack());
     if (std::string why; !app_->reachMainMap(kEngineStartMs, kHandOverUiMs, &why)) return fail(why);
     watch_->watchWorkers(appWorkers(), o_.hangMs * kWorkerHangFactor);
+    rest_.emplace(*app_, o_.hangMs * kWorkerHangFactor);
+    rest_->start();
+    rest();
     say("monkey: the app is up: " + app_->stack());
     if (o_.pictureCode) {
         std::string why;
@@ -227,12 +239,18 @@ bool Monkey::send(const MonkeyEvent& event) {
     const Cell* top = app_->top();
     const pellox::ui::ViewController* presented = ui.presentedController();
     const size_t panels = ui.window().visiblePanels().size();
-    event.send(ui, [&] {
-        return app_->top() != top || ui.presentedController() != presented || ui.window().visiblePanels().size() < panels;
-    });
+    event.send(
+        ui,
+        [&] {
+            return app_->top() != top || ui.presentedController() != presented ||
+                   ui.window().visiblePanels().size() < panels;
+        },
+        [this] { rest(); });
+    // Before the clock moves: an answer taken at whichever of its timers came first after
+    // it arrived would show at a time of the machine's choosing.
+    rest();
     ui.advance(kAfterEventMs);
-    pellox::foundation::waitOnMainUntil([] { return false; }, kThreadsSliceMs);
-    ui.settle();
+    rest();
     const auto took =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun).count();
     if (took > kSlowEventMs && event.kind != MonkeyKind::Wait)
@@ -242,6 +260,12 @@ bool Monkey::send(const MonkeyEvent& event) {
     ++sent_;
     observe();
     return true;
+}
+
+void Monkey::rest() {
+    if (!rest_->settle())
+        say("monkey: event " + std::to_string(sent_) + ": the app still busy after " +
+            std::to_string(o_.hangMs * kWorkerHangFactor) + " ms (" + rest_->busy() + "); the run goes on");
 }
 
 void Monkey::observe() {
@@ -279,6 +303,12 @@ std::vector<Monkey::Target> Monkey::targets() {
     pellox::ui::forEachShownView(*scope, ui.window().bounds(), [&](View& v, const Rect& frame) {
         if (interactive(v)) out.push_back({&v, frame});
     });
+    // In reading order, not in the order the views were added: rows that reloaded as their
+    // pictures came lie where they lay, whichever picture came first.
+    const auto place = [&](const Target& t) {
+        return std::make_tuple(t.frame.minY(), t.frame.minX(), t.frame.maxY(), t.frame.maxX(), keyOf(t));
+    };
+    std::stable_sort(out.begin(), out.end(), [&](const Target& a, const Target& b) { return place(a) < place(b); });
     return out;
 }
 

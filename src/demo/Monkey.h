@@ -10,8 +10,9 @@
 // watch prints the seed and the last events when the process dies or the main loop stops
 // answering. Screens reached are counted against those the app registers.
 //
-// A seed replays the same choices as long as the screens offer the same views; the app's
-// threads (the network) answer in real time, so a screen may differ between two runs. The
+// A seed replays the same choices as long as the screens offer the same views: each event
+// waits for what it handed the app's threads, and the drive moves with the interface clock
+// (MonkeyRest), so that a run goes the same way on an idle machine and a loaded one. The
 // event list replays the very inputs sent.
 #pragma once
 
@@ -31,6 +32,7 @@
 #include "demo/MonkeyEvent.h"
 #include "demo/MonkeyJourney.h"
 #include "demo/MonkeyRandom.h"
+#include "demo/MonkeyRest.h"
 #include "demo/MonkeyWords.h"
 
 namespace demo {
@@ -83,6 +85,8 @@ class Monkey {
     std::string fieldText();
     bool plan(const std::vector<Target>& targets);
     std::optional<MonkeyEvent> journeyOn();
+    // Until the app is at rest (MonkeyRest), and the window laid out.
+    void rest();
     void observe();
     bool fail(const std::string& what);
 
@@ -90,6 +94,7 @@ class Monkey {
     MonkeyRandom random_;
     std::unique_ptr<HeadlessApp> app_;
     std::unique_ptr<MonkeyWatch> watch_;
+    std::optional<MonkeyRest> rest_;  // once the app is up
     std::ofstream list_;
     int64_t sent_ = 0;
     std::string failure_;

@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/foundation/RunLoop.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/ui/ViewAnimation.h"
 
@@ -20,7 +19,7 @@ static_assert(std::size(kNames) == static_cast<size_t>(MonkeyKind::Wait) + 1);
 
 // Long moves of the clock go in steps, so that the main loop keeps answering between them.
 constexpr int64_t kClockStepMs = 1000;
-// While waiting for the app's threads the clock moves a frame at a time with real time.
+// A wait moves the clock a frame at a time.
 constexpr int64_t kWaitFrameMs = 50;
 
 void advanceInSteps(pellox::ui::UiDriver& ui, int64_t ms) {
@@ -83,7 +82,8 @@ std::optional<MonkeyEvent> MonkeyEvent::parse(const std::string& line) {
     return e;
 }
 
-void MonkeyEvent::send(pellox::ui::UiDriver& ui, const std::function<bool()>& answered) const {
+void MonkeyEvent::send(pellox::ui::UiDriver& ui, const std::function<bool()>& answered,
+                       const std::function<void()>& rest) const {
     switch (kind) {
         case MonkeyKind::Tap:
         case MonkeyKind::Back:
@@ -138,11 +138,9 @@ void MonkeyEvent::send(pellox::ui::UiDriver& ui, const std::function<bool()>& an
             advanceInSteps(ui, n);
             break;
         case MonkeyKind::Wait:
-            // Over as soon as the app answers, not at the end of a frame.
             for (int64_t left = n; left > 0 && !(answered && answered()); left -= kWaitFrameMs) {
                 ui.advance(std::min(left, kWaitFrameMs));
-                pellox::foundation::waitOnMainUntil([&] { return answered && answered(); },
-                                                    static_cast<int>(std::min(left, kWaitFrameMs)));
+                if (rest) rest();
             }
             break;
     }

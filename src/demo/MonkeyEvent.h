@@ -34,7 +34,7 @@ enum class MonkeyKind {
     RotateDevice, // n: the orientation
     Background,   // n: the ms spent in the background
     Advance,      // n: the ms the clock moves
-    Wait,         // n: the most ms of real time the app's threads get, the clock moving with it
+    Wait,         // n: the most ms the clock moves, a frame at a time, for the app to answer
 };
 
 struct MonkeyEvent {
@@ -47,8 +47,10 @@ struct MonkeyEvent {
     // the list; a replay sends the events whatever screen it meets); readable by parse().
     std::string line(int64_t index, const std::string& screen = {}) const;
     static std::optional<MonkeyEvent> parse(const std::string& line);
-    // Sends the input through the driver; a wait ends early once `answered` holds.
-    void send(pellox::ui::UiDriver& ui, const std::function<bool()>& answered = {}) const;
+    // Sends the input through the driver; a wait ends early once `answered` holds, and
+    // `rest` runs after each of its frames (the app's threads waited for).
+    void send(pellox::ui::UiDriver& ui, const std::function<bool()>& answered = {},
+              const std::function<void()>& rest = {}) const;
 };
 
 const char* monkeyKindName(MonkeyKind kind);

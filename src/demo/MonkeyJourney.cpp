@@ -24,10 +24,10 @@ namespace {
 
 using Step = MonkeyJourney::Step;
 
-// A screen or a view that has not come after this many waits (a server's answer, a
-// transition, a bubble growing) ends the journey; random input goes on wherever it is. A
-// wait ends as soon as the app answers, so patience costs time only on a lost way, and a
-// loaded machine's slower answers still arrive within it.
+// A screen or a view that has not come after this many waits (a transition, a bubble
+// growing, a tap that did not take) ends the journey; random input goes on wherever it is.
+// A server's answer is in before each step (the run waits for the app's threads after every
+// event), so patience counts the clock's waits, never the machine's speed.
 constexpr int kMissesAllowed = 40;
 constexpr int kRetryEvery = 4;
 constexpr int kRideOpensMs = 500;  // an opened ride scrolls to the top
@@ -36,7 +36,7 @@ constexpr double kScrollFraction = 0.3;  // of the screen's height, either side 
 constexpr int64_t kScrollMs = 400;
 constexpr int64_t kWaitMinMs = 300;
 constexpr int64_t kWaitMaxMs = 900;
-// The guidance runs on its own thread in real time: the journey leaves it a few waits.
+// The drive goes on with the clock: the journey leaves it a few waits.
 constexpr int kDriveWaits = 4;
 constexpr int64_t kDriveWaitMs = 1500;
 // Once every goal was reached, journeys still go now and then, for random input there anew.

@@ -21,7 +21,7 @@ class MonkeyRandom;
 class MonkeyJourney {
   public:
     struct Step {
-        // Dwell: the app's threads get real time (guidance); Pause: the clock moves `row` ms;
+        // Dwell: the drive goes on a while (guidance); Pause: the clock moves `row` ms;
         // Answer: the sheet's button titled `arg`, else its button `row`; Scroll: a drag up the screen.
         enum Do { TapName, TapText, TapRow, Enter, Return, OpenRide, TapRideStop, LongPress, Scroll, Answer, Pause,
                   Dwell };

@@ -40,9 +40,11 @@ constexpr uint64_t kSeeds[] = {20240611, 20261216, 31337};
 constexpr size_t kRuns = std::size(kSeeds);
 // Registered screen classes the default runs reach together at the least: the menus and
 // what they open, the results of searches for the sample city's names, the logged-in
-// user's screens, and the journeys' guidance, routes, details and account forms. Which ones
-// a run reaches depends on the network's timing: 54 to 59 of 67 were seen on an idle
-// machine, 47 to 52 on two loaded cores; without the journeys it was 34 to 40.
+// user's screens, and the journeys' guidance, routes, details and account forms. A run
+// waits for what each event hands the app's threads and drives on the interface clock, so
+// its seed decides what it reaches, not the machine's load: 57 of 67, on an idle machine as
+// on two loaded cores. A change to the screens sends the runs other ways; without the
+// journeys it was 34 to 40.
 constexpr size_t kScreensAtLeast = 44;
 
 std::string env(const char* name) {
