@@ -700,7 +700,6 @@ TEST_P(GuideLineTest, TheLineToTheDestinationStaysUnderTheViewsOverTheMap) {
     }));
     Cell_D_FUGuide* guidance = top<Cell_D_FUGuide>();
     ASSERT_NE(guidance, nullptr);
-    restTheCar();
     ASSERT_TRUE(standStill());
     const GeoLocation car = MapInterface::getUFOLocation();
     const ui::Image with = h->screenshot();
