@@ -1,6 +1,10 @@
 #include "screens/map/MapUnreadBarView.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "screens/framework/UILib_Common.h"
 #include "screens/map/MapUnreadBar.h"
@@ -33,7 +37,19 @@ MapUnreadBarView MapUnreadBarView::make(View& parent, std::function<void()> onTa
 
 bool MapUnreadBarView::show(int count) const {
     if (!bar || !label) return true;
-    return MapUnreadBar::dealPushSysMessage(*bar, *label, count);
+    const bool shown = MapUnreadBar::dealPushSysMessage(*bar, *label, count);
+    // The pill grows to the left with its count, so that every digit shows: its frame's
+    // change tells the map panel, whose controls then keep clear of it.
+    constexpr double kInset = 8;
+    Rect f = bar->frame();
+    const double width = std::max(kLeastWidth, std::ceil(label->font().sizeOfText(label->text()).width) + 2 * kInset);
+    if (width != f.size.width) {
+        f.origin.x = f.maxX() - width;
+        f.size.width = width;
+        bar->setFrame(f);
+        label->setFrame(Rect(0, 0, width, f.size.height));
+    }
+    return shown;
 }
 
 void MapUnreadBarView::release() {

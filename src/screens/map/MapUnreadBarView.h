@@ -17,6 +17,8 @@ struct MapUnreadBarView {
     std::shared_ptr<pellox::ui::Button> bar;    // m_sysMessageView
     std::shared_ptr<pellox::ui::Label> label;   // m_sysMessageLable
 
+    // Its width with a short count; a longer one widens it to the left.
+    static constexpr double kLeastWidth = 44;
     // Where the main map keeps it: the top right corner.
     static const pellox::ui::Rect kTopRight;
     // Where the one-point maps keep it: at the right, below their top row of buttons.
@@ -27,7 +29,8 @@ struct MapUnreadBarView {
     // Added to the parent at the frame; the tap runs onTap.
     static MapUnreadBarView make(pellox::ui::View& parent, std::function<void()> onTap,
                                  const pellox::ui::Rect& frame = kTopRight);
-    // The count applied as the push-message service does; always YES.
+    // The count applied as the push-message service does, the bar as wide as the count
+    // needs; always YES.
     bool show(int count) const;
     // Takes the views out of the parent and lets them go.
     void release();

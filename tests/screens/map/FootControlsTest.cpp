@@ -28,11 +28,11 @@
 #include "screens/framework/UINavi.h"
 #include "screens/map/Cell_Map_D_Base.h"
 #include "screens/map/Cell_Map_FU_Normal.h"
-#include "screens/map/Cell_OpenMapBase.h"
 #include "screens/search/Cell_OpenMap_Srch.h"
 #include "screens/settings/Cell_Set_DistanceMeasure.h"
 #include "screens/settings/Cell_Spectaular_Recipe.h"
 #include "userdata/account/UserQJEDBManger.h"
+#include "userdata/content/PushServerMessage.h"
 
 namespace pellox::test {
 namespace {
@@ -65,9 +65,14 @@ void longestSpeed(ui::ViewController&, UiHarness& h) {
     setLabel(h, "m_carSpeedLabel", "199km/h");
 }
 
-void longestUnread(ui::ViewController& screen, UiHarness&) {
-    if (auto* map = dynamic_cast<Cell_Map_FU_Normal*>(&screen)) map->dealPushSysMessage(999);
-    if (auto* map = dynamic_cast<Cell_OpenMapBase*>(&screen)) map->dealPushSysMessage(999);
+// A few unread messages, then more than anyone gathers, while the bar is up: the bar widens
+// with its count.
+void longestUnread(ui::ViewController& screen, UiHarness& h) {
+    auto* map = dynamic_cast<PushServerMessageProtocol*>(&screen);
+    ASSERT_NE(map, nullptr);
+    map->dealPushSysMessage(3);
+    h.advance(50);
+    map->dealPushSysMessage(INT_MAX);
 }
 
 // Every guidance panel on show, with the farthest distances, the longest time and names.
@@ -145,7 +150,7 @@ const std::vector<FootScreen>& footScreens() {
          nullptr,
          longestSpeed,
          {"m_carSpeedLabel"}},
-        {"Cell_Map_Route_View_Select", {"confirmBtn"}},
+        {"Cell_Map_Route_View_Select", {"confirmBtn"}, nullptr, nullptr, longestUnread, {"m_sysMessageLable"}},
         {"Cell_OpenMap_Srch",
          {"LastButtoon", "NextButton"},
          nullptr,
