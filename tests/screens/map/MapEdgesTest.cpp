@@ -23,6 +23,7 @@
 #include "engine/geo/Geodesy.h"
 #include "overlay/bubble/Actor_ButtonBlebs.h"
 #include "overlay/bubble/Actor_OtherBlebs.h"
+#include "overlay/bubble/BMKAnimateMng.h"
 #include "overlay/facade/MapInterface.h"
 #include "overlay/panel/SDKMap.h"
 #include "platform/ui/Label.h"
@@ -32,12 +33,15 @@
 #include "screens/map/Cell_Map_FU_Normal.h"
 #include "screens/settings/Cell_Set_DistanceMeasure.h"
 #include "screens/widgets/Actor_Animation_View.h"
+#include "search/longpress/LongPressSrcControl.h"
 #include "userdata/account/UserQJEDBManger.h"
 
 namespace pellox::test {
 namespace {
 
 constexpr double kDegree = 9216000;
+// A place's name longer than a bubble has room for.
+const char* const kLongName = "北京市朝阳区建国门外大街东段南侧辅路至东三环中路出口";
 const GeoLocation kBeijing(static_cast<int32_t>(116.3975 * kDegree), static_cast<int32_t>(39.9087 * kDegree));
 
 double greatCircle(const GeoLocation& p, const GeoLocation& q) {
@@ -236,7 +240,8 @@ TEST_F(MapEdgesTest, MeasuringAcrossTheDateLineGivesTheGreatCircle) {
 
 // A long press near each edge and corner of the main map, at the largest scale and at
 // 200 m, on both heights: the pin and its bubble show inside the map and over none of its
-// controls or the screen's bars, the pin on the pressed place; a tap on 周边 reaches the
+// controls or the screen's bars, the pin on the pressed place, and so does the bubble grown
+// with the place's name once it comes; a tap on 周边 reaches the
 // bubble and opens the search around the place, not the compass.
 TEST_F(MapEdgesTest, ALongPressNearAnyEdgeOpensItsBubbleClearOfTheControls) {
     for (const bool tall : {false, true}) {
@@ -263,12 +268,15 @@ TEST_F(MapEdgesTest, ALongPressNearAnyEdgeOpensItsBubbleClearOfTheControls) {
                 h->advance(1000);  // the pop
                 settle();
                 const ui::Rect pinAt = pin.convertRect_toView(pin.bounds(), nullptr);
-                const ui::Rect bubbleAt = bubble.convertRect_toView(bubble.bounds(), nullptr);
-                for (const ui::Rect& r : {pinAt, bubbleAt}) {
-                    EXPECT_TRUE(ui::rectContainsRect(p, r)) << where;
-                    for (const auto& [name, covering] : coveringViews())
-                        EXPECT_FALSE(ui::rectsOverlap(r, covering)) << where << ": under " << name;
-                }
+                const auto expectClear = [&](const std::string& when) {
+                    for (const ui::Rect& r : {pin.convertRect_toView(pin.bounds(), nullptr),
+                                              bubble.convertRect_toView(bubble.bounds(), nullptr)}) {
+                        EXPECT_TRUE(ui::rectContainsRect(p, r)) << where << when;
+                        for (const auto& [name, covering] : coveringViews())
+                            EXPECT_FALSE(ui::rectsOverlap(r, covering)) << where << when << ": under " << name;
+                    }
+                };
+                expectClear("");
                 // The pin's tip on the pressed place.
                 const GeoPoint tip = control_->convertPointFromCoordinate(
                     BMKAnimateMng::Instance().animateData()->coor());
@@ -279,6 +287,18 @@ TEST_F(MapEdgesTest, ALongPressNearAnyEdgeOpensItsBubbleClearOfTheControls) {
                     ui::View* hit = h->window().hitTest(h->centerOf(*button));
                     EXPECT_TRUE(hit && hit->isDescendantOfView(&bubble)) << where << ": " << (hit ? hit->name() : "");
                 }
+                // The place's name comes, longer than the bubble has room for: the bubble grows
+                // with it and still keeps clear.
+                BMKLongPressSRCOverlay named;
+                const std::string reply = std::string(R"({"message":0,"poi_name":")") + kLongName + "\"}";
+                ASSERT_EQ(kLongPressFound,
+                          LongPressSrcControl::parseSrcData(reply.data(), reply.size(),
+                                                            BMKAnimateMng::Instance().animateData()->coor(), named));
+                BMKAnimateMng::Instance().longPressOverlaySuccess(named.copyWithZone());
+                h->advance(1000);
+                settle();
+                EXPECT_EQ(kLongName, bubble.parts().m_labelUp->textValue());
+                expectClear(", its name in");
             }
             // The press of the report: 周边 opens the search around the place, the compass
             // keeps its mode.
